@@ -1,0 +1,43 @@
+#pragma once
+// A text field of a record: holds at most W characters, a longer value is cut
+// on assignment (the way the records of the original kept their widths).
+#include <QString>
+
+inline QString CutToWidth(const QString& s, int w)
+{
+    if (s.size() <= w)
+        return s;
+    int n = w;
+    if (n > 0 && s.at(n - 1).isHighSurrogate())
+        --n;  // never split a character in two
+    return s.left(n);
+}
+
+template <int W>
+class FixedText {
+public:
+    static constexpr int width = W;
+    FixedText() = default;
+    FixedText(const QString& s) : v_(CutToWidth(s, W)) {}
+    FixedText(const char* s) : v_(CutToWidth(QString::fromUtf8(s), W)) {}
+    FixedText& operator=(const QString& s)
+    {
+        v_ = CutToWidth(s, W);
+        return *this;
+    }
+    FixedText& operator=(const char* s) { return *this = QString::fromUtf8(s); }
+    operator const QString&() const { return v_; }
+    const QString& str() const { return v_; }
+    QString trimmed() const { return v_.trimmed(); }
+    bool isEmpty() const { return v_.isEmpty(); }
+    qsizetype size() const { return v_.size(); }
+    void clear() { v_.clear(); }
+
+    friend bool operator==(const FixedText& a, const QString& b) { return a.v_ == b; }
+    friend bool operator==(const FixedText& a, const char* b) { return a.v_ == QString::fromUtf8(b); }
+    template <int V>
+    friend bool operator==(const FixedText& a, const FixedText<V>& b) { return a.v_ == b.str(); }
+
+private:
+    QString v_;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// Everything one running station holds for the whole run. Routines reach the
+// current station through g(); tests hold several stations and switch with
+// StationScope.
+#include "platform/db.h"
+#include "records.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+// What the logic asks of the main window; empty until the window sets them.
+struct StationUi {
+    std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
+    std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
+    std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
+};
+
+struct Station {
+    Station();
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // ---- start-up ----
+    QString gComputer;    // station name, "" when unknown
+    QString gDbPath;      // this station's database file
+    QString gAppPath;     // program folder; empty after a start with a command line
+    QString gCommandLine; // the whole argument text, empty without one
+    QString dbKey = QStringLiteral("913748");
+    // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
+    std::array<std::array<QString, 5>, 15> gSkinColor;
+
+    // ---- connections ----
+    Db gCnLocal;
+    Db gCnServer;
+    Db* gCnWork = &gCnLocal;
+    bool gOnLine = false;
+
+    // ---- settings and shared data in memory ----
+    SetupRec gSetup;
+    DxSetupRec gDxSetup;
+    std::vector<CzDxRec> gCzDx{CzDxRec{}};
+    bool gCzDxHave = false;
+    std::vector<BirthRec> gBirth;
+    bool gBirthHave = false;
+    // gTabType[1][n] caption, gTabType[2][n] class table of tab n = 1..8.
+    std::array<std::array<QString, 9>, 3> gTabType;
+    int gBkupTurn = 0;  // turn of the rotating contact backup
+
+    // ---- main window state ----
+    int gModal = 0;
+    bool gStartDone = false;
+    bool gMusicOn = false;
+    bool gSjExit = false;
+    bool gLogin = false;
+    bool gTabNoFocus = false;
+    bool gWnlOpen = false;
+    bool gTxGetOpen = false;
+    bool gRzGetOpen = false;
+    bool gSetupOpen = false;
+    bool gDxHistOpen = false;
+    bool gDxSetupOpen = false;
+    bool gFileOutOpen = false;
+    bool gAddEditOpen = false;
+    bool gJifenOpen = false;
+    bool gTypeOpen = false;
+    bool gInDateOpen = false;
+    bool gInDate1Open = false;
+    bool gFileDlgOpen = false;
+    bool gDxqfOpen = false;
+    bool gDxNetErr = false;
+    bool gJfQueryNetErr = false;
+
+    // ---- reminder texts ----
+    QString gTxToday;
+    QString gNotify;
+    QString gJsNotify;
+    std::array<QString, 3> gTxStatus;
+
+    StationUi ui;
+
+    bool isMaster() const { return gSetup.strC_S.str() == QLatin1String("S"); }
+    // The folder of the database file, ending with its separator.
+    QString dataDir() const;
+};
+
+Station& g();
+void SetCurrentStation(Station* s);
+
+class StationScope {
+public:
+    explicit StationScope(Station& s);
+    ~StationScope();
+    StationScope(const StationScope&) = delete;
+    StationScope& operator=(const StationScope&) = delete;
+
+private:
+    Station* prev_;
+};
+
+// Shorthands for the main window's status panels, safe before it exists.
+void SetPanel(int panel, const QString& text);

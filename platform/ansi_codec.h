@@ -1,0 +1,11 @@
+#pragma once
+// The "ANSI code page" of our text files: GB18030 through iconv. Writing never
+// fails (GBK bytes for every GBK character); reading never aborts a file: a lone
+// 0x80 reads as the euro sign, any other bad byte as U+FFFD.
+#include <QByteArray>
+#include <QString>
+
+QByteArray ToAnsi(const QString& text);
+QString FromAnsi(const QByteArray& bytes);
+// Width of a text in bytes of the code page (a Chinese character counts 2).
+int AnsiWidth(const QString& text);

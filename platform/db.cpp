@@ -1,0 +1,594 @@
+#include "db.h"
+
+#include "ansi_codec.h"
+
+#include <QHash>
+#include <sqlcipher/sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Sorting by a Chinese caption: by the caption's GB18030 bytes, as the code
+// page of the original ordered text. Only named in ORDER BY clauses.
+const QByteArray& gbKey(const void* p, int n)
+{
+    static QHash<QByteArray, QByteArray> cache;
+    QByteArray utf8(static_cast<const char*>(p), n);
+    auto it = cache.constFind(utf8);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 4096)
+        cache.clear();
+    return *cache.insert(utf8, ToAnsi(QString::fromUtf8(utf8)));
+}
+
+int gbCompare(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    const QByteArray& a = gbKey(p1, n1);
+    const QByteArray& b = gbKey(p2, n2);
+    const int n = qMin(a.size(), b.size());
+    const int c = n ? memcmp(a.constData(), b.constData(), size_t(n)) : 0;
+    if (c != 0)
+        return c;
+    return int(a.size()) - int(b.size());
+}
+
+bool bindAll(sqlite3_stmt* st, const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int idx = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull() && v.typeId() != QMetaType::QString) {
+            rc = sqlite3_bind_null(st, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::UChar:
+            case QMetaType::SChar:
+            case QMetaType::Char:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st, idx, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, idx, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QByteArray t = DbDateText(v.toDate()).toUtf8();
+                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QByteArray t = DbDateTimeText(v.toDateTime()).toUtf8();
+                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                // A null QString binds as the empty text, never as Null.
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, idx, t.constData() ? t.constData() : "", int(t.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+Db::~Db() { close(); }
+
+Db::Db(Db&& o) noexcept : db_(o.db_), path_(std::move(o.path_)), errors_(std::move(o.errors_))
+{
+    o.db_ = nullptr;
+}
+
+Db& Db::operator=(Db&& o) noexcept
+{
+    if (this != &o) {
+        close();
+        db_ = o.db_;
+        path_ = std::move(o.path_);
+        errors_ = std::move(o.errors_);
+        o.db_ = nullptr;
+    }
+    return *this;
+}
+
+void Db::recordSqliteError(int rc)
+{
+    if (db_) {
+        int code = sqlite3_extended_errcode(db_);
+        if (code == SQLITE_OK)
+            code = rc;
+        const char* msg = sqlite3_errmsg(db_);
+        recordError(code, QString::fromUtf8(msg ? msg : sqlite3_errstr(code)));
+    } else {
+        recordError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+}
+
+bool Db::open(const QString& path, const QString& key, bool create)
+{
+    close();
+    errors_.clear();
+    path_ = path;
+    const QByteArray p = path.toUtf8();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(p.constData(), &h, flags, nullptr);
+    db_ = h;
+    if (rc != SQLITE_OK) {
+        recordSqliteError(rc);
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    const QByteArray k = key.toUtf8();
+    rc = sqlite3_key(db_, k.constData(), int(k.size()));
+    if (rc != SQLITE_OK) {
+        recordSqliteError(rc);
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_collation(db_, "GB", SQLITE_UTF8, nullptr, gbCompare);
+    // The probe: a wrong key shows here as "file is not a database".
+    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        recordSqliteError(rc);
+        close();
+        return false;
+    }
+    // Never WAL: the master's file may sit on a shared folder.
+    sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    return true;
+}
+
+void Db::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool Db::exec(const QString& sql, const QVariantList& params)
+{
+    errors_.clear();
+    if (!db_) {
+        recordError(SQLITE_MISUSE, QStringLiteral("connection is not open"));
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray s = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db_, s.constData(), int(s.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        recordSqliteError(rc);
+        sqlite3_finalize(st);
+        return false;
+    }
+    if (!bindAll(st, params)) {
+        recordSqliteError(SQLITE_RANGE);
+        sqlite3_finalize(st);
+        return false;
+    }
+    do
+        rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW);
+    if (rc != SQLITE_DONE) {
+        recordSqliteError(rc);
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+qint64 Db::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+qint64 Db::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool Db::begin() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+bool Db::commit() { return exec(QStringLiteral("COMMIT")); }
+
+bool Db::rollback()
+{
+    if (!db_ || sqlite3_get_autocommit(db_))
+        return true;
+    // Keep the errors of the failure that led here for the caller's message.
+    QList<DbError> keep = errors_;
+    const bool ok = exec(QStringLiteral("ROLLBACK"));
+    errors_ = keep + errors_;
+    return ok;
+}
+
+bool Db::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+// ---------------------------------------------------------------------------
+
+Query::Query(Db& db, const QString& sql, const QVariantList& params) : db_(db)
+{
+    db_.clearErrors();
+    if (!db_.isOpen()) {
+        fail(SQLITE_MISUSE, QStringLiteral("connection is not open"));
+        return;
+    }
+    const QByteArray s = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_.handle(), s.constData(), int(s.size()), &st_, nullptr);
+    if (rc != SQLITE_OK) {
+        db_.recordSqliteError(rc);
+        ok_ = false;
+        return;
+    }
+    if (!bindAll(st_, params)) {
+        db_.recordSqliteError(SQLITE_RANGE);
+        ok_ = false;
+        return;
+    }
+    const int n = sqlite3_column_count(st_);
+    names_.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names_.append(QByteArray(sqlite3_column_name(st_, i)).toLower());
+}
+
+Query::~Query() { sqlite3_finalize(st_); }
+
+bool Query::next()
+{
+    if (!ok_ || !st_)
+        return false;
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+        row_ = true;
+        return true;
+    }
+    row_ = false;
+    if (rc != SQLITE_DONE) {
+        db_.recordSqliteError(rc);
+        ok_ = false;
+    }
+    return false;
+}
+
+int Query::columnCount() const { return int(names_.size()); }
+
+int Query::column(const char* name) const
+{
+    const qsizetype n = qstrlen(name);
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_.at(i).size() == n && qstrnicmp(names_.at(i).constData(), name, n) == 0)
+            return i;
+    return -1;
+}
+
+int Query::need(const char* name) const
+{
+    const int i = column(name);
+    if (i < 0)
+        const_cast<Query*>(this)->fail(SQLITE_ERROR, QStringLiteral("no such column: ") + QString::fromUtf8(name));
+    return i;
+}
+
+void Query::fail(int code, const QString& message)
+{
+    if (ok_)
+        db_.recordError(code, message);
+    ok_ = false;
+}
+
+bool Query::isNull(int col) const
+{
+    if (!row_ || col < 0)
+        return true;
+    return sqlite3_column_type(st_, col) == SQLITE_NULL;
+}
+
+bool Query::guardNull(int col)
+{
+    if (col < 0 || !row_) {
+        fail(SQLITE_MISUSE, QStringLiteral("no current row"));
+        return false;
+    }
+    if (sqlite3_column_type(st_, col) == SQLITE_NULL) {
+        fail(SQLITE_MISMATCH, QStringLiteral("invalid use of Null in column ") + QString::fromUtf8(sqlite3_column_name(st_, col)));
+        return false;
+    }
+    return true;
+}
+
+QString Query::text(int col)
+{
+    if (!guardNull(col))
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st_, col));
+}
+
+QString Query::textOrEmpty(int col)
+{
+    if (col < 0 || !row_) {
+        fail(SQLITE_MISUSE, QStringLiteral("no current row"));
+        return {};
+    }
+    if (sqlite3_column_type(st_, col) == SQLITE_NULL)
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st_, col));
+}
+
+qint64 Query::integer(int col)
+{
+    if (!guardNull(col))
+        return 0;
+    const int t = sqlite3_column_type(st_, col);
+    if (t == SQLITE_INTEGER)
+        return sqlite3_column_int64(st_, col);
+    if (t == SQLITE_FLOAT)
+        return qint64(sqlite3_column_double(st_, col));
+    bool okNum = false;
+    const qint64 v = text(col).trimmed().toLongLong(&okNum);
+    if (!okNum) {
+        fail(SQLITE_MISMATCH, QStringLiteral("type mismatch in column ") + QString::fromUtf8(sqlite3_column_name(st_, col)));
+        return 0;
+    }
+    return v;
+}
+
+QDate Query::date(int col)
+{
+    const QString t = text(col);
+    if (!ok_)
+        return {};
+    const QDate d = DbParseDate(t);
+    if (!d.isValid())
+        fail(SQLITE_MISMATCH, QStringLiteral("not a date in column ") + QString::fromUtf8(sqlite3_column_name(st_, col)));
+    return d;
+}
+
+QDateTime Query::dateTime(int col)
+{
+    const QString t = text(col);
+    if (!ok_)
+        return {};
+    const QDateTime d = DbParseDateTime(t);
+    if (!d.isValid())
+        fail(SQLITE_MISMATCH, QStringLiteral("not a date in column ") + QString::fromUtf8(sqlite3_column_name(st_, col)));
+    return d;
+}
+
+QVariant Query::value(int col) const
+{
+    if (!row_ || col < 0)
+        return {};
+    switch (sqlite3_column_type(st_, col)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st_, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st_, col));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, col)),
+                                   sqlite3_column_bytes(st_, col)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, col)),
+                                          sqlite3_column_bytes(st_, col)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+QDate DbParseDate(const QString& s)
+{
+    const QString t = s.trimmed().left(10).trimmed();
+    // YYYY-MM-DD, also with "/" or "." and one-digit months and days.
+    QString norm = t;
+    norm.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+    const QStringList parts = norm.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return {};
+    bool a = false, b = false, c = false;
+    const int y = parts[0].toInt(&a), m = parts[1].toInt(&b), d = parts[2].left(2).toInt(&c);
+    if (!a || !b || !c)
+        return {};
+    return QDate(y, m, d);
+}
+
+QDateTime DbParseDateTime(const QString& s)
+{
+    const QString t = s.trimmed();
+    const int sp = t.indexOf(QLatin1Char(' '));
+    const QDate d = DbParseDate(sp < 0 ? t : t.left(sp));
+    if (!d.isValid())
+        return {};
+    if (sp < 0)
+        return QDateTime(d, QTime(0, 0));
+    QTime tm = QTime::fromString(t.mid(sp + 1).trimmed(), QStringLiteral("H:m:s"));
+    if (!tm.isValid())
+        tm = QTime::fromString(t.mid(sp + 1).trimmed(), QStringLiteral("H:m"));
+    if (!tm.isValid())
+        return {};
+    return QDateTime(d, tm);
+}
+
+QString DbDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString DbDateTimeText(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// ---------------------------------------------------------------------------
+// Fault injection through the unix VFS system-call table.
+
+namespace {
+
+struct FaultState {
+    bool armed = false;
+    bool haveFile = false;
+    QByteArray path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+FaultState& fault()
+{
+    static FaultState f;
+    return f;
+}
+
+bool faulted(int fd)
+{
+    const FaultState& f = fault();
+    if (!f.armed || !f.haveFile)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    return st.st_dev == f.dev && st.st_ino == f.ino;
+}
+
+using ReadFn = ssize_t (*)(int, void*, size_t);
+using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
+using WriteFn = ssize_t (*)(int, const void*, size_t);
+using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
+using OpenFn = int (*)(const char*, int, int);
+
+ReadFn origRead;
+PreadFn origPread, origPread64;
+WriteFn origWrite;
+PwriteFn origPwrite, origPwrite64;
+OpenFn origOpen;
+
+ssize_t hookRead(int fd, void* b, size_t n)
+{
+    if (faulted(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return origRead(fd, b, n);
+}
+ssize_t hookPread(int fd, void* b, size_t n, off_t o)
+{
+    if (faulted(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return origPread(fd, b, n, o);
+}
+ssize_t hookPread64(int fd, void* b, size_t n, off_t o)
+{
+    if (faulted(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return origPread64(fd, b, n, o);
+}
+ssize_t hookWrite(int fd, const void* b, size_t n)
+{
+    if (faulted(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return origWrite(fd, b, n);
+}
+ssize_t hookPwrite(int fd, const void* b, size_t n, off_t o)
+{
+    if (faulted(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return origPwrite(fd, b, n, o);
+}
+ssize_t hookPwrite64(int fd, const void* b, size_t n, off_t o)
+{
+    if (faulted(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return origPwrite64(fd, b, n, o);
+}
+int hookOpen(const char* p, int flags, int mode)
+{
+    const FaultState& f = fault();
+    if (f.armed && p && f.path == p) {
+        errno = EIO;
+        return -1;
+    }
+    return origOpen(p, flags, mode);
+}
+
+template <typename Fn>
+void install(sqlite3_vfs* vfs, const char* name, Fn& orig, Fn hook)
+{
+    auto cur = vfs->xGetSystemCall(vfs, name);
+    if (!cur)
+        return;
+    if (!orig)
+        orig = reinterpret_cast<Fn>(cur);
+    vfs->xSetSystemCall(vfs, name, reinterpret_cast<sqlite3_syscall_ptr>(hook));
+}
+
+}  // namespace
+
+namespace DbFault {
+
+void arm(const QString& path)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    FaultState& f = fault();
+    f.path = path.toUtf8();
+    struct stat st;
+    if (stat(f.path.constData(), &st) == 0) {
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.haveFile = true;
+    } else {
+        f.haveFile = false;
+    }
+    f.armed = true;
+    install(vfs, "read", origRead, hookRead);
+    install(vfs, "pread", origPread, hookPread);
+    install(vfs, "pread64", origPread64, hookPread64);
+    install(vfs, "write", origWrite, hookWrite);
+    install(vfs, "pwrite", origPwrite, hookPwrite);
+    install(vfs, "pwrite64", origPwrite64, hookPwrite64);
+    install(vfs, "open", origOpen, hookOpen);
+}
+
+void disarm()
+{
+    fault().armed = false;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (vfs && vfs->xSetSystemCall)
+        vfs->xSetSystemCall(vfs, nullptr, nullptr);  // every call back to its default
+}
+
+bool armed() { return fault().armed; }
+
+}  // namespace DbFault

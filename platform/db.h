@@ -1,0 +1,160 @@
+#pragma once
+// One encrypted SQLite connection with the behaviour the data routines rely on:
+// every value bound, columns read by name without regard to case, explicit Null,
+// and an error list per operation (cleared when the next operation starts).
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct DbError {
+    int code = 0;     // SQLite extended result code
+    QString message;  // SQLite's text for it
+};
+
+// Values that must enter a statement as a Null.
+inline QVariant DbNull() { return QVariant(); }
+
+class Db {
+public:
+    Db() = default;
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    Db(Db&& o) noexcept;
+    Db& operator=(Db&& o) noexcept;
+
+    // Opens `path` with `key`. Without `create` a missing file is never created.
+    // The open is probed with a read of the schema, so a wrong key or a file that
+    // is not one of our databases fails here.
+    bool open(const QString& path, const QString& key, bool create = false);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    const QList<DbError>& errors() const { return errors_; }
+    void clearErrors() { errors_.clear(); }
+    void recordError(int code, const QString& message) { errors_.append({code, message}); }
+    void recordSqliteError(int rc);
+
+    // Runs one statement that returns no rows; false on error (see errors()).
+    bool exec(const QString& sql, const QVariantList& params = {});
+    // Rows changed by the last insert, update or delete.
+    qint64 changes() const;
+    // Key of the last row inserted on this connection.
+    qint64 lastInsertId() const;
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QList<DbError> errors_;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Db& db) : db_(db) { ok_ = db_.begin(); }
+    ~Transaction()
+    {
+        if (ok_ && !done_)
+            db_.rollback();
+    }
+    bool ok() const { return ok_; }
+    bool commit()
+    {
+        done_ = true;
+        if (!ok_)
+            return false;
+        if (db_.commit())
+            return true;
+        db_.rollback();
+        return false;
+    }
+    void rollback()
+    {
+        if (ok_ && !done_)
+            db_.rollback();
+        done_ = true;
+    }
+
+private:
+    Db& db_;
+    bool ok_ = false;
+    bool done_ = false;
+};
+
+// A forward-only, read-only result of one statement.
+class Query {
+public:
+    Query(Db& db, const QString& sql, const QVariantList& params = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // False once an error occurred (a Null read by an unguarded accessor counts).
+    bool ok() const { return ok_; }
+    // Moves to the next row; false at the end or on error.
+    bool next();
+
+    int columnCount() const;
+    // Index of a column by name, without regard to case; -1 when absent.
+    int column(const char* name) const;
+
+    bool isNull(int col) const;
+    bool isNull(const char* name) const { return isNull(need(name)); }
+
+    // Unguarded readers: a Null (or a missing column) fails the read.
+    QString text(int col);
+    QString text(const char* name) { return text(need(name)); }
+    qint64 integer(int col);
+    qint64 integer(const char* name) { return integer(need(name)); }
+    QDate date(int col);
+    QDate date(const char* name) { return date(need(name)); }
+    QDateTime dateTime(int col);
+    QDateTime dateTime(const char* name) { return dateTime(need(name)); }
+
+    // Guarded reader: a Null reads as the empty text.
+    QString textOrEmpty(int col);
+    QString textOrEmpty(const char* name) { return textOrEmpty(need(name)); }
+
+    // The raw value: a null QVariant for Null.
+    QVariant value(int col) const;
+    QVariant value(const char* name) const { return value(need(name)); }
+
+    void fail(int code, const QString& message);
+
+private:
+    int need(const char* name) const;
+    bool guardNull(int col);
+
+    Db& db_;
+    sqlite3_stmt* st_ = nullptr;
+    bool ok_ = true;
+    bool row_ = false;
+    QList<QByteArray> names_;
+};
+
+// Parses the date and date-time texts we store (also the looser forms an
+// older file may hold).
+QDate DbParseDate(const QString& s);
+QDateTime DbParseDateTime(const QString& s);
+QString DbDateText(const QDate& d);
+QString DbDateTimeText(const QDateTime& d);
+
+// Fault injection for tests: makes SQLite's own reads and writes of one file
+// fail with EIO (and opens of it fail), so the network-fault paths run for real.
+namespace DbFault {
+void arm(const QString& path);
+void disarm();
+bool armed();
+}

@@ -1,0 +1,2 @@
+#include "real_services.h"
+void InstallRealServices() {}

@@ -1,0 +1,7 @@
+#include "services.h"
+
+Services& svc()
+{
+    static Services s;
+    return s;
+}

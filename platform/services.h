@@ -1,0 +1,214 @@
+#pragma once
+// The program's contact with the operating system, devices, the clock and modal
+// boxes. Each is an interface with a real implementation (real_services.cpp)
+// and a fake in tests/fakes; nothing else in the program calls these APIs.
+#include <QByteArray>
+#include <QDateTime>
+#include <QIcon>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+// ---- message boxes --------------------------------------------------------
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// Values as the original's message-box results.
+enum MsgResult { MsgOk = 1, MsgCancel = 2, MsgYes = 6, MsgNo = 7 };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual int msgBox(const QString& text, const QString& title, MsgIcon icon = MsgIcon::None,
+                       MsgButtons buttons = MsgButtons::Ok, int defaultButton = MsgOk) = 0;
+};
+
+// ---- modal dialogs ----------------------------------------------------------
+class DialogRunner {
+public:
+    virtual ~DialogRunner() = default;
+    // Shows the dialog modally and returns its result (QDialog::exec).
+    virtual int exec(QDialog* dialog) = 0;
+};
+
+// ---- clock -------------------------------------------------------------------
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    // Monotonic milliseconds, for time-outs.
+    virtual qint64 msecs() const = 0;
+};
+
+// ---- music -------------------------------------------------------------------
+class Music {
+public:
+    virtual ~Music() = default;
+    virtual void play(const QString& file) = 0;
+    virtual void stop() = 0;
+};
+
+// ---- screen --------------------------------------------------------------------
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual QRect geometry() const = 0;           // the whole primary screen
+    virtual QRect availableGeometry() const = 0;  // without the panels (taskbar)
+};
+
+// ---- file dialogs ----------------------------------------------------------------
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // `filters` as QFileDialog takes them ("描述 (*.txt);;..."); empty result on cancel.
+    virtual QString openFile(QWidget* owner, const QString& title, const QString& folder,
+                             const QString& filters, const QString& defaultSuffix) = 0;
+    virtual QString saveFile(QWidget* owner, const QString& title, const QString& folder,
+                             const QString& filters, const QString& defaultSuffix) = 0;
+};
+
+// ---- shell "open" ------------------------------------------------------------------
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens a local document with its viewer; never runs a program.
+    virtual bool openDocument(const QString& path) = 0;
+};
+
+// ---- autostart and desktop shortcut --------------------------------------------------
+class Autostart {
+public:
+    virtual ~Autostart() = default;
+    virtual bool isSet() const = 0;
+    virtual bool set(const QString& program, const QString& dbPath) = 0;
+    virtual bool remove() = 0;
+};
+
+class DesktopShortcut {
+public:
+    virtual ~DesktopShortcut() = default;
+    virtual bool create(const QString& program, const QString& name, const QString& workDir) = 0;
+};
+
+// ---- this computer ---------------------------------------------------------------------
+class SystemInfo {
+public:
+    virtual ~SystemInfo() = default;
+    virtual QString computerName() const = 0;  // "" when unknown
+    virtual QString programDir() const = 0;
+};
+
+// ---- single instance -------------------------------------------------------------------
+class InstanceLock {
+public:
+    virtual ~InstanceLock() = default;
+    // True when this process is the only running instance (and now holds the lock).
+    virtual bool tryLock() = 0;
+    virtual void unlock() = 0;
+};
+
+// ---- tray icon -------------------------------------------------------------------------
+enum class TrayClick { Left, Right, Double, Middle };
+enum class BalloonIcon { None, Info, Warning, Error };
+
+class Tray {
+public:
+    virtual ~Tray() = default;
+    virtual bool isAvailable() const = 0;
+    // Adds the icon; false when no notification area takes it.
+    virtual bool add(const QIcon& icon, const QString& tip) = 0;
+    virtual void remove() = 0;
+    virtual bool isAdded() const = 0;
+    virtual void setIcon(const QIcon& icon) = 0;
+    virtual void setToolTip(const QString& tip) = 0;
+    virtual void showBalloon(const QString& title, const QString& text, BalloonIcon icon, int msecs) = 0;
+    virtual QPoint cursorPos() const = 0;
+    std::function<void(TrayClick)> onClick;
+};
+
+// ---- serial ports ------------------------------------------------------------------------
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    virtual bool open(const QString& name, int baud) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual qint64 write(const QByteArray& data) = 0;
+    virtual qint64 bytesToWrite() const = 0;
+    virtual QByteArray readAll() = 0;
+    virtual void clear() = 0;
+    virtual QString errorString() const = 0;
+};
+
+class SerialPorts {
+public:
+    virtual ~SerialPorts() = default;
+    // The system's port names in order; "COMn" of old settings means entry n - 1.
+    virtual QStringList available() const = 0;
+    virtual std::unique_ptr<SerialPort> create() = 0;
+};
+
+// ---- SMS gateway vendor library ------------------------------------------------------------
+// The six calls, texts in the ANSI code page, results as the library's codes.
+class SmsGateway {
+public:
+    virtual ~SmsGateway() = default;
+    virtual bool loaded() const = 0;
+    virtual int Register(const QByteArray& account, const QByteArray& password) = 0;
+    virtual int UnRegister(const QByteArray& account) = 0;
+    virtual int GetBalance(const QByteArray& account, QByteArray& balance) = 0;
+    virtual int GetPrice(const QByteArray& account, QByteArray& price) = 0;
+    virtual int SendSMS(const QByteArray& account, const QByteArray& numbers, const QByteArray& text) = 0;
+    virtual int SendScheSMS(const QByteArray& account, const QByteArray& numbers, const QByteArray& text,
+                            const QByteArray& when14) = 0;
+};
+
+// ---- Excel workbooks ------------------------------------------------------------------------
+class ExcelWriter {
+public:
+    virtual ~ExcelWriter() = default;
+    virtual bool begin(const QString& path) = 0;
+    virtual void addSheet(const QString& name) = 0;
+    virtual void writeText(int row, int col, const QString& text) = 0;
+    virtual void writeNumber(int row, int col, double value) = 0;
+    virtual bool finish() = 0;
+};
+
+class ExcelReader {
+public:
+    virtual ~ExcelReader() = default;
+    // The cells of one sheet as texts, row by row; false when unreadable.
+    virtual bool readSheet(const QString& path, const QString& sheet, QList<QStringList>& rows) = 0;
+};
+
+class Excel {
+public:
+    virtual ~Excel() = default;
+    virtual std::unique_ptr<ExcelWriter> writer() = 0;
+    virtual std::unique_ptr<ExcelReader> reader() = 0;
+};
+
+// ---- the set in use -------------------------------------------------------------------------
+struct Services {
+    Prompter* prompter = nullptr;
+    DialogRunner* dialogs = nullptr;
+    Clock* clock = nullptr;
+    Music* music = nullptr;
+    Screen* screen = nullptr;
+    FileDialogs* fileDialogs = nullptr;
+    Shell* shell = nullptr;
+    Autostart* autostart = nullptr;
+    DesktopShortcut* shortcut = nullptr;
+    SystemInfo* system = nullptr;
+    InstanceLock* instance = nullptr;
+    Tray* tray = nullptr;
+    SerialPorts* serial = nullptr;
+    SmsGateway* gateway = nullptr;
+    Excel* excel = nullptr;
+};
+
+Services& svc();

@@ -1,0 +1,146 @@
+#include "fake_services.h"
+
+#include <QDialog>
+
+int FakePrompter::msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
+                         int defaultButton)
+{
+    calls.append({text, title, icon, buttons, defaultButton});
+    if (answers.empty())
+        return buttons == MsgButtons::Ok ? MsgOk : defaultButton;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+int FakeDialogRunner::exec(QDialog* dialog)
+{
+    const QString name = dialog->objectName();
+    shown.append(name);
+    auto it = scripts.find(name);
+    if (it != scripts.end())
+        return (*it)(dialog);
+    return QDialog::Rejected;
+}
+
+QString FakeFileDialogs::openFile(QWidget*, const QString& title, const QString& folder, const QString& filters,
+                                  const QString& suffix)
+{
+    calls.append({false, title, folder, filters, suffix});
+    if (answers.empty())
+        return {};
+    QString a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+QString FakeFileDialogs::saveFile(QWidget*, const QString& title, const QString& folder, const QString& filters,
+                                  const QString& suffix)
+{
+    calls.append({true, title, folder, filters, suffix});
+    if (answers.empty())
+        return {};
+    QString a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool FakeTray::add(const QIcon&, const QString& t)
+{
+    ++addTries;
+    if (!available || failAdds > 0) {
+        if (failAdds > 0)
+            --failAdds;
+        return false;
+    }
+    added = true;
+    tip = t;
+    return true;
+}
+
+namespace {
+
+class FakeExcelWriter : public ExcelWriter {
+public:
+    explicit FakeExcelWriter(FakeExcel& x) : x_(x) {}
+    bool begin(const QString& path) override
+    {
+        path_ = path;
+        book_.clear();
+        return true;
+    }
+    void addSheet(const QString& name) override
+    {
+        sheet_ = name;
+        book_[name];
+    }
+    void writeText(int row, int col, const QString& text) override { cell(row, col) = text; }
+    void writeNumber(int row, int col, double v) override { cell(row, col) = QString::number(v); }
+    bool finish() override
+    {
+        x_.books[path_] = book_;
+        return true;
+    }
+
+private:
+    QString& cell(int row, int col)
+    {
+        auto& rows = book_[sheet_];
+        while (rows.size() <= row)
+            rows.append(QStringList());
+        auto& r = rows[row];
+        while (r.size() <= col)
+            r.append(QString());
+        return r[col];
+    }
+    FakeExcel& x_;
+    QString path_, sheet_;
+    QMap<QString, QList<QStringList>> book_;
+};
+
+class FakeExcelReader : public ExcelReader {
+public:
+    explicit FakeExcelReader(FakeExcel& x) : x_(x) {}
+    bool readSheet(const QString& path, const QString& sheet, QList<QStringList>& rows) override
+    {
+        if (!x_.books.contains(path) || !x_.books[path].contains(sheet))
+            return false;
+        rows = x_.books[path][sheet];
+        return true;
+    }
+
+private:
+    FakeExcel& x_;
+};
+
+Fakes* gFakes = nullptr;
+
+}  // namespace
+
+std::unique_ptr<ExcelWriter> FakeExcel::writer() { return std::make_unique<FakeExcelWriter>(*this); }
+std::unique_ptr<ExcelReader> FakeExcel::reader() { return std::make_unique<FakeExcelReader>(*this); }
+
+Fakes& InstallFakes()
+{
+    delete gFakes;
+    gFakes = new Fakes;
+    Services& s = svc();
+    s.prompter = &gFakes->prompter;
+    s.dialogs = &gFakes->dialogs;
+    s.clock = &gFakes->clock;
+    s.music = &gFakes->music;
+    s.screen = &gFakes->screen;
+    s.fileDialogs = &gFakes->fileDialogs;
+    s.shell = &gFakes->shell;
+    s.autostart = &gFakes->autostart;
+    s.shortcut = &gFakes->shortcut;
+    s.system = &gFakes->system;
+    s.instance = &gFakes->instance;
+    s.tray = &gFakes->tray;
+    s.serial = &gFakes->serial;
+    s.gateway = &gFakes->gateway;
+    s.excel = &gFakes->excel;
+    return *gFakes;
+}
+
+Fakes& fakes() { return gFakes ? *gFakes : InstallFakes(); }

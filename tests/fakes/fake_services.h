@@ -1,0 +1,272 @@
+#pragma once
+// Fakes of every platform service, installed by the shared test main. Each one
+// records what the program asked of it and answers from a script.
+#include "platform/services.h"
+
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <deque>
+
+struct MsgBoxCall {
+    QString text;
+    QString title;
+    MsgIcon icon;
+    MsgButtons buttons;
+    int defaultButton;
+};
+
+class FakePrompter : public Prompter {
+public:
+    int msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
+               int defaultButton) override;
+    QList<MsgBoxCall> calls;
+    std::deque<int> answers;  // next answers; the default button when empty
+    void reset()
+    {
+        calls.clear();
+        answers.clear();
+    }
+};
+
+class FakeDialogRunner : public DialogRunner {
+public:
+    int exec(QDialog* dialog) override;
+    // Scripts by object name: run with the dialog, return the result.
+    QMap<QString, std::function<int(QDialog*)>> scripts;
+    QStringList shown;  // object names, in order
+    void reset()
+    {
+        scripts.clear();
+        shown.clear();
+    }
+};
+
+class FakeClock : public Clock {
+public:
+    QDateTime now() const override { return current; }
+    qint64 msecs() const override { return mono; }
+    void set(const QDateTime& t) { current = t; }
+    void advance(qint64 ms)
+    {
+        current = current.addMSecs(ms);
+        mono += ms;
+    }
+    QDateTime current{QDate(2024, 5, 3), QTime(10, 0)};
+    qint64 mono = 1000000;
+};
+
+class FakeMusic : public Music {
+public:
+    void play(const QString& file) override { played.append(file); playing = true; }
+    void stop() override { ++stops; playing = false; }
+    QStringList played;
+    int stops = 0;
+    bool playing = false;
+};
+
+class FakeScreen : public Screen {
+public:
+    QRect geometry() const override { return screen; }
+    QRect availableGeometry() const override { return available; }
+    QRect screen{0, 0, 1280, 800};
+    QRect available{0, 0, 1280, 760};  // a 40-pixel panel at the bottom
+};
+
+class FakeFileDialogs : public FileDialogs {
+public:
+    struct Call {
+        bool save;
+        QString title, folder, filters, suffix;
+    };
+    QString openFile(QWidget*, const QString& title, const QString& folder, const QString& filters,
+                     const QString& suffix) override;
+    QString saveFile(QWidget*, const QString& title, const QString& folder, const QString& filters,
+                     const QString& suffix) override;
+    QList<Call> calls;
+    std::deque<QString> answers;  // "" = cancel
+};
+
+class FakeShell : public Shell {
+public:
+    bool openDocument(const QString& path) override
+    {
+        opened.append(path);
+        return true;
+    }
+    QStringList opened;
+};
+
+class FakeAutostart : public Autostart {
+public:
+    bool isSet() const override { return on; }
+    bool set(const QString& program, const QString& db) override
+    {
+        on = true;
+        command = program + QLatin1Char(' ') + db;
+        return true;
+    }
+    bool remove() override
+    {
+        on = false;
+        return true;
+    }
+    bool on = false;
+    QString command;
+};
+
+class FakeShortcut : public DesktopShortcut {
+public:
+    bool create(const QString& program, const QString& name, const QString&) override
+    {
+        created.append(name + QLatin1Char('=') + program);
+        return true;
+    }
+    QStringList created;
+};
+
+class FakeSystemInfo : public SystemInfo {
+public:
+    QString computerName() const override { return name; }
+    QString programDir() const override { return dir; }
+    QString name = QStringLiteral("station-a");
+    QString dir;
+};
+
+class FakeInstanceLock : public InstanceLock {
+public:
+    bool tryLock() override { return !otherRunning; }
+    void unlock() override {}
+    bool otherRunning = false;
+};
+
+class FakeTray : public Tray {
+public:
+    struct Balloon {
+        QString title, text;
+        BalloonIcon icon;
+    };
+    bool isAvailable() const override { return available; }
+    bool add(const QIcon&, const QString& t) override;
+    void remove() override { added = false; }
+    bool isAdded() const override { return added; }
+    void setIcon(const QIcon&) override { ++iconChanges; }
+    void setToolTip(const QString& t) override { tip = t; }
+    void showBalloon(const QString& title, const QString& text, BalloonIcon icon, int) override
+    {
+        balloons.append({title, text, icon});
+    }
+    QPoint cursorPos() const override { return {100, 100}; }
+    bool available = true;
+    int failAdds = 0;  // the next n adds fail
+    int addTries = 0;
+    bool added = false;
+    QString tip;
+    int iconChanges = 0;
+    QList<Balloon> balloons;
+};
+
+class FakeSerialPort : public SerialPort {
+public:
+    bool open(const QString& n, int) override
+    {
+        name = n;
+        opened = true;
+        return true;
+    }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
+    qint64 write(const QByteArray& d) override
+    {
+        written += d;
+        return d.size();
+    }
+    qint64 bytesToWrite() const override { return 0; }
+    QByteArray readAll() override
+    {
+        QByteArray r = incoming;
+        incoming.clear();
+        return r;
+    }
+    void clear() override {}
+    QString errorString() const override { return {}; }
+    QString name;
+    bool opened = false;
+    QByteArray written, incoming;
+};
+
+class FakeSerialPorts : public SerialPorts {
+public:
+    QStringList available() const override { return ports; }
+    std::unique_ptr<SerialPort> create() override { return std::make_unique<FakeSerialPort>(); }
+    QStringList ports;
+};
+
+class FakeGateway : public SmsGateway {
+public:
+    bool loaded() const override { return true; }
+    int Register(const QByteArray& a, const QByteArray&) override { return answer("Register " + a); }
+    int UnRegister(const QByteArray& a) override { return answer("UnRegister " + a); }
+    int GetBalance(const QByteArray& a, QByteArray& b) override
+    {
+        b = balance;
+        return answer("GetBalance " + a);
+    }
+    int GetPrice(const QByteArray& a, QByteArray& p) override
+    {
+        p = price;
+        return answer("GetPrice " + a);
+    }
+    int SendSMS(const QByteArray& a, const QByteArray& n, const QByteArray& t) override
+    {
+        return answer("SendSMS " + a + ' ' + n + ' ' + t);
+    }
+    int SendScheSMS(const QByteArray& a, const QByteArray& n, const QByteArray& t, const QByteArray& w) override
+    {
+        return answer("SendScheSMS " + a + ' ' + n + ' ' + t + ' ' + w);
+    }
+    int answer(const QByteArray& call)
+    {
+        calls.append(call);
+        if (codes.empty())
+            return 1;
+        const int c = codes.front();
+        codes.pop_front();
+        return c;
+    }
+    QList<QByteArray> calls;
+    std::deque<int> codes;
+    QByteArray balance = "100";
+    QByteArray price = "0.1";
+};
+
+class FakeExcel : public Excel {
+public:
+    std::unique_ptr<ExcelWriter> writer() override;
+    std::unique_ptr<ExcelReader> reader() override;
+    // Written workbooks: path -> sheet -> rows of cells.
+    QMap<QString, QMap<QString, QList<QStringList>>> books;
+};
+
+// The fakes in use by the tests.
+struct Fakes {
+    FakePrompter prompter;
+    FakeDialogRunner dialogs;
+    FakeClock clock;
+    FakeMusic music;
+    FakeScreen screen;
+    FakeFileDialogs fileDialogs;
+    FakeShell shell;
+    FakeAutostart autostart;
+    FakeShortcut shortcut;
+    FakeSystemInfo system;
+    FakeInstanceLock instance;
+    FakeTray tray;
+    FakeSerialPorts serial;
+    FakeGateway gateway;
+    FakeExcel excel;
+};
+
+// Installs a fresh set of fakes into svc() and returns it.
+Fakes& InstallFakes();
+Fakes& fakes();
