@@ -2,7 +2,9 @@
 
 #include "ansi_codec.h"
 
+#include <QFile>
 #include <QHash>
+#include <QSet>
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
@@ -208,6 +210,24 @@ bool Db::exec(const QString& sql, const QVariantList& params)
         return false;
     }
     sqlite3_finalize(st);
+    return true;
+}
+
+bool Db::execScript(const QString& sql)
+{
+    errors_.clear();
+    if (!db_) {
+        recordError(SQLITE_MISUSE, QStringLiteral("connection is not open"));
+        return false;
+    }
+    const QByteArray s = sql.toUtf8();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, s.constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) {
+        recordSqliteError(rc);
+        return false;
+    }
     return true;
 }
 
@@ -450,10 +470,14 @@ namespace {
 
 struct FaultState {
     bool armed = false;
+    bool crash = false;     // die at a write instead of failing reads and writes
+    bool reads = true;      // error mode: reads fail too
+    int writesLeft = 0;
     bool haveFile = false;
-    QByteArray path;
+    QByteArray path;        // the file (error mode) or the folder prefix (crash mode)
     dev_t dev = 0;
     ino_t ino = 0;
+    QSet<int> fds;          // descriptors opened on a matching path since arming
 };
 
 FaultState& fault()
@@ -462,10 +486,22 @@ FaultState& fault()
     return f;
 }
 
+bool pathMatches(const char* p)
+{
+    const FaultState& f = fault();
+    if (!p)
+        return false;
+    return f.crash ? QByteArray(p).startsWith(f.path) : f.path == p;
+}
+
 bool faulted(int fd)
 {
     const FaultState& f = fault();
-    if (!f.armed || !f.haveFile)
+    if (!f.armed)
+        return false;
+    if (f.fds.contains(fd))
+        return true;
+    if (!f.haveFile)
         return false;
     struct stat st;
     if (fstat(fd, &st) != 0)
@@ -473,74 +509,69 @@ bool faulted(int fd)
     return st.st_dev == f.dev && st.st_ino == f.ino;
 }
 
+// Error mode: the call fails with EIO. Crash mode: the process ends at the
+// chosen write, as a power cut would end it.
+bool failRead(int fd)
+{
+    if (!faulted(fd) || fault().crash || !fault().reads)
+        return false;
+    errno = EIO;
+    return true;
+}
+
+bool failWrite(int fd)
+{
+    if (!faulted(fd))
+        return false;
+    FaultState& f = fault();
+    if (f.crash) {
+        if (--f.writesLeft <= 0)
+            _exit(99);
+        return false;
+    }
+    errno = EIO;
+    return true;
+}
+
 using ReadFn = ssize_t (*)(int, void*, size_t);
 using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
 using OpenFn = int (*)(const char*, int, int);
+using CloseFn = int (*)(int);
 
 ReadFn origRead;
 PreadFn origPread, origPread64;
 WriteFn origWrite;
 PwriteFn origPwrite, origPwrite64;
 OpenFn origOpen;
+CloseFn origClose;
 
-ssize_t hookRead(int fd, void* b, size_t n)
-{
-    if (faulted(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return origRead(fd, b, n);
-}
-ssize_t hookPread(int fd, void* b, size_t n, off_t o)
-{
-    if (faulted(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return origPread(fd, b, n, o);
-}
-ssize_t hookPread64(int fd, void* b, size_t n, off_t o)
-{
-    if (faulted(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return origPread64(fd, b, n, o);
-}
-ssize_t hookWrite(int fd, const void* b, size_t n)
-{
-    if (faulted(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return origWrite(fd, b, n);
-}
-ssize_t hookPwrite(int fd, const void* b, size_t n, off_t o)
-{
-    if (faulted(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return origPwrite(fd, b, n, o);
-}
+ssize_t hookRead(int fd, void* b, size_t n) { return failRead(fd) ? -1 : origRead(fd, b, n); }
+ssize_t hookPread(int fd, void* b, size_t n, off_t o) { return failRead(fd) ? -1 : origPread(fd, b, n, o); }
+ssize_t hookPread64(int fd, void* b, size_t n, off_t o) { return failRead(fd) ? -1 : origPread64(fd, b, n, o); }
+ssize_t hookWrite(int fd, const void* b, size_t n) { return failWrite(fd) ? -1 : origWrite(fd, b, n); }
+ssize_t hookPwrite(int fd, const void* b, size_t n, off_t o) { return failWrite(fd) ? -1 : origPwrite(fd, b, n, o); }
 ssize_t hookPwrite64(int fd, const void* b, size_t n, off_t o)
 {
-    if (faulted(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return origPwrite64(fd, b, n, o);
+    return failWrite(fd) ? -1 : origPwrite64(fd, b, n, o);
 }
 int hookOpen(const char* p, int flags, int mode)
 {
-    const FaultState& f = fault();
-    if (f.armed && p && f.path == p) {
+    FaultState& f = fault();
+    if (f.armed && !f.crash && pathMatches(p)) {
         errno = EIO;
         return -1;
     }
-    return origOpen(p, flags, mode);
+    const int fd = origOpen(p, flags, mode);
+    if (fd >= 0 && f.armed && pathMatches(p))
+        f.fds.insert(fd);
+    return fd;
+}
+int hookClose(int fd)
+{
+    fault().fds.remove(fd);
+    return origClose(fd);
 }
 
 template <typename Fn>
@@ -558,20 +589,10 @@ void install(sqlite3_vfs* vfs, const char* name, Fn& orig, Fn hook)
 
 namespace DbFault {
 
-void arm(const QString& path)
+namespace {
+void installAll()
 {
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    FaultState& f = fault();
-    f.path = path.toUtf8();
-    struct stat st;
-    if (stat(f.path.constData(), &st) == 0) {
-        f.dev = st.st_dev;
-        f.ino = st.st_ino;
-        f.haveFile = true;
-    } else {
-        f.haveFile = false;
-    }
-    f.armed = true;
     install(vfs, "read", origRead, hookRead);
     install(vfs, "pread", origPread, hookPread);
     install(vfs, "pread64", origPread64, hookPread64);
@@ -579,11 +600,40 @@ void arm(const QString& path)
     install(vfs, "pwrite", origPwrite, hookPwrite);
     install(vfs, "pwrite64", origPwrite64, hookPwrite64);
     install(vfs, "open", origOpen, hookOpen);
+    install(vfs, "close", origClose, hookClose);
+}
+}  // namespace
+
+void arm(const QString& path, bool reads)
+{
+    FaultState& f = fault();
+    f = FaultState();
+    f.reads = reads;
+    f.path = QFile::encodeName(path);
+    struct stat st;
+    if (stat(f.path.constData(), &st) == 0) {
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.haveFile = true;
+    }
+    f.armed = true;
+    installAll();
+}
+
+void armCrash(const QString& folder, int afterWrites)
+{
+    FaultState& f = fault();
+    f = FaultState();
+    f.path = QFile::encodeName(folder);
+    f.crash = true;
+    f.writesLeft = afterWrites;
+    f.armed = true;
+    installAll();
 }
 
 void disarm()
 {
-    fault().armed = false;
+    fault() = FaultState();
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (vfs && vfs->xSetSystemCall)
         vfs->xSetSystemCall(vfs, nullptr, nullptr);  // every call back to its default

@@ -44,6 +44,8 @@ public:
 
     // Runs one statement that returns no rows; false on error (see errors()).
     bool exec(const QString& sql, const QVariantList& params = {});
+    // Runs several statements separated by semicolons (a schema script).
+    bool execScript(const QString& sql);
     // Rows changed by the last insert, update or delete.
     qint64 changes() const;
     // Key of the last row inserted on this connection.
@@ -154,7 +156,11 @@ QString DbDateTimeText(const QDateTime& d);
 // Fault injection for tests: makes SQLite's own reads and writes of one file
 // fail with EIO (and opens of it fail), so the network-fault paths run for real.
 namespace DbFault {
-void arm(const QString& path);
+// `reads` false: only writes fail.
+void arm(const QString& path, bool reads = true);
+// Crash mode: the process ends (_exit) at the n-th write SQLite makes to any
+// file whose path starts with `folder`, opened after this call.
+void armCrash(const QString& folder, int afterWrites);
 void disarm();
 bool armed();
 }

@@ -1,0 +1,110 @@
+#include "database.h"
+
+#include "station.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+
+#include "platform/files.h"
+
+namespace {
+
+// A file only counts as one of our databases when it holds our schema.
+bool probeSchema(Db& db)
+{
+    Query q(db, QStringLiteral("SELECT version FROM schema_version"));
+    q.next();
+    return q.ok();
+}
+
+bool openExisting(const QString& path, Db& db)
+{
+    if (!db.open(path, g().dbKey, false))
+        return false;
+    if (!probeSchema(db)) {
+        const QList<DbError> errors = db.errors();
+        db.close();
+        for (const DbError& e : errors)
+            db.recordError(e.code, e.message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString MdbConnStr(const QString& path) { return QStringLiteral("Data Source=") + path; }
+
+bool OpenLocalMdb(const QString& path) { return openExisting(path, g().gCnLocal); }
+
+bool OpenMdb(const QString& path, Db& connection) { return openExisting(path, connection); }
+
+bool GetServerRole(Db& connection, QString& role)
+{
+    Query q(connection, QStringLiteral(" select strC_S from tishidata where Id=1"));
+    if (!q.next())
+        return false;
+    const QString r = q.text("strC_S");
+    if (!q.ok())
+        return false;
+    role = r;
+    return true;
+}
+
+QString AdoErrorList(const Db& connection)
+{
+    QString list;
+    for (const DbError& e : connection.errors())
+        list += QStringLiteral("SQLite reported ") + QString::number(e.code) + QStringLiteral(" - ") + e.message +
+                QStringLiteral("\r\n");
+    return list;
+}
+
+int AdoErrorCode(const Db& connection)
+{
+    for (const DbError& e : connection.errors()) {
+        const int primary = e.code & 0xff;
+        if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB ||
+            e.code == SQLITE_READONLY_DBMOVED)
+            return -2;
+    }
+    return -1;
+}
+
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
+QString SchemaSql()
+{
+    initResources();
+    QFile f(QStringLiteral(":/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool CreateDatabase(const QString& path, const QString& key)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    const QString fresh = path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    const QString sql = SchemaSql();
+    if (sql.isEmpty())
+        return false;
+    {
+        Db db;
+        if (!db.open(fresh, key, true))
+            return false;
+        if (!db.begin() || !db.execScript(sql) || !db.commit()) {
+            db.close();
+            QFile::remove(fresh);
+            return false;
+        }
+    }
+    if (!SyncFile(fresh) || !ReplaceFile(fresh, path)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Opening the database files and the conventions every data routine follows:
+// result codes, the error list shown to the user, the role probe of a master.
+#include "platform/db.h"
+
+#include <QString>
+
+// The program title used in message boxes.
+inline QString AppTitle() { return QStringLiteral("云雀生日提醒v5.2"); }
+
+// Database file names in the data folder.
+inline QString DbFileName() { return QStringLiteral("natus5.db"); }
+inline QString DbBakFileName() { return QStringLiteral("natus5_bak.db"); }
+inline QString DbTmpFileName() { return QStringLiteral("natus5_tmp.db"); }
+
+// Describes which file a connection opens. The key is never part of the text.
+QString MdbConnStr(const QString& path);
+
+// Opens g().gCnLocal on an existing database file; false on any error (the
+// connection is then closed).
+bool OpenLocalMdb(const QString& path);
+// Opens `connection` on an existing database file; false on any error.
+bool OpenMdb(const QString& path, Db& connection);
+// Reads the role (strC_S) of the station whose file `connection` has open.
+bool GetServerRole(Db& connection, QString& role);
+
+// Each error of the connection's last operation as
+// "SQLite reported <code> - <message>" CR LF.
+QString AdoErrorList(const Db& connection);
+// -2 when one of the connection's errors means the file can no longer be
+// reached (I/O error, cannot open, moved, not a database); -1 otherwise.
+int AdoErrorCode(const Db& connection);
+
+// Creates a new database file with every table and its seed rows. The file
+// appears complete or not at all. False when it exists or cannot be made.
+bool CreateDatabase(const QString& path, const QString& key);
+// The schema and seed rows the program creates databases from.
+QString SchemaSql();

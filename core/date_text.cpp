@@ -1,0 +1,229 @@
+#include "date_text.h"
+
+#include "lunar.h"
+
+namespace {
+
+inline void put2(char16_t* p, int v)
+{
+    p[0] = char16_t(u'0' + v / 10);
+    p[1] = char16_t(u'0' + v % 10);
+}
+
+inline void put4(char16_t* p, int v)
+{
+    put2(p, v / 100);
+    put2(p + 2, v % 100);
+}
+
+QString stored(char16_t c0, char16_t c1, int year, bool leap, int month, int day)
+{
+    QString s(14, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(s.data());
+    p[0] = c0;
+    p[1] = c1;
+    put4(p + 2, year);
+    p[6] = u'年';
+    p[7] = leap ? u'闰' : u' ';
+    put2(p + 8, month);
+    p[10] = u'月';
+    put2(p + 11, day);
+    p[13] = u'日';
+    return s;
+}
+
+inline bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// The numeric value of text[from, from + len): blanks before the digits are
+// allowed, anything else makes it no number (-1).
+int numberAt(const QString& text, int from, int len)
+{
+    int v = 0;
+    bool any = false;
+    for (int i = from; i < from + len; ++i) {
+        const QChar c = text.at(i);
+        if (isDigit(c)) {
+            v = v * 10 + (c.unicode() - u'0');
+            any = true;
+        } else if (c == QLatin1Char(' ') && !any) {
+            continue;
+        } else {
+            return -1;
+        }
+    }
+    return any ? v : -1;
+}
+
+bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString GlDateText(const QDate& date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return {};
+    return stored(u'公', u'历', date.year(), false, date.month(), date.day());
+}
+
+QString NlDateText(int year, int month, bool leap, int day)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 99 || day < 1 || day > 99)
+        return {};
+    return stored(u'农', u'历', year, leap, month, day);
+}
+
+bool IsGlDateText(const QString& text) { return text.startsWith(QStringLiteral("公历")); }
+
+bool IsNlDateText(const QString& text) { return text.startsWith(QStringLiteral("农历")); }
+
+bool IsDateTextBlank(const QString& text)
+{
+    for (QChar c : text)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+bool ReadDateText(const QString& text, DateTextParts& parts)
+{
+    if (text.size() < 13)
+        return false;
+    const int y = numberAt(text, 2, 4);
+    const int m = numberAt(text, 8, 2);
+    const int d = numberAt(text, 11, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return false;
+    parts.year = y;
+    parts.month = m;
+    parts.day = d;
+    parts.leap = text.at(7) == QChar(u'闰');
+    return true;
+}
+
+QDate GlTextToDate(const QString& text)
+{
+    QString s = text.trimmed();
+    if (s.startsWith(QStringLiteral("公历")))
+        s = s.mid(2);
+    // year 年 [blanks] month 月 day [日]
+    int i = 0;
+    auto number = [&](int maxLen) {
+        int v = 0, n = 0;
+        while (i < s.size() && isDigit(s.at(i)) && n < maxLen) {
+            v = v * 10 + (s.at(i).unicode() - u'0');
+            ++i;
+            ++n;
+        }
+        return n ? v : -1;
+    };
+    auto expect = [&](char16_t c) {
+        if (i < s.size() && s.at(i).unicode() == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    const int y = number(4);
+    if (y < 0 || !expect(u'年'))
+        return {};
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    const int m = number(2);
+    if (m < 0 || !expect(u'月'))
+        return {};
+    const int d = number(2);
+    if (d < 0)
+        return {};
+    expect(u'日');
+    if (i != s.size())
+        return {};
+    return QDate(y, m, d);
+}
+
+QString DateTextNoBlank(const QString& text)
+{
+    QString s = text;
+    s.remove(QLatin1Char(' '));
+    return s;
+}
+
+QString NlMidToText(const QString& mid)
+{
+    QString s = mid.trimmed();
+    if (s.startsWith(QStringLiteral("农历")))
+        s = s.mid(2);
+    const QStringList parts = s.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return {};
+    QString month = parts[1];
+    const bool leap = month.startsWith(QChar(u'闰'));
+    if (leap)
+        month = month.mid(1);
+    if (parts[0].size() != 4 || !allDigits(parts[0]) || month.size() != 2 || !allDigits(month)
+        || parts[2].size() != 2 || !allDigits(parts[2]))
+        return {};
+    return NlDateText(parts[0].toInt(), month.toInt(), leap, parts[2].toInt());
+}
+
+bool ChkNlDateStr(const QString& text, QString& result)
+{
+    // Blanks anywhere are dropped first.
+    QString s = text.trimmed();
+    s.remove(QLatin1Char(' '));
+
+    const int dash1 = s.indexOf(QLatin1Char('-'));
+    if (dash1 < 0)
+        return false;
+    const QString yearPart = s.left(dash1);
+    if (yearPart.size() != 4 || !allDigits(yearPart))
+        return false;
+    const int year = yearPart.toInt();
+    if (year < kNlFirstYear || year > kNlLastYear)
+        return false;
+
+    const QString rest = s.mid(dash1 + 1);
+    const int dash2 = rest.indexOf(QLatin1Char('-'));
+    if (dash2 < 0)
+        return false;
+    QString monthPart = rest.left(dash2);
+    QString dayPart = rest.mid(dash2 + 1);
+
+    const bool leap = monthPart.startsWith(QChar(u'闰'));
+    QString monthDigits = leap ? monthPart.mid(1) : monthPart;
+    if (monthDigits.size() < 1 || monthDigits.size() > 2 || !allDigits(monthDigits))
+        return false;
+    if (monthDigits.size() == 1)
+        monthDigits.prepend(QLatin1Char('0'));
+    monthPart = leap ? QStringLiteral("闰") + monthDigits : monthDigits;
+
+    if (dayPart.size() < 1 || dayPart.size() > 2 || !allDigits(dayPart))
+        return false;
+    if (dayPart.size() == 1)
+        dayPart.prepend(QLatin1Char('0'));
+
+    // Month 1 of 1901 and month 12 of 2100 reach outside the system's dates.
+    if ((year == kNlFirstYear && monthPart == QLatin1String("01"))
+        || (year == kNlLastYear && monthPart == QLatin1String("12")))
+        return false;
+
+    const int month = monthDigits.toInt();
+    const int day = dayPart.toInt();
+    if (month < 1 || month > 12)
+        return false;
+    if (leap && GetNlLeapMonth(year) != month)
+        return false;  // not this year's leap month
+    const int size = GetNlMonthDays(year, GetNlMonthPos(year, month, leap));
+    if (day < 1 || day > size)
+        return false;
+
+    result = yearPart + QLatin1Char('-') + monthPart + QLatin1Char('-') + dayPart;
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Small routines shared by every part of the program.
+#include "records.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The pieces between blanks (commas), index 0 onward. Every separator ends a
+// piece: two in a row give an empty piece, an empty text one empty piece.
+void SplitBlank(const QString& text, QStringList& parts);
+void SplitComma(const QString& text, QStringList& parts);
+
+// The text without its trailing blanks and NUL characters, in any mix.
+QString RTrimNull(const QString& text);
+
+// A colour text "RRGGBB" as red + 256 * green + 65536 * blue. A pair that is
+// missing or not hexadecimal counts 0.
+int HexToRgb(const QString& hex);
+
+// A mobile number ("1" + 10 digits, "01" + 9 digits) or a landline number with
+// its area code ("0", a digit 2-9, then 8 to 10 digits). Blanks around the
+// number are allowed, nothing else.
+bool IsTelNo(const QString& text);
+
+// Cuts a text to a width in bytes of the ANSI code page (a Chinese character
+// counts 2). Mode 1: the limit is b and a the caller's known width of the
+// text; any other mode: the limit is a and b the known width. The whole text
+// when the known width or the text's own width is within the limit, else its
+// longest prefix (whole characters) within the limit.
+QString CutStrByBytes(int mode, const QString& text, int a, int b);
+
+// May a placeholder such as "{姓名}" be inserted at the caret (characters
+// before it)? False only when the nearest brace before the caret is "{" and the
+// nearest after it is "}".
+bool CanInsertCode(const QString& text, int caret);
+
+// Unflags (Flag 0) every card that the card `no` introduced, directly or
+// through a chain of introductions. Each card is unflagged at most once, so
+// introductions that form a cycle end too. An empty number introduces nobody.
+void ClearJsNoChild(std::vector<CardCandRec>& cards, const QString& no);
+
+// The first three items of a reminder list. mode true: items separated by CR,
+// kept whole; false: items separated by blanks, each without its "Id|" prefix.
+// When more items follow, the hint "更多请双击..." (hint true) or
+// "更多请见生日提醒窗口..." (hint false) is added as a fourth item.
+QString MyTxShortText(const QString& text, bool mode, bool hint);
+
+// Marks one line of a day's note list ("processed date|Id[HH:MM]title..."):
+// "√" when the processed date is on or after the day of dayText (a solar date
+// text), else the full-width blank "　"; followed by the line from its "[" on.
+QString MyJsLineMark(const QString& line, const QString& dayText);
+
+// The calendar tooltips: at most four lines of a CR LF separated text, then
+// "----更多请双击小图标----" (note lines, each marked by MyJsLineMark) or
+// "----更多请双击日期----" when more lines follow.
+QString MyWnlIconTip(const QString& text, const QString& dayText);
+QString MyWnlDayTip(const QString& text);
+
+// Height in pixels of a panel (taskbar) at the bottom of the screen, 0 when
+// there is none.
+int GetTaskbarHeight();

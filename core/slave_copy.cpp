@@ -1,0 +1,3 @@
+#include "slave_copy.h"
+
+int CopyServerMdbToLocal() { return 1; }

@@ -1,0 +1,22 @@
+#pragma once
+// Start-up of the program, before any window exists.
+#include <QString>
+#include <functional>
+
+// Shows the main window (true) or only loads it, so the program starts in the tray.
+using HandOver = std::function<void(bool show)>;
+
+// The program's entry. `commandLine` is the whole argument text (empty for
+// none). True when the main window was loaded and the program runs on.
+bool Main(const QString& commandLine, const HandOver& handOver);
+
+QString GetComputerNameWmi();
+// Compacts the database in place and refreshes natus5_bak.db from it.
+bool CompactBkupMdb();
+bool IsAutoRun();
+// The colour table of the four skins.
+void FillSkinColors();
+
+// Test seam: called between the steps of the compaction (1 tmp removed,
+// 2 compacted, 3 exported, 4 synced, 5 renamed).
+extern std::function<void(int step)> gCompactStepHook;

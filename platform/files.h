@@ -1,0 +1,8 @@
+#pragma once
+// File operations with the guarantees the data files need.
+#include <QString>
+
+// Flushes a file's contents to the disk.
+bool SyncFile(const QString& path);
+// Renames `from` over `to` in one step: `to` is either the old or the new file.
+bool ReplaceFile(const QString& from, const QString& to);

@@ -1,0 +1,35 @@
+#include "platform/ansi_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AnsiCodec, WritesGbkBytesForChineseText)
+{
+    EXPECT_EQ(ToAnsi(QStringLiteral("生日")), QByteArray("\xC9\xFA\xC8\xD5"));
+    EXPECT_EQ(ToAnsi(QStringLiteral("ab\t\r\n")), QByteArray("ab\t\r\n"));
+    EXPECT_EQ(ToAnsi(QString()), QByteArray());
+}
+
+TEST(AnsiCodec, RoundTripsEveryCharacter)
+{
+    const QString text = QStringLiteral("云雀生日提醒v5.2 [姓名]\t€ 😀 閏");
+    EXPECT_EQ(FromAnsi(ToAnsi(text)), text);
+}
+
+TEST(AnsiCodec, ReadingNeverAbortsOnBadBytes)
+{
+    // A lone 0x80 is the euro sign of the old code page; other bad bytes
+    // become the replacement character and the rest is still read.
+    EXPECT_EQ(FromAnsi(QByteArray("a\x80" "b")), QStringLiteral("a€b"));
+    EXPECT_EQ(FromAnsi(QByteArray("a\xFF" "b\xC9\xFA")), QStringLiteral("a\uFFFDb生"));
+    EXPECT_EQ(FromAnsi(QByteArray("x\xC9")), QStringLiteral("x\uFFFD"));  // cut at the end
+}
+
+TEST(AnsiCodec, WidthCountsBytes)
+{
+    EXPECT_EQ(AnsiWidth(QStringLiteral("生日快乐")), 8);
+    EXPECT_EQ(AnsiWidth(QStringLiteral("ab生日")), 6);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "core/database.h"
+#include "platform/db.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.newDb();
+        ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+    }
+    void TearDown() override { DbFault::disarm(); }
+    TestFolder folder;
+    QString path;
+    Db db;
+};
+
+TEST_F(DbTest, BoundTextReachesTheTableUnchanged)
+{
+    const QString name = QStringLiteral("O'Brien; DROP TABLE birthday --");
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES (?)"), {QStringLiteral("老'师")}));
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO khclass (Class) VALUES (?)"), {name.left(20)}));
+    Query q(db, QStringLiteral("SELECT Class FROM khclass WHERE Class = ?"), {name.left(20)});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("class"), name.left(20));
+    Query c(db, QStringLiteral("SELECT count(*) AS n FROM Chenhu WHERE Name = ?"), {QStringLiteral("老'师")});
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.integer("N"), 1);
+}
+
+TEST_F(DbTest, ColumnsAreFoundWithoutRegardToCase)
+{
+    Query q(db, QStringLiteral("SELECT strC_S, intNums FROM tishidata"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.column("STRC_S"), 0);
+    EXPECT_EQ(q.column("intnums"), 1);
+    EXPECT_EQ(q.column("nothing"), -1);
+    EXPECT_EQ(q.text("strc_s"), QStringLiteral("S"));
+}
+
+TEST_F(DbTest, NullFailsAnUnguardedReadAndReadsEmptyWhenGuarded)
+{
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE tishidata SET strServer = ?, intQipao = ?"), {DbNull(), DbNull()}));
+    Query q(db, QStringLiteral("SELECT strServer, intQipao FROM tishidata"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textOrEmpty("strServer"), QString());
+    EXPECT_TRUE(q.ok());
+    q.integer("intQipao");
+    EXPECT_FALSE(q.ok());
+    EXPECT_EQ(AdoErrorCode(db), -1);
+}
+
+TEST_F(DbTest, ANullQStringBindsAsEmptyText)
+{
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE tishidata SET strServer = ?"), {QString()}));
+    Query q(db, QStringLiteral("SELECT strServer FROM tishidata"));
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.isNull("strServer"));
+}
+
+TEST_F(DbTest, OverlongValuesAreRefused)
+{
+    EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES (?)"), {QStringLiteral("一二三四五六七")}));
+    EXPECT_EQ(AdoErrorCode(db), -1);
+    EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES (?)"), {QStringLiteral("一二三四五六")}));
+}
+
+TEST_F(DbTest, NewKeyIsReadBackOnTheSameConnection)
+{
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"), {30, QStringLiteral("a")}));
+    const qint64 first = db.lastInsertId();
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"), {60, QStringLiteral("b")}));
+    EXPECT_EQ(db.lastInsertId(), first + 1);
+}
+
+TEST_F(DbTest, TransactionRollsBackEverythingAtTheFirstError)
+{
+    {
+        Transaction t(db);
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('老师')")));
+        EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('先生')")));  // unique
+    }
+    Query q(db, QStringLiteral("SELECT count(*) FROM Chenhu"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);  // the two seed rows only
+}
+
+TEST_F(DbTest, ReadFaultReportsTheNetworkCode)
+{
+    Db other;
+    ASSERT_TRUE(other.open(path, QStringLiteral("913748")));
+    DbFault::arm(path);
+    Query q(other, QStringLiteral("SELECT * FROM birthday"));
+    q.next();
+    EXPECT_FALSE(q.ok());
+    EXPECT_EQ(AdoErrorCode(other), -2);
+    EXPECT_TRUE(AdoErrorList(other).startsWith(QStringLiteral("SQLite reported ")));
+    EXPECT_TRUE(AdoErrorList(other).endsWith(QStringLiteral(" - disk I/O error\r\n")));
+}
+
+TEST_F(DbTest, WriteFaultListsTheExtendedCode)
+{
+    DbFault::arm(path, false);
+    EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('老师')")));
+    EXPECT_EQ(AdoErrorCode(db), -2);
+    EXPECT_EQ(AdoErrorList(db), QStringLiteral("SQLite reported 778 - disk I/O error\r\n"));
+    DbFault::disarm();
+    // The failed statement left the table as it was.
+    Query q(db, QStringLiteral("SELECT count(*) FROM Chenhu"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+TEST_F(DbTest, TheFaultTouchesOnlyItsFile)
+{
+    const QString otherPath = folder.newDb(QStringLiteral("other"));
+    Db other;
+    ASSERT_TRUE(other.open(otherPath, QStringLiteral("913748")));
+    DbFault::arm(path);
+    Query q(other, QStringLiteral("SELECT count(*) FROM tishidata"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.ok());
+}
+
+TEST(DbOpen, FailsWithoutCreatingAFile)
+{
+    TestFolder folder;
+    const QString missing = folder.path(QStringLiteral("missing.db"));
+    Db db;
+    EXPECT_FALSE(db.open(missing, QStringLiteral("913748")));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST(DbOpen, AWrongKeyIsTheNetworkCode)
+{
+    TestFolder folder;
+    const QString path = folder.newDb();
+    Db db;
+    EXPECT_FALSE(db.open(path, QStringLiteral("000000")));
+    EXPECT_EQ(AdoErrorCode(db), -2);  // not a database
+}
+
+TEST(DbDates, ReadersAcceptTheLooserForms)
+{
+    struct Case {
+        const char* text;
+        QDate want;
+    } cases[] = {
+        {"2024-05-03", QDate(2024, 5, 3)}, {"2024/5/3", QDate(2024, 5, 3)},
+        {"2024.05.3", QDate(2024, 5, 3)},  {"2024-05-03 10:20:30", QDate(2024, 5, 3)},
+        {"2024-02-30", QDate()},           {"", QDate()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DbParseDate(QString::fromUtf8(c.text)), c.want) << c.text;
+    EXPECT_EQ(DbParseDateTime(QStringLiteral("2013-05-15 10:00:00")), QDateTime(QDate(2013, 5, 15), QTime(10, 0)));
+}
+
+}  // namespace

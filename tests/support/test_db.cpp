@@ -1,0 +1,69 @@
+#include "test_db.h"
+
+#include "core/database.h"
+#include "core/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString templatePath()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("template.db"));
+        if (!CreateDatabase(path, QStringLiteral("913748")))
+            ADD_FAILURE() << "cannot create the template database";
+    }
+    return path;
+}
+
+}  // namespace
+
+void MakeTestDb(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(templatePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TestFolder::TestFolder() { EXPECT_TRUE(dir_.isValid()); }
+
+QString TestFolder::newDb(const QString& sub) const
+{
+    const QString p = sub.isEmpty() ? path(QStringLiteral("natus5.db")) : path(sub + QStringLiteral("/natus5.db"));
+    MakeTestDb(p);
+    return p;
+}
+
+void OpenStation(Station& s, const QString& dbPath, const QString& computer)
+{
+    StationScope scope(s);
+    s.gDbPath = dbPath;
+    s.gComputer = computer;
+    ASSERT_TRUE(OpenLocalMdb(dbPath)) << AdoErrorList(s.gCnLocal).toStdString();
+    ASSERT_TRUE(GetSetupFromMdb());
+    s.gCnWork = &s.gCnLocal;
+}
+
+void ExecOn(const QString& dbPath, const QString& sql, const QVariantList& params)
+{
+    Db db;
+    ASSERT_TRUE(db.open(dbPath, QStringLiteral("913748"), false));
+    ASSERT_TRUE(db.exec(sql, params)) << AdoErrorList(db).toStdString();
+}
+
+QVariant ValueOn(const QString& dbPath, const QString& sql, const QVariantList& params)
+{
+    Db db;
+    if (!db.open(dbPath, QStringLiteral("913748"), false))
+        return {};
+    Query q(db, sql, params);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Test databases: a fresh copy of one template per request, in a folder that
+// lives as long as the fixture.
+#include "core/station.h"
+#include "support/qt_printers.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Copies the template database (every table, the seed rows) to `path`.
+void MakeTestDb(const QString& path);
+
+// A temporary folder holding station databases.
+class TestFolder {
+public:
+    TestFolder();
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString root() const { return dir_.path(); }
+    // A new database file `sub`/natus5.db (sub may be empty).
+    QString newDb(const QString& sub = QString()) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Binds `s` to a database file as start-up does: gDbPath, the local connection
+// and the settings row. Role "S" unless `role` says otherwise.
+void OpenStation(Station& s, const QString& dbPath, const QString& computer = QStringLiteral("STATION-A"));
+
+// Runs one statement on a file directly (for arranging fixtures).
+void ExecOn(const QString& dbPath, const QString& sql, const QVariantList& params = {});
+// Reads one value from a file directly.
+QVariant ValueOn(const QString& dbPath, const QString& sql, const QVariantList& params = {});
