@@ -1,0 +1,17 @@
+#pragma once
+// The master's purges at start: old SMS history and old note-SMS marks.
+#include <QDate>
+
+// The day whose midnight ends the kept SMS history, by DxTxRetryNums:
+// 1 a year, 2 six months, 3 three months, 4 one month before `today`
+// (calendar arithmetic: a month before 31 March is the last day of February).
+// Null for 0 (keep everything) and for any other value.
+QDate DxHistCutOff(int retryNums, const QDate& today);
+
+// Deletes the dxhistory and DxRcvHist rows at or before the cut-off through
+// gCnLocal. False when the setting keeps everything, on a slave, or when a
+// statement failed (a failure of the first skips the second).
+bool DelOldDxHist();
+// Deletes the JsTxFlag rows of yesterday and earlier through gCnLocal. False
+// on a slave or on failure.
+bool DelOldJsTxFlag();

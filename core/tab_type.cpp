@@ -1,0 +1,81 @@
+#include "tab_type.h"
+
+#include "database.h"
+#include "helpers.h"
+#include "station.h"
+#include "stations.h"
+
+#include <array>
+
+namespace {
+
+using Tabs = std::array<std::array<QString, 9>, 3>;
+
+const char* const kClassTables[] = {"khclass", "tsclass", "dlsclass", "gysclass",
+                                    "jrclass", "txclass", "pyclass",  "qtclass"};
+
+// Reads every row into `tabs` (by its Id; rows outside 1..8 name no tab).
+// False on error, with the rows read so far written.
+bool readTabs(Db& cn, Tabs& tabs)
+{
+    Query q(cn, QStringLiteral("SELECT ID, Type, Name FROM TabType"));
+    while (q.next()) {
+        const qint64 id = q.integer("ID");
+        const QString caption = q.text("Type");
+        const QString table = q.text("Name");
+        if (!q.ok())
+            return false;
+        if (id < 1 || id > 8)
+            continue;
+        tabs[1][size_t(id)] = caption;
+        tabs[2][size_t(id)] = table;
+    }
+    return q.ok();
+}
+
+int findCaption(const Tabs& tabs, const QString& caption, int none)
+{
+    for (int n = 1; n <= 8; ++n)
+        if (tabs[1][size_t(n)] == caption)
+            return n;
+    return none;
+}
+
+}  // namespace
+
+QString ClassTableName(const QString& name)
+{
+    const QString t = RTrimNull(name);
+    for (const char* fixed : kClassTables)
+        if (t.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0)
+            return QLatin1String(fixed);
+    return {};
+}
+
+int GetTabTypeFromMdb()
+{
+    Station& s = g();
+    Db& cn = *s.gCnWork;
+    if (!readTabs(cn, s.gTabType))
+        return AdoErrorCode(cn);
+    if (StationSyncs())
+        ClearMyFlag0();
+    return 1;
+}
+
+int GetTypeIndexFromMdb(const QString& caption)
+{
+    Tabs tabs;
+    if (!readTabs(*g().gCnWork, tabs))
+        return -1;
+    return findCaption(tabs, caption, 9);
+}
+
+int GetTypeIndex(const QString& caption)
+{
+    // A contact without a category belongs to the last tab, also before the
+    // tabs are loaded (when every caption is still empty).
+    if (caption.isEmpty())
+        return 8;
+    return findCaption(g().gTabType, caption, 8);
+}

@@ -1,0 +1,167 @@
+// The master's purges of old SMS history and old note-SMS marks.
+#include "core/housekeeping.h"
+
+#include "fakes/fake_services.h"
+#include "two_stations.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DxHistCutOff, IsCalendarArithmetic)
+{
+    struct Case {
+        int keep;
+        QDate today, cut;
+    };
+    const Case cases[] = {
+        {1, QDate(2014, 5, 15), QDate(2013, 5, 15)},
+        {1, QDate(2024, 2, 29), QDate(2023, 2, 28)},
+        {2, QDate(2024, 8, 31), QDate(2024, 2, 29)},
+        {2, QDate(2024, 3, 15), QDate(2023, 9, 15)},
+        {3, QDate(2023, 5, 31), QDate(2023, 2, 28)},
+        {4, QDate(2024, 3, 31), QDate(2024, 2, 29)},
+        {4, QDate(2023, 3, 31), QDate(2023, 2, 28)},
+        {4, QDate(2024, 1, 10), QDate(2023, 12, 10)},
+        {0, QDate(2024, 1, 10), QDate()},
+        {5, QDate(2024, 1, 10), QDate()},
+        {255, QDate(2024, 1, 10), QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(DxHistCutOff(c.keep, c.today), c.cut);
+    }
+}
+
+class HousekeepingTest : public TwoStations {
+protected:
+    void SetUp() override
+    {
+        TwoStations::SetUp();
+        fakes().clock.set(QDateTime(QDate(2014, 5, 15), QTime(8, 30)));
+    }
+    static void addHistory(const QString& db, const QString& at)
+    {
+        ExecOn(db, QStringLiteral("INSERT INTO dxhistory (datSdDate, strTitle) VALUES (?, ?)"), {at, at});
+        ExecOn(db, QStringLiteral("INSERT INTO DxRcvHist (datRcvDate, strContent) VALUES (?, ?)"), {at, at});
+    }
+    static QStringList left(const QString& db, const char* table, const char* column)
+    {
+        QStringList out;
+        Db cn;
+        EXPECT_TRUE(cn.open(db, QStringLiteral("913748")));
+        Query q(cn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(QLatin1String(column), QLatin1String(table)));
+        while (q.next())
+            out << q.textOrEmpty(0);
+        return out;
+    }
+    void addMarks(const QString& db)
+    {
+        for (const char* day : {"2014-05-13", "2014-05-14", "2014-05-15", "2014-05-16"})
+            ExecOn(db, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, ?, '09:00', 5)"), {QLatin1String(day)});
+    }
+};
+
+TEST_F(HousekeepingTest, KeepingOneYearDeletesUpToMidnightAYearAgo)
+{
+    const QStringList times = {QStringLiteral("2013-05-14 23:59:59"), QStringLiteral("2013-05-15 00:00:00"),
+                               QStringLiteral("2013-05-15 10:00:00"), QStringLiteral("2014-05-15 08:00:00")};
+    for (const QString& t : times)
+        addHistory(masterDb, t);
+    StationScope on(master);
+    master.gDxSetup.DxTxRetryNums = 1;
+    EXPECT_TRUE(DelOldDxHist());
+    const QStringList kept = {times[2], times[3]};
+    EXPECT_EQ(left(masterDb, "dxhistory", "datSdDate"), kept);
+    EXPECT_EQ(left(masterDb, "DxRcvHist", "datRcvDate"), kept);
+}
+
+TEST_F(HousekeepingTest, EveryKeepPeriodHasItsCutOff)
+{
+    struct Case {
+        int keep;
+        bool result;
+        int rowsLeft;
+    };
+    // Rows one day either side of each period's cut-off (today 2014-05-15).
+    const QStringList times = {
+        QStringLiteral("2013-05-14 12:00:00"), QStringLiteral("2013-05-16 12:00:00"),
+        QStringLiteral("2013-11-14 12:00:00"), QStringLiteral("2013-11-16 12:00:00"),
+        QStringLiteral("2014-02-14 12:00:00"), QStringLiteral("2014-02-16 12:00:00"),
+        QStringLiteral("2014-04-14 12:00:00"), QStringLiteral("2014-04-16 12:00:00"),
+    };
+    const Case cases[] = {{0, false, 8}, {1, true, 7}, {2, true, 5}, {3, true, 3}, {4, true, 1}, {9, true, 8}};
+    StationScope on(master);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        ExecOn(masterDb, QStringLiteral("DELETE FROM dxhistory"));
+        ExecOn(masterDb, QStringLiteral("DELETE FROM DxRcvHist"));
+        for (const QString& t : times)
+            addHistory(masterDb, t);
+        master.gDxSetup.DxTxRetryNums = uint8_t(c.keep);
+        EXPECT_EQ(DelOldDxHist(), c.result);
+        EXPECT_EQ(left(masterDb, "dxhistory", "datSdDate").size(), c.rowsLeft);
+        EXPECT_EQ(left(masterDb, "DxRcvHist", "datRcvDate").size(), c.rowsLeft);
+    }
+}
+
+TEST_F(HousekeepingTest, ASlaveNeverPurgesEvenOnline)
+{
+    for (const QString& db : {masterDb, slaveDb}) {
+        addHistory(db, QStringLiteral("2010-01-01 10:00:00"));
+        addMarks(db);
+    }
+    goOnline();
+    StationScope on(slave);
+    slave.gDxSetup.DxTxRetryNums = 4;
+    EXPECT_FALSE(DelOldDxHist());
+    EXPECT_FALSE(DelOldJsTxFlag());
+    for (const QString& db : {masterDb, slaveDb}) {
+        EXPECT_EQ(left(db, "dxhistory", "datSdDate").size(), 1);
+        EXPECT_EQ(left(db, "JsTxFlag", "StartDate").size(), 4);
+    }
+}
+
+TEST_F(HousekeepingTest, AFailedHistoryPurgeSkipsTheReceivedSms)
+{
+    addHistory(masterDb, QStringLiteral("2010-01-01 10:00:00"));
+    ExecOn(masterDb, QStringLiteral("DROP TABLE dxhistory"));
+    StationScope on(master);
+    master.gDxSetup.DxTxRetryNums = 4;
+    EXPECT_FALSE(DelOldDxHist());
+    EXPECT_EQ(left(masterDb, "DxRcvHist", "datRcvDate").size(), 1);
+
+    DbFault::arm(masterDb);
+    EXPECT_FALSE(DelOldDxHist());
+    EXPECT_FALSE(DelOldJsTxFlag());
+    DbFault::disarm();
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+}
+
+TEST_F(HousekeepingTest, NoteSmsMarksGoFromYesterdayOn)
+{
+    addMarks(masterDb);
+    StationScope on(master);
+    EXPECT_TRUE(DelOldJsTxFlag());
+    EXPECT_EQ(left(masterDb, "JsTxFlag", "StartDate"),
+              (QStringList{QStringLiteral("2014-05-15"), QStringLiteral("2014-05-16")}));
+}
+
+TEST_F(HousekeepingTest, TheDayIsTheClocksEvenJustAfterMidnight)
+{
+    fakes().clock.set(QDateTime(QDate(2014, 3, 1), QTime(0, 0, 5)));
+    ExecOn(masterDb, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-02-28', '23:30', 5)"));
+    ExecOn(masterDb, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-03-01', '00:00', 5)"));
+    addHistory(masterDb, QStringLiteral("2014-01-31 23:00:00"));
+    addHistory(masterDb, QStringLiteral("2014-02-01 00:00:00"));
+    addHistory(masterDb, QStringLiteral("2014-02-01 00:00:01"));
+    StationScope on(master);
+    master.gDxSetup.DxTxRetryNums = 4;
+    EXPECT_TRUE(DelOldJsTxFlag());
+    EXPECT_TRUE(DelOldDxHist());
+    EXPECT_EQ(left(masterDb, "JsTxFlag", "StartDate"), QStringList{QStringLiteral("2014-03-01")});
+    EXPECT_EQ(left(masterDb, "dxhistory", "datSdDate"), QStringList{QStringLiteral("2014-02-01 00:00:01")});
+}
+
+}  // namespace
