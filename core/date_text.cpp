@@ -68,9 +68,11 @@ bool allDigits(const QString& s)
 
 QString GlDateText(const QDate& date)
 {
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (!date.isValid() || y < 1 || y > 9999)
         return {};
-    return stored(u'公', u'历', date.year(), false, date.month(), date.day());
+    return stored(u'公', u'历', y, false, m, d);
 }
 
 QString NlDateText(int year, int month, bool leap, int day)
@@ -80,9 +82,15 @@ QString NlDateText(int year, int month, bool leap, int day)
     return stored(u'农', u'历', year, leap, month, day);
 }
 
-bool IsGlDateText(const QString& text) { return text.startsWith(QStringLiteral("公历")); }
+bool IsGlDateText(const QString& text)
+{
+    return text.size() >= 2 && text.at(0) == QChar(u'公') && text.at(1) == QChar(u'历');
+}
 
-bool IsNlDateText(const QString& text) { return text.startsWith(QStringLiteral("农历")); }
+bool IsNlDateText(const QString& text)
+{
+    return text.size() >= 2 && text.at(0) == QChar(u'农') && text.at(1) == QChar(u'历');
+}
 
 bool IsDateTextBlank(const QString& text)
 {

@@ -118,18 +118,31 @@ QDate GetJqDate(int solarYear, int k)
     return QDate(solarYear, k / 2 + 1, jqTable().day[solarYear - kJqFirstYear][k]);
 }
 
-int GetJqIndex(const QDate& date)
+namespace {
+
+int jqIndex(int y, int m, int d)
 {
-    if (!date.isValid() || date.year() < kJqFirstYear || date.year() > kJqLastYear)
+    if (y < kJqFirstYear || y > kJqLastYear)
         return -1;
     // Term k lies in month k / 2 + 1, so only the month's two terms can match.
-    const uint8_t* days = jqTable().day[date.year() - kJqFirstYear];
-    const int k = (date.month() - 1) * 2;
-    if (days[k] == date.day())
+    const uint8_t* days = jqTable().day[y - kJqFirstYear];
+    const int k = (m - 1) * 2;
+    if (days[k] == d)
         return k;
-    if (days[k + 1] == date.day())
+    if (days[k + 1] == d)
         return k + 1;
     return -1;
+}
+
+}  // namespace
+
+int GetJqIndex(const QDate& date)
+{
+    if (!date.isValid())
+        return -1;
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    return jqIndex(y, m, d);
 }
 
 QString GetJqText(int solarYear)
@@ -184,8 +197,11 @@ void FillNlDayTexts(const QDate& date, const NlDate& nl, QString& sx, QString& d
                     + (monthDays == 30 ? QStringLiteral("月大") : QStringLiteral("月小"));
     }
 
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+
     // 清明 is shown as a festival, not as a term.
-    const int k = GetJqIndex(date);
+    const int k = jqIndex(year, month, day);
     if (k == kQingMing) {
         term.clear();
         addFestival(festivals, QStringLiteral("清明节"));
@@ -199,17 +215,15 @@ void FillNlDayTexts(const QDate& date, const NlDate& nl, QString& sx, QString& d
                 addFestival(festivals, f.name);
 
     for (const DayFestival& f : kGlFestivals)
-        if (f.month == date.month() && f.day == date.day())
+        if (f.month == month && f.day == day)
             addFestival(festivals, f.name);
 
     if (!nl.leap && nl.month == 12 && nl.day == monthDays)
         addFestival(festivals, QStringLiteral("除夕"));
 
-    if (date.dayOfWeek() == Qt::Sunday) {
-        // The second Sunday of May and the third Sunday of June.
-        if (date.month() == 5 && date.day() >= 8 && date.day() <= 14)
-            addFestival(festivals, QStringLiteral("母亲节"));
-        if (date.month() == 6 && date.day() >= 15 && date.day() <= 21)
-            addFestival(festivals, QStringLiteral("父亲节"));
-    }
+    // The second Sunday of May and the third Sunday of June.
+    if (month == 5 && day >= 8 && day <= 14 && date.dayOfWeek() == Qt::Sunday)
+        addFestival(festivals, QStringLiteral("母亲节"));
+    if (month == 6 && day >= 15 && day <= 21 && date.dayOfWeek() == Qt::Sunday)
+        addFestival(festivals, QStringLiteral("父亲节"));
 }

@@ -4,6 +4,8 @@
 #include "platform/ansi_codec.h"
 #include "platform/services.h"
 
+#include <QMultiHash>
+
 #include <algorithm>
 
 namespace {
@@ -122,15 +124,21 @@ bool CanInsertCode(const QString& text, int caret)
 
 void ClearJsNoChild(std::vector<CardCandRec>& cards, const QString& no)
 {
-    // Walks the introductions with a list of numbers still to visit instead of
-    // recursing, so a long chain cannot exhaust the stack.
+    if (cards.empty())
+        return;
+    // Cards by their introducer's number; the walk keeps a list of numbers still
+    // to visit instead of recursing, so a long chain cannot exhaust the stack.
+    QMultiHash<QString, std::size_t> byIntroducer;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        byIntroducer.insert(cards[i].jsNo.trimmed(), i);
     QStringList pending{no.trimmed()};
     while (!pending.isEmpty()) {
         const QString cur = pending.takeLast();
         if (cur.isEmpty())
             continue;  // a card without number introduced nobody
-        for (CardCandRec& c : cards) {
-            if (c.Flag == -1 && c.jsNo.trimmed() == cur) {
+        for (auto it = byIntroducer.constFind(cur); it != byIntroducer.cend() && it.key() == cur; ++it) {
+            CardCandRec& c = cards[it.value()];
+            if (c.Flag == -1) {
                 c.Flag = 0;
                 pending.append(c.No.trimmed());
             }

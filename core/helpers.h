@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <vector>
 
-// The pieces between blanks (commas), index 0 onward. Every separator ends a
-// piece: two in a row give an empty piece, an empty text one empty piece.
+// The parts between blanks (commas), index 0 onward. Every separator ends a
+// part: two in a row give an empty part, an empty text one empty part.
 void SplitBlank(const QString& text, QStringList& parts);
 void SplitComma(const QString& text, QStringList& parts);
 
