@@ -64,8 +64,12 @@ bool CompactBkupMdb()
         return false;
     step(1);
 
+    // An attached database opens with the main one's flags, so the connection
+    // may create files (the temporary copy); the database itself must exist.
+    if (!QFileInfo(s.gDbPath).isFile())
+        return false;
     Db db;
-    if (!db.open(s.gDbPath, s.dbKey, false))
+    if (!db.open(s.gDbPath, s.dbKey, true))
         return false;
     {
         Query probe(db, QStringLiteral("SELECT version FROM schema_version"));

@@ -70,6 +70,9 @@ struct Station {
     bool gInDate1Open = false;
     bool gFileDlgOpen = false;
     bool gDxqfOpen = false;
+    bool gWnlMode = false;
+    bool gHappenFromBar = false;     // the today list opens from the floating ticker
+    bool gJsContentFromBar = false;  // today's note list opens from the floating ticker  // the calendar opens in notes and work-log mode
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 

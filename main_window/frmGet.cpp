@@ -1,0 +1,692 @@
+#include "frmGet.h"
+
+#include "frmNotify.h"
+#include "tray_text.h"
+
+#include "calendar/calendar_windows.h"
+#include "contacts/contact_services.h"
+#include "core/database.h"
+#include "core/housekeeping.h"
+#include "core/station.h"
+#include "notes/notes_services.h"
+#include "platform/services.h"
+#include "sms/sms_engine.h"
+#include "sms_windows/sms_windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kWidth = 13650;
+constexpr int kHeight = 7320;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 1215)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(tw(x), tw(y), tw(w), tw(375));
+    return b;
+}
+
+}  // namespace
+
+QIcon AppIcon(int image)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(image == 0 ? QColor(0xE0, 0x40, 0x40) : QColor(0xF0, 0xC0, 0x30));
+    p.setPen(QPen(QColor(0x80, 0x10, 0x10), 2));
+    p.drawEllipse(2, 2, 28, 28);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("生"));
+    p.end();
+    return QIcon(pm);
+}
+
+FrmGet::FrmGet(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      logic_(*this)
+{
+    setObjectName(QStringLiteral("frmGet"));
+    setWindowIcon(AppIcon(0));
+    buildControls();
+    buildTrayMenu();
+    buildTimers();
+
+    Station& s = g();
+    s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
+    s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
+    s.ui.setLockMenus = [this](bool shown) {
+        if (QAction* a = action(QStringLiteral("mnuLog")))
+            a->setVisible(shown);
+        if (notify_)
+            notify_->setLogVisible(shown);
+    };
+    forms().setModalHost(this);
+    svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
+}
+
+FrmGet::~FrmGet()
+{
+    Station& s = g();
+    s.ui = StationUi();
+    if (forms().modalHost() == this)
+        forms().setModalHost(nullptr);
+    svc().tray->onClick = nullptr;
+}
+
+void FrmGet::buildControls()
+{
+    setFixedSize(tw(kWidth), tw(kHeight));
+
+    TabStrip1_ = new QTabWidget(this);
+    TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1_->setGeometry(0, 0, tw(13515), tw(5535));
+    for (int i = 0; i < 8; ++i) {
+        auto* list = new QTreeWidget;
+        list->setObjectName(QStringLiteral("ListView1_%1").arg(i));
+        list->setRootIsDecorated(false);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("类别"), QStringLiteral("部门/类型"),
+                               QStringLiteral("移动电话"), QStringLiteral("其他电话"), QStringLiteral("出生日期"),
+                               QStringLiteral("结婚日期"), QStringLiteral("回访日期")});
+        list->setToolTip(QStringLiteral("点击标题栏按相应标题排序/查询,Shift或Ctrl键结合鼠标可以批量选择记录"));
+        ListView1_[size_t(i)] = list;
+        TabStrip1_->addTab(list, QString());
+    }
+    connect(TabStrip1_, &QTabWidget::currentChanged, this, [this](int) { TabStrip1_Click(); });
+
+    // Record commands, group send and the account label.
+    int y = 5610;
+    auto* cmdAdd = button(this, "cmdAdd", QStringLiteral("增加(&A)"), 120, y);
+    auto* cmdEdit = button(this, "cmdEdit", QStringLiteral("修改(&M)"), 1410, y);
+    auto* cmdDel = button(this, "cmdDel", QStringLiteral("删除(&D)"), 2700, y);
+    auto* cmdJifen = button(this, "cmdJifen", QStringLiteral("积分/金额(&I)"), 3990, y, 1500);
+    auto* cmdDuanxin = button(this, "cmdDuanxin", QStringLiteral("短信群发(▼)"), 5565, y, 1500);
+    connect(cmdAdd, &QPushButton::clicked, this, [] { contactServices().cmdAdd_Click(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [] { contactServices().cmdEdit_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [] { contactServices().cmdDel_Click(); });
+    connect(cmdJifen, &QPushButton::clicked, this, [] { contactServices().cmdJifen_Click(); });
+    connect(cmdDuanxin, &QPushButton::clicked, this, [] { smsWindows().cmdDuanxin_Click(); });
+    lblDxUser_ = new QLabel(this);
+    lblDxUser_->setObjectName(QStringLiteral("lblDxUser"));
+    lblDxUser_->setGeometry(tw(7200), tw(y), tw(6200), tw(375));
+
+    // Switching between the main windows, the settings and hiding.
+    y = 6120;
+    connect(button(this, "cmdNotify", QStringLiteral("生日提醒(&B)"), 120, y), &QPushButton::clicked, this,
+            [this] { cmdNotify_Click(); });
+    connect(button(this, "cmdJsNotify", QStringLiteral("记事/日志(&W)"), 1410, y), &QPushButton::clicked, this,
+            [this] { cmdJsNotify_Click(); });
+    connect(button(this, "cmdWnl", QStringLiteral("记事管理(&J)"), 2700, y), &QPushButton::clicked, this,
+            [this] { cmdWnl_Click(); });
+    connect(button(this, "cmdRz", QStringLiteral("日志管理(&R)"), 3990, y), &QPushButton::clicked, this,
+            [this] { cmdRz_Click(); });
+    connect(button(this, "cmdSetup", QStringLiteral("设置(&S)"), 10860, y), &QPushButton::clicked, this,
+            [this] { cmdSetup_Click(); });
+    auto* cmdExit = button(this, "cmdExit", QStringLiteral("关闭(&E)"), 12150, y);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int barHeight = tw(330);
+    bar->setGeometry(0, tw(kHeight) - barHeight, tw(kWidth), barHeight);
+    const int stretch[4] = {5, 1, 3, 1};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(bar);
+        l->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        bar->addPermanentWidget(l, stretch[i]);
+        panels_[size_t(i)] = l;
+    }
+}
+
+void FrmGet::buildTrayMenu()
+{
+    mnuTool_ = new QMenu(QStringLiteral("操作"), this);
+    mnuTool_->setObjectName(QStringLiteral("mnuTool"));
+    auto add = [this](const char* name, const QString& caption, void (FrmGet::*slot)()) {
+        QAction* a = mnuTool_->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        return a;
+    };
+    add("mnuSetup", QStringLiteral("生日管理(&S)"), &FrmGet::mnuSetup_Click);
+    add("mnuDxqf", QStringLiteral("短信群发(&D)"), &FrmGet::mnuDxqf_Click);
+    add("mnuJsSetup", QStringLiteral("记事管理(&J)"), &FrmGet::mnuJsSetup_Click);
+    add("mnuRzSetup", QStringLiteral("日志管理(&R)"), &FrmGet::mnuRzSetup_Click);
+    mnuTool_->addSeparator();
+    add("mnuNotify", QStringLiteral("生日提醒(&B)"), &FrmGet::mnuNotify_Click);
+    add("mnuWnl", QStringLiteral("记事/日志(&W)"), &FrmGet::mnuWnl_Click);
+    QAction* fudong = mnuTool_->addAction(QStringLiteral("浮动窗口(&F)"));
+    fudong->setObjectName(QStringLiteral("mnuFudong"));
+    fudong->setCheckable(true);
+    connect(fudong, &QAction::triggered, this, [this, fudong] {
+        // The mark is ours to set: undo the toggle the menu made.
+        fudong->setChecked(!fudong->isChecked());
+        mnuFudong_Click();
+    });
+    mnuTool_->addSeparator();
+    add("mnuLog", QStringLiteral("登录(&L)"), &FrmGet::mnuLog_Click)->setVisible(false);
+    add("mnuExit", QStringLiteral("退出(&E)"), &FrmGet::mnuExit_Click);
+}
+
+void FrmGet::buildTimers()
+{
+    auto make = [this](const char* name, int ms, void (FrmGet::*slot)()) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(ms);
+        connect(t, &QTimer::timeout, this, [this, slot] { (this->*slot)(); });
+        return t;
+    };
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setSingleShot(true);
+    Timer1_->setTimerType(Qt::PreciseTimer);
+    connect(Timer1_, &QTimer::timeout, this, [this] {
+        armTimer1();
+        logic_.Timer1_Timer(true);
+    });
+    tmrSjDxStack_ = new QTimer(this);
+    tmrSjDxStack_->setInterval(20);
+    connect(tmrSjDxStack_, &QTimer::timeout, this, [] { smsEngine().tmrSjDxStack_Timer(); });
+    tmrCS_sjdx_ = new QTimer(this);
+    tmrCS_sjdx_->setInterval(4000);
+    connect(tmrCS_sjdx_, &QTimer::timeout, this, [] { smsEngine().tmrCS_sjdx_Timer(); });
+    Timer3_ = new QTimer(this);
+    Timer3_->setInterval(600);
+    connect(Timer3_, &QTimer::timeout, this, [] { smsEngine().Timer3_Timer(); });
+    TimerDxNewSm_ = new QTimer(this);
+    TimerDxNewSm_->setInterval(1000);
+    connect(TimerDxNewSm_, &QTimer::timeout, this, [] { smsEngine().TimerDxNewSm_Timer(); });
+    TimerTray_ = make("TimerTray", 1000, &FrmGet::TimerTray_Timer);
+    TimerStartWind_ = make("TimerStartWind", 10, &FrmGet::TimerStartWind_Timer);
+    TimerAddTray_ = make("TimerAddTray", 100, &FrmGet::TimerAddTray_Timer);
+    TimerExit_ = make("TimerExit", 1000, &FrmGet::TimerExit_Timer);
+}
+
+// The loop runs on the minute boundaries, so "09:00" is seen at 09:00.
+void FrmGet::armTimer1()
+{
+    const QDateTime now = svc().clock->now();
+    const int msIntoMinute = now.time().second() * 1000 + now.time().msec();
+    Timer1_->start(60000 - msIntoMinute + 20);
+}
+
+QTimer* FrmGet::timer(FrmTimer t) const
+{
+    switch (t) {
+    case FrmTimer::tmrSjDxStack: return tmrSjDxStack_;
+    case FrmTimer::tmrCS_sjdx: return tmrCS_sjdx_;
+    case FrmTimer::TimerTray: return TimerTray_;
+    case FrmTimer::TimerStartWind: return TimerStartWind_;
+    case FrmTimer::TimerExit: return TimerExit_;
+    case FrmTimer::TimerAddTray: return TimerAddTray_;
+    }
+    return nullptr;
+}
+
+QAction* FrmGet::action(const QString& name) const
+{
+    return mnuTool_ ? mnuTool_->findChild<QAction*>(name) : nullptr;
+}
+
+QString FrmGet::panelText(int panel) const
+{
+    return panel >= 1 && panel <= 4 ? panels_[size_t(panel - 1)]->text() : QString();
+}
+
+void FrmGet::setPanelText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 4)
+        panels_[size_t(panel - 1)]->setText(text);
+}
+
+// ---------------------------------------------------------------------------
+
+bool FrmGet::Form_Load()
+{
+    Station& s = g();
+    forms().load(QStringLiteral("frmGet"), [this] { return this; });
+
+    // 1. The tray icon, or the program cannot run.
+    bool added = false;
+    for (int i = 0; i < 11 && !added; ++i) {
+        added = AddTrayIcon();
+        if (!added && i < 10 && trayRetryMs > 0) {
+            QEventLoop wait;
+            QTimer::singleShot(trayRetryMs, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+    if (!added) {
+        svc().prompter->msgBox(QStringLiteral("托盘图标添加失败导致云雀生日提醒软件启动失败,") + QLatin1Char('\n') +
+                                   QStringLiteral("请用户重新启动云雀生日提醒软件试试?"),
+                               QStringLiteral("云雀生日提醒"), MsgIcon::Critical);
+        TimerAddTray_->start();
+        return false;
+    }
+    ShowTrayBalloon(QStringLiteral("正在启动运行,请稍候..."));
+
+    MyFrmGetHf();
+    setFixedHeight(tw(kHeight));
+
+    logic_.ProcInit(true);
+    if (s.isMaster()) {
+        DelOldDxHist();
+        DelOldJsTxFlag();
+    }
+
+    showFloating();
+
+    const bool locked = s.gSetup.intClient == 1;
+    s.ui.setLockMenus(locked);
+    if (locked)
+        DisableLogin();
+
+    if (s.isMaster())
+        smsEngine().ResetDxSendFlags();
+
+    setWindowTitle(AppTitle() + QStringLiteral("[生日管理]"));
+    s.gStartDone = true;
+    ShowTrayBalloon(QStringLiteral("已启动完毕,您可在生日图标上点击鼠标右键进入功能菜单"));
+
+    logic_.loadReminders();
+    notesServices().GetJsTxToday();
+    notesServices().ProcJsNotify();
+
+    if (s.gSetup.intFdInit == 1 && s.gSetup.intClient == 0 && s.gCommandLine.isEmpty())
+        TimerStartWind_->start();
+    armTimer1();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Parts of the window filled by the contact list, the lock and the skins.
+
+void FrmGet::MyDisplayBirth()
+{
+    const Station& s = g();
+    for (int i = 0; i < 8; ++i)
+        TabStrip1_->setTabText(i, s.gTabType[1][size_t(i + 1)]);
+}
+
+void FrmGet::TabStrip1_Click()
+{
+    g().gTabNoFocus = false;
+    ProcCmd();
+}
+
+void FrmGet::selectTab(int tab)
+{
+    if (tab < 1 || tab > 8)
+        return;
+    if (TabStrip1_->currentIndex() == tab - 1)
+        TabStrip1_Click();
+    else
+        TabStrip1_->setCurrentIndex(tab - 1);
+}
+
+void FrmGet::ProcCmd() {}
+
+void FrmGet::DisableLogin() {}
+
+void FrmGet::MyFrmGetHf() {}
+
+void FrmGet::refreshSetupWindow(const QString&) {}
+
+// ---------------------------------------------------------------------------
+// Timers and windows.
+
+void FrmGet::setTimer(FrmTimer t, bool on)
+{
+    QTimer* q = timer(t);
+    if (!q)
+        return;
+    if (on && !q->isActive())
+        q->start();
+    else if (!on)
+        q->stop();
+}
+
+bool FrmGet::timerOn(FrmTimer t) const
+{
+    const QTimer* q = timer(t);
+    return q && q->isActive();
+}
+
+void FrmGet::showFloating()
+{
+    if (!notify_) {
+        notify_ = new FrmNotify(*this);
+        forms().load(QStringLiteral("frmNotify"), [this] { return notify_; });
+        notify_->setLogVisible(g().gSetup.intClient == 1);
+    }
+    notify_->Form_Show();
+    if (QAction* a = action(QStringLiteral("mnuFudong")))
+        a->setChecked(true);
+}
+
+void FrmGet::unloadForm(const QString& name) { forms().unload(name); }
+
+void FrmGet::HideAllForms()
+{
+    for (const QString& name : forms().loadedNames())
+        if (QWidget* w = forms().find(name))
+            w->hide();
+    hide();
+}
+
+void FrmGet::unloadOtherForms()
+{
+    for (const QString& name : forms().loadedNames())
+        if (name != QLatin1String("frmGet") && name != QLatin1String("frmNotify"))
+            forms().unload(name);
+    if (g().gWnlOpen)
+        calendarWindows().unloadWnl();
+}
+
+void FrmGet::unloadallForms()
+{
+    for (const QString& name : forms().loadedNames())
+        if (name != QLatin1String("frmGet"))
+            forms().unload(name);
+    notify_ = nullptr;
+    // The main window last: its unload removes the tray icon and closes the
+    // connections; the program then ends once every dialog has unwound.
+    exiting_ = true;
+    close();
+    DelTrayIcon();
+    Station& s = g();
+    s.gCnLocal.close();
+    if (s.gOnLine)
+        s.gCnServer.close();
+    QCoreApplication::quit();
+}
+
+void FrmGet::closeEvent(QCloseEvent* e)
+{
+    if (exiting_) {
+        e->accept();
+        return;
+    }
+    // The close box only hides the window; the program lives on in the tray.
+    e->ignore();
+    hide();
+}
+
+void FrmGet::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    Station& s = g();
+    if (s.gMusicOn) {
+        svc().music->stop();
+        s.gMusicOn = false;
+    }
+    if (TimerTray_->isActive()) {
+        TimerTray_->stop();
+        MyTrayIcon(0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The modal bracket.
+
+void FrmGet::DisableOther()
+{
+    for (const char* name : {"mnuSetup", "mnuDxqf", "mnuJsSetup", "mnuRzSetup", "mnuNotify", "mnuWnl", "mnuFudong",
+                             "mnuLog", "mnuExit"})
+        if (QAction* a = action(QString::fromLatin1(name)))
+            a->setEnabled(false);
+    if (notify_)
+        notify_->setMenuEnabled(false, false);
+}
+
+void FrmGet::EnableOther()
+{
+    const Station& s = g();
+    const bool dxqf = s.isMaster() || s.gOnLine;
+    for (const char* name : {"mnuSetup", "mnuJsSetup", "mnuRzSetup", "mnuNotify", "mnuWnl", "mnuFudong", "mnuLog",
+                             "mnuExit"})
+        if (QAction* a = action(QString::fromLatin1(name)))
+            a->setEnabled(true);
+    if (QAction* a = action(QStringLiteral("mnuDxqf")))
+        a->setEnabled(dxqf);
+    if (notify_)
+        notify_->setMenuEnabled(true, dxqf);
+}
+
+// ---------------------------------------------------------------------------
+// Tray.
+
+bool FrmGet::AddTrayIcon()
+{
+    trayHooked_ = true;
+    return svc().tray->add(AppIcon(0), AppTitle());
+}
+
+void FrmGet::DelTrayIcon()
+{
+    svc().tray->remove();
+    trayHooked_ = false;
+}
+
+void FrmGet::MyTrayIcon(int image) { svc().tray->setIcon(AppIcon(image)); }
+
+void FrmGet::SetTrayTip(const QString& text) { svc().tray->setToolTip(CutToAnsiBytes(text, kTrayTipBytes)); }
+
+void FrmGet::ShowTrayBalloon(const QString& text)
+{
+    svc().tray->showBalloon(CutToAnsiBytes(QStringLiteral("云雀生日提醒"), kBalloonTitleBytes),
+                            CutToAnsiBytes(text, kBalloonBytes), BalloonIcon::Info, 15000);
+}
+
+void FrmGet::ShowTxBalloon(const QString& text)
+{
+    svc().tray->showBalloon(CutToAnsiBytes(QStringLiteral("请关注亲人朋友的生日"), kBalloonTitleBytes),
+                            CutToAnsiBytes(text, kBalloonBytes), BalloonIcon::Info, 15000);
+}
+
+void FrmGet::ShowExitBalloon() { ShowTrayBalloon(QStringLiteral("正在结束运行(最长40秒等待时间)...")); }
+
+void FrmGet::trayClicked(TrayClick click)
+{
+    const Station& s = g();
+    // Clicks count only once the load is done and while the exit is not waiting.
+    if (!s.gStartDone || TimerExit_->isActive())
+        return;
+    const bool open = s.gSetup.intClient == 0 || s.gLogin;
+    if (click == TrayClick::Left && open) {
+        switch (s.gSetup.intStartBirth) {
+        case 0: mnuNotify_Click(); break;
+        case 1: mnuSetup_Click(); break;
+        case 2: mnuWnl_Click(); break;
+        default: mnuJsSetup_Click(); break;
+        }
+        return;
+    }
+    if (click == TrayClick::Left || click == TrayClick::Right) {
+        activateWindow();
+        mnuTool_->popup(svc().tray->cursorPos());
+    }
+}
+
+void FrmGet::TimerTray_Timer()
+{
+    blinkPhase_ = (blinkPhase_ + 1) % 2;
+    MyTrayIcon(blinkPhase_);
+}
+
+void FrmGet::TimerAddTray_Timer()
+{
+    TimerAddTray_->stop();
+    exiting_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void FrmGet::TimerStartWind_Timer()
+{
+    TimerStartWind_->stop();
+    mnuJsSetup_Click();
+}
+
+// ---------------------------------------------------------------------------
+// Switching between the main windows.
+
+void FrmGet::showMain()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void FrmGet::hideMain()
+{
+    if (isVisible())
+        hide();
+}
+
+void FrmGet::mnuSetup_Click()
+{
+    const Station& s = g();
+    if (s.gModal > 0)
+        return;
+    unloadOtherForms();
+    showMain();
+    if (s.gDxqfOpen)
+        smsWindows().cmdDuanxin_Click();
+}
+
+void FrmGet::mnuDxqf_Click()
+{
+    if (g().gModal > 0)
+        return;
+    smsWindows().mnuDxqf_Click();
+}
+
+void FrmGet::mnuJsSetup_Click()
+{
+    const Station& s = g();
+    if (s.gModal > 0 || !notesServices().available())
+        return;
+    hideMain();
+    if (s.gRzGetOpen)
+        notesServices().unloadRzGet();
+    if (s.gWnlOpen)
+        calendarWindows().unloadWnl();
+    notesServices().showTxGet();
+}
+
+void FrmGet::mnuRzSetup_Click()
+{
+    const Station& s = g();
+    if (s.gModal > 0 || !notesServices().available())
+        return;
+    hideMain();
+    if (s.gTxGetOpen)
+        notesServices().unloadTxGet();
+    if (s.gWnlOpen)
+        calendarWindows().unloadWnl();
+    notesServices().showRzGet();
+}
+
+void FrmGet::mnuNotify_Click()
+{
+    if (g().gModal > 0 || !calendarWindows().available())
+        return;
+    hideMain();
+    unloadOtherForms();
+    g().gWnlMode = false;
+    calendarWindows().showWnl();
+}
+
+void FrmGet::mnuWnl_Click()
+{
+    if (g().gModal > 0 || !calendarWindows().available())
+        return;
+    hideMain();
+    unloadOtherForms();
+    g().gWnlMode = true;
+    calendarWindows().showWnl();
+}
+
+void FrmGet::mnuFudong_Click()
+{
+    if (g().gModal != 0)
+        return;
+    QAction* a = action(QStringLiteral("mnuFudong"));
+    if (a && a->isChecked()) {
+        if (notify_)
+            notify_->hide();
+        if (a)
+            a->setChecked(false);
+    } else {
+        showFloating();
+    }
+}
+
+void FrmGet::mnuLog_Click() {}
+
+void FrmGet::mnuExit_Click() { logic_.mnuExit_Click(); }
+
+void FrmGet::cmdNotify_Click()
+{
+    if (!calendarWindows().available())
+        return;
+    hideMain();
+    g().gWnlMode = false;
+    calendarWindows().showWnl();
+}
+
+void FrmGet::cmdJsNotify_Click()
+{
+    if (!calendarWindows().available())
+        return;
+    hideMain();
+    g().gWnlMode = true;
+    calendarWindows().showWnl();
+}
+
+void FrmGet::cmdWnl_Click()
+{
+    if (!notesServices().available())
+        return;
+    hideMain();
+    notesServices().showTxGet();
+}
+
+void FrmGet::cmdRz_Click()
+{
+    if (!notesServices().available())
+        return;
+    hideMain();
+    notesServices().showRzGet();
+}
+
+void FrmGet::cmdSetup_Click() {}
+
+void FrmGet::cmdExit_Click() { hide(); }

@@ -1,0 +1,302 @@
+#include "core/database.h"
+#include "core/startup.h"
+#include "core/station.h"
+#include "fakes/fake_services.h"
+#include "platform/db.h"
+#include "support/test_db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class StartupTest : public testing::Test {
+protected:
+    void SetUp() override { fakes().system.dir = folder.root(); }
+    void TearDown() override
+    {
+        gCompactStepHook = nullptr;
+        DbFault::disarm();
+    }
+    // Runs Main; true when it handed over to the main window.
+    bool run(const QString& commandLine = QString())
+    {
+        handedOver = false;
+        const bool r = Main(commandLine, [this](bool s) {
+            handedOver = true;
+            shown = s;
+        });
+        EXPECT_EQ(r, handedOver);
+        return r;
+    }
+    QString file(const QString& name) const { return folder.path(name); }
+    const MsgBoxCall& lastBox() const { return fakes().prompter.calls.constLast(); }
+
+    TestFolder folder;
+    bool handedOver = false;
+    bool shown = false;
+};
+
+TEST_F(StartupTest, AnEmptyProgramFolderGetsADatabaseAndItsBackup)
+{
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("natus5_bak.db"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    const Station& s = g();
+    EXPECT_EQ(s.gAppPath, folder.root());
+    EXPECT_EQ(s.gComputer, QStringLiteral("station-a"));
+    EXPECT_TRUE(s.isMaster());
+    EXPECT_EQ(s.gSetup.strInitType.str(), QStringLiteral("客户"));
+    EXPECT_EQ(s.gSkinColor[14][4], QStringLiteral("7B97E0"));
+    EXPECT_EQ(s.gSkinColor[1][4], QStringLiteral("Dbd187"));
+    // The backup is a database in its own right, with the same key.
+    EXPECT_EQ(ValueOn(file(QStringLiteral("natus5_bak.db")), QStringLiteral("SELECT strC_S FROM tishidata")).toString(),
+              QStringLiteral("S"));
+}
+
+TEST_F(StartupTest, ASecondInstanceIsRefused)
+{
+    fakes().instance.otherRunning = true;
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("云雀生日提醒v5.2已经处于运行状态"));
+    EXPECT_EQ(lastBox().title, QStringLiteral("云雀生日提醒v5.2"));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Information);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
+}
+
+TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
+{
+    QFile ini(file(QStringLiteral("natus5.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\nPassword=246810\n");
+    ini.close();
+    ASSERT_TRUE(run());
+    Db db;
+    EXPECT_FALSE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("913748")));
+    EXPECT_TRUE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("246810")));
+}
+
+struct BadPath {
+    const char* name;
+    std::function<QString(const TestFolder&)> make;
+};
+
+class BadCommandLine : public StartupTest, public testing::WithParamInterface<BadPath> {};
+
+TEST_P(BadCommandLine, ShowsTheOpenErrorAndCreatesNothing)
+{
+    const QString path = GetParam().make(folder);
+    const bool existed = QFileInfo::exists(path);
+    const QByteArray before = QFileInfo(path).isFile() ? [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }() : QByteArray();
+
+    EXPECT_FALSE(run(path));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    EXPECT_EQ(lastBox().text, QStringLiteral("    本地生日数据库文件:") + path +
+                                  QStringLiteral("连接建立失败!,该文件可能已损坏或不存在?\n    建议您把") + dir +
+                                  QStringLiteral("natus5_bak.db(上次正常运行前的生日数据库备份)的文件名修改为natus5.db后重试看看?"));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_EQ(QFileInfo::exists(path), existed);
+    if (QFileInfo(path).isFile()) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("natus5_bak.db")));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("natus5_tmp.db")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BadCommandLine,
+    testing::Values(
+        BadPath{"missing", [](const TestFolder& f) { return f.path(QStringLiteral("data/natus5.db")); }},
+        BadPath{"directory",
+                [](const TestFolder& f) {
+                    QDir().mkpath(f.path(QStringLiteral("adir")));
+                    return f.path(QStringLiteral("adir"));
+                }},
+        BadPath{"not_a_database",
+                [](const TestFolder& f) {
+                    QFile x(f.path(QStringLiteral("notes.txt")));
+                    x.open(QIODevice::WriteOnly);
+                    x.write("this is not a database, just some text\n");
+                    return f.path(QStringLiteral("notes.txt"));
+                }},
+        BadPath{"empty_file",
+                [](const TestFolder& f) {
+                    QFile x(f.path(QStringLiteral("empty.db")));
+                    x.open(QIODevice::WriteOnly);
+                    return f.path(QStringLiteral("empty.db"));
+                }},
+        BadPath{"other_key",
+                [](const TestFolder& f) {
+                    const QString p = f.path(QStringLiteral("k/natus5.db"));
+                    QDir().mkpath(f.path(QStringLiteral("k")));
+                    CreateDatabase(p, QStringLiteral("111111"));
+                    return p;
+                }},
+        BadPath{"quoted",
+                [](const TestFolder& f) { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); }}),
+    [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
+
+TEST_F(StartupTest, ACommandLineDatabaseOfAnyNameKeepsItsDataFolder)
+{
+    const QString path = folder.path(QStringLiteral("shop/birthdays.db"));
+    MakeTestDb(path);
+    ASSERT_TRUE(run(path));
+    EXPECT_FALSE(shown);  // an automatic start stays in the tray
+    EXPECT_TRUE(g().gAppPath.isEmpty());
+    EXPECT_EQ(g().dataDir(), folder.path(QStringLiteral("shop/")));
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("shop/natus5_bak.db"))));
+}
+
+TEST_F(StartupTest, ANullInAnUnguardedSettingEndsTheStart)
+{
+    const QString path = folder.newDb();
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET intQpTime = NULL"));
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("读取本地数据库设置信息失败 SQLite reported ")));
+    EXPECT_EQ(lastBox().title, QStringLiteral("云雀生日提醒v5.2"));
+    EXPECT_EQ(lastBox().icon, MsgIcon::None);
+}
+
+TEST_F(StartupTest, ANullInAGuardedSettingReadsEmpty)
+{
+    const QString path = folder.newDb();
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET strMcFile = NULL, strAutoBkup = NULL"));
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(g().gSetup.strMcFile.isEmpty());
+}
+
+TEST_F(StartupTest, ASlaveWithoutAMasterPathEnds)
+{
+    const QString path = folder.newDb();
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = NULL"));
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("主站共享生日数据库没有设定!"));
+    EXPECT_EQ(lastBox().icon, MsgIcon::None);
+}
+
+struct ShowCase {
+    int intClient;
+    int intFdInit;
+    bool commandLine;
+    bool shown;
+};
+
+class MainWindowShown : public StartupTest, public testing::WithParamInterface<ShowCase> {};
+
+TEST_P(MainWindowShown, OnlyAManualStartWithoutLockOrNotesFirstShowsIt)
+{
+    const ShowCase c = GetParam();
+    const QString path = folder.newDb();
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET intClient = ?, intFdInit = ?"), {c.intClient, c.intFdInit});
+    ASSERT_TRUE(run(c.commandLine ? path : QString()));
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainWindowShown,
+                         testing::Values(ShowCase{0, 0, false, true}, ShowCase{1, 0, false, false},
+                                         ShowCase{0, 1, false, false}, ShowCase{0, 0, true, false}));
+
+// ---------------------------------------------------------------------------
+// The start-up compaction.
+
+class CompactTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        db = folder.newDb();
+        g().gDbPath = db;
+        // Some rows, so the compaction has pages to move.
+        for (int i = 0; i < 200; ++i)
+            ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"),
+                   {i + 1, QStringLiteral("成长短信内容%1").arg(i)});
+        ExecOn(db, QStringLiteral("DELETE FROM CzDx WHERE CzDxDay % 2 = 0"));
+    }
+    int rows(const QString& path)
+    {
+        return ValueOn(path, QStringLiteral("SELECT count(*) FROM CzDx")).toInt();
+    }
+    QString db;
+};
+
+TEST_F(CompactTest, CompactsInPlaceAndRefreshesTheBackup)
+{
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    const QString tmp = file(QStringLiteral("natus5_tmp.db"));
+    QFile leftover(tmp);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left over from an interrupted start");
+    leftover.close();
+
+    // A peer holding the file open keeps working on the same file.
+    Db peer;
+    ASSERT_TRUE(peer.open(db, QStringLiteral("913748")));
+    ASSERT_TRUE(CompactBkupMdb());
+    EXPECT_FALSE(QFileInfo::exists(tmp));
+    EXPECT_EQ(rows(bak), 100);
+    EXPECT_EQ(rows(db), 100);
+    ASSERT_TRUE(peer.exec(QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (9999, 'x')")));
+    EXPECT_EQ(rows(db), 101);
+}
+
+TEST_F(CompactTest, AFailedCompactionLeavesBothFilesAsTheyWere)
+{
+    ASSERT_TRUE(CompactBkupMdb());
+    ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (5000, 'new')"));
+    DbFault::arm(db);
+    EXPECT_FALSE(CompactBkupMdb());
+    DbFault::disarm();
+    EXPECT_EQ(rows(db), 101);
+    EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), 100);
+}
+
+// The process dies at every write the compaction makes in turn; after each
+// death the database and the backup still open with their data.
+TEST_F(CompactTest, ACrashAtAnyPointLeavesADatabaseAndABackupThatOpen)
+{
+    ASSERT_TRUE(CompactBkupMdb());  // a backup to protect
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    int crashes = 0;
+    for (int n = 1; n < 400; ++n) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DbFault::armCrash(folder.root(), n);
+            _exit(CompactBkupMdb() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        EXPECT_EQ(rows(db), 100) << "after a crash at write " << n;
+        EXPECT_EQ(rows(bak), 100) << "after a crash at write " << n;
+        if (code != 99)
+            break;  // the compaction ran to its end before the n-th write
+        ++crashes;
+    }
+    EXPECT_GT(crashes, 5);
+    // The next start clears what the crash left and compacts again.
+    EXPECT_TRUE(CompactBkupMdb());
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
+}
+
+}  // namespace
