@@ -256,7 +256,7 @@ CREATE TABLE DxRcvHist (
   datRcvDate TEXT,
   strBirthType TEXT CHECK (length(strBirthType) <= 10),
   strTitle TEXT CHECK (length(strTitle) <= 16),
-  strTel TEXT CHECK (length(strTel) <= 14),
+  strTel TEXT CHECK (length(strTel) <= 20),
   strContent TEXT,
   strDxUser TEXT CHECK (length(strDxUser) <= 544)
 );
