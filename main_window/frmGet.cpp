@@ -86,6 +86,7 @@ FrmGet::FrmGet(QWidget* parent)
 
 FrmGet::~FrmGet()
 {
+    delete notify_;
     Station& s = g();
     s.ui = StationUi();
     if (forms().modalHost() == this)
@@ -439,8 +440,12 @@ void FrmGet::closeEvent(QCloseEvent* e)
 void FrmGet::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isActiveWindow())
-        return;
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void FrmGet::Form_Activate()
+{
     Station& s = g();
     if (s.gMusicOn) {
         svc().music->stop();

@@ -2,12 +2,14 @@
 // The main window: the contact manager, owner of the tray icon, the tray menu,
 // the status bar and every background timer. It lives, visible or hidden,
 // for the whole run.
+#include "frmNotify.h"
 #include "main_logic.h"
 #include "main_port.h"
 #include "ui_forms.h"
 
 #include "platform/services.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -93,6 +95,8 @@ public:
     void TimerStartWind_Timer();
     void TimerAddTray_Timer();
     void TimerExit_Timer() { logic_.TimerExit_Timer(); }
+    // The window became active: music and blinking stop.
+    void Form_Activate();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -113,7 +117,7 @@ private:
     QLabel* lblDxUser_ = nullptr;
     std::array<QLabel*, 4> panels_{};
     QMenu* mnuTool_ = nullptr;
-    FrmNotify* notify_ = nullptr;
+    QPointer<FrmNotify> notify_;
 
     QTimer* Timer1_ = nullptr;
     QTimer* tmrSjDxStack_ = nullptr;

@@ -84,7 +84,7 @@ std::vector<TxItem> CollectTxItems(const QDate& day)
                 return;
             items.push_back({r.Id, name, kind, int(d), r.Tel.trimmed(), r.Type.trimmed(), r.Class.trimmed(), number});
         };
-        auto kindName = [&](TxKind k) { return about + QString::fromUtf8(kKindWord[int(k)]); };
+        auto kindName = [&](TxKind k) -> QString { return about + QString::fromUtf8(kKindWord[int(k)]); };
 
         if (!blank(r.strSr)) {
             take(TxKind::Sr, a.SrThis[i], a.SrAgeThis[i], kindName(TxKind::Sr));
