@@ -1,0 +1,60 @@
+#pragma once
+// The rotating text backup of the contacts that a master writes in the same
+// pass as every reload of the contact cache: six files in turn, GB18030,
+// CR LF lines, TAB fields, the record format of the contact text file.
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+struct BirthRow;
+
+// The 50 titles of the contact text file, in field order.
+const QStringList& BirthBackupTitles();
+// The base path: strAutoBkup (trimmed) when intAutoBkup is 1, else
+// "生日自动备份.txt" in the data folder.
+QString BirthBackupBase();
+// The file of a turn: the base itself for turn 0; for turn 1..5 the base
+// without its last four characters, the digit and ".txt".
+QString BirthBackupFileOfTurn(const QString& base, int turn);
+// The date separator: the first of "-", "/", "." in today's date as the
+// system writes it; "" when none occurs.
+QString BirthBackupDateSeparator();
+// Appends the 50 fields of a row, trimmed, joined by TAB (no line end).
+void AppendBirthBackupLine(QString& line, const BirthRow& row, const QString& separator);
+
+// One backup, alive for one load. Written to a temporary file beside the
+// target and renamed over it only when complete, so a failed write or a failed
+// load never destroys the last good backup.
+class BirthBackup {
+public:
+    BirthBackup() = default;
+    ~BirthBackup();
+    BirthBackup(const BirthBackup&) = delete;
+    BirthBackup& operator=(const BirthBackup&) = delete;
+
+    // Names the file of the turn, creates the temporary file and writes the
+    // title line, with the notes and panel texts of each outcome. False: no
+    // backup for this load.
+    bool begin(int turn);
+    bool isOn() const { return on_; }
+    // Adds a row's line. A failure switches the backup off for this load and
+    // shows the warning; the load goes on.
+    void write(const BirthRow& row);
+    // After a good load: completes the file and shows the completion.
+    void finish();
+    // After a failed load: drops the temporary file.
+    void abandon();
+
+    const QString& target() const { return target_; }
+
+private:
+    bool flush();
+    void fail();
+
+    bool on_ = false;
+    QString target_;
+    QString temp_;
+    QString sep_;
+    QFile file_;
+    QString text_;  // lines not yet written
+};

@@ -1,0 +1,296 @@
+#include "contact_cache.h"
+
+#include "contact_backup.h"
+#include "database.h"
+#include "helpers.h"
+#include "station.h"
+#include "stations.h"
+
+#include <QSet>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Captions sort by their GB18030 bytes, the order of the code page.
+const QString& loadSql()
+{
+    static const QString sql = QStringLiteral("select * from birthday order by [Type] COLLATE GB,[Id]");
+    return sql;
+}
+
+// Values that repeat in nearly every row share one copy instead of one
+// allocation per record.
+QString shared(const QString& s)
+{
+    static const QString kZero = QStringLiteral("0");
+    static const QString kOne = QStringLiteral("1");
+    static const QString kYes = QStringLiteral("是");
+    static const QString kNo = QStringLiteral("否");
+    static const QString kMale = QStringLiteral("男");
+    static const QString kFemale = QStringLiteral("女");
+    if (s.size() != 1)
+        return s;
+    switch (s.at(0).unicode()) {
+    case u'0': return kZero;
+    case u'1': return kOne;
+    case u'是': return kYes;
+    case u'否': return kNo;
+    case u'男': return kMale;
+    case u'女': return kFemale;
+    default: return s;
+    }
+}
+
+// Captions, departments, forms of address and card kinds repeat across the
+// contacts: one copy each for the whole cache.
+class TextPool {
+public:
+    void intern(QString& s)
+    {
+        if (s.isEmpty())
+            return;
+        const auto it = set_.constFind(s);
+        if (it != set_.cend())
+            s = *it;
+        else if (set_.size() < kMax)
+            set_.insert(s);
+    }
+
+private:
+    static constexpr qsizetype kMax = 4096;
+    QSet<QString> set_;
+};
+
+const char* const kNames[] = {
+    "ID", "About", "Nichen", "Type", "Tel", "gdTel", "strSr", "strHr", "intNums", "Duanxin", "Sex", "Chenhu",
+    "Class", "QQ_MSN", "Company", "Address", "SfzNo", "No", "NoType", "Jifen", "jsNo", "strPic", "Beizhu",
+    "strHfr", "DxSend", "DxSendHr", "DxSendCz", "DxSendMy", "DxSend100", "DxSendBs",
+    "AboutFj0", "AboutFj1", "AboutFj2", "AboutFj3", "AboutFj4", "AboutFj5", "AboutFj6", "AboutFj7",
+    "strSrFj0", "strSrFj1", "strSrFj2", "strSrFj3", "strSrFj4", "strSrFj5", "strSrFj6", "strSrFj7",
+    "DxSendFj0", "DxSendFj1", "DxSendFj2", "DxSendFj3", "DxSendFj4", "DxSendFj5", "DxSendFj6", "DxSendFj7",
+    "JifenProc",
+};
+
+}  // namespace
+
+bool IsNonBlank(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
+QString RTrimBlanks(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == text.size() ? text : text.left(n);
+}
+
+bool BirthColumns::resolve(Query& q, bool withCardHistory)
+{
+    static_assert(std::size(kNames) == size_t(cCount));
+    withCardHistory_ = withCardHistory;
+    for (int i = 0; i < cCount; ++i) {
+        if (i == cJifenProc && !withCardHistory) {
+            at_[size_t(i)] = -1;
+            continue;
+        }
+        at_[size_t(i)] = q.column(kNames[i]);
+        if (at_[size_t(i)] < 0) {
+            q.fail(SQLITE_ERROR, QStringLiteral("no such column: ") + QLatin1String(kNames[i]));
+            return false;
+        }
+    }
+    return q.ok();
+}
+
+bool BirthColumns::read(Query& q, BirthRow& r, bool remarkMayBeNull) const
+{
+    auto col = [this](int c) { return at_[size_t(c)]; };
+    r.ID = q.integer(col(cID));
+    r.About = q.text(col(cAbout));
+    r.Nichen = q.text(col(cNichen));
+    r.Type = q.text(col(cType));
+    r.Tel = q.text(col(cTel));
+    r.gdTel = q.textOrEmpty(col(cgdTel));
+    r.strSr = q.text(col(cstrSr));
+    r.strHr = q.text(col(cstrHr));
+    r.intNums = q.integer(col(cintNums));
+    r.Duanxin = q.text(col(cDuanxin));
+    r.Sex = q.text(col(cSex));
+    r.Chenhu = q.textOrEmpty(col(cChenhu));
+    r.Class = q.text(col(cClass));
+    r.QQ_MSN = q.text(col(cQQ_MSN));
+    r.Company = q.text(col(cCompany));
+    r.Address = q.text(col(cAddress));
+    r.SfzNo = q.text(col(cSfzNo));
+    r.No = q.text(col(cNo));
+    r.NoType = q.textOrEmpty(col(cNoType));
+    r.Jifen = q.integer(col(cJifen));
+    r.JifenProc = withCardHistory_ ? q.textOrEmpty(col(cJifenProc)) : QString();
+    r.jsNo = q.textOrEmpty(col(cjsNo));
+    r.strPic = q.textOrEmpty(col(cstrPic));
+    r.Beizhu = remarkMayBeNull ? q.textOrEmpty(col(cBeizhu)) : q.text(col(cBeizhu));
+    // A Null extra date counts as blank.
+    for (int k = 0; k < 8; ++k) {
+        r.AboutFj[size_t(k)] = q.textOrEmpty(col(cAboutFj0 + k));
+        r.strSrFj[size_t(k)] = q.textOrEmpty(col(cstrSrFj0 + k));
+    }
+    r.strHfr = q.textOrEmpty(col(cstrHfr));
+    r.DxSend = q.text(col(cDxSend));
+    r.DxSendHr = q.text(col(cDxSendHr));
+    r.DxSendCz = q.integer(col(cDxSendCz));
+    r.DxSendMy = q.text(col(cDxSendMy));
+    r.DxSend100 = q.text(col(cDxSend100));
+    r.DxSendBs = q.text(col(cDxSendBs));
+    for (int k = 0; k < 8; ++k)
+        r.DxSendFj[size_t(k)] = q.text(col(cDxSendFj0 + k));
+    return q.ok();
+}
+
+QString BirthFlags(const BirthRow& r)
+{
+    // All 64 possible markers, built once and shared by every record.
+    static const auto kAll = [] {
+        std::array<QString, 64> all;
+        for (int m = 0; m < 64; ++m) {
+            QString f(6, QLatin1Char('0'));
+            for (int i = 0; i < 6; ++i)
+                if (m & (1 << i))
+                    f[i] = QLatin1Char('1');
+            all[size_t(m)] = f;
+        }
+        return all;
+    }();
+    const bool sr = IsNonBlank(r.strSr);
+    bool fj = false;
+    for (const QString& d : r.strSrFj)
+        fj = fj || IsNonBlank(d);
+    int m = 1 << 4;  // no reader depends on marker 4
+    if (sr)
+        m |= 1 << 0 | 1 << 1;
+    if (IsNonBlank(r.strHr))
+        m |= 1 << 2;
+    if (fj)
+        m |= 1 << 3;
+    if (IsNonBlank(r.strHfr))
+        m |= 1 << 5;
+    return kAll[size_t(m)];
+}
+
+QString CachedRemark(const QString& beizhu)
+{
+    const QString t = RTrimBlanks(beizhu);
+    if (t.size() <= 50)
+        return t;
+    return CutToWidth(t, 47) + QStringLiteral(">>>");
+}
+
+void FillBirthRec(const BirthRow& r, BirthRec& b)
+{
+    b.Id = int32_t(r.ID);
+    b.About = r.About;
+    b.Nichen = r.Nichen;
+    b.Type = r.Type;
+    b.Tel = r.Tel;
+    b.gdTel = r.gdTel;
+    b.strSr = r.strSr;
+    b.strHr = r.strHr;
+    b.intNums = int16_t(r.intNums);
+    // The row keeps its value; only the cached copy says no SMS to a bad number.
+    b.Duanxin = IsTelNo(r.Tel) ? shared(r.Duanxin) : QStringLiteral("否");
+    b.Sex = shared(r.Sex);
+    b.Chenhu = r.Chenhu;
+    b.Class = r.Class;
+    b.QQ_MSN = r.QQ_MSN;
+    b.Company = r.Company;
+    b.Address = r.Address;
+    b.No = r.No;
+    b.NoType = r.NoType;
+    b.Jifen = int32_t(r.Jifen);
+    b.jsNo = r.jsNo;
+    b.DxSend = shared(r.DxSend);
+    b.DxSendHr = shared(r.DxSendHr);
+    b.DxSendCz = int16_t(r.DxSendCz);
+    b.DxSendMy = shared(r.DxSendMy);
+    b.DxSend100 = shared(r.DxSend100);
+    b.DxSendBs = shared(r.DxSendBs);
+    for (size_t k = 0; k < 8; ++k)
+        b.DxSendFj[k] = shared(r.DxSendFj[k]);
+    for (size_t k = 0; k < 8; ++k) {
+        if (IsNonBlank(r.AboutFj[k]) && IsNonBlank(r.strSrFj[k])) {
+            b.AboutFj[k] = r.AboutFj[k];
+            b.strSrFj[k] = r.strSrFj[k];
+        } else {
+            b.AboutFj[k].clear();
+            b.strSrFj[k].clear();
+        }
+    }
+    b.SfzNo = r.SfzNo;
+    b.strPic = r.strPic;
+    b.strHfr = r.strHfr;
+}
+
+int GetBirthFromMdb()
+{
+    Station& s = g();
+    s.gBkupTurn = (s.gBkupTurn + 1) % 6;
+    BirthBackup backup;
+    if (s.isMaster())
+        backup.begin(s.gBkupTurn);
+
+    Db& cn = *s.gCnWork;
+    // Built aside and swapped in only when complete: a failed load keeps the
+    // previous cache whole.
+    std::vector<BirthRec> fresh;
+    // Counting the rows first would cost a second pass over the table; the
+    // count rarely moves between loads, so the last one sizes the list.
+    fresh.reserve(s.gBirth.size() + s.gBirth.size() / 32 + 16);
+    {
+        Query q(cn, loadSql());
+        BirthColumns cols;
+        if (cols.resolve(q, backup.isOn())) {
+            BirthRow row;
+            TextPool pool;
+            while (q.next()) {
+                if (!cols.read(q, row, false))
+                    break;
+                for (QString* t : {&row.Type, &row.Class, &row.Chenhu, &row.NoType})
+                    pool.intern(*t);
+                BirthRec& rec = fresh.emplace_back();
+                rec.Flags = BirthFlags(row);
+                FillBirthRec(row, rec);
+                rec.Beizhu = CachedRemark(row.Beizhu);
+                if (backup.isOn())
+                    backup.write(row);
+            }
+        }
+        if (!q.ok()) {
+            backup.abandon();
+            return AdoErrorCode(cn);
+        }
+    }
+    if (fresh.capacity() > fresh.size() + fresh.size() / 8 + 64)
+        fresh.shrink_to_fit();
+    s.gBirth.swap(fresh);
+    s.gBirthHave = !s.gBirth.empty();
+
+    if (StationSyncs())
+        ClearMyFlag1();
+    backup.finish();
+    return 1;
+}
+
+int GetBirthIndexById(int32_t id)
+{
+    const Station& s = g();
+    if (!s.gBirthHave)
+        return -1;
+    for (size_t i = 0; i < s.gBirth.size(); ++i)
+        if (s.gBirth[i].Id == id)
+            return int(i);
+    return -1;
+}

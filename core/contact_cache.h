@@ -1,0 +1,77 @@
+#pragma once
+// The in-memory contact cache g().gBirth: every row of `birthday`, in the
+// order of the category caption and then of ID, rebuilt whole by each load.
+#include "records.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class Query;
+
+// Rebuilds g().gBirth / g().gBirthHave from the working connection (one
+// query, one pass) and, on a master, writes the rotating contact backup in
+// the same pass. 1 loaded (also for an empty table), -2 network fault, -1 any
+// other failure; a failed load leaves the previous cache as it was.
+int GetBirthFromMdb();
+
+// Position in g().gBirth of the first record with this Id; -1 when the cache
+// is empty or no record has it.
+int GetBirthIndexById(int32_t id);
+
+// ---- reading one row of `birthday` (shared by the cache, the backup and the
+// single-contact reads) ----
+
+// One row as read: texts unchanged, guarded columns read as "" for Null.
+struct BirthRow {
+    qint64 ID = 0;
+    QString About, Nichen, Type, Tel, gdTel, strSr, strHr;
+    qint64 intNums = 0;
+    QString Duanxin, Sex, Chenhu, Class, QQ_MSN, Company, Address, SfzNo, No, NoType;
+    qint64 Jifen = 0;
+    QString JifenProc;  // read only when asked for (the backup)
+    QString jsNo, strPic, Beizhu;
+    std::array<QString, 8> AboutFj;
+    std::array<QString, 8> strSrFj;
+    QString strHfr;
+    QString DxSend, DxSendHr;
+    qint64 DxSendCz = 0;
+    QString DxSendMy, DxSend100, DxSendBs;
+    std::array<QString, 8> DxSendFj;
+};
+
+// Column positions of a `select *` on birthday, resolved once per query.
+class BirthColumns {
+public:
+    // False (and the query failed) when a column is missing.
+    bool resolve(Query& q, bool withCardHistory);
+    // Reads the current row; false when a required column holds Null (the
+    // query has then failed). `remarkMayBeNull`: a Null remark reads as "".
+    bool read(Query& q, BirthRow& row, bool remarkMayBeNull) const;
+
+private:
+    enum Col {
+        cID, cAbout, cNichen, cType, cTel, cgdTel, cstrSr, cstrHr, cintNums, cDuanxin, cSex, cChenhu, cClass,
+        cQQ_MSN, cCompany, cAddress, cSfzNo, cNo, cNoType, cJifen, cjsNo, cstrPic, cBeizhu, cstrHfr, cDxSend,
+        cDxSendHr, cDxSendCz, cDxSendMy, cDxSend100, cDxSendBs, cAboutFj0, cstrSrFj0 = cAboutFj0 + 8,
+        cDxSendFj0 = cstrSrFj0 + 8, cJifenProc = cDxSendFj0 + 8, cCount
+    };
+    std::array<int, cCount> at_{};
+    bool withCardHistory_ = false;
+};
+
+// Not empty after removing the blanks at both ends.
+bool IsNonBlank(const QString& text);
+
+// Fills the fields Id, About ... strHfr of a record from a row as the cache
+// holds them: an extra date only with both its name and its date (otherwise
+// both fields empty), Duanxin "否" when Tel fails IsTelNo. Flags and Beizhu are
+// not touched.
+void FillBirthRec(const BirthRow& row, BirthRec& rec);
+// The six date-kind markers of a row.
+QString BirthFlags(const BirthRow& row);
+// The cached remark: without trailing blanks, cut to 47 characters + ">>>"
+// when longer than 50.
+QString CachedRemark(const QString& beizhu);
+// The text without its trailing blanks.
+QString RTrimBlanks(const QString& text);

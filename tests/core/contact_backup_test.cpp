@@ -1,0 +1,268 @@
+#include "core/contact_backup.h"
+#include "core/contact_cache.h"
+#include "core/station.h"
+#include "platform/ansi_codec.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class ContactBackupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.newDb();
+        ASSERT_NO_FATAL_FAILURE(OpenStation(g(), path));
+        g().ui.setPanel = [this](int panel, const QString& text) { panels << QStringLiteral("%1:").arg(panel) + text; };
+    }
+    void TearDown() override { DbFault::disarm(); }
+
+    QString file(const QString& name) const { return folder.path(name); }
+    QString turnFile(int turn) const
+    {
+        return file(turn == 0 ? QStringLiteral("生日自动备份.txt") : QStringLiteral("生日自动备份%1.txt").arg(turn));
+    }
+    static QByteArray bytes(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The lines of a backup, decoded; checks the CR LF endings on the way.
+    static QStringList lines(const QString& p)
+    {
+        const QByteArray b = bytes(p);
+        EXPECT_TRUE(b.endsWith("\r\n"));
+        EXPECT_EQ(b.count("\n"), b.count("\r\n")) << "every line ends in CR LF";
+        QStringList l = FromAnsi(b).split(QStringLiteral("\r\n"));
+        l.removeLast();
+        return l;
+    }
+    QStringList backupFiles() const
+    {
+        return QDir(folder.root()).entryList({QStringLiteral("*.txt*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                             QDir::Name);
+    }
+
+    TestFolder folder;
+    QString path;
+    QStringList panels;
+};
+
+TEST_F(ContactBackupTest, TitleLineHoldsTheFiftyTitlesInTheCodePage)
+{
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QByteArray b = bytes(turnFile(1));
+    // "[姓名]" TAB "[类别]" in GB18030, not UTF-8.
+    EXPECT_TRUE(b.startsWith(QByteArray::fromHex("5bd0d5c3fb5d095bc0e0b1f05d")));
+    const QStringList l = lines(turnFile(1));
+    ASSERT_EQ(l.size(), 1);  // an empty table: the title line only
+    const QStringList titles = l[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(titles.size(), 50);
+    EXPECT_EQ(titles[0], QStringLiteral("[姓名]"));
+    EXPECT_EQ(titles[12], QStringLiteral("[积分/储值记录]"));
+    EXPECT_EQ(titles[24], QStringLiteral("[备注]"));
+    EXPECT_EQ(titles[25], QStringLiteral("[附加提醒1名称]"));
+    EXPECT_EQ(titles[26], QStringLiteral("[附加提醒1公/农历日期]"));
+    EXPECT_EQ(titles[48], QStringLiteral("[附加提醒8提醒方式]"));
+    EXPECT_EQ(titles[49], QStringLiteral("[回访日期]"));
+    EXPECT_EQ(titles, BirthBackupTitles());
+}
+
+TEST_F(ContactBackupTest, RecordLineComesFromTheRowAsStored)
+{
+    AddContact(g().gCnLocal,
+               TestContact(QStringLiteral(" 李四 "))
+                   .set(QStringLiteral("Type"), QStringLiteral("客户"))
+                   .set(QStringLiteral("Class"), QStringLiteral("销售部"))
+                   .set(QStringLiteral("Tel"), QStringLiteral("1391234"))  // the cache says "否", the file "是"
+                   .set(QStringLiteral("gdTel"), QStringLiteral("057188001234"))
+                   .set(QStringLiteral("strSr"), QStringLiteral("公历1980年 05月03日"))
+                   .set(QStringLiteral("strHr"), QStringLiteral("农历2012年闰04月05日"))
+                   .set(QStringLiteral("No"), QStringLiteral("100001"))
+                   .set(QStringLiteral("NoType"), QStringLiteral("积分卡"))
+                   .set(QStringLiteral("Jifen"), 120)
+                   .set(QStringLiteral("JifenProc"), QStringLiteral("2024-01-01 +120"))
+                   .set(QStringLiteral("intNums"), 5)
+                   .set(QStringLiteral("Nichen"), QStringLiteral("小李"))
+                   .set(QStringLiteral("QQ_MSN"), QStringLiteral("12345"))
+                   .set(QStringLiteral("Company"), QStringLiteral("  某公司  "))
+                   .set(QStringLiteral("Address"), QStringLiteral("杭州"))
+                   .set(QStringLiteral("SfzNo"), QStringLiteral("330106198005030011"))
+                   .set(QStringLiteral("Beizhu"), QString(QStringLiteral("第一行>>") + QString(60, QChar(u'长'))))
+                   .set(QStringLiteral("AboutFj0"), QStringLiteral("父亲生日"))
+                   .set(QStringLiteral("strSrFj0"), QStringLiteral("农历1950年 08月15日"))
+                   .set(QStringLiteral("AboutFj1"), QStringLiteral("纪念"))
+                   .set(QStringLiteral("strSrFj2"), QStringLiteral("公历2000年 01月01日"))
+                   .set(QStringLiteral("strHfr"), QStringLiteral("公历2024年 06月01日")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_EQ(g().gBirth.at(0).Duanxin.str(), QStringLiteral("否"));
+
+    const QStringList l = lines(turnFile(1));
+    ASSERT_EQ(l.size(), 2);
+    QStringList expected{
+        QStringLiteral("李四"), QStringLiteral("客户"), QStringLiteral("销售部"), QStringLiteral("T:1391234"),
+        QStringLiteral("T:057188001234"), QStringLiteral("1980-05-03"), QStringLiteral("按公历提醒"),
+        QStringLiteral("2012-闰04-05"), QStringLiteral("按农历提醒"), QStringLiteral("100001"),
+        QStringLiteral("积分卡"), QStringLiteral("120"), QStringLiteral("2024-01-01 +120"), QString(),
+        QStringLiteral("5"), QStringLiteral("是"), QStringLiteral("男"), QStringLiteral("小李"),
+        QStringLiteral("先生"), QStringLiteral("12345"), QStringLiteral("某公司"), QStringLiteral("杭州"),
+        QStringLiteral("330106198005030011"), QString(), QStringLiteral("第一行>>") + QString(60, QChar(u'长')),
+        QStringLiteral("父亲生日"), QStringLiteral("1950-08-15"), QStringLiteral("按农历提醒"),
+        QStringLiteral("纪念"), QString(), QString(),
+        QString(), QStringLiteral("2000-01-01"), QStringLiteral("按公历提醒"),
+    };
+    for (int k = 3; k < 8; ++k)
+        expected << QString() << QString() << QString();
+    expected << QStringLiteral("2024-06-01");
+    ASSERT_EQ(expected.size(), 50);
+    EXPECT_EQ(l[1], expected.join(QLatin1Char('\t')));
+    // The leap month's "闰" in the code page.
+    EXPECT_TRUE(bytes(turnFile(1)).contains(QByteArray(QByteArray("2012-") + QByteArray::fromHex("c8f2") + "04-05\t")));
+}
+
+TEST_F(ContactBackupTest, ContactWithoutPhonesOrDatesKeepsEveryTab)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("王五")).set(QStringLiteral("Chenhu"), QVariant()));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QStringList l = lines(turnFile(1));
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[1].count(QLatin1Char('\t')), 49);
+    EXPECT_TRUE(l[1].endsWith(QLatin1Char('\t')));  // no return-visit date after the last TAB
+    const QStringList f = l[1].split(QLatin1Char('\t'));
+    for (int i = 3; i < 9; ++i)
+        EXPECT_TRUE(f[i].isEmpty()) << i;
+    EXPECT_TRUE(f[18].isEmpty());  // a Null form of address
+}
+
+TEST_F(ContactBackupTest, LinesFollowTheCacheOrder)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")).set(QStringLiteral("Type"), QStringLiteral("同事")));
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")).set(QStringLiteral("Type"), QStringLiteral("代理商")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QStringList l = lines(turnFile(1));
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("乙\t")));
+    EXPECT_TRUE(l[2].startsWith(QStringLiteral("甲\t")));
+}
+
+TEST_F(ContactBackupTest, SixFilesInTurnStartingWithOne)
+{
+    AddContact(g().gCnLocal, TestContact());
+    const int expected[] = {1, 2, 3, 4, 5, 0, 1};
+    for (int turn : expected) {
+        for (const QString& f : backupFiles())
+            QFile::remove(file(f));
+        ASSERT_EQ(GetBirthFromMdb(), 1);
+        EXPECT_EQ(g().gBkupTurn, turn);
+        EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(turn)).fileName()}) << "turn " << turn;
+    }
+    EXPECT_EQ(panels.mid(panels.size() - 2),
+              (QStringList{QStringLiteral("1:生日自动备份中..."), QStringLiteral("1:生日自动备份完毕!")}));
+}
+
+TEST_F(ContactBackupTest, ChosenBaseNameRotatesWithTxtSiblings)
+{
+    QDir().mkpath(file(QStringLiteral("备份")));
+    g().gSetup.intAutoBkup = 1;
+    g().gSetup.strAutoBkup = QStringLiteral("  ") + file(QStringLiteral("备份/通讯录.dat")) + QStringLiteral(" ");
+    g().gTxStatus[1] = QStringLiteral("<生日自动备份失败>");
+    g().gBkupTurn = 5;
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("备份/通讯录.dat"))));
+    EXPECT_TRUE(g().gTxStatus[1].isEmpty());
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("备份/通讯录1.txt"))));
+}
+
+TEST_F(ContactBackupTest, MissingChosenFolderSkipsTheBackupWithItsNote)
+{
+    AddContact(g().gCnLocal, TestContact());
+    g().gSetup.intAutoBkup = 1;
+    g().gSetup.strAutoBkup = file(QStringLiteral("无此目录/备份.txt"));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_EQ(g().gBirth.size(), 1u);
+    EXPECT_EQ(g().gTxStatus[1], QStringLiteral("<生日自动备份失败>"));
+    EXPECT_EQ(panels, QStringList{QStringLiteral("1:严重警告:生日自动备份文件路径不可存取，生日记录自动备份失败!")});
+    EXPECT_TRUE(backupFiles().isEmpty());
+}
+
+TEST_F(ContactBackupTest, ChosenPathWithoutFolderIsAnAccessError)
+{
+    g().gSetup.intAutoBkup = 1;
+    g().gSetup.strAutoBkup = QStringLiteral("备份.txt");
+    g().gTxStatus[1] = QStringLiteral("旧的提示");
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_EQ(panels, QStringList{QStringLiteral("1:严重警告:生日自动备份时文件访问出错！")});
+    EXPECT_EQ(g().gTxStatus[1], QStringLiteral("旧的提示"));
+}
+
+// A backup that cannot be written leaves the last good file of its turn as it
+// was, and the contacts load all the same.
+TEST_F(ContactBackupTest, FailedWriteKeepsTheLastGoodBackup)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QByteArray good = bytes(turnFile(1));
+    ASSERT_FALSE(good.isEmpty());
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")));
+
+    const QString temp = turnFile(1) + QStringLiteral(".tmp");
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"cannot create", [&] { QDir().mkpath(temp); }},
+        {"cannot write", [&] { ASSERT_EQ(symlink("/dev/full", QFile::encodeName(temp).constData()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g().gBkupTurn = 0;
+        panels.clear();
+        c.arrange();
+        ASSERT_EQ(GetBirthFromMdb(), 1);
+        EXPECT_EQ(g().gBirth.size(), 2u);
+        EXPECT_EQ(panels.value(panels.size() - 1), QStringLiteral("1:严重警告:生日自动备份时文件访问出错！"));
+        EXPECT_EQ(bytes(turnFile(1)), good);
+        QDir(temp).removeRecursively();
+        QFile::remove(temp);
+    }
+}
+
+TEST_F(ContactBackupTest, FailedLoadKeepsTheLastGoodBackup)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QByteArray good = bytes(turnFile(1));
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")).set(QStringLiteral("Tel"), QVariant()));
+    g().gBkupTurn = 0;
+    EXPECT_EQ(GetBirthFromMdb(), -1);
+    EXPECT_EQ(bytes(turnFile(1)), good);
+    EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(1)).fileName()});  // no temporary file left
+}
+
+TEST_F(ContactBackupTest, SlaveAdvancesTheTurnButWritesNothing)
+{
+    g().gSetup.strC_S = QStringLiteral("C");
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_EQ(g().gBkupTurn, 2);
+    EXPECT_TRUE(backupFiles().isEmpty());
+    EXPECT_TRUE(panels.isEmpty());
+}
+
+TEST(ContactBackupNames, FileOfTurnAndSeparator)
+{
+    EXPECT_EQ(BirthBackupFileOfTurn(QStringLiteral("/d/生日自动备份.txt"), 0), QStringLiteral("/d/生日自动备份.txt"));
+    EXPECT_EQ(BirthBackupFileOfTurn(QStringLiteral("/d/生日自动备份.txt"), 3), QStringLiteral("/d/生日自动备份3.txt"));
+    EXPECT_EQ(BirthBackupFileOfTurn(QStringLiteral("/d/x.dat"), 5), QStringLiteral("/d/x5.txt"));
+    EXPECT_EQ(BirthBackupDateSeparator(), QStringLiteral("-"));
+}
+
+}  // namespace
