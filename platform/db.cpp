@@ -17,27 +17,45 @@ namespace {
 
 // Sorting by a Chinese caption: by the caption's GB18030 bytes, as the code
 // page of the original ordered text. Only named in ORDER BY clauses.
+// Captions are few, so their GB18030 forms are kept once converted.
 const QByteArray& gbKey(const void* p, int n)
 {
     static QHash<QByteArray, QByteArray> cache;
-    QByteArray utf8(static_cast<const char*>(p), n);
-    auto it = cache.constFind(utf8);
+    const QByteArray probe = QByteArray::fromRawData(static_cast<const char*>(p), n);
+    auto it = cache.constFind(probe);
     if (it != cache.constEnd())
         return *it;
     if (cache.size() > 4096)
         cache.clear();
+    const QByteArray utf8(probe.constData(), probe.size());
     return *cache.insert(utf8, ToAnsi(QString::fromUtf8(utf8)));
+}
+
+bool isAscii(const void* p, int n)
+{
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (int i = 0; i < n; ++i)
+        if (b[i] >= 0x80)
+            return false;
+    return true;
+}
+
+int compareBytes(const void* a, int na, const void* b, int nb)
+{
+    const int n = qMin(na, nb);
+    const int c = n ? memcmp(a, b, size_t(n)) : 0;
+    return c != 0 ? c : na - nb;
 }
 
 int gbCompare(void*, int n1, const void* p1, int n2, const void* p2)
 {
-    const QByteArray& a = gbKey(p1, n1);
-    const QByteArray& b = gbKey(p2, n2);
-    const int n = qMin(a.size(), b.size());
-    const int c = n ? memcmp(a.constData(), b.constData(), size_t(n)) : 0;
-    if (c != 0)
-        return c;
-    return int(a.size()) - int(b.size());
+    // ASCII is the same in both encodings.
+    if (isAscii(p1, n1) && isAscii(p2, n2))
+        return compareBytes(p1, n1, p2, n2);
+    // Copies (shared, not deep): a second lookup may rehash the cache.
+    const QByteArray a = gbKey(p1, n1);
+    const QByteArray b = gbKey(p2, n2);
+    return compareBytes(a.constData(), int(a.size()), b.constData(), int(b.size()));
 }
 
 bool bindAll(sqlite3_stmt* st, const QVariantList& params)
@@ -160,6 +178,9 @@ bool Db::open(const QString& path, const QString& key, bool create)
         return false;
     }
     sqlite3_busy_timeout(db_, 5000);
+    // A cache that holds a shop's whole contact table: reloads of the contact
+    // list then need not read and decrypt every page again.
+    sqlite3_exec(db_, "PRAGMA cache_size = -16000", nullptr, nullptr, nullptr);
     sqlite3_create_collation(db_, "GB", SQLITE_UTF8, nullptr, gbCompare);
     // The probe: a wrong key shows here as "file is not a database".
     rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

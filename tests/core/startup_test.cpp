@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return p;
                 }},
         BadPath{"quoted",
-                [](const TestFolder& f) { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); }}),
+                [](const TestFolder& f) -> QString { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
 
 TEST_F(StartupTest, ACommandLineDatabaseOfAnyNameKeepsItsDataFolder)
