@@ -74,52 +74,60 @@ std::vector<TxItem> CollectTxItems(const QDate& day)
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& r = s.gBirth[i];
+        // The record's markers tell which kinds of date it has; the texts
+        // themselves are only read for a contact that has an item.
+        const QString& flags = r.Flags.str();
+        auto has = [&](int k) { return flags.size() > k && flags.at(k) == QLatin1Char('1'); };
         const int lead = r.intNums;
-        const QString about = r.About.trimmed();
-        auto take = [&](TxKind kind, const QDate& date, int number, const QString& name) {
+        QString about;
+        auto take = [&](TxKind kind, const QDate& date, int number, const QString& word) {
             if (!date.isValid())
                 return;
             const qint64 d = day.daysTo(date);
             if (d < 0 || d > lead)
                 return;
-            items.push_back({r.Id, name, kind, int(d), r.Tel.trimmed(), r.Type.trimmed(), r.Class.trimmed(), number});
+            if (about.isNull())
+                about = r.About.trimmed();
+            items.push_back({r.Id, about + word, kind, int(d), r.Tel.trimmed(), r.Type.trimmed(), r.Class.trimmed(),
+                             number});
         };
-        auto kindName = [&](TxKind k) -> QString { return about + QString::fromUtf8(kKindWord[int(k)]); };
+        auto word = [](TxKind k) { return QString::fromUtf8(kKindWord[int(k)]); };
 
-        if (!blank(r.strSr)) {
-            take(TxKind::Sr, a.SrThis[i], a.SrAgeThis[i], kindName(TxKind::Sr));
-            take(TxKind::Sr, a.SrNext[i], a.SrAgeNext[i], kindName(TxKind::Sr));
+        if (has(0)) {
+            take(TxKind::Sr, a.SrThis[i], a.SrAgeThis[i], word(TxKind::Sr));
+            take(TxKind::Sr, a.SrNext[i], a.SrAgeNext[i], word(TxKind::Sr));
         }
-        if (!blank(r.strHr)) {
-            take(TxKind::Hr, a.HrThis[i], a.HrAgeThis[i], kindName(TxKind::Hr));
-            take(TxKind::Hr, a.HrNext[i], a.HrAgeNext[i], kindName(TxKind::Hr));
+        if (has(2)) {
+            take(TxKind::Hr, a.HrThis[i], a.HrAgeThis[i], word(TxKind::Hr));
+            take(TxKind::Hr, a.HrNext[i], a.HrAgeNext[i], word(TxKind::Hr));
         }
-        if (child && !blank(r.strSr)) {
+        // Only a child born within the last half year has occasions; the
+        // year of the text rules out everyone else without a conversion.
+        if (child && has(1) && QStringView(r.strSr.str()).mid(2, 4).toInt() >= day.year() - 1) {
             const QString sr = r.strSr.str();
             const QString solar = solarBirthText(sr);
             const QDate birth = GlTextToDate(solar);
             if (birth.isValid()) {
                 const qint64 age = birth.daysTo(day);
                 if (age >= 12 && age < 34)
-                    take(TxKind::My, GetMyDate(IsGlDateText(sr), sr), 0, kindName(TxKind::My));
+                    take(TxKind::My, GetMyDate(IsGlDateText(sr), sr), 0, word(TxKind::My));
                 if (age >= 84 && age < 101)
-                    take(TxKind::Bai, Get100Date(solar), 0, kindName(TxKind::Bai));
+                    take(TxKind::Bai, Get100Date(solar), 0, word(TxKind::Bai));
                 if (age >= 164 && age < 181)
-                    take(TxKind::Bs, GetBsDate(solar), 0, kindName(TxKind::Bs));
+                    take(TxKind::Bs, GetBsDate(solar), 0, word(TxKind::Bs));
             }
         }
-        if (!blank(r.strHfr)) {
-            const QDate hf = GlTextToDate(r.strHfr.str());
-            if (hf.isValid() && hf == day)
-                items.push_back({r.Id, kindName(TxKind::Hf), TxKind::Hf, 0, r.Tel.trimmed(), r.Type.trimmed(),
-                                 r.Class.trimmed(), 0});
-        }
-        for (int k = 0; k < 8; ++k) {
-            if (blank(r.AboutFj[size_t(k)]) || blank(r.strSrFj[size_t(k)]))
-                continue;
-            const QString name = about + r.AboutFj[size_t(k)].trimmed();
-            take(TxKind::Fj, a.FjDates[size_t(2 * k)][i], a.FjAges[size_t(2 * k)][i], name);
-            take(TxKind::Fj, a.FjDates[size_t(2 * k + 1)][i], a.FjAges[size_t(2 * k + 1)][i], name);
+        // A return visit is listed on its day only, whatever the days ahead.
+        if (has(5) && GlTextToDate(r.strHfr.str()) == day)
+            take(TxKind::Hf, day, 0, word(TxKind::Hf));
+        if (has(3)) {
+            for (size_t k = 0; k < 8; ++k) {
+                if (blank(r.AboutFj[k]) || blank(r.strSrFj[k]))
+                    continue;
+                const QString name = r.AboutFj[k].trimmed();
+                take(TxKind::Fj, a.FjDates[2 * k][i], a.FjAges[2 * k][i], name);
+                take(TxKind::Fj, a.FjDates[2 * k + 1][i], a.FjAges[2 * k + 1][i], name);
+            }
         }
     }
     return items;

@@ -33,6 +33,28 @@ protected:
         setToday(QDate(2024, 5, 3));
     }
     void setToday(const QDate& d) { fakes().clock.set(QDateTime(d, QTime(10, 0))); }
+    // The cache marks which kinds of date a record has; so do the records here.
+    static void markKinds()
+    {
+        for (BirthRec& r : g().gBirth) {
+            auto on = [](const QString& t) { return t.trimmed().isEmpty() ? QLatin1Char('0') : QLatin1Char('1'); };
+            bool extra = false;
+            for (const auto& d : r.strSrFj)
+                extra = extra || !d.trimmed().isEmpty();
+            r.Flags = QString(on(r.strSr)) + on(r.strSr) + on(r.strHr) + QLatin1Char(extra ? '1' : '0') +
+                      QLatin1Char('1') + on(r.strHfr);
+        }
+    }
+    static QString tx(bool longForm)
+    {
+        markKinds();
+        return GetTxText(longForm);
+    }
+    static TxTexts build(const QDate& day)
+    {
+        markKinds();
+        return BuildTxTexts(day);
+    }
     BirthRec& add(int id, const QString& name, int lead = 3)
     {
         BirthRec r;
@@ -52,12 +74,12 @@ TEST_F(TxTextsTest, ThePartsExamples)
     const QDate today(2024, 5, 3);
     BirthRec& a = add(17, QStringLiteral("甲"));
     a.strSr = gl(QDate(1994, 5, 6));
-    EXPECT_EQ(GetTxText(true), QStringLiteral("甲生日还有3天[客户,经理,,30岁]"));
-    EXPECT_EQ(GetTxText(false), QStringLiteral("17|甲生日还有3天[客户,经理,,30岁]"));
+    EXPECT_EQ(tx(true), QStringLiteral("甲生日还有3天[客户,经理,,30岁]"));
+    EXPECT_EQ(tx(false), QStringLiteral("17|甲生日还有3天[客户,经理,,30岁]"));
 
     g().gBirth.clear();
     add(17, QStringLiteral("甲")).strSr = gl(today.addMonths(-1));  // born a month ago: 满月 today
-    EXPECT_EQ(GetTxText(true), QStringLiteral("今天是甲满月[客户,经理,]"));
+    EXPECT_EQ(tx(true), QStringLiteral("今天是甲满月[客户,经理,]"));
 }
 
 TEST_F(TxTextsTest, ItemsOfADayComeInKindOrderWhateverTheCacheOrder)
@@ -69,8 +91,8 @@ TEST_F(TxTextsTest, ItemsOfADayComeInKindOrderWhateverTheCacheOrder)
     b.strHr = gl(QDate(2001, 5, 4));  // wedding tomorrow
     BirthRec& c = add(3, QStringLiteral("丁"));
     c.strSr = gl(QDate(2024, 4, 3));  // 满月 today
-    const QStringList lines = GetTxText(true).split(QChar(13));
-    ASSERT_EQ(lines.size(), 4) << GetTxText(true).toStdString();
+    const QStringList lines = tx(true).split(QChar(13));
+    ASSERT_EQ(lines.size(), 4) << tx(true).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("今天是丙生日[客户,经理,,44岁]"));
     EXPECT_EQ(lines[1], QStringLiteral("今天是乙婚日[客户,经理,,24年]"));
     EXPECT_EQ(lines[2], QStringLiteral("今天是丁满月[客户,经理,]"));
@@ -81,7 +103,7 @@ TEST_F(TxTextsTest, NewYearsDayIsSeenFromDecemberWithNextYearsAge)
 {
     setToday(QDate(2023, 12, 31));
     add(5, QStringLiteral("戊")).strSr = gl(QDate(1990, 1, 1));
-    EXPECT_EQ(GetTxText(true), QStringLiteral("戊生日还有1天[客户,经理,,34岁]"));
+    EXPECT_EQ(tx(true), QStringLiteral("戊生日还有1天[客户,经理,,34岁]"));
 }
 
 TEST_F(TxTextsTest, ExtraDatesFollowReturnVisitsOfTheSameDay)
@@ -91,34 +113,34 @@ TEST_F(TxTextsTest, ExtraDatesFollowReturnVisitsOfTheSameDay)
     r.strSrFj[0] = gl(QDate(1960, 5, 3));
     r.strHfr = gl(QDate(2024, 5, 3));
     add(7, QStringLiteral("庚")).strHfr = gl(QDate(2024, 5, 4));  // tomorrow: not listed
-    EXPECT_EQ(GetTxText(true), QStringLiteral("今天是己访日[客户,经理,]\r今天是己妈妈生日[客户,经理,,64年]"));
+    EXPECT_EQ(tx(true), QStringLiteral("今天是己访日[客户,经理,]\r今天是己妈妈生日[客户,经理,,64年]"));
 }
 
 TEST_F(TxTextsTest, LeadDaysBoundTheWindow)
 {
     add(8, QStringLiteral("辛"), 0).strSr = gl(QDate(1990, 5, 4));
-    EXPECT_EQ(GetTxText(true), QString());
+    EXPECT_EQ(tx(true), QString());
     setToday(QDate(2024, 5, 4));
-    EXPECT_EQ(GetTxText(true), QStringLiteral("今天是辛生日[客户,经理,,34岁]"));
+    EXPECT_EQ(tx(true), QStringLiteral("今天是辛生日[客户,经理,,34岁]"));
 }
 
 TEST_F(TxTextsTest, ChildOccasionsNeedTheChildModuleAndTheirAgeRange)
 {
     add(9, QStringLiteral("壬"), 3).strSr = gl(QDate(2024, 1, 26));  // 百天 = 2024-05-04
-    EXPECT_EQ(GetTxText(true), QStringLiteral("壬百天还有1天[客户,经理,]"));
+    EXPECT_EQ(tx(true), QStringLiteral("壬百天还有1天[客户,经理,]"));
     g().gSetup.intManyue = 0;
-    EXPECT_EQ(GetTxText(true), QString());
+    EXPECT_EQ(tx(true), QString());
     g().gSetup.intManyue = 1;
     g().gBirth.clear();
     add(10, QStringLiteral("癸"), 14).strSr = gl(QDate(2023, 11, 5));  // 180 days old: no 半岁 any more
-    EXPECT_EQ(GetTxText(true), QString());
+    EXPECT_EQ(tx(true), QString());
 }
 
 TEST_F(TxTextsTest, LunarBirthdaysAreConverted)
 {
     // Lunar 1990-03-28 falls on 2024-05-06 this year.
     add(11, QStringLiteral("子")).strSr = QStringLiteral("农历1990年 03月28日");
-    EXPECT_EQ(GetTxText(true), QStringLiteral("子生日还有3天[客户,经理,,34岁]"));
+    EXPECT_EQ(tx(true), QStringLiteral("子生日还有3天[客户,经理,,34岁]"));
 }
 
 TEST_F(TxTextsTest, FestivalsOnlyAndTheCombinedTexts)
@@ -127,7 +149,7 @@ TEST_F(TxTextsTest, FestivalsOnlyAndTheCombinedTexts)
     g().gSetup.intNums = 3;
     g().gSetup.intMq = 1;  // 母亲节 2024-05-12
     g().gSetup.intLd = 1;  // 劳动节 already past
-    const TxTexts t = BuildTxTexts(QDate(2024, 5, 10));
+    const TxTexts t = build(QDate(2024, 5, 10));
     EXPECT_EQ(t.longText, QStringLiteral("母亲节还有2天"));
     EXPECT_EQ(t.shortText, QStringLiteral("母亲节还有2天"));
     EXPECT_EQ(t.trayTip(), QStringLiteral("母亲节还有2天"));
@@ -135,7 +157,7 @@ TEST_F(TxTextsTest, FestivalsOnlyAndTheCombinedTexts)
 
 TEST_F(TxTextsTest, NothingComingLeavesTheDateLineForTheTip)
 {
-    const TxTexts t = BuildTxTexts(QDate(2024, 5, 3));
+    const TxTexts t = build(QDate(2024, 5, 3));
     EXPECT_TRUE(t.longText.isEmpty());
     EXPECT_TRUE(t.ticker.isEmpty());
     EXPECT_EQ(t.trayTip(), t.dateLine);
@@ -148,7 +170,7 @@ TEST_F(TxTextsTest, BalloonAndTickerKeepThreeItems)
 {
     for (int i = 0; i < 4; ++i)
         add(20 + i, QStringLiteral("人%1").arg(i)).strSr = gl(QDate(1990, 5, 4 + i % 2));
-    const TxTexts t = BuildTxTexts(QDate(2024, 5, 3));
+    const TxTexts t = build(QDate(2024, 5, 3));
     EXPECT_EQ(t.balloon.split(QChar(13)).size(), 4);
     EXPECT_TRUE(t.balloon.endsWith(QStringLiteral("\r更多请见生日提醒窗口...")));
     EXPECT_EQ(t.ticker, QStringLiteral("人0生日还有1天[客户,经理,,34岁] 人2生日还有1天[客户,经理,,34岁] "
@@ -162,7 +184,7 @@ TEST_F(TxTextsTest, ContactsThenFestivalsInBothForms)
     g().gSetup.intLd = 1;
     setToday(QDate(2024, 5, 1));
     add(30, QStringLiteral("丑"), 0).strSr = gl(QDate(1990, 5, 1));
-    const TxTexts t = BuildTxTexts(QDate(2024, 5, 1));
+    const TxTexts t = build(QDate(2024, 5, 1));
     EXPECT_EQ(t.longText, QStringLiteral("今天是丑生日[客户,经理,,34岁]\r今天是劳动节"));
     EXPECT_EQ(t.shortText, QStringLiteral("30|今天是丑生日[客户,经理,,34岁] 今天是劳动节"));
 }

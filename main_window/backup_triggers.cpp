@@ -1,0 +1,73 @@
+#include "backup_triggers.h"
+
+#include "core/station.h"
+#include "exchange/exchange_services.h"
+#include "notes/notes_services.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The folder a chosen file lives in must exist; a path without a folder has none.
+bool folderExists(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    return QFileInfo(slash == 0 ? QStringLiteral("/") : path.left(slash)).isDir();
+}
+
+TextSink panel1()
+{
+    return [](const QString& text) { SetPanel(1, text); };
+}
+
+}  // namespace
+
+void MyAutoBkupV5()
+{
+    const SetupRec& st = g().gSetup;
+    if (st.intAutoBkup != 1)
+        return;
+    const QString path = st.strAutoBkup.trimmed();
+    if (!folderExists(path)) {
+        SetPanel(1, QStringLiteral("生日自动备份文件路径不可存取，生日记录自动备份失败!"));
+        return;
+    }
+    std::array<bool, 8> tabs;
+    tabs.fill(true);
+    exchangeServices().OutBirthToTxt(true, true, tabs, panel1(), path);
+}
+
+void MyAutoBkupJsV5()
+{
+    const Station& s = g();
+    QString path;
+    if (s.gSetup.intAutoBkupJs == 1) {
+        path = s.gSetup.strAutoBkupJs.trimmed();
+        if (!folderExists(path)) {
+            SetPanel(1, QStringLiteral("严重警告:记事自动备份文件路径不可存取，记事提醒自动备份失败!"));
+            return;
+        }
+    } else {
+        path = s.dataDir() + QStringLiteral("记事自动备份.txt");
+    }
+    notesServices().OutJsToTxt(true, 0, panel1(), path);
+}
+
+void MyAutoBkupRzV5()
+{
+    const Station& s = g();
+    QString path;
+    if (s.gSetup.intAutoBkupRz == 1) {
+        path = s.gSetup.strAutoBkupRz.trimmed();
+        if (!folderExists(path)) {
+            SetPanel(1, QStringLiteral("严重警告:日志自动备份文件路径不可存取，日志自动备份失败!"));
+            return;
+        }
+    } else {
+        path = s.dataDir() + QStringLiteral("日志自动备份.txt");
+    }
+    // The tab-separated form of the whole log; nothing is deleted.
+    notesServices().OutRzToTxt(true, false, false, false, QDate(), QDate(), panel1(), path);
+}
