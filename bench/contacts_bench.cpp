@@ -8,10 +8,10 @@
 #include "fakes/fake_services.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
+#include "support/test_env.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +36,7 @@ bool bind(Station& s, const QString& path, const QString& computer)
 struct Network {
     Network()
     {
-        // Databases with a cheap key derivation, as in the tests; the program
-        // itself never lowers it.
-        sqlite3* mem = nullptr;
-        sqlite3_open(":memory:", &mem);
-        sqlite3_exec(mem, "PRAGMA cipher_default_kdf_iter = 2", nullptr, nullptr, nullptr);
-        sqlite3_close(mem);
+        LowerKeyDerivation();
         setenv("TZ", "Asia/Shanghai", 1);
         InstallFakes();
 

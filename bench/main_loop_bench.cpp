@@ -10,9 +10,9 @@
 #include "main_window/main_logic.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
+#include "support/test_env.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +23,7 @@ namespace {
 struct LoopFixture {
     LoopFixture()
     {
-        sqlite3* mem = nullptr;
-        sqlite3_open(":memory:", &mem);
-        sqlite3_exec(mem, "PRAGMA cipher_default_kdf_iter = 2", nullptr, nullptr, nullptr);
-        sqlite3_close(mem);
+        LowerKeyDerivation();
         setenv("TZ", "Asia/Shanghai", 1);
         InstallFakes();
         InitNlInfo();

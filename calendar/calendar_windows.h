@@ -3,6 +3,7 @@
 //
 // Until the calendar window is built this is its stand-in: it is not
 // available and opens nothing.
+#include "core/seam.h"
 class CalendarWindows {
 public:
     virtual ~CalendarWindows() = default;
@@ -12,5 +13,5 @@ public:
     virtual void unloadWnl() {}
 };
 
-CalendarWindows& calendarWindows();
-void SetCalendarWindows(CalendarWindows* impl);
+inline CalendarWindows& calendarWindows() { return Seam<CalendarWindows>::get(); }
+inline void SetCalendarWindows(CalendarWindows* impl) { Seam<CalendarWindows>::set(impl); }

@@ -6,6 +6,7 @@
 // Until that subsystem is built this is its stand-in: the windows do not open
 // (the editor never reports OK), the commands do nothing and the writers
 // change nothing and answer -1.
+#include "core/seam.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -59,5 +60,5 @@ public:
     virtual void AddChenhuToMdb(const QString& /*value*/) {}
 };
 
-ContactServices& contactServices();
-void SetContactServices(ContactServices* impl);
+inline ContactServices& contactServices() { return Seam<ContactServices>::get(); }
+inline void SetContactServices(ContactServices* impl) { Seam<ContactServices>::set(impl); }

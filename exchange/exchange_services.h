@@ -5,6 +5,7 @@
 //
 // Until the data exchange is built this is its stand-in: the windows do not
 // open and the export writes nothing (and says so).
+#include "core/seam.h"
 #include "notes/notes_services.h"
 
 #include <QString>
@@ -31,5 +32,5 @@ public:
     virtual void showTxSaveAs(QWidget* /*owner*/, const QString& /*title*/) {}
 };
 
-ExchangeServices& exchangeServices();
-void SetExchangeServices(ExchangeServices* impl);
+inline ExchangeServices& exchangeServices() { return Seam<ExchangeServices>::get(); }
+inline void SetExchangeServices(ExchangeServices* impl) { Seam<ExchangeServices>::set(impl); }

@@ -39,35 +39,40 @@ void MyAutoBkupV5()
     exchangeServices().OutBirthToTxt(true, true, tabs, panel1(), path);
 }
 
+namespace {
+
+// The chosen file when its switch is on (its folder must exist, else the
+// message and no file), otherwise the default file in the data folder.
+bool targetOf(uint8_t on, const QString& chosen, const char* defaultName, const char* missing, QString& path)
+{
+    if (on != 1) {
+        path = g().dataDir() + QString::fromUtf8(defaultName);
+        return true;
+    }
+    path = chosen.trimmed();
+    if (folderExists(path))
+        return true;
+    SetPanel(1, QString::fromUtf8(missing));
+    return false;
+}
+
+}  // namespace
+
 void MyAutoBkupJsV5()
 {
-    const Station& s = g();
+    const SetupRec& st = g().gSetup;
     QString path;
-    if (s.gSetup.intAutoBkupJs == 1) {
-        path = s.gSetup.strAutoBkupJs.trimmed();
-        if (!folderExists(path)) {
-            SetPanel(1, QStringLiteral("严重警告:记事自动备份文件路径不可存取，记事提醒自动备份失败!"));
-            return;
-        }
-    } else {
-        path = s.dataDir() + QStringLiteral("记事自动备份.txt");
-    }
-    notesServices().OutJsToTxt(true, 0, panel1(), path);
+    if (targetOf(st.intAutoBkupJs, st.strAutoBkupJs, "记事自动备份.txt",
+                 "严重警告:记事自动备份文件路径不可存取，记事提醒自动备份失败!", path))
+        notesServices().OutJsToTxt(true, 0, panel1(), path);
 }
 
 void MyAutoBkupRzV5()
 {
-    const Station& s = g();
+    const SetupRec& st = g().gSetup;
     QString path;
-    if (s.gSetup.intAutoBkupRz == 1) {
-        path = s.gSetup.strAutoBkupRz.trimmed();
-        if (!folderExists(path)) {
-            SetPanel(1, QStringLiteral("严重警告:日志自动备份文件路径不可存取，日志自动备份失败!"));
-            return;
-        }
-    } else {
-        path = s.dataDir() + QStringLiteral("日志自动备份.txt");
-    }
     // The tab-separated form of the whole log; nothing is deleted.
-    notesServices().OutRzToTxt(true, false, false, false, QDate(), QDate(), panel1(), path);
+    if (targetOf(st.intAutoBkupRz, st.strAutoBkupRz, "日志自动备份.txt",
+                 "严重警告:日志自动备份文件路径不可存取，日志自动备份失败!", path))
+        notesServices().OutRzToTxt(true, false, false, false, QDate(), QDate(), panel1(), path);
 }

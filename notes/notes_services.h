@@ -5,6 +5,7 @@
 //
 // Until notes are built this is their stand-in: no note is due, the windows
 // do not open and the exports write nothing (and say so).
+#include "core/seam.h"
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -64,5 +65,5 @@ public:
     }
 };
 
-NotesServices& notesServices();
-void SetNotesServices(NotesServices* impl);
+inline NotesServices& notesServices() { return Seam<NotesServices>::get(); }
+inline void SetNotesServices(NotesServices* impl) { Seam<NotesServices>::set(impl); }

@@ -33,6 +33,46 @@ iconv_t fromGb()
 
 }  // namespace
 
+namespace {
+
+// Runs iconv over the whole input. `onBad` handles a byte it cannot convert
+// (and returns what to write for it); the output grows as needed.
+QByteArray convert(iconv_t cd, const QByteArray& input, qsizetype guess, const char* (*onBad)(unsigned char))
+{
+    QByteArray in = input;
+    QByteArray out(guess + 8, Qt::Uninitialized);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* ip = in.data();
+    size_t il = size_t(in.size());
+    qsizetype used = 0;
+    while (true) {
+        char* op = out.data() + used;
+        size_t ol = size_t(out.size() - used);
+        const size_t r = iconv(cd, &ip, &il, &op, &ol);
+        used = op - out.data();
+        if (r != size_t(-1) || il == 0)
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ or EINVAL (a sequence cut at the end): one bad byte.
+        const char* put = onBad(static_cast<unsigned char>(*ip));
+        const qsizetype n = qsizetype(strlen(put));
+        if (out.size() - used < n)
+            out.resize(out.size() * 2 + n);
+        memcpy(out.data() + used, put, size_t(n));
+        used += n;
+        ++ip;
+        --il;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(used);
+    return out;
+}
+
+}  // namespace
+
 QByteArray ToAnsi(const QString& text)
 {
     if (text.isEmpty())
@@ -45,76 +85,21 @@ QByteArray ToAnsi(const QString& text)
         }
     if (ascii)
         return text.toLatin1();
-
-    // toUtf8 turns a lone surrogate into U+FFFD, so iconv always sees valid input.
-    QByteArray in = text.toUtf8();
-    QByteArray out(in.size() * 2 + 8, Qt::Uninitialized);
-    iconv_t cd = toGb();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* ip = in.data();
-    size_t il = size_t(in.size());
-    char* op = out.data();
-    size_t ol = size_t(out.size());
-    while (il > 0) {
-        if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            const qsizetype used = op - out.data();
-            out.resize(out.size() * 2);
-            op = out.data() + used;
-            ol = size_t(out.size() - used);
-        } else {
-            // Cannot happen for GB18030; skip the byte rather than loop.
-            ++ip;
-            --il;
-        }
-    }
-    out.resize(op - out.data());
-    return out;
+    // toUtf8 turns a lone surrogate into U+FFFD, so iconv always sees valid
+    // input; GB18030 encodes every character, so nothing is ever skipped.
+    const QByteArray utf8 = text.toUtf8();
+    return convert(toGb(), utf8, utf8.size() * 2, [](unsigned char) { return ""; });
 }
 
 QString FromAnsi(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
-    QByteArray in = bytes;
-    QByteArray out(in.size() * 3 + 8, Qt::Uninitialized);
-    iconv_t cd = fromGb();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* ip = in.data();
-    size_t il = size_t(in.size());
-    char* op = out.data();
-    size_t ol = size_t(out.size());
-    auto put = [&](const char* s) {
-        const size_t n = strlen(s);
-        if (ol < n) {
-            const qsizetype used = op - out.data();
-            out.resize(out.size() * 2 + 8);
-            op = out.data() + used;
-            ol = size_t(out.size() - used);
-        }
-        memcpy(op, s, n);
-        op += n;
-        ol -= n;
-    };
-    while (il > 0) {
-        if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            const qsizetype used = op - out.data();
-            out.resize(out.size() * 2);
-            op = out.data() + used;
-            ol = size_t(out.size() - used);
-            continue;
-        }
-        // EILSEQ or EINVAL (a sequence cut at the end): one bad byte.
-        put(static_cast<unsigned char>(*ip) == 0x80 ? "\xE2\x82\xAC" : "\xEF\xBF\xBD");
-        ++ip;
-        --il;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    out.resize(op - out.data());
-    return QString::fromUtf8(out);
+    // A lone 0x80 is the euro sign of the old code page; any other bad byte
+    // becomes the replacement character.
+    return QString::fromUtf8(convert(fromGb(), bytes, bytes.size() * 3, [](unsigned char b) {
+        return b == 0x80 ? "\xE2\x82\xAC" : "\xEF\xBF\xBD";
+    }));
 }
 
 int AnsiWidth(const QString& text)

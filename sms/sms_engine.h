@@ -6,6 +6,7 @@
 // Until the SMS engine is built this is its stand-in: every operation does
 // nothing and answers "nothing done" (false, 0 or -1), so no SMS is composed,
 // queued or reported as sent.
+#include "core/seam.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -129,6 +130,5 @@ private:
     SjCardState none_;
 };
 
-SmsEngine& smsEngine();
-// nullptr puts the stand-in back.
-void SetSmsEngine(SmsEngine* engine);
+inline SmsEngine& smsEngine() { return Seam<SmsEngine>::get(); }
+inline void SetSmsEngine(SmsEngine* impl) { Seam<SmsEngine>::set(impl); }

@@ -4,6 +4,7 @@
 //
 // Until those windows are built this is their stand-in: the windows do not
 // open and the panel commands do nothing.
+#include "core/seam.h"
 #include <QString>
 
 class QWidget;
@@ -27,5 +28,5 @@ public:
     virtual void mnuChild_Click() {}
 };
 
-SmsWindows& smsWindows();
-void SetSmsWindows(SmsWindows* impl);
+inline SmsWindows& smsWindows() { return Seam<SmsWindows>::get(); }
+inline void SetSmsWindows(SmsWindows* impl) { Seam<SmsWindows>::set(impl); }

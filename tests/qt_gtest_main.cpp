@@ -2,10 +2,10 @@
 // platform, fresh fakes and a fresh station for every test.
 #include "core/station.h"
 #include "fakes/fake_services.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -28,16 +28,6 @@ class FreshState : public testing::EmptyTestEventListener {
     std::unique_ptr<Station> station_;
 };
 
-void lowerKeyDerivation()
-{
-    // Test databases are created and opened with a cheap key derivation; the
-    // program itself never lowers it.
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, "PRAGMA cipher_default_kdf_iter = 2", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -46,7 +36,7 @@ int main(int argc, char** argv)
     setenv("TZ", "Asia/Shanghai", 1);
     setenv("LANG", "C.UTF-8", 1);
     tzset();
-    lowerKeyDerivation();
+    LowerKeyDerivation();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshState);
