@@ -82,6 +82,14 @@ FrmGet::FrmGet(QWidget* parent)
     };
     forms().setModalHost(this);
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
+    // The session ending takes the program down at once: no question, no wait,
+    // but the tray icon goes and the connections close.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        DelTrayIcon();
+        Station& st = g();
+        st.gCnLocal.close();
+        st.gCnServer.close();
+    });
 }
 
 FrmGet::~FrmGet()
