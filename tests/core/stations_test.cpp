@@ -1,0 +1,106 @@
+#include "core/stations.h"
+
+#include "core/station.h"
+#include "fakes/fake_services.h"
+#include "platform/db.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StationsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.newDb();
+        OpenStation(g(), path, QStringLiteral("shop-pc"));
+    }
+    void TearDown() override { DbFault::disarm(); }
+    QString flagsOf(const QString& name)
+    {
+        return ValueOn(path, QStringLiteral("SELECT flag0 || flag1 || flag2 || flag3 FROM computers WHERE name = ?"),
+                       {name})
+            .toString();
+    }
+    void addRow(const QString& name, const QString& flags)
+    {
+        ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES (?, ?, ?, ?, ?)"),
+               {name, flags.mid(0, 1), flags.mid(1, 1), flags.mid(2, 1), flags.mid(3, 1)});
+    }
+    TestFolder folder;
+    QString path;
+};
+
+TEST_F(StationsTest, RegisteringAgainKeepsTheRowAndItsFlagsSilently)
+{
+    AddComputerToMdb();
+    EXPECT_EQ(flagsOf(QStringLiteral("SHOP-PC")), QStringLiteral("0000"));
+    ExecOn(path, QStringLiteral("UPDATE computers SET flag1 = '1'"));
+    g().gComputer = QStringLiteral("Shop-PC");  // the same station, other case
+    AddComputerToMdb();
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM computers")).toInt(), 1);
+    EXPECT_EQ(flagsOf(QStringLiteral("SHOP-PC")), QStringLiteral("0100"));
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+}
+
+TEST_F(StationsTest, AFailedRegistrationOtherThanARepeatIsShown)
+{
+    ExecOn(path, QStringLiteral("DROP TABLE computers"));
+    AddComputerToMdb();
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(fakes().prompter.calls[0].text.startsWith(QStringLiteral("注册本机名失败! SQLite reported ")));
+    EXPECT_EQ(fakes().prompter.calls[0].title, QStringLiteral("云雀生日提醒v5.2"));
+}
+
+TEST_F(StationsTest, OnlyTheText1IsASetFlag)
+{
+    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES ('SHOP-PC', '1', NULL, '', 'x')"));
+    std::array<bool, 4> flags{};
+    EXPECT_EQ(GetMyFlags(flags), 1);
+    EXPECT_EQ(flags, (std::array<bool, 4>{true, false, false, false}));
+}
+
+TEST_F(StationsTest, AStationWithoutARowReadsFourUnsetFlags)
+{
+    std::array<bool, 4> flags{};
+    EXPECT_EQ(GetMyFlags(flags), 1);
+    EXPECT_EQ(flags, (std::array<bool, 4>{}));
+}
+
+TEST_F(StationsTest, ALostFileReadsAsTheNetworkFault)
+{
+    AddComputerToMdb();
+    DbFault::arm(path);
+    std::array<bool, 4> flags{};
+    EXPECT_EQ(GetMyFlags(flags), -2);
+}
+
+TEST_F(StationsTest, ChangesRaiseTheOtherStationsFlagsOnly)
+{
+    addRow(QStringLiteral("SHOP-PC"), QStringLiteral("0000"));
+    addRow(QStringLiteral("DESK-2"), QStringLiteral("0000"));
+    addRow(QStringLiteral("DESK-3"), QStringLiteral("0001"));
+    SetOtherFlag0();
+    SetOtherFlag2();
+    EXPECT_EQ(flagsOf(QStringLiteral("SHOP-PC")), QStringLiteral("0000"));
+    EXPECT_EQ(flagsOf(QStringLiteral("DESK-2")), QStringLiteral("1010"));
+    EXPECT_EQ(flagsOf(QStringLiteral("DESK-3")), QStringLiteral("1011"));
+
+    ExecOn(path, QStringLiteral("UPDATE computers SET flag0 = '1', flag3 = '1' WHERE name = 'SHOP-PC'"));
+    ClearMyFlag0();
+    EXPECT_EQ(flagsOf(QStringLiteral("SHOP-PC")), QStringLiteral("0001"));
+    EXPECT_EQ(flagsOf(QStringLiteral("DESK-2")), QStringLiteral("1010"));
+}
+
+TEST_F(StationsTest, AStationWithoutANameRaisesEveryNamedStation)
+{
+    addRow(QStringLiteral("DESK-2"), QStringLiteral("0000"));
+    g().gComputer.clear();
+    AddComputerToMdb();
+    SetOtherFlag1();
+    EXPECT_EQ(flagsOf(QStringLiteral("DESK-2")), QStringLiteral("0100"));
+    EXPECT_EQ(flagsOf(QString()), QStringLiteral("0000"));
+}
+
+}  // namespace
