@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -443,6 +444,16 @@ void FrmGet::closeEvent(QCloseEvent* e)
     // The close box only hides the window; the program lives on in the tray.
     e->ignore();
     hide();
+}
+
+// 关闭(&E) is the window's cancel button: Esc presses it.
+void FrmGet::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        cmdExit_Click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void FrmGet::changeEvent(QEvent* e)

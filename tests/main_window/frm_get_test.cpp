@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -114,6 +115,10 @@ TEST_F(FrmGetTest, TheCloseBoxOnlyHides)
     QCloseEvent e;
     QApplication::sendEvent(&f, &e);
     EXPECT_FALSE(e.isAccepted());
+    EXPECT_FALSE(f.isVisible());
+    f.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&f, &esc);
     EXPECT_FALSE(f.isVisible());
 }
 
