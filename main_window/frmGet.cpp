@@ -612,51 +612,48 @@ void FrmGet::mnuDxqf_Click()
     smsWindows().mnuDxqf_Click();
 }
 
-void FrmGet::mnuJsSetup_Click()
+// The notes manager (notes) or the work-log manager: the other manager and
+// the calendar go, every other window stays.
+void FrmGet::openManager(bool notes, bool fromTray)
 {
     const Station& s = g();
-    if (s.gModal > 0 || !notesServices().available())
+    if ((fromTray && s.gModal > 0) || !notesServices().available())
         return;
     hideMain();
-    if (s.gRzGetOpen)
-        notesServices().unloadRzGet();
-    if (s.gWnlOpen)
-        calendarWindows().unloadWnl();
-    notesServices().showTxGet();
+    if (fromTray) {
+        if (notes && s.gRzGetOpen)
+            notesServices().unloadRzGet();
+        if (!notes && s.gTxGetOpen)
+            notesServices().unloadTxGet();
+        if (s.gWnlOpen)
+            calendarWindows().unloadWnl();
+    }
+    if (notes)
+        notesServices().showTxGet();
+    else
+        notesServices().showRzGet();
 }
 
-void FrmGet::mnuRzSetup_Click()
+// The perpetual calendar in birthday mode or in notes and work-log mode; from
+// the tray it is always loaded anew.
+void FrmGet::openCalendar(bool notesMode, bool fromTray)
 {
-    const Station& s = g();
-    if (s.gModal > 0 || !notesServices().available())
+    if ((fromTray && g().gModal > 0) || !calendarWindows().available())
         return;
     hideMain();
-    if (s.gTxGetOpen)
-        notesServices().unloadTxGet();
-    if (s.gWnlOpen)
-        calendarWindows().unloadWnl();
-    notesServices().showRzGet();
-}
-
-void FrmGet::mnuNotify_Click()
-{
-    if (g().gModal > 0 || !calendarWindows().available())
-        return;
-    hideMain();
-    unloadOtherForms();
-    g().gWnlMode = false;
+    if (fromTray)
+        unloadOtherForms();
+    g().gWnlMode = notesMode;
     calendarWindows().showWnl();
 }
 
-void FrmGet::mnuWnl_Click()
-{
-    if (g().gModal > 0 || !calendarWindows().available())
-        return;
-    hideMain();
-    unloadOtherForms();
-    g().gWnlMode = true;
-    calendarWindows().showWnl();
-}
+void FrmGet::mnuJsSetup_Click() { openManager(true, true); }
+
+void FrmGet::mnuRzSetup_Click() { openManager(false, true); }
+
+void FrmGet::mnuNotify_Click() { openCalendar(false, true); }
+
+void FrmGet::mnuWnl_Click() { openCalendar(true, true); }
 
 void FrmGet::mnuFudong_Click()
 {
@@ -677,39 +674,13 @@ void FrmGet::mnuLog_Click() {}
 
 void FrmGet::mnuExit_Click() { logic_.mnuExit_Click(); }
 
-void FrmGet::cmdNotify_Click()
-{
-    if (!calendarWindows().available())
-        return;
-    hideMain();
-    g().gWnlMode = false;
-    calendarWindows().showWnl();
-}
+void FrmGet::cmdNotify_Click() { openCalendar(false, false); }
 
-void FrmGet::cmdJsNotify_Click()
-{
-    if (!calendarWindows().available())
-        return;
-    hideMain();
-    g().gWnlMode = true;
-    calendarWindows().showWnl();
-}
+void FrmGet::cmdJsNotify_Click() { openCalendar(true, false); }
 
-void FrmGet::cmdWnl_Click()
-{
-    if (!notesServices().available())
-        return;
-    hideMain();
-    notesServices().showTxGet();
-}
+void FrmGet::cmdWnl_Click() { openManager(true, false); }
 
-void FrmGet::cmdRz_Click()
-{
-    if (!notesServices().available())
-        return;
-    hideMain();
-    notesServices().showRzGet();
-}
+void FrmGet::cmdRz_Click() { openManager(false, false); }
 
 void FrmGet::cmdSetup_Click() {}
 

@@ -111,6 +111,8 @@ private:
     QTimer* timer(FrmTimer t) const;
     void showMain();
     void hideMain();
+    void openManager(bool notes, bool fromTray);
+    void openCalendar(bool notesMode, bool fromTray);
 
     MainLogic logic_;
     QTabWidget* TabStrip1_ = nullptr;
