@@ -74,6 +74,13 @@ int AdoErrorCode(const Db& connection)
 
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
+void CloseConnections()
+{
+    Station& s = g();
+    s.gCnLocal.close();
+    s.gCnServer.close();  // a no-op unless the slave is online
+}
+
 QString SchemaSql()
 {
     initResources();

@@ -31,6 +31,9 @@ QString AdoErrorList(const Db& connection);
 // reached (I/O error, cannot open, moved, not a database); -1 otherwise.
 int AdoErrorCode(const Db& connection);
 
+// The exit's last step: the local connection and, while online, the master's.
+void CloseConnections();
+
 // Creates a new database file with every table and its seed rows. The file
 // appears complete or not at all. False when it exists or cannot be made.
 bool CreateDatabase(const QString& path, const QString& key);

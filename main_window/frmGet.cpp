@@ -87,9 +87,7 @@ FrmGet::FrmGet(QWidget* parent)
     // but the tray icon goes and the connections close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         DelTrayIcon();
-        Station& st = g();
-        st.gCnLocal.close();
-        st.gCnServer.close();
+        CloseConnections();
     });
 }
 
@@ -428,10 +426,7 @@ void FrmGet::unloadallForms()
     exiting_ = true;
     close();
     DelTrayIcon();
-    Station& s = g();
-    s.gCnLocal.close();
-    if (s.gOnLine)
-        s.gCnServer.close();
+    CloseConnections();
     QCoreApplication::quit();
 }
 

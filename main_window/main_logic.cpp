@@ -382,11 +382,8 @@ bool MainLogic::closeIdleCards()
 
 void MainLogic::finishExit()
 {
-    Station& s = g();
     port_.unloadallForms();
-    s.gCnLocal.close();
-    if (s.gOnLine)
-        s.gCnServer.close();
+    CloseConnections();
 }
 
 void MainLogic::mnuExit_Click()
