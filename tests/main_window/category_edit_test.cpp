@@ -176,8 +176,8 @@ protected:
     }
     QString masterFlags()
     {
-        return ValueOn(pair.masterPath,
-                       QStringLiteral("SELECT flag0 || flag1 || flag2 FROM computers WHERE name = 'MASTER-PC'"))
+        return ValueOn(pair.masterPath, QStringLiteral("SELECT flag0 || flag1 || flag2 FROM computers WHERE name = ?"),
+                       {pair.master.gComputer.toUpper()})
             .toString();
     }
     StationPair pair;
