@@ -15,7 +15,7 @@ struct Export {
     QString path;
 };
 
-class RecordingExporters : public NotesServices, public ExchangeServices {
+class RecordingExporters : public NullNotesServices, public NullExchangeServices {
 public:
     QList<Export> calls;
     bool OutJsToTxt(bool automatic, int range, const TextSink& sink, const QString& path) override

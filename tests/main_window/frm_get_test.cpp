@@ -9,6 +9,7 @@
 #include "fakes/recording_neighbours.h"
 #include "platform/ansi_codec.h"
 #include "support/test_db.h"
+#include "ui/controls.h"
 
 #include <QAction>
 #include <QApplication>
