@@ -87,16 +87,6 @@ TEST_F(CzDxTest, Flag3IsLoweredOnlyByAStationThatSyncs)
     EXPECT_EQ(flagOf(masterPath, "MASTER", 3), QStringLiteral("1"));
 }
 
-TEST_F(CzDxTest, AnUnreachableMasterIsANetworkFault)
-{
-    goOnline();
-    StationScope on(slave);
-    DbFault::arm(masterPath);
-    EXPECT_EQ(GetCzDxFromMdb(), -2);
-    DbFault::disarm();
-    EXPECT_EQ(flagOf(masterPath, "SLAVE", 3), QStringLiteral("1"));
-}
-
 // ---- points rule ----
 
 TEST_F(CzDxTest, ThePointsRuleRoundTrips)

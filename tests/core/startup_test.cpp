@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,8 @@ struct BadPath {
     const char* name;
     std::function<QString(const TestFolder&)> make;
 };
+
+void PrintTo(const BadPath& c, std::ostream* os) { *os << c.name; }
 
 class BadCommandLine : public StartupTest, public testing::WithParamInterface<BadPath> {};
 
@@ -199,6 +202,8 @@ struct ShowCase {
     bool commandLine;
     bool shown;
 };
+
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << "intClient " << c.intClient << " intFdInit " << c.intFdInit << (c.commandLine ? " with" : " without") << " command line"; }
 
 class MainWindowShown : public StartupTest, public testing::WithParamInterface<ShowCase> {};
 

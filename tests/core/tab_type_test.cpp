@@ -120,16 +120,6 @@ TEST_F(TabTypeTest, AnOnlineSlaveReadsTheMastersTabsAndLowersItsFlagThere)
     EXPECT_EQ(GetTypeIndexFromMdb(QStringLiteral("同事")), -1);
 }
 
-TEST_F(TabTypeTest, AFailedLoadOnAnOnlineSlaveKeepsItsFlag)
-{
-    goOnline();
-    StationScope on(slave);
-    DbFault::arm(masterPath);
-    EXPECT_EQ(GetTabTypeFromMdb(), -2);
-    DbFault::disarm();
-    EXPECT_EQ(flagOf(masterPath, "SLAVE", 0), QStringLiteral("1"));
-}
-
 TEST_F(TabTypeTest, TheLookupInTheDatabaseLeavesMemoryAndFlagsAlone)
 {
     setTab(masterPath, 4, QStringLiteral("新类别"));

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -127,6 +128,8 @@ struct ClickCase {
     int startBirth;
     const char* opened;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << "intStartBirth " << c.startBirth; }
 
 class TrayLeftClick : public FrmGetTest, public testing::WithParamInterface<ClickCase> {};
 

@@ -12,6 +12,7 @@
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -75,6 +76,8 @@ struct ComposerCase {
     std::function<void(Station&)> arrange;
     QStringList expected;
 };
+
+void PrintTo(const ComposerCase& c, std::ostream* os) { *os << c.name; }
 
 class ComposerConditions : public MainLogicTest, public testing::WithParamInterface<ComposerCase> {};
 
