@@ -51,7 +51,7 @@ protected:
     {
         QStringList out;
         Db cn;
-        EXPECT_TRUE(cn.open(db, QStringLiteral("913748")));
+        EXPECT_TRUE(cn.open(db, DbDefaultKey()));
         Query q(cn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(QLatin1String(column), QLatin1String(table)));
         while (q.next())
             out << q.textOrEmpty(0);

@@ -82,7 +82,7 @@ TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
     ini.close();
     ASSERT_TRUE(run());
     Db db;
-    EXPECT_FALSE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("913748")));
+    EXPECT_FALSE(db.open(file(QStringLiteral("natus5.db")), DbDefaultKey()));
     EXPECT_TRUE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("246810")));
 }
 
@@ -254,7 +254,7 @@ TEST_F(CompactTest, CompactsInPlaceAndRefreshesTheBackup)
 
     // A peer holding the file open keeps working on the same file.
     Db peer;
-    ASSERT_TRUE(peer.open(db, QStringLiteral("913748")));
+    ASSERT_TRUE(peer.open(db, DbDefaultKey()));
     ASSERT_TRUE(CompactBkupMdb());
     EXPECT_FALSE(QFileInfo::exists(tmp));
     EXPECT_EQ(rows(bak), 100);

@@ -147,7 +147,7 @@ protected:
     {
         QStringList n;
         Db db;
-        EXPECT_TRUE(db.open(slavePath, QStringLiteral("913748")));
+        EXPECT_TRUE(db.open(slavePath, DbDefaultKey()));
         Query q(db, QStringLiteral("SELECT About FROM birthday ORDER BY ID"));
         while (q.next())
             n << q.text("About");

@@ -110,6 +110,18 @@ TEST_F(FrmGetTest, WithoutATrayTheProgramEnds)
     EXPECT_TRUE(t->isActive());
 }
 
+TEST_F(FrmGetTest, TheSmsEnginesTimersCarryTheirNamesAndIntervals)
+{
+    FrmGet& f = load();
+    const std::pair<const char*, int> timers[] = {
+        {"tmrSjDxStack", 20}, {"tmrCS_sjdx", 4000}, {"Timer3", 600}, {"TimerDxNewSm", 1000}};
+    for (const auto& [name, ms] : timers) {
+        const QTimer* t = f.findChild<QTimer*>(QString::fromLatin1(name));
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->interval(), ms) << name;
+    }
+}
+
 TEST_F(FrmGetTest, TheCloseBoxOnlyHides)
 {
     FrmGet& f = load();
