@@ -71,6 +71,10 @@ public:
 class ContactWindows {
 public:
     virtual ~ContactWindows() = default;
+    // The editor's hand-over the record commands work on; the main window
+    // sets ViewOnly and JfViewOnly in it before a double-click or a find opens
+    // a contact.
+    virtual BirthEditRec& gBirthEdit() = 0;
     // frmAddEdit, modal, with the hand-over filled.
     virtual void showAddEdit(QWidget* owner, BirthEditRec& gBirthEdit) = 0;
     // The record commands of the main window.
@@ -120,6 +124,7 @@ public:
 
 class NullContactWindows : public ContactWindows {
 public:
+    BirthEditRec& gBirthEdit() override { return edit_; }
     void showAddEdit(QWidget*, BirthEditRec& gBirthEdit) override { gBirthEdit.OK = false; }
     void cmdAdd_Click() override {}
     void cmdEdit_Click() override {}
@@ -127,6 +132,9 @@ public:
     void cmdJifen_Click() override {}
     void mnuAddJs_Click() override {}
     void showJfQuery(QWidget*) override {}
+
+private:
+    BirthEditRec edit_;
 };
 
 inline ContactServices& contactServices() { return Seam<ContactServices, NullContactServices>::get(); }

@@ -88,6 +88,12 @@ struct Station {
     std::vector<std::array<QString, 15>> gConfirmExist;
     std::vector<std::array<QString, 15>> gConfirmBatch;
     QString gNewType;
+    // The calendar's hand-overs to the day list and the today list.
+    int gWnlCell = 0;
+    std::array<QString, 42> gWnlDay;
+    std::array<QString, 42> gWnlList;
+    int gWnlWidth = 0;   // twips
+    int gWnlHeight = 0;  // twips
 
     // ---- reminder texts ----
     QString gTxToday;
