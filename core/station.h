@@ -78,11 +78,7 @@ struct Station {
     bool gJfQueryNetErr = false;
 
     // ---- hand-overs of the date pickers, the duplicate probes and the
-    // category rename ----
-    QString gDateGl;
-    QString gDateNl;
-    bool gMonthDayGl = false;
-    bool gMonthDayOK = false;
+    // category rename (the pickers' date texts are passed to them) ----
     std::array<QString, 42> gWnlTip;
     // Rows of 15 fields for the duplicate confirmation.
     std::vector<std::array<QString, 15>> gConfirmExist;

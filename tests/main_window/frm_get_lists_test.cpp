@@ -203,6 +203,31 @@ TEST_F(FrmGetListsTest, FindSelectsHitsAndOpensASingleOne)
     EXPECT_EQ(f.panelText(1), QStringLiteral("按出生日期查询,共找到1条生日记录！"));
 }
 
+struct OpenCase {
+    const char* role;
+    bool online;
+    int findBirth;
+    const char* call;
+};
+
+TEST_F(FrmGetListsTest, AFoundContactOpensByStationState)
+{
+    FrmGet& f = load();
+    const OpenCase cases[] = {
+        {"S", false, 0, "edit"},       {"C", true, 0, "edit"},         {"C", false, 0, "edit:view"},
+        {"S", false, 1, "jifen"},      {"C", true, 1, "jifen:view"},   {"C", false, 1, "jifen:view"},
+    };
+    for (const OpenCase& c : cases) {
+        g().gSetup.strC_S = c.role;
+        g().gOnLine = c.online;
+        g().gSetup.intFindBirth = uint8_t(c.findBirth);
+        contacts.calls.clear();
+        find(QStringLiteral("丰"));  // the offline slave searches its own file
+        EXPECT_EQ(contacts.calls, QStringList{QString::fromUtf8(c.call)}) << c.role << c.online << c.findBirth;
+        EXPECT_EQ(f.panelText(1), QStringLiteral("按姓名查询,共找到1条生日记录！"));
+    }
+}
+
 TEST_F(FrmGetListsTest, EnterFindsOnAnEmptyTab)
 {
     FrmGet& f = load();
