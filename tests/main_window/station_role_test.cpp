@@ -70,7 +70,8 @@ TEST_F(StationRoleTest, ChoosingAMasterOpensTheFileWithTheKey)
     const QString otherKey = folder.path(QStringLiteral("key.db"));
     ASSERT_TRUE(CreateDatabase(otherKey, QStringLiteral("another-key")));
     ExecOn(otherPath, QStringLiteral("UPDATE tishidata SET strC_S='C'"));
-    const QString tooLong = QStringLiteral("/") + QString(60, QLatin1Char('x')) + QStringLiteral("/natus5.db");
+    constexpr int width = decltype(SetupRec::strServer)::width;
+    const QString tooLong = QStringLiteral("/") + QString(width, QLatin1Char('x')) + QStringLiteral("/natus5.db");
 
     struct Case {
         QString path;
@@ -95,7 +96,7 @@ TEST_F(StationRoleTest, ChoosingAMasterOpensTheFileWithTheKey)
               QStringLiteral("获取主站共享生日数据库:/m/natus5.db版本信息失败!"));
     EXPECT_EQ(MasterChoiceMessage(MasterChoice::Ok, QString()),
               QStringLiteral("主站共享生日数据库(natus5.db)指定正确,还需点\"确定\"才生效! "));
-    EXPECT_TRUE(MasterChoiceMessage(MasterChoice::TooLong, tooLong).contains(QStringLiteral("50")));
+    EXPECT_TRUE(MasterChoiceMessage(MasterChoice::TooLong, tooLong).contains(QString::number(width)));
 }
 
 TEST_F(StationRoleTest, ASettingsRowWithoutARoleFailsTheRead)
