@@ -88,13 +88,13 @@ void FrmSetup::done(int r)
 void FrmSetup::buildRunFrame()
 {
     QGroupBox* f = frame(this, "Frame1", QStringLiteral("运行方式"), 90, 225, 8685, 1995);
-    chkRun_ = check(f, "chkRun", QStringLiteral("系统启动时自动运行"), 150, 330, 2200);
+    chkRun_ = check(f, "chkRun", QStringLiteral("系统启动时自动运行"), 150, 330, 2050);
     chkRun_->setEnabled(false);
-    cmdRun_ = button(f, "cmdRun", QStringLiteral("开启自动运行"), 2400, 330, 1500);
+    cmdRun_ = button(f, "cmdRun", QStringLiteral("开启自动运行"), 2230, 330, 1450);
     connect(cmdRun_, &QPushButton::clicked, this, &FrmSetup::cmdRun_Click);
-    connect(button(f, "cmdLnk", QStringLiteral("在桌面创建快捷方式"), 4000, 330, 2100), &QPushButton::clicked, this,
+    connect(button(f, "cmdLnk", QStringLiteral("在桌面创建快捷方式"), 3730, 330, 1950), &QPushButton::clicked, this,
             &FrmSetup::cmdLnk_Click);
-    chkClient_ = check(f, "chkClient", QStringLiteral("软件密码保护(初始密码为空)"), 6250, 330, 2350);
+    chkClient_ = check(f, "chkClient", QStringLiteral("软件密码保护(初始密码为空)"), 5720, 330, 2950);
     txtClient_ = edit(f, "txtClient", 6250, 330, 100);
     txtClient_->hide();
     connect(chkClient_, &QCheckBox::toggled, this, [this](bool on) {

@@ -22,7 +22,8 @@ void FrmSetup::buildListFrames()
     TabStrip1_ = named(new QTabBar(frmTsBm_), "TabStrip1");
     place(TabStrip1_, 120, 270, 6000, 360);
     TabStrip1_->setExpanding(false);
-    TabStrip1_->setUsesScrollButtons(false);
+    TabStrip1_->setIconSize(QSize(12, 12));
+    TabStrip1_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; }"));
     for (int k = 0; k < 8; ++k)
         TabStrip1_->addTab(QString());
     stack_ = new QStackedWidget(frmTsBm_);
