@@ -56,8 +56,8 @@ FrmSetup::FrmSetup(QWidget* owner, MainLogic& logic, MainPort& main)
     buildBackupFrame();
     buildRoleFrame();
 
+    // No default button: Enter in a list's box adds to that list.
     auto* ok = button(this, "cmdOK", QStringLiteral("确定(&Y)"), 5520, 9060, 1215);
-    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &FrmSetup::cmdOK_Click);
     connect(button(this, "cmdNo", QStringLiteral("取消(&N)"), 7545, 9060, 1215), &QPushButton::clicked, this,
             &FrmSetup::cmdNo_Click);

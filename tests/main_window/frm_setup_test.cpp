@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,8 +227,13 @@ TEST_F(FrmSetupTest, DepartmentsAndSalutationsAreWrittenPerClick)
     EXPECT_EQ(c<QListWidget>("lstTsBm_1")->count(), 1);
     EXPECT_TRUE(c<QLineEdit>("txtTsBm")->text().isEmpty());
 
+    // Enter in the box adds, and leaves the window open.
+    w->show();
     c<QLineEdit>("txtTsBm")->setText(QStringLiteral("销售部"));
-    click("cmdTsBmAdd");
+    c<QLineEdit>("txtTsBm")->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(c<QLineEdit>("txtTsBm"), &press);
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->statusText(), QStringLiteral("部门/类型重复或数据共享冲突导致部门/类型添加失败!"));
 
     c<QListWidget>("lstTsBm_1")->setCurrentRow(0);
