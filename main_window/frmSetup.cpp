@@ -78,7 +78,8 @@ FrmSetup::~FrmSetup() { g().gSetupOpen = false; }
 void FrmSetup::done(int r)
 {
     g().gSetupOpen = false;
-    svc().music->stop();
+    if (previewing_)  // a piece tried here does not play on after the window
+        svc().music->stop();
     QDialog::done(r);
 }
 
@@ -462,14 +463,18 @@ void FrmSetup::cmdMc_Click(int which)
 void FrmSetup::cmdPlay_Click(int which)
 {
     const QString path = txtMcFile_[size_t(which)]->text().trimmed();
-    if (!path.isEmpty())
-        svc().music->play(path);
+    if (path.isEmpty())
+        return;
+    svc().music->play(path);
+    previewing_ = true;
 }
 
 void FrmSetup::cmdStop_Click(int which)
 {
-    if (!txtMcFile_[size_t(which)]->text().trimmed().isEmpty())
-        svc().music->stop();
+    if (txtMcFile_[size_t(which)]->text().trimmed().isEmpty())
+        return;
+    svc().music->stop();
+    previewing_ = false;
 }
 
 void FrmSetup::cmdAutoBkup_Click(int which)

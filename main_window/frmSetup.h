@@ -88,6 +88,7 @@ private:
     QString initialServer_;
     JfRuleLoaded points_;
     QLabel* panel_ = nullptr;
+    bool previewing_ = false;
 
     // run frame
     QCheckBox* chkRun_ = nullptr;

@@ -198,6 +198,30 @@ TEST_F(FrmSetupTest, ChoosingAMasterChecksTheFileAndOkConnects)
     EXPECT_EQ(stored("strC_S || strServer"), QStringLiteral("S"));
 }
 
+TEST_F(FrmSetupTest, MusicIsTriedOnlyWithAFileAndStopsWithTheWindow)
+{
+    g().gSetup.intMusic = 1;
+    open();
+    click("cmdPlay");
+    EXPECT_TRUE(fakes().music.played.isEmpty());
+    fakes().fileDialogs.answers = {QStringLiteral("/m/生日快乐.mp3")};
+    click("cmdMc");
+    EXPECT_EQ(fakes().fileDialogs.calls.last().title, QStringLiteral("音乐文件指定"));
+    EXPECT_EQ(c<QLineEdit>("txtMcFile")->text(), QStringLiteral("/m/生日快乐.mp3"));
+    click("cmdPlay");
+    EXPECT_EQ(fakes().music.played, QStringList{QStringLiteral("/m/生日快乐.mp3")});
+    w->reject();
+    EXPECT_FALSE(fakes().music.playing);
+
+    // A path longer than the setting holds is refused, never cut.
+    delete w;
+    open();
+    fakes().fileDialogs.answers = {QStringLiteral("/") + QString(120, QLatin1Char('m')) + QStringLiteral(".mp3")};
+    click("cmdMc1");
+    EXPECT_TRUE(c<QLineEdit>("txtMcFile1")->text().isEmpty());
+    EXPECT_EQ(w->statusText(), QStringLiteral("所选文件的路径超过100个字符,请选择路径较短的文件!"));
+}
+
 TEST_F(FrmSetupTest, AutostartAndShortcutButtonsActAtOnce)
 {
     open();
