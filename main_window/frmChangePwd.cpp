@@ -1,8 +1,9 @@
 #include "frmChangePwd.h"
 
 #include "password_lock.h"
-#include "ui_forms.h"
-#include "ui_skin_local.h"
+
+#include "ui/controls.h"
+#include "ui/skin.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,6 +8,8 @@
 #include "rights.h"
 
 #include "calendar/calendar_windows.h"
+#include "platform/services.h"
+#include "ui/forms.h"
 #include "core/station.h"
 #include "notes/notes_services.h"
 
@@ -33,9 +35,6 @@ void FrmGet::setMenuEntry(const QString& name, bool enabled)
 {
     if (QAction* a = action(name))
         a->setEnabled(enabled);
-    if (notify_)
-        if (QAction* a = notify_->menu()->findChild<QAction*>(name))
-            a->setEnabled(enabled);
 }
 
 void FrmGet::ProcCmd() { ProcCmd(TabStrip1_->currentIndex()); }
@@ -94,15 +93,9 @@ void FrmGet::showLockMenus(bool shown, const QString& caption)
 {
     if (QAction* pwd = barAction(QStringLiteral("mnuPwd")))
         pwd->setVisible(shown);
-    if (QAction* a = action(QStringLiteral("mnuLog"))) {
-        a->setVisible(shown);
+    toolMenu_->setLogVisible(shown);
+    if (QAction* a = action(QStringLiteral("mnuLog")))
         a->setText(caption);
-    }
-    if (notify_) {
-        notify_->setLogVisible(shown);
-        if (QAction* a = notify_->menu()->findChild<QAction*>(QStringLiteral("mnuLog")))
-            a->setText(caption);
-    }
 }
 
 void FrmGet::lockNow()
@@ -111,9 +104,9 @@ void FrmGet::lockNow()
     if (s.gWnlOpen)
         calendarWindows().unloadWnl();
     if (s.gTxGetOpen)
-        notesServices().unloadTxGet();
+        notesWindows().unloadTxGet();
     if (s.gRzGetOpen)
-        notesServices().unloadRzGet();
+        notesWindows().unloadRzGet();
     hide();
     showLockMenus(true, QStringLiteral("登录"));
     DisableLogin();

@@ -1,7 +1,6 @@
 // The main window's menu bar and its skins.
 #include "frmGet.h"
 #include "menu_commands.h"
-#include "ui_skin_local.h"
 
 #include "contacts/contact_services.h"
 #include "core/database.h"
@@ -9,6 +8,7 @@
 #include "exchange/exchange_services.h"
 #include "platform/services.h"
 #include "sms_windows/sms_windows.h"
+#include "ui/skin.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -90,12 +90,12 @@ QAction* FrmGet::barAction(const QString& name) const
 
 void FrmGet::mnuFileAddIn_Click()
 {
-    RunInModalBracket([this] { exchangeServices().showVerSelect(this); });
+    RunInModalBracket([this] { exchangeWindows().showVerSelect(this); });
 }
 
 void FrmGet::mnuFileOut_Click()
 {
-    RunInModalBracket([this] { exchangeServices().showFileOut(this); });
+    RunInModalBracket([this] { exchangeWindows().showFileOut(this); });
 }
 
 void FrmGet::mnuJifen_Click()
@@ -106,13 +106,13 @@ void FrmGet::mnuJifen_Click()
 
 void FrmGet::mnuHuiyuan_Click()
 {
-    RunInModalBracket([this] { contactServices().showJfQuery(this); });
+    RunInModalBracket([this] { contactWindows().showJfQuery(this); });
     AfterJfQuery(logic_);
 }
 
 void FrmGet::mnuQuery_Click()
 {
-    RunInModalBracket([this] { exchangeServices().showQuery(this); });
+    RunInModalBracket([this] { exchangeWindows().showQuery(this); });
 }
 
 void FrmGet::mnuChild_Click() { smsWindows().mnuChild_Click(); }

@@ -1,12 +1,12 @@
 #include "frmLogin.h"
 
 #include "password_lock.h"
-#include "ui_forms.h"
-#include "ui_skin_local.h"
 
 #include "core/database.h"
 #include "core/helpers.h"
 #include "platform/services.h"
+#include "ui/controls.h"
+#include "ui/skin.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,11 +4,11 @@
 #include "rights.h"
 #include "run_mode.h"
 #include "station_role.h"
-#include "ui_skin_local.h"
 
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "platform/services.h"
+#include "ui/skin.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 // Small builders of the settings window's controls, in twips.
-#include "ui_forms.h"
+#include "ui/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

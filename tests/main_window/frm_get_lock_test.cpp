@@ -1,6 +1,6 @@
 #include "main_window/frmGet.h"
 #include "main_window/frmNotify.h"
-#include "main_window/ui_skin_local.h"
+#include "ui/skin.h"
 
 #include "core/lock_password.h"
 #include "core/lunar.h"
@@ -51,9 +51,13 @@ protected:
         return *w;
     }
     QAction* tray(const char* name) { return w->action(QString::fromLatin1(name)); }
+    // The floating window's own menu.
     QAction* ticker(const char* name)
     {
-        return w->notify()->menu()->findChild<QAction*>(QString::fromLatin1(name));
+        for (QAction* a : w->notify()->menu()->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
     }
     QAction* bar(const char* name) { return w->barAction(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }

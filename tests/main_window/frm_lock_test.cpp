@@ -1,6 +1,6 @@
 #include "main_window/frmChangePwd.h"
 #include "main_window/frmLogin.h"
-#include "main_window/ui_forms.h"
+#include "ui/controls.h"
 
 #include "core/lock_password.h"
 #include "core/station.h"

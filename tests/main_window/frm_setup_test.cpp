@@ -1,7 +1,7 @@
 #include "main_window/frmSetup.h"
 
 #include "main_window/main_logic.h"
-#include "main_window/ui_forms.h"
+#include "ui/controls.h"
 
 #include "core/lunar.h"
 #include "core/settings.h"

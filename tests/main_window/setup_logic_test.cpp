@@ -114,7 +114,7 @@ TEST(SetupValues, BackupsOnWithoutAFileGetTheDefaultAndASlaveHasNoContactBackup)
 
 // ---------------------------------------------------------------------------
 
-class RecordingBackups : public NotesServices, public ExchangeServices {
+class RecordingBackups : public NullNotesServices, public NullExchangeServices {
 public:
     QStringList runs;
     bool OutJsToTxt(bool, int, const TextSink&, const QString& path) override

@@ -1,4 +1,4 @@
-#include "platform/desktop_entries.h"
+#include "platform/real/desktop_entry.h"
 
 #include "support/qt_printers.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 // The autostart entry and the desktop shortcut as freedesktop.org desktop
 // entries: $XDG_CONFIG_HOME/autostart/natus5.desktop and <desktop>/<name>.desktop.
-#include "services.h"
+#include "platform/services.h"
 
 #include <QString>
 
-// One argument of an Exec line: in double quotes, with the characters the
-// specification reserves escaped, before the value's own escaping.
+// One argument of an Exec line: in double quotes, with the characters that
+// Exec reserves escaped, before the value's own escaping.
 QString DesktopExecArg(const QString& arg);
 // A string value of a desktop entry with its escapes (\\, \n, \t, \r).
 QString DesktopEntryValue(const QString& text);

@@ -1,4 +1,4 @@
-#include "desktop_entries.h"
+#include "desktop_entry.h"
 
 #include <QDir>
 #include <QFile>
