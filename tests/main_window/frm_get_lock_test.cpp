@@ -264,6 +264,17 @@ TEST_F(FrmGetLockTest, ASkinIsSavedCheckedAndAppliedAtOnce)
     // The same skin again: saved again, marks unchanged.
     bar("mnuHf4")->trigger();
     EXPECT_TRUE(bar("mnuHf4")->isChecked());
+
+    // The next start shows the chosen skin.
+    delete w;
+    w = nullptr;
+    g().gSetup = SetupRec();
+    ASSERT_TRUE(GetSetupFromMdb());
+    load();
+    EXPECT_TRUE(bar("mnuHf4")->isChecked());
+    EXPECT_FALSE(bar("mnuHf1")->isChecked());
+    EXPECT_EQ(w->findChild<QTreeWidget*>(QStringLiteral("ListView1_0"))->palette().color(QPalette::Base),
+              QColor(0x40, 0x40, 0x40));
 }
 
 TEST_F(FrmGetLockTest, AMissingHelpDocumentIsNamedOnTheStatusBar)
