@@ -78,7 +78,7 @@ FrmSetup::~FrmSetup() { g().gSetupOpen = false; }
 void FrmSetup::done(int r)
 {
     g().gSetupOpen = false;
-    if (previewing_)  // a piece tried here does not play on after the window
+    if (previewing_)  // music tried here does not play on after the window
         svc().music->stop();
     QDialog::done(r);
 }
