@@ -1,0 +1,141 @@
+#include "birth_edit.h"
+
+#include "core/date_text.h"
+#include "core/lunar.h"
+#include "core/contact_cache.h"
+
+namespace {
+
+const QString kGl = QStringLiteral("公历");
+
+}  // namespace
+
+DatePair DatePairFromStored(const QString& stored)
+{
+    DatePair p;
+    const QString t = stored.trimmed();
+    if (t.isEmpty())
+        return p;
+    if (t.startsWith(kGl)) {
+        p.gl = t;
+        p.nl = GlToNl(GlTextToDate(t));
+    } else {
+        p.isGl = false;
+        p.nl = t;
+        p.gl = NlToGl(t);
+    }
+    return p;
+}
+
+void FillForAdd(BirthEditRec& e, const QString& type)
+{
+    e.OK = false;
+    e.Batch = false;
+    e.ViewOnly = false;
+    for (QString* s : {&e.About, &e.Nichen, &e.Tel, &e.gdTel, &e.Chenhu, &e.Beizhu, &e.Class, &e.QQ_MSN,
+                       &e.Company, &e.Address, &e.SfzNo, &e.strPic, &e.strHfr, &e.No, &e.NoType, &e.jsNo, &e.SrGl,
+                       &e.SrNl, &e.HrGl, &e.HrNl})
+        s->clear();
+    e.Type = type;
+    e.Sex = QStringLiteral(" ");
+    e.SrIsGl = true;
+    e.HrIsGl = true;
+    e.intNums = 7;
+    e.Duanxin = QStringLiteral("否");
+    e.Jifen = 0;
+    for (int k = 0; k < 8; ++k) {
+        e.AboutFj[k].clear();
+        e.SrFjGl[k].clear();
+        e.SrFjNl[k].clear();
+        e.SrFjIsGl[k] = true;
+    }
+}
+
+int32_t IdFromKey(const QString& key)
+{
+    bool ok = false;
+    const int32_t id = key.mid(1).toInt(&ok);
+    return ok ? id : 0;
+}
+
+void FillFromListRow(BirthEditRec& e, const ListRowTexts& row, const QString& type)
+{
+    e.OK = false;
+    e.Batch = false;
+    e.About = row.text;
+    e.Type = type;
+    e.OldType = row.column(colType);
+    e.Sex = row.column(colSex).isEmpty() ? QStringLiteral(" ") : row.column(colSex);
+    e.Nichen = row.column(colNichen);
+    e.Chenhu = row.column(colChenhu);
+    e.Tel = row.column(colTel);
+    e.gdTel = row.column(colgdTel);
+    e.Beizhu = row.column(colBeizhu);
+    e.strHfr = row.column(colstrHfr);
+    e.intNums = int16_t(row.column(colintNums).toInt());
+    e.Duanxin = row.column(colDuanxin);
+    e.Class = row.column(colClass);
+    e.QQ_MSN = row.column(colQQ_MSN);
+    e.Company = row.column(colCompany);
+    e.Address = row.column(colAddress);
+    e.SfzNo = row.column(colSfzNo);
+    e.strPic = row.column(colstrPic);
+    e.No = row.column(colNo);
+    e.NoType = row.column(colNoType);
+    e.Jifen = row.column(colJifen).toInt();
+    e.jsNo = row.column(coljsNo);
+    const DatePair sr = DatePairFromStored(row.column(colstrSr));
+    e.SrGl = sr.gl;
+    e.SrNl = sr.nl;
+    e.SrIsGl = sr.isGl;
+    const DatePair hr = DatePairFromStored(row.column(colstrHr));
+    e.HrGl = hr.gl;
+    e.HrNl = hr.nl;
+    e.HrIsGl = hr.isGl;
+    for (int k = 0; k < 8; ++k) {
+        const QString c = row.column(colFj0 + k);
+        const qsizetype colon = c.indexOf(QLatin1Char(':'));
+        const QString date = colon < 0 ? QString() : c.mid(colon + 1);
+        const DatePair p = DatePairFromStored(date);
+        if (colon < 0 || (p.gl.isEmpty() && p.nl.isEmpty())) {
+            e.AboutFj[k].clear();
+            e.SrFjGl[k].clear();
+            e.SrFjNl[k].clear();
+            e.SrFjIsGl[k] = true;
+            continue;
+        }
+        e.AboutFj[k] = c.left(colon);
+        e.SrFjGl[k] = p.gl;
+        e.SrFjNl[k] = p.nl;
+        e.SrFjIsGl[k] = p.isGl;
+    }
+}
+
+BirthValues ValuesFromEdit(const BirthEditRec& e)
+{
+    BirthValues v;
+    v.About = e.About.trimmed();
+    v.Nichen = e.Nichen.trimmed();
+    v.Type = e.Type;
+    v.Tel = e.Tel.trimmed();
+    v.gdTel = e.gdTel.trimmed();
+    v.strSr = StoredDate(e.SrGl, e.SrNl, e.SrIsGl);
+    v.strHr = StoredDate(e.HrGl, e.HrNl, e.HrIsGl);
+    v.intNums = e.intNums;
+    v.Duanxin = e.Duanxin;
+    v.Sex = e.Sex.trimmed();
+    v.Chenhu = e.Chenhu.trimmed();
+    v.Class = e.Class.trimmed();
+    v.QQ_MSN = e.QQ_MSN.trimmed();
+    v.Company = e.Company.trimmed();
+    v.Address = e.Address.trimmed();
+    v.SfzNo = e.SfzNo.trimmed();
+    v.strPic = e.strPic;
+    v.Beizhu = RTrimBlanks(e.Beizhu);
+    v.strHfr = e.strHfr;
+    for (int k = 0; k < 8; ++k) {
+        v.AboutFj[k] = e.AboutFj[k];
+        v.strSrFj[k] = StoredDate(e.SrFjGl[k], e.SrFjNl[k], e.SrFjIsGl[k]);
+    }
+    return v;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The hand-over record of the contact editor and the card editor: the opener
+// fills the mode flags and the contact, shows the editor modally and reads
+// the result fields afterwards.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+struct BirthEditRec {
+    bool OK = false;          // the contact editor closed with accepted changes
+    bool Batch = false;       // batch edit of several contacts
+    bool ViewOnly = false;    // the contact editor only shows
+    bool JfViewOnly = false;  // the card editor only shows
+    bool BatchType = false;   // batch results: which fields are to change
+    bool BatchClass = false;
+    bool BatchNums = false;
+    bool BatchDuanxin = false;
+    QString About;    // empty on entry: a new contact
+    QString Nichen;
+    QString Type;     // category caption of the tab
+    QString OldType;  // the stored category of an existing contact
+    QString Sex;      // " ", "男" or "女"
+    QString Chenhu;
+    QString Tel;
+    QString gdTel;
+    QString Beizhu;  // stored form: line breaks as ">>"
+    QString SrGl, SrNl;
+    QString HrGl, HrNl;
+    bool SrIsGl = true;
+    bool HrIsGl = true;
+    QString strHfr;
+    int16_t intNums = 0;
+    QString Duanxin;
+    QString Class;
+    QString QQ_MSN;
+    QString Company;
+    QString Address;
+    QString SfzNo;
+    QString strPic;
+    QString No;
+    QString NoType;
+    int32_t Jifen = 0;
+    QString JifenProc;
+    QString jsNo;
+    QString jsNoName;  // number + "[" + name + "]", or " " for none
+    QStringList JsCands;
+    int32_t TcBase = 0;
+    bool JfChanged = false;
+    bool XfDx = false;
+    bool DhDx = false;
+    QStringList AddRows;
+    QStringList SubRows;
+    std::array<QString, 8> AboutFj;
+    std::array<QString, 8> SrFjGl;
+    std::array<QString, 8> SrFjNl;
+    std::array<bool, 8> SrFjIsGl{true, true, true, true, true, true, true, true};
+    int16_t HistList = 0;  // 0 none, 1 sent list, 2 received list
+    int32_t HistId = 0;
+};
+
+// A stored date text in both calendar forms and which one is reminded: a text
+// starting "公历" is solar, any other non-empty text lunar, an empty one no
+// date (reminded by the solar calendar).
+struct DatePair {
+    QString gl, nl;
+    bool isGl = true;
+};
+DatePair DatePairFromStored(const QString& stored);
+// The form the stored column receives.
+inline QString StoredDate(const QString& gl, const QString& nl, bool isGl) { return isGl ? gl : nl; }
+
+// Fills the contact fields of a record for a new contact on the tab whose
+// caption is `type` (mode fields included).
+void FillForAdd(BirthEditRec& e, const QString& type);
+
+// A contact as the main window's list shows it: the row's text and its
+// columns 1.. (category, department/type, mobile, other phone, birth date,
+// wedding date, return visit, card number, card type, points, introducer,
+// days ahead, greeting SMS, sex, nickname, salutation, QQ/MSN, company,
+// address, identity number, photo, remark, the eight extra dates).
+struct ListRowTexts {
+    QString key;   // "R" + Id
+    QString text;  // the name
+    QStringList columns;  // index 0 = column 1
+    QString column(int n) const { return n >= 1 && n <= columns.size() ? columns.at(n - 1) : QString(); }
+};
+enum ListColumn {
+    colType = 1, colClass, colTel, colgdTel, colstrSr, colstrHr, colstrHfr, colNo, colNoType, colJifen, coljsNo,
+    colintNums, colDuanxin, colSex, colNichen, colChenhu, colQQ_MSN, colCompany, colAddress, colSfzNo, colstrPic,
+    colBeizhu, colFj0
+};
+// The Id of a list key ("R123" -> 123); 0 when it is not one.
+int32_t IdFromKey(const QString& key);
+
+// Fills the record from a list row for the edit and view commands: `type` is
+// the caption of the tab on show. The remark is taken as the list shows it.
+void FillFromListRow(BirthEditRec& e, const ListRowTexts& row, const QString& type);
+
+// The values the row writers store for a contact handed back by the editor.
+struct BirthValues {
+    QString About, Nichen, Type, Tel, gdTel, strSr, strHr;
+    int16_t intNums = 0;
+    QString Duanxin, Sex, Chenhu, Class, QQ_MSN, Company, Address, SfzNo;
+    QString No, NoType;
+    int32_t Jifen = 0;
+    QString JifenProc, jsNo, strPic, Beizhu;
+    std::array<QString, 8> AboutFj, strSrFj;
+    QString strHfr;
+};
+// The values of an accepted editor: the texts trimmed as the commands store
+// them, each date in its reminded form, no card.
+BirthValues ValuesFromEdit(const BirthEditRec& e);
