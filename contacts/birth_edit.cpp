@@ -3,6 +3,7 @@
 #include "core/date_text.h"
 #include "core/lunar.h"
 #include "core/contact_cache.h"
+#include "core/fixed_text.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ BirthValues ValuesFromEdit(const BirthEditRec& e)
     v.intNums = e.intNums;
     v.Duanxin = e.Duanxin;
     v.Sex = e.Sex.trimmed();
-    v.Chenhu = e.Chenhu.trimmed();
+    // The editor sets no limit on the salutation; the column keeps 6 characters.
+    v.Chenhu = CutToWidth(e.Chenhu.trimmed(), 6);
     v.Class = e.Class.trimmed();
     v.QQ_MSN = e.QQ_MSN.trimmed();
     v.Company = e.Company.trimmed();
