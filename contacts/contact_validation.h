@@ -80,10 +80,6 @@ using ConfirmFn = std::function<bool()>;
 OkResult AcceptSingle(AddEditForm& f, BirthEditRec& e, EditorProbes& probes, const ConfirmFn& confirm);
 
 // ---- batch ----
-struct BatchRowTexts {
-    int position = 0;  // in the list of the tab
-    QString name, type, cls;
-};
 struct BatchForm {
     bool typeOn = false, classOn = false, numsOn = false, duanxinOn = false;
     QString type, cls, nums, duanxin;

@@ -5,6 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+// A selected contact of a batch: its place in the list, name, category and
+// department/type as the list shows them.
+struct BatchRowTexts {
+    int position = 0;
+    QString name, type, cls;
+};
+
 class EditorProbes {
 public:
     virtual ~EditorProbes() = default;
@@ -22,8 +29,11 @@ public:
     // gConfirmBatch with them; true when more than one is marked.
     virtual bool MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags, const QStringList& names,
                                    const QStringList& types, const QStringList& classes) = 0;
+    // The contacts selected in the list of the tab on show, in list order
+    // (for a batch edit).
+    virtual QList<BatchRowTexts> batchRows() { return {}; }
     // Adds a department/type to the category's class table, a salutation to
     // Chenhu; errors are ignored.
-    virtual void AddClassToMdb(const QString& type, const QString& cls) = 0;
-    virtual void AddChenhuToMdb(const QString& chenhu) = 0;
+    virtual void AddClassToMdb(const QString& type, const QString& cls);
+    virtual void AddChenhuToMdb(const QString& chenhu);
 };
