@@ -2,6 +2,9 @@
 
 #include "core/date_text.h"
 #include "core/lunar.h"
+#include "core/records.h"
+#include "core/station.h"
+#include "core/tab_type.h"
 #include "core/contact_cache.h"
 #include "core/fixed_text.h"
 
@@ -109,6 +112,48 @@ void FillFromListRow(BirthEditRec& e, const ListRowTexts& row, const QString& ty
         e.SrFjGl[k] = p.gl;
         e.SrFjNl[k] = p.nl;
         e.SrFjIsGl[k] = p.isGl;
+    }
+}
+
+void FillFromContact(BirthEditRec& e, const BirthRec& r, const QString& beizhu)
+{
+    e.About = r.About;
+    e.Nichen = r.Nichen;
+    e.OldType = r.Type;
+    e.Type = g().gTabType[1][size_t(GetTypeIndex(r.Type.str()))];
+    e.Sex = r.Sex.isEmpty() ? QStringLiteral(" ") : r.Sex.str();
+    e.Chenhu = r.Chenhu;
+    e.Tel = r.Tel;
+    e.gdTel = r.gdTel;
+    e.Beizhu = beizhu;
+    const DatePair sr = DatePairFromStored(r.strSr);
+    e.SrGl = sr.gl;
+    e.SrNl = sr.nl;
+    e.SrIsGl = sr.isGl;
+    const DatePair hr = DatePairFromStored(r.strHr);
+    e.HrGl = hr.gl;
+    e.HrNl = hr.nl;
+    e.HrIsGl = hr.isGl;
+    e.strHfr = r.strHfr;
+    e.intNums = r.intNums;
+    e.Duanxin = r.Duanxin;
+    e.Class = r.Class;
+    e.QQ_MSN = r.QQ_MSN;
+    e.Company = r.Company;
+    e.Address = r.Address;
+    e.SfzNo = r.SfzNo;
+    e.strPic = r.strPic;
+    e.No = r.No;
+    e.NoType = r.NoType;
+    e.Jifen = r.Jifen;
+    e.jsNo = r.jsNo;
+    for (int k = 0; k < 8; ++k) {
+        const DatePair p = DatePairFromStored(r.strSrFj[k]);
+        const bool whole = !r.AboutFj[k].isEmpty() && !(p.gl.isEmpty() && p.nl.isEmpty());
+        e.AboutFj[k] = whole ? r.AboutFj[k].str() : QString();
+        e.SrFjGl[k] = whole ? p.gl : QString();
+        e.SrFjNl[k] = whole ? p.nl : QString();
+        e.SrFjIsGl[k] = whole ? p.isGl : true;
     }
 }
 

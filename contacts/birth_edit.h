@@ -97,6 +97,13 @@ int32_t IdFromKey(const QString& key);
 // the caption of the tab on show. The remark is taken as the list shows it.
 void FillFromListRow(BirthEditRec& e, const ListRowTexts& row, const QString& type);
 
+// Fills the contact fields from a contact as read from the database (the
+// today list and the day list): `Type` the caption of the tab that shows its
+// stored category, `OldType` the stored category, `beizhu` the whole remark.
+// The mode fields are the opener's.
+struct BirthRec;
+void FillFromContact(BirthEditRec& e, const BirthRec& rec, const QString& beizhu);
+
 // The values the row writers store for a contact handed back by the editor.
 struct BirthValues {
     QString About, Nichen, Type, Tel, gdTel, strSr, strHr;
