@@ -32,12 +32,14 @@ namespace {
 const QString kGlOpt = QStringLiteral("按公历");
 const QString kNlOpt = QStringLiteral("按农历");
 constexpr int kScrollMax = 30000;
+const QString kMarkStyle = QStringLiteral("QLabel { color: %1 } QLabel:disabled { color: gray }");
 constexpr int kRow = 400;
 constexpr int kH = 315;
 // Columns of the form, in twips.
 constexpr int kLabelA = 120, kFieldA = 1150, kChkA = 2830, kLabelB = 3550, kFieldB = 4650, kChkB = 6330;
 constexpr int kField = 1650, kWide = 5150, kDate = 1900;
-constexpr int kPhotoX = 7150, kPhotoY = 120, kPhotoW = 2900, kPhotoH = 4300;
+constexpr int kPhotoX = 7950, kPhotoY = 120, kPhotoW = 2650, kPhotoH = 4300;
+constexpr int kWidth = 10980;
 
 BirthEditRec& rec() { return cs().gBirthEdit; }
 
@@ -80,7 +82,7 @@ QLabel* FrmAddEdit::clearMark(const char* name, const QString& tip, int x, int y
     l->setObjectName(QLatin1String(name));
     l->setToolTip(tip);
     l->setGeometry(TwRect(x, y, 180, kH));
-    l->setStyleSheet(QStringLiteral("color: #800080"));
+    l->setStyleSheet(kMarkStyle.arg(QStringLiteral("#800080")));
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
     return l;
@@ -165,11 +167,11 @@ void FrmAddEdit::build()
         for (QPushButton* b : {bg, bn})
             connect(b, &QPushButton::clicked, this, [this, b] { monthDayClicked(b); });
         auto* frame = new QWidget(this);
-        frame->setGeometry(TwRect(5640, yy, 1300, kH));
+        frame->setGeometry(TwRect(5650, yy, 2000, kH));
         for (int i = 0; i < 2; ++i) {
             opt[size_t(i)] = new QRadioButton(i == 0 ? kGlOpt : kNlOpt, frame);
             opt[size_t(i)]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(optName)).arg(i));
-            opt[size_t(i)]->setGeometry(TwRect(i * 650, 0, 650, kH));
+            opt[size_t(i)]->setGeometry(TwRect(i * 1000, 0, 1000, kH));
             connect(opt[size_t(i)], &QRadioButton::clicked, this, [this] { enableDateOptions(); });
         }
         return std::make_tuple(g1, n1, bg, bn);
@@ -178,12 +180,12 @@ void FrmAddEdit::build()
     std::tie(txtSr_GL, txtSr_NL, cmdSr_GL, cmdSr_NL) =
         dateRow(y, "txtSr_GL", "txtSr_NL", "cmdSr_GL", "cmdSr_NL", OptSr, "OptSr", QStringLiteral("出生日期:"),
                 QStringLiteral("生日"));
-    lblSrDel = clearMark("lblSrDel", QStringLiteral("清空出生日期"), 6960, y);
+    lblSrDel = clearMark("lblSrDel", QStringLiteral("清空出生日期"), 7660, y);
     y += kRow;
     std::tie(txtHr_GL, txtHr_NL, cmdHr_GL, cmdHr_NL) =
         dateRow(y, "txtHr_GL", "txtHr_NL", "cmdHr_GL", "cmdHr_NL", OptHr, "OptHr", QStringLiteral("结婚日期:"),
                 QStringLiteral("婚日"));
-    lblHrDel = clearMark("lblHrDel", QStringLiteral("清空结婚日期"), 6960, y);
+    lblHrDel = clearMark("lblHrDel", QStringLiteral("清空结婚日期"), 7660, y);
 
     y += kRow;
     txtHfr_GL = lineEdit("txtHfr_GL", 0, kFieldA, y, kDate);
@@ -250,12 +252,12 @@ void FrmAddEdit::build()
         auto* b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(tip);
-        b->setGeometry(TwRect(x, kPhotoY + kPhotoH + 360, 950, 400));
+        b->setGeometry(TwRect(x, kPhotoY + kPhotoH + 360, 860, 400));
         return b;
     };
     cmdView = photoButton("cmdView", QStringLiteral("浏览(&B)"), QStringLiteral("指定照片文件"), kPhotoX);
-    cmdRefresh = photoButton("cmdRefresh", QStringLiteral("刷新(&R)"), QStringLiteral("重新显示原始照片"), kPhotoX + 975);
-    cmdAll = photoButton("cmdAll", QStringLiteral("原图(&A)"), QStringLiteral("按照片原始大小显示"), kPhotoX + 1950);
+    cmdRefresh = photoButton("cmdRefresh", QStringLiteral("刷新(&R)"), QStringLiteral("重新显示原始照片"), kPhotoX + 900);
+    cmdAll = photoButton("cmdAll", QStringLiteral("原图(&A)"), QStringLiteral("按照片原始大小显示"), kPhotoX + 1800);
     cmdRefresh->setEnabled(false);
     cmdAll->setEnabled(false);
     connect(cmdView, &QPushButton::clicked, this, &FrmAddEdit::cmdView_Click);
@@ -267,7 +269,7 @@ void FrmAddEdit::build()
     txtBeizhu = new QPlainTextEdit(this);
     txtBeizhu->setObjectName(QStringLiteral("txtBeizhu"));
     txtBeizhu->setToolTip(QStringLiteral("生日备注长度不限,不能出现\">>\"或\">>>\"这类组合字符!"));
-    txtBeizhu->setGeometry(TwRect(kFieldA, y, 8900, 1000));
+    txtBeizhu->setGeometry(TwRect(kFieldA, y, kWidth - kFieldA - 120, 1000));
     caption(QStringLiteral("备注:"), kLabelA, y, 1000, txtBeizhu);
 
     // The extra dates.
@@ -276,7 +278,7 @@ void FrmAddEdit::build()
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     for (int i = 1; i <= 8; ++i)
         TabStrip1->addTab(QStringLiteral("附加提醒%1").arg(i));
-    TabStrip1->setGeometry(TwRect(kLabelA, y, 9930, 360));
+    TabStrip1->setGeometry(TwRect(kLabelA, y, kWidth - 240, 360));
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0)
             TabStrip1_Click(i + 1);
@@ -285,7 +287,7 @@ void FrmAddEdit::build()
     auto* fjPanel = new QFrame(this);
     fjPanel->setObjectName(QStringLiteral("fjPanel"));
     fjPanel->setFrameShape(QFrame::StyledPanel);
-    fjPanel->setGeometry(TwRect(kLabelA, y, 9930, 520));
+    fjPanel->setGeometry(TwRect(kLabelA, y, kWidth - 240, 520));
     const int fy = 100;
     auto* nameLabel = new QLabel(QStringLiteral("提醒名称:"), fjPanel);
     nameLabel->setGeometry(TwRect(100, fy + 30, 950, kH - 30));
@@ -310,13 +312,13 @@ void FrmAddEdit::build()
         }
         frameFj[i] = new QFrame(fjPanel);
         frameFj[i]->setObjectName(QStringLiteral("frameFj_%1").arg(i));
-        frameFj[i]->setGeometry(TwRect(8200, fy, 1300, kH));
+        frameFj[i]->setGeometry(TwRect(8200, fy, 2000, kH));
         OptFj1[i] = new QRadioButton(kGlOpt, frameFj[i]);
         OptFj1[i]->setObjectName(QStringLiteral("OptFj1_%1").arg(i));
-        OptFj1[i]->setGeometry(TwRect(0, 0, 650, kH));
+        OptFj1[i]->setGeometry(TwRect(0, 0, 1000, kH));
         OptFj2[i] = new QRadioButton(kNlOpt, frameFj[i]);
         OptFj2[i]->setObjectName(QStringLiteral("OptFj2_%1").arg(i));
-        OptFj2[i]->setGeometry(TwRect(650, 0, 650, kH));
+        OptFj2[i]->setGeometry(TwRect(1000, 0, 1000, kH));
         for (QRadioButton* r : {OptFj1[i], OptFj2[i]})
             connect(r, &QRadioButton::clicked, this, [this] { enableDateOptions(); });
     }
@@ -330,16 +332,16 @@ void FrmAddEdit::build()
     cmdFjSr_NL->setToolTip(QStringLiteral("只有月日的农历日期输入"));
     for (QPushButton* b : {cmdFjSr_GL, cmdFjSr_NL})
         connect(b, &QPushButton::clicked, this, [this, b] { monthDayClicked(b); });
-    lblFjDel = clearMark("lblFjDel", QStringLiteral("清空提醒日期"), 9560, fy, fjPanel);
+    lblFjDel = clearMark("lblFjDel", QStringLiteral("清空提醒日期"), 10250, fy, fjPanel);
 
     // The buttons and the status bar.
     y += 620;
     cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(TwRect(kPhotoX - 300, y, 1400, 400));
+    cmdOK->setGeometry(TwRect(kWidth - 3240, y, 1400, 400));
     cmdNo = new QPushButton(QStringLiteral("取消(&N)"), this);
     cmdNo->setObjectName(QStringLiteral("cmdNo"));
-    cmdNo->setGeometry(TwRect(kPhotoX + 1300, y, 1400, 400));
+    cmdNo->setGeometry(TwRect(kWidth - 1640, y, 1400, 400));
     for (QPushButton* b : {cmdOK, cmdNo})
         b->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &FrmAddEdit::cmdOK_Click);
@@ -348,11 +350,11 @@ void FrmAddEdit::build()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(TwRect(0, y, 10470, 330));
+    StatusBar1->setGeometry(TwRect(0, y, kWidth, 330));
     panel1 = new QLabel(StatusBar1);
     panel1->setObjectName(QStringLiteral("panel1"));
     StatusBar1->addWidget(panel1, 1);
-    setFixedSize(TwSize(10470, y + 330));
+    setFixedSize(TwSize(kWidth, y + 330));
 
     connect(cboSex, &QComboBox::activated, this, [this] { cboSex_Click(); });
     connect(cboType, &QComboBox::activated, this, [this] { cboType_Click(); });
@@ -424,7 +426,8 @@ void FrmAddEdit::loadBatch()
     for (QWidget* w : QList<QWidget*>{txtAbout, txtNichen, cboSex, cboChenhu, txtTel, txtgdTel, txtSr_GL, txtSr_NL,
                                       txtHr_GL, txtHr_NL, txtHfr_GL, txtQQ_MSN, txtCompany, txtAddress, txtSfzNo,
                                       txtBeizhu, OptSr[0], OptSr[1], OptHr[0], OptHr[1], cmdSr_GL, cmdSr_NL, cmdHr_GL,
-                                      cmdHr_NL, cmdView, TabStrip1, cmdFjSr_GL, cmdFjSr_NL})
+                                      cmdHr_NL, cmdView, TabStrip1, cmdFjSr_GL, cmdFjSr_NL, txtNo, cboNoType,
+                                      txtJifen, txtjsNo, txtstrPic})
         enable(w, false);
     for (int i = 0; i < 8; ++i)
         for (QWidget* w : QList<QWidget*>{txtFjAbout[i], txtFjSr_GL[i], txtFjSr_NL[i], OptFj1[i], OptFj2[i]})
@@ -488,7 +491,8 @@ void FrmAddEdit::setViewOnly()
                                  txtTel, txtgdTel, txtSr_GL, txtSr_NL, OptSr[0], OptSr[1], txtHr_GL, txtHr_NL,
                                  OptHr[0], OptHr[1], txtHfr_GL, txtQQ_MSN, txtCompany, txtAddress, txtSfzNo,
                                  cmdSr_GL, cmdSr_NL, cmdHr_GL, cmdHr_NL, cmdFjSr_GL, cmdFjSr_NL, lblSrDel,
-                                 lblHrDel, lblHfDel, lblFjDel, lblZpDel, cmdView, cmdOK};
+                                 lblHrDel, lblHfDel, lblFjDel, lblZpDel, cmdView, cmdOK, txtNo, cboNoType,
+                                 txtJifen, txtjsNo, txtstrPic};
     for (QWidget* w : inputs)
         enable(w, false);
     for (int i = 0; i < 8; ++i)
@@ -1062,9 +1066,9 @@ bool FrmAddEdit::eventFilter(QObject* o, QEvent* e)
         }
         // Hover: the mark turns black under the pointer.
         if (e->type() == QEvent::Enter && !rec().Batch)
-            mark->setStyleSheet(QStringLiteral("color: #000000"));
+            mark->setStyleSheet(kMarkStyle.arg(QStringLiteral("#000000")));
         else if (e->type() == QEvent::Leave)
-            mark->setStyleSheet(QStringLiteral("color: #800080"));
+            mark->setStyleSheet(kMarkStyle.arg(QStringLiteral("#800080")));
         return false;
     }
     if (auto* box = qobject_cast<QLineEdit*>(o)) {
