@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -386,6 +387,37 @@ TEST_F(FrmAddEditTest, ConfirmationListsTheNamesakes)
     button("cmdOK")->click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(cs().gBirthEdit.Class, QStringLiteral("市场部"));
+}
+
+TEST_F(FrmAddEditTest, TextBoxesKeepTheirWidthsAndEscClosesNothing)
+{
+    existing(cs().gBirthEdit);
+    open();
+    const struct {
+        const char* box;
+        int width;
+        QChar fill;
+    } boxes[] = {{"txtAbout", 16, u'名'}, {"txtNichen", 16, u'昵'}, {"txtTel", 11, u'1'}, {"txtgdTel", 20, u'2'},
+                 {"txtQQ_MSN", 20, u'q'}, {"txtCompany", 60, u'司'}, {"txtAddress", 80, u'址'},
+                 {"txtSfzNo", 18, u'3'}, {"txtFjAbout_4", 16, u'纪'}};
+    for (const auto& b : boxes) {
+        line(b.box)->setText(QString(b.width + 1, b.fill));
+        EXPECT_EQ(line(b.box)->text().size(), b.width) << b.box;
+    }
+    line("txtTel")->setText(QStringLiteral("13912345678"));
+    button("cmdOK")->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted) << w->panelText().toStdString();
+    EXPECT_EQ(cs().gBirthEdit.Address, QString(80, QChar(u'址')));
+
+    delete w;
+    existing(cs().gBirthEdit);
+    open();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &esc);
+    EXPECT_EQ(w->result(), 0);
+    w->show();
+    EXPECT_FALSE(w->close());  // no close box: only 确定 and 取消 close it
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(FrmAddEditTest, ConfirmationOfABatchShowsBothLists)
