@@ -7,6 +7,7 @@
 #include "core/tab_type.h"
 #include "core/contact_cache.h"
 #include "core/fixed_text.h"
+#include "core/helpers.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int32_t IdFromKey(const QString& key)
     return ok ? id : 0;
 }
 
-void FillFromListRow(BirthEditRec& e, const ListRowTexts& row, const QString& type)
+void FillFromListRow(BirthEditRec& e, const ContactRow& row, const QString& type)
 {
     e.OK = false;
     e.Batch = false;
@@ -160,23 +161,23 @@ void FillFromContact(BirthEditRec& e, const BirthRec& r, const QString& beizhu)
 BirthValues ValuesFromEdit(const BirthEditRec& e)
 {
     BirthValues v;
-    v.About = e.About.trimmed();
-    v.Nichen = e.Nichen.trimmed();
+    v.About = TrimBlanks(e.About);
+    v.Nichen = TrimBlanks(e.Nichen);
     v.Type = e.Type;
-    v.Tel = e.Tel.trimmed();
-    v.gdTel = e.gdTel.trimmed();
+    v.Tel = TrimBlanks(e.Tel);
+    v.gdTel = TrimBlanks(e.gdTel);
     v.strSr = StoredDate(e.SrGl, e.SrNl, e.SrIsGl);
     v.strHr = StoredDate(e.HrGl, e.HrNl, e.HrIsGl);
     v.intNums = e.intNums;
     v.Duanxin = e.Duanxin;
-    v.Sex = e.Sex.trimmed();
+    v.Sex = TrimBlanks(e.Sex);
     // The editor sets no limit on the salutation; the column keeps 6 characters.
-    v.Chenhu = CutToWidth(e.Chenhu.trimmed(), 6);
-    v.Class = e.Class.trimmed();
-    v.QQ_MSN = e.QQ_MSN.trimmed();
-    v.Company = e.Company.trimmed();
-    v.Address = e.Address.trimmed();
-    v.SfzNo = e.SfzNo.trimmed();
+    v.Chenhu = CutToWidth(TrimBlanks(e.Chenhu), 6);
+    v.Class = TrimBlanks(e.Class);
+    v.QQ_MSN = TrimBlanks(e.QQ_MSN);
+    v.Company = TrimBlanks(e.Company);
+    v.Address = TrimBlanks(e.Address);
+    v.SfzNo = TrimBlanks(e.SfzNo);
     v.strPic = e.strPic;
     v.Beizhu = RTrimBlanks(e.Beizhu);
     v.strHfr = e.strHfr;

@@ -79,7 +79,7 @@ void FillForAdd(BirthEditRec& e, const QString& type);
 // wedding date, return visit, card number, card type, points, introducer,
 // days ahead, greeting SMS, sex, nickname, salutation, QQ/MSN, company,
 // address, identity number, photo, remark, the eight extra dates).
-struct ListRowTexts {
+struct ContactRow {
     QString key;   // "R" + Id
     QString text;  // the name
     QStringList columns;  // index 0 = column 1
@@ -95,7 +95,7 @@ int32_t IdFromKey(const QString& key);
 
 // Fills the record from a list row for the edit and view commands: `type` is
 // the caption of the tab on show. The remark is taken as the list shows it.
-void FillFromListRow(BirthEditRec& e, const ListRowTexts& row, const QString& type);
+void FillFromListRow(BirthEditRec& e, const ContactRow& row, const QString& type);
 
 // Fills the contact fields from a contact as read from the database (the
 // today list and the day list): `Type` the caption of the tab that shows its

@@ -23,7 +23,7 @@ int listOf(const QString& type) { return GetTypeIndex(type) - 1; }
 
 }  // namespace
 
-bool CanReceiveGreeting(const ListRowTexts& row)
+bool CanReceiveGreeting(const ContactRow& row)
 {
     if (!IsTelNo(row.column(colTel)))
         return false;
@@ -96,11 +96,11 @@ void ContactCommands::cmdAdd_Click()
 void ContactCommands::cmdEdit_Click()
 {
     BirthEditRec& e = cs().gBirthEdit;
-    const QList<ListRowTexts> selected = port_.selectedRows();
+    const QList<ContactRow> selected = port_.selectedRows();
     if (port_.editCaption() == QStringLiteral("查看(&M)"))
         e.ViewOnly = true;
     if (e.ViewOnly) {
-        ListRowTexts row;
+        ContactRow row;
         if (!port_.currentRow(row)) {
             e.ViewOnly = false;
             return;
@@ -118,7 +118,7 @@ void ContactCommands::cmdEdit_Click()
         editBatch(selected);
 }
 
-void ContactCommands::editOne(const ListRowTexts& row)
+void ContactCommands::editOne(const ContactRow& row)
 {
     BirthEditRec& e = cs().gBirthEdit;
     const QString type = port_.tabCaption();
@@ -178,7 +178,7 @@ void ContactCommands::editOne(const ListRowTexts& row)
     }
 }
 
-void ContactCommands::editBatch(const QList<ListRowTexts>& rows)
+void ContactCommands::editBatch(const QList<ContactRow>& rows)
 {
     BirthEditRec& e = cs().gBirthEdit;
     e.Batch = true;
@@ -192,7 +192,7 @@ void ContactCommands::editBatch(const QList<ListRowTexts>& rows)
     }
     std::vector<int32_t> yes, no;
     QStringList keys;
-    for (const ListRowTexts& row : rows) {
+    for (const ContactRow& row : rows) {
         keys << row.key;
         const int32_t id = IdFromKey(row.key);
         if (e.BatchDuanxin && e.Duanxin == QStringLiteral("是") && CanReceiveGreeting(row))
@@ -222,12 +222,12 @@ void ContactCommands::editBatch(const QList<ListRowTexts>& rows)
 
 void ContactCommands::cmdDel_Click()
 {
-    const QList<ListRowTexts> rows = port_.selectedRows();
+    const QList<ContactRow> rows = port_.selectedRows();
     if (rows.isEmpty())
         return;
     std::vector<int32_t> ids;
     QStringList cards, tels;
-    for (const ListRowTexts& row : rows) {
+    for (const ContactRow& row : rows) {
         ids.push_back(IdFromKey(row.key));
         const QString no = TrimBlanks(row.column(colNo)), tel = TrimBlanks(row.column(colTel));
         if (!no.isEmpty())

@@ -17,9 +17,9 @@ public:
     // The caption of the tab on show and the selected rows of its list, in
     // list order (position = the row's place in the list).
     virtual QString tabCaption() const = 0;
-    virtual QList<ListRowTexts> selectedRows() const = 0;
+    virtual QList<ContactRow> selectedRows() const = 0;
     // The list's current row; false when it has none.
-    virtual bool currentRow(ListRowTexts& row) const = 0;
+    virtual bool currentRow(ContactRow& row) const = 0;
     // The caption of cmdEdit ("修改(&M)" or "查看(&M)").
     virtual QString editCaption() const = 0;
     // frmAddEdit, modal, inside the modal bracket.
@@ -46,8 +46,8 @@ public:
     void cmdDel_Click();
 
 private:
-    void editOne(const ListRowTexts& row);
-    void editBatch(const QList<ListRowTexts>& rows);
+    void editOne(const ContactRow& row);
+    void editBatch(const QList<ContactRow>& rows);
     // Reload, redraw and tab refresh; `select` the keys in `list` (-1: none).
     // `telSelect`: the group-send panel's recipients follow the selection.
     void reload(int list, const QStringList& keys, bool netMessage = false, bool telSelect = false);
@@ -59,4 +59,4 @@ private:
 
 // Which contacts of a batch may receive greetings: a usable mobile number
 // and at least one date.
-bool CanReceiveGreeting(const ListRowTexts& row);
+bool CanReceiveGreeting(const ContactRow& row);

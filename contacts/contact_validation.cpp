@@ -41,16 +41,6 @@ EditCheck fail(const QString& message, EditBox box = EditBox::None, int selLengt
 
 }  // namespace
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype a = 0, b = text.size();
-    while (a < b && text.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && text.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return text.mid(a, b - a);
-}
-
 void CleanForm(AddEditForm& f)
 {
     f.About = removeChars(f.About, "\r\n\t ,|");

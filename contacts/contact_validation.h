@@ -5,6 +5,8 @@
 #include "birth_edit.h"
 #include "editor_probes.h"
 
+#include "core/helpers.h"
+
 #include <QDate>
 #include <QList>
 #include <QRectF>
@@ -37,9 +39,6 @@ struct EditCheck {
     int selLength = -1;  // -1: the whole text; 0: focus only
     bool ok() const { return message.isEmpty(); }
 };
-
-// Leading and trailing blanks removed (not TABs or line breaks).
-QString TrimBlanks(const QString& text);
 
 // Step 1: the characters each box loses.
 void CleanForm(AddEditForm& f);

@@ -75,7 +75,7 @@ TEST(BirthEdit, ReminderFormIsStoredAndAnExtraDateNeedsBothParts)
 
 TEST(BirthEdit, ListRowWithAnExtraDateWithoutDate)
 {
-    ListRowTexts row;
+    ContactRow row;
     row.key = QStringLiteral("R42");
     row.text = QStringLiteral("丙");
     row.columns = QStringList(29, QString());

@@ -14,9 +14,9 @@
 namespace {
 
 // A row of the main window's list as it shows a cached contact.
-ListRowTexts RowOf(const BirthRec& r)
+ContactRow RowOf(const BirthRec& r)
 {
-    ListRowTexts row;
+    ContactRow row;
     row.key = QStringLiteral("R%1").arg(r.Id);
     row.text = r.About;
     row.columns = QStringList{r.Type, r.Class, r.Tel, r.gdTel, r.strSr, r.strHr, r.strHfr, r.No, r.NoType,
@@ -29,16 +29,16 @@ ListRowTexts RowOf(const BirthRec& r)
 
 struct FakeCommandPort : ContactCommandPort {
     QString tabCaption() const override { return tab; }
-    QList<ListRowTexts> selectedRows() const override
+    QList<ContactRow> selectedRows() const override
     {
-        QList<ListRowTexts> rows;
+        QList<ContactRow> rows;
         for (int32_t id : selected)
             for (const BirthRec& r : g().gBirth)
                 if (r.Id == id)
                     rows << RowOf(r);
         return rows;
     }
-    bool currentRow(ListRowTexts& row) const override
+    bool currentRow(ContactRow& row) const override
     {
         for (const BirthRec& r : g().gBirth)
             if (r.Id == current) {
