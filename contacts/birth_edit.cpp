@@ -5,6 +5,8 @@
 #include "core/records.h"
 #include "core/station.h"
 #include "core/tab_type.h"
+#include "row_writers.h"
+
 #include "core/contact_cache.h"
 #include "core/fixed_text.h"
 #include "core/helpers.h"
@@ -156,6 +158,28 @@ void FillFromContact(BirthEditRec& e, const BirthRec& r, const QString& beizhu)
         e.SrFjNl[k] = whole ? p.nl : QString();
         e.SrFjIsGl[k] = whole ? p.isGl : true;
     }
+}
+
+int FillCardForEdit(BirthEditRec& e, int32_t id)
+{
+    QString no, type, proc, js, jsName, remark;
+    int32_t jifen = 0;
+    QStringList cands;
+    const int r = GetJifenFromMdb(id, no, type, jifen, proc, js, jsName, cands, remark);
+    if (r != 1)
+        return r;
+    e.No = no;
+    e.NoType = type;
+    e.Jifen = jifen;
+    e.JifenProc = proc;
+    e.jsNo = js;
+    e.jsNoName = jsName;
+    e.JsCands = cands;
+    e.Beizhu = remark;
+    e.JfChanged = e.XfDx = e.DhDx = false;
+    e.AddRows.clear();
+    e.SubRows.clear();
+    return 1;
 }
 
 BirthValues ValuesFromEdit(const BirthEditRec& e)

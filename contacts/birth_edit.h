@@ -104,6 +104,12 @@ void FillFromListRow(BirthEditRec& e, const ContactRow& row, const QString& type
 struct BirthRec;
 void FillFromContact(BirthEditRec& e, const BirthRec& rec, const QString& beizhu);
 
+// The card editor's opener: the card fields from the database (number, type,
+// balance, history, introducer with its candidates, remark) and the card
+// results cleared. The result of GetJifenFromMdb (1, 0, -2, -1); the record is
+// only changed on 1.
+int FillCardForEdit(BirthEditRec& e, int32_t id);
+
 // The values the row writers store for a contact handed back by the editor.
 struct BirthValues {
     QString About, Nichen, Type, Tel, gdTel, strSr, strHr;

@@ -290,6 +290,27 @@ TEST_F(RowWritersTest, CardReadOffersOnlyPointsCardsOutsideItsOwnTree)
     EXPECT_EQ(GetJifenFromMdb(self + 100, no, type, jifen, proc, js, jsName, cands, remark), 0);
 }
 
+TEST_F(RowWritersTest, CardEditorOpenerTakesTheCardFromTheDatabase)
+{
+    const int32_t self = card("本人", "S", "B", "", 5, QStringLiteral("2024-01-01 10:00:00,,,+5"));
+    card("乙", "B");
+    BirthEditRec e;
+    e.JfChanged = e.XfDx = true;
+    e.AddRows = QStringList{QStringLiteral("旧")};
+    e.Beizhu = QStringLiteral("旧备注");
+    ASSERT_EQ(FillCardForEdit(e, self), 1);
+    EXPECT_EQ(e.No, QStringLiteral("S"));
+    EXPECT_EQ(e.Jifen, 5);
+    EXPECT_EQ(e.jsNoName, QStringLiteral("B[乙]"));
+    EXPECT_EQ(e.JsCands, QStringList{QStringLiteral("B[乙]")});
+    EXPECT_EQ(e.Beizhu, QString());
+    EXPECT_FALSE(e.JfChanged || e.XfDx || e.DhDx);
+    EXPECT_TRUE(e.AddRows.isEmpty());
+    e.No = QStringLiteral("不变");
+    EXPECT_EQ(FillCardForEdit(e, self + 10), 0);
+    EXPECT_EQ(e.No, QStringLiteral("不变"));
+}
+
 class CardSaveTest : public RowWritersTest {
 protected:
     void SetUp() override
