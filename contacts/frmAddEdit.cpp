@@ -1,13 +1,14 @@
 #include "frmAddEdit.h"
 
 #include "contact_state.h"
-#include "editor_colors.h"
-#include "editor_pickers.h"
+#include "twips.h"
 #include "editor_tables.h"
 #include "frmConfirm.h"
 
+#include "calendar/calendar_windows.h"
 #include "core/file_dialogs.h"
 #include "core/station.h"
+#include "ui/skin.h"
 #include "platform/services.h"
 
 #include <QCheckBox>
@@ -374,9 +375,7 @@ void FrmAddEdit::enable(QWidget* w, bool on)
 void FrmAddEdit::load()
 {
     const BirthEditRec& e = rec();
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w))
-            ApplyInputColors(w);
+    ApplySkin(this);
     for (int i = 0; i <= 14; ++i)
         cboNums->addItem(QString::number(i));
     cboDuanXin->addItems({QStringLiteral("否"), QStringLiteral("是")});
@@ -792,6 +791,14 @@ void FrmAddEdit::TabStrip1_Click(int tab)
     }
 }
 
+// Just below a box: 150 twips right of its left edge, 350 below its bottom,
+// as a screen position in twips.
+QPoint FrmAddEdit::pickerAt(QWidget* box) const
+{
+    const QPoint p = box->mapToGlobal(QPoint(tw(150), box->height() + tw(350)));
+    return p * 15;
+}
+
 void FrmAddEdit::dateBoxClicked(QLineEdit* box)
 {
     if (rec().Batch || !box->isEnabled())
@@ -808,25 +815,22 @@ void FrmAddEdit::dateBoxClicked(QLineEdit* box)
     } else if (box == txtFjSr_GL[fjShown_] || box == txtFjSr_NL[fjShown_]) {
         gl = txtFjSr_GL[fjShown_];
         nl = txtFjSr_NL[fjShown_];
+    } else if (box != txtHfr_GL) {
+        return;
     }
-    // Just below the box: 150 twips right of its left edge, 350 below its bottom.
-    const QPoint at = box->mapToGlobal(QPoint(Tw(150), box->height() + Tw(350)));
+    const QPoint at = pickerAt(box);
+    QString dGl = gl ? gl->text() : box->text(), dNl = nl ? nl->text() : QString();
     g().gModal = 2;
-    if (box == txtHfr_GL) {
-        QString dGl = box->text(), dNl;
-        if (editorPickers().pickDate(this, at, false, dGl, dNl))
-            box->setText(dGl);
-        g().gModal = 1;
-        return;
-    }
-    if (!gl) {
-        g().gModal = 1;
-        return;
-    }
-    QString dGl = gl->text(), dNl = nl->text();
-    const bool picked = editorPickers().pickDate(this, at, box == nl, dGl, dNl);
+    if (box == nl)
+        calendarWindows().showInDate1(this, at.x(), at.y(), dGl, dNl);
+    else
+        calendarWindows().showInDate(this, at.x(), at.y(), dGl, dNl);
     g().gModal = 1;
-    if (!picked || (dGl == gl->text() && dNl == nl->text()))
+    if (!gl) {
+        box->setText(dGl);  // the return visit: a solar date only
+        return;
+    }
+    if (dGl == gl->text() && dNl == nl->text())
         return;
     if (birth && BirthDateAfter(dGl, svc().clock->now().date())) {
         gl->clear();
@@ -854,11 +858,11 @@ void FrmAddEdit::monthDayClicked(QPushButton* button)
         nl = txtFjSr_NL[fjShown_];
     }
     const bool solar = button == cmdSr_GL || button == cmdHr_GL || button == cmdFjSr_GL;
-    QLineEdit* under = solar ? gl : nl;
-    const QPoint at = under->mapToGlobal(QPoint(Tw(150), under->height() + Tw(350)));
+    const QPoint at = pickerAt(solar ? gl : nl);
     QString dGl, dNl;
+    bool ok = false;
     g().gModal = 2;
-    const bool ok = editorPickers().pickMonthDay(this, at, solar, dGl, dNl);
+    calendarWindows().showMonthDay(this, at.x(), at.y(), solar, dGl, dNl, ok);
     g().gModal = 1;
     if (ok) {
         gl->setText(dGl);

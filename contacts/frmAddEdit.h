@@ -81,6 +81,7 @@ private:
     bool loadPicture(const QString& path);
     void placePicture();
     void photoError();
+    QPoint pickerAt(QWidget* box) const;
 
     EditorProbes& probes_;
     bool closing_ = false;

@@ -1,9 +1,10 @@
 #include "frmConfirm.h"
 
 #include "contact_state.h"
-#include "editor_colors.h"
+#include "twips.h"
 
 #include "core/station.h"
+#include "ui/skin.h"
 #include "platform/services.h"
 
 #include <QHeaderView>
@@ -28,7 +29,6 @@ QTreeWidget* makeList(QWidget* parent, const char* name, const QList<QStringList
         auto* item = new QTreeWidgetItem(list, r);
         item->setForeground(0, Qt::red);
     }
-    ApplyInputColors(list);
     return list;
 }
 
@@ -54,7 +54,11 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
     auto* type = text(this, c.gConfirmType, 1380, 90, 1400, 330);
     type->setObjectName(QStringLiteral("lblType"));
     type->setFrameShape(QFrame::Box);
-    ApplyInputColors(type);
+    QPalette p = type->palette();
+    p.setColor(QPalette::Window, SkinColor(1));
+    p.setColor(QPalette::WindowText, SkinColor(2));
+    type->setPalette(p);
+    type->setAutoFillBackground(true);
     text(this, QStringLiteral("下,下列具有相同姓名,类别和部门/类型的生日记录已经存在!"), 2880, 120, 6000, 300);
     ListView1_ = makeList(this, "ListView1", c.gConfirmExist);
     ListView1_->setGeometry(TwRect(120, 540, 9600, 2000));
@@ -83,6 +87,7 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
     });
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(TwSize(9840, y + 560));
+    ApplySkin(this);
 }
 
 bool RunConfirm(QWidget* owner)

@@ -1,5 +1,5 @@
 #include "contacts/contact_state.h"
-#include "contacts/editor_pickers.h"
+#include "calendar/calendar_windows.h"
 #include "contacts/frmAddEdit.h"
 #include "contacts/frmConfirm.h"
 #include "fake_probes.h"
@@ -25,23 +25,32 @@
 
 namespace {
 
-struct ScriptedPickers : EditorPickers {
-    bool pickDate(QWidget*, const QPoint& at, bool lunar, QString& gl, QString& nl) override
+struct ScriptedPickers : NullCalendarWindows {
+    void showInDate(QWidget*, int left, int top, QString& gl, QString& nl) override
     {
-        calls << QStringLiteral("%1 %2").arg(lunar ? QStringLiteral("lunar") : QStringLiteral("solar")).arg(g().gModal);
-        where = at;
-        if (answerGl.isEmpty())
-            return false;
-        gl = answerGl;
-        nl = answerNl;
-        return true;
+        pick(QStringLiteral("solar"), left, top, gl, nl);
     }
-    bool pickMonthDay(QWidget*, const QPoint&, bool solar, QString& gl, QString& nl) override
+    void showInDate1(QWidget*, int left, int top, QString& gl, QString& nl) override
+    {
+        pick(QStringLiteral("lunar"), left, top, gl, nl);
+    }
+    void showMonthDay(QWidget*, int, int, bool solar, QString& gl, QString& nl, bool& ok) override
     {
         calls << (solar ? QStringLiteral("monthday solar") : QStringLiteral("monthday lunar"));
+        ok = !answerGl.isEmpty();
+        if (ok) {
+            gl = answerGl;
+            nl = answerNl;
+        }
+    }
+    void pick(const QString& kind, int left, int top, QString& gl, QString& nl)
+    {
+        calls << QStringLiteral("%1 %2").arg(kind).arg(g().gModal);
+        where = QPoint(left, top);
+        if (answerGl.isEmpty())
+            return;
         gl = answerGl;
         nl = answerNl;
-        return !answerGl.isEmpty();
     }
     QString answerGl, answerNl;
     QStringList calls;
@@ -57,13 +66,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenStation(g(), path));
         ASSERT_EQ(GetTabTypeFromMdb(), 1);
         fakes().clock.set(QDateTime(QDate(2024, 5, 3), QTime(10, 0)));
-        SetEditorPickers(&pickers);
+        SetCalendarWindows(&pickers);
         g().gModal = 1;
     }
     void TearDown() override
     {
         delete w;
-        SetEditorPickers(nullptr);
+        SetCalendarWindows(nullptr);
     }
     FrmAddEdit& open()
     {
