@@ -58,13 +58,6 @@ void FillForAdd(BirthEditRec& e, const QString& type)
     }
 }
 
-int32_t IdFromKey(const QString& key)
-{
-    bool ok = false;
-    const int32_t id = key.mid(1).toInt(&ok);
-    return ok ? id : 0;
-}
-
 void FillFromListRow(BirthEditRec& e, const ContactRow& row, const QString& type)
 {
     e.OK = false;

@@ -2,6 +2,7 @@
 // Filling the hand-over record for the editors and the values the writers
 // store from it.
 #include "birth_edit_rec.h"
+#include "contact_host.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,24 +24,6 @@ inline QString StoredDate(const QString& gl, const QString& nl, bool isGl) { ret
 // caption is `type` (mode fields included).
 void FillForAdd(BirthEditRec& e, const QString& type);
 
-// A contact as the main window's list shows it: the row's text and its
-// columns 1.. (category, department/type, mobile, other phone, birth date,
-// wedding date, return visit, card number, card type, points, introducer,
-// days ahead, greeting SMS, sex, nickname, salutation, QQ/MSN, company,
-// address, identity number, photo, remark, the eight extra dates).
-struct ContactRow {
-    QString key;   // "R" + Id
-    QString text;  // the name
-    QStringList columns;  // index 0 = column 1
-    QString column(int n) const { return n >= 1 && n <= columns.size() ? columns.at(n - 1) : QString(); }
-};
-enum ListColumn {
-    colType = 1, colClass, colTel, colgdTel, colstrSr, colstrHr, colstrHfr, colNo, colNoType, colJifen, coljsNo,
-    colintNums, colDuanxin, colSex, colNichen, colChenhu, colQQ_MSN, colCompany, colAddress, colSfzNo, colstrPic,
-    colBeizhu, colFj0
-};
-// The Id of a list key ("R123" -> 123); 0 when it is not one.
-int32_t IdFromKey(const QString& key);
 
 // Fills the record from a list row for the edit and view commands: `type` is
 // the caption of the tab on show. The remark is taken as the list shows it.

@@ -6,6 +6,7 @@
 // installed: the windows do not open (the editor never reports OK), the
 // commands do nothing and the writers change nothing and answer -1.
 #include "contacts/birth_edit_rec.h"
+#include "contacts/contact_host.h"
 #include "core/seam.h"
 
 #include <QString>
@@ -56,14 +57,15 @@ public:
 class ContactWindows {
 public:
     virtual ~ContactWindows() = default;
-    // frmAddEdit, modal, with the hand-over filled.
-    virtual void showAddEdit(QWidget* owner, BirthEditRec& gBirthEdit) = 0;
-    // The record commands of the main window.
-    virtual void cmdAdd_Click() = 0;
-    virtual void cmdEdit_Click() = 0;
-    virtual void cmdDel_Click() = 0;
-    virtual void cmdJifen_Click() = 0;
-    virtual void mnuAddJs_Click() = 0;
+    // frmAddEdit, modal over the host's window inside the modal bracket, with
+    // the hand-over filled; the result comes back in it.
+    virtual void showAddEdit(ContactHost& host, BirthEditRec& gBirthEdit) = 0;
+    // The record commands of the main window, on the host's lists.
+    virtual void cmdAdd_Click(ContactHost& host) = 0;
+    virtual void cmdEdit_Click(ContactHost& host) = 0;
+    virtual void cmdDel_Click(ContactHost& host) = 0;
+    virtual void cmdJifen_Click(ContactHost& host) = 0;
+    virtual void mnuAddJs_Click(ContactHost& host) = 0;
     // frmJfQuery, modal (card statistics).
     virtual void showJfQuery(QWidget* owner) = 0;
 };
@@ -105,12 +107,16 @@ public:
 
 class NullContactWindows : public ContactWindows {
 public:
-    void showAddEdit(QWidget*, BirthEditRec& gBirthEdit) override { gBirthEdit.OK = false; }
-    void cmdAdd_Click() override {}
-    void cmdEdit_Click() override {}
-    void cmdDel_Click() override {}
-    void cmdJifen_Click() override {}
-    void mnuAddJs_Click() override {}
+    void showAddEdit(ContactHost&, BirthEditRec& gBirthEdit) override
+    {
+        gBirthEdit.OK = false;
+        gBirthEdit.ViewOnly = false;
+    }
+    void cmdAdd_Click(ContactHost&) override {}
+    void cmdEdit_Click(ContactHost&) override {}
+    void cmdDel_Click(ContactHost&) override {}
+    void cmdJifen_Click(ContactHost&) override {}
+    void mnuAddJs_Click(ContactHost&) override {}
     void showJfQuery(QWidget*) override {}
 };
 
