@@ -1,6 +1,13 @@
 #include "install_subsystems.h"
 
-// Each subsystem adds one line here, for example:
-//     static ContactServicesImpl contacts;
-//     SetContactServices(&contacts);
-void InstallSubsystems() {}
+#include "contacts/contact_services_impl.h"
+#include "contacts/frmContactWindows.h"
+
+// Each subsystem adds its lines here.
+void InstallSubsystems()
+{
+    static RealContactServices contactServices;
+    SetContactServices(&contactServices);
+    static RealContactWindows contactWindows;
+    SetContactWindows(&contactWindows);
+}

@@ -52,6 +52,7 @@ FrmGet::FrmGet(QWidget* parent)
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
     s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
     forms().setModalHost(this);
+    qApp->installEventFilter(this);  // the Delete key, whichever control has the focus
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
     // The session ending takes the program down at once: no question, no wait,
     // but the tray icon goes and the connections close.
@@ -99,10 +100,10 @@ void FrmGet::buildControls()
     auto* cmdDel = MakeButton(this, "cmdDel", QStringLiteral("删除(&D)"), 2700, y);
     auto* cmdJifen = MakeButton(this, "cmdJifen", QStringLiteral("积分/金额(&I)"), 3990, y, 1500);
     auto* cmdDuanxin = MakeButton(this, "cmdDuanxin", QStringLiteral("短信群发(▼)"), 5565, y, 1500);
-    connect(cmdAdd, &QPushButton::clicked, this, [] { contactWindows().cmdAdd_Click(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [] { contactWindows().cmdEdit_Click(); });
-    connect(cmdDel, &QPushButton::clicked, this, [] { contactWindows().cmdDel_Click(); });
-    connect(cmdJifen, &QPushButton::clicked, this, [] { contactWindows().cmdJifen_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { contactWindows().cmdAdd_Click(*this); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { contactWindows().cmdEdit_Click(*this); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { contactWindows().cmdDel_Click(*this); });
+    connect(cmdJifen, &QPushButton::clicked, this, [this] { contactWindows().cmdJifen_Click(*this); });
     connect(cmdDuanxin, &QPushButton::clicked, this, [] { smsWindows().cmdDuanxin_Click(); });
     lblDxUser_ = new QLabel(this);
     lblDxUser_->setObjectName(QStringLiteral("lblDxUser"));

@@ -6,6 +6,7 @@
 #include "main_logic.h"
 #include "main_port.h"
 
+#include "contacts/contact_host.h"
 #include "platform/services.h"
 #include "ui/forms.h"
 #include "ui/tool_menu.h"
@@ -24,7 +25,7 @@ class QTimer;
 class QTreeWidget;
 class FrmNotify;
 
-class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands {
+class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands, public ContactHost {
     Q_OBJECT
 public:
     explicit FrmGet(QWidget* parent = nullptr);
@@ -62,6 +63,26 @@ public:
     void DisableOther() override;
     void EnableOther() override;
     void unloadallForms() override;
+
+    // ---- ContactHost: what the contact commands ask of this window ----
+    QWidget* hostWindow() override { return this; }
+    QString tabCaption() const override;
+    QList<ContactRow> selectedRows() const override;
+    bool currentRow(ContactRow& row) const override;
+    QString editCaption() const override;
+    void setStatus(const QString& text) override { setPanelText(1, text); }
+    void SelAfterNetAddEdit(int list, const QStringList& keys) override;
+    void ProcOffLine() override { logic_.ProcOffLine(); }
+    void ProcTelSelect() override;
+    void focusList() override;
+    int MyTelHave(const QString& tel) override;
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
+    QList<QStringList> MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
+                                        const QStringList& classes) override;
+    QList<QStringList> MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags, const QStringList& names,
+                                         const QStringList& types, const QStringList& classes, bool& more) override;
+    // The Delete key, whichever control has the focus.
+    void Form_KeyDown(int key);
 
     // ---- tray ----
     bool AddTrayIcon();
@@ -113,7 +134,7 @@ public:
     void mnuAbout_Click();
 
     // ---- timer handlers ----
-    void Timer1_Timer() { logic_.Timer1_Timer(); }
+    void Timer1_Timer() override { logic_.Timer1_Timer(); }
     void TimerTray_Timer();
     void TimerStartWind_Timer();
     void TimerAddTray_Timer();
@@ -125,6 +146,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildControls();
@@ -141,6 +163,8 @@ private:
     void hideMain();
     void openManager(bool notes, bool fromTray);
     void openCalendar(bool notesMode, bool fromTray);
+    QTreeWidget* listOnShow() const;
+    static ContactRow rowOf(const QTreeWidget* list, int index);
 
     MainLogic logic_;
     QTabWidget* TabStrip1_ = nullptr;
