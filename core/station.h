@@ -77,12 +77,8 @@ struct Station {
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 
-    // ---- hand-overs of the date pickers, the duplicate probes and the
-    // category rename (the pickers' date texts are passed to them) ----
-    std::array<QString, 42> gWnlTip;
-    // Rows of 15 fields for the duplicate confirmation.
-    std::vector<std::array<QString, 15>> gConfirmExist;
-    std::vector<std::array<QString, 15>> gConfirmBatch;
+    // ---- hand-overs of the date pickers and the category rename ----
+    std::array<QString, 42> gWnlTip;  // the day cells' tooltips
     QString gNewType;
     // The calendar's hand-overs to the day list and the today list.
     int gWnlCell = 0;

@@ -1,7 +1,5 @@
 #include "frmContent.h"
 
-#include "main_logic.h"
-#include "main_port.h"
 #include "reminder_edit.h"
 #include "reminder_lists.h"
 
@@ -34,9 +32,8 @@ const DayColumn kColumns[] = {
 
 }  // namespace
 
-FrmContent::FrmContent(MainPort& port, MainLogic& logic, std::function<void()> refreshCalendar, QWidget* parent)
-    : ReminderPopup(parent, 7380, 3015, 30, 7110, 30), port_(port), logic_(logic),
-      refreshCalendar_(std::move(refreshCalendar))
+FrmContent::FrmContent(ContactHost& host, std::function<void()> refreshCalendar, QWidget* parent)
+    : ReminderPopup(parent, 7380, 3015, 30, 7110, 30), host_(host), refreshCalendar_(std::move(refreshCalendar))
 {
     setObjectName(QStringLiteral("frmContent"));
     lblDate_ = makeTitle(90, 180);
@@ -110,11 +107,12 @@ void FrmContent::lstvContent_DblClick()
     const int32_t id = DayRowId(item->data(0, Qt::UserRole).toString());
     if (id < 0)
         return;
-    if (!EditReminderContact(this, id, port_, contactWindows().gBirthEdit()))
+    HostOver over(host_, this);
+    if (!EditReminderContact(over, id, contactWindows().gBirthEdit()))
         return;
     g().gTabNoFocus = true;
-    port_.TabStrip1_Click();
-    logic_.Timer1_Timer();
+    host_.TabStrip1_Click();
+    host_.Timer1_Timer();
     if (refreshCalendar_)
         refreshCalendar_();
     MyDisplayDayTx();

@@ -5,8 +5,7 @@
 
 #include <functional>
 
-class MainLogic;
-class MainPort;
+class ContactHost;
 class QTreeWidget;
 
 class FrmContent : public ReminderPopup {
@@ -14,7 +13,7 @@ class FrmContent : public ReminderPopup {
 public:
     // `refreshCalendar` redraws the calendar (its cboYear_Click), which
     // rebuilds gWnlDay and gWnlList.
-    FrmContent(MainPort& port, MainLogic& logic, std::function<void()> refreshCalendar, QWidget* parent = nullptr);
+    FrmContent(ContactHost& host, std::function<void()> refreshCalendar, QWidget* parent = nullptr);
 
     void MyDisplayDayTx();
     void lstvContent_DblClick();
@@ -23,8 +22,7 @@ public:
     QString title() const;
 
 private:
-    MainPort& port_;
-    MainLogic& logic_;
+    ContactHost& host_;
     std::function<void()> refreshCalendar_;
     QLabel* lblDate_ = nullptr;
     QTreeWidget* lstvContent_ = nullptr;

@@ -4,7 +4,6 @@
 #include "frmGet.h"
 
 #include "contact_find.h"
-#include "dup_probes.h"
 #include "frmType.h"
 
 #include "contacts/contact_services.h"
@@ -14,7 +13,6 @@
 #include "ui/forms.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -75,7 +73,6 @@ void FrmGet::buildLists()
         connect(list, &QWidget::customContextMenuRequested, this, [this, i, list](const QPoint& at) {
             ListView1_MouseDown(i, Qt::RightButton, list->viewport()->mapToGlobal(at));
         });
-        list->viewport()->installEventFilter(this);
         ListView1_[size_t(i)] = list;
         TabStrip1_->addTab(page, QString());
     }
@@ -90,7 +87,7 @@ void FrmGet::buildLists()
     mnuJsTx_->setObjectName(QStringLiteral("mnuJsTx"));
     QAction* addJs = mnuJsTx_->addAction(QStringLiteral("增加记事提醒"));
     addJs->setObjectName(QStringLiteral("mnuAddJs"));
-    connect(addJs, &QAction::triggered, this, [] { contactWindows().mnuAddJs_Click(); });
+    connect(addJs, &QAction::triggered, this, [this] { contactWindows().mnuAddJs_Click(*this); });
 
     mnuEdit_ = new QMenu(this);
     mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
@@ -127,7 +124,7 @@ void FrmGet::TabStrip1_Click()
     Station& s = g();
     const int i = selectedTab() - 1;
     showTabPictures();
-    ProcCmd();
+    ProcCmd(i);
     if (lists_.list(i).count() > 0 && !s.gTabNoFocus && isVisible())
         ListView1_[size_t(i)]->setFocus();
     s.gTabNoFocus = false;
@@ -182,10 +179,10 @@ void FrmGet::openCurrentContact(bool viewOnly)
     BirthEditRec& e = contactWindows().gBirthEdit();
     if (s.gSetup.intFindBirth == 1) {
         e.JfViewOnly = !s.isMaster();
-        contactWindows().cmdJifen_Click();
+        contactWindows().cmdJifen_Click(*this);
     } else {
         e.ViewOnly = viewOnly;
-        contactWindows().cmdEdit_Click();
+        contactWindows().cmdEdit_Click(*this);
     }
 }
 
@@ -206,20 +203,20 @@ void FrmGet::ListView1_MouseDown(int list, Qt::MouseButton button, const QPoint&
     mnuJsTx_->popup(globalPos - QPoint(size.width() / 2, size.height() / 2));
 }
 
-bool FrmGet::eventFilter(QObject* watched, QEvent* event)
+bool FrmGet::listDoubleClick(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        for (int i = 0; i < kListCount; ++i)
-            if (watched == ListView1_[size_t(i)]->viewport()) {
-                // Let the view make the row under the pointer current first.
-                ListView1_[size_t(i)]->viewport()->removeEventFilter(this);
-                QCoreApplication::sendEvent(watched, event);
-                ListView1_[size_t(i)]->viewport()->installEventFilter(this);
-                ListView1_DblClick(i);
-                return true;
-            }
+    if (event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    for (int i = 0; i < kListCount; ++i) {
+        QWidget* viewport = ListView1_[size_t(i)]->viewport();
+        if (watched != viewport)
+            continue;
+        // The press before the double-click has made the row under the
+        // pointer current; below the rows the current row stays.
+        ListView1_DblClick(i);
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 void FrmGet::cmdFind_Click()
@@ -284,24 +281,3 @@ void FrmGet::mnuType_Click()
 void FrmGet::mnuPrev_Click() { categories_.move(selectedTab(), -1); }
 
 void FrmGet::mnuNext_Click() { categories_.move(selectedTab(), 1); }
-
-// ---------------------------------------------------------------------------
-// Duplicate probes.
-
-bool FrmGet::MyAboutHave(const QString& category, const QString& name, const QString& department) const
-{
-    return ::MyAboutHave(lists_, category, name, department);
-}
-
-void FrmGet::MyAboutHaveItems(const QString& category, const QStringList& names, const QStringList& categories,
-                              const QStringList& departments) const
-{
-    ::MyAboutHaveItems(lists_, category, names, categories, departments);
-}
-
-bool FrmGet::MyAboutHaveItems1(const std::vector<int32_t>& positions, std::vector<bool>& flags,
-                               const QStringList& names, const QStringList& categories,
-                               const QStringList& departments) const
-{
-    return ::MyAboutHaveItems1(lists_, selectedTab() - 1, positions, flags, names, categories, departments);
-}

@@ -1,7 +1,5 @@
 #include "frmHappen.h"
 
-#include "main_logic.h"
-#include "main_port.h"
 #include "reminder_edit.h"
 #include "reminder_lists.h"
 
@@ -21,8 +19,8 @@ constexpr int kHeight = 2790;
 
 }  // namespace
 
-FrmHappen::FrmHappen(MainPort& port, MainLogic& logic, QWidget* floating, QWidget* parent)
-    : ReminderPopup(parent, kWidth, kHeight, 45, 4470, 60), port_(port), logic_(logic)
+FrmHappen::FrmHappen(ContactHost& host, QWidget* floating, QWidget* parent)
+    : ReminderPopup(parent, kWidth, kHeight, 45, 4470, 60), host_(host)
 {
     setObjectName(QStringLiteral("frmHappen"));
     lblDate_ = makeTitle(45, 90);
@@ -70,10 +68,11 @@ void FrmHappen::lstContent_DblClick()
     const int row = lstContent_->currentRow();
     if (row < 0 || size_t(row) >= keys_.size() || keys_[size_t(row)] == -1)
         return;
-    if (!EditReminderContact(this, keys_[size_t(row)], port_, contactWindows().gBirthEdit()))
+    HostOver over(host_, this);
+    if (!EditReminderContact(over, keys_[size_t(row)], contactWindows().gBirthEdit()))
         return;
     g().gTabNoFocus = true;
-    port_.TabStrip1_Click();
-    logic_.Timer1_Timer();
+    host_.TabStrip1_Click();
+    host_.Timer1_Timer();
     MyDisplayTodayTx();
 }

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-class MainLogic;
-class MainPort;
+class ContactHost;
 class QListWidget;
 
 class FrmHappen : public ReminderPopup {
@@ -15,7 +14,7 @@ class FrmHappen : public ReminderPopup {
 public:
     // `floating`: the floating ticker, where the list stands when it was
     // opened from there (gHappenFromBar).
-    FrmHappen(MainPort& port, MainLogic& logic, QWidget* floating, QWidget* parent = nullptr);
+    FrmHappen(ContactHost& host, QWidget* floating, QWidget* parent = nullptr);
 
     void MyDisplayTodayTx();
     void lstContent_DblClick();
@@ -24,8 +23,7 @@ public:
     QString title() const;
 
 private:
-    MainPort& port_;
-    MainLogic& logic_;
+    ContactHost& host_;
     QLabel* lblDate_ = nullptr;
     QListWidget* lstContent_ = nullptr;
     std::vector<int32_t> keys_;

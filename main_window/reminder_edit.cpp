@@ -1,7 +1,6 @@
 #include "reminder_edit.h"
 
 #include "contact_list.h"
-#include "main_port.h"
 
 #include "core/contact_cache.h"
 #include "core/contact_reads.h"
@@ -15,25 +14,18 @@
 
 namespace {
 
-// The editor's calendar flags, whichever form the hand-over gives them.
-[[maybe_unused]] void setIsGl(bool& flag, bool gl) { flag = gl; }
-[[maybe_unused]] void setIsGl(QString& flag, bool gl) { flag = gl ? QStringLiteral("1") : QStringLiteral("0"); }
-[[maybe_unused]] bool isGl(bool flag) { return flag; }
-[[maybe_unused]] bool isGl(const QString& flag) { return flag != QLatin1String("0"); }
-
 // A stored date text in both forms.
-template <class Flag>
-void splitDate(const QString& stored, QString& gl, QString& nl, Flag& flag)
+void splitDate(const QString& stored, QString& gl, QString& nl, bool& isGl)
 {
     const QString t = TrimBlanks(stored);
     if (t.isEmpty()) {
-        setIsGl(flag, true);
+        isGl = true;
         gl.clear();
         nl.clear();
         return;
     }
     const bool solar = IsGlDateText(t);
-    setIsGl(flag, solar);
+    isGl = solar;
     if (solar) {
         gl = t;
         nl = GlToNl(GlTextToDate(t));
@@ -96,7 +88,7 @@ void FillBirthEditFromRec(const BirthRec& r, const QString& beizhu, BirthEditRec
             e.AboutFj[k] = name;
             splitDate(r.strSrFj[k], e.SrFjGl[k], e.SrFjNl[k], e.SrFjIsGl[k]);
         } else {
-            setIsGl(e.SrFjIsGl[k], true);
+            e.SrFjIsGl[k] = true;
             e.AboutFj[k].clear();
             e.SrFjGl[k].clear();
             e.SrFjNl[k].clear();
@@ -104,7 +96,7 @@ void FillBirthEditFromRec(const BirthRec& r, const QString& beizhu, BirthEditRec
     }
 }
 
-bool EditReminderContact(QWidget* owner, int32_t id, MainPort& port, BirthEditRec& e)
+bool EditReminderContact(ContactHost& host, int32_t id, BirthEditRec& e)
 {
     const QString readTitle = QStringLiteral("生日提醒");
     BirthRec rec;
@@ -116,15 +108,15 @@ bool EditReminderContact(QWidget* owner, int32_t id, MainPort& port, BirthEditRe
     default: box(QStringLiteral("共享访问冲突导致获取生日记录信息出错!"), readTitle); return false;
     }
     FillBirthEditFromRec(rec, beizhu, e);
-    contactWindows().showAddEdit(owner, e);
+    contactWindows().showAddEdit(host, e);
     if (!e.OK || e.About.isEmpty())
         return false;
 
-    const QString sr = isGl(e.SrIsGl) ? e.SrGl : e.SrNl;
-    const QString hr = isGl(e.HrIsGl) ? e.HrGl : e.HrNl;
+    const QString sr = e.SrIsGl ? e.SrGl : e.SrNl;
+    const QString hr = e.HrIsGl ? e.HrGl : e.HrNl;
     std::array<QString, 8> fj;
     for (size_t k = 0; k < 8; ++k)
-        fj[k] = isGl(e.SrFjIsGl[k]) ? e.SrFjGl[k] : e.SrFjNl[k];
+        fj[k] = e.SrFjIsGl[k] ? e.SrFjGl[k] : e.SrFjNl[k];
     const int r = contactServices().EditBirthToMdb1(
         id, TrimBlanks(e.About), TrimBlanks(e.Nichen), e.Type, TrimBlanks(e.Tel), TrimBlanks(e.gdTel), sr, hr,
         e.intNums, e.Duanxin, TrimBlanks(e.Sex), TrimBlanks(e.Chenhu), TrimBlanks(e.Class), TrimBlanks(e.QQ_MSN),
@@ -140,7 +132,7 @@ bool EditReminderContact(QWidget* owner, int32_t id, MainPort& port, BirthEditRe
         box(QStringLiteral("该提醒对应的生日记录很可能已经被其他站点删除,生日记录修改无效!"), editTitle);
         if (GetBirthFromMdb() != 1)
             return false;
-        port.MyDisplayBirth();
+        host.MyDisplayBirth();
         return true;
     }
     if (r < 1) {
@@ -151,7 +143,7 @@ bool EditReminderContact(QWidget* owner, int32_t id, MainPort& port, BirthEditRe
         SetOtherFlag1();
     if (GetBirthFromMdb() != 1)
         return false;
-    port.MyDisplayBirth();
+    host.MyDisplayBirth();
     if (g().gDxqfOpen)
         smsWindows().ProcTelSelect();
     return true;

@@ -28,15 +28,15 @@ namespace {
 class RecordingContactWindows : public NullContactWindows {
 public:
     QStringList calls;
-    void cmdEdit_Click() override
+    void cmdEdit_Click(ContactHost&) override
     {
         calls << (gBirthEdit().ViewOnly ? QStringLiteral("edit:view") : QStringLiteral("edit"));
     }
-    void cmdJifen_Click() override
+    void cmdJifen_Click(ContactHost&) override
     {
         calls << (gBirthEdit().JfViewOnly ? QStringLiteral("jifen:view") : QStringLiteral("jifen"));
     }
-    void mnuAddJs_Click() override { calls << QStringLiteral("mnuAddJs"); }
+    void mnuAddJs_Click(ContactHost&) override { calls << QStringLiteral("mnuAddJs"); }
 };
 
 class FrmGetListsTest : public ContactFixture {

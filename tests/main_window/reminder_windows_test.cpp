@@ -2,14 +2,12 @@
 // contact through the editor.
 #include "main_window/frmContent.h"
 #include "main_window/frmHappen.h"
-#include "main_window/main_logic.h"
 #include "main_window/reminder_edit.h"
 #include "main_window/reminder_lists.h"
 
 #include "contact_fixture.h"
 #include "contacts/contact_services.h"
 #include "core/startup.h"
-#include "fakes/fake_main_port.h"
 #include "fakes/recording_neighbours.h"
 #include "ui/controls.h"
 
@@ -27,12 +25,46 @@ class ScriptedEditor : public NullContactWindows {
 public:
     std::function<void(BirthEditRec&)> onShow;
     int shown = 0;
-    void showAddEdit(QWidget*, BirthEditRec& e) override
+    QWidget* owner = nullptr;
+    void showAddEdit(ContactHost& host, BirthEditRec& e) override
     {
         ++shown;
+        owner = host.hostWindow();
         e.OK = false;
         if (onShow)
             onShow(e);
+    }
+};
+
+// The main window as the reminder lists use it: the calls it received.
+class RecordingHost : public ContactHost {
+public:
+    QStringList calls;
+    QWidget* hostWindow() override { return nullptr; }
+    QString tabCaption() const override { return QString(); }
+    QList<ContactRow> selectedRows() const override { return {}; }
+    bool currentRow(ContactRow&) const override { return false; }
+    QString editCaption() const override { return QString(); }
+    void setStatus(const QString&) override {}
+    void MyDisplayBirth() override { calls << QStringLiteral("MyDisplayBirth"); }
+    void SelAfterNetAddEdit(int, const QStringList&) override {}
+    void TabStrip1_Click() override { calls << QStringLiteral("TabStrip1_Click"); }
+    void ProcOffLine() override {}
+    void Timer1_Timer() override { calls << QStringLiteral("Timer1_Timer"); }
+    void ProcTelSelect() override { calls << QStringLiteral("ProcTelSelect"); }
+    void focusList() override {}
+    int MyTelHave(const QString&) override { return -1; }
+    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
+    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
+                                        const QStringList&) override
+    {
+        return {};
+    }
+    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
+                                         const QStringList&, bool& more) override
+    {
+        more = false;
+        return {};
     }
 };
 
@@ -98,8 +130,7 @@ protected:
     RecordingNeighbours n;
     ScriptedEditor editor;
     RecordingWriter writer;
-    FakeMainPort port;
-    MainLogic logic{port};
+    RecordingHost host;
     int32_t lunarId = 0;
 };
 
@@ -108,7 +139,7 @@ TEST_F(ReminderWindowsTest, TodayListRowsTitleAndPlacement)
     g().gTxToday = QStringLiteral("%1|张三生日还有0天 劳动节").arg(lunarId);
     g().gWnlWidth = 7125;
     g().gWnlHeight = 5925;
-    FrmHappen w(port, logic, nullptr);
+    FrmHappen w(host, nullptr);
     EXPECT_EQ(rows(w.list()), (QStringList{QStringLiteral("1 张三生日还有0天"), QStringLiteral("2 劳动节")}));
     EXPECT_EQ(w.keys(), (std::vector<int32_t>{lunarId, -1}));
     EXPECT_EQ(w.title(), QStringLiteral("公历2024年05月03日(星期五) 农历2024年(龙)03月25日"));
@@ -126,7 +157,7 @@ TEST_F(ReminderWindowsTest, TodayListRowsTitleAndPlacement)
 
 TEST_F(ReminderWindowsTest, ClosesWithEscAndTheClosePicture)
 {
-    FrmHappen w(port, logic, nullptr);
+    FrmHappen w(host, nullptr);
     EXPECT_EQ(rows(w.list()), QStringList{QStringLiteral("1 ")});
     EXPECT_FALSE(w.closeLit());
     QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -140,7 +171,7 @@ TEST_F(ReminderWindowsTest, ClosesWithEscAndTheClosePicture)
     QApplication::sendEvent(&w, &esc);
     EXPECT_EQ(w.result(), QDialog::Rejected);
 
-    FrmHappen w2(port, logic, nullptr);
+    FrmHappen w2(host, nullptr);
     w2.setResult(-1);
     QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -166,7 +197,7 @@ TEST_F(ReminderWindowsTest, EditingALunarBirthdayWritesTheLunarTextBackAndRefres
         e.Beizhu = QStringLiteral("备注  ");
         e.OK = true;
     };
-    FrmHappen w(port, logic, nullptr);
+    FrmHappen w(host, nullptr);
     w.list()->setCurrentRow(0);
     w.lstContent_DblClick();
     EXPECT_EQ(editor.shown, 1);
@@ -174,9 +205,14 @@ TEST_F(ReminderWindowsTest, EditingALunarBirthdayWritesTheLunarTextBackAndRefres
     EXPECT_EQ(writer.beizhu, QStringLiteral("备注"));
     EXPECT_EQ(otherFlag1(), QStringLiteral("1"));
     EXPECT_EQ(g().gBirth[0].strSr.str(), QStringLiteral("农历1990年 03月26日"));
-    EXPECT_TRUE(port.calls.contains(QStringLiteral("MyDisplayBirth")));
-    EXPECT_TRUE(port.calls.contains(QStringLiteral("TabStrip1_Click")));
-    EXPECT_EQ(rows(w.list()).size(), int(TodayRows(g().gTxToday).size()));
+    EXPECT_EQ(editor.owner, &w);  // the editor stands over the list
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("MyDisplayBirth"), QStringLiteral("TabStrip1_Click"),
+                                       QStringLiteral("Timer1_Timer")}));
+    EXPECT_TRUE(g().gTabNoFocus);
+    QStringList refilled;
+    for (const TodayRow& r : TodayRows(g().gTxToday))
+        refilled << r.text;
+    EXPECT_EQ(rows(w.list()), refilled);
 }
 
 TEST_F(ReminderWindowsTest, NothingWrittenWithoutOkOrOnAnOfflineSlave)
@@ -186,12 +222,12 @@ TEST_F(ReminderWindowsTest, NothingWrittenWithoutOkOrOnAnOfflineSlave)
     g().gOnLine = false;
     bool viewOnly = false;
     editor.onShow = [&](BirthEditRec& e) { viewOnly = e.ViewOnly; };
-    FrmHappen w(port, logic, nullptr);
+    FrmHappen w(host, nullptr);
     w.list()->setCurrentRow(0);
     w.lstContent_DblClick();
     EXPECT_TRUE(viewOnly);
     EXPECT_EQ(writer.calls, 0);
-    EXPECT_TRUE(port.calls.isEmpty());
+    EXPECT_TRUE(host.calls.isEmpty());
 }
 
 struct WriteCase {
@@ -211,11 +247,11 @@ TEST_F(ReminderWindowsTest, WriteResultsAndTheirMessages)
     editor.onShow = [](BirthEditRec& e) { e.OK = true; };
     for (const WriteCase& c : cases) {
         writer.result = c.result;
-        port.calls.clear();
+        host.calls.clear();
         fakes().prompter.reset();
-        const bool refreshed = EditReminderContact(nullptr, lunarId, port, contactWindows().gBirthEdit());
+        const bool refreshed = EditReminderContact(host, lunarId, contactWindows().gBirthEdit());
         EXPECT_EQ(refreshed, c.refreshed) << c.result;
-        EXPECT_EQ(port.calls.contains(QStringLiteral("MyDisplayBirth")), c.refreshed) << c.result;
+        EXPECT_EQ(host.calls.contains(QStringLiteral("MyDisplayBirth")), c.refreshed) << c.result;
         if (*c.message) {
             ASSERT_EQ(fakes().prompter.calls.size(), 1) << c.result;
             EXPECT_EQ(fakes().prompter.calls[0].text, QString::fromUtf8(c.message));
@@ -229,14 +265,14 @@ TEST_F(ReminderWindowsTest, WriteResultsAndTheirMessages)
 TEST_F(ReminderWindowsTest, AContactDeletedElsewhereIsReported)
 {
     ExecOn(path, QStringLiteral("DELETE FROM birthday WHERE ID = ?"), {lunarId});
-    EXPECT_FALSE(EditReminderContact(nullptr, lunarId, port, contactWindows().gBirthEdit()));
+    EXPECT_FALSE(EditReminderContact(host, lunarId, contactWindows().gBirthEdit()));
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(fakes().prompter.calls[0].text, QStringLiteral("该提醒对应的生日记录很可能已经被其他站点删除!"));
     EXPECT_EQ(fakes().prompter.calls[0].title, QStringLiteral("生日提醒"));
     EXPECT_EQ(editor.shown, 0);
     DbFault::arm(path);
     fakes().prompter.reset();
-    EXPECT_FALSE(EditReminderContact(nullptr, lunarId, port, contactWindows().gBirthEdit()));
+    EXPECT_FALSE(EditReminderContact(host, lunarId, contactWindows().gBirthEdit()));
     DbFault::disarm();
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(fakes().prompter.calls[0].text, QStringLiteral("网络故障导致获取生日记录信息出错!"));
@@ -249,7 +285,7 @@ TEST_F(ReminderWindowsTest, DayListRowsKeysAndEdit)
     s.gWnlDay[12] = QStringLiteral("公历2024年05月03日(星期五) 农历2024年(龙)03月25日");
     s.gWnlList[12] = QStringLiteral("青年节\r\n张三生日|%1\t其他\t\r\n").arg(lunarId);
     int refreshed = 0;
-    FrmContent w(port, logic, [&] { ++refreshed; });
+    FrmContent w(host, [&] { ++refreshed; });
     EXPECT_EQ(w.title(), s.gWnlDay[12]);
     QTreeWidget* l = w.list();
     EXPECT_EQ(l->columnCount(), 32);
