@@ -125,9 +125,11 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     if (commandLine.isEmpty()) {
         s.gAppPath = programDir;
         s.gDbPath = QDir(programDir).filePath(DbFileName());
-        // A missing default database is created with its tables and seed rows;
-        // a file named on the command line never is.
-        if (!QFileInfo::exists(s.gDbPath))
+        // Only a first run (no database and no backup of one) creates the
+        // default database; a file named on the command line never is. With
+        // the backup present the open below fails and its box advises to
+        // rename the backup, which must therefore stay untouched.
+        if (!QFileInfo::exists(s.gDbPath) && !QFileInfo::exists(s.dataDir() + DbBakFileName()))
             CreateDatabase(s.gDbPath, s.dbKey);
     } else {
         s.gAppPath.clear();

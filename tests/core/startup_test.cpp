@@ -62,6 +62,29 @@ TEST_F(StartupTest, AnEmptyProgramFolderGetsADatabaseAndItsBackup)
               QStringLiteral("S"));
 }
 
+TEST_F(StartupTest, AMissingDatabaseBesideItsBackupIsNeverRecreated)
+{
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    MakeTestDb(bak);
+    ExecOn(bak, QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('老师')"));
+    QFile b(bak);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray before = b.readAll();
+    b.close();
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("    本地生日数据库文件:") + file(QStringLiteral("natus5.db")) +
+                                          QStringLiteral("连接建立失败!")));
+    EXPECT_TRUE(lastBox().text.contains(QStringLiteral("natus5_bak.db(上次正常运行前的生日数据库备份)")));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), before);
+    EXPECT_EQ(QDir(folder.root()).entryList(QDir::Files), QStringList{QStringLiteral("natus5_bak.db")});
+}
+
 TEST_F(StartupTest, ASecondInstanceIsRefused)
 {
     fakes().instance.otherRunning = true;
