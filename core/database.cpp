@@ -101,9 +101,7 @@ bool CreateDatabase(const QString& path, const QString& key)
         return false;
     {
         Db db;
-        if (!db.open(fresh, key, true))
-            return false;
-        if (!db.begin() || !db.execScript(sql) || !db.commit()) {
+        if (!db.open(fresh, key, true) || !db.begin() || !db.execScript(sql) || !db.commit()) {
             db.close();
             QFile::remove(fresh);
             return false;

@@ -24,11 +24,27 @@ void step(int n)
         gCompactStepHook(n);
 }
 
-// The database key is a setting of the installation, kept beside the program.
-QString readDbKey(const QString& programDir)
+// The database key is a setting of the installation, kept beside the program;
+// without the setting the installed files' key applies. False, with the box
+// naming the setting, when it is there but reads as empty (an empty value, or
+// one the settings reader turns into a list).
+bool readDbKey(const QString& programDir, QString& key)
 {
-    QSettings ini(QDir(programDir).filePath(QStringLiteral("natus5.ini")), QSettings::IniFormat);
-    return ini.value(QStringLiteral("Database/Password"), QStringLiteral("913748")).toString();
+    const QString path = QDir(programDir).filePath(QStringLiteral("natus5.ini"));
+    const QString name = QStringLiteral("Database/Password");
+    QSettings ini(path, QSettings::IniFormat);
+    if (!ini.contains(name)) {
+        key = QStringLiteral("913748");
+        return true;
+    }
+    const QVariant v = ini.value(name);
+    key = v.typeId() == QMetaType::QString ? v.toString() : QString();
+    if (!key.isEmpty())
+        return true;
+    svc().prompter->msgBox(QStringLiteral("设置文件") + path + QStringLiteral("中的数据库密码设置[Database] Password") +
+                               QStringLiteral("为空或无效,无法打开生日数据库!请改正该设置(或删除该项以使用缺省密码)后重试。"),
+                           AppTitle(), MsgIcon::Critical);
+    return false;
 }
 
 }  // namespace
@@ -120,7 +136,8 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     s.gComputer = GetComputerNameWmi();
 
     const QString programDir = svc().system->programDir();
-    s.dbKey = readDbKey(programDir);
+    if (!readDbKey(programDir, s.dbKey))
+        return false;
     s.gCommandLine = commandLine;
     if (commandLine.isEmpty()) {
         s.gAppPath = programDir;

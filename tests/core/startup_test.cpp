@@ -108,6 +108,38 @@ TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
     EXPECT_TRUE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("246810")));
 }
 
+struct KeyCase {
+    const char* ini;
+    bool withDatabase;  // else a first run
+};
+
+class EmptyKeySetting : public StartupTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EmptyKeySetting, NamesTheSettingAndLeavesNothingBehind)
+{
+    if (GetParam().withDatabase)
+        folder.newDb();
+    QFile ini(file(QStringLiteral("natus5.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(GetParam().ini);
+    ini.close();
+    const QStringList before = QDir(folder.root()).entryList(QDir::Files);
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.contains(QStringLiteral("[Database] Password")));
+    EXPECT_TRUE(lastBox().text.contains(file(QStringLiteral("natus5.ini"))));
+    EXPECT_FALSE(lastBox().text.contains(QStringLiteral("连接建立失败")));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_EQ(QDir(folder.root()).entryList(QDir::Files), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EmptyKeySetting,
+                         testing::Values(KeyCase{"[Database]\nPassword=\n", true},
+                                         KeyCase{"[Database]\nPassword=\n", false},
+                                         KeyCase{"[Database]\nPassword=12,34\n", false},
+                                         KeyCase{"[Database]\nPassword=\"\"\n", true}));
+
 struct BadPath {
     const char* name;
     std::function<QString(const TestFolder&)> make;
