@@ -22,7 +22,8 @@ bool openExisting(const QString& path, Db& db)
 {
     if (!db.open(path, g().dbKey, false))
         return false;
-    if (!probeSchema(db)) {
+    // A file we cannot change would fail every save later on.
+    if (!probeSchema(db) || !db.checkWritable()) {
         const QList<DbError> errors = db.errors();
         db.close();
         for (const DbError& e : errors)

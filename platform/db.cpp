@@ -3,6 +3,7 @@
 #include "ansi_codec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <sqlcipher/sqlite3.h>
@@ -200,6 +201,25 @@ void Db::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool Db::checkWritable()
+{
+    if (!db_)
+        return false;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        recordError(SQLITE_READONLY, QStringLiteral("the database file can only be read"));
+        return false;
+    }
+    // The journal is created beside the file at each change.
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const QByteArray dir = QFile::encodeName(QFileInfo(path_).absolutePath());
+    int canWrite = 0;
+    if (vfs->xAccess(vfs, dir.constData(), SQLITE_ACCESS_READWRITE, &canWrite) != SQLITE_OK || !canWrite) {
+        recordError(SQLITE_READONLY, QStringLiteral("the database folder can only be read"));
+        return false;
+    }
+    return true;
 }
 
 bool Db::exec(const QString& sql, const QVariantList& params)
@@ -492,6 +512,7 @@ namespace {
 struct FaultState {
     bool armed = false;
     bool crash = false;     // die at a write instead of failing reads and writes
+    bool readOnly = false;  // refuse opens for writing and report no write access
     bool reads = true;      // error mode: reads fail too
     int writesLeft = 0;
     bool haveFile = false;
@@ -518,7 +539,7 @@ bool pathMatches(const char* p)
 bool faulted(int fd)
 {
     const FaultState& f = fault();
-    if (!f.armed)
+    if (!f.armed || f.readOnly)
         return false;
     if (f.fds.contains(fd))
         return true;
@@ -560,6 +581,7 @@ using WriteFn = ssize_t (*)(int, const void*, size_t);
 using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
 using OpenFn = int (*)(const char*, int, int);
 using CloseFn = int (*)(int);
+using AccessFn = int (*)(const char*, int);
 
 ReadFn origRead;
 PreadFn origPread, origPread64;
@@ -567,6 +589,7 @@ WriteFn origWrite;
 PwriteFn origPwrite, origPwrite64;
 OpenFn origOpen;
 CloseFn origClose;
+AccessFn origAccess;
 
 ssize_t hookRead(int fd, void* b, size_t n) { return failRead(fd) ? -1 : origRead(fd, b, n); }
 ssize_t hookPread(int fd, void* b, size_t n, off_t o) { return failRead(fd) ? -1 : origPread(fd, b, n, o); }
@@ -577,9 +600,28 @@ ssize_t hookPwrite64(int fd, const void* b, size_t n, off_t o)
 {
     return failWrite(fd) ? -1 : origPwrite64(fd, b, n, o);
 }
+// Read-only mode: the file itself, or a new file in the folder.
+bool refusedForWriting(const char* p, int flags)
+{
+    const FaultState& f = fault();
+    if (!p || !(flags & (O_WRONLY | O_RDWR | O_CREAT)))
+        return false;
+    if (f.path == p)
+        return true;
+    struct stat st;
+    return (flags & O_CREAT) && QByteArray(p).startsWith(QByteArray(f.path + '/')) && stat(p, &st) != 0;
+}
+
 int hookOpen(const char* p, int flags, int mode)
 {
     FaultState& f = fault();
+    if (f.armed && f.readOnly) {
+        if (refusedForWriting(p, flags)) {
+            errno = EACCES;
+            return -1;
+        }
+        return origOpen(p, flags, mode);
+    }
     if (f.armed && !f.crash && pathMatches(p)) {
         errno = EIO;
         return -1;
@@ -588,6 +630,15 @@ int hookOpen(const char* p, int flags, int mode)
     if (fd >= 0 && f.armed && pathMatches(p))
         f.fds.insert(fd);
     return fd;
+}
+int hookAccess(const char* p, int mode)
+{
+    const FaultState& f = fault();
+    if (f.armed && f.readOnly && (mode & W_OK) && p && f.path == p) {
+        errno = EACCES;
+        return -1;
+    }
+    return origAccess(p, mode);
 }
 int hookClose(int fd)
 {
@@ -622,6 +673,7 @@ void installAll()
     install(vfs, "pwrite64", origPwrite64, hookPwrite64);
     install(vfs, "open", origOpen, hookOpen);
     install(vfs, "close", origClose, hookClose);
+    install(vfs, "access", origAccess, hookAccess);
 }
 }  // namespace
 
@@ -648,6 +700,16 @@ void armCrash(const QString& folder, int afterWrites)
     f.path = QFile::encodeName(folder);
     f.crash = true;
     f.writesLeft = afterWrites;
+    f.armed = true;
+    installAll();
+}
+
+void armReadOnly(const QString& path)
+{
+    FaultState& f = fault();
+    f = FaultState();
+    f.path = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    f.readOnly = true;
     f.armed = true;
     installAll();
 }

@@ -34,6 +34,9 @@ public:
     bool open(const QString& path, const QString& key, bool create = false);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // False, with an error recorded, when the open file or its folder (where
+    // the journal goes) can only be read: every change would then fail.
+    bool checkWritable();
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
 
@@ -161,6 +164,9 @@ void arm(const QString& path, bool reads = true);
 // Crash mode: the process ends (_exit) at the n-th write SQLite makes to any
 // file whose path starts with `folder`, opened after this call.
 void armCrash(const QString& folder, int afterWrites);
+// Read-only mode: `path` a file opens only for reading; `path` a folder takes
+// no new file and reports itself read-only. Works the same when run as root.
+void armReadOnly(const QString& path);
 void disarm();
 bool armed();
 }

@@ -208,6 +208,35 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TestFolder& f) -> QString { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
 
+// A file or folder that can only be read would fail every save later on.
+class ReadOnlyDatabase : public StartupTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyDatabase, IsAFailedOpen)
+{
+    const bool wholeFolder = GetParam();
+    const QString path = folder.newDb(QStringLiteral("ro"));
+    DbFault::armReadOnly(wholeFolder ? folder.path(QStringLiteral("ro")) : path);
+    EXPECT_FALSE(run(path));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("    本地生日数据库文件:") + path +
+                                          QStringLiteral("连接建立失败!")));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_FALSE(g().gCnLocal.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileOrFolder, ReadOnlyDatabase, testing::Bool());
+
+TEST_F(StartupTest, ASlaveWhoseMasterFileCanOnlyBeReadStartsOffline)
+{
+    const QString master = folder.newDb(QStringLiteral("master"));
+    const QString path = folder.newDb();
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ?"), {master});
+    DbFault::armReadOnly(master);
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(g().gOnLine);
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+}
+
 TEST_F(StartupTest, ACommandLineDatabaseOfAnyNameKeepsItsDataFolder)
 {
     const QString path = folder.path(QStringLiteral("shop/birthdays.db"));
