@@ -44,11 +44,29 @@ QString shortDate(const QDate& d)
     return t;
 }
 
+// A field's value on its one line: trimmed, each line break (CR LF, a lone CR
+// or LF) written as ">>" as remarks store them, a TAB as a blank, so every
+// line keeps its 50 fields.
+QString fieldText(const QString& value)
+{
+    QString t = value.trimmed();
+    for (QChar c : t) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            t.replace(QStringLiteral("\r\n"), QStringLiteral(">>"));
+            t.replace(QLatin1Char('\r'), QStringLiteral(">>"));
+            t.replace(QLatin1Char('\n'), QStringLiteral(">>"));
+            t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            break;
+        }
+    }
+    return t;
+}
+
 QString solarDate(const QString& text)
 {
     const QDate d = GlTextToDate(text);
     // An unreadable solar text is written as it stands rather than dropped.
-    return d.isValid() ? shortDate(d) : text.trimmed();
+    return d.isValid() ? shortDate(d) : fieldText(text);
 }
 
 // Two fields: the date and how it is reminded; two empty fields for no date.
@@ -67,19 +85,19 @@ void appendPair(QString& line, const QString& text, const QString& sep)
     // Lunar: year, month (a leap month keeps its "闰"), day by their positions.
     QString month = text.mid(7, 3);
     month.remove(QLatin1Char(' '));
-    line += text.mid(2, 4).trimmed() + sep + month + sep + text.mid(11, 2).trimmed();
+    line += fieldText(text.mid(2, 4)) + sep + fieldText(month) + sep + fieldText(text.mid(11, 2));
     line += QStringLiteral("\t按农历提醒");
 }
 
 void appendField(QString& line, const QString& value)
 {
     line += QLatin1Char('\t');
-    line += value.trimmed();
+    line += fieldText(value);
 }
 
 QString withPrefix(const QString& tel)
 {
-    const QString t = tel.trimmed();
+    const QString t = fieldText(tel);
     return t.isEmpty() ? t : QStringLiteral("T:") + t;
 }
 
@@ -137,7 +155,7 @@ QString BirthBackupDateSeparator()
 
 void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
 {
-    line += r.About.trimmed();
+    line += fieldText(r.About);
     appendField(line, r.Type);
     appendField(line, r.Class);
     appendField(line, withPrefix(r.Tel));
