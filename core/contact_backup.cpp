@@ -1,5 +1,6 @@
 #include "contact_backup.h"
 
+#include "backup_target.h"
 #include "contact_cache.h"
 #include "date_text.h"
 #include "station.h"
@@ -210,9 +211,13 @@ bool BirthBackup::begin(int turn)
     }
     target_ = BirthBackupFileOfTurn(base, turn);
     s.gTxStatus[1].clear();
+    temp_ = target_ + QStringLiteral(".tmp");
+    if (IsDatabaseFile(base) || IsDatabaseFile(target_) || IsDatabaseFile(temp_)) {
+        SetPanel(1, accessErrorText());
+        return false;
+    }
 
     sep_ = BirthBackupDateSeparator();
-    temp_ = target_ + QStringLiteral(".tmp");
     file_.setFileName(temp_);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         SetPanel(1, accessErrorText());

@@ -212,6 +212,26 @@ TEST_F(ContactBackupTest, MissingChosenFolderSkipsTheBackupWithItsNote)
     EXPECT_TRUE(backupFiles().isEmpty());
 }
 
+TEST_F(ContactBackupTest, ADatabaseFileAsChosenBaseIsAnAccessError)
+{
+    QFile db(path);
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+    g().gSetup.intAutoBkup = 1;
+    for (const QString& base : {path, file(QStringLiteral("natus5_bak.db")), file(QStringLiteral("natus5_tmp.db"))}) {
+        g().gSetup.strAutoBkup = base;
+        for (int turn = 0; turn < 6; ++turn) {
+            panels.clear();
+            ASSERT_EQ(GetBirthFromMdb(), 1);
+            EXPECT_EQ(panels, QStringList{QStringLiteral("1:严重警告:生日自动备份时文件访问出错！")});
+        }
+    }
+    EXPECT_TRUE(backupFiles().isEmpty());
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    EXPECT_EQ(db.readAll(), before);
+}
+
 TEST_F(ContactBackupTest, ChosenPathWithoutFolderIsAnAccessError)
 {
     g().gSetup.intAutoBkup = 1;
