@@ -238,6 +238,7 @@ int GetBirthFromMdb()
 {
     Station& s = g();
     s.gBkupTurn = (s.gBkupTurn + 1) % 6;
+    FlagLoad flag(1);
     BirthBackup backup;
     if (s.isMaster())
         backup.begin(s.gBkupTurn);
@@ -278,8 +279,7 @@ int GetBirthFromMdb()
     s.gBirth.swap(fresh);
     s.gBirthHave = !s.gBirth.empty();
 
-    if (StationSyncs())
-        ClearMyFlag1();
+    flag.done();
     backup.finish();
     return 1;
 }

@@ -78,6 +78,7 @@ int GetDxSetupFromMdb()
 {
     Station& s = g();
     Db& cn = *s.gCnWork;
+    FlagLoad flag(2);
     DxSetupRec r;
     bool ok = false;
     {
@@ -115,8 +116,7 @@ int GetDxSetupFromMdb()
 
     s.gDxSetup = r;
     showDxUser(r.DxUser);
-    if (StationSyncs())
-        ClearMyFlag2();
+    flag.done();
     return 1;
 }
 

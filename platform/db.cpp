@@ -203,6 +203,12 @@ void Db::close()
     }
 }
 
+void Db::setBusyTimeout(int ms)
+{
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
 bool Db::checkWritable()
 {
     if (!db_)

@@ -37,6 +37,8 @@ public:
     // False, with an error recorded, when the open file or its folder (where
     // the journal goes) can only be read: every change would then fail.
     bool checkWritable();
+    // How long a statement waits for another connection's lock (5 s after open).
+    void setBusyTimeout(int ms);
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
 
