@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "lunar.h"
+#include "schema_upgrade.h"
 #include "settings.h"
 #include "slave_copy.h"
 #include "station.h"
@@ -165,6 +166,10 @@ bool Main(const QString& commandLine, const HandOver& handOver)
                                title, MsgIcon::Critical);
         return false;
     }
+
+    // A file of an earlier version gets the current schema; should that fail
+    // it keeps working in its old form and the next start tries again.
+    UpgradeSchema(s.gCnLocal);
 
     if (!GetSetupFromMdb()) {
         s.gCnLocal.close();

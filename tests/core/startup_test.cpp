@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/schema_upgrade.h"
 #include "core/startup.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
@@ -109,6 +110,7 @@ TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
 }
 
 struct KeyCase {
+    const char* name;
     const char* ini;
     bool withDatabase;  // else a first run
 };
@@ -135,10 +137,11 @@ TEST_P(EmptyKeySetting, NamesTheSettingAndLeavesNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, EmptyKeySetting,
-                         testing::Values(KeyCase{"[Database]\nPassword=\n", true},
-                                         KeyCase{"[Database]\nPassword=\n", false},
-                                         KeyCase{"[Database]\nPassword=12,34\n", false},
-                                         KeyCase{"[Database]\nPassword=\"\"\n", true}));
+                         testing::Values(KeyCase{"empty", "[Database]\nPassword=\n", true},
+                                         KeyCase{"empty_first_run", "[Database]\nPassword=\n", false},
+                                         KeyCase{"list", "[Database]\nPassword=12,34\n", false},
+                                         KeyCase{"quoted_empty", "[Database]\nPassword=\"\"\n", true}),
+                         [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 struct BadPath {
     const char* name;
@@ -246,6 +249,14 @@ TEST_F(StartupTest, ACommandLineDatabaseOfAnyNameKeepsItsDataFolder)
     EXPECT_TRUE(g().gAppPath.isEmpty());
     EXPECT_EQ(g().dataDir(), folder.path(QStringLiteral("shop/")));
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("shop/natus5_bak.db"))));
+}
+
+TEST_F(StartupTest, TheStartBringsAnEarlierVersionsFileToTheCurrentSchema)
+{
+    MakeFirstVersionDb(file(QStringLiteral("natus5.db")));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(SchemaVersion(g().gCnLocal), LatestSchemaVersion());
+    EXPECT_TRUE(g().gCnLocal.exec(QStringLiteral("UPDATE tishidata SET strServer = ?"), {QString(255, QLatin1Char('p'))}));
 }
 
 TEST_F(StartupTest, ANullInAnUnguardedSettingEndsTheStart)
