@@ -102,7 +102,9 @@ bool CreateDatabase(const QString& path, const QString& key)
         return false;
     {
         Db db;
-        if (!db.open(fresh, key, true) || !db.begin() || !db.execScript(sql) || !db.commit()) {
+        // Incremental mode lets the start's compaction cost what it frees.
+        if (!db.open(fresh, key, true) || !db.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) ||
+            !db.begin() || !db.execScript(sql) || !db.commit()) {
             db.close();
             QFile::remove(fresh);
             return false;

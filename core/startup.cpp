@@ -48,6 +48,23 @@ bool readDbKey(const QString& programDir, QString& key)
     return false;
 }
 
+// The compaction proper. A file in incremental mode gives its free pages
+// back at a cost that grows with them, not with the file; any other file is
+// rebuilt once by VACUUM, which also switches it to that mode.
+bool reclaimFreePages(Db& db)
+{
+    bool incremental = false;
+    {
+        Query mode(db, QStringLiteral("PRAGMA auto_vacuum"));
+        incremental = mode.next() && mode.integer(0) == 2;
+        if (!mode.ok())
+            return false;
+    }
+    if (incremental)
+        return db.exec(QStringLiteral("PRAGMA incremental_vacuum"));
+    return db.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) && db.exec(QStringLiteral("VACUUM"));
+}
+
 }  // namespace
 
 void FillSkinColors()
@@ -81,12 +98,10 @@ bool CompactBkupMdb()
         return false;
     step(1);
 
-    // An attached database opens with the main one's flags, so the connection
-    // may create files (the temporary copy); the database itself must exist.
     if (!QFileInfo(s.gDbPath).isFile())
         return false;
     Db db;
-    if (!db.open(s.gDbPath, s.dbKey, true))
+    if (!db.open(s.gDbPath, s.dbKey, false))
         return false;
     {
         Query probe(db, QStringLiteral("SELECT version FROM schema_version"));
@@ -94,23 +109,19 @@ bool CompactBkupMdb()
         if (!probe.ok())
             return false;
     }
-    // In place: other stations may hold the file open, so it is never replaced.
-    // VACUUM is atomic through the journal.
-    if (!db.exec(QStringLiteral("VACUUM")))
+    // In place: other stations may hold the file open, so it is never
+    // replaced. Both forms are atomic through the journal.
+    if (!reclaimFreePages(db))
         return false;
     step(2);
 
-    if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS bak KEY ?"), {tmp, s.dbKey}))
-        return false;
-    Query exp(db, QStringLiteral("SELECT sqlcipher_export('bak')"));
-    exp.next();
-    const bool exported = exp.ok();
-    db.exec(QStringLiteral("DETACH DATABASE bak"));
-    db.close();
-    if (!exported) {
+    // The backup is the file's own bytes, taken under a read lock: no second
+    // encryption of the whole file.
+    if (!db.copyFileTo(tmp)) {
         QFile::remove(tmp);
         return false;
     }
+    db.close();
     step(3);
     if (!SyncFile(tmp))
         return false;

@@ -19,7 +19,10 @@ void setOthers(int flag)
 
 void clearMine(int flag)
 {
-    g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '0' WHERE name = ?").arg(flag), {myName()});
+    // A flag already lowered is left alone: the loads of every start then
+    // write nothing to the file.
+    g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '0' WHERE name = ? AND flag%1 IS NOT '0'").arg(flag),
+                      {myName()});
 }
 
 }  // namespace

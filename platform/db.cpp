@@ -8,7 +8,9 @@
 #include <QSet>
 #include <sqlcipher/sqlite3.h>
 
+#include <array>
 #include <cerrno>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,19 +20,30 @@ namespace {
 
 // Sorting by a Chinese caption: by the caption's GB18030 bytes, as the code
 // page of the original ordered text. Only named in ORDER BY clauses.
-// Captions are few, so their GB18030 forms are kept once converted.
-const QByteArray& gbKey(const void* p, int n)
-{
-    static QHash<QByteArray, QByteArray> cache;
-    const QByteArray probe = QByteArray::fromRawData(static_cast<const char*>(p), n);
-    auto it = cache.constFind(probe);
-    if (it != cache.constEnd())
-        return *it;
-    if (cache.size() > 4096)
-        cache.clear();
-    const QByteArray utf8(probe.constData(), probe.size());
-    return *cache.insert(utf8, ToAnsi(QString::fromUtf8(utf8)));
-}
+// A sort compares few distinct captions many times: their GB18030 forms are
+// kept in a small table searched by their bytes, cheaper than hashing.
+class GbKeys {
+public:
+    const QByteArray& of(const void* p, int n)
+    {
+        for (const Entry& e : entries_)
+            if (e.utf8.size() == n && memcmp(e.utf8.constData(), p, size_t(n)) == 0)
+                return e.gb;
+        const QByteArray utf8(static_cast<const char*>(p), n);
+        Entry& e = entries_.size() < kMax ? entries_.emplace_back() : entries_[next_++ % kMax];
+        e.utf8 = utf8;
+        e.gb = ToAnsi(QString::fromUtf8(utf8));
+        return e.gb;
+    }
+
+private:
+    struct Entry {
+        QByteArray utf8, gb;
+    };
+    static constexpr size_t kMax = 64;
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
 
 bool isAscii(const void* p, int n)
 {
@@ -50,12 +63,15 @@ int compareBytes(const void* a, int na, const void* b, int nb)
 
 int gbCompare(void*, int n1, const void* p1, int n2, const void* p2)
 {
+    if (n1 == n2 && (n1 == 0 || memcmp(p1, p2, size_t(n1)) == 0))
+        return 0;
     // ASCII is the same in both encodings.
     if (isAscii(p1, n1) && isAscii(p2, n2))
         return compareBytes(p1, n1, p2, n2);
-    // Copies (shared, not deep): a second lookup may rehash the cache.
-    const QByteArray a = gbKey(p1, n1);
-    const QByteArray b = gbKey(p2, n2);
+    static GbKeys keys;
+    // A copy (shared, not deep): the second lookup may reuse the first's slot.
+    const QByteArray a = keys.of(p1, n1);
+    const QByteArray& b = keys.of(p2, n2);
     return compareBytes(a.constData(), int(a.size()), b.constData(), int(b.size()));
 }
 
@@ -201,6 +217,64 @@ void Db::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool Db::copyFileTo(const QString& target)
+{
+    errors_.clear();
+    if (!db_) {
+        recordError(SQLITE_MISUSE, QStringLiteral("connection is not open"));
+        return false;
+    }
+    // The shared lock of a read transaction keeps writers out until its end.
+    if (!exec(QStringLiteral("BEGIN")))
+        return false;
+    {
+        Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        q.next();
+        if (!q.ok()) {
+            rollback();
+            return false;
+        }
+    }
+    // The source through SQLite's own handle (the raw, encrypted bytes): a
+    // second descriptor of the file, once closed, would drop the process's
+    // locks on it. The target through the same system calls as SQLite's.
+    sqlite3_file* src = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &src);
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const QByteArray name = QFile::encodeName(target);
+    QByteArray dstMem(vfs->szOsFile, 0);
+    auto* dst = reinterpret_cast<sqlite3_file*>(dstMem.data());
+    QFile::remove(target);
+    int rc = src && src->pMethods ? SQLITE_OK : SQLITE_MISUSE;
+    bool dstOpen = false;
+    if (rc == SQLITE_OK) {
+        int outFlags = 0;
+        rc = vfs->xOpen(vfs, name.constData(), dst,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_MAIN_DB,
+                        &outFlags);
+        dstOpen = rc == SQLITE_OK;
+    }
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK)
+        rc = src->pMethods->xFileSize(src, &size);
+    QByteArray buf(64 * 1024, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size;) {
+        const int n = int(qMin<sqlite3_int64>(buf.size(), size - at));
+        rc = src->pMethods->xRead(src, buf.data(), n, at);
+        if (rc == SQLITE_OK)
+            rc = dst->pMethods->xWrite(dst, buf.constData(), n, at);
+        at += n;
+    }
+    if (dstOpen)
+        dst->pMethods->xClose(dst);
+    if (rc != SQLITE_OK) {
+        recordError(rc, QStringLiteral("copying the database file failed"));
+        rollback();
+        return false;
+    }
+    return exec(QStringLiteral("COMMIT"));
 }
 
 void Db::setBusyTimeout(int ms)
@@ -391,12 +465,32 @@ bool Query::guardNull(int col)
     return true;
 }
 
+namespace {
+
+// A column's text. Flags and codes of one ASCII character fill many columns
+// of every row: they share one string each instead of one allocation apiece.
+QString columnText(sqlite3_stmt* st, int col)
+{
+    static const auto kOneChar = [] {
+        std::array<QString, 128> a;
+        for (int c = 0; c < 128; ++c)
+            a[size_t(c)] = QString(QChar(c));
+        return a;
+    }();
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const int n = sqlite3_column_bytes(st, col);
+    if (n == 1 && static_cast<unsigned char>(p[0]) < 0x80)
+        return kOneChar[size_t(static_cast<unsigned char>(p[0]))];
+    return QString::fromUtf8(p, n);
+}
+
+}  // namespace
+
 QString Query::text(int col)
 {
     if (!guardNull(col))
         return {};
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st_, col));
+    return columnText(st_, col);
 }
 
 QString Query::textOrEmpty(int col)
@@ -407,8 +501,7 @@ QString Query::textOrEmpty(int col)
     }
     if (sqlite3_column_type(st_, col) == SQLITE_NULL)
         return {};
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st_, col));
+    return columnText(st_, col);
 }
 
 qint64 Query::integer(int col)

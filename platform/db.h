@@ -37,6 +37,10 @@ public:
     // False, with an error recorded, when the open file or its folder (where
     // the journal goes) can only be read: every change would then fail.
     bool checkWritable();
+    // Copies the database file byte for byte to `target` (replaced) under a
+    // read lock, so no writer changes it meanwhile. The copy opens with the
+    // same key. Not yet flushed to the disk.
+    bool copyFileTo(const QString& target);
     // How long a statement waits for another connection's lock (5 s after open).
     void setBusyTimeout(int ms);
     const QString& path() const { return path_; }

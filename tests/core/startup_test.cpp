@@ -364,11 +364,36 @@ TEST_F(CompactTest, AFailedCompactionLeavesBothFilesAsTheyWere)
     EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), 100);
 }
 
+TEST_F(CompactTest, FreePagesAreGivenBackAndAnOlderFileIsSwitchedToIncrementalMode)
+{
+    for (const bool older : {false, true}) {
+        if (older) {
+            QFile::remove(db);
+            MakeFirstVersionDb(db);
+            for (int i = 0; i < 200; ++i)
+                ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"), {i, QString(100, QChar(u'长'))});
+        }
+        ExecOn(db, QStringLiteral("DELETE FROM CzDx WHERE CzDxDay % 4 <> 0"));
+        const qint64 before = QFileInfo(db).size();
+        ASSERT_GT(ValueOn(db, QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        ASSERT_TRUE(CompactBkupMdb());
+        EXPECT_EQ(ValueOn(db, QStringLiteral("PRAGMA freelist_count")).toInt(), 0) << older;
+        EXPECT_EQ(ValueOn(db, QStringLiteral("PRAGMA auto_vacuum")).toInt(), 2) << older;
+        EXPECT_LT(QFileInfo(db).size(), before) << older;
+        EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), rows(db)) << older;
+    }
+}
+
 // The process dies at every write the compaction makes in turn; after each
 // death the database and the backup still open with their data.
 TEST_F(CompactTest, ACrashAtAnyPointLeavesADatabaseAndABackupThatOpen)
 {
     ASSERT_TRUE(CompactBkupMdb());  // a backup to protect
+    // Free pages again, for the compaction to give back.
+    for (int i = 0; i < 300; ++i)
+        ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"),
+               {20000 + i, QString(140, QChar(u'长'))});
+    ExecOn(db, QStringLiteral("DELETE FROM CzDx WHERE CzDxDay >= 20000"));
     const QString bak = file(QStringLiteral("natus5_bak.db"));
     int crashes = 0;
     for (int n = 1; n < 400; ++n) {
