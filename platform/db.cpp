@@ -469,7 +469,7 @@ namespace {
 
 // A column's text. Flags and codes of one ASCII character fill many columns
 // of every row: they share one string each instead of one allocation apiece.
-QString columnText(sqlite3_stmt* st, int col)
+QString columnText(sqlite3_stmt* st, int col, const unsigned char* text)
 {
     static const auto kOneChar = [] {
         std::array<QString, 128> a;
@@ -477,7 +477,7 @@ QString columnText(sqlite3_stmt* st, int col)
             a[size_t(c)] = QString(QChar(c));
         return a;
     }();
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const auto* p = reinterpret_cast<const char*>(text);
     const int n = sqlite3_column_bytes(st, col);
     if (n == 1 && static_cast<unsigned char>(p[0]) < 0x80)
         return kOneChar[size_t(static_cast<unsigned char>(p[0]))];
@@ -488,9 +488,18 @@ QString columnText(sqlite3_stmt* st, int col)
 
 QString Query::text(int col)
 {
-    if (!guardNull(col))
+    if (col < 0 || !row_) {
+        fail(SQLITE_MISUSE, QStringLiteral("no current row"));
         return {};
-    return columnText(st_, col);
+    }
+    // Only a Null gives no text (an empty value gives ""), so the Null test
+    // costs no call of its own.
+    const unsigned char* t = sqlite3_column_text(st_, col);
+    if (!t && sqlite3_column_type(st_, col) == SQLITE_NULL) {
+        guardNull(col);
+        return {};
+    }
+    return columnText(st_, col, t);
 }
 
 QString Query::textOrEmpty(int col)
@@ -499,9 +508,10 @@ QString Query::textOrEmpty(int col)
         fail(SQLITE_MISUSE, QStringLiteral("no current row"));
         return {};
     }
-    if (sqlite3_column_type(st_, col) == SQLITE_NULL)
-        return {};
-    return columnText(st_, col);
+    const unsigned char* t = sqlite3_column_text(st_, col);
+    if (!t)
+        return {};  // a Null (or no memory for the text)
+    return columnText(st_, col, t);
 }
 
 qint64 Query::integer(int col)
