@@ -1,12 +1,14 @@
 #pragma once
-// What the main window uses of the contact records and member cards: the
-// contact editor and its hand-over, the record commands of the main window,
-// the member-card windows and the row writers of `birthday`.
-//
-// Until that subsystem is built this is its stand-in: the windows do not open
-// (the editor never reports OK), the commands do nothing and the writers
-// change nothing and answer -1.
+// What other folders use of the contact records and member cards: the row
+// writers of `birthday` (ContactServices) and the contact editor, the record
+// commands of the main window and the card windows (ContactWindows).
+// NullContactServices and NullContactWindows stand in until the subsystem is
+// installed: the windows do not open (the editor never reports OK), the
+// commands do nothing and the writers change nothing and answer -1.
+#include "contacts/birth_edit_rec.h"
+#include "contacts/contact_host.h"
 #include "core/seam.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -15,50 +17,110 @@
 
 class QWidget;
 
-// The contact editor's hand-over.
-struct BirthEditRec {
-    bool OK = false;
-    bool Batch = false;
-    bool ViewOnly = false;
-    bool JfViewOnly = false;
-    QString About, Nichen, Type, OldType, Sex, Chenhu, Tel, gdTel;
-    QString SrGl, SrNl, SrIsGl, HrGl, HrNl, HrIsGl, strHfr;
-    int16_t intNums = 0;
-    QString Duanxin, Class, Beizhu, QQ_MSN, Company, Address, SfzNo, strPic;
-    QString No, NoType;
-    int32_t Jifen = 0;
-    QString jsNo;
-    std::array<QString, 8> AboutFj, SrFjGl, SrFjNl, SrFjIsGl;
-};
-
+// Row writers; results 1 (or the new key), -3 no such row, -2 network error, -1.
 class ContactServices {
 public:
     virtual ~ContactServices() = default;
-    // frmAddEdit, modal, with the hand-over filled.
-    virtual void showAddEdit(QWidget* /*owner*/, BirthEditRec& edit) { edit.OK = false; }
-    // The record commands of the main window.
-    virtual void cmdAdd_Click() {}
-    virtual void cmdEdit_Click() {}
-    virtual void cmdDel_Click() {}
-    virtual void cmdJifen_Click() {}
-    virtual void mnuAddJs_Click() {}
-    // frmJfQuery, modal (card statistics).
-    virtual void showJfQuery(QWidget* /*owner*/) {}
+    virtual int32_t AddBirthToMdb(const QString& About, const QString& Nichen, const QString& Type, const QString& Tel,
+                                  const QString& gdTel, const QString& strSr, const QString& strHr, int16_t intNums,
+                                  const QString& Duanxin, const QString& Sex, const QString& Chenhu,
+                                  const QString& Class, const QString& QQ_MSN, const QString& Company,
+                                  const QString& Address, const QString& SfzNo, const QString& No,
+                                  const QString& NoType, int32_t Jifen, const QString& JifenProc, const QString& jsNo,
+                                  const QString& strPic, const QString& Beizhu,
+                                  const std::array<QString, 8>& AboutFj, const std::array<QString, 8>& strSrFj,
+                                  const QString& strHfr) = 0;
+    virtual int EditBirthToMdb1(int32_t Id, const QString& About, const QString& Nichen, const QString& Type,
+                                const QString& Tel, const QString& gdTel, const QString& strSr, const QString& strHr,
+                                int16_t intNums, const QString& Duanxin, const QString& Sex, const QString& Chenhu,
+                                const QString& Class, const QString& QQ_MSN, const QString& Company,
+                                const QString& Address, const QString& SfzNo, const QString& strPic,
+                                const QString& Beizhu, const std::array<QString, 8>& AboutFj,
+                                const std::array<QString, 8>& strSrFj, const QString& strHfr) = 0;
+    // The four switches say which of Type, Class, intNums and Duanxin change;
+    // Duanxin becomes "是" for yesIds and "否" for noIds.
+    virtual int EditMultiBirthToMdb(bool chgType, bool chgClass, bool chgNums, bool chgDuanxin, const QString& Type,
+                                    const QString& Class, int16_t intNums, const std::vector<int32_t>& yesIds,
+                                    bool haveYes, const std::vector<int32_t>& noIds, bool haveNo) = 0;
+    virtual int DelBirthFromMdb(const std::vector<int32_t>& Ids, const QStringList& Nos, const QStringList& Tels) = 0;
+    virtual int EditJifenToMdb(int32_t Id, const QString& oldNo, const QString& newNo, const QString& oldNoType,
+                               const QString& newNoType, int32_t Jifen, const QString& JifenProc, const QString& jsNo,
+                               int32_t TcBase) = 0;
+    virtual int EditJsNoToMdb(const QString& oldNo, const QString& newNo) = 0;
+    // The department or type typed into the editor, into the class table of
+    // category `tab` (1..8), and the form of address into Chenhu; a value
+    // that exists already is ignored.
+    virtual void AddClassToMdb(int tab, const QString& Class) = 0;
+    virtual void AddChenhuToMdb(const QString& Chenhu) = 0;
+};
 
-    // Row writers; results as the data routines': 1 / key, -1, -2, -3.
-    virtual int AddBirthToMdb(const BirthEditRec&) { return -1; }
-    virtual int EditBirthToMdb1(int32_t /*id*/, const BirthEditRec&) { return -1; }
-    virtual int EditMultiBirthToMdb(const std::vector<int32_t>&, const BirthEditRec&) { return -1; }
-    virtual int EditJifenToMdb(int32_t /*id*/, const QString& /*No*/, const QString& /*NoType*/, int32_t /*Jifen*/,
-                               const QString& /*JifenProc*/, const QString& /*jsNo*/)
+class ContactWindows {
+public:
+    virtual ~ContactWindows() = default;
+    // frmAddEdit, modal over the host's window inside the modal bracket, with
+    // the hand-over filled; the result comes back in it.
+    virtual void showAddEdit(ContactHost& host, BirthEditRec& gBirthEdit) = 0;
+    // The record commands of the main window, on the host's lists.
+    virtual void cmdAdd_Click(ContactHost& host) = 0;
+    virtual void cmdEdit_Click(ContactHost& host) = 0;
+    virtual void cmdDel_Click(ContactHost& host) = 0;
+    virtual void cmdJifen_Click(ContactHost& host) = 0;
+    virtual void mnuAddJs_Click(ContactHost& host) = 0;
+    // frmJfQuery, modal (card statistics).
+    virtual void showJfQuery(QWidget* owner) = 0;
+};
+
+class NullContactServices : public ContactServices {
+public:
+    int32_t AddBirthToMdb(const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, int16_t, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, int32_t, const QString&, const QString&, const QString&,
+                          const QString&, const std::array<QString, 8>&, const std::array<QString, 8>&,
+                          const QString&) override
     {
         return -1;
     }
-    virtual int EditJsNoToMdb(const QString& /*oldNo*/, const QString& /*newNo*/) { return -1; }
-    virtual int DelBirthFromMdb(const std::vector<int32_t>&) { return -1; }
-    virtual void AddClassToMdb(int /*tab*/, const QString& /*value*/) {}
-    virtual void AddChenhuToMdb(const QString& /*value*/) {}
+    int EditBirthToMdb1(int32_t, const QString&, const QString&, const QString&, const QString&, const QString&,
+                        const QString&, const QString&, int16_t, const QString&, const QString&, const QString&,
+                        const QString&, const QString&, const QString&, const QString&, const QString&,
+                        const QString&, const QString&, const std::array<QString, 8>&,
+                        const std::array<QString, 8>&, const QString&) override
+    {
+        return -1;
+    }
+    int EditMultiBirthToMdb(bool, bool, bool, bool, const QString&, const QString&, int16_t,
+                            const std::vector<int32_t>&, bool, const std::vector<int32_t>&, bool) override
+    {
+        return -1;
+    }
+    int DelBirthFromMdb(const std::vector<int32_t>&, const QStringList&, const QStringList&) override { return -1; }
+    int EditJifenToMdb(int32_t, const QString&, const QString&, const QString&, const QString&, int32_t,
+                       const QString&, const QString&, int32_t) override
+    {
+        return -1;
+    }
+    int EditJsNoToMdb(const QString&, const QString&) override { return -1; }
+    void AddClassToMdb(int, const QString&) override {}
+    void AddChenhuToMdb(const QString&) override {}
 };
 
-inline ContactServices& contactServices() { return Seam<ContactServices>::get(); }
-inline void SetContactServices(ContactServices* impl) { Seam<ContactServices>::set(impl); }
+class NullContactWindows : public ContactWindows {
+public:
+    void showAddEdit(ContactHost&, BirthEditRec& gBirthEdit) override
+    {
+        gBirthEdit.OK = false;
+        gBirthEdit.ViewOnly = false;
+    }
+    void cmdAdd_Click(ContactHost&) override {}
+    void cmdEdit_Click(ContactHost&) override {}
+    void cmdDel_Click(ContactHost&) override {}
+    void cmdJifen_Click(ContactHost&) override {}
+    void mnuAddJs_Click(ContactHost&) override {}
+    void showJfQuery(QWidget*) override {}
+};
+
+inline ContactServices& contactServices() { return Seam<ContactServices, NullContactServices>::get(); }
+inline void SetContactServices(ContactServices* impl) { Seam<ContactServices, NullContactServices>::set(impl); }
+inline ContactWindows& contactWindows() { return Seam<ContactWindows, NullContactWindows>::get(); }
+inline void SetContactWindows(ContactWindows* impl) { Seam<ContactWindows, NullContactWindows>::set(impl); }

@@ -2,6 +2,7 @@
 
 #include "core/backup_target.h"
 #include "core/station.h"
+#include "core/text_sink.h"
 #include "exchange/exchange_services.h"
 #include "notes/notes_services.h"
 

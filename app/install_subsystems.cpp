@@ -1,0 +1,13 @@
+#include "install_subsystems.h"
+
+#include "contacts/contact_services_impl.h"
+#include "contacts/frmContactWindows.h"
+
+// Each subsystem adds its lines here.
+void InstallSubsystems()
+{
+    static RealContactServices contactServices;
+    SetContactServices(&contactServices);
+    static RealContactWindows contactWindows;
+    SetContactWindows(&contactWindows);
+}

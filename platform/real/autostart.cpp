@@ -1,0 +1,4 @@
+#include "desktop_entry.h"
+#include "factories.h"
+
+Autostart* MakeRealAutostart() { return new XdgAutostart; }
