@@ -17,23 +17,9 @@ QString classTable(const QString& caption)
 
 }  // namespace
 
-bool ReadChenhuList(QStringList& names)
-{
-    Query q(*g().gCnWork, QStringLiteral("SELECT Name FROM Chenhu ORDER BY rowid"));
-    while (q.next())
-        names << q.textOrEmpty(0);
-    return q.ok();
-}
-
 bool ReadClassList(const QString& caption, QStringList& classes)
 {
-    const QString table = classTable(caption);
-    if (table.isEmpty())
-        return false;
-    Query q(*g().gCnWork, QStringLiteral("SELECT Class FROM %1 ORDER BY rowid").arg(table));
-    while (q.next())
-        classes << q.textOrEmpty(0);
-    return q.ok();
+    return ReadClassList(GetTypeIndex(caption), classes);
 }
 
 void AddChenhuRow(const QString& chenhu)

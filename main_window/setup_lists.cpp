@@ -1,5 +1,6 @@
 #include "setup_lists.h"
 
+#include "core/class_lists.h"
 #include "core/cz_dx.h"
 #include "core/station.h"
 #include "core/tab_type.h"
@@ -14,18 +15,6 @@ QString classTable(int k)
     if (k < 1 || k > 8)
         return QString();
     return ClassTableName(g().gTabType[2][size_t(k)]);
-}
-
-bool readColumn(const QString& sql, QStringList& out)
-{
-    QStringList values;
-    Query q(*g().gCnWork, sql);
-    while (q.next())
-        values << q.textOrEmpty(0);
-    if (!q.ok())
-        return false;
-    out = values;
-    return true;
 }
 
 bool addDel(int flag, const QString& table, const QString& column, const QString& text)
@@ -46,19 +35,6 @@ bool isNumber(const QString& text, int maxDigits)
 }
 
 }  // namespace
-
-bool ReadClassList(int k, QStringList& out)
-{
-    const QString table = classTable(k);
-    if (table.isEmpty())
-        return false;
-    return readColumn(QStringLiteral("SELECT Class FROM ") + table + QStringLiteral(" ORDER BY rowid"), out);
-}
-
-bool ReadChenhuList(QStringList& out)
-{
-    return readColumn(QStringLiteral("SELECT Name FROM Chenhu ORDER BY rowid"), out);
-}
 
 bool AddDelClassToMdb(int flag, int k, const QString& text)
 {
