@@ -8,7 +8,7 @@
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "main_window/frmGet.h"
-#include "main_window/ui_forms.h"
+#include "ui/forms.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 
