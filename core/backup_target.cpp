@@ -37,3 +37,9 @@ bool IsDatabaseFile(const QString& path)
             return true;
     return false;
 }
+
+QString DatabaseTargetMessage()
+{
+    return QStringLiteral("备份目标文件不能是生日数据库文件(") + DbFileName() + QStringLiteral("、") + DbBakFileName() +
+           QStringLiteral("或") + DbTmpFileName() + QStringLiteral(")!");
+}

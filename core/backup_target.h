@@ -6,3 +6,5 @@
 // True when `path` names this station's database, its backup or its temporary
 // file, or the master's database of a slave.
 bool IsDatabaseFile(const QString& path);
+// The refusal of such a target where one is chosen.
+QString DatabaseTargetMessage();
