@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -107,10 +108,30 @@ public:
     void cmdExit_Click();
     void unloadOtherForms();
 
-    // ---- filled by the contact-list, lock and skin code ----
+    // ---- rights, the lock and the skins ----
+    // Counters and rights for list i (0..7); without an index the shown list.
+    void ProcCmd(int i);
     void ProcCmd();
+    void EnableLogin();
     void DisableLogin();
+    // mnuPwd and both mnuLog shown or hidden; `caption` for both mnuLog.
+    void showLockMenus(bool shown, const QString& caption);
+    void mnuLogOut_Click();
+    void mnuChangePwd_Click();
     void MyFrmGetHf();
+
+    // ---- the menu bar ----
+    QMenuBar* menuBar() const { return menuBar_; }
+    QAction* barAction(const QString& name) const;
+    void mnuFileAddIn_Click();
+    void mnuFileOut_Click();
+    void mnuHf_Click(int n);
+    void mnuJifen_Click();
+    void mnuHuiyuan_Click();
+    void mnuQuery_Click();
+    void mnuChild_Click();
+    void mnuHelp_Click();
+    void mnuAbout_Click();
 
     // ---- timer handlers ----
     void Timer1_Timer() override { logic_.Timer1_Timer(); }
@@ -131,6 +152,11 @@ private:
     void buildControls();
     void buildTrayMenu();
     void buildTimers();
+    void buildMenuBar();
+    void lockNow();
+    // Enables the entry of that name in the tray menu and the floating
+    // window's menu (the two show the same entries).
+    void setMenuEntry(const QString& name, bool enabled);
     void armTimer1();
     QTimer* timer(FrmTimer t) const;
     void showMain();
@@ -147,6 +173,7 @@ private:
     std::array<QLabel*, 4> panels_{};
     ToolMenu* toolMenu_ = nullptr;
     QMenu* mnuTool_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
     QPointer<FrmNotify> notify_;
 
     QTimer* Timer1_ = nullptr;
