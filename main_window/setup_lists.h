@@ -1,22 +1,14 @@
 #pragma once
 // The shared lists the settings window edits: the departments / types of each
 // category, the salutations, and the points rule with its gift list.
+#include "core/lookup_lists.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
 
-// ---- departments / types and salutations (written at once, through gCnWork) ----
-
-// The `Class` values of category k (1..8) in stored order; false on error.
-bool ReadClassList(int k, QStringList& out);
-// The `Chenhu`.`Name` values in stored order; false on error.
-bool ReadChenhuList(QStringList& out);
-// flag 1 inserts `text` into category k's class table; any other flag deletes
-// the rows holding it. False on any error, a duplicate included.
-bool AddDelClassToMdb(int flag, int k, const QString& text);
-bool AddDelChenhuToMdb(int flag, const QString& text);
-
+// ---- departments / types and salutations ----
 // What a department / type box keeps of a typed text: no CR, LF, TAB or blank.
 QString CleanTsBmText(const QString& text);
 // A salutation or gift name: also no comma.
