@@ -6,6 +6,7 @@
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/lookup_lists.h"
+#include "core/station.h"
 #include "core/tab_type.h"
 #include "platform/ansi_codec.h"
 
@@ -231,7 +232,7 @@ OkResult AcceptSingle(AddEditForm& f, BirthEditRec& e, EditorProbes& probes, con
     if (DuplicateCheckDue(f, e)) {
         const QString name = TrimBlanks(f.About), cls = TrimBlanks(f.Class);
         if (probes.MyAboutHave(f.Type, name, cls)) {
-            ContactState& c = cs();
+            Station& c = g();
             c.gConfirmOK = false;
             c.gConfirmType = f.Type;
             c.gConfirmExist.clear();
@@ -270,8 +271,8 @@ BatchCheck CheckBatch(const BatchForm& f, const QList<BatchRowTexts>& selected, 
         return r;
     }
     QStringList exNames, exTypes, exClasses, names, types, classes;
-    QList<int> positions;
-    QList<bool> flags;
+    std::vector<int32_t> positions;
+    std::vector<bool> flags;
     if (f.typeOn || f.classOn) {
         const QString cls = TrimBlanks(f.cls);
         for (const BatchRowTexts& row : selected) {
@@ -286,14 +287,14 @@ BatchCheck CheckBatch(const BatchForm& f, const QList<BatchRowTexts>& selected, 
                 exTypes << newType;
                 exClasses << newCls;
             }
-            positions << row.position;
-            flags << false;
+            positions.push_back(row.position);
+            flags.push_back(false);
             names << row.name;
             types << newType;
             classes << newCls;
         }
     }
-    ContactState& c = cs();
+    Station& c = g();
     c.gConfirmBatch.clear();
     c.gConfirmExist.clear();
     bool among = false;

@@ -14,7 +14,7 @@
 
 namespace {
 
-QTreeWidget* makeList(QWidget* parent, const char* name, const QList<QStringList>& rows)
+QTreeWidget* makeList(QWidget* parent, const char* name, const std::vector<std::array<QString, 15>>& rows)
 {
     static const char* const titles[] = {"姓名", "类别", "部门/类型", "移动电话", "其他电话", "出生日期", "结婚日期", "卡号",
                                          "卡型", "积分/金额", "性别", "公司名称", "地址", "身份证号", "备注"};
@@ -25,8 +25,8 @@ QTreeWidget* makeList(QWidget* parent, const char* name, const QList<QStringList
     for (const char* t : titles)
         header << QString::fromUtf8(t);
     list->setHeaderLabels(header);
-    for (const QStringList& r : rows) {
-        auto* item = new QTreeWidgetItem(list, r);
+    for (const auto& r : rows) {
+        auto* item = new QTreeWidgetItem(list, QStringList(r.begin(), r.end()));
         item->setForeground(0, Qt::red);
     }
     return list;
@@ -46,8 +46,8 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmConfirm"));
     setWindowTitle(QStringLiteral("生日记录新增/修改确认?"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    const ContactState& c = cs();
-    const bool batch = c.gBirthEdit.Batch;
+    const Station& c = g();
+    const bool batch = cs().gBirthEdit.Batch;
 
     text(this, QStringLiteral("◆"), 120, 120, 240, 300);
     text(this, QStringLiteral("生日类别:"), 360, 120, 1000, 300);
@@ -82,7 +82,7 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
     no->setObjectName(QStringLiteral("cmdNo"));
     no->setGeometry(TwRect(8300, y, 1400, 400));
     connect(yes, &QPushButton::clicked, this, [this] {
-        cs().gConfirmOK = true;
+        g().gConfirmOK = true;
         accept();
     });
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
@@ -92,8 +92,8 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
 
 bool RunConfirm(QWidget* owner)
 {
-    cs().gConfirmOK = false;
+    g().gConfirmOK = false;
     FrmConfirm dlg(owner);
     svc().dialogs->exec(&dlg);
-    return cs().gConfirmOK;
+    return g().gConfirmOK;
 }

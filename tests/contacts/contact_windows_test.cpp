@@ -42,16 +42,14 @@ struct FakeHost : ContactHost {
     void focusList() override {}
     int MyTelHave(const QString&) override { return -1; }
     bool MyAboutHave(const QString&, const QString& name, const QString&) override { return name == namesake; }
-    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList& names, const QStringList&,
-                                        const QStringList&) override
+    void MyAboutHaveItems(const QString&, const QStringList& names, const QStringList&, const QStringList&) override
     {
-        return {names};
+        g().gConfirmExist.push_back({names.value(0)});
     }
-    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
-                                         const QStringList&, bool& more) override
+    bool MyAboutHaveItems1(const std::vector<int32_t>&, std::vector<bool>&, const QStringList&, const QStringList&,
+                           const QStringList&) override
     {
-        more = false;
-        return {};
+        return false;
     }
     QList<ContactRow> selected;
     QString namesake;
@@ -117,7 +115,8 @@ TEST_F(ContactWindowsTest, EditorOfAnotherOpenerReturnsItsResult)
     BirthEditRec e;
     FillForAdd(e, QStringLiteral("客户"));
     fakes().dialogs.scripts[QStringLiteral("frmConfirm")] = [](QDialog* d) {
-        EXPECT_EQ(cs().gConfirmExist, (QList<QStringList>{{QStringLiteral("同名")}}));
+        EXPECT_EQ(g().gConfirmExist.size(), 1u);
+        EXPECT_EQ(g().gConfirmExist.at(0)[0], QStringLiteral("同名"));
         d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         return 1;
     };
