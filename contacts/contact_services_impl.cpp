@@ -3,7 +3,7 @@
 #include "row_writers.h"
 
 #include "core/helpers.h"
-#include "core/lookup_lists.h"
+#include "core/class_lists.h"
 
 namespace {
 

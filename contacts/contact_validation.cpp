@@ -5,7 +5,7 @@
 #include "core/contact_cache.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
-#include "core/lookup_lists.h"
+#include "core/class_lists.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "platform/ansi_codec.h"

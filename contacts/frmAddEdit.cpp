@@ -6,7 +6,7 @@
 
 #include "calendar/calendar_windows.h"
 #include "core/file_dialogs.h"
-#include "core/lookup_lists.h"
+#include "core/class_lists.h"
 #include "core/tab_type.h"
 #include "core/station.h"
 #include "ui/skin.h"

@@ -1,5 +1,6 @@
 #include "setup_lists.h"
 
+#include "core/class_lists.h"
 #include "core/cz_dx.h"
 #include "core/station.h"
 #include "core/tab_type.h"

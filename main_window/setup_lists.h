@@ -1,7 +1,7 @@
 #pragma once
 // The shared lists the settings window edits: the departments / types of each
 // category, the salutations, and the points rule with its gift list.
-#include "core/lookup_lists.h"
+#include "core/class_lists.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +9,7 @@
 #include <vector>
 
 // ---- departments / types and salutations ----
+
 // What a department / type box keeps of a typed text: no CR, LF, TAB or blank.
 QString CleanTsBmText(const QString& text);
 // A salutation or gift name: also no comma.

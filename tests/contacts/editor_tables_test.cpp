@@ -1,6 +1,6 @@
 #include "contacts/editor_probes.h"
 
-#include "core/lookup_lists.h"
+#include "core/class_lists.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "support/test_db.h"

@@ -1,4 +1,4 @@
-#include "lookup_lists.h"
+#include "class_lists.h"
 
 #include "database.h"
 #include "station.h"
