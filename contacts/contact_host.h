@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <vector>
 
 class QWidget;
 
@@ -62,14 +61,13 @@ public:
     virtual int MyTelHave(const QString& tel) = 0;
     // A row of the category's list with this name, category and department/type.
     virtual bool MyAboutHave(const QString& type, const QString& name, const QString& cls) = 0;
-    // Fills gConfirmExist with the rows of the category's list equal to one
-    // of the entries.
-    virtual void MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
-                                  const QStringList& classes) = 0;
-    // Marks the batch candidates (at their 1-based positions in the list on
-    // show) that are equal to one another and fills gConfirmBatch with their
-    // rows; true when more than one was marked.
-    virtual bool MyAboutHaveItems1(const std::vector<int32_t>& positions, std::vector<bool>& flags,
-                                   const QStringList& names, const QStringList& types,
-                                   const QStringList& classes) = 0;
+    // The rows (15 texts each) of the category's list equal to one of the entries.
+    virtual QList<QStringList> MyAboutHaveItems(const QString& type, const QStringList& names,
+                                                const QStringList& types, const QStringList& classes) = 0;
+    // Marks the batch candidates equal to one another (flags) and gives their
+    // rows of the current tab's list (15 texts each); `more` true when more
+    // than one was marked.
+    virtual QList<QStringList> MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags,
+                                                 const QStringList& names, const QStringList& types,
+                                                 const QStringList& classes, bool& more) = 0;
 };

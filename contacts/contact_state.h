@@ -1,7 +1,7 @@
 #pragma once
 // What the contact windows and writers keep for the whole run: the hand-over
-// record of the editors, the card rules in memory and the commission SMS list
-// of the card save in progress.
+// record of the editors, the card rules in memory, the commission SMS list of
+// the card save in progress, and the answers of the duplicate confirmation.
 #include "birth_edit.h"
 
 #include <QString>
@@ -19,6 +19,11 @@ struct ContactState {
     // One entry per credited introducer with a mobile number: category, name,
     // mobile, nickname, salutation, card number, commission, new total.
     QStringList gTcDx;
+
+    bool gConfirmOK = false;
+    QString gConfirmType;
+    QList<QStringList> gConfirmExist;  // rows of 15 texts
+    QList<QStringList> gConfirmBatch;
 };
 
 ContactState& cs();

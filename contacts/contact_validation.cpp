@@ -6,7 +6,6 @@
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/class_lists.h"
-#include "core/station.h"
 #include "core/tab_type.h"
 #include "platform/ansi_codec.h"
 
@@ -232,7 +231,7 @@ OkResult AcceptSingle(AddEditForm& f, BirthEditRec& e, EditorProbes& probes, con
     if (DuplicateCheckDue(f, e)) {
         const QString name = TrimBlanks(f.About), cls = TrimBlanks(f.Class);
         if (probes.MyAboutHave(f.Type, name, cls)) {
-            Station& c = g();
+            ContactState& c = cs();
             c.gConfirmOK = false;
             c.gConfirmType = f.Type;
             c.gConfirmExist.clear();
@@ -271,8 +270,8 @@ BatchCheck CheckBatch(const BatchForm& f, const QList<BatchRowTexts>& selected, 
         return r;
     }
     QStringList exNames, exTypes, exClasses, names, types, classes;
-    std::vector<int32_t> positions;
-    std::vector<bool> flags;
+    QList<int> positions;
+    QList<bool> flags;
     if (f.typeOn || f.classOn) {
         const QString cls = TrimBlanks(f.cls);
         for (const BatchRowTexts& row : selected) {
@@ -287,14 +286,14 @@ BatchCheck CheckBatch(const BatchForm& f, const QList<BatchRowTexts>& selected, 
                 exTypes << newType;
                 exClasses << newCls;
             }
-            positions.push_back(row.position);
-            flags.push_back(false);
+            positions << row.position;
+            flags << false;
             names << row.name;
             types << newType;
             classes << newCls;
         }
     }
-    Station& c = g();
+    ContactState& c = cs();
     c.gConfirmBatch.clear();
     c.gConfirmExist.clear();
     bool among = false;

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
-#include <vector>
 
 // A selected contact of a batch: its place in the list, name, category and
 // department/type as the list shows them.
@@ -29,9 +27,8 @@ public:
                                   const QStringList& classes) = 0;
     // Marks the candidates of a batch that are equal to one another, fills
     // gConfirmBatch with them; true when more than one is marked.
-    virtual bool MyAboutHaveItems1(const std::vector<int32_t>& positions, std::vector<bool>& flags,
-                                   const QStringList& names, const QStringList& types,
-                                   const QStringList& classes) = 0;
+    virtual bool MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags, const QStringList& names,
+                                   const QStringList& types, const QStringList& classes) = 0;
     // The contacts selected in the list of the tab on show, in list order
     // (for a batch edit).
     virtual QList<BatchRowTexts> batchRows() { return {}; }

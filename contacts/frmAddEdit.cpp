@@ -820,16 +820,13 @@ void FrmAddEdit::dateBoxClicked(QLineEdit* box)
         return;
     }
     const QPoint at = pickerAt(box);
-    Station& s = g();
-    s.gDateGl = gl ? gl->text() : box->text();
-    s.gDateNl = nl ? nl->text() : QString();
-    s.gModal = 2;
+    QString dGl = gl ? gl->text() : box->text(), dNl = nl ? nl->text() : QString();
+    g().gModal = 2;
     if (box == nl)
-        calendarWindows().showInDate1(this, at.x(), at.y(), s.gDateGl, s.gDateNl);
+        calendarWindows().showInDate1(this, at.x(), at.y(), dGl, dNl);
     else
-        calendarWindows().showInDate(this, at.x(), at.y(), s.gDateGl, s.gDateNl);
-    s.gModal = 1;
-    const QString dGl = s.gDateGl, dNl = s.gDateNl;
+        calendarWindows().showInDate(this, at.x(), at.y(), dGl, dNl);
+    g().gModal = 1;
     if (!gl) {
         box->setText(dGl);  // the return visit: a solar date only
         return;
@@ -863,15 +860,14 @@ void FrmAddEdit::monthDayClicked(QPushButton* button)
     }
     const bool solar = button == cmdSr_GL || button == cmdHr_GL || button == cmdFjSr_GL;
     const QPoint at = pickerAt(solar ? gl : nl);
-    Station& s = g();
-    s.gMonthDayGl = solar;
-    s.gMonthDayOK = false;
-    s.gModal = 2;
-    calendarWindows().showMonthDay(this, at.x(), at.y(), s.gMonthDayGl, s.gDateGl, s.gDateNl, s.gMonthDayOK);
-    s.gModal = 1;
-    if (s.gMonthDayOK) {
-        gl->setText(s.gDateGl);
-        nl->setText(s.gDateNl);
+    QString dGl, dNl;
+    bool ok = false;
+    g().gModal = 2;
+    calendarWindows().showMonthDay(this, at.x(), at.y(), solar, dGl, dNl, ok);
+    g().gModal = 1;
+    if (ok) {
+        gl->setText(dGl);
+        nl->setText(dNl);
     }
 }
 

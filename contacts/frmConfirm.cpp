@@ -14,7 +14,7 @@
 
 namespace {
 
-QTreeWidget* makeList(QWidget* parent, const char* name, const std::vector<std::array<QString, 15>>& rows)
+QTreeWidget* makeList(QWidget* parent, const char* name, const QList<QStringList>& rows)
 {
     static const char* const titles[] = {"姓名", "类别", "部门/类型", "移动电话", "其他电话", "出生日期", "结婚日期", "卡号",
                                          "卡型", "积分/金额", "性别", "公司名称", "地址", "身份证号", "备注"};
@@ -30,8 +30,8 @@ QTreeWidget* makeList(QWidget* parent, const char* name, const std::vector<std::
     list->setHeaderLabels(header);
     for (int c = 0; c < 15; ++c)
         list->header()->resizeSection(c, tw(widths[c]));
-    for (const auto& r : rows) {
-        auto* item = new QTreeWidgetItem(list, QStringList(r.begin(), r.end()));
+    for (const QStringList& r : rows) {
+        auto* item = new QTreeWidgetItem(list, r);
         item->setForeground(0, Qt::red);
     }
     return list;
@@ -51,8 +51,8 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmConfirm"));
     setWindowTitle(QStringLiteral("生日记录新增/修改确认?"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    const Station& c = g();
-    const bool batch = cs().gBirthEdit.Batch;
+    const ContactState& c = cs();
+    const bool batch = c.gBirthEdit.Batch;
 
     text(this, QStringLiteral("◆"), 120, 120, 240, 300);
     text(this, QStringLiteral("生日类别:"), 360, 120, 1000, 300);
@@ -87,7 +87,7 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
     no->setObjectName(QStringLiteral("cmdNo"));
     no->setGeometry(TwRect(8300, y, 1400, 400));
     connect(yes, &QPushButton::clicked, this, [this] {
-        g().gConfirmOK = true;
+        cs().gConfirmOK = true;
         accept();
     });
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
@@ -97,8 +97,8 @@ FrmConfirm::FrmConfirm(QWidget* owner) : QDialog(owner)
 
 bool RunConfirm(QWidget* owner)
 {
-    g().gConfirmOK = false;
+    cs().gConfirmOK = false;
     FrmConfirm dlg(owner);
     svc().dialogs->exec(&dlg);
-    return g().gConfirmOK;
+    return cs().gConfirmOK;
 }

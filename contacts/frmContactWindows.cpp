@@ -21,12 +21,14 @@ public:
     void MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
                           const QStringList& classes) override
     {
-        host_.MyAboutHaveItems(type, names, types, classes);
+        cs().gConfirmExist = host_.MyAboutHaveItems(type, names, types, classes);
     }
-    bool MyAboutHaveItems1(const std::vector<int32_t>& positions, std::vector<bool>& flags, const QStringList& names,
+    bool MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags, const QStringList& names,
                            const QStringList& types, const QStringList& classes) override
     {
-        return host_.MyAboutHaveItems1(positions, flags, names, types, classes);
+        bool more = false;
+        cs().gConfirmBatch = host_.MyAboutHaveItems1(positions, flags, names, types, classes, more);
+        return more;
     }
     QList<BatchRowTexts> batchRows() override
     {

@@ -87,8 +87,6 @@ struct Station {
     // Rows of 15 fields for the duplicate confirmation.
     std::vector<std::array<QString, 15>> gConfirmExist;
     std::vector<std::array<QString, 15>> gConfirmBatch;
-    bool gConfirmOK = false;  // the answer of the duplicate confirmation
-    QString gConfirmType;     // the category it shows
     QString gNewType;
 
     // ---- reminder texts ----

@@ -77,10 +77,10 @@ public:
     void focusList() override;
     int MyTelHave(const QString& tel) override;
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
-    void MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
-                          const QStringList& classes) override;
-    bool MyAboutHaveItems1(const std::vector<int32_t>& positions, std::vector<bool>& flags, const QStringList& names,
-                           const QStringList& types, const QStringList& classes) override;
+    QList<QStringList> MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
+                                        const QStringList& classes) override;
+    QList<QStringList> MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags, const QStringList& names,
+                                         const QStringList& types, const QStringList& classes, bool& more) override;
     // The Delete key, whichever control has the focus.
     void Form_KeyDown(int key);
 

@@ -4,8 +4,7 @@
 #include "frmGet.h"
 
 #include "contacts/contact_services.h"
-#include "dup_probes.h"
-
+#include "core/database.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "core/tab_type.h"
@@ -17,15 +16,12 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <array>
-
 namespace {
 
 // The texts a duplicate question shows of a row: name, category, department,
 // mobile, other phone, birth, wedding, card number, card type, points, sex,
 // company, address, identity number, remark.
-std::array<QString, 15> confirmTexts(const ContactRow& r)
+QStringList confirmTexts(const ContactRow& r)
 {
     return {r.text,
             r.column(colType),
@@ -107,7 +103,17 @@ void FrmGet::ProcTelSelect() { smsWindows().ProcTelSelect(); }
 
 void FrmGet::focusList() { listOnShow()->setFocus(); }
 
-int FrmGet::MyTelHave(const QString& tel) { return ::MyTelHave(tel); }
+int FrmGet::MyTelHave(const QString& tel)
+{
+    if (TrimBlanks(tel).isEmpty())
+        return -1;
+    Query q(*g().gCnWork, QStringLiteral("SELECT count(*) FROM birthday WHERE Tel = ?"), {tel});
+    const bool row = q.next();
+    const qint64 n = row ? q.integer(0) : 0;
+    if (!q.ok())
+        return 0;
+    return n > 0 ? 1 : -1;
+}
 
 bool FrmGet::MyAboutHave(const QString& type, const QString& name, const QString& cls)
 {
@@ -118,39 +124,39 @@ bool FrmGet::MyAboutHave(const QString& type, const QString& name, const QString
     return false;
 }
 
-void FrmGet::MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
-                              const QStringList& classes)
+QList<QStringList> FrmGet::MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
+                                            const QStringList& classes)
 {
-    auto& out = g().gConfirmExist;
-    out.clear();
+    QList<QStringList> rows;
     const QTreeWidget* list = ListView1_[size_t(GetTypeIndex(TrimBlanks(type)) - 1)];
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const ContactRow r = rowOf(list, i);
         for (qsizetype k = 0; k < names.size(); ++k)
             if (sameContact(r, names[k], types.value(k), classes.value(k))) {
-                out.push_back(confirmTexts(r));
+                rows << confirmTexts(r);
                 break;
             }
     }
+    return rows;
 }
 
-bool FrmGet::MyAboutHaveItems1(const std::vector<int32_t>& positions, std::vector<bool>& flags,
-                               const QStringList& names, const QStringList& types, const QStringList& classes)
+QList<QStringList> FrmGet::MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags,
+                                             const QStringList& names, const QStringList& types,
+                                             const QStringList& classes, bool& more)
 {
-    auto& out = g().gConfirmBatch;
-    out.clear();
-    const size_t n = std::min(positions.size(), flags.size());
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            if (names.value(qsizetype(i)) == names.value(qsizetype(j)) &&
-                types.value(qsizetype(i)) == types.value(qsizetype(j)) &&
-                classes.value(qsizetype(i)) == classes.value(qsizetype(j)))
+    for (bool& f : flags)
+        f = false;
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        for (qsizetype j = i + 1; j < positions.size(); ++j)
+            if (names[i] == names[j] && types[i] == types[j] && classes[i] == classes[j])
                 flags[i] = flags[j] = true;
+    QList<QStringList> rows;
     const QTreeWidget* list = listOnShow();
-    for (size_t i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < positions.size(); ++i)
         if (flags[i] && positions[i] >= 1 && positions[i] <= list->topLevelItemCount())
-            out.push_back(confirmTexts(rowOf(list, positions[i] - 1)));
-    return out.size() > 1;
+            rows << confirmTexts(rowOf(list, positions[i] - 1));
+    more = rows.size() > 1;
+    return rows;
 }
 
 void FrmGet::Form_KeyDown(int key)

@@ -1,6 +1,5 @@
 #include "contacts/contact_validation.h"
 #include "fake_probes.h"
-#include "core/station.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -232,9 +231,8 @@ TEST_F(ValidationTest, DepartmentOfANamesakeAsksForConfirmation)
     EXPECT_EQ(r.check.box, EditBox::About);
     EXPECT_TRUE(r.check.message.isEmpty());
     EXPECT_EQ(f.Class, QStringLiteral("市场部"));  // the cleaning stays in the box
-    EXPECT_EQ(g().gConfirmType, QStringLiteral("客户"));
-    ASSERT_EQ(g().gConfirmExist.size(), 1u);
-    EXPECT_EQ(g().gConfirmExist[0], FakeProbes::row(QStringLiteral("张三"), QStringLiteral("客户"), QStringLiteral("市场部")));
+    EXPECT_EQ(cs().gConfirmType, QStringLiteral("客户"));
+    EXPECT_EQ(cs().gConfirmExist, (QList<QStringList>{{QStringLiteral("张三"), QStringLiteral("客户"), QStringLiteral("市场部")}}));
     EXPECT_FALSE(e.OK);
     EXPECT_EQ(e.Class, QStringLiteral("销售部"));
 
@@ -318,8 +316,8 @@ TEST_F(ValidationTest, BatchCandidatesAndConfirmation)
     EXPECT_EQ(confirms, 1);
     EXPECT_EQ(status, QStringLiteral("生日类别'客户'的姓名'王五'已经存在，请重新选择生日类别！"));
     EXPECT_EQ(probes.aboutAsked, QStringList{QStringLiteral("客户|王五|A")});
-    EXPECT_EQ(g().gConfirmExist.size(), 1u);
-    EXPECT_TRUE(g().gConfirmBatch.empty());
+    EXPECT_EQ(cs().gConfirmExist.size(), 1);
+    EXPECT_TRUE(cs().gConfirmBatch.isEmpty());
     EXPECT_FALSE(e.OK);
 
     // Two candidates that would become equal to each other.
@@ -330,8 +328,8 @@ TEST_F(ValidationTest, BatchCandidatesAndConfirmation)
     confirmAnswer = true;
     r = AcceptBatch(f, pair, e, probes, [this] { ++confirms; return confirmAnswer; }, status);
     EXPECT_EQ(r.outcome, OkOutcome::Accepted);
-    EXPECT_EQ(g().gConfirmBatch.size(), 2u);
-    EXPECT_TRUE(g().gConfirmExist.empty());
+    EXPECT_EQ(cs().gConfirmBatch.size(), 2);
+    EXPECT_TRUE(cs().gConfirmExist.isEmpty());
     EXPECT_TRUE(e.OK && e.BatchClass && !e.BatchType && !e.BatchNums && !e.BatchDuanxin);
     EXPECT_EQ(e.Class, QStringLiteral("C"));
     EXPECT_EQ(probes.classes, QStringList{QStringLiteral("客户|C")});

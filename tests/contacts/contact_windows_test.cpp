@@ -42,14 +42,16 @@ struct FakeHost : ContactHost {
     void focusList() override {}
     int MyTelHave(const QString&) override { return -1; }
     bool MyAboutHave(const QString&, const QString& name, const QString&) override { return name == namesake; }
-    void MyAboutHaveItems(const QString&, const QStringList& names, const QStringList&, const QStringList&) override
+    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList& names, const QStringList&,
+                                        const QStringList&) override
     {
-        g().gConfirmExist.push_back({names.value(0)});
+        return {names};
     }
-    bool MyAboutHaveItems1(const std::vector<int32_t>&, std::vector<bool>&, const QStringList&, const QStringList&,
-                           const QStringList&) override
+    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
+                                         const QStringList&, bool& more) override
     {
-        return false;
+        more = false;
+        return {};
     }
     QList<ContactRow> selected;
     QString namesake;
@@ -115,8 +117,7 @@ TEST_F(ContactWindowsTest, EditorOfAnotherOpenerReturnsItsResult)
     BirthEditRec e;
     FillForAdd(e, QStringLiteral("客户"));
     fakes().dialogs.scripts[QStringLiteral("frmConfirm")] = [](QDialog* d) {
-        EXPECT_EQ(g().gConfirmExist.size(), 1u);
-        EXPECT_EQ(g().gConfirmExist.at(0)[0], QStringLiteral("同名"));
+        EXPECT_EQ(cs().gConfirmExist, (QList<QStringList>{{QStringLiteral("同名")}}));
         d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         return 1;
     };

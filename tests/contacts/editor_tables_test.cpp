@@ -14,7 +14,7 @@ struct ListProbes : EditorProbes {
     int MyTelHave(const QString&) override { return -1; }
     bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
     void MyAboutHaveItems(const QString&, const QStringList&, const QStringList&, const QStringList&) override {}
-    bool MyAboutHaveItems1(const std::vector<int32_t>&, std::vector<bool>&, const QStringList&, const QStringList&,
+    bool MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
                            const QStringList&) override
     {
         return false;

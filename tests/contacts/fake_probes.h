@@ -4,10 +4,7 @@
 #include "contacts/contact_state.h"
 #include "contacts/editor_probes.h"
 
-#include "core/station.h"
-
 #include <QSet>
-#include <array>
 
 struct FakeProbes : EditorProbes {
     int MyTelHave(const QString& tel) override
@@ -24,31 +21,22 @@ struct FakeProbes : EditorProbes {
                           const QStringList& classes) override
     {
         for (int i = 0; i < names.size(); ++i)
-            g().gConfirmExist.push_back(row(names[i], types[i], classes[i]));
+            cs().gConfirmExist << QStringList{names[i], types[i], classes[i]};
     }
-    bool MyAboutHaveItems1(const std::vector<int32_t>& positions, std::vector<bool>& flags, const QStringList& names,
+    bool MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags, const QStringList& names,
                            const QStringList& types, const QStringList& classes) override
     {
-        const int n = int(positions.size());
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                if (i != j && names[i] == names[j] && types[i] == types[j] && classes[i] == classes[j])
-                    flags[size_t(i)] = true;
         int marked = 0;
-        for (int i = 0; i < n; ++i)
-            if (flags[size_t(i)]) {
+        for (int i = 0; i < positions.size(); ++i)
+            for (int j = 0; j < positions.size(); ++j)
+                if (i != j && names[i] == names[j] && types[i] == types[j] && classes[i] == classes[j])
+                    flags[i] = true;
+        for (int i = 0; i < positions.size(); ++i)
+            if (flags[i]) {
                 ++marked;
-                g().gConfirmBatch.push_back(row(names[i], types[i], classes[i]));
+                cs().gConfirmBatch << QStringList{names[i], types[i], classes[i]};
             }
         return marked > 1;
-    }
-    static std::array<QString, 15> row(const QString& name, const QString& type, const QString& cls)
-    {
-        std::array<QString, 15> r;
-        r[0] = name;
-        r[1] = type;
-        r[2] = cls;
-        return r;
     }
     void AddClassToMdb(const QString& type, const QString& cls) override { classes << type + QLatin1Char('|') + cls; }
     void AddChenhuToMdb(const QString& chenhu) override { chenhus << chenhu; }

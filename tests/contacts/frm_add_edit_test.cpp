@@ -432,9 +432,9 @@ TEST_F(FrmAddEditTest, TextBoxesKeepTheirWidthsAndEscClosesNothing)
 TEST_F(FrmAddEditTest, ConfirmationOfABatchShowsBothLists)
 {
     cs().gBirthEdit.Batch = true;
-    g().gConfirmType = QStringLiteral("客户");
-    g().gConfirmExist = {FakeProbes::row(QStringLiteral("王五"), {}, {}), FakeProbes::row(QStringLiteral("王五"), {}, {})};
-    g().gConfirmBatch = {FakeProbes::row(QStringLiteral("赵六"), {}, {})};
+    cs().gConfirmType = QStringLiteral("客户");
+    cs().gConfirmExist = {QStringList{QStringLiteral("王五")}, QStringList{QStringLiteral("王五")}};
+    cs().gConfirmBatch = {QStringList{QStringLiteral("赵六")}};
     FrmConfirm f(nullptr);
     EXPECT_EQ(f.list1()->topLevelItemCount(), 2);
     EXPECT_EQ(f.list1()->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));

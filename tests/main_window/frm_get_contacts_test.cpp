@@ -104,16 +104,21 @@ TEST_F(FrmGetContactsTest, RowsSelectionAndProbesOfTheLists)
 
     EXPECT_TRUE(w->MyAboutHave(QStringLiteral("客户"), QStringLiteral(" 甲 "), QStringLiteral("B")));
     EXPECT_FALSE(w->MyAboutHave(QStringLiteral("客户"), QStringLiteral("甲"), QStringLiteral("C")));
-    w->MyAboutHaveItems(QStringLiteral("客户"), {QStringLiteral("甲")}, {QStringLiteral("客户")}, {QStringLiteral("A")});
-    ASSERT_EQ(g().gConfirmExist.size(), 1u);
-    EXPECT_EQ(g().gConfirmExist[0][14], QStringLiteral("备注1"));
+    const QList<QStringList> found = w->MyAboutHaveItems(QStringLiteral("客户"), {QStringLiteral("甲")},
+                                                         {QStringLiteral("客户")}, {QStringLiteral("A")});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].size(), 15);
+    EXPECT_EQ(found[0][14], QStringLiteral("备注1"));
 
-    std::vector<bool> flags{false, false, false};
-    EXPECT_TRUE(w->MyAboutHaveItems1({1, 2, 3}, flags, {QStringLiteral("甲"), QStringLiteral("甲"), QStringLiteral("乙")},
-                                     {QStringLiteral("客户"), QStringLiteral("客户"), QStringLiteral("客户")},
-                                     {QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("C")}));
-    EXPECT_EQ(flags, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(g().gConfirmBatch.size(), 2u);
+    QList<bool> flags{false, false, false};
+    bool more = false;
+    const QList<QStringList> batch =
+        w->MyAboutHaveItems1({1, 2, 3}, flags, {QStringLiteral("甲"), QStringLiteral("甲"), QStringLiteral("乙")},
+                             {QStringLiteral("客户"), QStringLiteral("客户"), QStringLiteral("客户")},
+                             {QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("C")}, more);
+    EXPECT_TRUE(more);
+    EXPECT_EQ(flags, (QList<bool>{true, true, false}));
+    EXPECT_EQ(batch.size(), 2);
 
     AddContact(g().gCnLocal, TestContact(QStringLiteral("丙")).set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
     EXPECT_EQ(w->MyTelHave(QStringLiteral("13900000001")), 1);
