@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What the logic asks of the main window; empty until the window sets them.
@@ -16,6 +17,7 @@ struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
+    std::function<void()> showFloating;  // shows the floating ticker and ticks 浮动窗口(&F)
 };
 
 struct Station {
@@ -83,6 +85,10 @@ struct Station {
     std::array<QString, 3> gTxStatus;
 
     StationUi ui;
+
+    // The notes subsystem's own state (today's lists, the window hand-overs),
+    // made by that subsystem on first use.
+    std::shared_ptr<void> notes;
 
     bool isMaster() const { return gSetup.strC_S.str() == QLatin1String("S"); }
     // The folder of the database file, ending with its separator.
