@@ -129,49 +129,49 @@ void SortJsTx(std::vector<JsTxOccRec>& list)
     const size_t n = list.size();
     if (n < 2)
         return;
-    std::vector<int64_t> key(n);
-    for (size_t i = 0; i < n; ++i)
-        key[i] = list[i].OccDate.toJulianDay() * 1440 + JsTimeMinutes(list[i].strTime);
-
     // A selection sort picks, at each position p, the last of the smallest
     // keys at p and after it and exchanges it with p. A tournament tree over
-    // the positions finds that element in log n, so long lists stay quick.
+    // the positions finds that element in log n; each leaf holds the key of
+    // its position with the position inverted below it, so the plain minimum
+    // is the last of the smallest. The records move once at the end.
+    constexpr int kPosBits = 26;
+    constexpr uint64_t kPosMask = (uint64_t(1) << kPosBits) - 1;
+    constexpr uint64_t kDone = UINT64_MAX;
+    std::vector<uint64_t> key(n);
+    std::vector<size_t> at(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t minute = list[i].OccDate.toJulianDay() * 1440 + JsTimeMinutes(list[i].strTime);
+        key[i] = uint64_t(std::max<int64_t>(minute, 0)) << kPosBits;
+        at[i] = i;
+    }
     size_t size = 1;
     while (size < n)
         size <<= 1;
-    constexpr int64_t kDone = INT64_MAX;
-    std::vector<int64_t> k(n);
-    for (size_t i = 0; i < n; ++i)
-        k[i] = key[i];
-    std::vector<int> tree(2 * size, -1);
-    auto better = [&](int a, int b) {
-        if (a < 0)
-            return b;
-        if (b < 0)
-            return a;
-        if (k[a] != k[b])
-            return k[a] < k[b] ? a : b;
-        return std::max(a, b);  // the later one wins a tie
-    };
-    auto update = [&](size_t i) {
+    std::vector<uint64_t> tree(2 * size, kDone);
+    auto leaf = [&](size_t i) { return key[i] | (kPosMask - i); };
+    auto update = [&](size_t i, uint64_t v) {
         size_t node = size + i;
-        tree[node] = int(i);
+        tree[node] = v;
         for (node >>= 1; node >= 1; node >>= 1)
-            tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+            tree[node] = std::min(tree[2 * node], tree[2 * node + 1]);
     };
     for (size_t i = 0; i < n; ++i)
-        tree[size + i] = int(i);
+        tree[size + i] = leaf(i);
     for (size_t node = size - 1; node >= 1; --node)
-        tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+        tree[node] = std::min(tree[2 * node], tree[2 * node + 1]);
 
     for (size_t p = 0; p + 1 < n; ++p) {
-        const size_t j = size_t(tree[1]);
+        const size_t j = size_t(kPosMask - (tree[1] & kPosMask));
         if (j != p) {
-            std::swap(list[p], list[j]);
-            std::swap(k[p], k[j]);
-            update(j);
+            std::swap(at[p], at[j]);
+            std::swap(key[p], key[j]);
+            update(j, leaf(j));
         }
-        k[p] = kDone;
-        update(p);
+        update(p, kDone);
     }
+    std::vector<JsTxOccRec> sorted;
+    sorted.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted.push_back(std::move(list[at[i]]));
+    list = std::move(sorted);
 }
