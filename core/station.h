@@ -18,6 +18,8 @@ struct StationUi {
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
     std::function<void()> showFloating;  // shows the floating ticker and ticks 浮动窗口(&F)
+    std::function<void()> autoBackupJs;  // the automatic note backup
+    std::function<void()> autoBackupRz;  // the automatic work-log backup
 };
 
 struct Station {

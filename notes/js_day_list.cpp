@@ -1,5 +1,6 @@
 #include "js_day_list.h"
 
+#include "js_date_texts.h"
 #include "js_state.h"
 #include "js_store.h"
 #include "js_today.h"
@@ -7,16 +8,6 @@
 #include "core/date_text.h"
 #include "core/lunar.h"
 
-namespace {
-
-QString weekdayName(const QDate& d)
-{
-    static const char16_t* const names[] = {u"星期日", u"星期一", u"星期二", u"星期三",
-                                            u"星期四", u"星期五", u"星期六"};
-    return QString::fromUtf16(names[d.dayOfWeek() % 7]);
-}
-
-}  // namespace
 
 void myJsItemProc(const QString& item, QString& procDate, int32_t& Id, QString& row)
 {
@@ -33,7 +24,7 @@ QString JsTodayHeader(const QDate& today)
 {
     QString sx, dayName, term, monthSize, festivals;
     GlToNl(today, sx, dayName, term, monthSize, festivals);
-    return DateTextNoBlank(GlDateText(today)) + QLatin1Char('(') + weekdayName(today) + QStringLiteral(") ") +
+    return DateTextNoBlank(GlDateText(today)) + QLatin1Char('(') + JsWeekdayName(today) + QStringLiteral(") ") +
            QString(sx).remove(QLatin1Char(' '));
 }
 
