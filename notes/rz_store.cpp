@@ -1,5 +1,6 @@
 #include "rz_store.h"
 
+#include "core/date_text.h"
 #include "core/station.h"
 
 #include <QStringList>
@@ -110,4 +111,20 @@ RzCheck RzEditorCheck(const QString& dateText, const QString& content)
     }
     r.ok = true;
     return r;
+}
+
+bool ReadRzRows(std::vector<RzListRow>& rows)
+{
+    rows.clear();
+    Query q(cn(), QStringLiteral("SELECT ID, Start, Content FROM Gzrz"));
+    while (q.next()) {
+        RzListRow r;
+        r.Id = int32_t(q.integer(0));
+        r.date = GlDateText(DbParseDate(q.textOrEmpty(1)));
+        r.text = RzShownText(q.textOrEmpty(2));
+        if (!q.ok())
+            break;
+        rows.push_back(r);
+    }
+    return q.ok();
 }

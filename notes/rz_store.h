@@ -32,3 +32,13 @@ struct RzCheck {
     int selLength = 0;
 };
 RzCheck RzEditorCheck(const QString& dateText, const QString& content);
+
+// One row of the work-log manager: key ID, the day's solar date text and the
+// shown text.
+struct RzListRow {
+    int32_t Id = 0;
+    QString date;
+    QString text;
+};
+// Every entry; false on a database error, with the rows read before it.
+bool ReadRzRows(std::vector<RzListRow>& rows);

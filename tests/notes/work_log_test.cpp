@@ -20,6 +20,18 @@ TEST_F(WorkLogStore, OneEntryPerDayIsFoundByItsDay)
     EXPECT_EQ(EditRzToMdb(id + 5, QStringLiteral("x")), 1);
 }
 
+TEST_F(WorkLogStore, RowsShowTheDayAndTheShortenedText)
+{
+    AddRzToMdb(D("2014-10-31"), QString(101, QChar(u'日')));
+    std::vector<RzListRow> rows;
+    ASSERT_TRUE(ReadRzRows(rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].date, QStringLiteral("公历2014年 10月31日"));
+    EXPECT_EQ(rows[0].text, QString(97, QChar(u'日')) + QStringLiteral(">>>"));
+    g().gCnLocal.exec(QStringLiteral("DROP TABLE Gzrz"));
+    EXPECT_FALSE(ReadRzRows(rows));
+}
+
 TEST_F(WorkLogStore, DeleteAllOrNoneAndErrors)
 {
     std::vector<int32_t> ids;
