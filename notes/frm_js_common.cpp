@@ -1,0 +1,55 @@
+#include "frm_js_common.h"
+
+#include "core/helpers.h"
+#include "core/station.h"
+#include "main_window/ui_forms.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QStatusBar>
+
+QPushButton* JsButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    return b;
+}
+
+QLabel* JsLabel(QWidget* parent, const QString& text, int x, int y, int w, int h)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    return l;
+}
+
+QLabel* JsStatusBar(QWidget* parent, int width, int height)
+{
+    auto* bar = new QStatusBar(parent);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setGeometry(0, tw(height) - tw(330), tw(width), tw(330));
+    auto* l = new QLabel(bar);
+    l->setObjectName(QStringLiteral("Panel1"));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(l, 1);
+    return l;
+}
+
+void JsTextColours(QWidget* w)
+{
+    const Station& s = g();
+    const int skin = s.gSetup.intNowSkin >= 1 && s.gSetup.intNowSkin <= 4 ? s.gSetup.intNowSkin : 1;
+    auto colour = [&](int role) {
+        const int v = HexToRgb(s.gSkinColor[size_t(role)][size_t(skin)]);
+        return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
+    };
+    if (s.gSkinColor[1][size_t(skin)].isEmpty())
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour(1));
+    p.setColor(QPalette::Text, colour(2));
+    w->setPalette(p);
+}
