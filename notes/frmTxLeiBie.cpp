@@ -35,8 +35,7 @@ FrmTxLeiBie::FrmTxLeiBie(QWidget* parent) : QDialog(parent)
     lstLeiBie_->setSortingEnabled(true);
     auto* cmdNo = JsButton(this, "cmdNo", QStringLiteral("关闭(&E)"), 2640, 3540);
     panel_ = JsStatusBar(this, kWidth, kHeight);
-    JsTextColours(txtLeiBie_);
-    JsTextColours(lstLeiBie_);
+    JsApplySkin(this);
 
     connect(txtLeiBie_, &QLineEdit::textChanged, this, [this] { txtLeiBie_Change(); });
     connect(txtLeiBie_, &QLineEdit::returnPressed, this, [this] {

@@ -4,7 +4,11 @@
 #include "core/station.h"
 #include "main_window/ui_forms.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
@@ -38,18 +42,26 @@ QLabel* JsStatusBar(QWidget* parent, int width, int height)
     return l;
 }
 
-void JsTextColours(QWidget* w)
+void JsApplySkin(QWidget* window)
 {
     const Station& s = g();
     const int skin = s.gSetup.intNowSkin >= 1 && s.gSetup.intNowSkin <= 4 ? s.gSetup.intNowSkin : 1;
+    if (s.gSkinColor[1][size_t(skin)].isEmpty())
+        return;
     auto colour = [&](int role) {
         const int v = HexToRgb(s.gSkinColor[size_t(role)][size_t(skin)]);
         return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
     };
-    if (s.gSkinColor[1][size_t(skin)].isEmpty())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour(1));
-    p.setColor(QPalette::Text, colour(2));
-    w->setPalette(p);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!(qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+              qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w)))
+            continue;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, colour(1));
+        p.setColor(QPalette::Text, colour(2));
+        w->setPalette(p);
+    }
 }
+
+void JsPickSolar(QWidget*, int, int, QString&, QString&) {}
+void JsPickLunar(QWidget*, int, int, QString&, QString&) {}

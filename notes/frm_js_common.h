@@ -14,5 +14,10 @@ QPushButton* JsButton(QWidget* parent, const char* name, const QString& text, in
 QLabel* JsLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 255);
 // The status bar along the bottom of a window `width` x `height` twips; its panel 1.
 QLabel* JsStatusBar(QWidget* parent, int width, int height);
-// Background role 1 and text role 2 of the current skin.
-void JsTextColours(QWidget* w);
+// Background role 1 and text role 2 of the current skin for every entry box,
+// list and combo box of a window.
+void JsApplySkin(QWidget* window);
+// The solar (lunar) date picker modal over a dialog at (left, top) in twips,
+// with gModal 2 while it is up; a picked day sets both texts.
+void JsPickSolar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl);
+void JsPickLunar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl);
