@@ -2,6 +2,7 @@
 // Everything one running station holds for the whole run. Routines reach the
 // current station through g(); tests hold several stations and switch with
 // StationScope.
+#include "core/db_files.h"
 #include "platform/db.h"
 #include "records.h"
 
@@ -32,7 +33,7 @@ struct Station {
     QString gDbPath;      // this station's database file
     QString gAppPath;     // program folder; empty after a start with a command line
     QString gCommandLine; // the whole argument text, empty without one
-    QString dbKey = QStringLiteral("913748");
+    QString dbKey = DbDefaultKey();
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 

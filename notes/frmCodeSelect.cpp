@@ -5,7 +5,8 @@
 #include "js_state.h"
 
 #include "core/station.h"
-#include "main_window/ui_forms.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
 
 #include <QHeaderView>
 #include <QLabel>

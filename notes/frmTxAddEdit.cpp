@@ -12,7 +12,8 @@
 #include "core/helpers.h"
 #include "core/lunar.h"
 #include "core/station.h"
-#include "main_window/ui_forms.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
 #include "platform/services.h"
 
 #include <QCheckBox>

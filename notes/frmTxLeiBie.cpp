@@ -4,7 +4,8 @@
 #include "js_state.h"
 #include "js_store.h"
 
-#include "main_window/ui_forms.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,15 +1,12 @@
 #include "frm_js_common.h"
 
-#include "core/helpers.h"
+#include "calendar/calendar_windows.h"
 #include "core/station.h"
-#include "main_window/ui_forms.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
+#include "ui/skin.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -42,26 +39,20 @@ QLabel* JsStatusBar(QWidget* parent, int width, int height)
     return l;
 }
 
-void JsApplySkin(QWidget* window)
+void JsApplySkin(QWidget* window) { ApplySkin(window); }
+
+void JsPickSolar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl)
 {
-    const Station& s = g();
-    const int skin = s.gSetup.intNowSkin >= 1 && s.gSetup.intNowSkin <= 4 ? s.gSetup.intNowSkin : 1;
-    if (s.gSkinColor[1][size_t(skin)].isEmpty())
-        return;
-    auto colour = [&](int role) {
-        const int v = HexToRgb(s.gSkinColor[size_t(role)][size_t(skin)]);
-        return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-    };
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!(qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-              qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w)))
-            continue;
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, colour(1));
-        p.setColor(QPalette::Text, colour(2));
-        w->setPalette(p);
-    }
+    Station& s = g();
+    s.gModal = 2;
+    calendarWindows().showInDate(owner, left, top, gDateGl, gDateNl);
+    s.gModal = 1;
 }
 
-void JsPickSolar(QWidget*, int, int, QString&, QString&) {}
-void JsPickLunar(QWidget*, int, int, QString&, QString&) {}
+void JsPickLunar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl)
+{
+    Station& s = g();
+    s.gModal = 2;
+    calendarWindows().showInDate1(owner, left, top, gDateGl, gDateNl);
+    s.gModal = 1;
+}

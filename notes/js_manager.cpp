@@ -149,7 +149,14 @@ JsListRow JsRowFromEdit(int32_t Id, const JsTxEditRec& e)
 JsTxEditRec JsNewEdit(const QDate& day, const QString& presetTitle, const QString& category)
 {
     JsTxEditRec e;
+    e.OK = false;
     e.PresetTitle = presetTitle;
+    e.strIsGl = QStringLiteral("是");
+    e.strTime = QStringLiteral("08:00");
+    e.strStyle = QStringLiteral("单次");
+    e.strIsEnd = QStringLiteral("否");
+    e.strFlag = QStringLiteral(" ");
+    e.Opt = QStringLiteral("否");
     e.GlStart = JsDateWeekText(day, false, false);
     e.NlStart = JsDateWeekText(day, true, false);
     if (category != QStringLiteral("全部类别"))

@@ -10,30 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-// The note editor's hand-over (gJsTxEdit).
-struct JsTxEditRec {
-    QString PresetTitle;
-    bool OK = false;
-    QString strIsGl = QStringLiteral("是");
-    QString GlStart;
-    QString NlStart;
-    QString strTime = QStringLiteral("08:00");
-    QString strTitle;
-    QString strStyle = QStringLiteral("单次");
-    int16_t intNum1 = 0;
-    uint8_t intNum2 = 0;
-    QString strIsEnd = QStringLiteral("否");
-    QString GlEnd;
-    QString NlEnd;
-    QString strLeiBie;
-    QString strFlag = QStringLiteral(" ");
-    QString strBeizhu;
-    QString strPic;
-    QString strProcDate;
-    QString Opt = QStringLiteral("否");
-    QString strContent;
-};
-
 struct NotesState {
     // Today's occurrences and the note-SMS list (gJsTxToday, gJsTxDx).
     std::vector<JsTxOccRec> gJsTxToday;
