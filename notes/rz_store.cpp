@@ -128,3 +128,5 @@ bool ReadRzRows(std::vector<RzListRow>& rows)
     }
     return q.ok();
 }
+
+bool RzFindMatch(const QString& shown, const QString& findText) { return shown.contains(findText); }

@@ -42,3 +42,7 @@ struct RzListRow {
 };
 // Every entry; false on a database error, with the rows read before it.
 bool ReadRzRows(std::vector<RzListRow>& rows);
+
+// Does a row's shown text match the find text? The find text is a pattern
+// between two "*": ? one character, * any run, # one digit, [..] one of a set.
+bool RzFindMatch(const QString& shown, const QString& findText);
