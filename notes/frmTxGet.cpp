@@ -229,6 +229,7 @@ void FrmTxGet::ListView1_ColumnClick(int column)
 
 void FrmTxGet::optRange_Click(bool range)
 {
+    (range ? optRange_ : optAll_)->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(txtStart_), static_cast<QWidget*>(txtEnd_), static_cast<QWidget*>(lblTo_)})
         w->setVisible(range);
     if (!range) {
