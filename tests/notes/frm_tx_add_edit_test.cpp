@@ -1,5 +1,8 @@
 #include "notes_db.h"
 
+#include "calendar/calendar_windows.h"
+#include "core/date_text.h"
+#include "core/lunar.h"
 #include "fakes/fake_services.h"
 #include "notes/frmCodeSelect.h"
 #include "notes/frmTxAddEdit.h"
@@ -17,6 +20,20 @@
 #include <QTreeWidget>
 
 namespace {
+
+class PickingCalendar : public NullCalendarWindows {
+public:
+    void showInDate(QWidget*, int, int, QString& gl, QString& nl) override
+    {
+        modal = g().gModal;
+        if (!next.isValid())
+            return;
+        gl = GlDateText(next);
+        nl = GlToNl(next);
+    }
+    QDate next;
+    int modal = -1;
+};
 
 class Editor : public NotesDb {
 protected:
@@ -276,6 +293,61 @@ TEST_F(Editor, PicturePaneOpensOnlyAPictureAndRefusesALongPath)
     c<QLineEdit>("txtTitle")->setText(QStringLiteral("t"));
     w->cmdOK_Click();
     EXPECT_EQ(e.strPic, QString());
+}
+
+TEST_F(Editor, PickedDatesFollowTheirRules)
+{
+    InitNlInfo();
+    PickingCalendar cal;
+    SetCalendarWindows(&cal);
+    g().gModal = 1;
+    open();
+    // A new start: its weekday alone ticked, its day of the month chosen.
+    cal.next = D("2025-01-20");
+    w->txtStartGl_Click();
+    EXPECT_EQ(cal.modal, 2);
+    EXPECT_EQ(g().gModal, 1);
+    EXPECT_EQ(c<QLineEdit>("txtStartGl")->text(), QStringLiteral("公历2025年 01月20日 (星期一)"));
+    EXPECT_EQ(c<QLineEdit>("txtStartNl")->text(), GlToNl(D("2025-01-20")) + QStringLiteral(" (星期一)"));
+    EXPECT_TRUE(c<QCheckBox>("chkWeek_1")->isChecked());
+    EXPECT_FALSE(c<QCheckBox>("chkWeek_3")->isChecked());
+    EXPECT_EQ(c<QComboBox>("cboMonth2")->currentText(), QStringLiteral("20"));
+
+    // Ticking the end date with a start after today takes the start's texts.
+    c<QCheckBox>("chkIsEnd")->click();
+    EXPECT_EQ(c<QLineEdit>("txtEndGl")->text(), c<QLineEdit>("txtStartGl")->text());
+    // An end before today, with the start in the future: the start's texts.
+    cal.next = D("2025-01-10");
+    w->txtEndGl_Click();
+    EXPECT_EQ(w->status(), QStringLiteral("截止日期不能早于提醒起始日期!"));
+    EXPECT_EQ(c<QLineEdit>("txtEndGl")->text(), c<QLineEdit>("txtStartGl")->text());
+    cal.next = D("2025-02-28");
+    w->txtEndGl_Click();
+    EXPECT_EQ(c<QLineEdit>("txtEndGl")->text(), QStringLiteral("公历2025年 02月28日 (星期五)"));
+
+    // The processed date lies from the start to today.
+    cal.next = D("2025-01-15");
+    w->txtProcDate_Click();
+    EXPECT_EQ(w->status(), QStringLiteral("处理日期应该处于提醒起始日期和当天之间!"));
+    EXPECT_EQ(c<QLineEdit>("txtProcDate")->text(), QString());
+    EXPECT_EQ(g().gModal, 1);
+    SetCalendarWindows(nullptr);
+}
+
+TEST_F(Editor, AnEndBeforeTodayBecomesToday)
+{
+    InitNlInfo();
+    PickingCalendar cal;
+    SetCalendarWindows(&cal);
+    e = JsNewEdit(D("2025-01-01"), QString(), QString());
+    open();
+    c<QCheckBox>("chkIsEnd")->click();
+    EXPECT_EQ(c<QLineEdit>("txtEndGl")->text(), QStringLiteral("公历2025年 01月15日(星期三)"));
+    cal.next = D("2025-01-10");
+    w->txtEndGl_Click();
+    EXPECT_EQ(w->status(), QStringLiteral("截止日期不能早于今天日期!"));
+    EXPECT_EQ(c<QLineEdit>("txtEndGl")->text(), QStringLiteral("公历2025年 01月15日(星期三)"));
+    SetCalendarWindows(nullptr);
 }
 
 }  // namespace
