@@ -34,18 +34,20 @@ FrmJsContent::FrmJsContent(const QString& header, const QStringList& items, QWid
     setPalette(p);
     setAutoFillBackground(true);
 
-    lblDate_ = JsLabel(this, header, 60, 45, kWidth - 400);
+    lblDate_ = JsLabel(this, header, 60, 45, kWidth - 420);
     lblDate_->setObjectName(QStringLiteral("lblDate"));
     lblDate_->setToolTip(QStringLiteral("按Esc键或点击窗口右上角的关闭按钮退出"));
     imgClose_ = JsLabel(this, QStringLiteral("×"), kWidth - 300, 15, 255, 255);
     imgClose_->setObjectName(QStringLiteral("imgClose"));
     imgClose_->setToolTip(QStringLiteral("点击此关闭按钮退出"));
-    imgClose_->setStyleSheet(QStringLiteral("QLabel { color: gray; } QLabel:hover { color: red; }"));
+    imgClose_->setStyleSheet(QStringLiteral("QLabel { color: black; font-weight: bold; } QLabel:hover { color: red; }"));
+    imgClose_->setAlignment(Qt::AlignCenter);
     imgClose_->installEventFilter(this);
     lstJsContent_ = new QListWidget(this);
     lstJsContent_->setObjectName(QStringLiteral("lstJsContent"));
     lstJsContent_->setGeometry(tw(60), tw(330), tw(kWidth - 120), tw(kHeight - 390));
     lstJsContent_->setToolTip(QStringLiteral("双击提醒弹出提醒处理窗口,按Esc键或点击窗口右上角的关闭按钮退出"));
+    imgClose_->raise();
     connect(lstJsContent_, &QListWidget::itemDoubleClicked, this, [this] { lstJsContent_DblClick(); });
     ApplySkin(this);
 

@@ -60,7 +60,8 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
     setFixedSize(tw(kWidth), tw(kHeight));
 
     auto* bar = new QMenuBar(this);
-    bar->setGeometry(0, 0, tw(kWidth), tw(300));
+    bar->setNativeMenuBar(false);
+    bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
     // The work-log file's import and export come with their own windows.
     file->addAction(QStringLiteral("从外部文件导入工作日志"))->setObjectName(QStringLiteral("mnuRzIn"));

@@ -108,18 +108,18 @@ void FrmTxAddEdit::build()
     }
 
     JsLabel(this, QStringLiteral("起始日期:"), 120, 930, 900);
-    txtStartGl_ = dateBox(this, "txtStartGl", 1020, 900);
-    JsLabel(this, QStringLiteral("(公历)"), 3760, 930, 620);
-    txtStartNl_ = dateBox(this, "txtStartNl", 4400, 900);
-    JsLabel(this, QStringLiteral("(农历)"), 7140, 930, 620);
+    txtStartGl_ = dateBox(this, "txtStartGl", 1230, 900);
+    JsLabel(this, QStringLiteral("(公历)"), 3970, 930, 620);
+    txtStartNl_ = dateBox(this, "txtStartNl", 4610, 900);
+    JsLabel(this, QStringLiteral("(农历)"), 7350, 930, 620);
 
     chkIsEnd_ = new QCheckBox(QStringLiteral("截止日期:"), this);
     chkIsEnd_->setObjectName(QStringLiteral("chkIsEnd"));
-    chkIsEnd_->setGeometry(tw(120), tw(1300), tw(900), tw(315));
-    txtEndGl_ = dateBox(this, "txtEndGl", 1020, 1300);
-    lblEndGl_ = JsLabel(this, QStringLiteral("(公历)"), 3760, 1330, 620);
-    txtEndNl_ = dateBox(this, "txtEndNl", 4400, 1300);
-    lblEndNl_ = JsLabel(this, QStringLiteral("(农历)"), 7140, 1330, 620);
+    chkIsEnd_->setGeometry(tw(120), tw(1300), tw(1100), tw(315));
+    txtEndGl_ = dateBox(this, "txtEndGl", 1230, 1300);
+    lblEndGl_ = JsLabel(this, QStringLiteral("(公历)"), 3970, 1330, 620);
+    txtEndNl_ = dateBox(this, "txtEndNl", 4610, 1300);
+    lblEndNl_ = JsLabel(this, QStringLiteral("(农历)"), 7350, 1330, 620);
     connect(chkIsEnd_, &QCheckBox::clicked, this, [this] { chkIsEnd_Click(); });
 
     JsLabel(this, QStringLiteral("提醒时间:"), 120, 1730, 900);

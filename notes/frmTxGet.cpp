@@ -57,7 +57,8 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     setFixedSize(tw(kWidth), tw(kHeight));
 
     auto* bar = new QMenuBar(this);
-    bar->setGeometry(0, 0, tw(kWidth), tw(300));
+    bar->setNativeMenuBar(false);
+    bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
     // The note file's import and export come with their own windows.
     file->addAction(QStringLiteral("从外部文件导入记事提醒"))->setObjectName(QStringLiteral("mnuJsIn"));
@@ -111,6 +112,9 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     for (int c = 0; c < kJsColumns; ++c)
         headers << JsColumnHeader(c);
     ListView1_->setHeaderLabels(headers);
+    const int widths[kJsColumns] = {1500, 900, 3000, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
+    for (int col = 0; col < kJsColumns; ++col)
+        ListView1_->setColumnWidth(col, tw(widths[col]));
     ListView1_->header()->setSectionsClickable(true);
     ListView1_->header()->setSortIndicatorShown(true);
     connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
