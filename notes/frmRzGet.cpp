@@ -270,8 +270,11 @@ void FrmRzGet::cmdFind_Click()
 
 void FrmRzGet::switchTo(int target)
 {
-    close();
-    forms().unload(QStringLiteral("frmRzGet"));
+    // A manager the forms registry made is unloaded, any other only closed.
+    if (forms().find(QStringLiteral("frmRzGet")) == this)
+        forms().unload(QStringLiteral("frmRzGet"));
+    else
+        close();
     if (target == 0) {
         if (QWidget* m = forms().find(QStringLiteral("frmGet")))
             m->show();

@@ -141,7 +141,7 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
     connect(cmdWnl, &QPushButton::clicked, this, [this] { switchTo(1); });
     connect(cmdRz, &QPushButton::clicked, this, [this] { switchTo(2); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { switchTo(-1); });
     panel_ = JsStatusBar(this, kWidth, kHeight);
     // The window sees every key before its controls.
     for (QWidget* w : findChildren<QWidget*>())
@@ -452,15 +452,18 @@ void FrmTxGet::mnuHelp_Click()
 
 void FrmTxGet::switchTo(int target)
 {
-    close();
-    forms().unload(QStringLiteral("frmTxGet"));
+    // A manager the forms registry made is unloaded, any other only closed.
+    if (forms().find(QStringLiteral("frmTxGet")) == this)
+        forms().unload(QStringLiteral("frmTxGet"));
+    else
+        close();
     if (target == 0) {
         if (QWidget* m = forms().find(QStringLiteral("frmGet")))
             m->show();
     } else if (target == 1) {
         g().gWnlMode = true;
         calendarWindows().showWnl();
-    } else {
+    } else if (target == 2) {
         ShowRzGet();
     }
 }
@@ -474,8 +477,7 @@ bool FrmTxGet::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (key == Qt::Key_Escape) {
-            close();
-            forms().unload(QStringLiteral("frmTxGet"));
+            switchTo(-1);
             return true;
         }
     } else if (e->type() == QEvent::MouseButtonPress) {

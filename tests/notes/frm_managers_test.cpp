@@ -12,6 +12,7 @@
 #include "notes/js_state.h"
 #include "notes/js_today.h"
 #include "notes/rz_store.h"
+#include "ui/forms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -256,6 +257,25 @@ TEST_F(Managers, WorkLogFindByTheSortColumn)
     c<QLineEdit>(&w, "txtFind")->setText(QStringLiteral("出差"));
     w.cmdFind_Click();
     EXPECT_EQ(w.status(), QStringLiteral("按[日志内容]查询,共找到1条日志记录！"));
+}
+
+TEST_F(Managers, TheManagersTakeTurnsThroughTheFormsRegistry)
+{
+    ShowTxGet();
+    QWidget* tx = forms().find(QStringLiteral("frmTxGet"));
+    ASSERT_NE(tx, nullptr);
+    EXPECT_TRUE(g().gTxGetOpen);
+    c<QPushButton>(tx, "cmdRz")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms().isLoaded(QStringLiteral("frmTxGet")));
+    EXPECT_FALSE(g().gTxGetOpen);
+    QWidget* rz = forms().find(QStringLiteral("frmRzGet"));
+    ASSERT_NE(rz, nullptr);
+    EXPECT_TRUE(g().gRzGetOpen);
+    press(c<QLineEdit>(rz, "txtFind"), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms().isLoaded(QStringLiteral("frmRzGet")));
+    EXPECT_FALSE(g().gRzGetOpen);
 }
 
 }  // namespace
