@@ -81,6 +81,18 @@ struct Station {
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 
+    // ---- hand-overs of the date pickers, the duplicate probes and the
+    // category rename ----
+    QString gDateGl;
+    QString gDateNl;
+    bool gMonthDayGl = false;
+    bool gMonthDayOK = false;
+    std::array<QString, 42> gWnlTip;
+    // Rows of 15 fields for the duplicate confirmation.
+    std::vector<std::array<QString, 15>> gConfirmExist;
+    std::vector<std::array<QString, 15>> gConfirmBatch;
+    QString gNewType;
+
     // ---- reminder texts ----
     QString gTxToday;
     QString gNotify;
