@@ -1,6 +1,7 @@
 #include "rz_store.h"
 
 #include "core/date_text.h"
+#include "core/like.h"
 #include "core/station.h"
 
 #include <QStringList>
@@ -129,4 +130,7 @@ bool ReadRzRows(std::vector<RzListRow>& rows)
     return q.ok();
 }
 
-bool RzFindMatch(const QString& shown, const QString& findText) { return shown.contains(findText); }
+bool RzFindMatch(const QString& shown, const QString& findText)
+{
+    return Like(shown, QLatin1Char('*') + findText + QLatin1Char('*'));
+}

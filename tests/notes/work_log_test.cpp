@@ -59,6 +59,16 @@ TEST(WorkLogText, ShownStoredAndEditedForms)
     EXPECT_EQ(RzEditText(QStringLiteral("a>>>b")), QStringLiteral("a\n>b"));
 }
 
+TEST(WorkLogText, FindIsAPatternBetweenTwoStars)
+{
+    EXPECT_TRUE(RzFindMatch(QStringLiteral("会议1"), QStringLiteral("*")));
+    EXPECT_TRUE(RzFindMatch(QStringLiteral("会议1"), QStringLiteral("#")));
+    EXPECT_FALSE(RzFindMatch(QStringLiteral("出差"), QStringLiteral("#")));
+    EXPECT_TRUE(RzFindMatch(QStringLiteral("拜访客户>>签合同"), QStringLiteral("客?>")));
+    EXPECT_FALSE(RzFindMatch(QStringLiteral("Meeting"), QStringLiteral("meeting")));  // letter case counts
+    EXPECT_TRUE(RzFindMatch(QStringLiteral("公历2024年 05月03日"), QStringLiteral("05月0[1-3]")));
+}
+
 TEST(WorkLogText, EditorChecksInOrder)
 {
     struct Case {
