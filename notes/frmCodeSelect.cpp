@@ -4,6 +4,7 @@
 #include "js_pick.h"
 #include "js_state.h"
 
+#include "core/like.h"
 #include "core/station.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
@@ -200,10 +201,11 @@ void FrmCodeSelect::cmdFind_Click()
                                            "地址、身份证号、照片、卡号、介绍卡号、备注、附加提醒1-8等查询！"));
         } else {
             l->clearSelection();
+            const LikePattern pattern(QLatin1Char('*') + text + QLatin1Char('*'));
             int n = 0;
             for (int i = 0; i < l->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* it = l->topLevelItem(i);
-                if (it->text(col).contains(text)) {
+                if (pattern.matches(it->text(col))) {
                     it->setSelected(true);
                     l->scrollToItem(it);
                     ++n;

@@ -216,6 +216,13 @@ TEST_F(Editor, SmsNeedsTextAndRecipientsChosenInThePicker)
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             l->topLevelItem(i)->setCheckState(0, Qt::Checked);
         EXPECT_EQ(picker->status(), QStringLiteral("移动电话为空或者不合适,不能选择!"));
+        picker->ListView1_ColumnClick(3);
+        d->findChild<QLineEdit*>(QStringLiteral("txtFound"))->setText(QStringLiteral("138"));
+        picker->cmdFind_Click();
+        EXPECT_EQ(picker->status(), QStringLiteral("按移动电话查询,共找到1条生日记录！"));
+        picker->ListView1_ColumnClick(1);
+        picker->cmdFind_Click();
+        EXPECT_TRUE(picker->status().startsWith(QStringLiteral("可以按姓名、昵称")));
         picker->cmdOK_Click();
         return int(QDialog::Accepted);
     };
