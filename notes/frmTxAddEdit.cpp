@@ -439,6 +439,11 @@ void FrmTxAddEdit::TabStrip1_Click(int tab)
     txtBeizhu_->setVisible(tab == 0);
     frameFlag_->setVisible(tab == 1);
     framePic_->setVisible(tab == 2);
+    if (tab == 2) {
+        // Both bars show on the page; a disabled one greyed.
+        vscrZhaopian_->show();
+        hscrZhaopian_->show();
+    }
 }
 
 // ---- dates -------------------------------------------------------------------

@@ -112,14 +112,27 @@ void JsRuleDays(const JsRule& r, const QDate& from, const QDate& to, std::vector
 
 int JsTimeMinutes(const QString& time)
 {
-    const QString t = time.trimmed();
-    const qsizetype colon = t.indexOf(QLatin1Char(':'));
-    if (colon < 1)
+    // Read in place: this runs for every occurrence of every sort.
+    qsizetype i = 0, n = time.size();
+    while (i < n && time.at(i) == QLatin1Char(' '))
+        ++i;
+    while (n > i && time.at(n - 1) == QLatin1Char(' '))
+        --n;
+    auto number = [&](int maxDigits, int& v) {
+        int digits = 0;
+        v = 0;
+        while (i < n && digits < maxDigits && time.at(i).isDigit() && time.at(i).unicode() < 128) {
+            v = v * 10 + (time.at(i).unicode() - u'0');
+            ++i;
+            ++digits;
+        }
+        return digits > 0;
+    };
+    int h = 0, m = 0;
+    if (!number(2, h) || i >= n || time.at(i) != QLatin1Char(':'))
         return 0;
-    bool okH = false, okM = false;
-    const int h = t.left(colon).toInt(&okH);
-    const int m = t.mid(colon + 1).toInt(&okM);
-    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
+    ++i;
+    if (!number(2, m) || i != n || h > 23 || m > 59)
         return 0;
     return h * 60 + m;
 }

@@ -191,3 +191,16 @@ TEST(RepeatCaption, EdgeTexts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SortJsTx, TimeOfDayOfAnOccurrence)
+{
+    const std::pair<const char*, int> cases[] = {{"08:30", 510}, {" 08:30 ", 510}, {"8:30", 510}, {"23:59", 1439},
+                                                 {"24:00", 0},   {"08:60", 0},     {"0830", 0},  {"", 0},
+                                                 {"08:3x", 0}};
+    for (const auto& [text, minutes] : cases)
+        EXPECT_EQ(JsTimeMinutes(QString::fromLatin1(text)), minutes) << text;
+}
+
+}  // namespace
