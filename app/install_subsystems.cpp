@@ -1,13 +1,20 @@
 #include "install_subsystems.h"
 
+#include "calendar/frmPickers.h"
+#include "contacts/contact_services_impl.h"
+#include "contacts/frmContactWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
 
-// Each subsystem adds one line here, for example:
-//     static ContactServicesImpl contacts;
-//     SetContactServices(&contacts);
+// Each subsystem adds its lines here.
 void InstallSubsystems()
 {
+    static RealContactServices contactServices;
+    SetContactServices(&contactServices);
+    static RealContactWindows contactWindows;
+    SetContactWindows(&contactWindows);
+    static PickerCalendarWindows calendar;
+    SetCalendarWindows(&calendar);
     static NotesServicesImpl notes;
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;
