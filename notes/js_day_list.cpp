@@ -94,3 +94,10 @@ bool JsProcStore(const QString& procText)
     ProcJsNotify();
     return true;
 }
+
+QPoint JsCalendarListPos(const QSize& screenTw, int taskbarPx, const QSize& listTw, int wnlWidth, int wnlHeight)
+{
+    const int left = screenTw.width() - listTw.width() - (wnlWidth - listTw.width()) / 2;
+    const int top = screenTw.height() - listTw.height() - taskbarPx * 15 - (wnlHeight - listTw.height()) / 2;
+    return {left, top};
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The day list of due notes and the processed mark, without widgets.
 #include <QDate>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -32,3 +34,8 @@ bool JsProcDateAllowed(const QDate& picked, const QDate& day, const QDate& today
 // Stores the processed date of row gJsProcIdx ("" clears it), updates the row
 // and refreshes today's reminders. False when the store failed.
 bool JsProcStore(const QString& procText);
+
+// Where the day list opened from the calendar stands (twips): centred over the
+// area the calendar window takes in the screen's bottom right corner, above
+// the taskbar.
+QPoint JsCalendarListPos(const QSize& screenTw, int taskbarPx, const QSize& listTw, int wnlWidth, int wnlHeight);

@@ -85,3 +85,14 @@ TEST_F(ProcessedStore, MarkingTodayStopsTheReminderAndClearingBringsItBack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DayListPlace, CentredOverTheCalendarAboveTheTaskbar)
+{
+    // Screen 1280 x 800 px, a taskbar of 40 px, the list 5400 x 3000 twips
+    // over a calendar of 9000 x 7000 twips.
+    EXPECT_EQ(JsCalendarListPos(QSize(19200, 12000), 40, QSize(5400, 3000), 9000, 7000), QPoint(12000, 6400));
+}
+
+}  // namespace
