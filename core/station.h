@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -90,6 +91,12 @@ struct Station {
     std::array<QString, 42> gWnlList;
     int gWnlWidth = 0;   // twips
     int gWnlHeight = 0;  // twips
+
+    // The calendar's cells in notes and work-log mode.
+    std::array<QString, 42> gWnlJs;  // the day's note lines
+    std::array<QString, 42> gWnlJsNum;
+    std::array<QString, 42> gWnlRz;
+    std::array<int32_t, 42> gWnlRzId{};
 
     // ---- reminder texts ----
     QString gTxToday;

@@ -6,6 +6,7 @@
 #include "notes/notes_impl.h"
 
 #include <QListWidget>
+#include <QPoint>
 
 namespace {
 
@@ -59,6 +60,32 @@ TEST_F(NotesContract, TheTickerOpensTodaysList)
     windows.showJsContent(nullptr);
     EXPECT_FALSE(g().gJsContentFromBar);
     EXPECT_EQ(rows, QStringList{QStringLiteral("1 　[09:00]开会")});
+}
+
+TEST_F(NotesContract, ACalendarDayOpensItsOwnListOverTheCalendar)
+{
+    Station& s = g();
+    s.gWnlCell = 5;
+    s.gWnlDay[5] = QStringLiteral("公历2024年05月01日(星期三) 农历2024年03月23日");
+    s.gWnlJs[5] = QStringLiteral("公历2024年05月02日|7[08:00]甲\r\n|3[09:00]乙(张三)");
+    s.gWnlWidth = 9000;
+    s.gWnlHeight = 7000;
+    QStringList rows;
+    QString header;
+    QPoint at;
+    fakes().dialogs.scripts[QStringLiteral("frmJsContent")] = [&](QDialog* d) {
+        auto* list = static_cast<FrmJsContent*>(d);
+        header = list->header();
+        for (int i = 0; i < list->list()->count(); ++i)
+            rows << list->list()->item(i)->text();
+        at = d->pos();
+        return 0;
+    };
+    windows.showJsContent(nullptr);
+    EXPECT_EQ(header, s.gWnlDay[5]);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 √[08:00]甲"), QStringLiteral("2 　[09:00]乙(张三)")}));
+    // Screen 1280 x 800 px with a 40 px panel; the list 360 x 200 px.
+    EXPECT_EQ(at, QPoint((19200 - 5400 - (9000 - 5400) / 2 + 7) / 15, (12000 - 3000 - 600 - (7000 - 3000) / 2 + 7) / 15));
 }
 
 }  // namespace
