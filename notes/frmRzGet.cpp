@@ -122,6 +122,9 @@ void FrmRzGet::closeEvent(QCloseEvent* e)
 {
     g().gRzGetOpen = false;
     QWidget::closeEvent(e);
+    // Closed from its title bar: unloaded, so the next opening loads it anew.
+    if (forms().find(QStringLiteral("frmRzGet")) == this)
+        forms().unload(QStringLiteral("frmRzGet"));
 }
 
 void FrmRzGet::GetandDispRz()

@@ -272,6 +272,13 @@ TEST_F(Managers, TheManagersTakeTurnsThroughTheFormsRegistry)
     QWidget* rz = forms().find(QStringLiteral("frmRzGet"));
     ASSERT_NE(rz, nullptr);
     EXPECT_TRUE(g().gRzGetOpen);
+    rz->close();  // the title bar's close button
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms().isLoaded(QStringLiteral("frmRzGet")));
+    ShowRzGet();
+    rz = forms().find(QStringLiteral("frmRzGet"));
+    ASSERT_NE(rz, nullptr);
+    EXPECT_TRUE(g().gRzGetOpen);
     press(c<QLineEdit>(rz, "txtFind"), Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(forms().isLoaded(QStringLiteral("frmRzGet")));
