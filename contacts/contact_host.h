@@ -55,8 +55,6 @@ public:
     virtual void ProcTelSelect() = 0;
     // The list of the tab on show takes the focus.
     virtual void focusList() = 0;
-    // The automatic notes backup.
-    virtual void MyAutoBkupJsV5() = 0;
 
     // ---- duplicate probes ----
     // 1 the mobile is in use, -1 it is not (or empty), 0 the database failed.

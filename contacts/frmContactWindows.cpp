@@ -6,6 +6,7 @@
 #include "frmJfQuery.h"
 #include "frmJifen.h"
 
+#include "core/station.h"
 #include "platform/services.h"
 #include "ui/forms.h"
 
@@ -83,7 +84,11 @@ public:
     {
         RunInModalBracket([&] { notesWindows().showTxAddEdit(host_.hostWindow(), gJsTxEdit); });
     }
-    void MyAutoBkupJsV5() override { host_.MyAutoBkupJsV5(); }
+    void MyAutoBkupJsV5() override
+    {
+        if (g().ui.autoBackupJs)
+            g().ui.autoBackupJs();
+    }
 
 private:
     ContactHost& host_;

@@ -80,7 +80,6 @@ public:
     void focusList() override;
     int MyTelHave(const QString& tel) override;
     int MyNoHave(const QString& no) override;
-    void MyAutoBkupJsV5() override;
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
     QList<QStringList> MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
                                         const QStringList& classes) override;

@@ -3,7 +3,6 @@
 // probes over the lists.
 #include "frmGet.h"
 
-#include "backup_triggers.h"
 #include "dup_probes.h"
 
 #include "contacts/contact_services.h"
@@ -63,8 +62,6 @@ void FrmGet::focusList() { ListView1_[size_t(selectedTab() - 1)]->setFocus(); }
 int FrmGet::MyTelHave(const QString& tel) { return ::MyTelHave(tel); }
 
 int FrmGet::MyNoHave(const QString& no) { return ::MyNoHave(no); }
-
-void FrmGet::MyAutoBkupJsV5() { ::MyAutoBkupJsV5(); }
 
 bool FrmGet::MyAboutHave(const QString& type, const QString& name, const QString& cls)
 {

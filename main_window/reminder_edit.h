@@ -30,7 +30,6 @@ public:
     void focusList() override { host_.focusList(); }
     int MyTelHave(const QString& tel) override { return host_.MyTelHave(tel); }
     int MyNoHave(const QString& no) override { return host_.MyNoHave(no); }
-    void MyAutoBkupJsV5() override { host_.MyAutoBkupJsV5(); }
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override
     {
         return host_.MyAboutHave(type, name, cls);

@@ -42,7 +42,6 @@ struct FakeHost : ContactHost {
     void focusList() override {}
     int MyTelHave(const QString&) override { return -1; }
     int MyNoHave(const QString&) override { return -1; }
-    void MyAutoBkupJsV5() override {}
     bool MyAboutHave(const QString&, const QString& name, const QString&) override { return name == namesake; }
     QList<QStringList> MyAboutHaveItems(const QString&, const QStringList& names, const QStringList&,
                                         const QStringList&) override

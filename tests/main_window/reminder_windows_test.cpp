@@ -55,7 +55,6 @@ public:
     void focusList() override {}
     int MyTelHave(const QString&) override { return -1; }
     int MyNoHave(const QString&) override { return -1; }
-    void MyAutoBkupJsV5() override {}
     bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
     QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
                                         const QStringList&) override
