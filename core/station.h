@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
+    std::function<void()> showFloating;  // shows the floating ticker and ticks 浮动窗口(&F)
+    std::function<void()> autoBackupJs;  // the automatic note backup
+    std::function<void()> autoBackupRz;  // the automatic work-log backup
+    std::function<void()> stopAlerts;    // stops the reminder music and the tray icon's blinking
 };
 
 struct Station {
@@ -73,9 +78,22 @@ struct Station {
     bool gDxqfOpen = false;
     bool gWnlMode = false;
     bool gHappenFromBar = false;     // the today list opens from the floating ticker
-    bool gJsContentFromBar = false;  // today's note list opens from the floating ticker  // the calendar opens in notes and work-log mode
+    bool gJsContentFromBar = false;  // today's note list opens from the floating ticker
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
+
+    // ---- the perpetual calendar's cells 0..41 and its hand-overs to the day
+    // lists (gWnlMode true: notes and work-log mode) ----
+    std::array<QString, 42> gWnlTip;   // hover text of the day
+    std::array<QString, 42> gWnlDay;   // header of the day lists
+    std::array<QString, 42> gWnlList;  // birthday mode: the day list's rows
+    std::array<QString, 42> gWnlJs;    // notes mode: the day's note lines
+    std::array<QString, 42> gWnlJsNum;
+    std::array<QString, 42> gWnlRz;
+    std::array<int32_t, 42> gWnlRzId{};
+    int gWnlCell = 0;
+    int gWnlWidth = 0;   // the calendar's outer size in twips
+    int gWnlHeight = 0;
 
     // ---- reminder texts ----
     QString gTxToday;
