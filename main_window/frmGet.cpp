@@ -1,5 +1,6 @@
 #include "frmGet.h"
 
+#include "backup_triggers.h"
 #include "frmNotify.h"
 #include "tray_text.h"
 
@@ -50,6 +51,9 @@ FrmGet::FrmGet(QWidget* parent)
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
     s.ui.setLockMenus = [this](bool shown) { toolMenu_->setLogVisible(shown); };
+    s.ui.autoBackupJs = [] { MyAutoBkupJsV5(); };
+    s.ui.autoBackupRz = [] { MyAutoBkupRzV5(); };
+    s.ui.stopAlerts = [this] { Form_Activate(); };
     forms().setModalHost(this);
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
     // The session ending takes the program down at once: no question, no wait,
