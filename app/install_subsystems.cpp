@@ -1,12 +1,16 @@
 #include "install_subsystems.h"
 
 #include "calendar/frmCalendarWindows.h"
+#include "contacts/contact_services_impl.h"
+#include "contacts/frmContactWindows.h"
 
-// Each subsystem adds one line here, for example:
-//     static ContactServicesImpl contacts;
-//     SetContactServices(&contacts);
+// Each subsystem adds its lines here.
 void InstallSubsystems()
 {
+    static RealContactServices contactServices;
+    SetContactServices(&contactServices);
+    static RealContactWindows contactWindows;
+    SetContactWindows(&contactWindows);
     static CalendarWindowsImpl calendar;
     SetCalendarWindows(&calendar);
 }

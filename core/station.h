@@ -82,9 +82,20 @@ struct Station {
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 
+    // ---- hand-overs of the date pickers, the duplicate probes and the
+    // category rename ----
+    QString gDateGl;
+    QString gDateNl;
+    bool gMonthDayGl = false;
+    bool gMonthDayOK = false;
+    std::array<QString, 42> gWnlTip;
+    // Rows of 15 fields for the duplicate confirmation.
+    std::vector<std::array<QString, 15>> gConfirmExist;
+    std::vector<std::array<QString, 15>> gConfirmBatch;
+    QString gNewType;
+
     // ---- the perpetual calendar's cells 0..41 and its hand-overs to the day
     // lists (gWnlMode true: notes and work-log mode) ----
-    std::array<QString, 42> gWnlTip;   // hover text of the day
     std::array<QString, 42> gWnlDay;   // header of the day lists
     std::array<QString, 42> gWnlList;  // birthday mode: the day list's rows
     std::array<QString, 42> gWnlJs;    // notes mode: the day's note lines
