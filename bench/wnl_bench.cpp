@@ -1,5 +1,6 @@
 // The perpetual calendar in birthday mode over 10,000 contacts: drawing one
 // month, and ten months in a row as the month buttons step through them.
+#include "calendar/picker_nav.h"
 #include "calendar/wnl_month.h"
 #include "core/contact_cache.h"
 #include "core/database.h"
@@ -77,11 +78,11 @@ void BM_WnlTenMonthsInARow10k(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        WnlPos p{2024, 5};
+        GlPickerPos p{2024, 5};
         for (int i = 0; i < 10; ++i) {
             WnlMonth m = MyDisplayWnl(p.year, p.month, kToday, &f.station.gBirth, f.station.gBirthHave, true);
             benchmark::DoNotOptimize(m);
-            p = WnlNextMonth(p);
+            p = GlPickerNextMonth(p);
         }
     }
     state.SetItemsProcessed(state.iterations() * 10);

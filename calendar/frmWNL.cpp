@@ -1,5 +1,6 @@
 #include "frmWNL.h"
 
+#include "calendar/picker_nav.h"
 #include "calendar/wnl_notes.h"
 #include "calendar/wnl_texts.h"
 #include "core/database.h"
@@ -55,7 +56,7 @@ int cellTop(int cell) { return 1230 + 600 * (cell / 7); }
 
 QDate today() { return svc().clock->now().date(); }
 
-QColor inkColour(const WnlInk& ink)
+QColor inkColour(const GridInk& ink)
 {
     if (ink.role > 0)
         return SkinColor(ink.role);
@@ -359,7 +360,7 @@ void FrmWNL::draw(int year, int month)
     lblToday_->setText(WnlTodayText(t));
     lblToday_->adjustSize();
     for (size_t i = 0; i < 42; ++i) {
-        const WnlCell& c = month_.cells[i];
+        const GridCell& c = month_.grid.cells[i];
         lblGLDay_[i]->setText(c.upper);
         lblNLDay_[i]->setText(c.lower);
         setTextColour(lblGLDay_[i], inkColour(c.upperInk));
@@ -383,7 +384,7 @@ void FrmWNL::drawNotes()
     }
 }
 
-void FrmWNL::go(WnlPos p)
+void FrmWNL::go(GlPickerPos p)
 {
     if (p.year != kNlFirstYear + cboYear_->currentIndex())
         cboYear_->setCurrentIndex(p.year - kNlFirstYear);
@@ -392,7 +393,7 @@ void FrmWNL::go(WnlPos p)
 }
 
 namespace {
-WnlPos listPos(const QComboBox* y, const QComboBox* m)
+GlPickerPos listPos(const QComboBox* y, const QComboBox* m)
 {
     return {kNlFirstYear + y->currentIndex(), m->currentIndex() + 1};
 }
@@ -400,8 +401,8 @@ WnlPos listPos(const QComboBox* y, const QComboBox* m)
 
 void FrmWNL::cmdPrevYear_Click()
 {
-    const WnlPos p = listPos(cboYear_, cboMonth_);
-    const WnlPos to = WnlPrevYear(p);
+    const GlPickerPos p = listPos(cboYear_, cboMonth_);
+    const GlPickerPos to = GlPickerPrevYear(p);
     if (to == p)
         return;
     if (to.month != p.month)
@@ -409,11 +410,11 @@ void FrmWNL::cmdPrevYear_Click()
     go(to);
 }
 
-void FrmWNL::cmdNextYear_Click() { go(WnlNextYear(listPos(cboYear_, cboMonth_))); }
+void FrmWNL::cmdNextYear_Click() { go(GlPickerNextYear(listPos(cboYear_, cboMonth_))); }
 
-void FrmWNL::cmdPrevMonth_Click() { go(WnlPrevMonth(listPos(cboYear_, cboMonth_))); }
+void FrmWNL::cmdPrevMonth_Click() { go(GlPickerPrevMonth(listPos(cboYear_, cboMonth_))); }
 
-void FrmWNL::cmdNextMonth_Click() { go(WnlNextMonth(listPos(cboYear_, cboMonth_))); }
+void FrmWNL::cmdNextMonth_Click() { go(GlPickerNextMonth(listPos(cboYear_, cboMonth_))); }
 
 void FrmWNL::paintEvent(QPaintEvent* e)
 {
@@ -474,7 +475,7 @@ void FrmWNL::txHover(int cell, const QPoint& pos)
 
 void FrmWNL::lblGLDay_DblClick(int cell)
 {
-    if (!month_.hasDay(cell))
+    if (!month_.grid.hasDay(cell))
         return;
     if (notesMode_)
         newNote(cell);
@@ -484,7 +485,7 @@ void FrmWNL::lblGLDay_DblClick(int cell)
 
 void FrmWNL::lblNLDay_DblClick(int cell)
 {
-    if (!month_.hasDay(cell))
+    if (!month_.grid.hasDay(cell))
         return;
     if (notesMode_)
         workLog(cell);
@@ -523,7 +524,7 @@ void FrmWNL::lblToday_DblClick()
 
 void FrmWNL::newNote(int cell)
 {
-    JsTxEditRec e = WnlNewNotePreset(month_.cells[size_t(cell)].date);
+    JsTxEditRec e = WnlNewNotePreset(month_.grid.cells[size_t(cell)].date);
     RunInModalBracket([&] { notesWindows().showTxAddEdit(this, e); });
     if (!e.OK)
         return;
@@ -540,7 +541,7 @@ void FrmWNL::workLog(int cell)
     Station& s = g();
     const int32_t rowId = s.gWnlRzId[size_t(cell)];
     bool ok = false;
-    QString start = GlDateText(month_.cells[size_t(cell)].date);
+    QString start = GlDateText(month_.grid.cells[size_t(cell)].date);
     QString content = s.gWnlRz[size_t(cell)];
     // The tray commands stay enabled for this editor.
     s.gModal = 1;

@@ -3,6 +3,7 @@
 // birthday mode (the contacts' dates) or in notes and work-log mode (each
 // day's notes and work log). One of the main windows that take turns; it sits
 // at the bottom right above the taskbar and redraws whenever it is activated.
+#include "calendar/picker_nav.h"
 #include "calendar/wnl_month.h"
 
 #include <QWidget>
@@ -67,7 +68,7 @@ private:
     void listClick(bool& firstClick);
     void draw(int year, int month);
     void drawNotes();
-    void go(WnlPos p);
+    void go(GlPickerPos p);
     void highlightOnly(int cell);
     // The double-click actions; the month is redrawn once they have written.
     void openDayList(int cell);
@@ -78,7 +79,7 @@ private:
     bool notesMode_ = false;
     bool firstYearClick_ = true;
     bool firstMonthClick_ = true;
-    WnlPos shown_;
+    GlPickerPos shown_;
     WnlMonth month_;
 
     QComboBox* cboYear_ = nullptr;

@@ -1,5 +1,6 @@
 #include "wnl_notes.h"
 
+#include "month_grid.h"
 #include "wnl_texts.h"
 
 #include "core/date_text.h"
@@ -27,8 +28,7 @@ QString WnlJsLine(const JsTxOccRec& occ)
 
 int WnlCellOf(const QDate& day)
 {
-    const QDate first(day.year(), day.month(), 1);
-    return first.dayOfWeek() % 7 + day.day() - 1;
+    return GridWeekday(QDate(day.year(), day.month(), 1)) + day.day() - 1;
 }
 
 void WnlFillJs(const std::vector<JsTxOccRec>& sorted, std::array<QString, 42>& js, std::array<QString, 42>& jsNum)
