@@ -17,8 +17,8 @@ public:
     // Shows frmWNL in the mode of g().gWnlMode.
     virtual void showWnl() = 0;
     virtual void unloadWnl() = 0;
-    // Redraws the month frmWNL shows (its public cboYear_Click); nothing when
-    // it is not loaded.
+    // Redraws the calendar's month (its year list's click), which rebuilds
+    // gWnlDay and gWnlList; the day list calls it after an edit.
     virtual void cboYear_Click() = 0;
 
     // The pickers, modal over `owner` with their top-left corner at (left, top)

@@ -1,8 +1,9 @@
 #pragma once
-// The calendar windows behind calendar_windows.h.
-#include "calendar/calendar_windows.h"
+// The calendar windows behind calendar_windows.h: the perpetual calendar and
+// the date pickers.
+#include "calendar/frmPickers.h"
 
-class CalendarWindowsImpl : public NullCalendarWindows {
+class CalendarWindowsImpl : public PickerCalendarWindows {
 public:
     bool available() const override { return true; }
     void showWnl() override;

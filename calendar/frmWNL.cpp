@@ -498,10 +498,12 @@ void FrmWNL::openDayList(int cell)
     Station& s = g();
     if (!s.gWnlTip[size_t(cell)].contains(kCrLf))
         return;
+    if (!forms().hasFactory(QStringLiteral("frmContent")))
+        return;
+    s.gWnlCell = cell;  // the day list reads its day when it loads
     auto* d = qobject_cast<QDialog*>(forms().loadFromFactory(QStringLiteral("frmContent")));
     if (!d)
         return;
-    s.gWnlCell = cell;
     RunModal(d);
     forms().unload(QStringLiteral("frmContent"));
     cboYear_Click();
@@ -512,11 +514,14 @@ void FrmWNL::lblToday_DblClick()
     Station& s = g();
     if (notesMode_ || s.gTxToday.isEmpty())
         return;
+    if (!forms().hasFactory(QStringLiteral("frmHappen")))
+        return;
+    // The today list centres itself on the calendar when it loads.
+    s.gWnlWidth = frameGeometry().width() * 15;
+    s.gWnlHeight = frameGeometry().height() * 15;
     auto* d = qobject_cast<QDialog*>(forms().loadFromFactory(QStringLiteral("frmHappen")));
     if (!d)
         return;
-    s.gWnlWidth = frameGeometry().width() * 15;
-    s.gWnlHeight = frameGeometry().height() * 15;
     RunModal(d);
     forms().unload(QStringLiteral("frmHappen"));
     cboYear_Click();

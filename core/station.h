@@ -82,29 +82,21 @@ struct Station {
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 
-    // ---- hand-overs of the date pickers, the duplicate probes and the
-    // category rename ----
-    QString gDateGl;
-    QString gDateNl;
-    bool gMonthDayGl = false;
-    bool gMonthDayOK = false;
-    std::array<QString, 42> gWnlTip;
-    // Rows of 15 fields for the duplicate confirmation.
-    std::vector<std::array<QString, 15>> gConfirmExist;
-    std::vector<std::array<QString, 15>> gConfirmBatch;
+    // ---- hand-overs of the date pickers and the category rename ----
+    std::array<QString, 42> gWnlTip;  // the day cells' tooltips
     QString gNewType;
+    // The calendar's hand-overs to the day list and the today list.
+    int gWnlCell = 0;
+    std::array<QString, 42> gWnlDay;
+    std::array<QString, 42> gWnlList;
+    int gWnlWidth = 0;   // twips
+    int gWnlHeight = 0;  // twips
 
-    // ---- the perpetual calendar's cells 0..41 and its hand-overs to the day
-    // lists (gWnlMode true: notes and work-log mode) ----
-    std::array<QString, 42> gWnlDay;   // header of the day lists
-    std::array<QString, 42> gWnlList;  // birthday mode: the day list's rows
-    std::array<QString, 42> gWnlJs;    // notes mode: the day's note lines
+    // The calendar's cells in notes and work-log mode.
+    std::array<QString, 42> gWnlJs;  // the day's note lines
     std::array<QString, 42> gWnlJsNum;
     std::array<QString, 42> gWnlRz;
     std::array<int32_t, 42> gWnlRzId{};
-    int gWnlCell = 0;
-    int gWnlWidth = 0;   // the calendar's outer size in twips
-    int gWnlHeight = 0;
 
     // ---- reminder texts ----
     QString gTxToday;

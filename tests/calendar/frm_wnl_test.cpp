@@ -187,16 +187,18 @@ protected:
         r.strSr = u("公历1990年 05月01日");  // on 劳动节
         g().gBirth = {r};
         g().gBirthHave = true;
-        forms().setFactory(u("frmContent"), [] { return new QDialog; });
-        forms().setFactory(u("frmHappen"), [] { return new QDialog; });
-        fakes().dialogs.scripts[u("frmContent")] = [this](QDialog*) {
+        // The lists read their hand-overs when they load.
+        forms().setFactory(u("frmContent"), [this] {
             cellSeen = g().gWnlCell;
             listSeen = g().gWnlList[size_t(cellSeen)];
-            modalSeen = g().gModal;
-            return 0;
-        };
-        fakes().dialogs.scripts[u("frmHappen")] = [this](QDialog*) {
+            return new QDialog;
+        });
+        forms().setFactory(u("frmHappen"), [this] {
             sizeSeen = QSize(g().gWnlWidth, g().gWnlHeight);
+            return new QDialog;
+        });
+        fakes().dialogs.scripts[u("frmContent")] = [this](QDialog*) {
+            modalSeen = g().gModal;
             return 0;
         };
         open(false);
