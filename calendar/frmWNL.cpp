@@ -128,7 +128,8 @@ void FrmWNL::buildControls()
     cboYear_->setObjectName(QStringLiteral("cboYear"));
     cboYear_->setGeometry(tw(2160), tw(150), tw(855), cboYear_->sizeHint().height());
     cboYear_->setToolTip(QStringLiteral("请选择年份"));
-    cboYear_->setFont(pointFont(12));
+    // Smaller than the captions' 12 pt so that four digits fit beside the arrow.
+    cboYear_->setFont(pointFont(10.5));
     makeLabel(this, QStringLiteral("Label2"), QStringLiteral("年"), 3000, 165);
 
     b = MakeButton(this, "cmdNextYear", QStringLiteral(">>"), 3240, 120, 375, 375);
@@ -142,7 +143,7 @@ void FrmWNL::buildControls()
     cboMonth_->setObjectName(QStringLiteral("cboMonth"));
     cboMonth_->setGeometry(tw(4080), tw(120), tw(615), cboMonth_->sizeHint().height());
     cboMonth_->setToolTip(QStringLiteral("请选择月份"));
-    cboMonth_->setFont(pointFont(12));
+    cboMonth_->setFont(pointFont(10.5));
     makeLabel(this, QStringLiteral("Label3"), QStringLiteral("月"), 4680, 165);
 
     b = MakeButton(this, "cmdNextMonth", QStringLiteral(">"), 4920, 120, 375, 375);
@@ -621,6 +622,9 @@ void FrmWNL::closeEvent(QCloseEvent* e)
 
 void ShowWnl()
 {
+    // A change of mode always loads the window anew.
+    if (auto* open = qobject_cast<FrmWNL*>(forms().find(kName)); open && open->notesMode() != g().gWnlMode)
+        UnloadWnl();
     QWidget* w = forms().load(kName, [] {
         auto* f = new FrmWNL;
         f->Form_Load();

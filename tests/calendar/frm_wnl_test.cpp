@@ -146,6 +146,15 @@ TEST_F(FrmWnlTest, ModeSwitchLoadsTheWindowAnewInTheOtherMode)
     EXPECT_TRUE(child<QLabel>(u("Label1_0"))->toolTip().isEmpty());
 }
 
+TEST_F(FrmWnlTest, OpeningInTheOtherModeLoadsTheWindowAnew)
+{
+    FrmWNL* first = &open(false);
+    EXPECT_EQ(&open(false), first);
+    FrmWNL* second = &open(true);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->notesMode());
+}
+
 TEST_F(FrmWnlTest, SwitchingButtonsUnloadTheCalendarFirst)
 {
     open(false);
