@@ -277,6 +277,7 @@ protected:
         path = folder.newDb();
         OpenStation(g(), path);
         ExecOn(path, u("INSERT INTO Gzrz (Start, Content) VALUES ('2024-05-03', '写报告')"));
+        ExecOn(path, u("INSERT INTO Gzrz (Start, Content) VALUES ('2024-05-04', '')"));
         JsTxOccRec o;
         o.Id = 4;
         o.OccDate = QDate(2024, 5, 3);
@@ -297,7 +298,7 @@ TEST_F(FrmWnlNotesTest, CountBoxAndLogMarkShowOnTheirDay)
     EXPECT_EQ(lbl("lblTx", c)->text(), u("1"));
     EXPECT_FALSE(lbl("lblTx", c + 1)->isVisibleTo(wnl()));
     EXPECT_TRUE(child<QFrame>(u("lblRz_%1").arg(c))->isVisibleTo(wnl()));
-    EXPECT_FALSE(child<QFrame>(u("lblRz_%1").arg(c + 1))->isVisibleTo(wnl()));
+    EXPECT_FALSE(child<QFrame>(u("lblRz_%1").arg(c + 2))->isVisibleTo(wnl()));
 }
 
 TEST_F(FrmWnlNotesTest, NewNoteFromTheDayNumberIsStoredThenTheMonthRedrawn)
@@ -343,11 +344,14 @@ TEST_F(FrmWnlNotesTest, LowerLineEditsTheDaysLogByItsRowOrAddsOne)
     wnl()->lblNLDay_DblClick(cellOf(3));
     EXPECT_EQ(scope.notes.rzStart, u("公历2024年 05月03日"));
     EXPECT_EQ(scope.notes.rzContent, u("写报告"));
-    wnl()->lblNLDay_DblClick(cellOf(4));
+    wnl()->lblNLDay_DblClick(cellOf(5));
     EXPECT_EQ(scope.notes.rzContent, QString());
-    EXPECT_EQ(scope.notes.stored, (QStringList{u("EditRzToMdb|1|改了"), u("AddRzToMdb|2024-05-04|改了")}));
+    // A row whose text is empty is still that day's row: it is edited, never doubled.
+    wnl()->lblNLDay_DblClick(cellOf(4));
+    EXPECT_EQ(scope.notes.stored, (QStringList{u("EditRzToMdb|1|改了"), u("AddRzToMdb|2024-05-05|改了"),
+                                               u("EditRzToMdb|2|改了")}));
     wnl()->lblNLDay_DblClick(0);  // outside the month
-    EXPECT_EQ(scope.notes.stored.size(), 2);
+    EXPECT_EQ(scope.notes.stored.size(), 3);
 }
 
 TEST_F(FrmWnlNotesTest, CountBoxListsTheDaysNotesOnlyWithNotes)
