@@ -109,7 +109,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
 FrmWNL::FrmWNL(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(kName);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed from its title bar it is unloaded like by its own button.
+    setAttribute(Qt::WA_DeleteOnClose, true);
     setFixedSize(tw(7005), tw(5415));
     setMouseTracking(true);
     buildControls();

@@ -31,17 +31,16 @@ int WnlCellOf(const QDate& day)
     return GridWeekday(QDate(day.year(), day.month(), 1)) + day.day() - 1;
 }
 
-void WnlFillJs(const std::vector<JsTxOccRec>& sorted, std::array<QString, 42>& js, std::array<QString, 42>& jsNum)
+void WnlFillJs(int year, int month, const std::vector<JsTxOccRec>& sorted, std::array<QString, 42>& js,
+               std::array<QString, 42>& jsNum)
 {
     std::array<int, 42> count{};
     for (QString& s : js)
         s.clear();
     for (const JsTxOccRec& occ : sorted) {
-        if (!occ.OccDate.isValid())
+        if (occ.OccDate.year() != year || occ.OccDate.month() != month)
             continue;
         const int cell = WnlCellOf(occ.OccDate);
-        if (cell < 0 || cell >= 42)
-            continue;
         js[size_t(cell)] += WnlJsLine(occ) + kCrLf;
         ++count[size_t(cell)];
     }
@@ -62,7 +61,7 @@ void GetandDispWnlJsTx(int year, int month)
         occ.clear();
     else
         notes.SortJsTx(occ);
-    WnlFillJs(occ, s.gWnlJs, s.gWnlJsNum);
+    WnlFillJs(year, month, occ, s.gWnlJs, s.gWnlJsNum);
 }
 
 void GetandDispWnlRz(int year, int month)

@@ -18,8 +18,9 @@ QString WnlJsLine(const JsTxOccRec& occ);
 int WnlCellOf(const QDate& day);
 
 // Spreads the month's sorted occurrences over the cells: the note lines of
-// each day joined by CR LF, and their count ("0" for none).
-void WnlFillJs(const std::vector<JsTxOccRec>& sorted, std::array<QString, 42>& js,
+// each day joined by CR LF, and their count ("0" for none). Occurrences of
+// other months are left out.
+void WnlFillJs(int year, int month, const std::vector<JsTxOccRec>& sorted, std::array<QString, 42>& js,
                std::array<QString, 42>& jsNum);
 
 // gWnlJs and gWnlJsNum of the station for the month, from the notes' occurrences.

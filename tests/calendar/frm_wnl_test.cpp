@@ -155,6 +155,14 @@ TEST_F(FrmWnlTest, OpeningInTheOtherModeLoadsTheWindowAnew)
     EXPECT_TRUE(second->notesMode());
 }
 
+TEST_F(FrmWnlTest, ClosingTheWindowUnloadsIt)
+{
+    open(false).close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(g().gWnlOpen);
+    EXPECT_FALSE(forms().isLoaded(u("frmWNL")));
+}
+
 TEST_F(FrmWnlTest, SwitchingButtonsUnloadTheCalendarFirst)
 {
     open(false);

@@ -43,6 +43,7 @@ TEST(WnlNotes, CellsCountTheDaysOccurrencesInSortedOrder)
     for (int d = 1; d <= 31; ++d)
         scope.notes.due.push_back(occ(1, QDate(2024, 5, d), "09:00", "日报"));
     scope.notes.due.push_back(occ(2, QDate(2024, 5, 3), "07:30", "早会"));
+    scope.notes.due.push_back(occ(3, QDate(2024, 6, 3), "07:30", "下月"));  // not of this month
 
     GetandDispWnlJsTx(2024, 5);
     const Station& s = g();
@@ -53,6 +54,7 @@ TEST(WnlNotes, CellsCountTheDaysOccurrencesInSortedOrder)
     for (int cell = 3; cell < 34; ++cell)
         EXPECT_NE(s.gWnlJsNum[size_t(cell)], u("0")) << cell;
     EXPECT_EQ(s.gWnlJsNum[5], u("2"));
+    EXPECT_EQ(s.gWnlJsNum[8], u("1"));
     EXPECT_EQ(s.gWnlJs[5], u("|2[07:30]早会\r\n|1[09:00]日报"));
     EXPECT_EQ(s.gWnlJsNum[34], u("0"));
 }
