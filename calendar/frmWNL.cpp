@@ -256,6 +256,9 @@ void FrmWNL::Form_Load()
         cboYear_->addItem(QString::number(y));
     for (int m = 1; m <= 12; ++m)
         cboMonth_->addItem(QString::number(m));
+    // Nothing chosen yet, so choosing January (or 1901) below counts as a click.
+    cboYear_->setCurrentIndex(-1);
+    cboMonth_->setCurrentIndex(-1);
     connect(cboYear_, &QComboBox::currentIndexChanged, this, &FrmWNL::cboYear_Click);
     connect(cboMonth_, &QComboBox::currentIndexChanged, this, &FrmWNL::cboMonth_Click);
     // Each list draws the current month on its first selection.

@@ -91,6 +91,18 @@ TEST_F(FrmWnlTest, OpensOnTodaysMonthAtTheBottomRightAboveTheTaskbar)
     EXPECT_FALSE(g().gWnlOpen);
 }
 
+// In January the month list's first selection is a click too: a later
+// choice of the user is drawn, not today's month again.
+TEST_F(FrmWnlTest, InJanuaryTheListsStillDrawWhatIsChosenLater)
+{
+    fakes().clock.set(QDateTime(QDate(2025, 1, 10), QTime(9, 0)));
+    FrmWNL& w = open(false);
+    EXPECT_EQ(w.shownMonth(), 1);
+    child<QComboBox>(u("cboMonth"))->setCurrentIndex(6);
+    EXPECT_EQ(w.shownYear(), 2025);
+    EXPECT_EQ(w.shownMonth(), 7);
+}
+
 struct NavCase {
     const char* name;
     int year, month;
