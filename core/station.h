@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What the logic asks of the main window; empty until the window sets them.
@@ -105,6 +106,10 @@ struct Station {
     std::array<QString, 3> gTxStatus;
 
     StationUi ui;
+
+    // The notes subsystem's own state (today's lists, the window hand-overs),
+    // made by that subsystem on first use.
+    std::shared_ptr<void> notes;
 
     bool isMaster() const { return gSetup.strC_S.str() == QLatin1String("S"); }
     // The folder of the database file, ending with its separator.

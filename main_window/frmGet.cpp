@@ -59,6 +59,7 @@ FrmGet::FrmGet(QWidget* parent)
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
     s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
+    s.ui.showFloating = [this] { showFloating(); };
     s.ui.autoBackupJs = [] { MyAutoBkupJsV5(); };
     s.ui.autoBackupRz = [] { MyAutoBkupRzV5(); };
     s.ui.stopAlerts = [this] { Form_Activate(); };
