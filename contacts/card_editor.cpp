@@ -88,12 +88,7 @@ void CardEditor::open(bool rulesRead)
         } else {
             v_.cmdOK = false;
         }
-        if (v_.xfjeVisible)
-            stateRules();  // the consumption total
-        if (viewOnly_ || !rulesRead_) {
-            v_.cmdRemoveJf = v_.cmdDelJf = false;
-            v_.typeEnabled = false;
-        }
+        v_.xfje = consumption();
     } else {
         if (!viewOnly_) {
             if (rulesRead_)
@@ -132,12 +127,16 @@ void CardEditor::stateRules()
     v_.cmdDelJf = del;
     // Type list.
     v_.typeEnabled = v_.noEditable && v_.lines.isEmpty();
-    // Consumption total.
+    v_.xfje = consumption();
+}
+
+qint64 CardEditor::consumption() const
+{
     qint64 total = 0;
-    if (pointsCard())
+    if (v_.xfjeVisible)
         for (const JfRow& r : v_.lines)
             total += r.amount.trimmed().toLongLong();
-    v_.xfje = total;
+    return total;
 }
 
 void CardEditor::cmdOpenCard()

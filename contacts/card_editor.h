@@ -98,6 +98,8 @@ public:
 private:
     void smsRule();
     void stateRules();
+    // The sum of the amounts spent (points card).
+    qint64 consumption() const;
     void appendLine(const QString& amount, const QString& gift, qint64 change);
     bool pointsCard() const { return v_.noType == JfPointsCardText(); }
 
