@@ -84,6 +84,8 @@ FrmNotify::FrmNotify(FrmGet& main)
     lblNotify_->setAttribute(Qt::WA_TranslucentBackground);
     lblNotify_->setToolTip(QStringLiteral("双击弹出详细生日提醒信息"));
     for (QLabel* l : {lblJsNotify_, lblNotify_}) {
+        // Names and notes as typed, never read as markup.
+        l->setTextFormat(Qt::PlainText);
         QPalette lp = l->palette();
         lp.setColor(QPalette::WindowText, QColor(128, 0, 0));
         l->setPalette(lp);

@@ -355,6 +355,22 @@ TEST_F(FrmNotifyTest, HoveringNeverDragsOnlyAPressedButtonDoes)
     QApplication::sendEvent(strip, &release);
 }
 
+// Names and notes are shown as typed, never as markup.
+TEST_F(FrmNotifyTest, TickerTextsArePlainText)
+{
+    g().gNotify = QStringLiteral("<h1>甲</h1>生日还有3天");
+    g().gJsNotify = QStringLiteral("<b>开会</b>");
+    ticker->Timer1_Timer();
+    for (QLabel* l : {ticker->lblNotify(), ticker->lblJsNotify()}) {
+        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(l->text().startsWith(QLatin1Char('<')));
+    }
+    // As plain text the tags take room of their own.
+    QLabel probe;
+    probe.setText(QStringLiteral("甲生日还有3天"));
+    EXPECT_GT(ticker->lblNotify()->sizeHint().width(), probe.sizeHint().width());
+}
+
 TEST_F(FrmNotifyTest, TheClosePictureHidesTheTickerAndClearsTheMark)
 {
     ticker->closePicture_Click();
