@@ -83,6 +83,8 @@ FrmNotify::FrmNotify(FrmGet& main)
     lblNotify_->setObjectName(QStringLiteral("lblNotify"));
     lblNotify_->setAttribute(Qt::WA_TranslucentBackground);
     lblNotify_->setToolTip(QStringLiteral("双击弹出详细生日提醒信息"));
+    // The note ticker's label starts no drag: its presses stay with it.
+    lblJsNotify_->setAttribute(Qt::WA_NoMousePropagation);
     for (QLabel* l : {lblJsNotify_, lblNotify_}) {
         // Names and notes as typed, never read as markup.
         l->setTextFormat(Qt::PlainText);

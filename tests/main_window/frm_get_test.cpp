@@ -371,6 +371,27 @@ TEST_F(FrmNotifyTest, TickerTextsArePlainText)
     EXPECT_GT(ticker->lblNotify()->sizeHint().width(), probe.sizeHint().width());
 }
 
+// Only the strips move the ticker: a press on the note text starts no drag.
+TEST_F(FrmNotifyTest, PressingOnTheNoteTextStartsNoDrag)
+{
+    g().gJsNotify = QStringLiteral("[09:00]开会");
+    ticker->Timer1_Timer();
+    ticker->move(100, 100);
+    QLabel* label = ticker->lblJsNotify();
+    const QPointF local(2, 2);
+    const QPointF g0 = label->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, g0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+    QMouseEvent drag(QEvent::MouseMove, local, g0 + QPointF(-30, -20), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(label, &drag);
+    QApplication::sendEvent(ticker->findChild<QWidget*>(QStringLiteral("Picture2")), &drag);
+    QApplication::sendEvent(ticker, &drag);
+    EXPECT_EQ(ticker->pos(), QPoint(100, 100));
+    QMouseEvent release(QEvent::MouseButtonRelease, local, g0, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+}
+
 TEST_F(FrmNotifyTest, TheClosePictureHidesTheTickerAndClearsTheMark)
 {
     ticker->closePicture_Click();
