@@ -65,6 +65,7 @@ public:
         icon_->showMessage(title, text, i, msecs);
     }
     QPoint cursorPos() const override { return QCursor::pos(); }
+    QRect iconGeometry() const override { return icon_ && icon_->isVisible() ? icon_->geometry() : QRect(); }
 
 private:
     QSystemTrayIcon* icon_ = nullptr;

@@ -392,6 +392,50 @@ TEST_F(FrmNotifyTest, PressingOnTheNoteTextStartsNoDrag)
     QApplication::sendEvent(label, &release);
 }
 
+// Without a published work area the strip still keeps clear of the panel
+// that holds the tray icon, also when the icon's place comes late.
+TEST_F(FrmNotifyTest, NeverCoversTheTrayIcon)
+{
+    fakes().screen.available = fakes().screen.screen;  // a bare tray host
+    const QRect icon(1250, 775, 22, 22);
+    for (const bool late : {false, true}) {
+        delete w;
+        for (const QString& name : forms().loadedNames())
+            forms().unload(name);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fakes().tray.geometry = late ? QRect() : icon;
+        load();
+        ticker = w->notify();
+        ASSERT_NE(ticker, nullptr);
+        if (late) {
+            fakes().tray.geometry = icon;
+            ticker->Timer1_Timer();
+        }
+        EXPECT_FALSE(ticker->geometry().intersects(icon)) << late;
+        EXPECT_LT(ticker->geometry().bottom(), icon.top() - 2) << late;  // above the whole panel
+        EXPECT_EQ(ticker->x() + ticker->width(), 1280) << late;
+    }
+    // Once the user has moved it, it stays where they put it.
+    fakes().tray.geometry = QRect();
+    delete w;
+    for (const QString& name : forms().loadedNames())
+        forms().unload(name);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    load();
+    ticker = w->notify();
+    QWidget* strip = ticker->findChild<QWidget*>(QStringLiteral("Picture1"));
+    const QPointF local(5, 5);
+    const QPointF g0 = strip->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, g0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &press);
+    QMouseEvent drag(QEvent::MouseMove, local, g0 + QPointF(-300, -200), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &drag);
+    const QPoint moved = ticker->pos();
+    fakes().tray.geometry = icon;
+    ticker->Timer1_Timer();
+    EXPECT_EQ(ticker->pos(), moved);
+}
+
 TEST_F(FrmNotifyTest, TheClosePictureHidesTheTickerAndClearsTheMark)
 {
     ticker->closePicture_Click();
