@@ -290,8 +290,14 @@ void FrmGet::MyDisplayBirth()
 
 void FrmGet::TabStrip1_Click()
 {
-    g().gTabNoFocus = false;
     ProcCmd();
+    // A switch made by code (the flag set) leaves the focus where it is; the
+    // switch itself clears the flag.
+    Station& s = g();
+    QTreeWidget* list = listOnShow();
+    if (list->topLevelItemCount() > 0 && !s.gTabNoFocus && isVisible())
+        list->setFocus();
+    s.gTabNoFocus = false;
 }
 
 void FrmGet::selectTab(int tab)
