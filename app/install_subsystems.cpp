@@ -1,5 +1,6 @@
 #include "install_subsystems.h"
 
+#include "calendar/frmPickers.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
 
@@ -10,4 +11,6 @@ void InstallSubsystems()
     SetContactServices(&contactServices);
     static RealContactWindows contactWindows;
     SetContactWindows(&contactWindows);
+    static PickerCalendarWindows calendar;
+    SetCalendarWindows(&calendar);
 }
