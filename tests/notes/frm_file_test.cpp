@@ -1,5 +1,6 @@
 #include "notes_db.h"
 
+#include "calendar/calendar_windows.h"
 #include "core/date_text.h"
 #include "core/lunar.h"
 #include "fakes/fake_services.h"
@@ -18,6 +19,19 @@
 #include <QTreeWidget>
 
 namespace {
+
+// A date picker that picks the day it is told to.
+class PickingCalendar : public NullCalendarWindows {
+public:
+    void showInDate(QWidget*, int, int, QString& gl, QString& nl) override
+    {
+        if (!next.isValid())
+            return;
+        gl = GlDateText(next);
+        nl = GlToNl(next);
+    }
+    QDate next;
+};
 
 class FileWindows : public NotesDb {
 protected:
@@ -204,6 +218,29 @@ TEST_F(FileWindows, WorkLogArchiveOfTheMonthReloadsTheManager)
     EXPECT_EQ(bytesOf(path), ToAnsi(QStringLiteral("2024-05-03 甲\r\n")));
     EXPECT_EQ(manager.list()->topLevelItemCount(), 1);
     EXPECT_EQ(rzBackups, 0);  // an archive does not back up
+}
+
+TEST_F(FileWindows, WorkLogRangeBoxesKeepFromNotAfterTo)
+{
+    PickingCalendar calendar;
+    SetCalendarWindows(&calendar);
+    FrmRzFileOut w({});
+    w.optRange_Click(true);
+    auto* from = c<QLineEdit>(&w, "txtFrom");
+    auto* to = c<QLineEdit>(&w, "txtTo");
+    calendar.next = D("2024-06-10");
+    w.txtFrom_Click();
+    EXPECT_EQ(from->text(), QStringLiteral("公历2024年 06月10日"));
+    EXPECT_EQ(to->text(), QStringLiteral("公历2024年 06月10日"));
+    calendar.next = D("2024-06-01");
+    w.txtTo_Click();
+    EXPECT_EQ(from->text(), QStringLiteral("公历2024年 06月01日"));
+    EXPECT_EQ(to->text(), QStringLiteral("公历2024年 06月01日"));
+    w.optRange_Click(true);  // shown already: nothing changes
+    EXPECT_EQ(from->text(), QStringLiteral("公历2024年 06月01日"));
+    EXPECT_EQ(g().gModal, 1);  // the picker's bracket hands back to the dialog's
+    g().gModal = 0;
+    SetCalendarWindows(nullptr);
 }
 
 }  // namespace
