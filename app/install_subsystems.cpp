@@ -3,6 +3,7 @@
 #include "calendar/frmPickers.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
+#include "sms_windows/frmSmsWindows.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -13,4 +14,6 @@ void InstallSubsystems()
     SetContactWindows(&contactWindows);
     static PickerCalendarWindows calendar;
     SetCalendarWindows(&calendar);
+    static RealSmsWindows smsWindows;
+    SetSmsWindows(&smsWindows);
 }
