@@ -4,6 +4,8 @@
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
 #include "sms_windows/frmSmsWindows.h"
+#include "notes/frmNotesWindows.h"
+#include "notes/notes_impl.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -16,4 +18,8 @@ void InstallSubsystems()
     SetCalendarWindows(&calendar);
     static RealSmsWindows smsWindows;
     SetSmsWindows(&smsWindows);
+    static NotesServicesImpl notes;
+    SetNotesServices(&notes);
+    static NotesWindowsImpl notesWindows;
+    SetNotesWindows(&notesWindows);
 }
