@@ -42,10 +42,11 @@
 namespace {
 
 constexpr int kWidth = 15120;
-constexpr int kHeight = 10080;
+constexpr int kHeight = 10620;
 constexpr int kColW = 7320;
 constexpr int kTplH = 1980;
 constexpr int kContentMax = 128;
+constexpr int kLabelsX = 2300;
 const char* const kTplTip = "连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送";
 
 template <typename W>
@@ -98,10 +99,10 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
     buildTemplates();
     buildOther();
 
-    auto* ok = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 11400, 9240);
+    auto* ok = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 11400, 9600);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 12840, 9240), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 12840, 9600), &QPushButton::clicked, this,
             [this] { cmdNo_Click(); });
 
     auto* bar = Named(new QStatusBar(this), QStringLiteral("StatusBar1"));
@@ -168,7 +169,7 @@ void FrmDxSetup::unloaded()
 
 void FrmDxSetup::buildChannel()
 {
-    QGroupBox* f = Frame(this, "frameDxZh", QStringLiteral("短信账号设置"), 120, 60, kColW, 3780);
+    QGroupBox* f = Frame(this, "frameDxZh", QStringLiteral("短信账号设置"), 120, 60, kColW, 4200);
     for (int i = 0; i < 2; ++i) {
         opt_[i] = Named(new QRadioButton(i == 0 ? QStringLiteral("网络短信") : QStringLiteral("手机/短信猫卡发短信"), f),
                         QStringLiteral("optDxZh_%1").arg(i));
@@ -207,9 +208,9 @@ void FrmDxSetup::buildChannel()
         connect(b, &QPushButton::clicked, this, [this, run] { run(*this); });
     }
     lstSj_ = Named(new QListWidget(f), QStringLiteral("lstSj"));
-    lstSj_->setGeometry(tw(3720), tw(630), tw(3480), tw(1200));
+    lstSj_->setGeometry(tw(3720), tw(630), tw(3480), tw(900));
     lstSj_->setToolTip(QStringLiteral("手机卡序号 卡名称 串口号 设备类型"));
-    lblAutoSense_ = Label(f, QString(), 3720, 2310, 3480, "lblAutoSense");
+    lblAutoSense_ = Label(f, QString(), 3720, 1560, 3480, "lblAutoSense");
 
     int y = 2340;
     Label(f, QStringLiteral("短信首部签名:【"), 120, y + 30, 1500, "Label23");
@@ -221,18 +222,18 @@ void FrmDxSetup::buildChannel()
     y = 2760;
     Label(f, QStringLiteral("假期"), 120, y + 30, 450, "lblJiaqi1");
     txtStart_ = Named(new QLineEdit(f), QStringLiteral("txtStart"));
-    txtStart_->setGeometry(tw(570), tw(y), tw(1900), tw(330));
-    Label(f, QStringLiteral("-"), 2500, y + 30, 150, "Label3");
+    txtStart_->setGeometry(tw(570), tw(y), tw(2200), tw(330));
+    Label(f, QStringLiteral("-"), 2800, y + 30, 150, "Label3");
     txtEnd_ = Named(new QLineEdit(f), QStringLiteral("txtEnd"));
-    txtEnd_->setGeometry(tw(2640), tw(y), tw(1900), tw(330));
+    txtEnd_->setGeometry(tw(2920), tw(y), tw(2200), tw(330));
     for (QLineEdit* e : {txtStart_, txtEnd_})
         e->setReadOnly(true);
-    lblSrDel_ = Label(f, QStringLiteral("x"), 4590, y + 30, 200, "lblSrDel");
+    lblSrDel_ = Label(f, QStringLiteral("x"), 5170, y + 30, 200, "lblSrDel");
     lblSrDel_->setToolTip(QStringLiteral("清空假期设置"));
     lblSrDel_->setStyleSheet(QStringLiteral("color: #800080;"));
     lblSrDel_->setMouseTracking(true);
-    Label(f, QStringLiteral("前一天提前发送假期里祝福短信"), 4800, y + 30, 2400, "lblJiaqi2");
-    y = 3180;
+    Label(f, QStringLiteral("前一天提前发送假期里祝福短信"), 570, y + 450, 4000, "lblJiaqi2");
+    y = 3600;
     Label(f, QStringLiteral("呼叫转移号码:"), 120, y + 30, 1200, "lblHjzy");
     txtHjzy_ = Named(new QLineEdit(f), QStringLiteral("txtHjzy"));
     txtHjzy_->setGeometry(tw(1320), tw(y), tw(1300), tw(330));
@@ -244,12 +245,13 @@ void FrmDxSetup::buildChannel()
     txtSjDayLim_->setToolTip(QStringLiteral("请用户结合本地移动/联通的规定自行设定,可选范围:1-29999"));
     chkDxTq_ = Named(new QCheckBox(QStringLiteral("周五发送双休日祝福短信"), f), QStringLiteral("chkDxTq"));
     chkDxTq_->setGeometry(tw(120), tw(1890), tw(2800), tw(300));
-    Label(f, QStringLiteral("补发"), 5000, y + 30, 400, "lblDxBf1");
+    y = 2340;
+    Label(f, QStringLiteral("补发"), 3720, y + 30, 400, "lblDxBf1");
     cboDxBf_ = Named(new QComboBox(f), QStringLiteral("cboDxBf"));
-    cboDxBf_->setGeometry(tw(5400), tw(y), tw(560), tw(330));
+    cboDxBf_->setGeometry(tw(4120), tw(y), tw(560), tw(330));
     for (int i = 0; i <= 7; ++i)
         cboDxBf_->addItem(QString::number(i));
-    Label(f, QStringLiteral("天内漏发的祝福短信"), 5980, y - 240, 1300, "lblDxBf2")->setGeometry(tw(5980), tw(y + 30), tw(1320), tw(300));
+    Label(f, QStringLiteral("天内漏发的祝福短信"), 4720, y + 30, 2500, "lblDxBf2");
 }
 
 QWidget* FrmDxSetup::slotPage(QStackedWidget* stack, int k, int daysMax)
@@ -273,6 +275,7 @@ QWidget* FrmDxSetup::slotPage(QStackedWidget* stack, int k, int daysMax)
     txt_[size_t(k)] = t;
     t->setGeometry(0, tw(360), tw(kColW - 1500), tw(kTplH - 1020));
     t->setToolTip(QString::fromUtf8(kTplTip));
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(t, &QPlainTextEdit::textChanged, this, [this, k] { contentChanged(k); });
     Label(page, QStringLiteral("字符数"), kColW - 1440, 420, 620);
     count_[size_t(k)] = Label(page, QStringLiteral("0"), kColW - 800, 420, 500);
@@ -285,10 +288,13 @@ QWidget* FrmDxSetup::slotPage(QStackedWidget* stack, int k, int daysMax)
 void FrmDxSetup::placeholders(QWidget* frame, int frameNo, const QStringList& captions, int y)
 {
     static const char* const names[] = {"", "lblName1", "lblNameHr", "lblNameBs", "lblNameFj", "lblNameHuiyuan"};
+    int x = kLabelsX;
     for (int i = 0; i < captions.size(); ++i) {
         auto* l = new QLabel(LinkText(captions[i]), frame);
         l->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(names[frameNo])).arg(i));
-        l->setGeometry(tw(2300 + i * 620), tw(y), tw(640), tw(270));
+        const int width = int(captions[i].size()) * 150 + 60;
+        l->setGeometry(tw(x), tw(y), tw(width), tw(270));
+        x += width + 60;
         QFont f = l->font();
         f.setPointSizeF(f.pointSizeF() * 0.85);
         l->setFont(f);
@@ -316,9 +322,9 @@ void FrmDxSetup::buildTemplates()
         QStringList tabs, labels;
     };
     const Tabbed frames[] = {
-        {1, "Frame2", "生日祝福短信", 120, 3900, 0, 8, 9, {}, base + QStringList{QStringLiteral("岁")}},
-        {2, "Frame3", "婚日祝福短信", 120, 3900 + kTplH, 8, 8, 9, {}, base + QStringList{QStringLiteral("年")}},
-        {3, "Frame7", "儿童关怀短信", 120, 3900 + 2 * kTplH, 16, 3, 9,
+        {1, "Frame2", "生日祝福短信", 120, 4320, 0, 8, 9, {}, base + QStringList{QStringLiteral("岁")}},
+        {2, "Frame3", "婚日祝福短信", 120, 4320 + kTplH, 8, 8, 9, {}, base + QStringList{QStringLiteral("年")}},
+        {3, "Frame7", "儿童关怀短信", 120, 4320 + 2 * kTplH, 16, 3, 9,
          {QStringLiteral("满月祝福"), QStringLiteral("百天祝福"), QStringLiteral("半岁祝福")}, base},
         {4, "Frame8", "会员卡短信", 7560, 60, 22, 4, -1,
          {QStringLiteral("增加积分"), QStringLiteral("减少积分"), QStringLiteral("充值金额"), QStringLiteral("减值金额")},
@@ -351,8 +357,10 @@ void FrmDxSetup::buildTemplates()
                  base + QStringList{QStringLiteral("提醒名称"), QStringLiteral("提醒日期"), QStringLiteral("提醒月日"),
                                     QStringLiteral("年"), QStringLiteral("剩下天数")},
                  0);
-    for (int i = 0; i < 8; ++i)
-        fj->findChild<QLabel*>(QStringLiteral("lblNameFj_%1").arg(i))->setGeometry(tw(2300 + i * 620), tw(315), tw(640), tw(270));
+    for (int i = 0; i < 8; ++i) {
+        QLabel* l = fj->findChild<QLabel*>(QStringLiteral("lblNameFj_%1").arg(i));
+        l->move(l->x(), tw(315));
+    }
 
     // The note SMS: switch and days only; the growth SMS: switch, commands and the list.
     QGroupBox* js = Frame(this, "Frame6", QStringLiteral("记事提醒短信"), 7560, 60 + 2 * kTplH, kColW, 720);
@@ -360,9 +368,9 @@ void FrmDxSetup::buildTemplates()
     jsStack->setGeometry(tw(120), tw(300), tw(kColW - 240), tw(360));
     slotPage(jsStack, 21, 14);
     for (QLabel* l : jsStack->findChildren<QLabel*>())
-        if (l->text() == QLatin1String("提前"))
+        if (l->text() == QStringLiteral("提前"))
             l->setText(QStringLiteral("网络短信时预约")), l->setGeometry(tw(840), tw(15), tw(1400), tw(300));
-        else if (l->text() == QLatin1String("天"))
+        else if (l->text() == QStringLiteral("天"))
             l->setText(QStringLiteral("天发送")), l->setGeometry(tw(2900), tw(15), tw(700), tw(300));
     days_[21]->setGeometry(tw(2260), 0, tw(620), tw(300));
     txt_[21]->hide();
@@ -540,9 +548,11 @@ void FrmDxSetup::TabStrip_Click(int strip)
     huiyuan_[5]->setText(LinkText(QString::fromUtf8(l5[t])));
     huiyuan_[6]->setText(LinkText(points ? QStringLiteral("累计积分") : QStringLiteral("当前金额")));
     // Without label 4 the labels stand further to the right.
-    const int shift = points ? 0 : 620;
-    for (int i = 0; i < 4; ++i)
-        huiyuan_[i]->move(tw(2300 + i * 620 + shift), huiyuan_[i]->y());
+    int x = tw(kLabelsX) + (points ? 0 : huiyuan_[4]->width());
+    for (int i = 0; i < 4; ++i) {
+        huiyuan_[i]->move(x, huiyuan_[i]->y());
+        x += huiyuan_[i]->width() + tw(60);
+    }
 }
 
 int FrmDxSetup::frontSlot(int frame) const
