@@ -140,6 +140,7 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
     MyDisplayCzDx();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    setMouseTracking(true);
     if (owner)
         move(owner->geometry().center() - rect().center());
     s.gDxSetupOpen = true;

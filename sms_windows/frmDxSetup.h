@@ -40,6 +40,8 @@ public:
     void optDxZh_Click(int index);
     void cmdOK_Click();
     void cmdNo_Click();
+    // Esc and the close box: refused while a detection or deregistration runs.
+    void reject() override;
 
     // DxSetupPort
     void setPanel(const QString& text) override;
@@ -62,7 +64,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void reject() override;
     void done(int r) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "sms_windows/frmCzDx.h"
 #include "sms_windows/frmDxSetup.h"
 #include "sms_windows/frmSmsWindows.h"
+#include "sms_windows/detection.h"
 
 #include "calendar/calendar_windows.h"
 #include "core/cz_dx.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -266,6 +268,49 @@ TEST_F(FrmDxSetupTest, GrowthListThroughTheDialog)
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("{姓名}满月"));
     EXPECT_TRUE(list->topLevelItem(0)->isSelected());
     EXPECT_EQ(w->statusText(), QStringLiteral("出生后第30天发送的成长短信添加成功!"));
+}
+
+// A port that takes every command and never answers.
+class SilentLines : public DetectLines {
+public:
+    struct Line : DetectLine {
+        explicit Line(int& open) : open_(open) { ++open_; }
+        ~Line() override { --open_; }
+        bool write(const QByteArray&) override { return true; }
+        QByteArray read(bool& failed) override
+        {
+            failed = false;
+            return {};
+        }
+        void purge() override {}
+        int& open_;
+    };
+    std::unique_ptr<DetectLine> open(int n) override { return n <= 2 ? std::make_unique<Line>(open_) : nullptr; }
+    QString testNumber() const override { return QStringLiteral("8613800000000"); }
+    int open_ = 0;
+};
+
+TEST_F(FrmDxSetupTest, ClosingFromCodeMidDetectionLeavesNoPortOrTimer)
+{
+    SilentLines lines;
+    SetDetectLines(&lines);
+    open();
+    w->optDxZh_Click(1);
+    fakes().prompter.answers = {MsgYes};
+    w->findChild<QPushButton*>(QStringLiteral("cmdSjAutoSense"))->click();
+    EXPECT_EQ(lines.open_, 2);
+    EXPECT_FALSE(child<QPushButton>(QStringLiteral("cmdNo"))->isEnabled());
+    w->show();
+    w->reject();  // Esc is refused while it runs
+    EXPECT_TRUE(w->isVisible());
+    auto* app = child<QTimer>(QStringLiteral("TimerApp_0"));
+    EXPECT_TRUE(app->isActive());
+    w->closeWindow();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(lines.open_, 0);
+    for (const char* t : {"TimerApp_0", "TimerComm_0", "TimerAutoSense"})
+        EXPECT_FALSE(child<QTimer>(QLatin1String(t))->isActive()) << t;
+    SetDetectLines(nullptr);
 }
 
 TEST_F(FrmDxSetupTest, TheInstalledWindowsOpenIt)
