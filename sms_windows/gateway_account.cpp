@@ -1,5 +1,6 @@
 #include "gateway_account.h"
 
+#include "account_gateway.h"
 #include "dx_setup_port.h"
 #include "sms_windows.h"
 
@@ -7,17 +8,16 @@
 #include "core/helpers.h"
 #include "core/station.h"
 #include "core/stations.h"
-#include "platform/ansi_codec.h"
 #include "platform/services.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("短信设置");
 
-SmsGateway* Gateway()
+AccountGateway* Gateway()
 {
-    SmsGateway* gw = svc().gateway;
-    return gw && gw->loaded() ? gw : nullptr;
+    AccountGateway& gw = accountGateway();
+    return gw.loaded() ? &gw : nullptr;
 }
 
 void Tell(DxSetupPort& w, const QString& text, const QString& title, bool boxFirst = false)
@@ -49,12 +49,12 @@ void cmdZhuCe_Click(DxSetupPort& w)
         w.focusSelect(QStringLiteral("txtPwd"));
         return;
     }
-    SmsGateway* gw = Gateway();
+    AccountGateway* gw = Gateway();
     if (!gw) {
         Tell(w, kMissing, kTitle);
         return;
     }
-    const int r = gw->Register(ToAnsi(user), ToAnsi(pwd));
+    const int r = gw->Register(user, pwd);
     if (r != 1) {
         QString msg;
         if (r == 101)
@@ -86,8 +86,8 @@ void cmdZhuXiao_Click(DxSetupPort& w)
     if (svc().prompter->msgBox(QStringLiteral("您确认注销网络短信账号?"), kTitle, MsgIcon::Question, MsgButtons::YesNo,
                                MsgNo) != MsgYes)
         return;
-    SmsGateway* gw = Gateway();
-    const int r = gw ? gw->UnRegister(ToAnsi(TrimBlanks(w.text(QStringLiteral("txtUser"))))) : 0;
+    AccountGateway* gw = Gateway();
+    const int r = gw ? gw->UnRegister(TrimBlanks(w.text(QStringLiteral("txtUser")))) : 0;
     QString msg;
     if (r == 1)
         msg = QStringLiteral("网络短信账号注销成功!");
@@ -118,13 +118,13 @@ void cmdZhuXiao_Click(DxSetupPort& w)
 void cmdBalance_Click(DxSetupPort& w)
 {
     const QString user = w.text(QStringLiteral("txtUser"));
-    QByteArray buf(10, ' ');
-    SmsGateway* gw = Gateway();
-    const int r = gw ? gw->GetBalance(ToAnsi(TrimBlanks(user)), buf) : 0;
+    QString buf(10, QLatin1Char(' '));
+    AccountGateway* gw = Gateway();
+    const int r = gw ? gw->GetBalance(TrimBlanks(user), buf) : 0;
     const QString title = QStringLiteral("帐户余额");
     QString msg;
     if (r == 1)
-        msg = user + QStringLiteral("当前余额:") + RTrimNull(FromAnsi(buf)) + QStringLiteral(" 元");
+        msg = user + QStringLiteral("当前余额:") + RTrimNull(buf) + QStringLiteral(" 元");
     else if (r == 101)
         msg = QStringLiteral("网络故障");
     else if (r == 12)
@@ -138,10 +138,10 @@ void cmdBalance_Click(DxSetupPort& w)
 
 void cmdPrice_Click(DxSetupPort& w)
 {
-    QByteArray buf(10, ' ');
-    SmsGateway* gw = Gateway();
-    const int r = gw ? gw->GetPrice(ToAnsi(TrimBlanks(w.text(QStringLiteral("txtUser")))), buf) : 0;
-    QString msg = r == 101 ? QStringLiteral("网络故障") : RTrimNull(FromAnsi(buf)) + QStringLiteral("元/条");
+    QString buf(10, QLatin1Char(' '));
+    AccountGateway* gw = Gateway();
+    const int r = gw ? gw->GetPrice(TrimBlanks(w.text(QStringLiteral("txtUser"))), buf) : 0;
+    QString msg = r == 101 ? QStringLiteral("网络故障") : RTrimNull(buf) + QStringLiteral("元/条");
     if (!gw)
         msg += QStringLiteral("\r\n") + kMissing;
     svc().prompter->msgBox(msg, QStringLiteral("短信单价"));

@@ -1,4 +1,5 @@
 // The gateway account commands and the deregistration of the modems.
+#include "sms_windows/account_gateway.h"
 #include "sms_windows/deregister.h"
 #include "sms_windows/gateway_account.h"
 
@@ -12,19 +13,56 @@
 
 namespace {
 
+// A gateway library answering from a script of codes (1 when it runs out).
+class ScriptedGateway : public AccountGateway {
+public:
+    bool loaded() const override { return true; }
+    int Register(const QString& a, const QString&) override { return answer(QStringLiteral("Register ") + a); }
+    int UnRegister(const QString& a) override { return answer(QStringLiteral("UnRegister ") + a); }
+    int GetBalance(const QString& a, QString& b) override
+    {
+        EXPECT_EQ(b, QString(10, QLatin1Char(' ')));
+        b = balance;
+        return answer(QStringLiteral("GetBalance ") + a);
+    }
+    int GetPrice(const QString& a, QString& p) override
+    {
+        EXPECT_EQ(p, QString(10, QLatin1Char(' ')));
+        p = price;
+        return answer(QStringLiteral("GetPrice ") + a);
+    }
+    int SendSMS(const QString&, const QString&, const QString&) override { return answer(QStringLiteral("SendSMS")); }
+    int SendScheSMS(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return answer(QStringLiteral("SendScheSMS"));
+    }
+    int answer(const QString& call)
+    {
+        calls << call;
+        if (codes.empty())
+            return 1;
+        const int c = codes.front();
+        codes.pop_front();
+        return c;
+    }
+    QStringList calls;
+    std::deque<int> codes;
+    QString balance, price;
+};
+
 class ChannelTest : public StationPairTest {
 protected:
     void SetUp() override
     {
         StationPairTest::SetUp();
         fakes().prompter.reset();
-        fakes().gateway.calls.clear();
-        fakes().gateway.codes.clear();
+        SetAccountGateway(&gw);
         on_.emplace(master);
         GetDxSetupFromMdb();
     }
     void TearDown() override
     {
+        SetAccountGateway(nullptr);
         on_.reset();
         StationPairTest::TearDown();
     }
@@ -41,6 +79,7 @@ protected:
     }
     std::optional<StationScope> on_;
     FakeDxSetupPort w;
+    ScriptedGateway gw;
 };
 
 TEST_F(ChannelTest, RegisterRefusesBeforeTheGateway)
@@ -63,7 +102,7 @@ TEST_F(ChannelTest, RegisterRefusesBeforeTheGateway)
         EXPECT_EQ(boxes(), QStringList{c.message});
         EXPECT_EQ(w.focus, c.focus);
     }
-    EXPECT_TRUE(fakes().gateway.calls.isEmpty());
+    EXPECT_TRUE(gw.calls.isEmpty());
 }
 
 TEST_F(ChannelTest, RegisterResults)
@@ -82,7 +121,7 @@ TEST_F(ChannelTest, RegisterResults)
         FakeDxSetupPort port;
         port.texts[QStringLiteral("txtUser")] = QStringLiteral("acc01");
         port.texts[QStringLiteral("txtPwd")] = QStringLiteral("0123456789");
-        fakes().gateway.codes = {c.code};
+        gw.codes = {c.code};
         cmdZhuCe_Click(port);
         EXPECT_EQ(boxes(), QStringList{c.message});
         EXPECT_EQ(port.panels, QStringList{c.message});
@@ -96,7 +135,7 @@ TEST_F(ChannelTest, RegisterStoresTheAccountButNeverThePassword)
     w.texts[QStringLiteral("txtUser")] = QStringLiteral(" acc01 ");
     w.texts[QStringLiteral("txtPwd")] = QStringLiteral("0123456789");
     cmdZhuCe_Click(w);
-    EXPECT_EQ(fakes().gateway.calls, QList<QByteArray>{"Register acc01"});
+    EXPECT_EQ(gw.calls, QStringList{QStringLiteral("Register acc01")});
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("网络短信账注册成功!")});
     EXPECT_EQ(stored("DxUserFlag"), QStringLiteral("1"));
     EXPECT_EQ(stored("DxUser"), QStringLiteral("acc01"));
@@ -115,7 +154,7 @@ TEST_F(ChannelTest, UnregisterClearsTheAccountWhateverTheGatewaySays)
     master.gTxStatus[2] = QStringLiteral("余额不足");
     w.texts[QStringLiteral("txtUser")] = QStringLiteral("acc01");
     fakes().prompter.answers = {MsgYes};
-    fakes().gateway.codes = {101};
+    gw.codes = {101};
     cmdZhuXiao_Click(w);
     EXPECT_EQ(fakes().prompter.calls[0].text, QStringLiteral("您确认注销网络短信账号?"));
     EXPECT_EQ(fakes().prompter.calls[1].text, QStringLiteral("网络短信账号注销失败：[故障代码:101]网络故障!"));
@@ -131,7 +170,7 @@ TEST_F(ChannelTest, UnregisterCodesAndNo)
 {
     fakes().prompter.answers = {MsgNo};
     cmdZhuXiao_Click(w);
-    EXPECT_TRUE(fakes().gateway.calls.isEmpty());
+    EXPECT_TRUE(gw.calls.isEmpty());
     const std::pair<int, QString> cases[] = {
         {1, QStringLiteral("网络短信账号注销成功!")},
         {22, QStringLiteral("网络短信账号注销失败：[故障代码:22]注销失败!")},
@@ -140,7 +179,7 @@ TEST_F(ChannelTest, UnregisterCodesAndNo)
     for (const auto& [code, text] : cases) {
         fakes().prompter.reset();
         fakes().prompter.answers = {MsgYes};
-        fakes().gateway.codes = {code};
+        gw.codes = {code};
         cmdZhuXiao_Click(w);
         EXPECT_EQ(boxes().value(1), text);
     }
@@ -152,28 +191,45 @@ TEST_F(ChannelTest, BalanceAndPrice)
     struct Case {
         bool balance;
         int code;
-        QByteArray buffer;
+        QString buffer;
         QString text, title;
     } const cases[] = {
-        {true, 1, QByteArray("12.5\0\0  ", 8), QStringLiteral("acc01 当前余额:12.5 元"), QStringLiteral("帐户余额")},
-        {true, 101, "", QStringLiteral("网络故障"), QStringLiteral("帐户余额")},
-        {true, 12, "", QStringLiteral("得到余额失败"), QStringLiteral("帐户余额")},
-        {true, 0, "", QStringLiteral("其他错误值:0"), QStringLiteral("帐户余额")},
-        {false, 1, "0.08  ", QStringLiteral("0.08元/条"), QStringLiteral("短信单价")},
-        {false, 5, "          ", QStringLiteral("元/条"), QStringLiteral("短信单价")},
-        {false, 101, "0.08", QStringLiteral("网络故障"), QStringLiteral("短信单价")},
+        {true, 1, QString::fromLatin1("12.5\0\0  ", 8), QStringLiteral("acc01 当前余额:12.5 元"), QStringLiteral("帐户余额")},
+        {true, 101, QString(), QStringLiteral("网络故障"), QStringLiteral("帐户余额")},
+        {true, 12, QString(), QStringLiteral("得到余额失败"), QStringLiteral("帐户余额")},
+        {true, 0, QString(), QStringLiteral("其他错误值:0"), QStringLiteral("帐户余额")},
+        {false, 1, QStringLiteral("0.08  "), QStringLiteral("0.08元/条"), QStringLiteral("短信单价")},
+        {false, 5, QString(10, QLatin1Char(' ')), QStringLiteral("元/条"), QStringLiteral("短信单价")},
+        {false, 101, QStringLiteral("0.08"), QStringLiteral("网络故障"), QStringLiteral("短信单价")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.text));
         fakes().prompter.reset();
-        fakes().gateway.codes = {c.code};
-        fakes().gateway.balance = fakes().gateway.price = c.buffer;
+        gw.codes = {c.code};
+        gw.balance = gw.price = c.buffer;
         c.balance ? cmdBalance_Click(w) : cmdPrice_Click(w);
         ASSERT_EQ(fakes().prompter.calls.size(), 1);
         EXPECT_EQ(fakes().prompter.calls[0].text, c.text);
         EXPECT_EQ(fakes().prompter.calls[0].title, c.title);
     }
-    EXPECT_EQ(fakes().gateway.calls.first(), QByteArray("GetBalance acc01"));
+    EXPECT_EQ(gw.calls.first(), QStringLiteral("GetBalance acc01"));
+}
+
+TEST_F(ChannelTest, WithoutTheLibraryNothingIsRegistered)
+{
+    struct Missing : ScriptedGateway {
+        bool loaded() const override { return false; }
+    } missing;
+    SetAccountGateway(&missing);
+    w.texts[QStringLiteral("txtUser")] = QStringLiteral("acc01");
+    w.texts[QStringLiteral("txtPwd")] = QStringLiteral("0123456789");
+    cmdZhuCe_Click(w);
+    cmdBalance_Click(w);
+    EXPECT_TRUE(missing.calls.isEmpty());
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes()[0], QStringLiteral("短信网关接口程序库没有安装或不能加载!"));
+    EXPECT_EQ(boxes()[1], QStringLiteral("其他错误值:0\r\n短信网关接口程序库没有安装或不能加载!"));
+    EXPECT_EQ(stored("DxUserFlag"), QStringLiteral("0"));
 }
 
 // Cards the deregistration closes.
