@@ -171,6 +171,28 @@ TEST_F(FrmDxSetupTest, AConflictKeepsTheWindowAndANetworkFailureClosesIt)
     master.gDxNetErr = false;
 }
 
+TEST_F(FrmDxSetupTest, BoxesStopAtTheirWidths)
+{
+    open();
+    auto* box = child<QPlainTextEdit>(QStringLiteral("txtDxTxContent_5"));
+    box->setPlainText(QString(129, QLatin1Char('a')));
+    EXPECT_EQ(box->toPlainText().size(), 128);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("lblZfNums_5"))->text(), QStringLiteral("128"));
+    const std::pair<const char*, int> widths[] = {{"txtDxTail", 10}, {"txtPwd", 10}, {"txtHjzy", 11}, {"txtSjDayLim", 5}};
+    for (const auto& [name, width] : widths) {
+        auto* e = child<QLineEdit>(QLatin1String(name));
+        e->setText(QString(width + 1, QLatin1Char('1')));
+        EXPECT_EQ(e->text().size(), width) << name;
+    }
+    child<QLineEdit>(QStringLiteral("txtHjzy"))->setText(QStringLiteral("13800138000"));
+    child<QLineEdit>(QStringLiteral("txtSjDayLim"))->setText(QStringLiteral("29999"));
+    child<QLineEdit>(QStringLiteral("txtDxTail"))->setText(QString(10, QChar(0x4E91)));
+    w->cmdOK_Click();
+    EXPECT_EQ(stored("DxTxContent5").toString().size(), 128);
+    EXPECT_EQ(stored("intSjDayLim").toInt(), 29999);
+    EXPECT_EQ(stored("DxTail").toString().size(), 10);
+}
+
 TEST_F(FrmDxSetupTest, PlaceholdersGoIntoTheSlotInFront)
 {
     open();
