@@ -84,6 +84,12 @@ struct Station {
 
     StationUi ui;
 
+    // ---- appended ----
+    // The note-SMS occurrences from today to today + DxTxTqDays(21) days, in
+    // date and time order (filled by the notes).
+    std::vector<JsTxOccRec> gJsTxDx;
+    bool gJsTxDxHave = false;
+
     bool isMaster() const { return gSetup.strC_S.str() == QLatin1String("S"); }
     // The folder of the database file, ending with its separator.
     QString dataDir() const;

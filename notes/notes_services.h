@@ -5,6 +5,7 @@
 //
 // Until notes are built this is their stand-in: no note is due, the windows
 // do not open and the exports write nothing (and say so).
+#include "core/records.h"
 #include "core/seam.h"
 #include <QDate>
 #include <QString>
@@ -14,17 +15,6 @@
 
 class QWidget;
 
-// One occurrence of a note.
-struct JsTxOccRec {
-    int32_t Id = 0;
-    QString strTitle;
-    QDate OccDate;
-    QString strTime;
-    QString strOpt;
-    QString strCaption, strSrId, strType, strNichen, strChenhu, strTel;
-    QString strContent;
-    QString strProcDate;
-};
 
 // Where an export reports its progress and result.
 using TextSink = std::function<void(const QString&)>;
