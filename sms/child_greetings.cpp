@@ -4,6 +4,8 @@
 
 #include "calendar/anniversaries.h"
 #include "core/date_text.h"
+#include "send_journal.h"
+
 #include "core/station.h"
 
 #include "platform/services.h"
@@ -46,8 +48,10 @@ void procChild(const Occasion& o)
         if (InDxWindow(today, when, lim))
             cands.push_back({i, o.slot, int(today.daysTo(when)), QString()});
     }
-    if (!cands.empty())
-        WorkGreetSlots(o.kind, o.flag, QString(), o.slot, o.slot, cands);
+    if (cands.empty())
+        return;
+    DxRun run(s.gCnLocal);
+    WorkGreetSlots(o.kind, o.flag, QString(), o.slot, o.slot, cands);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include "sent_flags.h"
 
 #include "calendar/anniversaries.h"
+#include "send_journal.h"
+
 #include "core/station.h"
+
+#include <optional>
 
 #include "platform/services.h"
 
@@ -30,6 +34,7 @@ void ProcFjDx()
     const QString tpl = d.DxTxContent[20].trimmed();
     if (tpl.isEmpty())
         return;
+    std::optional<DxRun> run;  // begun with the first write
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         BirthRec& b = s.gBirth[i];
@@ -64,6 +69,8 @@ void ProcFjDx()
             const int n = int(k) + 1;
             const QString label = QStringLiteral("附加提醒") + QString::number(n) + QLatin1Char(':') + fjName;
             const QString type = b.Type.trimmed(), name = b.About.trimmed(), tel = b.Tel.trimmed();
+            if (!run)
+                run.emplace(s.gCnLocal);
             if (modem) {
                 if (c == 0 && timeCome &&
                     !MySjDxStackHave(id, n, s.gComputer, DxKindFj(), NoneDate(), label, type, name, tel, text))

@@ -100,16 +100,20 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
         QString recorded;
         for (int k : out)
             recorded += parts.at(k);
-        const bool own = !db.inTransaction();
-        bool ok = !own || db.begin();
-        ok = ok && SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
-                              intTelNum, recorded, units, account, strYyDate, o.status, o.reason);
-        if (success)
-            ok = ok && (!settle || settle()) && journal.settle();
-        else
-            ok = ok && journal.recorded();
-        if (own)
-            ok = ok ? (db.commit() || (db.rollback(), false)) : (db.rollback(), false);
+        if (!success && journal.unrecorded().isEmpty()) {  // a history row alone
+            SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
+                       recorded, units, account, strYyDate, o.status, o.reason);
+            SetPanel(3, QLatin1Char('[') + strType + QLatin1Char(']') + o.panel);
+            return false;
+        }
+        const bool ok = DxAtomically(db, [&] {
+            if (!SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
+                            intTelNum, recorded, units, account, strYyDate, o.status, o.reason))
+                return false;
+            if (success)
+                return (!settle || settle()) && journal.settle();
+            return journal.recorded();
+        });
         SetPanel(3, QLatin1Char('[') + strType + QLatin1Char(']') + o.panel);
         return success && ok;
     };
@@ -143,5 +147,6 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
                 code = c;
         }
     }
+    DxRun::resume(db);
     return finish(code == 1 ? accepted : sendOutcome(code, scheduled));
 }

@@ -8,7 +8,11 @@
 #include "routes.h"
 #include "sent_flags.h"
 
+#include "send_journal.h"
+
 #include "core/station.h"
+
+#include <optional>
 
 #include "platform/services.h"
 
@@ -34,9 +38,9 @@ Placeholders personal(const QString& name, const QString& nick, const QString& c
 
 }  // namespace
 
-bool GetCzDxDue(const QDate& solarBirth, int lastSent, int daysAhead, int& day, int& daysUntil, QString& text)
+bool GetCzDxDue(const QDate& today, const QDate& solarBirth, int lastSent, int daysAhead, int& day, int& daysUntil, QString& text)
 {
-    const qint64 age = solarBirth.daysTo(svc().clock->now().date());
+    const qint64 age = solarBirth.daysTo(today);
     const CzDxRec* e = firstDue(age, daysAhead, 0);
     if (!e || e->CzDxDay == lastSent)
         return false;
@@ -46,10 +50,10 @@ bool GetCzDxDue(const QDate& solarBirth, int lastSent, int daysAhead, int& day, 
     return true;
 }
 
-bool GetCzDxDueSj(int32_t id, const QDate& solarBirth, int lastSent, const QString& type, const QString& name,
+bool GetCzDxDueSj(const QDate& today, int32_t id, const QDate& solarBirth, int lastSent, const QString& type, const QString& name,
                   const QString& nick, const QString& chenhu, const QString& tel, int& day, QString& text)
 {
-    const qint64 age = solarBirth.daysTo(svc().clock->now().date());
+    const qint64 age = solarBirth.daysTo(today);
     const CzDxRec* e = firstDue(age, 0, 14);
     if (!e || e->CzDxDay == lastSent)
         return false;
@@ -67,8 +71,10 @@ void ProcCzDx()
     if (!s.gBirthHave || s.gBirth.empty())
         return;
     const QDateTime now = svc().clock->now();
+    const QDate today = now.date();
     const bool modem = IsModemMode();
     for (BirthRec& b : s.gBirth) {
+    std::optional<DxRun> run;  // begun with the first write
         if (b.strSr.trimmed().isEmpty() || b.Tel.trimmed().isEmpty() || b.Duanxin.trimmed() != QStringLiteral("是"))
             continue;
         const QDate birth = SolarBirthDate(b.strSr);
@@ -79,17 +85,22 @@ void ProcCzDx()
         int day = 0;
         QString text;
         if (modem) {
-            if (GetCzDxDueSj(b.Id, birth, b.DxSendCz, type, name, nick, chenhu, tel, day, text) && !text.isEmpty())
-                PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel, text, -1);
+            if (!GetCzDxDueSj(today, b.Id, birth, b.DxSendCz, type, name, nick, chenhu, tel, day, text) || text.isEmpty())
+                continue;
+            if (!run)
+                run.emplace(s.gCnLocal);
+            PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel, text, -1);
             continue;
         }
         int until = 0;
-        if (!GetCzDxDue(birth, b.DxSendCz, 14, day, until, text))
+        if (!GetCzDxDue(today, birth, b.DxSendCz, 14, day, until, text))
             continue;
         text = FillTemplate(text, personal(name, nick, chenhu));
         if (text.isEmpty())
             continue;
         const int32_t id = b.Id;
+        if (!run)
+            run.emplace(s.gCnLocal);
         if (SendWlDx(s.gComputer, DxKindCz(), id, day, NoneDate(), QString(), type, name, tel, 1, text,
                      GreetYyDate(now, until), [&] { return SetDxSendCz(id, day); }))
             b.DxSendCz = int16_t(day);

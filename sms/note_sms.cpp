@@ -7,7 +7,11 @@
 #include "routes.h"
 
 #include "core/helpers.h"
+#include "send_journal.h"
+
 #include "core/station.h"
+
+#include <optional>
 
 #include "platform/services.h"
 
@@ -49,6 +53,7 @@ void SendJsDx(bool isMaster)
     const QString kind = QStringLiteral("记事短信");
     const bool modem = IsModemMode();
     const std::vector<JsTxOccRec> occs = s.gJsTxDx;  // a run may not see the list change under it
+    std::optional<DxRun> run;  // begun with the first write
     for (const JsTxOccRec& o : occs) {
         if (o.strOpt.trimmed() != QStringLiteral("是"))
             continue;
@@ -67,6 +72,8 @@ void SendJsDx(bool isMaster)
             if (text.isEmpty())
                 continue;
             const QDateTime now = svc().clock->now();
+            if (!run)
+                run.emplace(*s.gCnWork);
             if (modem) {
                 if (o.OccDate == now.date() && MinutesBetween(T, now) >= 0 &&
                     !MySjDxStackHave(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime, type, name, tel, text))

@@ -5,6 +5,8 @@
 #include "history.h"
 #include "routes.h"
 
+#include "send_journal.h"
+
 #include "core/station.h"
 
 #include "platform/services.h"
@@ -72,6 +74,7 @@ void ProcCsJsdx()
         return;
     const QString account = s.gDxSetup.DxUser.trimmed();
 
+    DxRun run(db);
     for (const Request& r : rows) {
         const QString kind = r.strType.trimmed();
         const bool note = kind == QStringLiteral("记事短信");
@@ -91,11 +94,12 @@ void ProcCsJsdx()
             return true;
         };
         auto cancel = [&](const QString& yy, const QString& reason) {
-            Transaction t(db);
-            return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
-                              r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy, DxStatusCancelled(),
-                              reason) &&
-                   deleteRow(db, r.Id) && t.commit();
+            return DxAtomically(db, [&] {
+                return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
+                                  r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,
+                                  DxStatusCancelled(), reason) &&
+                       deleteRow(db, r.Id);
+            });
         };
 
         bool ok = true;

@@ -13,7 +13,14 @@ constexpr int kKeepDays = 21;
 bool ensureTable(Db& db)
 {
     return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                  "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)"));
+                                  "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")) &&
+           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DxSendJournalKey ON DxSendJournal (strKey)"));
+}
+
+DxRun*& currentRun()
+{
+    static DxRun* run = nullptr;
+    return run;
 }
 
 }  // namespace
@@ -64,12 +71,14 @@ void SendJournal::handing(int k)
 {
     states_[k] = QLatin1Char('?');
     write();
+    DxRun::checkpoint(db_);
 }
 
 void SendJournal::refused(int k)
 {
     states_[k] = QLatin1Char('0');
     write();
+    DxRun::checkpoint(db_);
 }
 
 bool SendJournal::write()
@@ -97,4 +106,58 @@ bool SendJournal::settle()
     if (id_ == 0)
         return true;
     return db_.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE Id = ?"), {id_});
+}
+
+// ---------------------------------------------------------------------------
+
+DxRun::DxRun(Db& db) : db_(db), outer_(currentRun())
+{
+    own_ = !db_.inTransaction() && db_.begin();
+    currentRun() = this;
+}
+
+DxRun::~DxRun()
+{
+    currentRun() = outer_;
+    if (own_ && db_.inTransaction() && !db_.commit())
+        db_.rollback();
+}
+
+void DxRun::checkpoint(Db& db)
+{
+    DxRun* r = currentRun();
+    if (!r || &r->db_ != &db || !r->own_ || !db.inTransaction())
+        return;
+    if (!db.commit())
+        db.rollback();
+    r->suspended_ = true;
+}
+
+void DxRun::resume(Db& db)
+{
+    DxRun* r = currentRun();
+    if (!r || &r->db_ != &db || !r->suspended_)
+        return;
+    r->suspended_ = false;
+    if (!db.inTransaction())
+        db.begin();
+}
+
+bool DxAtomically(Db& db, const std::function<bool()>& writes)
+{
+    if (!db.inTransaction()) {
+        if (!db.begin())
+            return false;
+        if (writes() && db.commit())
+            return true;
+        db.rollback();
+        return false;
+    }
+    if (!db.exec(QStringLiteral("SAVEPOINT dxunit")))
+        return false;
+    const bool ok = writes();
+    if (!ok)
+        db.exec(QStringLiteral("ROLLBACK TO dxunit"));
+    db.exec(QStringLiteral("RELEASE dxunit"));
+    return ok;
 }

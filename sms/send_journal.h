@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class Db;
 
 class SendJournal {
@@ -42,3 +44,29 @@ private:
 
 // The identity of one SMS for its journal.
 QString SendJournalKey(const QVariantList& fields);
+
+// Runs `writes` as one unit: all of them or none (a savepoint inside a
+// transaction, else a transaction of its own). Its result, false when rolled back.
+bool DxAtomically(Db& db, const std::function<bool()>& writes);
+
+// One composer run, relay pass or note run on a connection: its writes go in
+// one transaction, committed whenever a part is handed to the gateway (so that
+// what was handed over is on the disk before the gateway answers) and at the
+// end. No lock is held while the gateway is called.
+class DxRun {
+public:
+    explicit DxRun(Db& db);
+    ~DxRun();
+    DxRun(const DxRun&) = delete;
+    DxRun& operator=(const DxRun&) = delete;
+    // Makes the writes so far durable before a gateway call (or a refusal's record).
+    static void checkpoint(Db& db);
+    // Goes on in a transaction after the gateway calls.
+    static void resume(Db& db);
+
+private:
+    Db& db_;
+    bool own_ = false;
+    bool suspended_ = false;
+    DxRun* outer_ = nullptr;
+};

@@ -5,11 +5,14 @@
 #include "calendar/anniversaries.h"
 #include "core/contact_cache.h"
 #include "core/lunar.h"
+#include "send_journal.h"
+
 #include "core/station.h"
 
 #include "platform/services.h"
 
 #include <QStringList>
+#include <optional>
 
 bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids)
 {
@@ -95,15 +98,21 @@ void ResetDxSendFlags()
     auto outside = [&](const QDate& d) { return !InDxWindow(today, d, lim); };
     Db& db = s.gCnLocal;
 
+    std::optional<DxRun> run;  // begun with the first write
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         BirthRec& b = s.gBirth[i];
+        auto write = [&](const QString& sql) {
+            if (!run)
+                run.emplace(db);
+            db.exec(sql, {b.Id});
+        };
         if (!b.strSr.trimmed().isEmpty() && b.DxSend == "1" && outside(a.SrThis[i]) && outside(a.SrNext[i])) {
             b.DxSend = "0";
-            db.exec(QStringLiteral("UPDATE birthday SET DxSend = '0' WHERE Id = ?"), {b.Id});
+            write(QStringLiteral("UPDATE birthday SET DxSend = '0' WHERE Id = ?"));
         }
         if (!b.strHr.trimmed().isEmpty() && b.DxSendHr == "1" && outside(a.HrThis[i]) && outside(a.HrNext[i])) {
             b.DxSendHr = "0";
-            db.exec(QStringLiteral("UPDATE birthday SET DxSendHr = '0' WHERE Id = ?"), {b.Id});
+            write(QStringLiteral("UPDATE birthday SET DxSendHr = '0' WHERE Id = ?"));
         }
         QStringList cols;
         for (size_t k = 0; k < 8; ++k) {
@@ -115,8 +124,6 @@ void ResetDxSendFlags()
             cols << QStringLiteral("DxSendFj%1 = '0'").arg(k);
         }
         if (!cols.isEmpty())
-            db.exec(QStringLiteral("UPDATE birthday SET ") + cols.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE Id = ?"),
-                    {b.Id});
+            write(QStringLiteral("UPDATE birthday SET ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Id = ?"));
     }
 }

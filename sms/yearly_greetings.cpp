@@ -3,6 +3,8 @@
 #include "greetings.h"
 
 #include "calendar/anniversaries.h"
+#include "send_journal.h"
+
 #include "core/station.h"
 #include "core/tab_type.h"
 
@@ -43,6 +45,7 @@ void procYearly(Yearly which)
     }
     if (cands.empty())
         return;
+    DxRun run(s.gCnLocal);
     if (birthday)
         WorkGreetSlots(DxKindSr(), {QStringLiteral("DxSend"), &BirthRec::DxSend}, QStringLiteral("{岁}"), 0, 7, cands);
     else
