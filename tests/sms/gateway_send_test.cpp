@@ -17,7 +17,7 @@ protected:
         QStringList tels;
         for (int i = 0; i < numbers; ++i)
             tels << QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0'));
-        return SendWlDx(QStringLiteral("SLAVE-PC"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
+        return SendWlDx(QStringLiteral("SLAVE"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
                         QStringLiteral("客户"), QStringLiteral("张三"), tels.join(QLatin1Char(',')), numbers, text, yy,
                         settle);
     }
@@ -57,7 +57,7 @@ TEST_F(SendWlDxTest, AnAcceptedSmsIsRecordedWithItsUnits)
     EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13900000000,13900000001|【云雀】") + QString(66, QLatin1Char('a')),
                                        QStringLiteral("SendSMS acct|13900000000,13900000001|【云雀】bc")}));
     EXPECT_EQ(history(QStringLiteral("strComputer, strContent, intDxNum, strDxUser, strStatus, strFor")),
-              QStringList{QStringLiteral("SLAVE-PC|【云雀】") + QString(66, QLatin1Char('a')) +
+              QStringList{QStringLiteral("SLAVE|【云雀】") + QString(66, QLatin1Char('a')) +
                           QStringLiteral("【云雀】bc|4|acct|发送成功|")});
     EXPECT_EQ(panel3.last(), QStringLiteral("[群发短信]发送成功"));
 }

@@ -59,7 +59,7 @@ TEST_F(RelayTest, GroupRequestsByAgeAndSchedule)
         if (c.outcome.startsWith(QLatin1String("Send"))) {
             ASSERT_EQ(gw.sends().size(), 1);
             EXPECT_TRUE(gw.sends()[0].startsWith(c.outcome + QLatin1Char(' ')));
-            EXPECT_EQ(history(QStringLiteral("strComputer")), QStringList{QStringLiteral("SLAVE-PC")});
+            EXPECT_EQ(history(QStringLiteral("strComputer")), QStringList{QStringLiteral("SLAVE")});
         } else {
             EXPECT_TRUE(gw.calls.isEmpty());
             EXPECT_EQ(history(QStringLiteral("strStatus, strFor, intDxNum")), QStringList{c.outcome + QStringLiteral("|0")});
@@ -78,7 +78,7 @@ TEST_F(RelayTest, ANoteRequestStaysUntilItIsSentAndLeavesItsMark)
     pass();
     EXPECT_EQ(waiting(), 0);
     EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, JsId, StartDate, Time, SrId")),
-              QStringList{QStringLiteral("SLAVE-PC|5|2015-06-19|08:00|7")});
+              QStringList{QStringLiteral("SLAVE|5|2015-06-19|08:00|7")});
     EXPECT_EQ(history(QStringLiteral("strStatus")), (QStringList{QStringLiteral("网络故障"), QStringLiteral("发送成功")}));
 }
 
@@ -184,14 +184,14 @@ TEST_F(NoteSmsTest, AnOnlineSlaveHandsOverOnceAndTheMasterRelays)
     note(pair.slave, false);
     note(pair.slave, false);
     EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strComputer, strTitle, strContent, strYyDate, JsId, SrId")),
-              QStringList{QStringLiteral("SLAVE-PC|张三|小张|2015年06月19日08时10分|5|7")});
+              QStringList{QStringLiteral("SLAVE|张三|小张|2015年06月19日08时10分|5|7")});
     EXPECT_TRUE(gw.calls.isEmpty());
     {
         StationScope scope(pair.master);
         ProcCsJsdx();
     }
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13900000007|【】小张|20150619081000")});
-    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, SrId")), QStringList{QStringLiteral("SLAVE-PC|7")});
+    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, SrId")), QStringList{QStringLiteral("SLAVE|7")});
     note(pair.slave, false);
     EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
 }
@@ -260,11 +260,11 @@ TEST_F(CardSmsTest, ASlaveHandsOverAndAModemStationQueues)
 {
     card(pair.slave, QStringLiteral("积分卡"), false, true);
     EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strComputer, strType, strContent, strYyDate, JsId, SrId")),
-              QStringList{QStringLiteral("SLAVE-PC|积分短信|兑换毛巾减30余512||-1|-1")});
+              QStringList{QStringLiteral("SLAVE|积分短信|兑换毛巾减30余512||-1|-1")});
     pair.slave.gDxSetup.DxUserCom = "/dev/ttyUSB0";
     card(pair.slave, QStringLiteral("积分卡"), false, true);
     EXPECT_EQ(rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strComputer, strType, strContent")),
-              QStringList{QStringLiteral("-1|SLAVE-PC|积分短信|兑换毛巾减30余512")});
+              QStringList{QStringLiteral("-1|SLAVE|积分短信|兑换毛巾减30余512")});
     EXPECT_TRUE(gw.calls.isEmpty());
 }
 

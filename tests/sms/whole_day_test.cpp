@@ -85,10 +85,10 @@ TEST_F(WholeDayTest, GatewayModeSendsEachOnceAtItsTime)
                       QStringLiteral("00:00 SendScheSMS acct|13900000001|【】寿星下午开会|20150619150000"),
                   }));
     EXPECT_EQ(history(QStringLiteral("strComputer, strType, strStatus")),
-              (QStringList{QStringLiteral("MASTER-PC|生日短信|发送成功"), QStringLiteral("MASTER-PC|生日短信|发送成功"),
-                           QStringLiteral("MASTER-PC|生日短信|发送成功"), QStringLiteral("MASTER-PC|婚日短信|发送成功"),
-                           QStringLiteral("SLAVE-PC|记事短信|发送成功")}));
-    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, JsId, SrId")), QStringList{QStringLiteral("SLAVE-PC|3|1")});
+              (QStringList{QStringLiteral("MASTER|生日短信|发送成功"), QStringLiteral("MASTER|生日短信|发送成功"),
+                           QStringLiteral("MASTER|生日短信|发送成功"), QStringLiteral("MASTER|婚日短信|发送成功"),
+                           QStringLiteral("SLAVE|记事短信|发送成功")}));
+    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, JsId, SrId")), QStringList{QStringLiteral("SLAVE|3|1")});
     EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
     EXPECT_EQ(rows(QStringLiteral("birthday"), QStringLiteral("DxSend, DxSendHr, DxSend100"), QStringLiteral("Id")),
               (QStringList{QStringLiteral("1|1|0"), QStringLiteral("1|0|0"), QStringLiteral("0|0|0"),
@@ -126,9 +126,9 @@ TEST_F(WholeDayTest, ModemModeQueuesEachOnceAtTheSendTime)
         for (; seen < q.size(); ++seen)
             at << t.toString(QStringLiteral("HH:mm ")) + q[seen];
     });
-    EXPECT_EQ(at, (QStringList{QStringLiteral("08:30 MASTER-PC|生日短信|寿星"), QStringLiteral("08:30 MASTER-PC|生日短信|同事"),
-                               QStringLiteral("08:30 MASTER-PC|生日短信|同事二"), QStringLiteral("08:30 MASTER-PC|婚日短信|寿星"),
-                               QStringLiteral("15:00 SLAVE-PC|记事短信|寿星")}));
+    EXPECT_EQ(at, (QStringList{QStringLiteral("08:30 MASTER|生日短信|寿星"), QStringLiteral("08:30 MASTER|生日短信|同事"),
+                               QStringLiteral("08:30 MASTER|生日短信|同事二"), QStringLiteral("08:30 MASTER|婚日短信|寿星"),
+                               QStringLiteral("15:00 SLAVE|记事短信|寿星")}));
     EXPECT_TRUE(gw.calls.isEmpty());
 }
 

@@ -243,7 +243,7 @@ TEST_F(YearlyTest, ModemModeQueuesOnceTheSendTimeHasCome)
     run(ProcSrDx);
     EXPECT_EQ(queue(QStringLiteral("BirthId, CzDxId, strComputer, strType, StartDate, Time, strBirthType, strTitle, "
                                    "strTel, strContent, CsId, intSendFlag")),
-              QStringList{QStringLiteral("1|-1|MASTER-PC|生日短信|2012-01-01||客户|王一|13912345678|王一生日快乐|-1|0")});
+              QStringList{QStringLiteral("1|-1|MASTER|生日短信|2012-01-01||客户|王一|13912345678|王一生日快乐|-1|0")});
     EXPECT_TRUE(gw.calls.isEmpty());
     EXPECT_EQ(flagOf(1, QStringLiteral("DxSend")), QStringLiteral("0"));  // the card driver sets it
 }
