@@ -1,5 +1,7 @@
 #include "sms_gateway.h"
 
+#include "services.h"
+
 namespace {
 
 class NoGateway : public EUCPComm {
@@ -19,14 +21,8 @@ NoGateway& none()
     return n;
 }
 
-EUCPComm*& current()
-{
-    static EUCPComm* c = &none();
-    return c;
-}
-
 }  // namespace
 
-EUCPComm& gateway() { return *current(); }
+EUCPComm& gateway() { return svc().gateway ? *svc().gateway : none(); }
 
-void SetGateway(EUCPComm* lib) { current() = lib ? lib : &none(); }
+void SetGateway(EUCPComm* lib) { svc().gateway = lib; }

@@ -26,7 +26,8 @@ public:
     virtual int GetPrice(const QString& account, QString& price) = 0;
 };
 
-// The library in use; until one is installed, a stand-in whose every call answers 0.
+// The library in use (svc().gateway); without one, a stand-in whose every
+// call answers 0.
 EUCPComm& gateway();
-// nullptr puts the stand-in back. The caller keeps ownership.
+// Sets svc().gateway; nullptr puts the stand-in back. The caller keeps ownership.
 void SetGateway(EUCPComm* lib);

@@ -3,7 +3,7 @@
 // Rows are inserted, probed, counted and cleared through gCnWork, so an online
 // slave writes into the master's file; only the master's card driver takes,
 // flags and deletes rows and counts parts, through gCnLocal.
-#include "core/fixed_text.h"
+#include "sms/sms_engine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,24 +12,6 @@
 
 // The date that stands for "no date" in StartDate.
 inline QDate NoneDate() { return QDate(2012, 1, 1); }
-
-// One queue row as a card holds it. Texts are cut to their widths when the
-// row is read; readers trim them. StackId 0 stands for no row.
-struct SjDxStackRow {
-    int32_t StackId = 0;
-    int32_t BirthId = -1;
-    int32_t CzDxId = -1;
-    FixedText<64> strComputer;
-    QDateTime datSendTime;
-    FixedText<10> strType;
-    QDate StartDate;
-    FixedText<22> Time;
-    FixedText<10> strBirthType;
-    FixedText<16> strTitle;
-    FixedText<14> strTel;
-    FixedText<500> strContent;
-    int32_t CsId = -1;
-};
 
 // Queues one SMS (waiting), stamped with the present time; only the date of
 // StartDate is kept. False on any database error.

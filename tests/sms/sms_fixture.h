@@ -26,7 +26,7 @@ protected:
             };
         }
     }
-    void TearDown() override { SetGateway(nullptr); }
+    void TearDown() override { SetGateway(&fakes().gateway); }
     void setNow(const QDateTime& t) { fakes().clock.set(t); }
     QDateTime now() const { return fakes().clock.now(); }
 
