@@ -1,5 +1,7 @@
 #include "engine.h"
 
+#include "card_sms.h"
+#include "gateway_send.h"
 #include "greetings.h"
 #include "history.h"
 #include "note_sms.h"
@@ -116,3 +118,23 @@ int SmsEngineImpl::MyJsTxFlagHave(const QString& strComputer, int32_t JsId, cons
 {
     return ::MyJsTxFlagHave(strComputer, JsId, StartDate, Time, SrId);
 }
+
+bool SmsEngineImpl::SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
+                             const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                             const QString& strTitle, const QString& strTel, int intTelNum,
+                             const QString& strContent, const QString& strYyDate)
+{
+    return ::SendWlDx(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
+                      strContent, strYyDate);
+}
+
+void SmsEngineImpl::SendJfDx(const QString& strBirthType, const QString& strTitle, const QString& strTel,
+                             const QString& nickname, const QString& salutation, const QString& cardNo,
+                             const QString& cardType, const QStringList& AddRows, const QStringList& SubRows,
+                             const QString& balance, bool XfDx, bool DhDx)
+{
+    ::SendJfDx(strBirthType, strTitle, strTel, nickname, salutation, cardNo, cardType, AddRows, SubRows, balance, XfDx,
+               DhDx);
+}
+
+void SmsEngineImpl::SendTcJfDx(const QStringList& gTcDx, bool XfDx) { ::SendTcJfDx(gTcDx, XfDx); }

@@ -62,4 +62,13 @@ public:
                           int32_t SrId) override;
     int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
                        int32_t SrId) override;
+    bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
+                  const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
+                  const QString& strTel, int intTelNum, const QString& strContent,
+                  const QString& strYyDate) override;
+    void SendJfDx(const QString& strBirthType, const QString& strTitle, const QString& strTel,
+                  const QString& nickname, const QString& salutation, const QString& cardNo,
+                  const QString& cardType, const QStringList& AddRows, const QStringList& SubRows,
+                  const QString& balance, bool XfDx, bool DhDx) override;
+    void SendTcJfDx(const QStringList& gTcDx, bool XfDx) override;
 };
