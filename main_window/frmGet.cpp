@@ -1,6 +1,11 @@
 #include "frmGet.h"
 
+#include "contact_find.h"
+#include "dup_probes.h"
+#include "frmContent.h"
+#include "frmHappen.h"
 #include "frmNotify.h"
+#include "frmType.h"
 #include "tray_text.h"
 
 #include "calendar/calendar_windows.h"
@@ -8,6 +13,7 @@
 #include "core/database.h"
 #include "core/housekeeping.h"
 #include "core/station.h"
+#include "core/stations.h"
 #include "notes/notes_services.h"
 #include "platform/services.h"
 #include "sms/sms_engine.h"
@@ -22,12 +28,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -38,19 +45,25 @@ constexpr int kHeight = 7320;
 
 FrmGet::FrmGet(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      logic_(*this)
+      logic_(*this), categories_(*this, logic_)
 {
     setObjectName(QStringLiteral("frmGet"));
     setWindowIcon(AppIcon(0));
     buildControls();
     buildTrayMenu();
     buildTimers();
+    buildMenuBar();
 
     Station& s = g();
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
-    s.ui.setLockMenus = [this](bool shown) { toolMenu_->setLogVisible(shown); };
+    s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
     forms().setModalHost(this);
+    forms().setFactory(QStringLiteral("frmHappen"), [this] { return new FrmHappen(*this, notify_); });
+    forms().setFactory(QStringLiteral("frmContent"), [this] {
+        return new FrmContent(*this, [] { calendarWindows().cboYear_Click(); }, forms().find(QStringLiteral("frmWNL")));
+    });
+    qApp->installEventFilter(this);  // the Delete key, whichever control has the focus
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
     // The session ending takes the program down at once: no question, no wait,
     // but the tray icon goes and the connections close.
@@ -74,22 +87,7 @@ void FrmGet::buildControls()
 {
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    TabStrip1_ = new QTabWidget(this);
-    TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1_->setGeometry(0, 0, tw(13515), tw(5535));
-    for (int i = 0; i < 8; ++i) {
-        auto* list = new QTreeWidget;
-        list->setObjectName(QStringLiteral("ListView1_%1").arg(i));
-        list->setRootIsDecorated(false);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("类别"), QStringLiteral("部门/类型"),
-                               QStringLiteral("移动电话"), QStringLiteral("其他电话"), QStringLiteral("出生日期"),
-                               QStringLiteral("结婚日期"), QStringLiteral("回访日期")});
-        list->setToolTip(QStringLiteral("点击标题栏按相应标题排序/查询,Shift或Ctrl键结合鼠标可以批量选择记录"));
-        ListView1_[size_t(i)] = list;
-        TabStrip1_->addTab(list, QString());
-    }
-    connect(TabStrip1_, &QTabWidget::currentChanged, this, [this](int) { TabStrip1_Click(); });
+    buildLists();
 
     // Record commands, group send and the account label.
     int y = 5610;
@@ -98,10 +96,10 @@ void FrmGet::buildControls()
     auto* cmdDel = MakeButton(this, "cmdDel", QStringLiteral("删除(&D)"), 2700, y);
     auto* cmdJifen = MakeButton(this, "cmdJifen", QStringLiteral("积分/金额(&I)"), 3990, y, 1500);
     auto* cmdDuanxin = MakeButton(this, "cmdDuanxin", QStringLiteral("短信群发(▼)"), 5565, y, 1500);
-    connect(cmdAdd, &QPushButton::clicked, this, [] { contactWindows().cmdAdd_Click(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [] { contactWindows().cmdEdit_Click(); });
-    connect(cmdDel, &QPushButton::clicked, this, [] { contactWindows().cmdDel_Click(); });
-    connect(cmdJifen, &QPushButton::clicked, this, [] { contactWindows().cmdJifen_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { contactWindows().cmdAdd_Click(*this); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { contactWindows().cmdEdit_Click(*this); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { contactWindows().cmdDel_Click(*this); });
+    connect(cmdJifen, &QPushButton::clicked, this, [this] { contactWindows().cmdJifen_Click(*this); });
     connect(cmdDuanxin, &QPushButton::clicked, this, [] { smsWindows().cmdDuanxin_Click(); });
     lblDxUser_ = new QLabel(this);
     lblDxUser_->setObjectName(QStringLiteral("lblDxUser"));
@@ -121,6 +119,31 @@ void FrmGet::buildControls()
             [this] { cmdSetup_Click(); });
     auto* cmdExit = MakeButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 12150, y);
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    // Counters and the find box under the switching buttons.
+    y = 6600;
+    lblTabNums1_ = new QLabel(this);
+    lblTabNums1_->setObjectName(QStringLiteral("lblTabNums1"));
+    lblTabNums1_->setGeometry(tw(120), tw(y), tw(1500), tw(300));
+    auto* recs = new QLabel(QStringLiteral("记录数:"), this);
+    recs->setGeometry(tw(1650), tw(y), tw(900), tw(300));
+    lblTabNums_ = new QLabel(this);
+    lblTabNums_->setObjectName(QStringLiteral("lblTabNums"));
+    lblTabNums_->setGeometry(tw(2550), tw(y), tw(900), tw(300));
+    auto* all = new QLabel(QStringLiteral("所有记录数:"), this);
+    all->setGeometry(tw(3480), tw(y), tw(1300), tw(300));
+    lblAllNums_ = new QLabel(this);
+    lblAllNums_->setObjectName(QStringLiteral("lblAllNums"));
+    lblAllNums_->setGeometry(tw(4800), tw(y), tw(1000), tw(300));
+    txtFound_ = new QLineEdit(this);
+    txtFound_->setObjectName(QStringLiteral("txtFound"));
+    txtFound_->setGeometry(tw(9420), tw(y - 15), tw(2640), tw(330));
+    txtFound_->setToolTip(QStringLiteral("当前按[姓名]查询,输入查找的内容后,点击查找"));
+    connect(txtFound_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
+    cmdFind_ = MakeButton(this, "cmdFind", QStringLiteral("查找(&F)"), 12150, y - 45);
+    cmdFind_->setToolTip(QStringLiteral("可以按姓名、昵称、移动电话、其他电话、出生日期、结婚日期、回访日期、QQ/MSN、"
+                                        "公司名称、地址、身份证号、照片、卡号、介绍卡号、备注、附加提醒1-8等查找"));
+    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -255,7 +278,7 @@ bool FrmGet::Form_Load()
     showFloating();
 
     const bool locked = s.gSetup.intClient == 1;
-    s.ui.setLockMenus(locked);
+    showLockMenus(locked, QStringLiteral("登录(&L)"));
     if (locked)
         DisableLogin();
 
@@ -275,40 +298,6 @@ bool FrmGet::Form_Load()
     armTimer1();
     return true;
 }
-
-// ---------------------------------------------------------------------------
-// Parts of the window filled by the contact list, the lock and the skins.
-
-void FrmGet::MyDisplayBirth()
-{
-    const Station& s = g();
-    for (int i = 0; i < 8; ++i)
-        TabStrip1_->setTabText(i, s.gTabType[1][size_t(i + 1)]);
-}
-
-void FrmGet::TabStrip1_Click()
-{
-    g().gTabNoFocus = false;
-    ProcCmd();
-}
-
-void FrmGet::selectTab(int tab)
-{
-    if (tab < 1 || tab > 8)
-        return;
-    if (TabStrip1_->currentIndex() == tab - 1)
-        TabStrip1_Click();
-    else
-        TabStrip1_->setCurrentIndex(tab - 1);
-}
-
-void FrmGet::ProcCmd() {}
-
-void FrmGet::DisableLogin() {}
-
-void FrmGet::MyFrmGetHf() {}
-
-void FrmGet::refreshSetupWindow(const QString&) {}
 
 // ---------------------------------------------------------------------------
 // Timers and windows.
@@ -335,6 +324,7 @@ void FrmGet::showFloating()
     if (!notify_) {
         notify_ = new FrmNotify(*this);
         forms().load(QStringLiteral("frmNotify"), [this] { return notify_; });
+        ProcCmd();  // its history picture follows the rights
     }
     notify_->Form_Show();
     if (QAction* a = action(QStringLiteral("mnuFudong")))
@@ -594,8 +584,6 @@ void FrmGet::mnuFudong_Click()
     }
 }
 
-void FrmGet::mnuLog_Click() {}
-
 void FrmGet::mnuExit_Click() { logic_.mnuExit_Click(); }
 
 void FrmGet::cmdNotify_Click() { openCalendar(false, false); }
@@ -605,7 +593,5 @@ void FrmGet::cmdJsNotify_Click() { openCalendar(true, false); }
 void FrmGet::cmdWnl_Click() { openManager(true, false); }
 
 void FrmGet::cmdRz_Click() { openManager(false, false); }
-
-void FrmGet::cmdSetup_Click() {}
 
 void FrmGet::cmdExit_Click() { hide(); }
