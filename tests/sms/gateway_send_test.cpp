@@ -35,6 +35,7 @@ TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
         {"云雀", 130, {70, 68}},  // signature of 4: room 66
         {"abc", 130, {70, 70}},   // signature of 5: room 65
         {"0123456789", 59, {70, 13}},
+        {"", 600, {70, 70, 70, 70, 70, 70, 70, 70, 58}},
     };
     for (const Case& c : cases) {
         pair.master.gDxSetup.DxTail = c.tail;
