@@ -17,7 +17,6 @@
 
 class QWidget;
 
-
 // The note editor's hand-over (gJsTxEdit): the opener fills every field, the
 // editor writes them back and sets OK on confirmation; it never stores the note.
 struct JsTxEditRec {
