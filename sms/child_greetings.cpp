@@ -34,10 +34,9 @@ void procChild(const Occasion& o)
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& b = s.gBirth[i];
-        const QString sr = b.strSr.trimmed();
-        if (sr.isEmpty() || b.Tel.trimmed().isEmpty() || b.Duanxin.trimmed() != QStringLiteral("是") ||
-            b.*o.flag.field != "0")
+        if (b.*o.flag.field != "0" || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
+        const QString sr = b.strSr.trimmed();
         const QDate birth = SolarBirthDate(sr);
         if (!birth.isValid())
             continue;

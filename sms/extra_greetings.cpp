@@ -38,12 +38,12 @@ void ProcFjDx()
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         BirthRec& b = s.gBirth[i];
-        if (b.Duanxin.trimmed() != QStringLiteral("是"))
+        if (!DxOn(b.Duanxin))
             continue;
         for (size_t k = 0; k < 8; ++k) {
-            const QString fjName = b.AboutFj[k].trimmed(), fjDate = b.strSrFj[k].trimmed();
-            if (fjName.isEmpty() || fjDate.isEmpty() || b.DxSendFj[k] != "0")
+            if (b.DxSendFj[k] != "0" || DxBlank(b.AboutFj[k]) || DxBlank(b.strSrFj[k]))
                 continue;
+            const QString fjName = b.AboutFj[k].trimmed(), fjDate = b.strSrFj[k].trimmed();
             int found = -1;
             for (int y = 0; y < 2; ++y)
                 if (InDxWindow(today, a.FjDates[2 * k + size_t(y)][i], lim))

@@ -19,6 +19,22 @@ inline QString DxKindBs() { return QStringLiteral("半岁短信"); }
 inline QString DxKindCz() { return QStringLiteral("成长短信"); }
 inline QString DxKindFj() { return QStringLiteral("附加短信"); }
 
+// The greeting switch of a contact is "是" (blanks around it allowed).
+inline bool DxOn(const FixedText<2>& duanxin)
+{
+    static const QString yes = QStringLiteral("是");
+    return duanxin.str() == yes || duanxin.trimmed() == yes;
+}
+// A text field with nothing but blanks in it.
+template <int W>
+bool DxBlank(const FixedText<W>& t)
+{
+    for (QChar c : t.str())
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
 // The lunar year of a day (characters 3 to 6 of its lunar date text).
 int TodayLunarYear(const QDate& today);
 // -lim <= days from today to d <= 14; a null date is outside.

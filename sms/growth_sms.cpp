@@ -75,7 +75,7 @@ void ProcCzDx()
     const bool modem = IsModemMode();
     for (BirthRec& b : s.gBirth) {
     std::optional<DxRun> run;  // begun with the first write
-        if (b.strSr.trimmed().isEmpty() || b.Tel.trimmed().isEmpty() || b.Duanxin.trimmed() != QStringLiteral("是"))
+        if (!DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
         const QDate birth = SolarBirthDate(b.strSr);
         if (!birth.isValid())
