@@ -12,6 +12,7 @@
 
 #include "platform/services.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -50,10 +51,18 @@ bool InDxWindow(const QDate& today, const QDate& d, int lim)
 
 QDate SolarBirthDate(const QString& strSr)
 {
+    // Four composers convert every birth date on every run: the dates of the
+    // texts already seen are kept (a text always names the same day).
+    static QHash<QString, QDate> seen;
+    const auto it = seen.constFind(strSr);
+    if (it != seen.constEnd())
+        return *it;
     const QString t = strSr.trimmed();
-    if (t.isEmpty())
-        return QDate();
-    return GlTextToDate(IsGlDateText(t) ? t : NlToGl(t));
+    const QDate d = t.isEmpty() ? QDate() : GlTextToDate(IsGlDateText(t) ? t : NlToGl(t));
+    if (seen.size() > 100000)
+        seen.clear();
+    seen.insert(strSr, d);
+    return d;
 }
 
 int EarlySpan(const QDate& today)
