@@ -2,6 +2,8 @@
 // composer run in turn; a restart on the same files sends what did not go out
 // and never hands the gateway a part twice.
 #include "sms/greetings.h"
+#include "sms/relay.h"
+#include "sms/routes.h"
 
 #include "core/contact_cache.h"
 #include "core/date_text.h"
@@ -139,6 +141,64 @@ TEST(GreetingsAcrossAKill, ARefusedPartIsSentLaterWithoutRepeatingTheOthers)
     EXPECT_LT(r.incomplete.size(), 20);
     for (const QString& parts : r.incomplete)
         EXPECT_EQ(parts, QStringLiteral("??"));
+}
+
+// A slave's note request relayed by the master: the process dies at each
+// write of the pass in turn; after a restart the note has gone out once and
+// carries its sent mark.
+TEST(RelayAcrossAKill, ANoteRequestGoesOutOnceWithItsMark)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    bool finished = false;
+    int crashes = 0;
+    for (int n = 1; n < 100 && !finished; ++n) {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '记事短信', '客户', '张三', "
+                                    "'13900000001', 1, ?, '', 5, 7, '2015-06-19', '10:30', '0')"),
+               {QString(100, QChar(0x4f1a))});  // two parts
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        auto pass = [&](ScriptedGateway& gw) {
+            Station s;
+            OpenStation(s, path, QStringLiteral("MASTER"));
+            StationScope scope(s);
+            s.gDxSetup.DxUser = "acct";
+            gw.acceptedLog = log;
+            SetGateway(&gw);
+            ProcCsJsdx();
+            SetGateway(nullptr);
+        };
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DbFault::armCrash(folder.path(QStringLiteral("master")), n);
+            ScriptedGateway gw;
+            pass(gw);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) == 0;
+        if (!finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 99);
+            ++crashes;
+        }
+        ScriptedGateway gw;
+        ASSERT_NO_FATAL_FAILURE(pass(gw));
+        EXPECT_EQ(lines(log).size(), 2) << "after a crash at write " << n;
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE strComputer = 'SLAVE' AND JsId = 5 "
+                                               "AND SrId = 7")).toInt(),
+                  1)
+            << "after a crash at write " << n;
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 1)
+            << "after a crash at write " << n;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(crashes, 3);
 }
 
 }  // namespace
