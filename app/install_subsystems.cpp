@@ -3,6 +3,8 @@
 #include "calendar/frmPickers.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
+#include "notes/frmNotesWindows.h"
+#include "notes/notes_impl.h"
 #include "sms/engine.h"
 
 // Each subsystem adds its lines here.
@@ -14,6 +16,10 @@ void InstallSubsystems()
     SetContactWindows(&contactWindows);
     static PickerCalendarWindows calendar;
     SetCalendarWindows(&calendar);
+    static NotesServicesImpl notes;
+    SetNotesServices(&notes);
+    static NotesWindowsImpl notesWindows;
+    SetNotesWindows(&notesWindows);
     static SmsEngineImpl sms;
     SetSmsEngine(&sms);
 }

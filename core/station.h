@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What the logic asks of the main window; empty until the window sets them.
@@ -17,6 +19,9 @@ struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
+    std::function<void()> showFloating;  // shows the floating ticker and ticks 浮动窗口(&F)
+    std::function<void()> autoBackupJs;  // the automatic note backup
+    std::function<void()> autoBackupRz;  // the automatic work-log backup
 };
 
 struct Station {
@@ -87,6 +92,12 @@ struct Station {
     int gWnlWidth = 0;   // twips
     int gWnlHeight = 0;  // twips
 
+    // The calendar's cells in notes and work-log mode.
+    std::array<QString, 42> gWnlJs;  // the day's note lines
+    std::array<QString, 42> gWnlJsNum;
+    std::array<QString, 42> gWnlRz;
+    std::array<int32_t, 42> gWnlRzId{};
+
     // ---- reminder texts ----
     QString gTxToday;
     QString gNotify;
@@ -95,11 +106,9 @@ struct Station {
 
     StationUi ui;
 
-    // ---- appended ----
-    // The note-SMS occurrences from today to today + DxTxTqDays(21) days, in
-    // date and time order (filled by the notes).
-    std::vector<JsTxOccRec> gJsTxDx;
-    bool gJsTxDxHave = false;
+    // The notes subsystem's own state (today's lists, the window hand-overs),
+    // made by that subsystem on first use.
+    std::shared_ptr<void> notes;
 
     bool isMaster() const { return gSetup.strC_S.str() == QLatin1String("S"); }
     // The folder of the database file, ending with its separator.

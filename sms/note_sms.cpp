@@ -10,6 +10,7 @@
 #include "send_journal.h"
 
 #include "core/station.h"
+#include "notes/notes_services.h"
 
 #include <optional>
 
@@ -48,11 +49,11 @@ int32_t leadingNumber(const QString& text)
 void SendJsDx(bool isMaster)
 {
     Station& s = g();
-    if (s.gJsTxDx.empty())
+    std::vector<JsTxOccRec> occs;
+    if (!notesServices().GetJsTxDx(occs) || occs.empty())
         return;
     const QString kind = QStringLiteral("记事短信");
     const bool modem = IsModemMode();
-    const std::vector<JsTxOccRec> occs = s.gJsTxDx;  // a run may not see the list change under it
     std::optional<DxRun> run;  // begun with the first write
     for (const JsTxOccRec& o : occs) {
         if (o.strOpt.trimmed() != QStringLiteral("是"))

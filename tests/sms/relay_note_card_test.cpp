@@ -130,10 +130,8 @@ protected:
         o.strChenhu = QStringLiteral("先生 女士");
         o.strTel = QStringLiteral("13900000007 13900000008");
         o.strContent = QStringLiteral("{称谓}{姓名}开会");
-        for (Station* s : {&pair.master, &pair.slave}) {
-            s->gJsTxDx = {o};
-            s->gJsTxDxHave = true;
-        }
+        for (Station* s : {&pair.master, &pair.slave})
+            notes.lists[s] = {o};
     }
     void note(Station& s, bool master)
     {
@@ -180,7 +178,7 @@ TEST_F(NoteSmsTest, RecipientsAreMarkedIndependently)
 TEST_F(NoteSmsTest, AnOnlineSlaveHandsOverOnceAndTheMasterRelays)
 {
     setNow(QDateTime(QDate(2015, 6, 16), QTime(9, 0)));  // three days ahead
-    pair.slave.gJsTxDx[0].strContent = QStringLiteral("{昵称}");  // 李四 has no nickname
+    notes.lists[&pair.slave][0].strContent = QStringLiteral("{昵称}");  // 李四 has no nickname
     note(pair.slave, false);
     note(pair.slave, false);
     EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strComputer, strTitle, strContent, strYyDate, JsId, SrId")),

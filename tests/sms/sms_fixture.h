@@ -4,10 +4,23 @@
 #include "core/station.h"
 #include "fakes/fake_gateway.h"
 #include "fakes/fake_services.h"
+#include "notes/notes_services.h"
 #include "support/station_pair.h"
 
 #include <QStringList>
+#include <map>
 #include <gtest/gtest.h>
+
+// Each station's note-SMS list as the notes would have built it.
+class NoteLists : public NullNotesServices {
+public:
+    bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
+    {
+        out = lists[&g()];
+        return !out.empty();
+    }
+    std::map<const Station*, std::vector<JsTxOccRec>> lists;
+};
 
 class SmsFixture : public testing::Test {
 protected:
@@ -15,6 +28,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(pair.open());
         SetGateway(&gw);
+        SetNotesServices(&notes);
         setNow(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
         for (Station* s : {&pair.master, &pair.slave}) {
             s->gDxSetup.DxUserFlag = "1";
@@ -26,7 +40,11 @@ protected:
             };
         }
     }
-    void TearDown() override { SetGateway(&fakes().gateway); }
+    void TearDown() override
+    {
+        SetGateway(&fakes().gateway);
+        SetNotesServices(nullptr);
+    }
     void setNow(const QDateTime& t) { fakes().clock.set(t); }
     QDateTime now() const { return fakes().clock.now(); }
 
@@ -52,5 +70,6 @@ protected:
 
     StationPair pair;
     ScriptedGateway gw;
+    NoteLists notes;
     QStringList panel3, slavePanel3;
 };

@@ -39,7 +39,7 @@ protected:
         o.strType = QStringLiteral("客户");
         o.strTel = QStringLiteral("13900000001");
         o.strContent = QStringLiteral("{姓名}下午开会");
-        pair.slave.gJsTxDx = {o};
+        notes.lists[&pair.slave] = {o};
     }
     void day(const std::function<void(const QDateTime&)>& onTick = {}, int from = 0)
     {
