@@ -1,6 +1,6 @@
 #include "install_subsystems.h"
 
-#include "calendar/frmPickers.h"
+#include "calendar/frmCalendarWindows.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
 #include "notes/frmNotesWindows.h"
@@ -14,7 +14,7 @@ void InstallSubsystems()
     SetContactServices(&contactServices);
     static RealContactWindows contactWindows;
     SetContactWindows(&contactWindows);
-    static PickerCalendarWindows calendar;
+    static CalendarWindowsImpl calendar;
     SetCalendarWindows(&calendar);
     static NotesServicesImpl notes;
     SetNotesServices(&notes);

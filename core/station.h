@@ -22,6 +22,7 @@ struct StationUi {
     std::function<void()> showFloating;  // shows the floating ticker and ticks 浮动窗口(&F)
     std::function<void()> autoBackupJs;  // the automatic note backup
     std::function<void()> autoBackupRz;  // the automatic work-log backup
+    std::function<void()> stopAlerts;    // stops the reminder music and the tray icon's blinking
 };
 
 struct Station {
@@ -78,7 +79,7 @@ struct Station {
     bool gDxqfOpen = false;
     bool gWnlMode = false;
     bool gHappenFromBar = false;     // the today list opens from the floating ticker
-    bool gJsContentFromBar = false;  // today's note list opens from the floating ticker  // the calendar opens in notes and work-log mode
+    bool gJsContentFromBar = false;  // today's note list opens from the floating ticker
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 

@@ -62,6 +62,7 @@ FrmGet::FrmGet(QWidget* parent)
     s.ui.showFloating = [this] { showFloating(); };
     s.ui.autoBackupJs = [] { MyAutoBkupJsV5(); };
     s.ui.autoBackupRz = [] { MyAutoBkupRzV5(); };
+    s.ui.stopAlerts = [this] { Form_Activate(); };
     forms().setModalHost(this);
     forms().setFactory(QStringLiteral("frmHappen"), [this] { return new FrmHappen(*this, notify_); });
     forms().setFactory(QStringLiteral("frmContent"), [this] {
