@@ -79,6 +79,7 @@ public:
     void ProcTelSelect() override;
     void focusList() override;
     int MyTelHave(const QString& tel) override;
+    int MyNoHave(const QString& no) override;
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
     QList<QStringList> MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
                                         const QStringList& classes) override;
@@ -104,6 +105,8 @@ public:
     void mnuLog_Click() override;
     void mnuExit_Click() override;
     void cmdNotify_Click();
+    // The SMS settings window, modal; a network failure in it takes a slave offline.
+    void cmdDxSet_Click();
     void cmdJsNotify_Click();
     void cmdWnl_Click();
     void cmdRz_Click();
