@@ -6,6 +6,7 @@
 #include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
+#include "sms/engine.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -22,4 +23,6 @@ void InstallSubsystems()
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;
     SetNotesWindows(&notesWindows);
+    static SmsEngineImpl sms;
+    SetSmsEngine(&sms);
 }
