@@ -183,3 +183,37 @@ QString DxQueryResultText(int tab, int code)
 
 QString DxRowKey(qint64 id) { return QStringLiteral("R") + QString::number(id); }
 qint64 DxRowId(const QString& key) { return key.mid(1).toLongLong(); }
+
+namespace {
+QString DelWord(int tab) { return tab == 1 ? QStringLiteral("发送短信记录") : QStringLiteral("接收短信记录"); }
+QString ClearWord(int tab) { return tab == 1 ? QStringLiteral("短信发送记录") : QStringLiteral("短信接收记录"); }
+}  // namespace
+
+QString DxDelAskText(int tab, int n)
+{
+    if (n == 1)
+        return QStringLiteral("确认删除此条") + DelWord(tab);
+    return QStringLiteral("确认删除所选择的") + QString::number(n) + QStringLiteral("条") + DelWord(tab);
+}
+
+QString DxDelProgressText(int tab) { return DelWord(tab) + QStringLiteral("删除进行中，请稍候..."); }
+
+QString DxDelDoneText(int tab)
+{
+    return tab == 1 ? QStringLiteral("删除短信发送记录成功!") : QStringLiteral("删除短信接收记录成功!");
+}
+
+QString DxDelFailText(int tab, int code)
+{
+    return (code == -2 ? QStringLiteral("网络故障,") : QStringLiteral("生日数据库共享访问冲突,")) + DelWord(tab) +
+           QStringLiteral("删除失败!");
+}
+
+QString DxClearAskText(int tab) { return QStringLiteral("确认清空") + ClearWord(tab) + QStringLiteral("吗?"); }
+QString DxClearDoneText(int tab) { return QStringLiteral("成功清空") + ClearWord(tab) + QStringLiteral("!"); }
+
+QString DxClearFailText(int tab, int code)
+{
+    return (code == -2 ? QStringLiteral("网络故障,清空") : QStringLiteral("共享冲突,清空")) + ClearWord(tab) +
+           QStringLiteral("失败!");
+}

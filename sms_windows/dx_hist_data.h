@@ -72,3 +72,13 @@ QString DxQueryResultText(int tab, int code);
 // The row key "R<Id>" and back.
 QString DxRowKey(qint64 id);
 qint64 DxRowId(const QString& key);
+
+// Questions and results of deleting selected rows (n of them) and of clearing
+// the table of tab 1 (sent) or 2 (received).
+QString DxDelAskText(int tab, int n);
+QString DxDelProgressText(int tab);
+QString DxDelDoneText(int tab);
+QString DxDelFailText(int tab, int code);
+QString DxClearAskText(int tab);
+QString DxClearDoneText(int tab);
+QString DxClearFailText(int tab, int code);

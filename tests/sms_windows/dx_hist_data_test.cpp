@@ -171,3 +171,22 @@ TEST(DxHistTexts, ResultsDatesAndKeys)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxHistTexts, DeleteAndClearMessages)
+{
+    EXPECT_EQ(DxDelAskText(1, 1), "确认删除此条发送短信记录");
+    EXPECT_EQ(DxDelAskText(1, 3), "确认删除所选择的3条发送短信记录");
+    EXPECT_EQ(DxDelAskText(2, 2), "确认删除所选择的2条接收短信记录");
+    EXPECT_EQ(DxDelProgressText(2), "接收短信记录删除进行中，请稍候...");
+    EXPECT_EQ(DxDelDoneText(1), "删除短信发送记录成功!");
+    EXPECT_EQ(DxDelFailText(1, -1), "生日数据库共享访问冲突,发送短信记录删除失败!");
+    EXPECT_EQ(DxDelFailText(2, -2), "网络故障,接收短信记录删除失败!");
+    EXPECT_EQ(DxClearAskText(2), "确认清空短信接收记录吗?");
+    EXPECT_EQ(DxClearDoneText(1), "成功清空短信发送记录!");
+    EXPECT_EQ(DxClearFailText(1, -2), "网络故障,清空短信发送记录失败!");
+    EXPECT_EQ(DxClearFailText(2, -1), "共享冲突,清空短信接收记录失败!");
+}
+
+}  // namespace
