@@ -297,14 +297,21 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
     const int at = GetBirthIndexById(c.Stack.BirthId);
     if (at >= 0) {
         BirthRec& b = g().gBirth[size_t(at)];
-        if (kind == QLatin1String("生日短信")) b.DxSend = "1";
-        else if (kind == QLatin1String("婚日短信")) b.DxSendHr = "1";
-        else if (kind == QLatin1String("满月短信")) b.DxSendMy = "1";
-        else if (kind == QLatin1String("百天短信")) b.DxSend100 = "1";
-        else if (kind == QLatin1String("半岁短信")) b.DxSendBs = "1";
-        else if (kind == QLatin1String("成长短信")) b.DxSendCz = int16_t(c.Stack.CzDxId);
-        else if (kind == QLatin1String("附加短信") && c.Stack.CzDxId >= 1 && c.Stack.CzDxId <= 8)
-            b.DxSendFj[size_t(c.Stack.CzDxId - 1)] = "1";
+        const int16_t cz = int16_t(c.Stack.CzDxId);
+        if (kind == QStringLiteral("生日短信"))
+            b.DxSend = "1";
+        else if (kind == QStringLiteral("婚日短信"))
+            b.DxSendHr = "1";
+        else if (kind == QStringLiteral("满月短信"))
+            b.DxSendMy = "1";
+        else if (kind == QStringLiteral("百天短信"))
+            b.DxSend100 = "1";
+        else if (kind == QStringLiteral("半岁短信"))
+            b.DxSendBs = "1";
+        else if (kind == QStringLiteral("成长短信"))
+            b.DxSendCz = cz;
+        else if (kind == QStringLiteral("附加短信") && cz >= 1 && cz <= 8)
+            b.DxSendFj[size_t(cz - 1)] = "1";
     }
     bool flagOk = store_->SetSentFlag(c.Stack);
     bool delOk = store_->DelSjDxStackFromMdb(c.Stack);

@@ -7,6 +7,10 @@
 
 namespace modem {
 
+namespace {
+constexpr int kRcvKeep = 256 * 1024;
+}
+
 ModemDriver::ModemDriver(std::unique_ptr<ModemStore> store)
     : store_(store ? std::move(store) : std::make_unique<ModemStore>())
 {
@@ -96,8 +100,14 @@ void ModemDriver::ReadSjCardComm(int i)
     if (!c.hCom)
         return;
     const QByteArray bytes = c.hCom->readAll();
-    if (!bytes.isEmpty())
-        rcv(i) += BytesToStr(bytes);
+    if (!bytes.isEmpty()) {
+        QString& r = rcv(i);
+        r += BytesToStr(bytes);
+        // Only commands empty it: a line chattering while the card is idle
+        // keeps just its latest text.
+        if (r.size() > kRcvKeep)
+            r.remove(0, r.size() - kRcvKeep);
+    }
     if (c.hCom->broken()) {
         CloseComm(i);
         c.Broken = true;

@@ -131,15 +131,15 @@ bool ModemStore::SetSentFlag(const SjDxStackRow& row)
             local().exec(QStringLiteral("UPDATE birthday SET %1 = '1' WHERE ID = ?").arg(c.second), {id});
             return true;
         }
-    if (kind == QLatin1String("成长短信"))
+    if (kind == QStringLiteral("成长短信"))
         return local().exec(QStringLiteral("UPDATE birthday SET DxSendCz = ? WHERE ID = ?"), {row.CzDxId, id});
-    if (kind == QLatin1String("附加短信")) {
+    if (kind == QStringLiteral("附加短信")) {
         const int n = row.CzDxId - 1;
         if (n >= 0 && n < 8)
             local().exec(QStringLiteral("UPDATE birthday SET DxSendFj%1 = '1' WHERE ID = ?").arg(n), {id});
         return true;
     }
-    if (kind == QLatin1String("记事短信"))
+    if (kind == QStringLiteral("记事短信"))
         return local().exec(QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
                                            "VALUES (?, ?, ?, ?, ?)"),
                             {row.strComputer.trimmed(), row.CzDxId, DbDateText(row.StartDate), row.Time.trimmed(),
