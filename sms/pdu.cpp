@@ -12,14 +12,6 @@ bool IsHex(const QString& s)
     return true;
 }
 
-bool IsDigits(const QString& s)
-{
-    for (QChar c : s)
-        if (c.unicode() < '0' || c.unicode() > '9')
-            return false;
-    return !s.isEmpty();
-}
-
 // Two hexadecimal digits at `pos`, -1 when they are not.
 int Octet(const QString& s, int pos)
 {
@@ -134,13 +126,13 @@ bool ReadEntry(const QString& header, const QString& pduLine, ListedSms& e)
         e.number = UnpackGsm7(address, n * 4 / 7);
     } else {
         e.number = PduToTel(address).left(n);
-        if (!IsDigits(e.number))
+        if (!IsDialDigits(e.number))
             return false;
         if (toa == 0x91 && e.number.startsWith(QLatin1String("86")))
             e.number = e.number.mid(2);
     }
     const QString stamp = PduToTel(rest.mid(p + 4, 12));
-    if (!IsDigits(stamp))
+    if (!IsDialDigits(stamp))
         return false;
     e.dateText = QLatin1String("20") + stamp.mid(0, 2) + QLatin1Char('-') + stamp.mid(2, 2) + QLatin1Char('-') +
                  stamp.mid(4, 2) + QLatin1Char(' ') + stamp.mid(6, 2) + QLatin1Char(':') + stamp.mid(8, 2) +
@@ -153,6 +145,14 @@ bool ReadEntry(const QString& header, const QString& pduLine, ListedSms& e)
 }
 
 }  // namespace
+
+bool IsDialDigits(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return !s.isEmpty();
+}
 
 QString StrToUcs2Hex(const QString& text)
 {
@@ -190,7 +190,7 @@ QString PduToTel(const QString& semiOctets)
 bool BuildSubmitPdu(const QString& tel, const QString& part, const QString& sjType, SubmitPdu& out)
 {
     QString digits = tel.trimmed();
-    if (!IsDigits(digits) || part.size() > kPduPartUnits)
+    if (!IsDialDigits(digits) || part.size() > kPduPartUnits)
         return false;
     QString type = QStringLiteral("81");
     if (digits.startsWith(QLatin1Char('1'))) {

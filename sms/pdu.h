@@ -14,6 +14,9 @@ QString TelToPdu(const QString& digits);
 // Semi-octets back to digits: pairs swapped, the filler "F" kept.
 QString PduToTel(const QString& semiOctets);
 
+// One or more of the digits 0 to 9 and nothing else.
+bool IsDialDigits(const QString& s);
+
 // Longest part of an SMS, in UTF-16 code units.
 constexpr int kPduPartUnits = 70;
 
