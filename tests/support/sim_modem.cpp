@@ -2,6 +2,8 @@
 
 #include "platform/services.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -66,6 +68,16 @@ void SimModem::hangUp()
     if (master_ >= 0)
         ::close(master_);
     master_ = -1;
+}
+
+void SimModem::drain()
+{
+    char buf[4096];
+    while (master_ >= 0 && ::read(master_, buf, sizeof buf) > 0) {
+    }
+    in_.clear();
+    pduMode_ = false;
+    due_.clear();
 }
 
 void SimModem::script(const QString& prefix, Script s, int times)
@@ -209,11 +221,17 @@ void SimModem::handlePdu(const QByteArray& raw)
     const int octets = pdu.size() / 2 - 1 - sca;
     if (announced_ - cmgsExtra != octets) {
         ++badLengthPdus;
-        answer("\r\n+CMS ERROR: 304\r\n", s.reply == Reply::Normal ? s : s);
+        answer("\r\n+CMS ERROR: 304\r\n", Script{});
         return;
     }
-    if (s.reply == Reply::Normal || s.reply == Reply::Ok || s.reply == Reply::Silence)
+    if (s.reply == Reply::Normal || s.reply == Reply::Ok || s.reply == Reply::Silence) {
         sentPdus << pdu;  // a silent modem may still have sent it
+        if (!sentLogPath.isEmpty()) {
+            QFile log(sentLogPath);
+            if (log.open(QIODevice::Append))
+                log.write(raw + '\n');
+        }
+    }
     answer("\r\n+CMGS: " + QByteArray::number(++reference_ & 0xFF) + "\r\n\r\nOK\r\n", s);
 }
 

@@ -48,6 +48,8 @@ public:
     // Writes bytes at once (an unsolicited line).
     void inject(const QByteArray& bytes);
     void hangUp();
+    // Drops whatever waits on the line and forgets a PDU in progress.
+    void drain();
     bool hungUp() const { return master_ < 0; }
 
     // A received message in the store; returns its storage index.
@@ -68,6 +70,7 @@ public:
 
     QStringList log;        // commands as received (without CR), PDUs as "PDU " + text
     QStringList sentPdus;   // PDUs the modem accepted and sent
+    QString sentLogPath;    // when set, each sent PDU is also appended there (survives a fork)
     QStringList deleted;    // AT+CMGD arguments that removed a message
     int badLengthPdus = 0;  // PDUs refused because AT+CMGS announced another length
 
