@@ -54,8 +54,8 @@ bool ModemStore::SetSjDxStackSendFlag(const SjDxStackRow& row, int flag)
 
 bool ModemStore::SetSjDxStackPartOut(const SjDxStackRow& row, int part)
 {
-    return local().exec(QStringLiteral("UPDATE SjDxStack SET CsId = ? WHERE StackId = ?"), {part, row.StackId}) &&
-           local().changes() == 1;
+    // A row cleared from the queue meanwhile is no error: the card finishes.
+    return local().exec(QStringLiteral("UPDATE SjDxStack SET CsId = ? WHERE StackId = ?"), {part, row.StackId});
 }
 
 bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)

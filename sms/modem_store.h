@@ -25,7 +25,8 @@ public:
     // The oldest waiting row; false when none waits or on error.
     virtual bool GetSjDxStackFromMdb(SjDxStackRow& row);
     virtual bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);
-    // Notes in the row that part `part` is being handed to a modem.
+    // Notes in the row that part `part` is being handed to a modem; false
+    // only on a database error.
     virtual bool SetSjDxStackPartOut(const SjDxStackRow& row, int part);
     virtual bool DelSjDxStackFromMdb(const SjDxStackRow& row);
     virtual int32_t GetSjDxHaveSend(int card, const QDate& day);

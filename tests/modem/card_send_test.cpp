@@ -217,3 +217,38 @@ TEST(CardSend, FailedBookkeepingStillRecordsTheSuccess)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardSend, QueueClearedMidSendTheCardFinishes)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    rig.queue(kTel, QString(100, QLatin1Char('x')));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.sim(0).sentPdus.size() == 1; }, 20000));
+    ExecOn(rig.dbPath, QStringLiteral("DELETE FROM SjDxStack"));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.card(0).Job == 0; }, 20000));
+    EXPECT_EQ(rig.sim(0).sentPdus.size(), 2);
+    EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
+}
+
+// Marking the row taken fails: no card may send it.
+class FailingFlag : public modem::ModemStore {
+public:
+    bool SetSjDxStackSendFlag(const modem::SjDxStackRow& row, int flag) override
+    {
+        return flag == 1 ? false : ModemStore::SetSjDxStackSendFlag(row, flag);
+    }
+};
+
+TEST(CardSend, RowThatCannotBeMarkedTakenStaysWaiting)
+{
+    ModemRig rig(2, QStringLiteral("1 1"), std::make_unique<FailingFlag>());
+    rig.queue(kTel, QStringLiteral("x"));
+    rig.run(10000);
+    EXPECT_EQ(rig.card(0).Job, 0);
+    EXPECT_EQ(rig.card(1).Job, 0);
+    EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
+    EXPECT_EQ(rig.queued(), 1);
+}
+
+}  // namespace
