@@ -1,6 +1,7 @@
 // natus5: the contact and anniversary reminder.
 #include "core/startup.h"
 #include "core/station.h"
+#include "install_subsystems.h"
 #include "main_window/frmGet.h"
 #include "platform/real_services.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         app.installTranslator(&qtZh);
 
     InstallRealServices();
+    InstallSubsystems();
 
     // The whole argument text is the database path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));

@@ -45,7 +45,7 @@ struct Network {
         ExecOn(slavePath, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ? WHERE Id = 1"), {masterPath});
         {
             Db db;
-            ok = db.open(masterPath, QStringLiteral("913748")) && AddGeneratedContacts(db, kContacts);
+            ok = db.open(masterPath, DbDefaultKey()) && AddGeneratedContacts(db, kContacts);
         }
         ok = ok && bind(master, masterPath, QStringLiteral("MASTER")) && bind(slave, slavePath, QStringLiteral("SLAVE"));
         if (ok) {

@@ -32,7 +32,7 @@ struct LoopFixture {
         path = folder.newDb(QStringLiteral("loop"));
         {
             Db db;
-            ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, 10000);
+            ok = db.open(path, DbDefaultKey()) && AddGeneratedContacts(db, 10000);
         }
         StationScope scope(station);
         station.gDbPath = path;

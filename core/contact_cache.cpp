@@ -7,7 +7,6 @@
 #include "stations.h"
 
 #include <QSet>
-#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -100,7 +99,7 @@ bool BirthColumns::resolve(Query& q, bool withCardHistory)
         }
         at_[size_t(i)] = q.column(kNames[i]);
         if (at_[size_t(i)] < 0) {
-            q.fail(SQLITE_ERROR, QStringLiteral("no such column: ") + QLatin1String(kNames[i]));
+            q.fail(DbCode::Error, QStringLiteral("no such column: ") + QLatin1String(kNames[i]));
             return false;
         }
     }

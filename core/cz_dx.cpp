@@ -4,7 +4,6 @@
 #include "station.h"
 #include "stations.h"
 
-#include <sqlcipher/sqlite3.h>
 
 #include <vector>
 
@@ -42,7 +41,7 @@ int GetJfRuleFromMdb(int16_t& int100Days, QString& strJfLw, int16_t& intTc)
     Query q(cn, QStringLiteral("SELECT * FROM JfRule ORDER BY Id"));
     if (!q.next()) {
         if (q.ok())
-            q.fail(SQLITE_NOTFOUND, QStringLiteral("the points rule row is missing"));
+            q.fail(DbCode::NotFound, QStringLiteral("the points rule row is missing"));
         return AdoErrorCode(cn);
     }
     const int16_t days = int16_t(q.integer("int100Days"));

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <sqlcipher/sqlite3.h>
 
 #include "platform/files.h"
 
@@ -63,12 +62,9 @@ QString AdoErrorList(const Db& connection)
 
 int AdoErrorCode(const Db& connection)
 {
-    for (const DbError& e : connection.errors()) {
-        const int primary = e.code & 0xff;
-        if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB ||
-            e.code == SQLITE_READONLY_DBMOVED)
+    for (const DbError& e : connection.errors())
+        if (DbIsUnreachable(e.code))
             return -2;
-    }
     return -1;
 }
 

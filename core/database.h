@@ -1,17 +1,13 @@
 #pragma once
 // Opening the database files and the conventions every data routine follows:
 // result codes, the error list shown to the user, the role probe of a master.
+#include "core/db_files.h"
 #include "platform/db.h"
 
 #include <QString>
 
 // The program title used in message boxes.
 inline QString AppTitle() { return QStringLiteral("云雀生日提醒v5.2"); }
-
-// Database file names in the data folder.
-inline QString DbFileName() { return QStringLiteral("natus5.db"); }
-inline QString DbBakFileName() { return QStringLiteral("natus5_bak.db"); }
-inline QString DbTmpFileName() { return QStringLiteral("natus5_tmp.db"); }
 
 // Describes which file a connection opens. The key is never part of the text.
 QString MdbConnStr(const QString& path);

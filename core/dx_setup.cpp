@@ -7,7 +7,6 @@
 #include "platform/services.h"
 
 #include <QDate>
-#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -102,7 +101,7 @@ int GetDxSetupFromMdb()
             r.intSjStackKeep = int16_t(q.integer("intSjStackKeep"));
             ok = q.ok();
         } else if (q.ok()) {
-            q.fail(SQLITE_NOTFOUND, QStringLiteral("the SMS settings row is missing"));
+            q.fail(DbCode::NotFound, QStringLiteral("the SMS settings row is missing"));
         }
     }
     if (!ok)
@@ -164,7 +163,7 @@ bool EditDxUserToMdb(const QString& flag, const QString& user, const QString& po
     bool ok = cn.exec(QStringLiteral("UPDATE dxtishidata SET DxUserFlag=?,DxUser=?,DxUserCom=?,DxUserSjErr=? WHERE Id=1"),
                       {r.DxUserFlag.str(), r.DxUser.str(), r.DxUserCom.str(), r.DxUserSjErr.str()});
     if (ok && cn.changes() == 0) {
-        cn.recordError(SQLITE_NOTFOUND, QStringLiteral("the SMS settings row is missing"));
+        cn.recordError(DbCode::NotFound, QStringLiteral("the SMS settings row is missing"));
         ok = false;
     }
     if (!ok) {

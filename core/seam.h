@@ -1,7 +1,7 @@
 #pragma once
-// Where the main window meets a subsystem that is built elsewhere: the
-// implementation in use, or the interface's own stand-in when none is set.
-template <class Interface>
+// Where a caller meets a subsystem built in another folder: the implementation
+// the program installed, or the contract's Null stand-in when none is set.
+template <class Interface, class StandIn>
 class Seam {
 public:
     static Interface& get() { return *current(); }
@@ -11,7 +11,7 @@ public:
 private:
     static Interface& standIn()
     {
-        static Interface s;
+        static StandIn s;
         return s;
     }
     static Interface*& current()

@@ -7,7 +7,6 @@
 #include "platform/services.h"
 
 #include <QStringList>
-#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -30,7 +29,7 @@ const char* const kBirthNumbers[] = {"intNums", "Jifen"};
 // Parameters per statement: SQLite's default limit, or the connection's own when lower.
 int maxParams(Db& db)
 {
-    const int limit = db.handle() ? sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0;
+    const int limit = db.maxParams();
     return limit > 0 ? qMin(limit, 999) : 999;
 }
 
@@ -61,7 +60,7 @@ public:
     {
         const int c = q.column(name);
         if (c < 0) {
-            q.fail(SQLITE_ERROR, QStringLiteral("no such column: ") + QLatin1String(name));
+            q.fail(DbCode::Error, QStringLiteral("no such column: ") + QLatin1String(name));
             throw CopyFailed{Phase::Remote};
         }
         return c;

@@ -28,7 +28,7 @@ void step(int n)
 QString readDbKey(const QString& programDir)
 {
     QSettings ini(QDir(programDir).filePath(QStringLiteral("natus5.ini")), QSettings::IniFormat);
-    return ini.value(QStringLiteral("Database/Password"), QStringLiteral("913748")).toString();
+    return ini.value(QStringLiteral("Database/Password"), DbDefaultKey()).toString();
 }
 
 }  // namespace
@@ -139,10 +139,9 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     if (!OpenLocalMdb(s.gDbPath)) {
         svc().prompter->msgBox(QStringLiteral("    本地生日数据库文件:") + s.gDbPath +
                                    QStringLiteral("连接建立失败!,该文件可能已损坏或不存在?") + QLatin1Char('\n') +
-                                   QStringLiteral("    建议您把") + s.dataDir() + QStringLiteral("natus5") +
-                                   QStringLiteral("_bak.db") +
-                                   QStringLiteral("(上次正常运行前的生日数据库备份)的文件名修改为") +
-                                   QStringLiteral("natus5") + QStringLiteral(".db后重试看看?"),
+                                   QStringLiteral("    建议您把") + s.dataDir() + DbBakFileName() +
+                                   QStringLiteral("(上次正常运行前的生日数据库备份)的文件名修改为") + DbFileName() +
+                                   QStringLiteral("后重试看看?"),
                                title, MsgIcon::Critical);
         return false;
     }

@@ -2,6 +2,7 @@
 // Everything one running station holds for the whole run. Routines reach the
 // current station through g(); tests hold several stations and switch with
 // StationScope.
+#include "core/db_files.h"
 #include "platform/db.h"
 #include "records.h"
 
@@ -28,7 +29,7 @@ struct Station {
     QString gDbPath;      // this station's database file
     QString gAppPath;     // program folder; empty after a start with a command line
     QString gCommandLine; // the whole argument text, empty without one
-    QString dbKey = QStringLiteral("913748");
+    QString dbKey = DbDefaultKey();
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 
@@ -75,6 +76,18 @@ struct Station {
     bool gJsContentFromBar = false;  // today's note list opens from the floating ticker  // the calendar opens in notes and work-log mode
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
+
+    // ---- hand-overs of the date pickers, the duplicate probes and the
+    // category rename ----
+    QString gDateGl;
+    QString gDateNl;
+    bool gMonthDayGl = false;
+    bool gMonthDayOK = false;
+    std::array<QString, 42> gWnlTip;
+    // Rows of 15 fields for the duplicate confirmation.
+    std::vector<std::array<QString, 15>> gConfirmExist;
+    std::vector<std::array<QString, 15>> gConfirmBatch;
+    QString gNewType;
 
     // ---- reminder texts ----
     QString gTxToday;

@@ -5,7 +5,6 @@
 
 #include "platform/services.h"
 
-#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -34,7 +33,7 @@ void AddComputerToMdb()
         return;
     // The row exists already: registering again keeps its flags, silently.
     for (const DbError& e : cn.errors())
-        if (e.code == SQLITE_CONSTRAINT_UNIQUE || e.code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        if (e.code == DbCode::ConstraintUnique || e.code == DbCode::ConstraintPrimaryKey)
             return;
     svc().prompter->msgBox(QStringLiteral("注册本机名失败! ") + AdoErrorList(cn), AppTitle());
 }

@@ -1,6 +1,7 @@
 #include "backup_triggers.h"
 
 #include "core/station.h"
+#include "core/text_sink.h"
 #include "exchange/exchange_services.h"
 #include "notes/notes_services.h"
 

@@ -12,6 +12,8 @@
 #include "platform/services.h"
 #include "sms/sms_engine.h"
 #include "sms_windows/sms_windows.h"
+#include "ui/app_icon.h"
+#include "ui/controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -33,34 +34,7 @@ namespace {
 constexpr int kWidth = 13650;
 constexpr int kHeight = 7320;
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 1215)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(tw(x), tw(y), tw(w), tw(375));
-    return b;
-}
-
 }  // namespace
-
-QIcon AppIcon(int image)
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(image == 0 ? QColor(0xE0, 0x40, 0x40) : QColor(0xF0, 0xC0, 0x30));
-    p.setPen(QPen(QColor(0x80, 0x10, 0x10), 2));
-    p.drawEllipse(2, 2, 28, 28);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(18);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("生"));
-    p.end();
-    return QIcon(pm);
-}
 
 FrmGet::FrmGet(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -75,12 +49,7 @@ FrmGet::FrmGet(QWidget* parent)
     Station& s = g();
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
-    s.ui.setLockMenus = [this](bool shown) {
-        if (QAction* a = action(QStringLiteral("mnuLog")))
-            a->setVisible(shown);
-        if (notify_)
-            notify_->setLogVisible(shown);
-    };
+    s.ui.setLockMenus = [this](bool shown) { toolMenu_->setLogVisible(shown); };
     forms().setModalHost(this);
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
     // The session ending takes the program down at once: no question, no wait,
@@ -124,15 +93,15 @@ void FrmGet::buildControls()
 
     // Record commands, group send and the account label.
     int y = 5610;
-    auto* cmdAdd = button(this, "cmdAdd", QStringLiteral("增加(&A)"), 120, y);
-    auto* cmdEdit = button(this, "cmdEdit", QStringLiteral("修改(&M)"), 1410, y);
-    auto* cmdDel = button(this, "cmdDel", QStringLiteral("删除(&D)"), 2700, y);
-    auto* cmdJifen = button(this, "cmdJifen", QStringLiteral("积分/金额(&I)"), 3990, y, 1500);
-    auto* cmdDuanxin = button(this, "cmdDuanxin", QStringLiteral("短信群发(▼)"), 5565, y, 1500);
-    connect(cmdAdd, &QPushButton::clicked, this, [] { contactServices().cmdAdd_Click(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [] { contactServices().cmdEdit_Click(); });
-    connect(cmdDel, &QPushButton::clicked, this, [] { contactServices().cmdDel_Click(); });
-    connect(cmdJifen, &QPushButton::clicked, this, [] { contactServices().cmdJifen_Click(); });
+    auto* cmdAdd = MakeButton(this, "cmdAdd", QStringLiteral("增加(&A)"), 120, y);
+    auto* cmdEdit = MakeButton(this, "cmdEdit", QStringLiteral("修改(&M)"), 1410, y);
+    auto* cmdDel = MakeButton(this, "cmdDel", QStringLiteral("删除(&D)"), 2700, y);
+    auto* cmdJifen = MakeButton(this, "cmdJifen", QStringLiteral("积分/金额(&I)"), 3990, y, 1500);
+    auto* cmdDuanxin = MakeButton(this, "cmdDuanxin", QStringLiteral("短信群发(▼)"), 5565, y, 1500);
+    connect(cmdAdd, &QPushButton::clicked, this, [] { contactWindows().cmdAdd_Click(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [] { contactWindows().cmdEdit_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [] { contactWindows().cmdDel_Click(); });
+    connect(cmdJifen, &QPushButton::clicked, this, [] { contactWindows().cmdJifen_Click(); });
     connect(cmdDuanxin, &QPushButton::clicked, this, [] { smsWindows().cmdDuanxin_Click(); });
     lblDxUser_ = new QLabel(this);
     lblDxUser_->setObjectName(QStringLiteral("lblDxUser"));
@@ -140,17 +109,17 @@ void FrmGet::buildControls()
 
     // Switching between the main windows, the settings and hiding.
     y = 6120;
-    connect(button(this, "cmdNotify", QStringLiteral("生日提醒(&B)"), 120, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdNotify", QStringLiteral("生日提醒(&B)"), 120, y), &QPushButton::clicked, this,
             [this] { cmdNotify_Click(); });
-    connect(button(this, "cmdJsNotify", QStringLiteral("记事/日志(&W)"), 1410, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdJsNotify", QStringLiteral("记事/日志(&W)"), 1410, y), &QPushButton::clicked, this,
             [this] { cmdJsNotify_Click(); });
-    connect(button(this, "cmdWnl", QStringLiteral("记事管理(&J)"), 2700, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdWnl", QStringLiteral("记事管理(&J)"), 2700, y), &QPushButton::clicked, this,
             [this] { cmdWnl_Click(); });
-    connect(button(this, "cmdRz", QStringLiteral("日志管理(&R)"), 3990, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdRz", QStringLiteral("日志管理(&R)"), 3990, y), &QPushButton::clicked, this,
             [this] { cmdRz_Click(); });
-    connect(button(this, "cmdSetup", QStringLiteral("设置(&S)"), 10860, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdSetup", QStringLiteral("设置(&S)"), 10860, y), &QPushButton::clicked, this,
             [this] { cmdSetup_Click(); });
-    auto* cmdExit = button(this, "cmdExit", QStringLiteral("关闭(&E)"), 12150, y);
+    auto* cmdExit = MakeButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 12150, y);
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
     auto* bar = new QStatusBar(this);
@@ -171,32 +140,8 @@ void FrmGet::buildControls()
 
 void FrmGet::buildTrayMenu()
 {
-    mnuTool_ = new QMenu(QStringLiteral("操作"), this);
-    mnuTool_->setObjectName(QStringLiteral("mnuTool"));
-    auto add = [this](const char* name, const QString& caption, void (FrmGet::*slot)()) {
-        QAction* a = mnuTool_->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-        return a;
-    };
-    add("mnuSetup", QStringLiteral("生日管理(&S)"), &FrmGet::mnuSetup_Click);
-    add("mnuDxqf", QStringLiteral("短信群发(&D)"), &FrmGet::mnuDxqf_Click);
-    add("mnuJsSetup", QStringLiteral("记事管理(&J)"), &FrmGet::mnuJsSetup_Click);
-    add("mnuRzSetup", QStringLiteral("日志管理(&R)"), &FrmGet::mnuRzSetup_Click);
-    mnuTool_->addSeparator();
-    add("mnuNotify", QStringLiteral("生日提醒(&B)"), &FrmGet::mnuNotify_Click);
-    add("mnuWnl", QStringLiteral("记事/日志(&W)"), &FrmGet::mnuWnl_Click);
-    QAction* fudong = mnuTool_->addAction(QStringLiteral("浮动窗口(&F)"));
-    fudong->setObjectName(QStringLiteral("mnuFudong"));
-    fudong->setCheckable(true);
-    connect(fudong, &QAction::triggered, this, [this, fudong] {
-        // The mark is ours to set: undo the toggle the menu made.
-        fudong->setChecked(!fudong->isChecked());
-        mnuFudong_Click();
-    });
-    mnuTool_->addSeparator();
-    add("mnuLog", QStringLiteral("登录(&L)"), &FrmGet::mnuLog_Click)->setVisible(false);
-    add("mnuExit", QStringLiteral("退出(&E)"), &FrmGet::mnuExit_Click);
+    toolMenu_ = new ToolMenu(*this, this);
+    mnuTool_ = toolMenu_->makeMenu(this, true);
 }
 
 void FrmGet::buildTimers()
@@ -217,15 +162,19 @@ void FrmGet::buildTimers()
         logic_.Timer1_Timer(true);
     });
     tmrSjDxStack_ = new QTimer(this);
+    tmrSjDxStack_->setObjectName(QStringLiteral("tmrSjDxStack"));
     tmrSjDxStack_->setInterval(20);
     connect(tmrSjDxStack_, &QTimer::timeout, this, [] { smsEngine().tmrSjDxStack_Timer(); });
     tmrCS_sjdx_ = new QTimer(this);
+    tmrCS_sjdx_->setObjectName(QStringLiteral("tmrCS_sjdx"));
     tmrCS_sjdx_->setInterval(4000);
     connect(tmrCS_sjdx_, &QTimer::timeout, this, [] { smsEngine().tmrCS_sjdx_Timer(); });
     Timer3_ = new QTimer(this);
+    Timer3_->setObjectName(QStringLiteral("Timer3"));
     Timer3_->setInterval(600);
     connect(Timer3_, &QTimer::timeout, this, [] { smsEngine().Timer3_Timer(); });
     TimerDxNewSm_ = new QTimer(this);
+    TimerDxNewSm_->setObjectName(QStringLiteral("TimerDxNewSm"));
     TimerDxNewSm_->setInterval(1000);
     connect(TimerDxNewSm_, &QTimer::timeout, this, [] { smsEngine().TimerDxNewSm_Timer(); });
     TimerTray_ = make("TimerTray", 1000, &FrmGet::TimerTray_Timer);
@@ -255,10 +204,7 @@ QTimer* FrmGet::timer(FrmTimer t) const
     return nullptr;
 }
 
-QAction* FrmGet::action(const QString& name) const
-{
-    return mnuTool_ ? mnuTool_->findChild<QAction*>(name) : nullptr;
-}
+QAction* FrmGet::action(const QString& name) const { return toolMenu_->action(name); }
 
 QString FrmGet::panelText(int panel) const
 {
@@ -389,7 +335,6 @@ void FrmGet::showFloating()
     if (!notify_) {
         notify_ = new FrmNotify(*this);
         forms().load(QStringLiteral("frmNotify"), [this] { return notify_; });
-        notify_->setLogVisible(g().gSetup.intClient == 1);
     }
     notify_->Form_Show();
     if (QAction* a = action(QStringLiteral("mnuFudong")))
@@ -474,28 +419,12 @@ void FrmGet::Form_Activate()
 // ---------------------------------------------------------------------------
 // The modal bracket.
 
-void FrmGet::DisableOther()
-{
-    for (const char* name : {"mnuSetup", "mnuDxqf", "mnuJsSetup", "mnuRzSetup", "mnuNotify", "mnuWnl", "mnuFudong",
-                             "mnuLog", "mnuExit"})
-        if (QAction* a = action(QString::fromLatin1(name)))
-            a->setEnabled(false);
-    if (notify_)
-        notify_->setMenuEnabled(false, false);
-}
+void FrmGet::DisableOther() { toolMenu_->setCommandsEnabled(false, false); }
 
 void FrmGet::EnableOther()
 {
     const Station& s = g();
-    const bool dxqf = s.isMaster() || s.gOnLine;
-    for (const char* name : {"mnuSetup", "mnuJsSetup", "mnuRzSetup", "mnuNotify", "mnuWnl", "mnuFudong", "mnuLog",
-                             "mnuExit"})
-        if (QAction* a = action(QString::fromLatin1(name)))
-            a->setEnabled(true);
-    if (QAction* a = action(QStringLiteral("mnuDxqf")))
-        a->setEnabled(dxqf);
-    if (notify_)
-        notify_->setMenuEnabled(true, dxqf);
+    toolMenu_->setCommandsEnabled(true, s.isMaster() || s.gOnLine);
 }
 
 // ---------------------------------------------------------------------------
@@ -612,21 +541,21 @@ void FrmGet::mnuDxqf_Click()
 void FrmGet::openManager(bool notes, bool fromTray)
 {
     const Station& s = g();
-    if ((fromTray && s.gModal > 0) || !notesServices().available())
+    if ((fromTray && s.gModal > 0) || !notesWindows().available())
         return;
     hideMain();
     if (fromTray) {
         if (notes && s.gRzGetOpen)
-            notesServices().unloadRzGet();
+            notesWindows().unloadRzGet();
         if (!notes && s.gTxGetOpen)
-            notesServices().unloadTxGet();
+            notesWindows().unloadTxGet();
         if (s.gWnlOpen)
             calendarWindows().unloadWnl();
     }
     if (notes)
-        notesServices().showTxGet();
+        notesWindows().showTxGet();
     else
-        notesServices().showRzGet();
+        notesWindows().showRzGet();
 }
 
 // The perpetual calendar in birthday mode or in notes and work-log mode; from

@@ -5,9 +5,10 @@
 #include "frmNotify.h"
 #include "main_logic.h"
 #include "main_port.h"
-#include "ui_forms.h"
 
 #include "platform/services.h"
+#include "ui/forms.h"
+#include "ui/tool_menu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +23,7 @@ class QTimer;
 class QTreeWidget;
 class FrmNotify;
 
-class FrmGet : public QWidget, public MainPort, public ModalHost {
+class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands {
     Q_OBJECT
 public:
     explicit FrmGet(QWidget* parent = nullptr);
@@ -35,6 +36,7 @@ public:
     MainLogic& logic() { return logic_; }
     FrmNotify* notify() const { return notify_; }
     QMenu* trayMenu() const { return mnuTool_; }
+    ToolMenu& toolMenu() const { return *toolMenu_; }
     QAction* action(const QString& name) const;
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
@@ -67,15 +69,15 @@ public:
     void trayClicked(TrayClick click);
 
     // ---- commands of the tray menu and the buttons ----
-    void mnuSetup_Click();
-    void mnuDxqf_Click();
-    void mnuJsSetup_Click();
-    void mnuRzSetup_Click();
-    void mnuNotify_Click();
-    void mnuWnl_Click();
-    void mnuFudong_Click();
-    void mnuLog_Click();
-    void mnuExit_Click();
+    void mnuSetup_Click() override;
+    void mnuDxqf_Click() override;
+    void mnuJsSetup_Click() override;
+    void mnuRzSetup_Click() override;
+    void mnuNotify_Click() override;
+    void mnuWnl_Click() override;
+    void mnuFudong_Click() override;
+    void mnuLog_Click() override;
+    void mnuExit_Click() override;
     void cmdNotify_Click();
     void cmdJsNotify_Click();
     void cmdWnl_Click();
@@ -119,6 +121,7 @@ private:
     std::array<QTreeWidget*, 8> ListView1_{};
     QLabel* lblDxUser_ = nullptr;
     std::array<QLabel*, 4> panels_{};
+    ToolMenu* toolMenu_ = nullptr;
     QMenu* mnuTool_ = nullptr;
     QPointer<FrmNotify> notify_;
 
@@ -136,6 +139,3 @@ private:
     bool trayHooked_ = false;
     bool exiting_ = false;
 };
-
-// The program's icons: the normal one, or the alternate image of the blinking.
-QIcon AppIcon(int image = 0);

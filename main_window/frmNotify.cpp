@@ -1,13 +1,15 @@
 #include "frmNotify.h"
 
 #include "frmGet.h"
-#include "ui_forms.h"
 
 #include "core/helpers.h"
 #include "core/station.h"
 #include "notes/notes_services.h"
 #include "platform/services.h"
 #include "sms_windows/sms_windows.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
+#include "ui/tool_menu.h"
 
 #include <QAction>
 #include <QDialog>
@@ -102,24 +104,7 @@ FrmNotify::FrmNotify(FrmGet& main)
     }
     setMouseTracking(true);
 
-    mnuTool_ = new QMenu(QStringLiteral("操作"), this);
-    mnuTool_->setObjectName(QStringLiteral("mnuTool"));
-    auto add = [this](const char* name, const QString& caption, void (FrmGet::*command)()) {
-        QAction* a = mnuTool_->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, command] { (main_.*command)(); });
-        return a;
-    };
-    add("mnuSetup", QStringLiteral("生日管理(&S)"), &FrmGet::mnuSetup_Click);
-    add("mnuDxqf", QStringLiteral("短信群发(&D)"), &FrmGet::mnuDxqf_Click);
-    add("mnuJsSetup", QStringLiteral("记事管理(&J)"), &FrmGet::mnuJsSetup_Click);
-    add("mnuRzSetup", QStringLiteral("日志管理(&R)"), &FrmGet::mnuRzSetup_Click);
-    mnuTool_->addSeparator()->setObjectName(QStringLiteral("mnuSeperator1"));
-    add("mnuNotify", QStringLiteral("生日提醒(&B)"), &FrmGet::mnuNotify_Click);
-    add("mnuWnl", QStringLiteral("记事/日志(&W)"), &FrmGet::mnuWnl_Click);
-    mnuTool_->addSeparator()->setObjectName(QStringLiteral("mnuSeperator2"));
-    add("mnuLog", QStringLiteral("登录(&L)"), &FrmGet::mnuLog_Click)->setVisible(false);
-    add("mnuExit", QStringLiteral("退出(&E)"), &FrmGet::mnuExit_Click);
+    mnuTool_ = main_.toolMenu().makeMenu(this, false);
 
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -188,21 +173,6 @@ void FrmNotify::changeEvent(QEvent* e)
         setCaptions();
 }
 
-void FrmNotify::setLogVisible(bool visible)
-{
-    if (QAction* a = mnuTool_->findChild<QAction*>(QStringLiteral("mnuLog")))
-        a->setVisible(visible);
-}
-
-void FrmNotify::setMenuEnabled(bool enabled, bool dxqf)
-{
-    for (QAction* a : mnuTool_->actions()) {
-        if (a->isSeparator())
-            continue;
-        a->setEnabled(a->objectName() == QLatin1String("mnuDxqf") ? (enabled && dxqf) : enabled);
-    }
-}
-
 bool FrmNotify::lockedOut() const
 {
     const Station& s = g();
@@ -228,14 +198,14 @@ void FrmNotify::lblJsNotify_DblClick()
         return;
     RunInModalBracket([this] {
         g().gJsContentFromBar = true;
-        notesServices().showJsContent(this);
+        notesWindows().showJsContent(this);
         g().gJsContentFromBar = false;
     });
 }
 
 void FrmNotify::Image3_Click()
 {
-    QAction* dxqf = mnuTool_->findChild<QAction*>(QStringLiteral("mnuDxqf"));
+    QAction* dxqf = main_.action(QStringLiteral("mnuDxqf"));
     if (lockedOut() || (dxqf && !dxqf->isEnabled()))
         return;
     Station& s = g();

@@ -19,8 +19,6 @@ public:
     // One step of the 60 ms ticker timer.
     void Timer1_Timer();
 
-    void setLogVisible(bool visible);
-    void setMenuEnabled(bool enabled, bool dxqf);
     QMenu* menu() const { return mnuTool_; }
     QLabel* lblNotify() const { return lblNotify_; }
     QLabel* lblJsNotify() const { return lblJsNotify_; }

@@ -191,8 +191,8 @@ void MainLogic::syncStation()
                     if (s.gSetupOpen)
                         port_.refreshSetupWindow(msg);
                     if (s.gFileOutOpen) {
-                        exchangeServices().RefreshFileOutType();
-                        exchangeServices().setFileOutPanel(msg);
+                        exchangeWindows().RefreshFileOutType();
+                        exchangeWindows().setFileOutPanel(msg);
                     }
                 }
             }

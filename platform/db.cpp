@@ -273,6 +273,29 @@ bool Db::rollback()
 
 bool Db::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
+int Db::maxParams() const { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0; }
+
+static_assert(DbCode::Error == SQLITE_ERROR);
+static_assert(DbCode::NotFound == SQLITE_NOTFOUND);
+static_assert(DbCode::ConstraintPrimaryKey == SQLITE_CONSTRAINT_PRIMARYKEY);
+static_assert(DbCode::ConstraintUnique == SQLITE_CONSTRAINT_UNIQUE);
+
+bool DbIsUnreachable(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB ||
+           code == SQLITE_READONLY_DBMOVED;
+}
+
+void DbSetDefaultKdfIter(int iterations)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    const QByteArray sql = "PRAGMA cipher_default_kdf_iter = " + QByteArray::number(iterations);
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 // ---------------------------------------------------------------------------
 
 Query::Query(Db& db, const QString& sql, const QVariantList& params) : db_(db)
@@ -283,7 +306,7 @@ Query::Query(Db& db, const QString& sql, const QVariantList& params) : db_(db)
         return;
     }
     const QByteArray s = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db_.handle(), s.constData(), int(s.size()), &st_, nullptr);
+    const int rc = sqlite3_prepare_v2(db_.db_, s.constData(), int(s.size()), &st_, nullptr);
     if (rc != SQLITE_OK) {
         db_.recordSqliteError(rc);
         ok_ = false;

@@ -16,6 +16,19 @@ struct DbError {
     QString message;  // SQLite's text for it
 };
 
+// The result codes the data routines tell apart or record themselves
+// (SQLite's values, checked against its header where it is included).
+namespace DbCode {
+constexpr int Error = 1;                    // a generic failure
+constexpr int NotFound = 12;                // a row the routine needs is missing
+constexpr int ConstraintPrimaryKey = 1555;  // a key that exists already
+constexpr int ConstraintUnique = 2067;      // a unique value that exists already
+}  // namespace DbCode
+
+// The file is out of reach (I/O error, cannot open, moved, not a database):
+// the network error the data routines answer with -2.
+bool DbIsUnreachable(int code);
+
 // Values that must enter a statement as a Null.
 inline QVariant DbNull() { return QVariant(); }
 
@@ -35,7 +48,8 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
-    sqlite3* handle() const { return db_; }
+    // Most parameters one statement may bind on this connection (0 when closed).
+    int maxParams() const;
 
     const QList<DbError>& errors() const { return errors_; }
     void clearErrors() { errors_.clear(); }
@@ -57,6 +71,7 @@ public:
     bool inTransaction() const;
 
 private:
+    friend class Query;
     sqlite3* db_ = nullptr;
     QString path_;
     QList<DbError> errors_;
@@ -155,6 +170,10 @@ QString DbDateTimeText(const QDateTime& d);
 
 // Fault injection for tests: makes SQLite's own reads and writes of one file
 // fail with EIO (and opens of it fail), so the network-fault paths run for real.
+// Tests and benchmarks only: databases opened from now on derive their key
+// with `iterations` rounds. The program never lowers it.
+void DbSetDefaultKdfIter(int iterations);
+
 namespace DbFault {
 // `reads` false: only writes fail.
 void arm(const QString& path, bool reads = true);

@@ -1,11 +1,9 @@
 #pragma once
-// What the core and the main window use of the SMS engine: the greeting
-// composers, the sent flags, the modem cards and their queue, the gateway
-// relay and the SMS history writers.
-//
-// Until the SMS engine is built this is its stand-in: every operation does
-// nothing and answers "nothing done" (false, 0 or -1), so no SMS is composed,
-// queued or reported as sent.
+// What other folders use of the SMS engine: the greeting composers, the sent
+// flags, the modem cards and their queue, the gateway relay and the SMS
+// history writers. NullSmsEngine stands in until the engine is installed:
+// every operation does nothing and answers "nothing done" (false, 0 or -1),
+// so no SMS is composed, queued or reported as sent.
 #include "core/seam.h"
 #include <QDate>
 #include <QDateTime>
@@ -43,92 +41,158 @@ public:
     virtual ~SmsEngine() = default;
 
     // Greeting composers, run by the master's main loop.
-    virtual void ProcSrDx() {}
-    virtual void ProcHrDx() {}
-    virtual void ProcMyDx() {}
-    virtual void Proc100Dx() {}
-    virtual void ProcBsDx() {}
-    virtual void ProcCzDx() {}
-    virtual void ProcFjDx() {}
+    virtual void ProcSrDx() = 0;
+    virtual void ProcHrDx() = 0;
+    virtual void ProcMyDx() = 0;
+    virtual void Proc100Dx() = 0;
+    virtual void ProcBsDx() = 0;
+    virtual void ProcCzDx() = 0;
+    virtual void ProcFjDx() = 0;
     // Note SMS: true on the master (sends), false on an online slave (hands over).
-    virtual void SendJsDx(bool /*master*/) {}
+    virtual void SendJsDx(bool master) = 0;
     // Sent flags back to "0" for dates outside the sending window.
-    virtual void ResetDxSendFlags() {}
+    virtual void ResetDxSendFlags() = 0;
 
     // Sent flags of single contacts (through gCnLocal).
-    virtual void SetDxSend(const std::vector<int32_t>& /*ids*/) {}
-    virtual void SetDxSendHr(const std::vector<int32_t>& /*ids*/) {}
-    virtual void SetDxSendMy(const std::vector<int32_t>& /*ids*/) {}
-    virtual void SetDxSend100(const std::vector<int32_t>& /*ids*/) {}
-    virtual void SetDxSendBs(const std::vector<int32_t>& /*ids*/) {}
-    virtual void SetDxSendFj(int32_t /*id*/, int /*k*/) {}
-    virtual bool SetDxSendCz(int32_t /*id*/, int /*day*/) { return false; }
+    virtual void SetDxSend(const std::vector<int32_t>& Ids) = 0;
+    virtual void SetDxSendHr(const std::vector<int32_t>& Ids) = 0;
+    virtual void SetDxSendMy(const std::vector<int32_t>& Ids) = 0;
+    virtual void SetDxSend100(const std::vector<int32_t>& Ids) = 0;
+    virtual void SetDxSendBs(const std::vector<int32_t>& Ids) = 0;
+    virtual void SetDxSendFj(int32_t Id, int k) = 0;
+    virtual bool SetDxSendCz(int32_t Id, int day) = 0;
 
-    // Modem cards.
-    virtual void OpenSjCards() {}
-    virtual bool ResetAllSjDxStackSendFlag() { return false; }
-    virtual void CloseSjCards() {}
-    virtual int32_t GetSjDxStackCount() { return 0; }
-    virtual int cardCount() const { return 0; }
-    virtual SjCardState& card(int /*index*/) { return none_; }
+    // Modem cards (gSjCard).
+    virtual void OpenSjCards() = 0;
+    virtual bool ResetAllSjDxStackSendFlag() = 0;
+    virtual void CloseSjCards() = 0;
+    virtual int32_t GetSjDxStackCount() = 0;
+    virtual int cardCount() const = 0;
+    virtual SjCardState& card(int index) = 0;
     // Closes the card's port and sets its hCom to 0.
-    virtual void CloseComm(int /*index*/) {}
+    virtual void CloseComm(int index) = 0;
     // Stops the card's serial pump (its TimerMainComm).
-    virtual void stopCardPump(int /*index*/) {}
-    virtual void SetSjCardOverTime(int /*index*/, int /*mode*/) {}
+    virtual void stopCardPump(int index) = 0;
+    virtual void SetSjCardOverTime(int index, int mode) = 0;
 
-    // Timer handlers owned by the main window.
-    virtual void tmrSjDxStack_Timer() {}  // dispatcher, 20 ms
-    virtual void tmrCS_sjdx_Timer() {}    // the master's relay, 4 s
-    virtual void Timer3_Timer() {}        // busy indicator, 600 ms
-    virtual void TimerDxNewSm_Timer() {}  // new-SMS picture, 1 s
-    virtual void ProcCsJsdx() {}
+    // Timer handlers of timers the main window owns.
+    virtual void tmrSjDxStack_Timer() = 0;  // dispatcher, 20 ms
+    virtual void tmrCS_sjdx_Timer() = 0;    // the master's relay, 4 s
+    virtual void Timer3_Timer() = 0;        // busy indicator, 600 ms
+    virtual void TimerDxNewSm_Timer() = 0;  // new-SMS picture, 1 s
+    virtual void ProcCsJsdx() = 0;
 
     // Queue, counts and history.
-    virtual bool PutSjDxStack(int32_t, int32_t, const QString&, const QString&, const QDate&, const QString&,
-                              const QString&, const QString&, const QString&, const QString&, int32_t)
+    virtual bool PutSjDxStack(int32_t BirthId, int32_t CzDxId, const QString& strComputer, const QString& strType,
+                              const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                              const QString& strTitle, const QString& strTel, const QString& strContent,
+                              int32_t CsId) = 0;
+    virtual bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer, const QString& strType,
+                                 const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                                 const QString& strTitle, const QString& strTel, const QString& strContent) = 0;
+    virtual bool GetSjDxStackFromMdb(SjDxStackRow& row) = 0;
+    virtual bool SetSjDxStackSendFlag(int32_t StackId, int value) = 0;
+    virtual bool DelSjDxStackFromMdb(int32_t StackId) = 0;
+    virtual bool DelAllSjDxStackFromMdb() = 0;
+    virtual bool AddSjDxHaveSend(int card, const QDate& today) = 0;
+    virtual int32_t GetSjDxHaveSend(int card, const QDate& day) = 0;
+    virtual int AddCsJsdxToMdb(const QString& strComputer, const QString& strType, const QString& strBirthType,
+                               const QString& strTitle, const QString& strTel, int intTelNum,
+                               const QString& strContent, const QString& strYyDate, int32_t JsId, int32_t SrId,
+                               const QDate& StartDate, const QString& Time, const QString& Flag) = 0;
+    virtual int MyCsJsdxHave(const QString& strComputer, const QString& strType, const QString& strBirthType,
+                             const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,
+                             const QString& strYyDate, int32_t JsId, int32_t SrId, const QDate& StartDate,
+                             const QString& Time, const QString& Flag) = 0;
+    virtual void SaveDxHist(const QString& strComputer, const QString& strType, int32_t BirthId, int32_t CzId,
+                            const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                            const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,
+                            int intDxNum, const QString& strDxUser, const QString& strYyDate,
+                            const QString& strStatus, const QString& strFor) = 0;
+    virtual bool AddDxRcvToMdb(const QDateTime& datRcvDate, const QString& strBirthType, const QString& strTitle,
+                               const QString& strTel, const QString& strContent, const QString& strDxUser) = 0;
+    virtual bool AddJsTxFlagToMdb(const QString& strComputer, int32_t JsId, const QDate& StartDate,
+                                  const QString& Time, int32_t SrId) = 0;
+    virtual int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
+                               int32_t SrId) = 0;
+};
+
+class NullSmsEngine : public SmsEngine {
+public:
+    void ProcSrDx() override {}
+    void ProcHrDx() override {}
+    void ProcMyDx() override {}
+    void Proc100Dx() override {}
+    void ProcBsDx() override {}
+    void ProcCzDx() override {}
+    void ProcFjDx() override {}
+    void SendJsDx(bool) override {}
+    void ResetDxSendFlags() override {}
+    void SetDxSend(const std::vector<int32_t>&) override {}
+    void SetDxSendHr(const std::vector<int32_t>&) override {}
+    void SetDxSendMy(const std::vector<int32_t>&) override {}
+    void SetDxSend100(const std::vector<int32_t>&) override {}
+    void SetDxSendBs(const std::vector<int32_t>&) override {}
+    void SetDxSendFj(int32_t, int) override {}
+    bool SetDxSendCz(int32_t, int) override { return false; }
+    void OpenSjCards() override {}
+    bool ResetAllSjDxStackSendFlag() override { return false; }
+    void CloseSjCards() override {}
+    int32_t GetSjDxStackCount() override { return 0; }
+    int cardCount() const override { return 0; }
+    SjCardState& card(int) override { return none_; }
+    void CloseComm(int) override {}
+    void stopCardPump(int) override {}
+    void SetSjCardOverTime(int, int) override {}
+    void tmrSjDxStack_Timer() override {}
+    void tmrCS_sjdx_Timer() override {}
+    void Timer3_Timer() override {}
+    void TimerDxNewSm_Timer() override {}
+    void ProcCsJsdx() override {}
+    bool PutSjDxStack(int32_t, int32_t, const QString&, const QString&, const QDate&, const QString&, const QString&,
+                      const QString&, const QString&, const QString&, int32_t) override
     {
         return false;
     }
-    virtual bool MySjDxStackHave(int32_t, int32_t, const QString&, const QString&, const QDate&, const QString&,
-                                 const QString&, const QString&, const QString&, const QString&)
+    bool MySjDxStackHave(int32_t, int32_t, const QString&, const QString&, const QDate&, const QString&,
+                         const QString&, const QString&, const QString&, const QString&) override
     {
         return false;
     }
-    virtual bool GetSjDxStackFromMdb(SjDxStackRow&) { return false; }
-    virtual bool SetSjDxStackSendFlag(int32_t /*stackId*/, int /*value*/) { return false; }
-    virtual bool DelSjDxStackFromMdb(int32_t /*stackId*/) { return false; }
-    virtual bool DelAllSjDxStackFromMdb() { return false; }
-    virtual bool AddSjDxHaveSend(int /*card*/, const QDate& /*today*/) { return false; }
-    virtual int32_t GetSjDxHaveSend(int /*card*/, const QDate& /*day*/) { return 0; }
-    virtual int AddCsJsdxToMdb(const QString&, const QString&, const QString&, const QString&, const QString&, int,
-                               const QString&, const QString&, int32_t, int32_t, const QDate&, const QString&,
-                               const QString&)
+    bool GetSjDxStackFromMdb(SjDxStackRow&) override { return false; }
+    bool SetSjDxStackSendFlag(int32_t, int) override { return false; }
+    bool DelSjDxStackFromMdb(int32_t) override { return false; }
+    bool DelAllSjDxStackFromMdb() override { return false; }
+    bool AddSjDxHaveSend(int, const QDate&) override { return false; }
+    int32_t GetSjDxHaveSend(int, const QDate&) override { return 0; }
+    int AddCsJsdxToMdb(const QString&, const QString&, const QString&, const QString&, const QString&, int,
+                       const QString&, const QString&, int32_t, int32_t, const QDate&, const QString&,
+                       const QString&) override
     {
         return -1;
     }
-    virtual int MyCsJsdxHave(const QString&, const QString&, const QString&, const QString&, const QString&, int,
-                             const QString&, const QString&, int32_t, int32_t, const QDate&, const QString&,
-                             const QString&)
+    int MyCsJsdxHave(const QString&, const QString&, const QString&, const QString&, const QString&, int,
+                     const QString&, const QString&, int32_t, int32_t, const QDate&, const QString&,
+                     const QString&) override
     {
         return -1;
     }
-    virtual void SaveDxHist(const QString&, const QString&, int32_t, int32_t, const QDate&, const QString&,
-                            const QString&, const QString&, const QString&, int, const QString&, int,
-                            const QString&, const QString&, const QString&, const QString&)
+    void SaveDxHist(const QString&, const QString&, int32_t, int32_t, const QDate&, const QString&, const QString&,
+                    const QString&, const QString&, int, const QString&, int, const QString&, const QString&,
+                    const QString&, const QString&) override
     {
     }
-    virtual bool AddDxRcvToMdb(const QDateTime&, const QString&, const QString&, const QString&, const QString&,
-                               const QString&)
+    bool AddDxRcvToMdb(const QDateTime&, const QString&, const QString&, const QString&, const QString&,
+                       const QString&) override
     {
         return false;
     }
-    virtual bool AddJsTxFlagToMdb(const QString&, int32_t, const QDate&, const QString&, int32_t) { return false; }
-    virtual int MyJsTxFlagHave(const QString&, int32_t, const QDate&, const QString&, int32_t) { return -1; }
+    bool AddJsTxFlagToMdb(const QString&, int32_t, const QDate&, const QString&, int32_t) override { return false; }
+    int MyJsTxFlagHave(const QString&, int32_t, const QDate&, const QString&, int32_t) override { return -1; }
 
 private:
     SjCardState none_;
 };
 
-inline SmsEngine& smsEngine() { return Seam<SmsEngine>::get(); }
-inline void SetSmsEngine(SmsEngine* impl) { Seam<SmsEngine>::set(impl); }
+inline SmsEngine& smsEngine() { return Seam<SmsEngine, NullSmsEngine>::get(); }
+inline void SetSmsEngine(SmsEngine* impl) { Seam<SmsEngine, NullSmsEngine>::set(impl); }

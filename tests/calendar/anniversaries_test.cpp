@@ -7,6 +7,7 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -26,6 +27,8 @@ struct BirthCase {
     QDate date;
     int age;
 };
+
+void PrintTo(const BirthCase& c, std::ostream* os) { *os << c.year << " '" << c.text << "'"; }
 
 class GlBirthDateCases : public testing::TestWithParam<BirthCase> {};
 
@@ -90,6 +93,8 @@ struct OccasionCase {
     const char* birth;
     QDate date;
 };
+
+void PrintTo(const OccasionCase& c, std::ostream* os) { *os << (c.solar ? "solar '" : "lunar '") << c.birth << "'"; }
 
 class MyDateCases : public testing::TestWithParam<OccasionCase> {};
 

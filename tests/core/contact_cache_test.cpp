@@ -6,6 +6,7 @@
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -118,6 +119,8 @@ struct FlagCase {
     std::vector<std::pair<const char*, const char*>> columns;
     const char* flags;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 class ContactFlagsTest : public ContactCacheTest, public testing::WithParamInterface<FlagCase> {};
 

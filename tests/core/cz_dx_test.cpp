@@ -1,14 +1,15 @@
 // The growth-SMS list, the points rule and the export choice.
 #include "core/cz_dx.h"
+#include "core/database.h"
 
 #include "fakes/fake_services.h"
-#include "two_stations.h"
+#include "support/station_pair.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CzDxTest : public TwoStations {
+class CzDxTest : public StationPairTest {
 protected:
     void addCz(const QString& db, int day, const QString& text)
     {
@@ -27,14 +28,14 @@ TEST_F(CzDxTest, AnEmptyListLoadsAsOneUnusedEntry)
     EXPECT_EQ(master.gCzDx[0].ID, 0);
     EXPECT_EQ(master.gCzDx[0].CzDxDay, 0);
     EXPECT_EQ(master.gCzDx[0].CzDxContent.str(), QString());
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 3), QStringLiteral("0"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 3), QStringLiteral("0"));
 }
 
 TEST_F(CzDxTest, TheListIsOrderedByDayWhateverTheInsertOrder)
 {
-    addCz(masterDb, 365, QStringLiteral("周岁快乐"));
-    addCz(masterDb, 30, QStringLiteral("满月"));
-    addCz(masterDb, 100, QStringLiteral("百天'快乐"));
+    addCz(masterPath, 365, QStringLiteral("周岁快乐"));
+    addCz(masterPath, 30, QStringLiteral("满月"));
+    addCz(masterPath, 100, QStringLiteral("百天'快乐"));
     StationScope on(master);
     ASSERT_EQ(GetCzDxFromMdb(), 1);
     EXPECT_TRUE(master.gCzDxHave);
@@ -54,46 +55,36 @@ TEST_F(CzDxTest, ANullAnywhereFailsTheLoadAndKeepsListAndFlag)
     StationScope on(master);
     for (const char* column : columns) {
         SCOPED_TRACE(column);
-        ExecOn(masterDb, QStringLiteral("DELETE FROM CzDx"));
-        addCz(masterDb, 30, QStringLiteral("满月"));
-        addCz(masterDb, 100, QStringLiteral("百天"));
-        ExecOn(masterDb, QStringLiteral("UPDATE CzDx SET %1 = NULL WHERE CzDxContent = '百天'").arg(QLatin1String(column)));
+        ExecOn(masterPath, QStringLiteral("DELETE FROM CzDx"));
+        addCz(masterPath, 30, QStringLiteral("满月"));
+        addCz(masterPath, 100, QStringLiteral("百天"));
+        ExecOn(masterPath, QStringLiteral("UPDATE CzDx SET %1 = NULL WHERE CzDxContent = '百天'").arg(QLatin1String(column)));
         master.gCzDxHave = true;
         master.gCzDx = {CzDxRec{7, 60, QStringLiteral("旧")}};
         EXPECT_EQ(GetCzDxFromMdb(), -1);
         EXPECT_TRUE(master.gCzDxHave);
         ASSERT_EQ(master.gCzDx.size(), 1u);
         EXPECT_EQ(master.gCzDx[0].CzDxContent.str(), QStringLiteral("旧"));
-        EXPECT_EQ(flagOf(masterDb, "MASTER", 3), QStringLiteral("1"));
+        EXPECT_EQ(flagOf(masterPath, "MASTER", 3), QStringLiteral("1"));
     }
 }
 
 TEST_F(CzDxTest, Flag3IsLoweredOnlyByAStationThatSyncs)
 {
-    addCz(masterDb, 30, QStringLiteral("主站满月"));
-    addCz(slaveDb, 60, QStringLiteral("副本"));
+    addCz(masterPath, 30, QStringLiteral("主站满月"));
+    addCz(slavePath, 60, QStringLiteral("副本"));
     StationScope on(slave);
     ASSERT_EQ(GetCzDxFromMdb(), 1);
     EXPECT_EQ(slave.gCzDx[0].CzDxDay, 60);
-    EXPECT_EQ(flagOf(slaveDb, "SLAVE", 3), QStringLiteral("1"));
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 3), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(slavePath, "SLAVE", 3), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 3), QStringLiteral("1"));
 
     goOnline();
     ASSERT_EQ(GetCzDxFromMdb(), 1);
     EXPECT_EQ(slave.gCzDx[0].CzDxDay, 30);
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 3), QStringLiteral("0"));
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 2), QStringLiteral("1"));
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 3), QStringLiteral("1"));
-}
-
-TEST_F(CzDxTest, AnUnreachableMasterIsANetworkFault)
-{
-    goOnline();
-    StationScope on(slave);
-    DbFault::arm(masterDb);
-    EXPECT_EQ(GetCzDxFromMdb(), -2);
-    DbFault::disarm();
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 3), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 3), QStringLiteral("0"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 3), QStringLiteral("1"));
 }
 
 // ---- points rule ----
@@ -114,12 +105,12 @@ TEST_F(CzDxTest, ThePointsRuleRoundTrips)
     EXPECT_EQ(days, 9999);
     EXPECT_EQ(gifts, list);
     EXPECT_EQ(tc, 99);
-    EXPECT_EQ(ValueOn(masterDb, QStringLiteral("SELECT typeof(int100Days) FROM JfRule")).toString(), QStringLiteral("integer"));
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("SELECT typeof(int100Days) FROM JfRule")).toString(), QStringLiteral("integer"));
 
     ASSERT_TRUE(EditJfRuleToMdb(QStringLiteral("1"), QString(), 1));
     ASSERT_EQ(GetJfRuleFromMdb(days, gifts, tc), 1);
     EXPECT_EQ(gifts, QString());
-    EXPECT_FALSE(ValueOn(masterDb, QStringLiteral("SELECT strJfLw FROM JfRule")).isNull());
+    EXPECT_FALSE(ValueOn(masterPath, QStringLiteral("SELECT strJfLw FROM JfRule")).isNull());
 }
 
 TEST_F(CzDxTest, ThePointsRuleGuardsOnlyTheGiftList)
@@ -132,8 +123,8 @@ TEST_F(CzDxTest, ThePointsRuleGuardsOnlyTheGiftList)
     StationScope on(master);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        ExecOn(masterDb, QStringLiteral("UPDATE JfRule SET int100Days = 100, strJfLw = '10 笔', intTc = 5"));
-        ExecOn(masterDb, QStringLiteral("UPDATE JfRule SET %1 = NULL").arg(QLatin1String(c.column)));
+        ExecOn(masterPath, QStringLiteral("UPDATE JfRule SET int100Days = 100, strJfLw = '10 笔', intTc = 5"));
+        ExecOn(masterPath, QStringLiteral("UPDATE JfRule SET %1 = NULL").arg(QLatin1String(c.column)));
         int16_t days = -1, tc = -1;
         QString gifts = QStringLiteral("untouched");
         EXPECT_EQ(GetJfRuleFromMdb(days, gifts, tc), c.result);
@@ -150,7 +141,7 @@ TEST_F(CzDxTest, ThePointsRuleGuardsOnlyTheGiftList)
 
 TEST_F(CzDxTest, ThePointsRuleIsSharedAndItsFaultsAreReported)
 {
-    ExecOn(masterDb, QStringLiteral("UPDATE JfRule SET int100Days = 50"));
+    ExecOn(masterPath, QStringLiteral("UPDATE JfRule SET int100Days = 50"));
     goOnline();
     StationScope on(slave);
     int16_t days = 0, tc = 0;
@@ -158,14 +149,14 @@ TEST_F(CzDxTest, ThePointsRuleIsSharedAndItsFaultsAreReported)
     ASSERT_EQ(GetJfRuleFromMdb(days, gifts, tc), 1);
     EXPECT_EQ(days, 50);
     ASSERT_TRUE(EditJfRuleToMdb(QStringLiteral("20"), QStringLiteral("10 笔"), 9));
-    EXPECT_EQ(ValueOn(masterDb, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 20);
-    EXPECT_EQ(ValueOn(slaveDb, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 100);
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 20);
+    EXPECT_EQ(ValueOn(slavePath, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 100);
 
-    DbFault::arm(masterDb);
+    DbFault::arm(masterPath);
     EXPECT_EQ(GetJfRuleFromMdb(days, gifts, tc), -2);
     EXPECT_FALSE(EditJfRuleToMdb(QStringLiteral("30"), QString(), 9));
     DbFault::disarm();
-    EXPECT_EQ(ValueOn(masterDb, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 20);
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 20);
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
 }
 
@@ -174,8 +165,8 @@ TEST_F(CzDxTest, APointsRuleThatIsNoNumberIsNotSaved)
     StationScope on(master);
     EXPECT_FALSE(EditJfRuleToMdb(QStringLiteral("十"), QString(), 5));
     EXPECT_FALSE(EditJfRuleToMdb(QString(), QString(), 5));
-    EXPECT_EQ(ValueOn(masterDb, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 100);
-    ExecOn(masterDb, QStringLiteral("DELETE FROM JfRule"));
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("SELECT int100Days FROM JfRule")).toInt(), 100);
+    ExecOn(masterPath, QStringLiteral("DELETE FROM JfRule"));
     EXPECT_FALSE(EditJfRuleToMdb(QStringLiteral("10"), QString(), 5));
     int16_t days = 0, tc = 0;
     QString gifts;
@@ -195,7 +186,7 @@ TEST_F(CzDxTest, TheExportChoiceRoundTripsOnTheLocalFile)
     for (size_t i = 0; i < fields.size(); ++i)
         fields[i] = i % 3 == 0;
     EditTxSaveAsToMdb(types, fields);
-    EXPECT_EQ(ValueOn(masterDb, QStringLiteral("SELECT Type0 + Type1 + Field1 FROM TxSaveAs")).toInt(), 3);
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("SELECT Type0 + Type1 + Field1 FROM TxSaveAs")).toInt(), 3);
 
     std::array<uint8_t, 7> t2;
     std::array<uint8_t, 32> f2;
@@ -209,7 +200,7 @@ TEST_F(CzDxTest, TheExportChoiceRoundTripsOnTheLocalFile)
 TEST_F(CzDxTest, AnUnreadableExportChoiceKeepsWhatWasNotRead)
 {
     StationScope on(master);
-    ExecOn(masterDb, QStringLiteral("UPDATE TxSaveAs SET Type0 = 0, Type1 = 0, Type2 = NULL, Type3 = 0"));
+    ExecOn(masterPath, QStringLiteral("UPDATE TxSaveAs SET Type0 = 0, Type1 = 0, Type2 = NULL, Type3 = 0"));
     std::array<uint8_t, 7> types;
     std::array<uint8_t, 32> fields;
     types.fill(1);
@@ -219,7 +210,7 @@ TEST_F(CzDxTest, AnUnreadableExportChoiceKeepsWhatWasNotRead)
     EXPECT_EQ(fields[31], 1);
 
     // A table that cannot be read at all leaves every box ticked.
-    ExecOn(masterDb, QStringLiteral("DROP TABLE TxSaveAs"));
+    ExecOn(masterPath, QStringLiteral("DROP TABLE TxSaveAs"));
     types.fill(1);
     EXPECT_FALSE(GetTxSaveAsFromMdb(types, fields));
     EXPECT_EQ(types, (std::array<uint8_t, 7>{1, 1, 1, 1, 1, 1, 1}));

@@ -4,6 +4,7 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -24,6 +25,8 @@ struct ReadCase {
     int year, month, day;
     bool leap;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class ReadDateTextCases : public testing::TestWithParam<ReadCase> {};
 
@@ -53,6 +56,8 @@ struct GlReadCase {
     const char* text;
     QDate date;
 };
+
+void PrintTo(const GlReadCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class GlTextToDateCases : public testing::TestWithParam<GlReadCase> {};
 
@@ -96,6 +101,8 @@ struct ChkCase {
     bool ok;
     const char* result;  // the normalised form when ok
 };
+
+void PrintTo(const ChkCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class ChkNlDateStrCases : public testing::TestWithParam<ChkCase> {};
 

@@ -1,9 +1,10 @@
 // The shared SMS settings row: load with its corrections, the two savers,
 // which connection each uses and when flag 2 is lowered.
 #include "core/dx_setup.h"
+#include "core/database.h"
 
 #include "fakes/fake_services.h"
-#include "two_stations.h"
+#include "support/station_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,11 @@ namespace {
 
 const QString kRange = QStringLiteral("公历2024年 05月01日-公历2024年 05月07日");
 
-class DxSetupTest : public TwoStations {
+class DxSetupTest : public StationPairTest {
 protected:
     void SetUp() override
     {
-        TwoStations::SetUp();
+        StationPairTest::SetUp();
         for (Station* s : {&master, &slave})
             s->ui.setDxUserLabel = [this](const QString& t) { labels.append(t); };
     }
@@ -32,9 +33,9 @@ protected:
 
 TEST_F(DxSetupTest, LoadsTheRowAndLowersOnlyItsOwnFlag2)
 {
-    setColumn(masterDb, QStringLiteral("DxUser"), QStringLiteral("acc01"));
-    setColumn(masterDb, QStringLiteral("DxTxContent3"), QStringLiteral("{姓名}生日快乐"));
-    setColumn(masterDb, QStringLiteral("DxTxTqDays21"), 14);
+    setColumn(masterPath, QStringLiteral("DxUser"), QStringLiteral("acc01"));
+    setColumn(masterPath, QStringLiteral("DxTxContent3"), QStringLiteral("{姓名}生日快乐"));
+    setColumn(masterPath, QStringLiteral("DxTxTqDays21"), 14);
     StationScope on(master);
     ASSERT_EQ(GetDxSetupFromMdb(), 1);
     const DxSetupRec& r = master.gDxSetup;
@@ -47,10 +48,10 @@ TEST_F(DxSetupTest, LoadsTheRowAndLowersOnlyItsOwnFlag2)
     EXPECT_EQ(r.intSjStackKeep, 3);
     EXPECT_EQ(labels, QStringList{QStringLiteral("acc01")});
 
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 2), QStringLiteral("0"));
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 3), QStringLiteral("1"));
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 2), QStringLiteral("1"));
-    EXPECT_EQ(flagOf(masterDb, "OTHER", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 2), QStringLiteral("0"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 3), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "OTHER", 2), QStringLiteral("1"));
 }
 
 TEST_F(DxSetupTest, NullIsGuardedOnlyInTheTemplateTexts)
@@ -100,10 +101,10 @@ TEST_F(DxSetupTest, MakeUpDaysAboveSevenReadAsZeroWithoutChangingTheRow)
     StationScope on(master);
     for (auto [stored, read] : cases) {
         SCOPED_TRACE(stored);
-        setColumn(masterDb, QStringLiteral("intSjHourLim"), stored);
+        setColumn(masterPath, QStringLiteral("intSjHourLim"), stored);
         ASSERT_EQ(GetDxSetupFromMdb(), 1);
         EXPECT_EQ(master.gDxSetup.intSjHourLim, read);
-        EXPECT_EQ(column(masterDb, QStringLiteral("intSjHourLim")).toInt(), stored);
+        EXPECT_EQ(column(masterPath, QStringLiteral("intSjHourLim")).toInt(), stored);
     }
 }
 
@@ -134,13 +135,13 @@ TEST(HolidayRange, KeepsOnlyTwoValidSolarDates)
 TEST_F(DxSetupTest, AnInvalidHolidayRangeIsClearedInMemoryOnly)
 {
     const QString bad = QStringLiteral("公历2024年 02月30日-公历2024年 03月02日");
-    setColumn(masterDb, QStringLiteral("DxTxContent19"), bad);
+    setColumn(masterPath, QStringLiteral("DxTxContent19"), bad);
     StationScope on(master);
     ASSERT_EQ(GetDxSetupFromMdb(), 1);
     EXPECT_EQ(master.gDxSetup.DxTxContent[19].str(), QString());
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxTxContent19")).toString(), bad);
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxTxContent19")).toString(), bad);
 
-    setColumn(masterDb, QStringLiteral("DxTxContent19"), kRange);
+    setColumn(masterPath, QStringLiteral("DxTxContent19"), kRange);
     ASSERT_EQ(GetDxSetupFromMdb(), 1);
     EXPECT_EQ(master.gDxSetup.DxTxContent[19].str(), kRange);
 }
@@ -161,21 +162,21 @@ TEST(DxUserLabel, ShowsAWholeAccountOrTheFirstOfAList)
 
 TEST_F(DxSetupTest, AnOfflineSlaveReadsItsCopyAndKeepsItsFlag)
 {
-    setColumn(masterDb, QStringLiteral("DxTail"), QStringLiteral("主站"));
-    setColumn(slaveDb, QStringLiteral("DxTail"), QStringLiteral("副本"));
+    setColumn(masterPath, QStringLiteral("DxTail"), QStringLiteral("主站"));
+    setColumn(slavePath, QStringLiteral("DxTail"), QStringLiteral("副本"));
     StationScope on(slave);
     ASSERT_EQ(GetDxSetupFromMdb(), 1);
     EXPECT_EQ(slave.gDxSetup.DxTail.str(), QStringLiteral("副本"));
-    EXPECT_EQ(flagOf(slaveDb, "SLAVE", 2), QStringLiteral("1"));
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(slavePath, "SLAVE", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 2), QStringLiteral("1"));
 
     // The first load once online reads the master's row and lowers the flag there.
     goOnline();
     ASSERT_EQ(GetDxSetupFromMdb(), 1);
     EXPECT_EQ(slave.gDxSetup.DxTail.str(), QStringLiteral("主站"));
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 2), QStringLiteral("0"));
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 2), QStringLiteral("1"));
-    EXPECT_EQ(flagOf(masterDb, "OTHER", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 2), QStringLiteral("0"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "OTHER", 2), QStringLiteral("1"));
 }
 
 TEST_F(DxSetupTest, AnUnreachableFileIsANetworkFaultAndLowersNothing)
@@ -184,27 +185,27 @@ TEST_F(DxSetupTest, AnUnreachableFileIsANetworkFaultAndLowersNothing)
     {
         StationScope on(slave);
         slave.gDxSetup.DxTail = QStringLiteral("旧");
-        DbFault::arm(masterDb);
+        DbFault::arm(masterPath);
         EXPECT_EQ(GetDxSetupFromMdb(), -2);
         EXPECT_EQ(slave.gDxSetup.DxTail.str(), QStringLiteral("旧"));
         EXPECT_TRUE(labels.isEmpty());
         DbFault::disarm();
-        EXPECT_EQ(flagOf(masterDb, "SLAVE", 2), QStringLiteral("1"));
+        EXPECT_EQ(flagOf(masterPath, "SLAVE", 2), QStringLiteral("1"));
     }
     // The same failure on a master's own file reports -2 as well.
     StationScope on(master);
-    DbFault::arm(masterDb);
+    DbFault::arm(masterPath);
     EXPECT_EQ(GetDxSetupFromMdb(), -2);
     DbFault::disarm();
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 2), QStringLiteral("1"));
 }
 
 TEST_F(DxSetupTest, AMissingRowFailsTheLoad)
 {
-    ExecOn(masterDb, QStringLiteral("DELETE FROM dxtishidata"));
+    ExecOn(masterPath, QStringLiteral("DELETE FROM dxtishidata"));
     StationScope on(master);
     EXPECT_EQ(GetDxSetupFromMdb(), -1);
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 2), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 2), QStringLiteral("1"));
 }
 
 TEST_F(DxSetupTest, SavingWritesEverythingButTheChannelTrimmed)
@@ -228,13 +229,13 @@ TEST_F(DxSetupTest, SavingWritesEverythingButTheChannelTrimmed)
     r.DxUser = QStringLiteral("not saved here");
 
     ASSERT_EQ(EditDxSetupToMdb(), 1);
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxTxContent5")).toString(), QStringLiteral("模板'5"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxTxFlags5")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxTxTqDays19")).toInt(), 9);
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxSendTime")).toString(), QStringLiteral("22:00"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxTail")).toString(), QStringLiteral("某某公司"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUserFlag")).toString(), QStringLiteral("0"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUser")).toString(), QString());
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxTxContent5")).toString(), QStringLiteral("模板'5"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxTxFlags5")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxTxTqDays19")).toInt(), 9);
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxSendTime")).toString(), QStringLiteral("22:00"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxTail")).toString(), QStringLiteral("某某公司"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUserFlag")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUser")).toString(), QString());
 
     master.gDxSetup = DxSetupRec{};
     ASSERT_EQ(GetDxSetupFromMdb(), 1);
@@ -252,20 +253,20 @@ TEST_F(DxSetupTest, AnOnlineSlaveSavesIntoTheMastersRow)
     slave.gDxSetup.DxTail = QStringLiteral("从站改");
     slave.gDxSetup.DxSendTime = QStringLiteral("10:00");
     ASSERT_EQ(EditDxSetupToMdb(), 1);
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxTail")).toString(), QStringLiteral("从站改"));
-    EXPECT_EQ(column(slaveDb, QStringLiteral("DxTail")).toString(), QString());
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxTail")).toString(), QStringLiteral("从站改"));
+    EXPECT_EQ(column(slavePath, QStringLiteral("DxTail")).toString(), QString());
 }
 
 TEST_F(DxSetupTest, AFailedSaveReportsItsCodeAndLeavesTheRow)
 {
     StationScope on(master);
     master.gDxSetup.DxTail = QStringLiteral("新");
-    DbFault::arm(masterDb, false);
+    DbFault::arm(masterPath, false);
     EXPECT_EQ(EditDxSetupToMdb(), -2);
     DbFault::disarm();
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxTail")).toString(), QString());
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxTail")).toString(), QString());
 
-    ExecOn(masterDb, QStringLiteral("DELETE FROM dxtishidata"));
+    ExecOn(masterPath, QStringLiteral("DELETE FROM dxtishidata"));
     EXPECT_EQ(EditDxSetupToMdb(), -1);
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
 }
@@ -275,10 +276,10 @@ TEST_F(DxSetupTest, RegisteringTheChannelWritesTheLocalFileAndShowsIt)
     StationScope on(master);
     ASSERT_TRUE(EditDxUserToMdb(QStringLiteral("1"), QStringLiteral("WAVECOM SIEMENS"), QStringLiteral("COM3 COM4"),
                                 QStringLiteral("0 1")));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUserFlag")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUser")).toString(), QStringLiteral("WAVECOM SIEMENS"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUserCom")).toString(), QStringLiteral("COM3 COM4"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUserSjErr")).toString(), QStringLiteral("0 1"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUserFlag")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUser")).toString(), QStringLiteral("WAVECOM SIEMENS"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUserCom")).toString(), QStringLiteral("COM3 COM4"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUserSjErr")).toString(), QStringLiteral("0 1"));
     EXPECT_EQ(master.gDxSetup.DxUserFlag.str(), QStringLiteral("1"));
     EXPECT_EQ(master.gDxSetup.DxUserCom.str(), QStringLiteral("COM3 COM4"));
     EXPECT_EQ(master.gDxSetup.DxUserSjErr.str(), QStringLiteral("0 1"));
@@ -287,7 +288,7 @@ TEST_F(DxSetupTest, RegisteringTheChannelWritesTheLocalFileAndShowsIt)
 
     // Unregistering: gateway mode and no channel.
     ASSERT_TRUE(EditDxUserToMdb(QStringLiteral("0"), QString(), QString(), QStringLiteral("0")));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUser")).toString(), QString());
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUser")).toString(), QString());
     EXPECT_EQ(labels.last(), QString());
 }
 
@@ -296,8 +297,8 @@ TEST_F(DxSetupTest, TheChannelNeverGoesThroughTheWorkingConnection)
     goOnline();
     StationScope on(slave);
     ASSERT_TRUE(EditDxUserToMdb(QStringLiteral("1"), QStringLiteral("acc01"), QString(), QStringLiteral("0")));
-    EXPECT_EQ(column(slaveDb, QStringLiteral("DxUser")).toString(), QStringLiteral("acc01"));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUser")).toString(), QString());
+    EXPECT_EQ(column(slavePath, QStringLiteral("DxUser")).toString(), QStringLiteral("acc01"));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUser")).toString(), QString());
 }
 
 TEST_F(DxSetupTest, AnOverlongChannelIsSavedCutToItsWidth)
@@ -305,7 +306,7 @@ TEST_F(DxSetupTest, AnOverlongChannelIsSavedCutToItsWidth)
     StationScope on(master);
     const QString user = QString(600, QLatin1Char('M'));
     ASSERT_TRUE(EditDxUserToMdb(QStringLiteral("1"), user, QString(), QStringLiteral("0")));
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUser")).toString(), user.left(544));
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUser")).toString(), user.left(544));
     EXPECT_EQ(master.gDxSetup.DxUser.str(), user.left(544));
 }
 
@@ -314,7 +315,7 @@ TEST_F(DxSetupTest, AFailedChannelSaveShowsTheErrorsAndKeepsTheOldChannel)
     StationScope on(master);
     master.gDxSetup.DxUserFlag = "1";
     master.gDxSetup.DxUser = QStringLiteral("acc01");
-    DbFault::arm(masterDb, false);
+    DbFault::arm(masterPath, false);
     EXPECT_FALSE(EditDxUserToMdb(QStringLiteral("1"), QStringLiteral("acc02"), QString(), QStringLiteral("0")));
     DbFault::disarm();
     EXPECT_EQ(master.gDxSetup.DxUser.str(), QStringLiteral("acc01"));
@@ -324,10 +325,10 @@ TEST_F(DxSetupTest, AFailedChannelSaveShowsTheErrorsAndKeepsTheOldChannel)
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("SQLite reported "))) << box.text.toStdString();
     EXPECT_EQ(box.title, QString());
     EXPECT_EQ(box.icon, MsgIcon::None);
-    EXPECT_EQ(column(masterDb, QStringLiteral("DxUser")).toString(), QString());
+    EXPECT_EQ(column(masterPath, QStringLiteral("DxUser")).toString(), QString());
 
     // Without the row nothing is saved either, and that is no success.
-    ExecOn(masterDb, QStringLiteral("DELETE FROM dxtishidata"));
+    ExecOn(masterPath, QStringLiteral("DELETE FROM dxtishidata"));
     EXPECT_FALSE(EditDxUserToMdb(QStringLiteral("1"), QStringLiteral("acc02"), QString(), QStringLiteral("0")));
     EXPECT_EQ(master.gDxSetup.DxUser.str(), QStringLiteral("acc01"));
     EXPECT_EQ(fakes().prompter.calls.size(), 2);

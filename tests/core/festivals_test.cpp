@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -12,6 +13,8 @@ struct TermRow {
     int year;
     const char* dates;  // the 24 MMDD in term order
 };
+
+void PrintTo(const TermRow& c, std::ostream* os) { *os << c.year; }
 
 class SolarTermYears : public testing::TestWithParam<TermRow> {};
 
@@ -75,6 +78,8 @@ struct DayCase {
     const char* monthSize;
     const char* festivals;
 };
+
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.date.toString(Qt::ISODate).toStdString(); }
 
 class DayTexts : public testing::TestWithParam<DayCase> {};
 

@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,8 @@ struct SplitCase {
     QString text;
     QStringList parts;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << "'" << c.text.toStdString() << "' at '" << QString(c.sep).toStdString() << "'"; }
 
 class SplitCases : public testing::TestWithParam<SplitCase> {};
 
@@ -66,6 +69,8 @@ struct TelCase {
     bool ok;
 };
 
+void PrintTo(const TelCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+
 class IsTelNoCases : public testing::TestWithParam<TelCase> {};
 
 TEST_P(IsTelNoCases, Accepts) { EXPECT_EQ(IsTelNo(QString::fromUtf8(GetParam().text)), GetParam().ok) << GetParam().text; }
@@ -91,6 +96,8 @@ struct CutCase {
     QString result;
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << "mode " << c.mode << " '" << c.text.toStdString() << "' " << c.a << ' ' << c.b; }
+
 class CutStrByBytesCases : public testing::TestWithParam<CutCase> {};
 
 TEST_P(CutStrByBytesCases, Result)
@@ -115,6 +122,8 @@ struct CaretCase {
     int caret;
     bool ok;
 };
+
+void PrintTo(const CaretCase& c, std::ostream* os) { *os << "'" << c.text.toStdString() << "' caret " << c.caret; }
 
 class CanInsertCodeCases : public testing::TestWithParam<CaretCase> {};
 
@@ -229,6 +238,8 @@ struct ShortCase {
     QString result;
 };
 
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << "'" << c.text.toStdString() << "' mode " << c.mode << " hint " << c.hint; }
+
 class MyTxShortTextCases : public testing::TestWithParam<ShortCase> {};
 
 TEST_P(MyTxShortTextCases, Result)
@@ -253,6 +264,8 @@ struct MarkCase {
     QString line;
     QString result;
 };
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << "'" << c.line.toStdString() << "'"; }
 
 class MyJsLineMarkCases : public testing::TestWithParam<MarkCase> {};
 

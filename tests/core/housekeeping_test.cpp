@@ -1,8 +1,9 @@
 // The master's purges of old SMS history and old note-SMS marks.
 #include "core/housekeeping.h"
+#include "core/database.h"
 
 #include "fakes/fake_services.h"
-#include "two_stations.h"
+#include "support/station_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,11 @@ TEST(DxHistCutOff, IsCalendarArithmetic)
     }
 }
 
-class HousekeepingTest : public TwoStations {
+class HousekeepingTest : public StationPairTest {
 protected:
     void SetUp() override
     {
-        TwoStations::SetUp();
+        StationPairTest::SetUp();
         fakes().clock.set(QDateTime(QDate(2014, 5, 15), QTime(8, 30)));
     }
     static void addHistory(const QString& db, const QString& at)
@@ -50,7 +51,7 @@ protected:
     {
         QStringList out;
         Db cn;
-        EXPECT_TRUE(cn.open(db, QStringLiteral("913748")));
+        EXPECT_TRUE(cn.open(db, DbDefaultKey()));
         Query q(cn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(QLatin1String(column), QLatin1String(table)));
         while (q.next())
             out << q.textOrEmpty(0);
@@ -68,13 +69,13 @@ TEST_F(HousekeepingTest, KeepingOneYearDeletesUpToMidnightAYearAgo)
     const QStringList times = {QStringLiteral("2013-05-14 23:59:59"), QStringLiteral("2013-05-15 00:00:00"),
                                QStringLiteral("2013-05-15 10:00:00"), QStringLiteral("2014-05-15 08:00:00")};
     for (const QString& t : times)
-        addHistory(masterDb, t);
+        addHistory(masterPath, t);
     StationScope on(master);
     master.gDxSetup.DxTxRetryNums = 1;
     EXPECT_TRUE(DelOldDxHist());
     const QStringList kept = {times[2], times[3]};
-    EXPECT_EQ(left(masterDb, "dxhistory", "datSdDate"), kept);
-    EXPECT_EQ(left(masterDb, "DxRcvHist", "datRcvDate"), kept);
+    EXPECT_EQ(left(masterPath, "dxhistory", "datSdDate"), kept);
+    EXPECT_EQ(left(masterPath, "DxRcvHist", "datRcvDate"), kept);
 }
 
 TEST_F(HousekeepingTest, EveryKeepPeriodHasItsCutOff)
@@ -95,20 +96,20 @@ TEST_F(HousekeepingTest, EveryKeepPeriodHasItsCutOff)
     StationScope on(master);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keep);
-        ExecOn(masterDb, QStringLiteral("DELETE FROM dxhistory"));
-        ExecOn(masterDb, QStringLiteral("DELETE FROM DxRcvHist"));
+        ExecOn(masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        ExecOn(masterPath, QStringLiteral("DELETE FROM DxRcvHist"));
         for (const QString& t : times)
-            addHistory(masterDb, t);
+            addHistory(masterPath, t);
         master.gDxSetup.DxTxRetryNums = uint8_t(c.keep);
         EXPECT_EQ(DelOldDxHist(), c.result);
-        EXPECT_EQ(left(masterDb, "dxhistory", "datSdDate").size(), c.rowsLeft);
-        EXPECT_EQ(left(masterDb, "DxRcvHist", "datRcvDate").size(), c.rowsLeft);
+        EXPECT_EQ(left(masterPath, "dxhistory", "datSdDate").size(), c.rowsLeft);
+        EXPECT_EQ(left(masterPath, "DxRcvHist", "datRcvDate").size(), c.rowsLeft);
     }
 }
 
 TEST_F(HousekeepingTest, ASlaveNeverPurgesEvenOnline)
 {
-    for (const QString& db : {masterDb, slaveDb}) {
+    for (const QString& db : {masterPath, slavePath}) {
         addHistory(db, QStringLiteral("2010-01-01 10:00:00"));
         addMarks(db);
     }
@@ -117,7 +118,7 @@ TEST_F(HousekeepingTest, ASlaveNeverPurgesEvenOnline)
     slave.gDxSetup.DxTxRetryNums = 4;
     EXPECT_FALSE(DelOldDxHist());
     EXPECT_FALSE(DelOldJsTxFlag());
-    for (const QString& db : {masterDb, slaveDb}) {
+    for (const QString& db : {masterPath, slavePath}) {
         EXPECT_EQ(left(db, "dxhistory", "datSdDate").size(), 1);
         EXPECT_EQ(left(db, "JsTxFlag", "StartDate").size(), 4);
     }
@@ -125,14 +126,14 @@ TEST_F(HousekeepingTest, ASlaveNeverPurgesEvenOnline)
 
 TEST_F(HousekeepingTest, AFailedHistoryPurgeSkipsTheReceivedSms)
 {
-    addHistory(masterDb, QStringLiteral("2010-01-01 10:00:00"));
-    ExecOn(masterDb, QStringLiteral("DROP TABLE dxhistory"));
+    addHistory(masterPath, QStringLiteral("2010-01-01 10:00:00"));
+    ExecOn(masterPath, QStringLiteral("DROP TABLE dxhistory"));
     StationScope on(master);
     master.gDxSetup.DxTxRetryNums = 4;
     EXPECT_FALSE(DelOldDxHist());
-    EXPECT_EQ(left(masterDb, "DxRcvHist", "datRcvDate").size(), 1);
+    EXPECT_EQ(left(masterPath, "DxRcvHist", "datRcvDate").size(), 1);
 
-    DbFault::arm(masterDb);
+    DbFault::arm(masterPath);
     EXPECT_FALSE(DelOldDxHist());
     EXPECT_FALSE(DelOldJsTxFlag());
     DbFault::disarm();
@@ -141,27 +142,27 @@ TEST_F(HousekeepingTest, AFailedHistoryPurgeSkipsTheReceivedSms)
 
 TEST_F(HousekeepingTest, NoteSmsMarksGoFromYesterdayOn)
 {
-    addMarks(masterDb);
+    addMarks(masterPath);
     StationScope on(master);
     EXPECT_TRUE(DelOldJsTxFlag());
-    EXPECT_EQ(left(masterDb, "JsTxFlag", "StartDate"),
+    EXPECT_EQ(left(masterPath, "JsTxFlag", "StartDate"),
               (QStringList{QStringLiteral("2014-05-15"), QStringLiteral("2014-05-16")}));
 }
 
 TEST_F(HousekeepingTest, TheDayIsTheClocksEvenJustAfterMidnight)
 {
     fakes().clock.set(QDateTime(QDate(2014, 3, 1), QTime(0, 0, 5)));
-    ExecOn(masterDb, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-02-28', '23:30', 5)"));
-    ExecOn(masterDb, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-03-01', '00:00', 5)"));
-    addHistory(masterDb, QStringLiteral("2014-01-31 23:00:00"));
-    addHistory(masterDb, QStringLiteral("2014-02-01 00:00:00"));
-    addHistory(masterDb, QStringLiteral("2014-02-01 00:00:01"));
+    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-02-28', '23:30', 5)"));
+    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-03-01', '00:00', 5)"));
+    addHistory(masterPath, QStringLiteral("2014-01-31 23:00:00"));
+    addHistory(masterPath, QStringLiteral("2014-02-01 00:00:00"));
+    addHistory(masterPath, QStringLiteral("2014-02-01 00:00:01"));
     StationScope on(master);
     master.gDxSetup.DxTxRetryNums = 4;
     EXPECT_TRUE(DelOldJsTxFlag());
     EXPECT_TRUE(DelOldDxHist());
-    EXPECT_EQ(left(masterDb, "JsTxFlag", "StartDate"), QStringList{QStringLiteral("2014-03-01")});
-    EXPECT_EQ(left(masterDb, "dxhistory", "datSdDate"), QStringList{QStringLiteral("2014-02-01 00:00:01")});
+    EXPECT_EQ(left(masterPath, "JsTxFlag", "StartDate"), QStringList{QStringLiteral("2014-03-01")});
+    EXPECT_EQ(left(masterPath, "dxhistory", "datSdDate"), QStringList{QStringLiteral("2014-02-01 00:00:01")});
 }
 
 }  // namespace

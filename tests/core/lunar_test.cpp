@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <vector>
 
@@ -65,6 +66,8 @@ struct MonthDaysCase {
     int year, pos, days;
 };
 
+void PrintTo(const MonthDaysCase& c, std::ostream* os) { *os << c.year << " month " << c.pos; }
+
 class GetNlMonthDaysCases : public testing::TestWithParam<MonthDaysCase> {};
 
 TEST_P(GetNlMonthDaysCases, Size)
@@ -86,6 +89,11 @@ struct GlToNlCase {
     QDate solar;
     const char* lunar;
 };
+
+void PrintTo(const GlToNlCase& c, std::ostream* os)
+{
+    *os << (c.solar.isValid() ? c.solar.toString(Qt::ISODate).toStdString() : std::string("invalid date"));
+}
 
 class GlToNlCases : public testing::TestWithParam<GlToNlCase> {};
 
@@ -129,6 +137,8 @@ struct NlToGlCase {
     const char* lunar;
     const char* solar;
 };
+
+void PrintTo(const NlToGlCase& c, std::ostream* os) { *os << "'" << c.lunar << "'"; }
 
 class NlToGlCases : public testing::TestWithParam<NlToGlCase> {};
 

@@ -17,7 +17,7 @@ const char* const kSharedTables[] = {"TabType", "khclass", "tsclass", "dlsclass"
 QStringList dump(const QString& dbPath, const QString& table, bool withKeys = true)
 {
     Db db;
-    EXPECT_TRUE(db.open(dbPath, QStringLiteral("913748")));
+    EXPECT_TRUE(db.open(dbPath, DbDefaultKey()));
     Query q(db, QStringLiteral("SELECT * FROM ") + table);
     QStringList rows;
     while (q.next()) {

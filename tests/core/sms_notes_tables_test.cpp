@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         path = folder.newDb();
-        ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+        ASSERT_TRUE(db.open(path, DbDefaultKey()));
     }
     QVariant value(const QString& sql)
     {

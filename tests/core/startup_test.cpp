@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +82,7 @@ TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
     ini.close();
     ASSERT_TRUE(run());
     Db db;
-    EXPECT_FALSE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("913748")));
+    EXPECT_FALSE(db.open(file(QStringLiteral("natus5.db")), DbDefaultKey()));
     EXPECT_TRUE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("246810")));
 }
 
@@ -89,6 +90,8 @@ struct BadPath {
     const char* name;
     std::function<QString(const TestFolder&)> make;
 };
+
+void PrintTo(const BadPath& c, std::ostream* os) { *os << c.name; }
 
 class BadCommandLine : public StartupTest, public testing::WithParamInterface<BadPath> {};
 
@@ -200,6 +203,8 @@ struct ShowCase {
     bool shown;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << "intClient " << c.intClient << " intFdInit " << c.intFdInit << (c.commandLine ? " with" : " without") << " command line"; }
+
 class MainWindowShown : public StartupTest, public testing::WithParamInterface<ShowCase> {};
 
 TEST_P(MainWindowShown, OnlyAManualStartWithoutLockOrNotesFirstShowsIt)
@@ -249,7 +254,7 @@ TEST_F(CompactTest, CompactsInPlaceAndRefreshesTheBackup)
 
     // A peer holding the file open keeps working on the same file.
     Db peer;
-    ASSERT_TRUE(peer.open(db, QStringLiteral("913748")));
+    ASSERT_TRUE(peer.open(db, DbDefaultKey()));
     ASSERT_TRUE(CompactBkupMdb());
     EXPECT_FALSE(QFileInfo::exists(tmp));
     EXPECT_EQ(rows(bak), 100);

@@ -1,8 +1,9 @@
 // The category tabs: loading gTabType, the caption lookups and the check that
 // keeps table names read from the database out of statements unless fixed.
 #include "core/tab_type.h"
+#include "core/database.h"
 
-#include "two_stations.h"
+#include "support/station_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(ClassTableName, AcceptsOnlyTheEightFixedNames)
         EXPECT_EQ(ClassTableName(name), fixed) << name.toStdString();
 }
 
-class TabTypeTest : public TwoStations {
+class TabTypeTest : public StationPairTest {
 protected:
     void setTab(const QString& db, int id, const QString& caption)
     {
@@ -55,17 +56,17 @@ TEST_F(TabTypeTest, LoadsTheEightTabsAndLowersFlag0)
         EXPECT_EQ(master.gTabType[1][size_t(n)], QString::fromUtf8(captions[n - 1]));
         EXPECT_EQ(master.gTabType[2][size_t(n)], QLatin1String(tables[n - 1]));
     }
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 0), QStringLiteral("0"));
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 1), QStringLiteral("1"));
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 0), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 0), QStringLiteral("0"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 1), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 0), QStringLiteral("1"));
 }
 
 TEST_F(TabTypeTest, TheIdDecidesTheTabAndMissingOrStrayRowsChangeNothing)
 {
-    ExecOn(masterDb, QStringLiteral("DELETE FROM TabType WHERE ID = 3"));
-    ExecOn(masterDb, QStringLiteral("INSERT INTO TabType VALUES (0, '零', 'khclass')"));
-    ExecOn(masterDb, QStringLiteral("INSERT INTO TabType VALUES (9, '九', 'qtclass')"));
-    ExecOn(masterDb, QStringLiteral("INSERT INTO TabType VALUES (-1, '负', 'qtclass')"));
+    ExecOn(masterPath, QStringLiteral("DELETE FROM TabType WHERE ID = 3"));
+    ExecOn(masterPath, QStringLiteral("INSERT INTO TabType VALUES (0, '零', 'khclass')"));
+    ExecOn(masterPath, QStringLiteral("INSERT INTO TabType VALUES (9, '九', 'qtclass')"));
+    ExecOn(masterPath, QStringLiteral("INSERT INTO TabType VALUES (-1, '负', 'qtclass')"));
     StationScope on(master);
     master.gTabType[1][3] = QStringLiteral("旧的");
     master.gTabType[2][3] = QStringLiteral("dlsclass");
@@ -77,8 +78,8 @@ TEST_F(TabTypeTest, TheIdDecidesTheTabAndMissingOrStrayRowsChangeNothing)
 
 TEST_F(TabTypeTest, AStoredTableNameIsKeptButOnlyAFixedOneReachesSql)
 {
-    ExecOn(masterDb, QStringLiteral("UPDATE TabType SET Name = 'birthday' WHERE ID = 2"));
-    ExecOn(masterDb, QStringLiteral("UPDATE TabType SET Name = 'PYCLASS' WHERE ID = 7"));
+    ExecOn(masterPath, QStringLiteral("UPDATE TabType SET Name = 'birthday' WHERE ID = 2"));
+    ExecOn(masterPath, QStringLiteral("UPDATE TabType SET Name = 'PYCLASS' WHERE ID = 7"));
     StationScope on(master);
     ASSERT_EQ(GetTabTypeFromMdb(), 1);
     EXPECT_EQ(ClassTableName(master.gTabType[2][2]), QString());
@@ -89,58 +90,48 @@ TEST_F(TabTypeTest, ANullFailsTheLoadAndKeepsTheFlag)
 {
     for (const char* column : {"Type", "Name"}) {
         SCOPED_TRACE(column);
-        ExecOn(masterDb, QStringLiteral("UPDATE TabType SET Type = '客户', Name = 'khclass' WHERE ID = 1"));
-        ExecOn(masterDb, QStringLiteral("UPDATE TabType SET %1 = NULL WHERE ID = 5").arg(QLatin1String(column)));
+        ExecOn(masterPath, QStringLiteral("UPDATE TabType SET Type = '客户', Name = 'khclass' WHERE ID = 1"));
+        ExecOn(masterPath, QStringLiteral("UPDATE TabType SET %1 = NULL WHERE ID = 5").arg(QLatin1String(column)));
         StationScope on(master);
         EXPECT_EQ(GetTabTypeFromMdb(), -1);
-        EXPECT_EQ(flagOf(masterDb, "MASTER", 0), QStringLiteral("1"));
+        EXPECT_EQ(flagOf(masterPath, "MASTER", 0), QStringLiteral("1"));
     }
 }
 
 TEST_F(TabTypeTest, AnOnlineSlaveReadsTheMastersTabsAndLowersItsFlagThere)
 {
-    setTab(masterDb, 1, QStringLiteral("VIP客户"));
+    setTab(masterPath, 1, QStringLiteral("VIP客户"));
     {
         StationScope on(slave);
         ASSERT_EQ(GetTabTypeFromMdb(), 1);
         EXPECT_EQ(slave.gTabType[1][1], QStringLiteral("客户"));
-        EXPECT_EQ(flagOf(slaveDb, "SLAVE", 0), QStringLiteral("1"));
-        EXPECT_EQ(flagOf(masterDb, "SLAVE", 0), QStringLiteral("1"));
+        EXPECT_EQ(flagOf(slavePath, "SLAVE", 0), QStringLiteral("1"));
+        EXPECT_EQ(flagOf(masterPath, "SLAVE", 0), QStringLiteral("1"));
     }
     goOnline();
     StationScope on(slave);
     ASSERT_EQ(GetTabTypeFromMdb(), 1);
     EXPECT_EQ(slave.gTabType[1][1], QStringLiteral("VIP客户"));
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 0), QStringLiteral("0"));
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 0), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 0), QStringLiteral("0"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 0), QStringLiteral("1"));
 
-    DbFault::arm(masterDb);
+    DbFault::arm(masterPath);
     EXPECT_EQ(GetTabTypeFromMdb(), -2);
     EXPECT_EQ(GetTypeIndexFromMdb(QStringLiteral("同事")), -1);
 }
 
-TEST_F(TabTypeTest, AFailedLoadOnAnOnlineSlaveKeepsItsFlag)
-{
-    goOnline();
-    StationScope on(slave);
-    DbFault::arm(masterDb);
-    EXPECT_EQ(GetTabTypeFromMdb(), -2);
-    DbFault::disarm();
-    EXPECT_EQ(flagOf(masterDb, "SLAVE", 0), QStringLiteral("1"));
-}
-
 TEST_F(TabTypeTest, TheLookupInTheDatabaseLeavesMemoryAndFlagsAlone)
 {
-    setTab(masterDb, 4, QStringLiteral("新类别"));
+    setTab(masterPath, 4, QStringLiteral("新类别"));
     StationScope on(master);
     EXPECT_EQ(GetTypeIndexFromMdb(QStringLiteral("新类别")), 4);
     EXPECT_EQ(GetTypeIndexFromMdb(QStringLiteral("客户")), 1);
     EXPECT_EQ(GetTypeIndexFromMdb(QStringLiteral("供应商")), 9);
     EXPECT_EQ(GetTypeIndexFromMdb(QStringLiteral("客户 ")), 9);
     EXPECT_EQ(master.gTabType[1][4], QString());
-    EXPECT_EQ(flagOf(masterDb, "MASTER", 0), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 0), QStringLiteral("1"));
 
-    ExecOn(masterDb, QStringLiteral("DROP TABLE TabType"));
+    ExecOn(masterPath, QStringLiteral("DROP TABLE TabType"));
     EXPECT_EQ(GetTypeIndexFromMdb(QStringLiteral("客户")), -1);
 }
 

@@ -97,7 +97,7 @@ TEST_F(TwoStationsTest, SlaveJoinsCopiesAndWorksOfflineOnItsOwnKeys)
     const int online = GetBirthIndexById(int32_t(a));
     EXPECT_GE(online, 0);
 
-    st.slaveOffline();
+    st.goOffline();
     ASSERT_EQ(GetBirthFromMdb(), 1);
     EXPECT_EQ(names(st.slave), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
     EXPECT_EQ(GetBirthIndexById(int32_t(a)), -1);  // the master's key names nothing here
@@ -120,7 +120,7 @@ TEST_F(TwoStationsTest, CopyMeetingANetworkFaultLeavesTheLocalDataUnchanged)
     DbFault::arm(st.masterPath);
     EXPECT_EQ(CopyServerMdbToLocal(), -2);
     DbFault::disarm();
-    st.slaveOffline();
+    st.goOffline();
     ASSERT_EQ(GetBirthFromMdb(), 1);
     EXPECT_EQ(names(st.slave), QStringList{QStringLiteral("本地的")});
     EXPECT_EQ(ValueOn(st.slavePath, QStringLiteral("SELECT count(*) FROM TabType")).toInt(), 8);
@@ -128,13 +128,11 @@ TEST_F(TwoStationsTest, CopyMeetingANetworkFaultLeavesTheLocalDataUnchanged)
 
 // Start-up of a slave: its program folder holds its natus5.db (role "C", the
 // master's path set); the master's file decides online or offline.
-class SlaveStartTest : public testing::Test {
+class SlaveStartTest : public testing::Test, protected StationPair {
 protected:
     void SetUp() override
     {
-        masterPath = folder.newDb(QStringLiteral("master"));
-        slavePath = folder.newDb(QStringLiteral("slave"));
-        ExecOn(slavePath, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ? WHERE Id = 1"), {masterPath});
+        makeFiles();
         fakes().system.dir = folder.path(QStringLiteral("slave"));
         AddContactOn(masterPath, TestContact(QStringLiteral("主站的")));
         AddContactOn(slavePath, TestContact(QStringLiteral("本地的")));
@@ -149,16 +147,13 @@ protected:
     {
         QStringList n;
         Db db;
-        EXPECT_TRUE(db.open(slavePath, QStringLiteral("913748")));
+        EXPECT_TRUE(db.open(slavePath, DbDefaultKey()));
         Query q(db, QStringLiteral("SELECT About FROM birthday ORDER BY ID"));
         while (q.next())
             n << q.text("About");
         return n;
     }
 
-    TestFolder folder;
-    QString masterPath;
-    QString slavePath;
     QList<bool> handOvers;
 };
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-class RecordingSmsEngine : public SmsEngine {
+class RecordingSmsEngine : public NullSmsEngine {
 public:
     QStringList calls;
     std::vector<SjCardState> cards;
@@ -39,7 +39,8 @@ public:
     int count(const QString& call) const { return int(calls.count(call)); }
 };
 
-class RecordingNotes : public NotesServices {
+// Notes' logic and windows in one recorder, so their calls interleave in order.
+class RecordingNotes : public NullNotesServices, public NullNotesWindows {
 public:
     QStringList calls;
     bool available() const override { return true; }
@@ -53,7 +54,7 @@ public:
     int count(const QString& call) const { return int(calls.count(call)); }
 };
 
-class RecordingSmsWindows : public SmsWindows {
+class RecordingSmsWindows : public NullSmsWindows {
 public:
     QStringList calls;
     void MyDisplayDxSet() override { calls << QStringLiteral("MyDisplayDxSet"); }
@@ -64,18 +65,20 @@ public:
     void mnuDxqf_Click() override { calls << QStringLiteral("mnuDxqf_Click"); }
 };
 
-// Installs the three recorders for the life of a test.
+// Installs the recorders for the life of a test.
 struct RecordingNeighbours {
     RecordingNeighbours()
     {
         SetSmsEngine(&sms);
         SetNotesServices(&notes);
+        SetNotesWindows(&notes);
         SetSmsWindows(&windows);
     }
     ~RecordingNeighbours()
     {
         SetSmsEngine(nullptr);
         SetNotesServices(nullptr);
+        SetNotesWindows(nullptr);
         SetSmsWindows(nullptr);
     }
     RecordingSmsEngine sms;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -15,7 +16,7 @@ struct Export {
     QString path;
 };
 
-class RecordingExporters : public NotesServices, public ExchangeServices {
+class RecordingExporters : public NullNotesServices, public NullExchangeServices {
 public:
     QList<Export> calls;
     bool OutJsToTxt(bool automatic, int range, const TextSink& sink, const QString& path) override
@@ -104,6 +105,8 @@ struct MissingCase {
     FixedText<100> SetupRec::*file;
     const char* message;
 };
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.message; }
 
 class MissingFolder : public BackupTriggersTest, public testing::WithParamInterface<MissingCase> {};
 

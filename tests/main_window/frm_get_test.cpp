@@ -9,6 +9,7 @@
 #include "fakes/recording_neighbours.h"
 #include "platform/ansi_codec.h"
 #include "support/test_db.h"
+#include "ui/controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -108,6 +110,18 @@ TEST_F(FrmGetTest, WithoutATrayTheProgramEnds)
     EXPECT_TRUE(t->isActive());
 }
 
+TEST_F(FrmGetTest, TheSmsEnginesTimersCarryTheirNamesAndIntervals)
+{
+    FrmGet& f = load();
+    const std::pair<const char*, int> timers[] = {
+        {"tmrSjDxStack", 20}, {"tmrCS_sjdx", 4000}, {"Timer3", 600}, {"TimerDxNewSm", 1000}};
+    for (const auto& [name, ms] : timers) {
+        const QTimer* t = f.findChild<QTimer*>(QString::fromLatin1(name));
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->interval(), ms) << name;
+    }
+}
+
 TEST_F(FrmGetTest, TheCloseBoxOnlyHides)
 {
     FrmGet& f = load();
@@ -126,6 +140,8 @@ struct ClickCase {
     int startBirth;
     const char* opened;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << "intStartBirth " << c.startBirth; }
 
 class TrayLeftClick : public FrmGetTest, public testing::WithParamInterface<ClickCase> {};
 

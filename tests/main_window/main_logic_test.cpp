@@ -9,9 +9,12 @@
 #include "fakes/recording_neighbours.h"
 #include "platform/db.h"
 #include "support/test_contacts.h"
+#include "support/station_pair.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
 
 namespace {
 
@@ -75,6 +78,8 @@ struct ComposerCase {
     std::function<void(Station&)> arrange;
     QStringList expected;
 };
+
+void PrintTo(const ComposerCase& c, std::ostream* os) { *os << c.name; }
 
 class ComposerConditions : public MainLogicTest, public testing::WithParamInterface<ComposerCase> {};
 
@@ -244,20 +249,23 @@ protected:
     void SetUp() override
     {
         MainLogicTest::SetUp();
-        masterPath = path;
-        slavePath = folder.newDb(QStringLiteral("slave"));
-        ExecOn(slavePath, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ?"), {masterPath});
+        ASSERT_NO_FATAL_FAILURE(pair.open());
         {
             StationScope scope(master);
-            OpenStation(master, masterPath, QStringLiteral("MASTER"));
             AddComputerToMdb();
         }
-        OpenStation(g(), slavePath, QStringLiteral("SLAVE"));
-        ASSERT_TRUE(OpenMdb(masterPath, g().gCnServer));
-        g().gOnLine = true;
+        path = masterPath;
+        slaveScope = std::make_unique<StationScope>(pair.slave);
     }
-    Station master;
-    QString masterPath, slavePath;
+    void TearDown() override
+    {
+        slaveScope.reset();
+        MainLogicTest::TearDown();
+    }
+    StationPair pair;
+    Station& master = pair.master;
+    const QString& masterPath = pair.masterPath;
+    std::unique_ptr<StationScope> slaveScope;
 };
 
 TEST_F(SlaveLoopTest, AnOnlineSlaveRegistersAndSeesTheMastersChanges)

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         path = folder.newDb();
-        ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+        ASSERT_TRUE(db.open(path, DbDefaultKey()));
     }
     void TearDown() override { DbFault::disarm(); }
     TestFolder folder;
@@ -95,7 +95,7 @@ TEST_F(DbTest, TransactionRollsBackEverythingAtTheFirstError)
 TEST_F(DbTest, ReadFaultReportsTheNetworkCode)
 {
     Db other;
-    ASSERT_TRUE(other.open(path, QStringLiteral("913748")));
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
     DbFault::arm(path);
     Query q(other, QStringLiteral("SELECT * FROM birthday"));
     q.next();
@@ -122,7 +122,7 @@ TEST_F(DbTest, TheFaultTouchesOnlyItsFile)
 {
     const QString otherPath = folder.newDb(QStringLiteral("other"));
     Db other;
-    ASSERT_TRUE(other.open(otherPath, QStringLiteral("913748")));
+    ASSERT_TRUE(other.open(otherPath, DbDefaultKey()));
     DbFault::arm(path);
     Query q(other, QStringLiteral("SELECT count(*) FROM tishidata"));
     ASSERT_TRUE(q.next());
@@ -134,7 +134,7 @@ TEST(DbOpen, FailsWithoutCreatingAFile)
     TestFolder folder;
     const QString missing = folder.path(QStringLiteral("missing.db"));
     Db db;
-    EXPECT_FALSE(db.open(missing, QStringLiteral("913748")));
+    EXPECT_FALSE(db.open(missing, DbDefaultKey()));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(db.isOpen());
 }

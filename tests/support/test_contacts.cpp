@@ -52,7 +52,7 @@ qint64 AddContact(Db& db, const TestContact& c)
 qint64 AddContactOn(const QString& dbPath, const TestContact& c)
 {
     Db db;
-    if (!db.open(dbPath, QStringLiteral("913748"), false)) {
+    if (!db.open(dbPath, DbDefaultKey(), false)) {
         ADD_FAILURE() << "cannot open " << dbPath.toStdString();
         return 0;
     }

@@ -15,7 +15,7 @@ QString templatePath()
     static QString path;
     if (path.isEmpty()) {
         path = dir.filePath(QStringLiteral("template.db"));
-        if (!CreateDatabase(path, QStringLiteral("913748")))
+        if (!CreateDatabase(path, DbDefaultKey()))
             ADD_FAILURE() << "cannot create the template database";
     }
     return path;
@@ -53,14 +53,14 @@ void OpenStation(Station& s, const QString& dbPath, const QString& computer)
 void ExecOn(const QString& dbPath, const QString& sql, const QVariantList& params)
 {
     Db db;
-    ASSERT_TRUE(db.open(dbPath, QStringLiteral("913748"), false));
+    ASSERT_TRUE(db.open(dbPath, DbDefaultKey(), false));
     ASSERT_TRUE(db.exec(sql, params)) << AdoErrorList(db).toStdString();
 }
 
 QVariant ValueOn(const QString& dbPath, const QString& sql, const QVariantList& params)
 {
     Db db;
-    if (!db.open(dbPath, QStringLiteral("913748"), false))
+    if (!db.open(dbPath, DbDefaultKey(), false))
         return {};
     Query q(db, sql, params);
     if (!q.next())

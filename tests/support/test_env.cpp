@@ -1,11 +1,5 @@
 #include "test_env.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "platform/db.h"
 
-void LowerKeyDerivation()
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, "PRAGMA cipher_default_kdf_iter = 2", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
+void LowerKeyDerivation() { DbSetDefaultKdfIter(2); }

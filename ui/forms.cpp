@@ -1,4 +1,4 @@
-#include "ui_forms.h"
+#include "ui/forms.h"
 
 #include "core/station.h"
 #include "platform/services.h"

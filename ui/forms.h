@@ -9,9 +9,6 @@
 
 class QDialog;
 
-// Twips to logical pixels (15 twips per pixel).
-inline int tw(int twips) { return (twips + 7) / 15; }
-
 // The two halves of the modal bracket (the main window).
 class ModalHost {
 public:

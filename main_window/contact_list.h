@@ -1,0 +1,87 @@
+#pragma once
+// The eight category lists of the main window as item models: one row per
+// cached contact, 31 columns of text, key "R" + Id, kept sorted ascending by
+// the text of the list's sort column.
+#include "core/records.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+constexpr int kListColumns = 31;
+constexpr int kListCount = 8;
+
+struct ListColumnInfo {
+    const char* header;
+    int width;   // twips
+    bool centre; // else left
+};
+const ListColumnInfo& ListColumn(int col);
+
+// "[姓名]查询" of a searchable column, "" for the others.
+QString ListSearchName(int col);
+// The tooltip of txtFound after a tab switch and after a header click.
+QString FoundTipAfterSwitch(int sortColumn);
+QString FoundTipAfterHeaderClick(int sortColumn);
+
+// The 31 cell texts of a contact as the lists show them.
+std::array<QString, kListColumns> ListRowTexts(const BirthRec& rec);
+// The text without the blanks at both ends (blanks only, not other spaces).
+QString TrimBlanks(const QString& text);
+
+class ContactListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Row {
+        int32_t id = 0;
+        std::array<QString, kListColumns> cells;
+    };
+
+    explicit ContactListModel(QObject* parent = nullptr);
+
+    // Replaces every row (given in cache order) and sorts by the sort column.
+    void setRows(std::vector<Row> rows);
+    int sortColumn() const { return sortColumn_; }
+    // Makes `col` the sort column and re-sorts ascending by its text.
+    void sortBy(int col);
+
+    int count() const { return int(rows_.size()); }
+    int32_t id(int row) const { return rows_[size_t(row)].id; }
+    QString key(int row) const { return QStringLiteral("R%1").arg(id(row)); }
+    const QString& text(int row, int col) const { return rows_[size_t(row)].cells[size_t(col)]; }
+    // The row with this key, -1 for none.
+    int rowOfKey(const QString& key) const;
+    int rowOfId(int32_t id) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Always ascending, as the lists sort.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void sortRows();
+    std::vector<Row> rows_;
+    QHash<int32_t, int> rowById_;
+    int sortColumn_ = 0;
+};
+
+// The eight lists; list i belongs to tab i + 1.
+class ContactLists {
+public:
+    ContactLists();
+    ContactListModel& list(int i) { return *lists_[size_t(i)]; }
+    const ContactListModel& list(int i) const { return *lists_[size_t(i)]; }
+    // Rebuilds all eight lists from g().gBirth; each keeps its sort column.
+    void MyDisplayBirth();
+    // Rows of all eight lists.
+    int myAllNums() const;
+
+private:
+    std::array<std::unique_ptr<ContactListModel>, kListCount> lists_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The real services, one file each; InstallRealServices puts them into svc().
+#include <QString>
+
+class Autostart;
+class Clock;
+class DesktopShortcut;
+class DialogRunner;
+class FileDialogs;
+class InstanceLock;
+class Music;
+class Prompter;
+class Screen;
+class SerialPorts;
+class Shell;
+class SmsGateway;
+class SystemInfo;
+class Tray;
+
+Prompter* MakeRealPrompter();
+DialogRunner* MakeRealDialogRunner();
+Clock* MakeRealClock();
+Music* MakeRealMusic();
+Screen* MakeRealScreen();
+FileDialogs* MakeRealFileDialogs();
+Shell* MakeRealShell();
+Autostart* MakeRealAutostart();
+DesktopShortcut* MakeRealDesktopShortcut();
+SystemInfo* MakeRealSystemInfo();
+InstanceLock* MakeRealInstanceLock(const QString& path);
+Tray* MakeRealTray();
+SerialPorts* MakeRealSerialPorts();
+SmsGateway* MakeRealGateway();

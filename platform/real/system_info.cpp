@@ -1,0 +1,18 @@
+#include "factories.h"
+
+#include "platform/services.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
+namespace {
+
+class RealSystemInfo : public SystemInfo {
+public:
+    QString computerName() const override { return QSysInfo::machineHostName(); }
+    QString programDir() const override { return QCoreApplication::applicationDirPath(); }
+};
+
+}  // namespace
+
+SystemInfo* MakeRealSystemInfo() { return new RealSystemInfo; }

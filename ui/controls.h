@@ -1,0 +1,14 @@
+#pragma once
+// Geometry in twips and the small control helpers the windows share.
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+// Twips to logical pixels (15 twips per pixel).
+inline int tw(int twips) { return (twips + 7) / 15; }
+
+// A push button named `name` at (x, y) with width w and the usual height,
+// all in twips.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 1215,
+                        int h = 375);
