@@ -1,6 +1,7 @@
 #pragma once
 // The real services, one file each; InstallRealServices puts them into svc().
 #include <QString>
+#include <QStringList>
 
 class Autostart;
 class Clock;
@@ -11,7 +12,7 @@ class InstanceLock;
 class Music;
 class Prompter;
 class Screen;
-class SerialPorts;
+class SerialLines;
 class Shell;
 class SmsGateway;
 class SystemInfo;
@@ -29,5 +30,6 @@ DesktopShortcut* MakeRealDesktopShortcut();
 SystemInfo* MakeRealSystemInfo();
 InstanceLock* MakeRealInstanceLock(const QString& path);
 Tray* MakeRealTray();
-SerialPorts* MakeRealSerialPorts();
+// "COMn" maps to entry n - 1 of `ports`; empty: the system's ports.
+SerialLines* MakeRealSerialLines(const QStringList& ports);
 SmsGateway* MakeRealGateway();

@@ -25,7 +25,7 @@ ModemRig::ModemRig(int cards, const QString& types, std::unique_ptr<modem::Modem
         kinds << QStringLiteral("0");
     }
     lines = std::make_unique<QtSerialLines>(paths);
-    SetSerialLines(lines.get());
+    svc().serial = lines.get();
     DxSetupRec& s = g().gDxSetup;
     s.DxUser = models.join(QLatin1Char(' '));
     s.DxUserCom = ports.join(QLatin1Char(' '));
@@ -42,7 +42,7 @@ ModemRig::~ModemRig()
 {
     for (int i = 0; i < driver->cardCount(); ++i)
         driver->CloseComm(i);
-    SetSerialLines(nullptr);
+    svc().serial = nullptr;
 }
 
 void ModemRig::settle()

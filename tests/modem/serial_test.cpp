@@ -1,4 +1,5 @@
 #include "platform/serial_qt.h"
+#include "platform/services.h"
 #include "sms/serial_comm.h"
 #include "support/qt_printers.h"
 #include "support/sim_modem.h"
@@ -47,9 +48,9 @@ struct PtyPort : testing::Test {
     void SetUp() override
     {
         lines = std::make_unique<QtSerialLines>(QStringList{sim.path()});
-        SetSerialLines(lines.get());
+        svc().serial = lines.get();
     }
-    void TearDown() override { SetSerialLines(nullptr); }
+    void TearDown() override { svc().serial = nullptr; }
     void flow()
     {
         for (int k = 0; k < 5; ++k) {
