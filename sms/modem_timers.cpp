@@ -7,7 +7,6 @@ ModemTimers::ModemTimers(ModemDriver& driver, QObject* parent) : QObject(parent)
     fast_.setInterval(20);
     timer3_.setInterval(600);
     newSm_.setInterval(1000);
-    exit_.setInterval(1000);
     connect(&fast_, &QTimer::timeout, this, [this] { fast(); });
     connect(&timer3_, &QTimer::timeout, this, [this] {
         if (d_.timer3On)
@@ -17,10 +16,6 @@ ModemTimers::ModemTimers(ModemDriver& driver, QObject* parent) : QObject(parent)
         if (d_.newSmOn)
             d_.TimerDxNewSm();
     });
-    connect(&exit_, &QTimer::timeout, this, [this] {
-        if (d_.exitOn)
-            d_.TimerExit();
-    });
 }
 
 void ModemTimers::start()
@@ -28,7 +23,6 @@ void ModemTimers::start()
     fast_.start();
     timer3_.start();
     newSm_.start();
-    exit_.start();
 }
 
 void ModemTimers::stop()
@@ -36,18 +30,17 @@ void ModemTimers::stop()
     fast_.stop();
     timer3_.stop();
     newSm_.stop();
-    exit_.stop();
 }
 
 void ModemTimers::fast()
 {
+    if (beforeTick)
+        beforeTick();
     const int n = d_.cardCount();
     appPhase_.resize(size_t(n), 0);
     for (int i = 0; i < n; ++i)
         if (d_.card(i).commOn)
             d_.TimerMainComm(i);
-    if (d_.dispatcherOn)
-        d_.tmrSjDxStack();
     for (int i = 0; i < n && i < d_.cardCount(); ++i) {
         if (!d_.card(i).appOn) {
             appPhase_[size_t(i)] = 0;
