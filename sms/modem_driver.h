@@ -86,6 +86,7 @@ private:
     void inboxStep(int i);
     void initDone(int i);
     QString callForward() const;
+    QString histText(int i);
     void partAcknowledged(int i);
     void recordSuccess(int i, const QString& histText);
     void endSend(int i);

@@ -20,12 +20,20 @@ QDateTime Now() { return svc().clock->now(); }
 
 }  // namespace
 
+// The parts, each trimmed, joined without separator.
+QString ModemDriver::histText(int i)
+{
+    const SjCardState& c = card(i);
+    QString text;
+    for (int k = 0; k <= c.SegLast && k < c.Seg.size(); ++k)
+        text += c.Seg.at(k).trimmed();
+    return text;
+}
+
 void ModemDriver::sendStep(int i)
 {
     SjCardState& c = card(i);
-    QString histText;
-    for (int k = 0; k <= c.SegLast && k < c.Seg.size(); ++k)
-        histText += c.Seg.at(k).trimmed();
+    const QString histText = this->histText(i);
 
     switch (c.Step) {
     case 0: {
@@ -109,10 +117,7 @@ void ModemDriver::partAcknowledged(int i)
         c.Step = 0;
         return;
     }
-    QString histText;
-    for (int k = 0; k <= c.SegLast && k < c.Seg.size(); ++k)
-        histText += c.Seg.at(k).trimmed();
-    recordSuccess(i, histText);
+    recordSuccess(i, histText(i));
 }
 
 DxHist ModemDriver::hist(const SjDxStackRow& row) const
