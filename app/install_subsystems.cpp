@@ -1,13 +1,17 @@
 #include "install_subsystems.h"
 
+#include "contacts/contact_services_impl.h"
+#include "contacts/frmContactWindows.h"
 #include "sms/modem_engine.h"
 
-// Each subsystem adds one line here, for example:
-//     static ContactServicesImpl contacts;
-//     SetContactServices(&contacts);
+// Each subsystem adds its lines here.
 void InstallSubsystems()
 {
-    // Lives as long as the process: its timers must not outlive the application object's
-    // event loop in a static destructor.
+    static RealContactServices contactServices;
+    SetContactServices(&contactServices);
+    static RealContactWindows contactWindows;
+    SetContactWindows(&contactWindows);
+    // Lives as long as the process: its timers must not be destroyed after
+    // the application object.
     SetSmsEngine(new CardSmsEngine);
 }

@@ -5,6 +5,8 @@
 // NullContactServices and NullContactWindows stand in until the subsystem is
 // installed: the windows do not open (the editor never reports OK), the
 // commands do nothing and the writers change nothing and answer -1.
+#include "contacts/birth_edit_rec.h"
+#include "contacts/contact_host.h"
 #include "core/seam.h"
 
 #include <QString>
@@ -14,22 +16,6 @@
 #include <vector>
 
 class QWidget;
-
-// The contact editor's hand-over (gBirthEdit).
-struct BirthEditRec {
-    bool OK = false;
-    bool Batch = false;
-    bool ViewOnly = false;
-    bool JfViewOnly = false;
-    QString About, Nichen, Type, OldType, Sex, Chenhu, Tel, gdTel;
-    QString SrGl, SrNl, SrIsGl, HrGl, HrNl, HrIsGl, strHfr;
-    int16_t intNums = 0;
-    QString Duanxin, Class, Beizhu, QQ_MSN, Company, Address, SfzNo, strPic;
-    QString No, NoType;
-    int32_t Jifen = 0;
-    QString jsNo;
-    std::array<QString, 8> AboutFj, SrFjGl, SrFjNl, SrFjIsGl;
-};
 
 // Row writers; results 1 (or the new key), -3 no such row, -2 network error, -1.
 class ContactServices {
@@ -71,14 +57,15 @@ public:
 class ContactWindows {
 public:
     virtual ~ContactWindows() = default;
-    // frmAddEdit, modal, with the hand-over filled.
-    virtual void showAddEdit(QWidget* owner, BirthEditRec& gBirthEdit) = 0;
-    // The record commands of the main window.
-    virtual void cmdAdd_Click() = 0;
-    virtual void cmdEdit_Click() = 0;
-    virtual void cmdDel_Click() = 0;
-    virtual void cmdJifen_Click() = 0;
-    virtual void mnuAddJs_Click() = 0;
+    // frmAddEdit, modal over the host's window inside the modal bracket, with
+    // the hand-over filled; the result comes back in it.
+    virtual void showAddEdit(ContactHost& host, BirthEditRec& gBirthEdit) = 0;
+    // The record commands of the main window, on the host's lists.
+    virtual void cmdAdd_Click(ContactHost& host) = 0;
+    virtual void cmdEdit_Click(ContactHost& host) = 0;
+    virtual void cmdDel_Click(ContactHost& host) = 0;
+    virtual void cmdJifen_Click(ContactHost& host) = 0;
+    virtual void mnuAddJs_Click(ContactHost& host) = 0;
     // frmJfQuery, modal (card statistics).
     virtual void showJfQuery(QWidget* owner) = 0;
 };
@@ -120,12 +107,16 @@ public:
 
 class NullContactWindows : public ContactWindows {
 public:
-    void showAddEdit(QWidget*, BirthEditRec& gBirthEdit) override { gBirthEdit.OK = false; }
-    void cmdAdd_Click() override {}
-    void cmdEdit_Click() override {}
-    void cmdDel_Click() override {}
-    void cmdJifen_Click() override {}
-    void mnuAddJs_Click() override {}
+    void showAddEdit(ContactHost&, BirthEditRec& gBirthEdit) override
+    {
+        gBirthEdit.OK = false;
+        gBirthEdit.ViewOnly = false;
+    }
+    void cmdAdd_Click(ContactHost&) override {}
+    void cmdEdit_Click(ContactHost&) override {}
+    void cmdDel_Click(ContactHost&) override {}
+    void cmdJifen_Click(ContactHost&) override {}
+    void mnuAddJs_Click(ContactHost&) override {}
     void showJfQuery(QWidget*) override {}
 };
 

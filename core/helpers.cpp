@@ -52,6 +52,16 @@ void SplitBlank(const QString& text, QStringList& parts) { parts = text.split(QL
 
 void SplitComma(const QString& text, QStringList& parts) { parts = text.split(QLatin1Char(',')); }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype a = 0, b = text.size();
+    while (a < b && text.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && text.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return text.mid(a, b - a);
+}
+
 QString RTrimNull(const QString& text)
 {
     qsizetype n = text.size();

@@ -11,6 +11,10 @@
 void SplitBlank(const QString& text, QStringList& parts);
 void SplitComma(const QString& text, QStringList& parts);
 
+// The text without the blanks at both ends (blanks only, not TABs or line
+// breaks).
+QString TrimBlanks(const QString& text);
+
 // The text without its trailing blanks and NUL characters, in any mix.
 QString RTrimNull(const QString& text);
 

@@ -64,16 +64,6 @@ QString FoundTipAfterHeaderClick(int sortColumn)
            QStringLiteral(",输入查找的内容后,回车或点击查找按钮");
 }
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype a = 0, b = text.size();
-    while (a < b && text.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && text.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return text.mid(a, b - a);
-}
-
 std::array<QString, kListColumns> ListRowTexts(const BirthRec& r)
 {
     std::array<QString, kListColumns> c;

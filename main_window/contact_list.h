@@ -2,6 +2,7 @@
 // The eight category lists of the main window as item models: one row per
 // cached contact, 31 columns of text, key "R" + Id, kept sorted ascending by
 // the text of the list's sort column.
+#include "core/helpers.h"
 #include "core/records.h"
 
 #include <QAbstractTableModel>
@@ -30,8 +31,6 @@ QString FoundTipAfterHeaderClick(int sortColumn);
 
 // The 31 cell texts of a contact as the lists show them.
 std::array<QString, kListColumns> ListRowTexts(const BirthRec& rec);
-// The text without the blanks at both ends (blanks only, not other spaces).
-QString TrimBlanks(const QString& text);
 
 class ContactListModel : public QAbstractTableModel {
     Q_OBJECT

@@ -45,12 +45,14 @@ FrmGet::FrmGet(QWidget* parent)
     buildControls();
     buildTrayMenu();
     buildTimers();
+    buildMenuBar();
 
     Station& s = g();
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
-    s.ui.setLockMenus = [this](bool shown) { toolMenu_->setLogVisible(shown); };
+    s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
     forms().setModalHost(this);
+    qApp->installEventFilter(this);  // the Delete key, whichever control has the focus
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
     // The session ending takes the program down at once: no question, no wait,
     // but the tray icon goes and the connections close.
@@ -98,10 +100,10 @@ void FrmGet::buildControls()
     auto* cmdDel = MakeButton(this, "cmdDel", QStringLiteral("删除(&D)"), 2700, y);
     auto* cmdJifen = MakeButton(this, "cmdJifen", QStringLiteral("积分/金额(&I)"), 3990, y, 1500);
     auto* cmdDuanxin = MakeButton(this, "cmdDuanxin", QStringLiteral("短信群发(▼)"), 5565, y, 1500);
-    connect(cmdAdd, &QPushButton::clicked, this, [] { contactWindows().cmdAdd_Click(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [] { contactWindows().cmdEdit_Click(); });
-    connect(cmdDel, &QPushButton::clicked, this, [] { contactWindows().cmdDel_Click(); });
-    connect(cmdJifen, &QPushButton::clicked, this, [] { contactWindows().cmdJifen_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { contactWindows().cmdAdd_Click(*this); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { contactWindows().cmdEdit_Click(*this); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { contactWindows().cmdDel_Click(*this); });
+    connect(cmdJifen, &QPushButton::clicked, this, [this] { contactWindows().cmdJifen_Click(*this); });
     connect(cmdDuanxin, &QPushButton::clicked, this, [] { smsWindows().cmdDuanxin_Click(); });
     lblDxUser_ = new QLabel(this);
     lblDxUser_->setObjectName(QStringLiteral("lblDxUser"));
@@ -255,7 +257,7 @@ bool FrmGet::Form_Load()
     showFloating();
 
     const bool locked = s.gSetup.intClient == 1;
-    s.ui.setLockMenus(locked);
+    showLockMenus(locked, QStringLiteral("登录(&L)"));
     if (locked)
         DisableLogin();
 
@@ -302,14 +304,6 @@ void FrmGet::selectTab(int tab)
         TabStrip1_->setCurrentIndex(tab - 1);
 }
 
-void FrmGet::ProcCmd() {}
-
-void FrmGet::DisableLogin() {}
-
-void FrmGet::MyFrmGetHf() {}
-
-void FrmGet::refreshSetupWindow(const QString&) {}
-
 // ---------------------------------------------------------------------------
 // Timers and windows.
 
@@ -335,6 +329,7 @@ void FrmGet::showFloating()
     if (!notify_) {
         notify_ = new FrmNotify(*this);
         forms().load(QStringLiteral("frmNotify"), [this] { return notify_; });
+        ProcCmd();  // its history picture follows the rights
     }
     notify_->Form_Show();
     if (QAction* a = action(QStringLiteral("mnuFudong")))
@@ -594,8 +589,6 @@ void FrmGet::mnuFudong_Click()
     }
 }
 
-void FrmGet::mnuLog_Click() {}
-
 void FrmGet::mnuExit_Click() { logic_.mnuExit_Click(); }
 
 void FrmGet::cmdNotify_Click() { openCalendar(false, false); }
@@ -605,7 +598,5 @@ void FrmGet::cmdJsNotify_Click() { openCalendar(true, false); }
 void FrmGet::cmdWnl_Click() { openManager(true, false); }
 
 void FrmGet::cmdRz_Click() { openManager(false, false); }
-
-void FrmGet::cmdSetup_Click() {}
 
 void FrmGet::cmdExit_Click() { hide(); }

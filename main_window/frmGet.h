@@ -6,6 +6,7 @@
 #include "main_logic.h"
 #include "main_port.h"
 
+#include "contacts/contact_host.h"
 #include "platform/services.h"
 #include "ui/forms.h"
 #include "ui/tool_menu.h"
@@ -17,13 +18,14 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class FrmNotify;
 
-class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands {
+class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands, public ContactHost {
     Q_OBJECT
 public:
     explicit FrmGet(QWidget* parent = nullptr);
@@ -62,6 +64,26 @@ public:
     void EnableOther() override;
     void unloadallForms() override;
 
+    // ---- ContactHost: what the contact commands ask of this window ----
+    QWidget* hostWindow() override { return this; }
+    QString tabCaption() const override;
+    QList<ContactRow> selectedRows() const override;
+    bool currentRow(ContactRow& row) const override;
+    QString editCaption() const override;
+    void setStatus(const QString& text) override { setPanelText(1, text); }
+    void SelAfterNetAddEdit(int list, const QStringList& keys) override;
+    void ProcOffLine() override { logic_.ProcOffLine(); }
+    void ProcTelSelect() override;
+    void focusList() override;
+    int MyTelHave(const QString& tel) override;
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
+    QList<QStringList> MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
+                                        const QStringList& classes) override;
+    QList<QStringList> MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags, const QStringList& names,
+                                         const QStringList& types, const QStringList& classes, bool& more) override;
+    // The Delete key, whichever control has the focus.
+    void Form_KeyDown(int key);
+
     // ---- tray ----
     bool AddTrayIcon();
     void DelTrayIcon();
@@ -86,13 +108,33 @@ public:
     void cmdExit_Click();
     void unloadOtherForms();
 
-    // ---- filled by the contact-list, lock and skin code ----
+    // ---- rights, the lock and the skins ----
+    // Counters and rights for list i (0..7); without an index the shown list.
+    void ProcCmd(int i);
     void ProcCmd();
+    void EnableLogin();
     void DisableLogin();
+    // mnuPwd and both mnuLog shown or hidden; `caption` for both mnuLog.
+    void showLockMenus(bool shown, const QString& caption);
+    void mnuLogOut_Click();
+    void mnuChangePwd_Click();
     void MyFrmGetHf();
 
+    // ---- the menu bar ----
+    QMenuBar* menuBar() const { return menuBar_; }
+    QAction* barAction(const QString& name) const;
+    void mnuFileAddIn_Click();
+    void mnuFileOut_Click();
+    void mnuHf_Click(int n);
+    void mnuJifen_Click();
+    void mnuHuiyuan_Click();
+    void mnuQuery_Click();
+    void mnuChild_Click();
+    void mnuHelp_Click();
+    void mnuAbout_Click();
+
     // ---- timer handlers ----
-    void Timer1_Timer() { logic_.Timer1_Timer(); }
+    void Timer1_Timer() override { logic_.Timer1_Timer(); }
     void TimerTray_Timer();
     void TimerStartWind_Timer();
     void TimerAddTray_Timer();
@@ -104,17 +146,25 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildControls();
     void buildTrayMenu();
     void buildTimers();
+    void buildMenuBar();
+    void lockNow();
+    // Enables the entry of that name in the tray menu and the floating
+    // window's menu (the two show the same entries).
+    void setMenuEntry(const QString& name, bool enabled);
     void armTimer1();
     QTimer* timer(FrmTimer t) const;
     void showMain();
     void hideMain();
     void openManager(bool notes, bool fromTray);
     void openCalendar(bool notesMode, bool fromTray);
+    QTreeWidget* listOnShow() const;
+    static ContactRow rowOf(const QTreeWidget* list, int index);
 
     MainLogic logic_;
     QTabWidget* TabStrip1_ = nullptr;
@@ -123,6 +173,7 @@ private:
     std::array<QLabel*, 4> panels_{};
     ToolMenu* toolMenu_ = nullptr;
     QMenu* mnuTool_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
     QPointer<FrmNotify> notify_;
 
     QTimer* Timer1_ = nullptr;

@@ -1,8 +1,28 @@
 #pragma once
-// Desktop entries (.desktop files) for the autostart and the desktop shortcut.
+// The autostart entry and the desktop shortcut as freedesktop.org desktop
+// entries: $XDG_CONFIG_HOME/autostart/natus5.desktop and <desktop>/<name>.desktop.
+#include "platform/services.h"
+
 #include <QString>
 
-// Quotes one argument of a desktop entry's Exec line.
-QString execQuote(const QString& arg);
-// Writes the entry atomically, making its folder; false when it cannot.
-bool writeDesktopEntry(const QString& file, const QString& name, const QString& exec, const QString& workDir);
+// One argument of an Exec line: in double quotes, with the characters that
+// Exec reserves escaped, before the value's own escaping.
+QString DesktopExecArg(const QString& arg);
+// A string value of a desktop entry with its escapes (\\, \n, \t, \r).
+QString DesktopEntryValue(const QString& text);
+
+class XdgAutostart : public Autostart {
+public:
+    bool isSet() const override;
+    bool set(const QString& program, const QString& dbPath) override;
+    bool remove() override;
+    // The entry's file, from $XDG_CONFIG_HOME or $HOME at the time of the call.
+    static QString file();
+};
+
+class XdgShortcut : public DesktopShortcut {
+public:
+    // Replaces <desktop>/<name>.desktop; the icon natus5.ico beside the program.
+    bool create(const QString& program, const QString& name, const QString& workDir) override;
+    static QString file(const QString& name);
+};

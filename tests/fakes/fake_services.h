@@ -102,16 +102,21 @@ public:
     bool isSet() const override { return on; }
     bool set(const QString& program, const QString& db) override
     {
+        if (fails)
+            return false;
         on = true;
         command = program + QLatin1Char(' ') + db;
         return true;
     }
     bool remove() override
     {
+        if (fails)
+            return false;
         on = false;
         return true;
     }
     bool on = false;
+    bool fails = false;  // the autostart folder cannot be written
     QString command;
 };
 
@@ -119,10 +124,13 @@ class FakeShortcut : public DesktopShortcut {
 public:
     bool create(const QString& program, const QString& name, const QString&) override
     {
+        if (fails)
+            return false;
         created.append(name + QLatin1Char('=') + program);
         return true;
     }
     QStringList created;
+    bool fails = false;
 };
 
 class FakeSystemInfo : public SystemInfo {

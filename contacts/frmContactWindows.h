@@ -1,0 +1,16 @@
+#pragma once
+// The windows and commands behind the contract of this subsystem: the
+// contact editor and the main window's contact commands on the host's lists.
+#include "contact_services.h"
+
+class RealContactWindows : public ContactWindows {
+public:
+    void showAddEdit(ContactHost& host, BirthEditRec& gBirthEdit) override;
+    void cmdAdd_Click(ContactHost& host) override;
+    void cmdEdit_Click(ContactHost& host) override;
+    void cmdDel_Click(ContactHost& host) override;
+    // The card windows and the note command come with the card editor.
+    void cmdJifen_Click(ContactHost&) override {}
+    void mnuAddJs_Click(ContactHost&) override {}
+    void showJfQuery(QWidget*) override {}
+};

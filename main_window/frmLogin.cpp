@@ -1,0 +1,75 @@
+#include "frmLogin.h"
+
+#include "password_lock.h"
+
+#include "core/database.h"
+#include "core/helpers.h"
+#include "platform/services.h"
+#include "ui/controls.h"
+#include "ui/skin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int kWidth = 4665;
+constexpr int kHeight = 1995;
+
+}  // namespace
+
+FrmLogin::FrmLogin(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(AppTitle() + QStringLiteral("[登录]"));
+    setFixedSize(tw(kWidth), tw(kHeight));
+
+    auto* label = new QLabel(QStringLiteral("密码:"), this);
+    label->setGeometry(tw(360), tw(375), tw(720), tw(300));
+    txtPwd_ = new QLineEdit(this);
+    txtPwd_->setObjectName(QStringLiteral("txtPwd"));
+    txtPwd_->setGeometry(tw(1080), tw(330), tw(3105), tw(360));
+    txtPwd_->setEchoMode(QLineEdit::Password);
+    txtPwd_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    txtPwd_->setMaxLength(kLockPasswordMax);
+
+    auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setGeometry(tw(1080), tw(900), tw(1215), tw(375));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &FrmLogin::cmdOK_Click);
+    auto* no = new QPushButton(QStringLiteral("取消(&N)"), this);
+    no->setObjectName(QStringLiteral("cmdNo"));
+    no->setGeometry(tw(2970), tw(900), tw(1215), tw(375));
+    connect(no, &QPushButton::clicked, this, &FrmLogin::cmdNo_Click);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setGeometry(0, tw(kHeight) - tw(330), tw(kWidth), tw(330));
+    panel_ = new QLabel(bar);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    bar->addPermanentWidget(panel_, 1);
+
+    ApplySkin(this);
+
+    // The right edge of the screen, the bottom edge on the taskbar's top.
+    const QRect screen = svc().screen->geometry();
+    move(screen.x() + screen.width() - width(), screen.y() + screen.height() - height() - GetTaskbarHeight());
+}
+
+QString FrmLogin::statusText() const { return panel_->text(); }
+
+void FrmLogin::cmdOK_Click()
+{
+    if (LoginAccepted(txtPwd_->text())) {
+        accept();
+        return;
+    }
+    txtPwd_->selectAll();
+    txtPwd_->setFocus();
+    panel_->setText(QStringLiteral("密码输入错误！"));
+}

@@ -1,0 +1,136 @@
+#include "setup_lists.h"
+
+#include "core/class_lists.h"
+#include "core/cz_dx.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+QString classTable(int k)
+{
+    if (k < 1 || k > 8)
+        return QString();
+    return ClassTableName(g().gTabType[2][size_t(k)]);
+}
+
+bool addDel(int flag, const QString& table, const QString& column, const QString& text)
+{
+    Db& cn = *g().gCnWork;
+    if (flag == 1)
+        return cn.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column +
+                           QStringLiteral(") VALUES (?)"),
+                       {text});
+    return cn.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
+                   {text});
+}
+
+bool isNumber(const QString& text, int maxDigits)
+{
+    static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]*$"));
+    return !text.isEmpty() && text.size() <= maxDigits && digits.match(text).hasMatch();
+}
+
+}  // namespace
+
+bool AddDelClassToMdb(int flag, int k, const QString& text)
+{
+    const QString table = classTable(k);
+    return !table.isEmpty() && addDel(flag, table, QStringLiteral("Class"), text);
+}
+
+bool AddDelChenhuToMdb(int flag, const QString& text)
+{
+    return addDel(flag, QStringLiteral("Chenhu"), QStringLiteral("Name"), text.trimmed());
+}
+
+QString CleanTsBmText(const QString& text)
+{
+    QString t = text;
+    t.remove(QRegularExpression(QStringLiteral("[\\r\\n\\t ]")));
+    return t;
+}
+
+QString CleanChenhuText(const QString& text)
+{
+    QString t = CleanTsBmText(text);
+    t.remove(QLatin1Char(','));
+    return t;
+}
+
+bool ChkJfLwInput(const QString& points, const QString& gift)
+{
+    if (points.trimmed().isEmpty() || gift.trimmed().isEmpty())
+        return false;
+    return isNumber(points.trimmed(), 8);
+}
+
+QString PaddedPoints(const QString& points) { return points.trimmed().rightJustified(8, QLatin1Char(' ')); }
+
+std::vector<GiftRow> ParseGiftList(const QString& strJfLw)
+{
+    std::vector<GiftRow> rows;
+    const QString text = strJfLw.trimmed();
+    if (text.isEmpty())
+        return rows;
+    const QStringList items = text.split(QLatin1Char(' '));
+    for (qsizetype i = 0; i + 1 < items.size(); i += 2)
+        rows.push_back({items[i].trimmed(), items[i + 1].trimmed()});
+    return rows;
+}
+
+bool MyJfLwHave(const std::vector<GiftRow>& rows, const QString& points)
+{
+    const QString p = points.trimmed();
+    return std::any_of(rows.begin(), rows.end(), [&](const GiftRow& r) { return r.points.trimmed() == p; });
+}
+
+void SortGiftRows(std::vector<GiftRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const GiftRow& a, const GiftRow& b) { return PaddedPoints(a.points) < PaddedPoints(b.points); });
+}
+
+QString GiftListText(std::vector<GiftRow> rows)
+{
+    SortGiftRows(rows);
+    QStringList items;
+    for (const GiftRow& r : rows)
+        items << r.points.trimmed() << r.gift.trimmed();
+    return items.join(QLatin1Char(' '));
+}
+
+JfRuleLoaded LoadJfRule()
+{
+    JfRuleLoaded l;
+    l.read = GetJfRuleFromMdb(l.int100Days, l.strJfLw, l.intTc) == 1;
+    return l;
+}
+
+JfRuleSave SaveJfRuleOnOk(const JfRuleLoaded& loaded, const QString& txt100Days, const QString& txtTc,
+                          const std::vector<GiftRow>& rows)
+{
+    const QString days = txt100Days.trimmed();
+    const QString tc = txtTc.trimmed();
+    if (!isNumber(days, 4))
+        return JfRuleSave::Bad100Days;
+    if (!isNumber(tc, 2))
+        return JfRuleSave::BadTc;
+    const QString gifts = GiftListText(rows);
+    if (days.toInt() == loaded.int100Days && gifts == loaded.strJfLw && tc.toInt() == loaded.intTc)
+        return JfRuleSave::Unchanged;
+    return EditJfRuleToMdb(days, gifts, int16_t(tc.toInt())) ? JfRuleSave::Saved : JfRuleSave::Failed;
+}
+
+QString JfRuleSaveMessage(JfRuleSave result)
+{
+    switch (result) {
+    case JfRuleSave::Bad100Days: return QStringLiteral(" 消费金额必须是大于等于1的整数！");
+    case JfRuleSave::BadTc: return QStringLiteral(" 介绍提成比例必须是[1-99]之间的整数！");
+    case JfRuleSave::Failed: return QStringLiteral("积分规则保存失败,请检查是否网络中断！");
+    default: return QString();
+    }
+}

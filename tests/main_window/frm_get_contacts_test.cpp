@@ -1,0 +1,129 @@
+#include "main_window/frmGet.h"
+
+#include "contacts/contact_services.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+#include "fakes/fake_services.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingContactWindows : NullContactWindows {
+    void cmdAdd_Click(ContactHost& h) override { calls << QStringLiteral("add"), host = &h; }
+    void cmdEdit_Click(ContactHost& h) override { calls << QStringLiteral("edit"), host = &h; }
+    void cmdDel_Click(ContactHost& h) override
+    {
+        calls << QStringLiteral("del %1").arg(h.selectedRows().size());
+        host = &h;
+    }
+    QStringList calls;
+    ContactHost* host = nullptr;
+};
+
+class FrmGetContactsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.newDb();
+        OpenStation(g(), path, QStringLiteral("MASTER"));
+        ASSERT_EQ(GetTabTypeFromMdb(), 1);
+        SetContactWindows(&windows);
+        w = new FrmGet;
+        w->MyDisplayBirth();
+        list = w->findChild<QTreeWidget*>(QStringLiteral("ListView1_0"));
+        list->setColumnCount(31);
+    }
+    void TearDown() override
+    {
+        delete w;
+        SetContactWindows(nullptr);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QTreeWidgetItem* addRow(int id, const QString& name, const QString& cls)
+    {
+        auto* item = new QTreeWidgetItem(list);
+        item->setData(0, Qt::UserRole, QStringLiteral("R%1").arg(id));
+        item->setText(0, name);
+        item->setText(1, QStringLiteral("客户"));
+        item->setText(2, cls);
+        item->setText(22, QStringLiteral("备注%1").arg(id));
+        return item;
+    }
+    TestFolder folder;
+    QString path;
+    RecordingContactWindows windows;
+    FrmGet* w = nullptr;
+    QTreeWidget* list = nullptr;
+};
+
+TEST_F(FrmGetContactsTest, ButtonsRunTheCommandsOnThisWindow)
+{
+    w->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+    w->findChild<QPushButton*>(QStringLiteral("cmdEdit"))->click();
+    EXPECT_EQ(windows.calls, (QStringList{QStringLiteral("add"), QStringLiteral("edit")}));
+    EXPECT_EQ(windows.host, static_cast<ContactHost*>(w));
+    EXPECT_EQ(w->tabCaption(), QStringLiteral("客户"));
+    EXPECT_EQ(w->editCaption(), QStringLiteral("修改(&M)"));
+}
+
+TEST_F(FrmGetContactsTest, DeleteKeyInATextBoxDeletesTheSelectedContacts)
+{
+    addRow(1, QStringLiteral("甲"), QString())->setSelected(true);
+    addRow(2, QStringLiteral("乙"), QString())->setSelected(true);
+    auto* text = new QLineEdit(w);
+    text->setText(QStringLiteral("群发内容"));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(text, &del);
+    EXPECT_EQ(windows.calls, QStringList{QStringLiteral("del 2")});
+    EXPECT_EQ(text->text(), QStringLiteral("群发内容"));
+
+    w->findChild<QPushButton*>(QStringLiteral("cmdDel"))->setEnabled(false);
+    QApplication::sendEvent(text, &del);
+    EXPECT_EQ(windows.calls.size(), 1);
+}
+
+TEST_F(FrmGetContactsTest, RowsSelectionAndProbesOfTheLists)
+{
+    addRow(1, QStringLiteral("甲"), QStringLiteral("A"));
+    addRow(2, QStringLiteral("甲"), QStringLiteral("B"));
+    addRow(3, QStringLiteral("乙"), QStringLiteral("A"));
+    w->SelAfterNetAddEdit(0, {QStringLiteral("R3"), QStringLiteral("R1"), QStringLiteral("R9")});
+    const QList<ContactRow> rows = w->selectedRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].key, QStringLiteral("R1"));
+    EXPECT_EQ(rows[1].position, 3);
+    EXPECT_EQ(rows[1].column(colBeizhu), QStringLiteral("备注3"));
+
+    EXPECT_TRUE(w->MyAboutHave(QStringLiteral("客户"), QStringLiteral(" 甲 "), QStringLiteral("B")));
+    EXPECT_FALSE(w->MyAboutHave(QStringLiteral("客户"), QStringLiteral("甲"), QStringLiteral("C")));
+    const QList<QStringList> found = w->MyAboutHaveItems(QStringLiteral("客户"), {QStringLiteral("甲")},
+                                                         {QStringLiteral("客户")}, {QStringLiteral("A")});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].size(), 15);
+    EXPECT_EQ(found[0][14], QStringLiteral("备注1"));
+
+    QList<bool> flags{false, false, false};
+    bool more = false;
+    const QList<QStringList> batch =
+        w->MyAboutHaveItems1({1, 2, 3}, flags, {QStringLiteral("甲"), QStringLiteral("甲"), QStringLiteral("乙")},
+                             {QStringLiteral("客户"), QStringLiteral("客户"), QStringLiteral("客户")},
+                             {QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("C")}, more);
+    EXPECT_TRUE(more);
+    EXPECT_EQ(flags, (QList<bool>{true, true, false}));
+    EXPECT_EQ(batch.size(), 2);
+
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("丙")).set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
+    EXPECT_EQ(w->MyTelHave(QStringLiteral("13900000001")), 1);
+    EXPECT_EQ(w->MyTelHave(QStringLiteral("13900000002")), -1);
+    EXPECT_EQ(w->MyTelHave(QStringLiteral(" ")), -1);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "main_window/password_lock.h"
+
+#include "core/lock_password.h"
+#include "core/settings.h"
+#include "core/station.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PasswordLockTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.newDb();
+        OpenStation(g(), path);
+    }
+    void setStored(const QString& pwd) { g().gSetup.strClient = LockPasswordStoredForm(pwd); }
+    TestFolder folder;
+    QString path;
+};
+
+TEST_F(PasswordLockTest, WithoutAPasswordAnEmptyOrBlankEntryOpensTheLock)
+{
+    EXPECT_TRUE(LoginAccepted(QString()));
+    EXPECT_TRUE(LoginAccepted(QStringLiteral("   ")));
+    EXPECT_FALSE(LoginAccepted(QStringLiteral("1")));
+}
+
+TEST_F(PasswordLockTest, ChangeChecksRunInOrder)
+{
+    setStored(QStringLiteral("abc"));
+    struct Case {
+        const char *oldPwd, *newPwd, *newPwd1, *message, *box;
+    };
+    const Case cases[] = {
+        // A wrong current password is told first, even when the new ones differ.
+        {"abd", "x", "y", "当前密码错误！", "txtOld"},
+        {"", "x", "x", "当前密码错误！", "txtOld"},
+        {" abc ", "x", "y", "新密码2次输入的不一致！", "txtNew1"},
+        {"abc", "abc", "abc", "新密码和当前密码相同！", "txtNew"},
+        {"abc", " abc", "abc ", "新密码和当前密码相同！", "txtNew"},
+        {"abc", "x1", " x1 ", "", ""},
+        {"abc", "", "  ", "", ""},  // an empty new password is accepted
+    };
+    for (const Case& c : cases) {
+        const PasswordRefusal r = CheckPasswordChange(QString::fromUtf8(c.oldPwd), QString::fromUtf8(c.newPwd),
+                                                      QString::fromUtf8(c.newPwd1));
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.oldPwd << "/" << c.newPwd << "/" << c.newPwd1;
+        EXPECT_EQ(r.box, QString::fromUtf8(c.box));
+    }
+}
+
+TEST_F(PasswordLockTest, TheNewPasswordIsSavedAsItsFormOnly)
+{
+    EXPECT_EQ(SaveNewLockPassword(QStringLiteral(" 8888 ")), QStringLiteral("密码修改成功！"));
+    const QString stored = ValueOn(path, QStringLiteral("SELECT strClient FROM tishidata")).toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("8888")));
+    EXPECT_TRUE(LockPasswordMatches(QStringLiteral("8888"), stored));
+    ASSERT_TRUE(GetSetupFromMdb());
+    EXPECT_TRUE(LoginAccepted(QStringLiteral("8888")));
+    EXPECT_FALSE(LoginAccepted(QString()));
+
+    // Back to no password: the empty form.
+    EXPECT_EQ(SaveNewLockPassword(QString()), QStringLiteral("密码修改成功！"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT strClient FROM tishidata")).toString(), QString());
+}
+
+TEST_F(PasswordLockTest, AFailedSaveSaysSoAndKeepsTheNewFormForTheRun)
+{
+    ExecOn(path, QStringLiteral("DELETE FROM tishidata"));
+    EXPECT_EQ(SaveNewLockPassword(QStringLiteral("1")), QStringLiteral("数据库访问错误，密码修改失败！"));
+    EXPECT_TRUE(LoginAccepted(QStringLiteral("1")));
+}
+
+}  // namespace
