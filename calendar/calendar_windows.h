@@ -17,6 +17,9 @@ public:
     // Shows frmWNL in the mode of g().gWnlMode.
     virtual void showWnl() = 0;
     virtual void unloadWnl() = 0;
+    // Redraws the calendar's month (its year list's click), which rebuilds
+    // gWnlDay and gWnlList; the day list calls it after an edit.
+    virtual void cboYear_Click() = 0;
 
     // The pickers, modal over `owner` with their top-left corner at (left, top)
     // in twips; gModal is 2 while one is up over a modal dialog.
@@ -34,6 +37,7 @@ public:
     bool available() const override { return false; }
     void showWnl() override {}
     void unloadWnl() override {}
+    void cboYear_Click() override {}
     void showInDate(QWidget*, int, int, QString&, QString&) override {}
     void showInDate1(QWidget*, int, int, QString&, QString&) override {}
     void showMonthDay(QWidget*, int, int, bool, QString&, QString&, bool& gMonthDayOK) override

@@ -57,6 +57,10 @@ public:
 class ContactWindows {
 public:
     virtual ~ContactWindows() = default;
+    // The editor's hand-over the record commands work on; the main window
+    // sets ViewOnly and JfViewOnly in it before a double-click or a find opens
+    // a contact.
+    virtual BirthEditRec& gBirthEdit() = 0;
     // frmAddEdit, modal over the host's window inside the modal bracket, with
     // the hand-over filled; the result comes back in it.
     virtual void showAddEdit(ContactHost& host, BirthEditRec& gBirthEdit) = 0;
@@ -107,6 +111,7 @@ public:
 
 class NullContactWindows : public ContactWindows {
 public:
+    BirthEditRec& gBirthEdit() override { return edit_; }
     void showAddEdit(ContactHost&, BirthEditRec& gBirthEdit) override
     {
         gBirthEdit.OK = false;
@@ -118,6 +123,9 @@ public:
     void cmdJifen_Click(ContactHost&) override {}
     void mnuAddJs_Click(ContactHost&) override {}
     void showJfQuery(QWidget*) override {}
+
+private:
+    BirthEditRec edit_;
 };
 
 inline ContactServices& contactServices() { return Seam<ContactServices, NullContactServices>::get(); }

@@ -79,6 +79,8 @@ private:
 
 }  // namespace
 
+BirthEditRec& RealContactWindows::gBirthEdit() { return cs().gBirthEdit; }
+
 void RealContactWindows::showAddEdit(ContactHost& host, BirthEditRec& gBirthEdit)
 {
     cs().gBirthEdit = gBirthEdit;

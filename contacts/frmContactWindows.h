@@ -5,6 +5,7 @@
 
 class RealContactWindows : public ContactWindows {
 public:
+    BirthEditRec& gBirthEdit() override;
     void showAddEdit(ContactHost& host, BirthEditRec& gBirthEdit) override;
     void cmdAdd_Click(ContactHost& host) override;
     void cmdEdit_Click(ContactHost& host) override;

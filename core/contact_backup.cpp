@@ -1,5 +1,6 @@
 #include "contact_backup.h"
 
+#include "backup_target.h"
 #include "contact_cache.h"
 #include "date_text.h"
 #include "station.h"
@@ -21,7 +22,7 @@ const QString& shortDateFormat()
 
 QString accessErrorText() { return QStringLiteral("严重警告:生日自动备份时文件访问出错！"); }
 
-// Lines are gathered and converted to the code page a chunk at a time.
+// Lines, in the code page, are written a chunk at a time.
 constexpr qsizetype kFlushAt = 64 * 1024;
 
 // A date in the short format, yyyy-MM-dd.
@@ -44,11 +45,38 @@ QString shortDate(const QDate& d)
     return t;
 }
 
-QString solarDate(const QString& text)
+// Appends a field's value on its one line: trimmed, each line break (CR LF,
+// a lone CR or LF) written as ">>" as remarks store them, a TAB as a blank,
+// so every line keeps its 50 fields.
+void appendText(QString& line, QStringView value)
+{
+    const QStringView t = value.trimmed();
+    qsizetype plain = 0;
+    while (plain < t.size() && t[plain] != u'\t' && t[plain] != u'\r' && t[plain] != u'\n')
+        ++plain;
+    line += t.left(plain);
+    for (qsizetype i = plain; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'\t') {
+            line += QLatin1Char(' ');
+        } else if (c == u'\r' || c == u'\n') {
+            line += QLatin1String(">>");
+            if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+}
+
+void appendSolarDate(QString& line, const QString& text)
 {
     const QDate d = GlTextToDate(text);
     // An unreadable solar text is written as it stands rather than dropped.
-    return d.isValid() ? shortDate(d) : text.trimmed();
+    if (d.isValid())
+        line += shortDate(d);
+    else
+        appendText(line, text);
 }
 
 // Two fields: the date and how it is reminded; two empty fields for no date.
@@ -60,27 +88,33 @@ void appendPair(QString& line, const QString& text, const QString& sep)
         return;
     }
     if (text.startsWith(QStringLiteral("公历"))) {
-        line += solarDate(text.mid(2));
+        appendSolarDate(line, text.mid(2));
         line += QStringLiteral("\t按公历提醒");
         return;
     }
     // Lunar: year, month (a leap month keeps its "闰"), day by their positions.
     QString month = text.mid(7, 3);
     month.remove(QLatin1Char(' '));
-    line += text.mid(2, 4).trimmed() + sep + month + sep + text.mid(11, 2).trimmed();
+    appendText(line, QStringView(text).mid(2, 4));
+    line += sep;
+    appendText(line, month);
+    line += sep;
+    appendText(line, QStringView(text).mid(11, 2));
     line += QStringLiteral("\t按农历提醒");
 }
 
 void appendField(QString& line, const QString& value)
 {
     line += QLatin1Char('\t');
-    line += value.trimmed();
+    appendText(line, value);
 }
 
-QString withPrefix(const QString& tel)
+void appendPhone(QString& line, const QString& tel)
 {
-    const QString t = tel.trimmed();
-    return t.isEmpty() ? t : QStringLiteral("T:") + t;
+    line += QLatin1Char('\t');
+    if (!QStringView(tel).trimmed().isEmpty())
+        line += QLatin1String("T:");
+    appendText(line, tel);
 }
 
 }  // namespace
@@ -137,11 +171,11 @@ QString BirthBackupDateSeparator()
 
 void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
 {
-    line += r.About.trimmed();
+    appendText(line, r.About);
     appendField(line, r.Type);
     appendField(line, r.Class);
-    appendField(line, withPrefix(r.Tel));
-    appendField(line, withPrefix(r.gdTel));
+    appendPhone(line, r.Tel);
+    appendPhone(line, r.gdTel);
     appendPair(line, r.strSr, sep);
     appendPair(line, r.strHr, sep);
     appendField(line, r.No);
@@ -166,7 +200,7 @@ void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
     }
     line += QLatin1Char('\t');
     if (IsNonBlank(r.strHfr))
-        line += solarDate(r.strHfr);
+        appendSolarDate(line, r.strHfr);
 }
 
 // ---------------------------------------------------------------------------
@@ -192,18 +226,22 @@ bool BirthBackup::begin(int turn)
     }
     target_ = BirthBackupFileOfTurn(base, turn);
     s.gTxStatus[1].clear();
+    temp_ = target_ + QStringLiteral(".tmp");
+    if (IsDatabaseFile(base) || IsDatabaseFile(target_) || IsDatabaseFile(temp_)) {
+        SetPanel(1, accessErrorText());
+        return false;
+    }
 
     sep_ = BirthBackupDateSeparator();
-    temp_ = target_ + QStringLiteral(".tmp");
     file_.setFileName(temp_);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         SetPanel(1, accessErrorText());
         return false;
     }
     on_ = true;
-    text_ = BirthBackupTitles().join(QLatin1Char('\t'));
-    text_ += QStringLiteral("\r\n");
-    text_.reserve(kFlushAt + 4096);
+    bytes_.reserve(kFlushAt + 4096);
+    AppendAnsi(bytes_, BirthBackupTitles().join(QLatin1Char('\t')));
+    bytes_ += "\r\n";
     if (!flush()) {
         fail();
         return false;
@@ -212,13 +250,22 @@ bool BirthBackup::begin(int turn)
     return true;
 }
 
-void BirthBackup::write(const BirthRow& row)
+QByteArray BirthBackup::lineOf(const BirthRow& row)
+{
+    line_.resize(0);  // keeps its capacity for the next rows
+    AppendBirthBackupLine(line_, row, sep_);
+    QByteArray bytes;
+    AppendAnsi(bytes, line_);
+    bytes += "\r\n";
+    return bytes;
+}
+
+void BirthBackup::writeLine(const QByteArray& line)
 {
     if (!on_)
         return;
-    AppendBirthBackupLine(text_, row, sep_);
-    text_ += QStringLiteral("\r\n");
-    if (text_.size() >= kFlushAt && !flush())
+    bytes_ += line;
+    if (bytes_.size() >= kFlushAt && !flush())
         fail();
 }
 
@@ -231,7 +278,9 @@ void BirthBackup::finish()
         return;
     }
     file_.close();
-    if (file_.error() != QFileDevice::NoError || !SyncFile(temp_) || !ReplaceFile(temp_, target_)) {
+    // Not flushed to the disk first: a killed program still leaves the file
+    // whole, and a power cut costs at most this turn's file of six.
+    if (file_.error() != QFileDevice::NoError || !ReplaceFile(temp_, target_, false)) {
         fail();
         return;
     }
@@ -246,15 +295,13 @@ void BirthBackup::abandon()
     on_ = false;
     file_.close();
     QFile::remove(temp_);
-    text_.clear();
+    bytes_.clear();
 }
 
 bool BirthBackup::flush()
 {
-    const QByteArray bytes = ToAnsi(text_);
-    text_.resize(0);  // keeps its capacity for the next lines
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
+    const char* p = bytes_.constData();
+    qint64 left = bytes_.size();
     while (left > 0) {
         const qint64 n = file_.write(p, left);
         if (n <= 0)
@@ -262,6 +309,7 @@ bool BirthBackup::flush()
         p += n;
         left -= n;
     }
+    bytes_.resize(0);  // keeps its capacity for the next lines
     return true;
 }
 

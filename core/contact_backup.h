@@ -37,9 +37,11 @@ public:
     // backup for this load.
     bool begin(int turn);
     bool isOn() const { return on_; }
-    // Adds a row's line. A failure switches the backup off for this load and
-    // shows the warning; the load goes on.
-    void write(const BirthRow& row);
+    // A row's line in the code page, with its line end.
+    QByteArray lineOf(const BirthRow& row);
+    // Adds a line made by lineOf. A failure switches the backup off for this
+    // load and shows the warning; the load goes on.
+    void writeLine(const QByteArray& line);
     // After a good load: completes the file and shows the completion.
     void finish();
     // After a failed load: drops the temporary file.
@@ -56,5 +58,6 @@ private:
     QString temp_;
     QString sep_;
     QFile file_;
-    QString text_;  // lines not yet written
+    QByteArray bytes_;  // lines not yet written
+    QString line_;      // the line being built
 };

@@ -6,15 +6,46 @@
 #include "station.h"
 #include "stations.h"
 
+#include "platform/ansi_codec.h"
+
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
-// Captions sort by their GB18030 bytes, the order of the code page.
+// In key order; the order of the cache is made in memory (see cacheOrder).
 const QString& loadSql()
 {
-    static const QString sql = QStringLiteral("select * from birthday order by [Type] COLLATE GB,[Id]");
+    static const QString sql = QStringLiteral("select * from birthday order by [Id]");
     return sql;
+}
+
+// The order of the cache: by category caption as the code page orders it
+// (its GB18030 bytes), then by Id. `types` holds each row's caption in Id
+// order. A handful of captions is ranked once instead of sorting the rows in
+// the database by a collation called for every comparison.
+std::vector<int> cacheOrder(const std::vector<QString>& types)
+{
+    QHash<QString, int> rankOf;
+    for (const QString& t : types)
+        rankOf.insert(t, 0);
+    std::vector<std::pair<QByteArray, QString>> captions;
+    captions.reserve(size_t(rankOf.size()));
+    for (auto it = rankOf.cbegin(); it != rankOf.cend(); ++it)
+        captions.emplace_back(ToAnsi(it.key()), it.key());
+    std::sort(captions.begin(), captions.end());
+    for (size_t i = 0; i < captions.size(); ++i)
+        rankOf[captions[i].second] = int(i);
+
+    std::vector<int> rank(types.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        rank[i] = rankOf.value(types[i]);
+    std::vector<int> order(types.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&rank](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+    return order;
 }
 
 // Values that repeat in nearly every row share one copy instead of one
@@ -237,6 +268,7 @@ int GetBirthFromMdb()
 {
     Station& s = g();
     s.gBkupTurn = (s.gBkupTurn + 1) % 6;
+    FlagLoad flag(1);
     BirthBackup backup;
     if (s.isMaster())
         backup.begin(s.gBkupTurn);
@@ -244,10 +276,16 @@ int GetBirthFromMdb()
     Db& cn = *s.gCnWork;
     // Built aside and swapped in only when complete: a failed load keeps the
     // previous cache whole.
-    std::vector<BirthRec> fresh;
+    std::vector<BirthRec> read;
+    std::vector<QString> types;
+    std::vector<QByteArray> lines;
     // Counting the rows first would cost a second pass over the table; the
-    // count rarely moves between loads, so the last one sizes the list.
-    fresh.reserve(s.gBirth.size() + s.gBirth.size() / 32 + 16);
+    // count rarely moves between loads, so the last one sizes the lists.
+    const size_t expected = s.gBirth.size() + s.gBirth.size() / 32 + 16;
+    read.reserve(expected);
+    types.reserve(expected);
+    if (backup.isOn())
+        lines.reserve(expected);
     {
         Query q(cn, loadSql());
         BirthColumns cols;
@@ -259,12 +297,13 @@ int GetBirthFromMdb()
                     break;
                 for (QString* t : {&row.Type, &row.Class, &row.Chenhu, &row.NoType})
                     pool.intern(*t);
-                BirthRec& rec = fresh.emplace_back();
+                BirthRec& rec = read.emplace_back();
                 rec.Flags = BirthFlags(row);
                 FillBirthRec(row, rec);
                 rec.Beizhu = CachedRemark(row.Beizhu);
+                types.push_back(row.Type);
                 if (backup.isOn())
-                    backup.write(row);
+                    lines.push_back(backup.lineOf(row));
             }
         }
         if (!q.ok()) {
@@ -272,13 +311,19 @@ int GetBirthFromMdb()
             return AdoErrorCode(cn);
         }
     }
-    if (fresh.capacity() > fresh.size() + fresh.size() / 8 + 64)
-        fresh.shrink_to_fit();
+    // The backup's lines follow the order of the cache.
+    const std::vector<int> order = cacheOrder(types);
+    std::vector<BirthRec> fresh;
+    fresh.reserve(read.size());
+    for (int i : order) {
+        fresh.push_back(std::move(read[size_t(i)]));
+        if (backup.isOn())
+            backup.writeLine(lines[size_t(i)]);
+    }
     s.gBirth.swap(fresh);
     s.gBirthHave = !s.gBirth.empty();
 
-    if (StationSyncs())
-        ClearMyFlag1();
+    flag.done();
     backup.finish();
     return 1;
 }

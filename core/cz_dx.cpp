@@ -11,6 +11,7 @@ int GetCzDxFromMdb()
 {
     Station& s = g();
     Db& cn = *s.gCnWork;
+    FlagLoad flag(3);
     std::vector<CzDxRec> list;
     {
         Query q(cn, QStringLiteral("SELECT ID, CzDxDay, CzDxContent FROM CzDx ORDER BY CzDxDay"));
@@ -30,8 +31,7 @@ int GetCzDxFromMdb()
     if (list.empty())
         list.push_back(CzDxRec{});
     s.gCzDx = std::move(list);
-    if (StationSyncs())
-        ClearMyFlag3();
+    flag.done();
     return 1;
 }
 

@@ -21,7 +21,8 @@ bool openExisting(const QString& path, Db& db)
 {
     if (!db.open(path, g().dbKey, false))
         return false;
-    if (!probeSchema(db)) {
+    // A file we cannot change would fail every save later on.
+    if (!probeSchema(db) || !db.checkWritable()) {
         const QList<DbError> errors = db.errors();
         db.close();
         for (const DbError& e : errors)
@@ -97,9 +98,9 @@ bool CreateDatabase(const QString& path, const QString& key)
         return false;
     {
         Db db;
-        if (!db.open(fresh, key, true))
-            return false;
-        if (!db.begin() || !db.execScript(sql) || !db.commit()) {
+        // Incremental mode lets the start's compaction cost what it frees.
+        if (!db.open(fresh, key, true) || !db.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) ||
+            !db.begin() || !db.execScript(sql) || !db.commit()) {
             db.close();
             QFile::remove(fresh);
             return false;

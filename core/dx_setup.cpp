@@ -77,6 +77,7 @@ int GetDxSetupFromMdb()
 {
     Station& s = g();
     Db& cn = *s.gCnWork;
+    FlagLoad flag(2);
     DxSetupRec r;
     bool ok = false;
     {
@@ -114,8 +115,7 @@ int GetDxSetupFromMdb()
 
     s.gDxSetup = r;
     showDxUser(r.DxUser);
-    if (StationSyncs())
-        ClearMyFlag2();
+    flag.done();
     return 1;
 }
 

@@ -8,7 +8,7 @@
 // General settings of this station: the row of tishidata, in column order.
 struct SetupRec {
     FixedText<1> strC_S;
-    FixedText<50> strServer;
+    FixedText<255> strServer;
     uint8_t intQipao = 0;
     uint8_t intQpInit = 0;
     uint8_t intQpTime = 0;

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "lunar.h"
+#include "schema_upgrade.h"
 #include "settings.h"
 #include "slave_copy.h"
 #include "station.h"
@@ -24,11 +25,44 @@ void step(int n)
         gCompactStepHook(n);
 }
 
-// The database key is a setting of the installation, kept beside the program.
-QString readDbKey(const QString& programDir)
+// The database key is a setting of the installation, kept beside the program;
+// without the setting the installed files' key applies. False, with the box
+// naming the setting, when it is there but reads as empty (an empty value, or
+// one the settings reader turns into a list).
+bool readDbKey(const QString& programDir, QString& key)
 {
-    QSettings ini(QDir(programDir).filePath(QStringLiteral("natus5.ini")), QSettings::IniFormat);
-    return ini.value(QStringLiteral("Database/Password"), DbDefaultKey()).toString();
+    const QString path = QDir(programDir).filePath(QStringLiteral("natus5.ini"));
+    const QString name = QStringLiteral("Database/Password");
+    QSettings ini(path, QSettings::IniFormat);
+    if (!ini.contains(name)) {
+        key = DbDefaultKey();
+        return true;
+    }
+    const QVariant v = ini.value(name);
+    key = v.typeId() == QMetaType::QString ? v.toString() : QString();
+    if (!key.isEmpty())
+        return true;
+    svc().prompter->msgBox(QStringLiteral("设置文件") + path + QStringLiteral("中的数据库密码设置[Database] Password") +
+                               QStringLiteral("为空或无效,无法打开生日数据库!请改正该设置(或删除该项以使用缺省密码)后重试。"),
+                           AppTitle(), MsgIcon::Critical);
+    return false;
+}
+
+// The compaction proper. A file in incremental mode gives its free pages
+// back at a cost that grows with them, not with the file; any other file is
+// rebuilt once by VACUUM, which also switches it to that mode.
+bool reclaimFreePages(Db& db)
+{
+    bool incremental = false;
+    {
+        Query mode(db, QStringLiteral("PRAGMA auto_vacuum"));
+        incremental = mode.next() && mode.integer(0) == 2;
+        if (!mode.ok())
+            return false;
+    }
+    if (incremental)
+        return db.exec(QStringLiteral("PRAGMA incremental_vacuum"));
+    return db.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) && db.exec(QStringLiteral("VACUUM"));
 }
 
 }  // namespace
@@ -64,12 +98,10 @@ bool CompactBkupMdb()
         return false;
     step(1);
 
-    // An attached database opens with the main one's flags, so the connection
-    // may create files (the temporary copy); the database itself must exist.
     if (!QFileInfo(s.gDbPath).isFile())
         return false;
     Db db;
-    if (!db.open(s.gDbPath, s.dbKey, true))
+    if (!db.open(s.gDbPath, s.dbKey, false))
         return false;
     {
         Query probe(db, QStringLiteral("SELECT version FROM schema_version"));
@@ -77,23 +109,19 @@ bool CompactBkupMdb()
         if (!probe.ok())
             return false;
     }
-    // In place: other stations may hold the file open, so it is never replaced.
-    // VACUUM is atomic through the journal.
-    if (!db.exec(QStringLiteral("VACUUM")))
+    // In place: other stations may hold the file open, so it is never
+    // replaced. Both forms are atomic through the journal.
+    if (!reclaimFreePages(db))
         return false;
     step(2);
 
-    if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS bak KEY ?"), {tmp, s.dbKey}))
-        return false;
-    Query exp(db, QStringLiteral("SELECT sqlcipher_export('bak')"));
-    exp.next();
-    const bool exported = exp.ok();
-    db.exec(QStringLiteral("DETACH DATABASE bak"));
-    db.close();
-    if (!exported) {
+    // The backup is the file's own bytes, taken under a read lock: no second
+    // encryption of the whole file.
+    if (!db.copyFileTo(tmp)) {
         QFile::remove(tmp);
         return false;
     }
+    db.close();
     step(3);
     if (!SyncFile(tmp))
         return false;
@@ -120,14 +148,17 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     s.gComputer = GetComputerNameWmi();
 
     const QString programDir = svc().system->programDir();
-    s.dbKey = readDbKey(programDir);
+    if (!readDbKey(programDir, s.dbKey))
+        return false;
     s.gCommandLine = commandLine;
     if (commandLine.isEmpty()) {
         s.gAppPath = programDir;
         s.gDbPath = QDir(programDir).filePath(DbFileName());
-        // A missing default database is created with its tables and seed rows;
-        // a file named on the command line never is.
-        if (!QFileInfo::exists(s.gDbPath))
+        // Only a first run (no database and no backup of one) creates the
+        // default database; a file named on the command line never is. With
+        // the backup present the open below fails and its box advises to
+        // rename the backup, which must therefore stay untouched.
+        if (!QFileInfo::exists(s.gDbPath) && !QFileInfo::exists(s.dataDir() + DbBakFileName()))
             CreateDatabase(s.gDbPath, s.dbKey);
     } else {
         s.gAppPath.clear();
@@ -145,6 +176,10 @@ bool Main(const QString& commandLine, const HandOver& handOver)
                                title, MsgIcon::Critical);
         return false;
     }
+
+    // A file of an earlier version gets the current schema; should that fail
+    // it keeps working in its old form and the next start tries again.
+    UpgradeSchema(s.gCnLocal);
 
     if (!GetSetupFromMdb()) {
         s.gCnLocal.close();

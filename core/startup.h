@@ -18,5 +18,5 @@ bool IsAutoRun();
 void FillSkinColors();
 
 // Test seam: called between the steps of the compaction (1 tmp removed,
-// 2 compacted, 3 exported, 4 synced, 5 renamed).
+// 2 compacted, 3 copied, 4 synced, 5 renamed).
 extern std::function<void(int step)> gCompactStepHook;

@@ -77,17 +77,15 @@ struct Station {
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 
-    // ---- hand-overs of the date pickers, the duplicate probes and the
-    // category rename ----
-    QString gDateGl;
-    QString gDateNl;
-    bool gMonthDayGl = false;
-    bool gMonthDayOK = false;
-    std::array<QString, 42> gWnlTip;
-    // Rows of 15 fields for the duplicate confirmation.
-    std::vector<std::array<QString, 15>> gConfirmExist;
-    std::vector<std::array<QString, 15>> gConfirmBatch;
+    // ---- hand-overs of the date pickers and the category rename ----
+    std::array<QString, 42> gWnlTip;  // the day cells' tooltips
     QString gNewType;
+    // The calendar's hand-overs to the day list and the today list.
+    int gWnlCell = 0;
+    std::array<QString, 42> gWnlDay;
+    std::array<QString, 42> gWnlList;
+    int gWnlWidth = 0;   // twips
+    int gWnlHeight = 0;  // twips
 
     // ---- reminder texts ----
     QString gTxToday;

@@ -18,7 +18,10 @@ void setOthers(int flag)
 
 void clearMine(int flag)
 {
-    g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '0' WHERE name = ?").arg(flag), {myName()});
+    // A flag already lowered is left alone: the loads of every start then
+    // write nothing to the file.
+    g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '0' WHERE name = ? AND flag%1 IS NOT '0'").arg(flag),
+                      {myName()});
 }
 
 }  // namespace
@@ -62,3 +65,34 @@ void ClearMyFlag0() { clearMine(0); }
 void ClearMyFlag1() { clearMine(1); }
 void ClearMyFlag2() { clearMine(2); }
 void ClearMyFlag3() { clearMine(3); }
+
+FlagLoad::FlagLoad(int flag) : flag_(flag), cn_(g().gCnWork)
+{
+    if (!StationSyncs())
+        return;
+    if (cn_->inTransaction()) {
+        clear_ = true;  // the caller's transaction holds the lock already
+        return;
+    }
+    own_ = cn_->begin();
+    clear_ = own_;
+}
+
+FlagLoad::~FlagLoad()
+{
+    if (own_)
+        cn_->rollback();
+}
+
+void FlagLoad::done()
+{
+    if (!clear_)
+        return;
+    clear_ = false;
+    clearMine(flag_);
+    if (own_) {
+        own_ = false;
+        if (!cn_->commit())
+            cn_->rollback();
+    }
+}

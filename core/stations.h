@@ -3,6 +3,8 @@
 // 0 categories, 1 contacts, 2 SMS settings, 3 growth-SMS list.
 #include <array>
 
+class Db;
+
 // Registers this station (name in upper case, flags "0"); an existing row
 // keeps its flags and nothing is shown.
 void AddComputerToMdb();
@@ -23,3 +25,25 @@ void ClearMyFlag3();
 // Whether this station lowers its flags and reads shared state: a master
 // always, a slave only while online.
 bool StationSyncs();
+
+// A loader's read and the lowering of its flag in one write transaction on
+// gCnWork: a change another station makes meanwhile waits for the commit and
+// raises the flag again after it, so it is never lost. Begun only when the
+// station syncs; when the transaction cannot begin the read goes on alone and
+// the flag stays set for the next poll.
+class FlagLoad {
+public:
+    explicit FlagLoad(int flag);
+    // Without done() (a failed read) the flag stays as it was.
+    ~FlagLoad();
+    FlagLoad(const FlagLoad&) = delete;
+    FlagLoad& operator=(const FlagLoad&) = delete;
+    // After a good read: lowers the flag and commits; failures are ignored.
+    void done();
+
+private:
+    int flag_;
+    Db* cn_ = nullptr;
+    bool clear_ = false;  // the station lowers its flags
+    bool own_ = false;    // this object began the transaction
+};

@@ -56,10 +56,10 @@ int GetTabTypeFromMdb()
 {
     Station& s = g();
     Db& cn = *s.gCnWork;
+    FlagLoad flag(0);
     if (!readTabs(cn, s.gTabType))
         return AdoErrorCode(cn);
-    if (StationSyncs())
-        ClearMyFlag0();
+    flag.done();
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "backup_triggers.h"
 
+#include "core/backup_target.h"
 #include "core/station.h"
 #include "core/text_sink.h"
 #include "exchange/exchange_services.h"
@@ -9,9 +10,12 @@
 
 namespace {
 
-// The folder a chosen file lives in must exist; a path without a folder has none.
-bool folderExists(const QString& path)
+// The folder a chosen file lives in must exist; a path without a folder has
+// none. A database file is never a backup target.
+bool usableTarget(const QString& path)
 {
+    if (IsDatabaseFile(path))
+        return false;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return false;
@@ -31,7 +35,7 @@ void MyAutoBkupV5()
     if (st.intAutoBkup != 1)
         return;
     const QString path = st.strAutoBkup.trimmed();
-    if (!folderExists(path)) {
+    if (!usableTarget(path)) {
         SetPanel(1, QStringLiteral("生日自动备份文件路径不可存取，生日记录自动备份失败!"));
         return;
     }
@@ -51,7 +55,7 @@ bool targetOf(uint8_t on, const QString& chosen, const char* defaultName, const 
         return true;
     }
     path = chosen.trimmed();
-    if (folderExists(path))
+    if (usableTarget(path))
         return true;
     SetPanel(1, QString::fromUtf8(missing));
     return false;

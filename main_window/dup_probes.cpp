@@ -5,17 +5,18 @@
 #include "core/station.h"
 #include "core/tab_type.h"
 
-#include <array>
+#include <algorithm>
+
 
 namespace {
 
 constexpr int kConfirmColumns[15] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14, 18, 19, 20, 22};
 
-std::array<QString, 15> confirmRow(const ContactListModel& l, int row)
+QStringList confirmRow(const ContactListModel& l, int row)
 {
-    std::array<QString, 15> r;
-    for (size_t f = 0; f < 15; ++f)
-        r[f] = TrimBlanks(l.text(row, kConfirmColumns[f]));
+    QStringList r;
+    for (int col : kConfirmColumns)
+        r << TrimBlanks(l.text(row, col));
     return r;
 }
 
@@ -54,49 +55,49 @@ bool MyAboutHave(const ContactLists& lists, const QString& category, const QStri
     return false;
 }
 
-void MyAboutHaveItems(const ContactLists& lists, const QString& category, const QStringList& names,
-                      const QStringList& categories, const QStringList& departments)
+QList<QStringList> MyAboutHaveItems(const ContactLists& lists, const QString& category, const QStringList& names,
+                                    const QStringList& categories, const QStringList& departments)
 {
-    auto& out = g().gConfirmExist;
-    out.clear();
+    QList<QStringList> out;
     const ContactListModel& l = listOf(lists, category);
     const qsizetype n = std::min({names.size(), categories.size(), departments.size()});
     for (int row = 0; row < l.count(); ++row)
         for (qsizetype j = 0; j < n; ++j)
             if (rowMatches(l, row, names[j], categories[j], departments[j])) {
-                out.push_back(confirmRow(l, row));
+                out << confirmRow(l, row);
                 break;
             }
+    return out;
 }
 
-bool MyAboutHaveItems1(const ContactLists& lists, int selected, const std::vector<int32_t>& positions,
-                       std::vector<bool>& flags, const QStringList& names, const QStringList& categories,
-                       const QStringList& departments)
+QList<QStringList> MyAboutHaveItems1(const ContactLists& lists, int selected, const QList<int>& positions,
+                                     QList<bool>& flags, const QStringList& names, const QStringList& categories,
+                                     const QStringList& departments, bool& more)
 {
-    auto& out = g().gConfirmBatch;
-    out.clear();
-    const size_t n = std::min({positions.size(), flags.size(), size_t(names.size()), size_t(categories.size()),
-                               size_t(departments.size())});
-    for (size_t i = 0; i + 1 < n; ++i) {
+    QList<QStringList> out;
+    more = false;
+    const qsizetype n =
+        std::min({positions.size(), flags.size(), names.size(), categories.size(), departments.size()});
+    for (qsizetype i = 0; i + 1 < n; ++i) {
         if (flags[i])
             continue;
-        for (size_t j = i + 1; j < n; ++j)
-            if (!flags[j] && names[qsizetype(i)] == names[qsizetype(j)] &&
-                categories[qsizetype(i)] == categories[qsizetype(j)] &&
-                departments[qsizetype(i)] == departments[qsizetype(j)]) {
+        for (qsizetype j = i + 1; j < n; ++j)
+            if (!flags[j] && names[i] == names[j] && categories[i] == categories[j] &&
+                departments[i] == departments[j]) {
                 flags[i] = true;
                 flags[j] = true;
             }
     }
     if (selected < 0 || selected >= kListCount)
-        return false;
+        return out;
     const ContactListModel& l = lists.list(selected);
-    for (size_t j = 0; j < n; ++j) {
+    for (qsizetype j = 0; j < n; ++j) {
         const int row = positions[j] - 1;
         if (flags[j] && row >= 0 && row < l.count())
-            out.push_back(confirmRow(l, row));
+            out << confirmRow(l, row);
     }
-    return out.size() > 1;
+    more = out.size() > 1;
+    return out;
 }
 
 int16_t MyTelHave(const QString& tel) { return numberHave("Tel", tel); }

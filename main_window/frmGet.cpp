@@ -1,6 +1,11 @@
 #include "frmGet.h"
 
+#include "contact_find.h"
+#include "dup_probes.h"
+#include "frmContent.h"
+#include "frmHappen.h"
 #include "frmNotify.h"
+#include "frmType.h"
 #include "tray_text.h"
 
 #include "calendar/calendar_windows.h"
@@ -8,6 +13,7 @@
 #include "core/database.h"
 #include "core/housekeeping.h"
 #include "core/station.h"
+#include "core/stations.h"
 #include "notes/notes_services.h"
 #include "platform/services.h"
 #include "sms/sms_engine.h"
@@ -22,12 +28,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -38,7 +45,7 @@ constexpr int kHeight = 7320;
 
 FrmGet::FrmGet(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      logic_(*this)
+      logic_(*this), categories_(*this, logic_)
 {
     setObjectName(QStringLiteral("frmGet"));
     setWindowIcon(AppIcon(0));
@@ -52,6 +59,10 @@ FrmGet::FrmGet(QWidget* parent)
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
     s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
     forms().setModalHost(this);
+    forms().setFactory(QStringLiteral("frmHappen"), [this] { return new FrmHappen(*this, notify_); });
+    forms().setFactory(QStringLiteral("frmContent"), [this] {
+        return new FrmContent(*this, [] { calendarWindows().cboYear_Click(); }, forms().find(QStringLiteral("frmWNL")));
+    });
     qApp->installEventFilter(this);  // the Delete key, whichever control has the focus
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
     // The session ending takes the program down at once: no question, no wait,
@@ -76,22 +87,7 @@ void FrmGet::buildControls()
 {
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    TabStrip1_ = new QTabWidget(this);
-    TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1_->setGeometry(0, 0, tw(13515), tw(5535));
-    for (int i = 0; i < 8; ++i) {
-        auto* list = new QTreeWidget;
-        list->setObjectName(QStringLiteral("ListView1_%1").arg(i));
-        list->setRootIsDecorated(false);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("类别"), QStringLiteral("部门/类型"),
-                               QStringLiteral("移动电话"), QStringLiteral("其他电话"), QStringLiteral("出生日期"),
-                               QStringLiteral("结婚日期"), QStringLiteral("回访日期")});
-        list->setToolTip(QStringLiteral("点击标题栏按相应标题排序/查询,Shift或Ctrl键结合鼠标可以批量选择记录"));
-        ListView1_[size_t(i)] = list;
-        TabStrip1_->addTab(list, QString());
-    }
-    connect(TabStrip1_, &QTabWidget::currentChanged, this, [this](int) { TabStrip1_Click(); });
+    buildLists();
 
     // Record commands, group send and the account label.
     int y = 5610;
@@ -123,6 +119,31 @@ void FrmGet::buildControls()
             [this] { cmdSetup_Click(); });
     auto* cmdExit = MakeButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 12150, y);
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    // Counters and the find box under the switching buttons.
+    y = 6600;
+    lblTabNums1_ = new QLabel(this);
+    lblTabNums1_->setObjectName(QStringLiteral("lblTabNums1"));
+    lblTabNums1_->setGeometry(tw(120), tw(y), tw(1500), tw(300));
+    auto* recs = new QLabel(QStringLiteral("记录数:"), this);
+    recs->setGeometry(tw(1650), tw(y), tw(900), tw(300));
+    lblTabNums_ = new QLabel(this);
+    lblTabNums_->setObjectName(QStringLiteral("lblTabNums"));
+    lblTabNums_->setGeometry(tw(2550), tw(y), tw(900), tw(300));
+    auto* all = new QLabel(QStringLiteral("所有记录数:"), this);
+    all->setGeometry(tw(3480), tw(y), tw(1300), tw(300));
+    lblAllNums_ = new QLabel(this);
+    lblAllNums_->setObjectName(QStringLiteral("lblAllNums"));
+    lblAllNums_->setGeometry(tw(4800), tw(y), tw(1000), tw(300));
+    txtFound_ = new QLineEdit(this);
+    txtFound_->setObjectName(QStringLiteral("txtFound"));
+    txtFound_->setGeometry(tw(9420), tw(y - 15), tw(2640), tw(330));
+    txtFound_->setToolTip(QStringLiteral("当前按[姓名]查询,输入查找的内容后,点击查找"));
+    connect(txtFound_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
+    cmdFind_ = MakeButton(this, "cmdFind", QStringLiteral("查找(&F)"), 12150, y - 45);
+    cmdFind_->setToolTip(QStringLiteral("可以按姓名、昵称、移动电话、其他电话、出生日期、结婚日期、回访日期、QQ/MSN、"
+                                        "公司名称、地址、身份证号、照片、卡号、介绍卡号、备注、附加提醒1-8等查找"));
+    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -276,32 +297,6 @@ bool FrmGet::Form_Load()
         TimerStartWind_->start();
     armTimer1();
     return true;
-}
-
-// ---------------------------------------------------------------------------
-// Parts of the window filled by the contact list, the lock and the skins.
-
-void FrmGet::MyDisplayBirth()
-{
-    const Station& s = g();
-    for (int i = 0; i < 8; ++i)
-        TabStrip1_->setTabText(i, s.gTabType[1][size_t(i + 1)]);
-}
-
-void FrmGet::TabStrip1_Click()
-{
-    g().gTabNoFocus = false;
-    ProcCmd();
-}
-
-void FrmGet::selectTab(int tab)
-{
-    if (tab < 1 || tab > 8)
-        return;
-    if (TabStrip1_->currentIndex() == tab - 1)
-        TabStrip1_Click();
-    else
-        TabStrip1_->setCurrentIndex(tab - 1);
 }
 
 // ---------------------------------------------------------------------------

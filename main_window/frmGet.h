@@ -2,6 +2,8 @@
 // The main window: the contact manager, owner of the tray icon, the tray menu,
 // the status bar and every background timer. It lives, visible or hidden,
 // for the whole run.
+#include "category_edit.h"
+#include "contact_list.h"
 #include "frmNotify.h"
 #include "main_logic.h"
 #include "main_port.h"
@@ -17,12 +19,13 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class QTreeWidget;
+class QTreeView;
 class FrmNotify;
 
 class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands, public ContactHost {
@@ -108,6 +111,27 @@ public:
     void cmdExit_Click();
     void unloadOtherForms();
 
+    // ---- the contact lists ----
+    ContactLists& lists() { return lists_; }
+    QTreeView* listView(int i) const { return ListView1_[size_t(i)]; }
+    QTabWidget* tabStrip() const { return TabStrip1_; }
+    // The selected tab, 1..8.
+    int selectedTab() const;
+    int myAllNums() const { return lists_.myAllNums(); }
+    void SetSortIconBirth(int list, int header);
+    void ListView1_ColumnClick(int list, int header);
+    void ListView1_DblClick(int list);
+    void ListView1_MouseDown(int list, Qt::MouseButton button, const QPoint& globalPos);
+    QMenu* rowMenu() const { return mnuJsTx_; }
+    // Find.
+    void cmdFind_Click();
+    // The category menu of the tab strip and its three commands.
+    void TabStrip1_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    QMenu* categoryMenu() const { return mnuEdit_; }
+    void mnuType_Click();
+    void mnuPrev_Click();
+    void mnuNext_Click();
+
     // ---- rights, the lock and the skins ----
     // Counters and rights for list i (0..7); without an index the shown list.
     void ProcCmd(int i);
@@ -163,12 +187,25 @@ private:
     void hideMain();
     void openManager(bool notes, bool fromTray);
     void openCalendar(bool notesMode, bool fromTray);
-    QTreeWidget* listOnShow() const;
-    static ContactRow rowOf(const QTreeWidget* list, int index);
+    void buildLists();
+    void showTabPictures();
+    void openCurrentContact(bool viewOnly);
+    // A double-click on a list's viewport, on a row or below the rows.
+    bool listDoubleClick(QObject* watched, QEvent* event);
+    ContactRow rowOf(int list, int row) const;
 
     MainLogic logic_;
     QTabWidget* TabStrip1_ = nullptr;
-    std::array<QTreeWidget*, 8> ListView1_{};
+    std::array<QTreeView*, 8> ListView1_{};
+    ContactLists lists_;
+    CategoryCommands categories_;
+    QLineEdit* txtFound_ = nullptr;
+    QPushButton* cmdFind_ = nullptr;
+    QLabel* lblTabNums1_ = nullptr;
+    QLabel* lblTabNums_ = nullptr;
+    QLabel* lblAllNums_ = nullptr;
+    QMenu* mnuJsTx_ = nullptr;
+    QMenu* mnuEdit_ = nullptr;
     QLabel* lblDxUser_ = nullptr;
     std::array<QLabel*, 4> panels_{};
     ToolMenu* toolMenu_ = nullptr;

@@ -3,160 +3,80 @@
 // probes over the lists.
 #include "frmGet.h"
 
+#include "dup_probes.h"
+
 #include "contacts/contact_services.h"
-#include "core/database.h"
-#include "core/helpers.h"
 #include "core/station.h"
-#include "core/tab_type.h"
 #include "sms_windows/sms_windows.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
-namespace {
-
-// The texts a duplicate question shows of a row: name, category, department,
-// mobile, other phone, birth, wedding, card number, card type, points, sex,
-// company, address, identity number, remark.
-QStringList confirmTexts(const ContactRow& r)
+ContactRow FrmGet::rowOf(int list, int row) const
 {
-    return {r.text,
-            r.column(colType),
-            r.column(colClass),
-            r.column(colTel),
-            r.column(colgdTel),
-            r.column(colstrSr),
-            r.column(colstrHr),
-            r.column(colNo),
-            r.column(colNoType),
-            r.column(colJifen),
-            r.column(colSex),
-            r.column(colCompany),
-            r.column(colAddress),
-            r.column(colSfzNo),
-            r.column(colBeizhu)};
+    const ContactListModel& m = lists_.list(list);
+    ContactRow r;
+    r.key = m.key(row);
+    r.text = m.text(row, 0);
+    for (int c = 1; c < kListColumns; ++c)
+        r.columns << m.text(row, c);
+    r.position = row + 1;
+    return r;
 }
 
-bool sameContact(const ContactRow& r, const QString& name, const QString& type, const QString& cls)
-{
-    return TrimBlanks(r.text) == TrimBlanks(name) && TrimBlanks(r.column(colType)) == TrimBlanks(type) &&
-           TrimBlanks(r.column(colClass)) == TrimBlanks(cls);
-}
-
-}  // namespace
-
-QTreeWidget* FrmGet::listOnShow() const { return ListView1_[size_t(qBound(0, TabStrip1_->currentIndex(), 7))]; }
-
-ContactRow FrmGet::rowOf(const QTreeWidget* list, int index)
-{
-    const QTreeWidgetItem* item = list->topLevelItem(index);
-    ContactRow row;
-    row.key = item->data(0, Qt::UserRole).toString();
-    row.text = item->text(0);
-    for (int c = 1; c < item->columnCount(); ++c)
-        row.columns << item->text(c);
-    row.position = index + 1;
-    return row;
-}
-
-QString FrmGet::tabCaption() const { return g().gTabType[1][size_t(TabStrip1_->currentIndex() + 1)]; }
+QString FrmGet::tabCaption() const { return g().gTabType[1][size_t(selectedTab())]; }
 
 QList<ContactRow> FrmGet::selectedRows() const
 {
-    QList<ContactRow> rows;
-    const QTreeWidget* list = listOnShow();
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->isSelected())
-            rows << rowOf(list, i);
-    return rows;
+    const int list = selectedTab() - 1;
+    QList<int> rows;
+    for (const QModelIndex& i : ListView1_[size_t(list)]->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    QList<ContactRow> out;
+    for (int row : rows)
+        out << rowOf(list, row);
+    return out;
 }
 
 bool FrmGet::currentRow(ContactRow& row) const
 {
-    const QTreeWidget* list = listOnShow();
-    const int i = list->indexOfTopLevelItem(list->currentItem());
-    if (i < 0)
+    const int list = selectedTab() - 1;
+    const QModelIndex i = ListView1_[size_t(list)]->currentIndex();
+    if (!i.isValid())
         return false;
-    row = rowOf(list, i);
+    row = rowOf(list, i.row());
     return true;
 }
 
 QString FrmGet::editCaption() const { return findChild<QPushButton*>(QStringLiteral("cmdEdit"))->text(); }
 
-void FrmGet::SelAfterNetAddEdit(int list, const QStringList& keys)
-{
-    if (list < 0 || list > 7)
-        return;
-    QTreeWidget* l = ListView1_[size_t(list)];
-    l->clearSelection();
-    for (int i = 0; i < l->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = l->topLevelItem(i);
-        if (keys.contains(item->data(0, Qt::UserRole).toString()))
-            item->setSelected(true);
-    }
-}
-
 void FrmGet::ProcTelSelect() { smsWindows().ProcTelSelect(); }
 
-void FrmGet::focusList() { listOnShow()->setFocus(); }
+void FrmGet::focusList() { ListView1_[size_t(selectedTab() - 1)]->setFocus(); }
 
-int FrmGet::MyTelHave(const QString& tel)
-{
-    if (TrimBlanks(tel).isEmpty())
-        return -1;
-    Query q(*g().gCnWork, QStringLiteral("SELECT count(*) FROM birthday WHERE Tel = ?"), {tel});
-    const bool row = q.next();
-    const qint64 n = row ? q.integer(0) : 0;
-    if (!q.ok())
-        return 0;
-    return n > 0 ? 1 : -1;
-}
+int FrmGet::MyTelHave(const QString& tel) { return ::MyTelHave(tel); }
 
 bool FrmGet::MyAboutHave(const QString& type, const QString& name, const QString& cls)
 {
-    const QTreeWidget* list = ListView1_[size_t(GetTypeIndex(TrimBlanks(type)) - 1)];
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (sameContact(rowOf(list, i), name, type, cls))
-            return true;
-    return false;
+    return ::MyAboutHave(lists_, type, name, cls);
 }
 
 QList<QStringList> FrmGet::MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
                                             const QStringList& classes)
 {
-    QList<QStringList> rows;
-    const QTreeWidget* list = ListView1_[size_t(GetTypeIndex(TrimBlanks(type)) - 1)];
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const ContactRow r = rowOf(list, i);
-        for (qsizetype k = 0; k < names.size(); ++k)
-            if (sameContact(r, names[k], types.value(k), classes.value(k))) {
-                rows << confirmTexts(r);
-                break;
-            }
-    }
-    return rows;
+    return ::MyAboutHaveItems(lists_, type, names, types, classes);
 }
 
 QList<QStringList> FrmGet::MyAboutHaveItems1(const QList<int>& positions, QList<bool>& flags,
                                              const QStringList& names, const QStringList& types,
                                              const QStringList& classes, bool& more)
 {
-    for (bool& f : flags)
-        f = false;
-    for (qsizetype i = 0; i < positions.size(); ++i)
-        for (qsizetype j = i + 1; j < positions.size(); ++j)
-            if (names[i] == names[j] && types[i] == types[j] && classes[i] == classes[j])
-                flags[i] = flags[j] = true;
-    QList<QStringList> rows;
-    const QTreeWidget* list = listOnShow();
-    for (qsizetype i = 0; i < positions.size(); ++i)
-        if (flags[i] && positions[i] >= 1 && positions[i] <= list->topLevelItemCount())
-            rows << confirmTexts(rowOf(list, positions[i] - 1));
-    more = rows.size() > 1;
-    return rows;
+    return ::MyAboutHaveItems1(lists_, selectedTab() - 1, positions, flags, names, types, classes, more);
 }
 
 void FrmGet::Form_KeyDown(int key)
@@ -168,6 +88,8 @@ void FrmGet::Form_KeyDown(int key)
 
 bool FrmGet::eventFilter(QObject* o, QEvent* e)
 {
+    if (listDoubleClick(o, e))
+        return true;
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w->window() == this) {

@@ -17,7 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 void FrmGet::buildMenuBar()
 {
@@ -160,7 +160,7 @@ void FrmGet::MyFrmGetHf()
             background(w, face, QPalette::Window);
     const QColor back = SkinColor(1);
     const QColor text = SkinColor(2);
-    for (QTreeWidget* list : ListView1_) {
+    for (QTreeView* list : ListView1_) {
         background(list, back, QPalette::Base);
         background(list, text, QPalette::Text);
     }

@@ -183,11 +183,13 @@ void FrmNotify::lblNotify_DblClick()
 {
     if (lockedOut())
         return;
-    // The today list comes with its own code; without it there is nothing to open.
-    auto* d = qobject_cast<QDialog*>(forms().loadFromFactory(QStringLiteral("frmHappen")));
-    if (!d)
-        return;
+    // The today list places itself on the strip when it loads.
     g().gHappenFromBar = true;
+    auto* d = qobject_cast<QDialog*>(forms().loadFromFactory(QStringLiteral("frmHappen")));
+    if (!d) {
+        g().gHappenFromBar = false;
+        return;
+    }
     RunModal(d);
     forms().unload(QStringLiteral("frmHappen"));
 }

@@ -5,6 +5,7 @@
 #include "run_mode.h"
 #include "station_role.h"
 
+#include "core/backup_target.h"
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -480,6 +481,10 @@ void FrmSetup::cmdStop_Click(int which)
 void FrmSetup::cmdAutoBkup_Click(int which)
 {
     const QString path = MySaveTxtDlg(this, QString::fromUtf8(kBackupTitles[which]));
+    if (!path.isEmpty() && IsDatabaseFile(path)) {
+        setStatus(DatabaseTargetMessage());
+        return;
+    }
     if (!path.isEmpty() && pathFits(path, kPathWidth))
         txtBkup_[size_t(which)]->setText(path);
 }

@@ -4,6 +4,7 @@
 #include "main_logic.h"
 #include "station_role.h"
 
+#include "core/backup_target.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -25,10 +26,12 @@ const char* const kBackupButtons[3] = {"cmdAutoBkup", "cmdAutoBkupJs", "cmdAutoB
 
 int indexIn(int value, int count) { return value >= 0 && value < count ? value : -1; }
 
-void tell(const char* text)
+void tell(const QString& text)
 {
-    svc().prompter->msgBox(QString::fromUtf8(text), QStringLiteral("设置"), MsgIcon::None, MsgButtons::Ok, MsgOk);
+    svc().prompter->msgBox(text, QStringLiteral("设置"), MsgIcon::None, MsgButtons::Ok, MsgOk);
 }
+
+void tell(const char* text) { tell(QString::fromUtf8(text)); }
 
 }  // namespace
 
@@ -172,6 +175,12 @@ SetupOkResult SetupOk(SetupValues& v, const SetupPoints& points, SetupPort& port
     for (size_t i = 0; i < 3; ++i) {
         if (v.backup[i] && v.backupPath[i].trimmed().isEmpty()) {
             tell(kBackupMissing[i]);
+            port.focusControl(QString::fromLatin1(kBackupButtons[i]));
+            return SetupOkResult::Stay;
+        }
+        // A text file written over a database file would destroy it.
+        if (v.backup[i] && IsDatabaseFile(v.backupPath[i])) {
+            tell(DatabaseTargetMessage());
             port.focusControl(QString::fromLatin1(kBackupButtons[i]));
             return SetupOkResult::Stay;
         }

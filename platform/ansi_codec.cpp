@@ -1,6 +1,8 @@
 #include "ansi_codec.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <iconv.h>
 
 namespace {
@@ -73,22 +75,86 @@ QByteArray convert(iconv_t cd, const QByteArray& input, qsizetype guess, const c
 
 }  // namespace
 
+namespace {
+
+// GB18030 keeps no state between characters: a text's bytes are its
+// characters' bytes in turn. So each character of the basic plane is
+// converted once and kept; characters beyond it (surrogate pairs) are rare
+// and converted as they come.
+class GbBytes {
+public:
+    void append(QByteArray& out, const QChar* p, qsizetype n)
+    {
+        // At most four bytes a character (two UTF-16 units give four too).
+        const qsizetype start = out.size();
+        if (out.capacity() < start + 4 * n)
+            out.reserve(qMax(start + 4 * n, 2 * out.capacity()));
+        out.resize(start + 4 * n);
+        char* o = out.data() + start;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = p[i].unicode();
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+                const QByteArray b = convertOne(QString(p + i, 2));
+                const qsizetype m = qMin<qsizetype>(b.size(), 8);
+                memcpy(o, b.constData(), size_t(m));
+                o += m;
+                ++i;
+            } else {
+                const Entry& e = entry(c);
+                memcpy(o, e.bytes, size_t(e.size));
+                o += e.size;
+            }
+        }
+        out.resize(o - out.constData());
+    }
+
+private:
+    struct Entry {
+        char bytes[4];
+        qsizetype size = 0;
+    };
+    static QByteArray convertOne(const QString& ch)
+    {
+        // toUtf8 turns a lone surrogate into U+FFFD, so iconv always sees
+        // valid input; GB18030 encodes every character.
+        const QByteArray utf8 = ch.toUtf8();
+        return convert(toGb(), utf8, 8, [](unsigned char) { return ""; });
+    }
+    const Entry& entry(char16_t c)
+    {
+        if (!table_)
+            table_ = std::make_unique<Entry[]>(0x10000);
+        Entry& e = table_[c];
+        if (e.size == 0) {
+            const QByteArray b = convertOne(QString(QChar(c)));
+            e.size = qMin<qsizetype>(b.size(), 4);
+            memcpy(e.bytes, b.constData(), size_t(e.size));
+        }
+        return e;
+    }
+    std::unique_ptr<Entry[]> table_;
+};
+
+GbBytes& gbBytes()
+{
+    static thread_local GbBytes t;
+    return t;
+}
+
+}  // namespace
+
 QByteArray ToAnsi(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    bool ascii = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return text.toLatin1();
-    // toUtf8 turns a lone surrogate into U+FFFD, so iconv always sees valid
-    // input; GB18030 encodes every character, so nothing is ever skipped.
-    const QByteArray utf8 = text.toUtf8();
-    return convert(toGb(), utf8, utf8.size() * 2, [](unsigned char) { return ""; });
+    QByteArray out;
+    AppendAnsi(out, text);
+    return out;
+}
+
+void AppendAnsi(QByteArray& out, QStringView text)
+{
+    gbBytes().append(out, text.data(), text.size());
 }
 
 QString FromAnsi(const QByteArray& bytes)

@@ -6,6 +6,8 @@
 #include <QString>
 
 QByteArray ToAnsi(const QString& text);
+// Appends the code page's bytes of `text` to `out`.
+void AppendAnsi(QByteArray& out, QStringView text);
 QString FromAnsi(const QByteArray& bytes);
 // Width of a text in bytes of the code page (a Chinese character counts 2).
 int AnsiWidth(const QString& text);

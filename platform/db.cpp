@@ -3,11 +3,14 @@
 #include "ansi_codec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <sqlcipher/sqlite3.h>
 
+#include <array>
 #include <cerrno>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,19 +20,30 @@ namespace {
 
 // Sorting by a Chinese caption: by the caption's GB18030 bytes, as the code
 // page of the original ordered text. Only named in ORDER BY clauses.
-// Captions are few, so their GB18030 forms are kept once converted.
-const QByteArray& gbKey(const void* p, int n)
-{
-    static QHash<QByteArray, QByteArray> cache;
-    const QByteArray probe = QByteArray::fromRawData(static_cast<const char*>(p), n);
-    auto it = cache.constFind(probe);
-    if (it != cache.constEnd())
-        return *it;
-    if (cache.size() > 4096)
-        cache.clear();
-    const QByteArray utf8(probe.constData(), probe.size());
-    return *cache.insert(utf8, ToAnsi(QString::fromUtf8(utf8)));
-}
+// A sort compares few distinct captions many times: their GB18030 forms are
+// kept in a small table searched by their bytes, cheaper than hashing.
+class GbKeys {
+public:
+    const QByteArray& of(const void* p, int n)
+    {
+        for (const Entry& e : entries_)
+            if (e.utf8.size() == n && memcmp(e.utf8.constData(), p, size_t(n)) == 0)
+                return e.gb;
+        const QByteArray utf8(static_cast<const char*>(p), n);
+        Entry& e = entries_.size() < kMax ? entries_.emplace_back() : entries_[next_++ % kMax];
+        e.utf8 = utf8;
+        e.gb = ToAnsi(QString::fromUtf8(utf8));
+        return e.gb;
+    }
+
+private:
+    struct Entry {
+        QByteArray utf8, gb;
+    };
+    static constexpr size_t kMax = 64;
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
 
 bool isAscii(const void* p, int n)
 {
@@ -49,12 +63,15 @@ int compareBytes(const void* a, int na, const void* b, int nb)
 
 int gbCompare(void*, int n1, const void* p1, int n2, const void* p2)
 {
+    if (n1 == n2 && (n1 == 0 || memcmp(p1, p2, size_t(n1)) == 0))
+        return 0;
     // ASCII is the same in both encodings.
     if (isAscii(p1, n1) && isAscii(p2, n2))
         return compareBytes(p1, n1, p2, n2);
-    // Copies (shared, not deep): a second lookup may rehash the cache.
-    const QByteArray a = gbKey(p1, n1);
-    const QByteArray b = gbKey(p2, n2);
+    static GbKeys keys;
+    // A copy (shared, not deep): the second lookup may reuse the first's slot.
+    const QByteArray a = keys.of(p1, n1);
+    const QByteArray& b = keys.of(p2, n2);
     return compareBytes(a.constData(), int(a.size()), b.constData(), int(b.size()));
 }
 
@@ -200,6 +217,89 @@ void Db::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool Db::copyFileTo(const QString& target)
+{
+    errors_.clear();
+    if (!db_) {
+        recordError(SQLITE_MISUSE, QStringLiteral("connection is not open"));
+        return false;
+    }
+    // The shared lock of a read transaction keeps writers out until its end.
+    if (!exec(QStringLiteral("BEGIN")))
+        return false;
+    {
+        Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        q.next();
+        if (!q.ok()) {
+            rollback();
+            return false;
+        }
+    }
+    // The source through SQLite's own handle (the raw, encrypted bytes): a
+    // second descriptor of the file, once closed, would drop the process's
+    // locks on it. The target through the same system calls as SQLite's.
+    sqlite3_file* src = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &src);
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const QByteArray name = QFile::encodeName(target);
+    QByteArray dstMem(vfs->szOsFile, 0);
+    auto* dst = reinterpret_cast<sqlite3_file*>(dstMem.data());
+    QFile::remove(target);
+    int rc = src && src->pMethods ? SQLITE_OK : SQLITE_MISUSE;
+    bool dstOpen = false;
+    if (rc == SQLITE_OK) {
+        int outFlags = 0;
+        rc = vfs->xOpen(vfs, name.constData(), dst,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_MAIN_DB,
+                        &outFlags);
+        dstOpen = rc == SQLITE_OK;
+    }
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK)
+        rc = src->pMethods->xFileSize(src, &size);
+    QByteArray buf(64 * 1024, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size;) {
+        const int n = int(qMin<sqlite3_int64>(buf.size(), size - at));
+        rc = src->pMethods->xRead(src, buf.data(), n, at);
+        if (rc == SQLITE_OK)
+            rc = dst->pMethods->xWrite(dst, buf.constData(), n, at);
+        at += n;
+    }
+    if (dstOpen)
+        dst->pMethods->xClose(dst);
+    if (rc != SQLITE_OK) {
+        recordError(rc, QStringLiteral("copying the database file failed"));
+        rollback();
+        return false;
+    }
+    return exec(QStringLiteral("COMMIT"));
+}
+
+void Db::setBusyTimeout(int ms)
+{
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+bool Db::checkWritable()
+{
+    if (!db_)
+        return false;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        recordError(SQLITE_READONLY, QStringLiteral("the database file can only be read"));
+        return false;
+    }
+    // The journal is created beside the file at each change.
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const QByteArray dir = QFile::encodeName(QFileInfo(path_).absolutePath());
+    int canWrite = 0;
+    if (vfs->xAccess(vfs, dir.constData(), SQLITE_ACCESS_READWRITE, &canWrite) != SQLITE_OK || !canWrite) {
+        recordError(SQLITE_READONLY, QStringLiteral("the database folder can only be read"));
+        return false;
+    }
+    return true;
 }
 
 bool Db::exec(const QString& sql, const QVariantList& params)
@@ -388,12 +488,41 @@ bool Query::guardNull(int col)
     return true;
 }
 
+namespace {
+
+// A column's text. Flags and codes of one ASCII character fill many columns
+// of every row: they share one string each instead of one allocation apiece.
+QString columnText(sqlite3_stmt* st, int col, const unsigned char* text)
+{
+    static const auto kOneChar = [] {
+        std::array<QString, 128> a;
+        for (int c = 0; c < 128; ++c)
+            a[size_t(c)] = QString(QChar(c));
+        return a;
+    }();
+    const auto* p = reinterpret_cast<const char*>(text);
+    const int n = sqlite3_column_bytes(st, col);
+    if (n == 1 && static_cast<unsigned char>(p[0]) < 0x80)
+        return kOneChar[size_t(static_cast<unsigned char>(p[0]))];
+    return QString::fromUtf8(p, n);
+}
+
+}  // namespace
+
 QString Query::text(int col)
 {
-    if (!guardNull(col))
+    if (col < 0 || !row_) {
+        fail(SQLITE_MISUSE, QStringLiteral("no current row"));
         return {};
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st_, col));
+    }
+    // Only a Null gives no text (an empty value gives ""), so the Null test
+    // costs no call of its own.
+    const unsigned char* t = sqlite3_column_text(st_, col);
+    if (!t && sqlite3_column_type(st_, col) == SQLITE_NULL) {
+        guardNull(col);
+        return {};
+    }
+    return columnText(st_, col, t);
 }
 
 QString Query::textOrEmpty(int col)
@@ -402,10 +531,10 @@ QString Query::textOrEmpty(int col)
         fail(SQLITE_MISUSE, QStringLiteral("no current row"));
         return {};
     }
-    if (sqlite3_column_type(st_, col) == SQLITE_NULL)
-        return {};
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st_, col));
+    const unsigned char* t = sqlite3_column_text(st_, col);
+    if (!t)
+        return {};  // a Null (or no memory for the text)
+    return columnText(st_, col, t);
 }
 
 qint64 Query::integer(int col)
@@ -515,6 +644,7 @@ namespace {
 struct FaultState {
     bool armed = false;
     bool crash = false;     // die at a write instead of failing reads and writes
+    bool readOnly = false;  // refuse opens for writing and report no write access
     bool reads = true;      // error mode: reads fail too
     int writesLeft = 0;
     bool haveFile = false;
@@ -541,7 +671,7 @@ bool pathMatches(const char* p)
 bool faulted(int fd)
 {
     const FaultState& f = fault();
-    if (!f.armed)
+    if (!f.armed || f.readOnly)
         return false;
     if (f.fds.contains(fd))
         return true;
@@ -583,6 +713,7 @@ using WriteFn = ssize_t (*)(int, const void*, size_t);
 using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
 using OpenFn = int (*)(const char*, int, int);
 using CloseFn = int (*)(int);
+using AccessFn = int (*)(const char*, int);
 
 ReadFn origRead;
 PreadFn origPread, origPread64;
@@ -590,6 +721,7 @@ WriteFn origWrite;
 PwriteFn origPwrite, origPwrite64;
 OpenFn origOpen;
 CloseFn origClose;
+AccessFn origAccess;
 
 ssize_t hookRead(int fd, void* b, size_t n) { return failRead(fd) ? -1 : origRead(fd, b, n); }
 ssize_t hookPread(int fd, void* b, size_t n, off_t o) { return failRead(fd) ? -1 : origPread(fd, b, n, o); }
@@ -600,9 +732,28 @@ ssize_t hookPwrite64(int fd, const void* b, size_t n, off_t o)
 {
     return failWrite(fd) ? -1 : origPwrite64(fd, b, n, o);
 }
+// Read-only mode: the file itself, or a new file in the folder.
+bool refusedForWriting(const char* p, int flags)
+{
+    const FaultState& f = fault();
+    if (!p || !(flags & (O_WRONLY | O_RDWR | O_CREAT)))
+        return false;
+    if (f.path == p)
+        return true;
+    struct stat st;
+    return (flags & O_CREAT) && QByteArray(p).startsWith(QByteArray(f.path + '/')) && stat(p, &st) != 0;
+}
+
 int hookOpen(const char* p, int flags, int mode)
 {
     FaultState& f = fault();
+    if (f.armed && f.readOnly) {
+        if (refusedForWriting(p, flags)) {
+            errno = EACCES;
+            return -1;
+        }
+        return origOpen(p, flags, mode);
+    }
     if (f.armed && !f.crash && pathMatches(p)) {
         errno = EIO;
         return -1;
@@ -611,6 +762,15 @@ int hookOpen(const char* p, int flags, int mode)
     if (fd >= 0 && f.armed && pathMatches(p))
         f.fds.insert(fd);
     return fd;
+}
+int hookAccess(const char* p, int mode)
+{
+    const FaultState& f = fault();
+    if (f.armed && f.readOnly && (mode & W_OK) && p && f.path == p) {
+        errno = EACCES;
+        return -1;
+    }
+    return origAccess(p, mode);
 }
 int hookClose(int fd)
 {
@@ -645,6 +805,7 @@ void installAll()
     install(vfs, "pwrite64", origPwrite64, hookPwrite64);
     install(vfs, "open", origOpen, hookOpen);
     install(vfs, "close", origClose, hookClose);
+    install(vfs, "access", origAccess, hookAccess);
 }
 }  // namespace
 
@@ -671,6 +832,16 @@ void armCrash(const QString& folder, int afterWrites)
     f.path = QFile::encodeName(folder);
     f.crash = true;
     f.writesLeft = afterWrites;
+    f.armed = true;
+    installAll();
+}
+
+void armReadOnly(const QString& path)
+{
+    FaultState& f = fault();
+    f = FaultState();
+    f.path = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    f.readOnly = true;
     f.armed = true;
     installAll();
 }

@@ -47,6 +47,15 @@ public:
     bool open(const QString& path, const QString& key, bool create = false);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // False, with an error recorded, when the open file or its folder (where
+    // the journal goes) can only be read: every change would then fail.
+    bool checkWritable();
+    // Copies the database file byte for byte to `target` (replaced) under a
+    // read lock, so no writer changes it meanwhile. The copy opens with the
+    // same key. Not yet flushed to the disk.
+    bool copyFileTo(const QString& target);
+    // How long a statement waits for another connection's lock (5 s after open).
+    void setBusyTimeout(int ms);
     const QString& path() const { return path_; }
     // Most parameters one statement may bind on this connection (0 when closed).
     int maxParams() const;
@@ -180,6 +189,9 @@ void arm(const QString& path, bool reads = true);
 // Crash mode: the process ends (_exit) at the n-th write SQLite makes to any
 // file whose path starts with `folder`, opened after this call.
 void armCrash(const QString& folder, int afterWrites);
+// Read-only mode: `path` a file opens only for reading; `path` a folder takes
+// no new file and reports itself read-only. Works the same when run as root.
+void armReadOnly(const QString& path);
 void disarm();
 bool armed();
 }

@@ -17,10 +17,12 @@ bool SyncFile(const QString& path)
     return ok;
 }
 
-bool ReplaceFile(const QString& from, const QString& to)
+bool ReplaceFile(const QString& from, const QString& to, bool durable)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
+    if (!durable)
+        return true;
     // Make the new name itself durable.
     const QString dir = QFileInfo(to).absolutePath();
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -5,4 +5,5 @@
 // Flushes a file's contents to the disk.
 bool SyncFile(const QString& path);
 // Renames `from` over `to` in one step: `to` is either the old or the new file.
-bool ReplaceFile(const QString& from, const QString& to);
+// `durable`: the new name is flushed to the disk before the call returns.
+bool ReplaceFile(const QString& from, const QString& to, bool durable = true);

@@ -1,14 +1,70 @@
 #!/bin/sh
-# Starts natus5 with its default data folder (the program's own folder). On a
-# machine without a desktop it first starts a virtual screen with a tray host.
+# Starts natus5 with its default data folder (the program's own folder).
+# On a machine without a desktop it first starts a virtual screen of its own
+# with a tray host on it, and stops both when the program ends. On a desktop
+# (DISPLAY set) it starts neither: the desktop's own tray is used.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
+
+# Qt keeps the single-instance lock in the runtime folder; without one it
+# warns at every start. A private folder of our own, the same at every start
+# so that a second start still finds the first one's lock.
+if [ -z "$XDG_RUNTIME_DIR" ]; then
+  XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/natus5-runtime-$(id -u)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  if [ ! -O "$XDG_RUNTIME_DIR" ] || [ -L "$XDG_RUNTIME_DIR" ]; then
+    echo "$XDG_RUNTIME_DIR belongs to someone else" >&2
+    exit 1
+  fi
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
+
+started=""
+stop_started() {
+  for pid in $started; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in $started; do
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
 if [ -z "$DISPLAY" ]; then
-  export DISPLAY=:77
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
-  sleep 1
+  trap stop_started EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
+  # A screen number nobody uses: a screen left by someone else (and its tray
+  # host) is never shared, so no second tray host lands on it.
+  n=77
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
+    n=$((n + 1))
+  done
+  export DISPLAY=":$n"
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  started="$!"
+  tries=0
+  until [ -S "/tmp/.X11-unix/X$n" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$started" 2>/dev/null; then
+      echo "the virtual screen $DISPLAY did not start" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
   trayer --edge bottom --align right --widthtype request --height 28 >/dev/null 2>&1 &
+  started="$started $!"
   sleep 1
   echo "natus5 runs on the virtual screen $DISPLAY"
 fi
-exec "$here/build/app/natus5" "$@"
+
+if [ -z "$started" ]; then
+  exec "$here/build/app/natus5" "$@"
+fi
+# In the background, so that a signal to this script reaches the traps at
+# once; the program is stopped first, then its screen.
+"$here/build/app/natus5" "$@" &
+started="$! $started"
+status=0
+wait "${started%% *}" || status=$?
+exit "$status"

@@ -141,6 +141,25 @@ TEST_F(ContactBackupTest, ContactWithoutPhonesOrDatesKeepsEveryTab)
     EXPECT_TRUE(f[18].isEmpty());  // a Null form of address
 }
 
+TEST_F(ContactBackupTest, BreaksAndTabsInsideFieldsKeepOneLineOfFiftyFields)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("赵\t六"))
+                                 .set(QStringLiteral("Address"), QStringLiteral("杭州\t西湖区\r\n文三路\r8号\n3楼"))
+                                 .set(QStringLiteral("Company"), QStringLiteral("\t某公司\r\n"))
+                                 .set(QStringLiteral("AboutFj0"), QStringLiteral("纪\n念"))
+                                 .set(QStringLiteral("strHfr"), QStringLiteral("公历不\t是日期")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QStringList l = lines(turnFile(1));
+    ASSERT_EQ(l.size(), 2);
+    const QStringList f = l[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(f.size(), 50);
+    EXPECT_EQ(f[0], QStringLiteral("赵 六"));
+    EXPECT_EQ(f[20], QStringLiteral("某公司"));
+    EXPECT_EQ(f[21], QStringLiteral("杭州 西湖区>>文三路>>8号>>3楼"));
+    EXPECT_EQ(f[25], QStringLiteral("纪>>念"));
+    EXPECT_FALSE(f[49].contains(QLatin1Char('\t')));
+}
+
 TEST_F(ContactBackupTest, LinesFollowTheCacheOrder)
 {
     AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")).set(QStringLiteral("Type"), QStringLiteral("同事")));
@@ -191,6 +210,26 @@ TEST_F(ContactBackupTest, MissingChosenFolderSkipsTheBackupWithItsNote)
     EXPECT_EQ(g().gTxStatus[1], QStringLiteral("<生日自动备份失败>"));
     EXPECT_EQ(panels, QStringList{QStringLiteral("1:严重警告:生日自动备份文件路径不可存取，生日记录自动备份失败!")});
     EXPECT_TRUE(backupFiles().isEmpty());
+}
+
+TEST_F(ContactBackupTest, ADatabaseFileAsChosenBaseIsAnAccessError)
+{
+    QFile db(path);
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+    g().gSetup.intAutoBkup = 1;
+    for (const QString& base : {path, file(QStringLiteral("natus5_bak.db")), file(QStringLiteral("natus5_tmp.db"))}) {
+        g().gSetup.strAutoBkup = base;
+        for (int turn = 0; turn < 6; ++turn) {
+            panels.clear();
+            ASSERT_EQ(GetBirthFromMdb(), 1);
+            EXPECT_EQ(panels, QStringList{QStringLiteral("1:严重警告:生日自动备份时文件访问出错！")});
+        }
+    }
+    EXPECT_TRUE(backupFiles().isEmpty());
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    EXPECT_EQ(db.readAll(), before);
 }
 
 TEST_F(ContactBackupTest, ChosenPathWithoutFolderIsAnAccessError)

@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/schema_upgrade.h"
 #include "core/startup.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
@@ -63,6 +64,29 @@ TEST_F(StartupTest, AnEmptyProgramFolderGetsADatabaseAndItsBackup)
               QStringLiteral("S"));
 }
 
+TEST_F(StartupTest, AMissingDatabaseBesideItsBackupIsNeverRecreated)
+{
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    MakeTestDb(bak);
+    ExecOn(bak, QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('老师')"));
+    QFile b(bak);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray before = b.readAll();
+    b.close();
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("    本地生日数据库文件:") + file(QStringLiteral("natus5.db")) +
+                                          QStringLiteral("连接建立失败!")));
+    EXPECT_TRUE(lastBox().text.contains(QStringLiteral("natus5_bak.db(上次正常运行前的生日数据库备份)")));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), before);
+    EXPECT_EQ(QDir(folder.root()).entryList(QDir::Files), QStringList{QStringLiteral("natus5_bak.db")});
+}
+
 TEST_F(StartupTest, ASecondInstanceIsRefused)
 {
     fakes().instance.otherRunning = true;
@@ -85,6 +109,40 @@ TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
     EXPECT_FALSE(db.open(file(QStringLiteral("natus5.db")), DbDefaultKey()));
     EXPECT_TRUE(db.open(file(QStringLiteral("natus5.db")), QStringLiteral("246810")));
 }
+
+struct KeyCase {
+    const char* name;
+    const char* ini;
+    bool withDatabase;  // else a first run
+};
+
+class EmptyKeySetting : public StartupTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EmptyKeySetting, NamesTheSettingAndLeavesNothingBehind)
+{
+    if (GetParam().withDatabase)
+        folder.newDb();
+    QFile ini(file(QStringLiteral("natus5.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(GetParam().ini);
+    ini.close();
+    const QStringList before = QDir(folder.root()).entryList(QDir::Files);
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.contains(QStringLiteral("[Database] Password")));
+    EXPECT_TRUE(lastBox().text.contains(file(QStringLiteral("natus5.ini"))));
+    EXPECT_FALSE(lastBox().text.contains(QStringLiteral("连接建立失败")));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_EQ(QDir(folder.root()).entryList(QDir::Files), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EmptyKeySetting,
+                         testing::Values(KeyCase{"empty", "[Database]\nPassword=\n", true},
+                                         KeyCase{"empty_first_run", "[Database]\nPassword=\n", false},
+                                         KeyCase{"list", "[Database]\nPassword=12,34\n", false},
+                                         KeyCase{"quoted_empty", "[Database]\nPassword=\"\"\n", true}),
+                         [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 struct BadPath {
     const char* name;
@@ -156,6 +214,35 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TestFolder& f) -> QString { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
 
+// A file or folder that can only be read would fail every save later on.
+class ReadOnlyDatabase : public StartupTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyDatabase, IsAFailedOpen)
+{
+    const bool wholeFolder = GetParam();
+    const QString path = folder.newDb(QStringLiteral("ro"));
+    DbFault::armReadOnly(wholeFolder ? folder.path(QStringLiteral("ro")) : path);
+    EXPECT_FALSE(run(path));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("    本地生日数据库文件:") + path +
+                                          QStringLiteral("连接建立失败!")));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_FALSE(g().gCnLocal.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileOrFolder, ReadOnlyDatabase, testing::Bool());
+
+TEST_F(StartupTest, ASlaveWhoseMasterFileCanOnlyBeReadStartsOffline)
+{
+    const QString master = folder.newDb(QStringLiteral("master"));
+    const QString path = folder.newDb();
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ?"), {master});
+    DbFault::armReadOnly(master);
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(g().gOnLine);
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+}
+
 TEST_F(StartupTest, ACommandLineDatabaseOfAnyNameKeepsItsDataFolder)
 {
     const QString path = folder.path(QStringLiteral("shop/birthdays.db"));
@@ -165,6 +252,14 @@ TEST_F(StartupTest, ACommandLineDatabaseOfAnyNameKeepsItsDataFolder)
     EXPECT_TRUE(g().gAppPath.isEmpty());
     EXPECT_EQ(g().dataDir(), folder.path(QStringLiteral("shop/")));
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("shop/natus5_bak.db"))));
+}
+
+TEST_F(StartupTest, TheStartBringsAnEarlierVersionsFileToTheCurrentSchema)
+{
+    MakeFirstVersionDb(file(QStringLiteral("natus5.db")));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(SchemaVersion(g().gCnLocal), LatestSchemaVersion());
+    EXPECT_TRUE(g().gCnLocal.exec(QStringLiteral("UPDATE tishidata SET strServer = ?"), {QString(255, QLatin1Char('p'))}));
 }
 
 TEST_F(StartupTest, ANullInAnUnguardedSettingEndsTheStart)
@@ -274,11 +369,36 @@ TEST_F(CompactTest, AFailedCompactionLeavesBothFilesAsTheyWere)
     EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), 100);
 }
 
+TEST_F(CompactTest, FreePagesAreGivenBackAndAnOlderFileIsSwitchedToIncrementalMode)
+{
+    for (const bool older : {false, true}) {
+        if (older) {
+            QFile::remove(db);
+            MakeFirstVersionDb(db);
+            for (int i = 0; i < 200; ++i)
+                ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"), {i, QString(100, QChar(u'长'))});
+        }
+        ExecOn(db, QStringLiteral("DELETE FROM CzDx WHERE CzDxDay % 4 <> 0"));
+        const qint64 before = QFileInfo(db).size();
+        ASSERT_GT(ValueOn(db, QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        ASSERT_TRUE(CompactBkupMdb());
+        EXPECT_EQ(ValueOn(db, QStringLiteral("PRAGMA freelist_count")).toInt(), 0) << older;
+        EXPECT_EQ(ValueOn(db, QStringLiteral("PRAGMA auto_vacuum")).toInt(), 2) << older;
+        EXPECT_LT(QFileInfo(db).size(), before) << older;
+        EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), rows(db)) << older;
+    }
+}
+
 // The process dies at every write the compaction makes in turn; after each
 // death the database and the backup still open with their data.
 TEST_F(CompactTest, ACrashAtAnyPointLeavesADatabaseAndABackupThatOpen)
 {
     ASSERT_TRUE(CompactBkupMdb());  // a backup to protect
+    // Free pages again, for the compaction to give back.
+    for (int i = 0; i < 300; ++i)
+        ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"),
+               {20000 + i, QString(140, QChar(u'长'))});
+    ExecOn(db, QStringLiteral("DELETE FROM CzDx WHERE CzDxDay >= 20000"));
     const QString bak = file(QStringLiteral("natus5_bak.db"));
     int crashes = 0;
     for (int n = 1; n < 400; ++n) {

@@ -1,5 +1,8 @@
 #include "core/stations.h"
 
+#include "core/contact_cache.h"
+#include "core/dx_setup.h"
+
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "platform/db.h"
@@ -102,5 +105,52 @@ TEST_F(StationsTest, AStationWithoutANameRaisesEveryNamedStation)
     EXPECT_EQ(flagsOf(QStringLiteral("DESK-2")), QStringLiteral("0100"));
     EXPECT_EQ(flagsOf(QString()), QStringLiteral("0000"));
 }
+
+// Another station changes the data and raises this station's flag while the
+// loader reads: its write waits for the loader's commit, so the raise comes
+// after the lowering and the next poll reloads.
+struct RaceCase {
+    const char* name;
+    int flag;
+    int (*load)();
+    void (*hook)(const std::function<void()>& during);
+};
+
+class FlagRace : public StationsTest, public testing::WithParamInterface<RaceCase> {};
+
+TEST_P(FlagRace, AChangeDuringTheLoadKeepsTheFlagRaised)
+{
+    const RaceCase c = GetParam();
+    AddComputerToMdb();
+    Db peer;
+    ASSERT_TRUE(peer.open(path, QStringLiteral("913748")));
+    peer.setBusyTimeout(0);
+    const QString raise = QStringLiteral("UPDATE computers SET flag%1 = '1' WHERE name <> 'DESK-2'").arg(c.flag);
+    bool raised = false;
+    int tries = 0;
+    c.hook([&] {
+        if (tries++ == 0)  // while the loader reads
+            raised = peer.exec(raise);
+    });
+    ASSERT_EQ(c.load(), 1);
+    EXPECT_GT(tries, 0);
+    EXPECT_FALSE(raised) << "the change slipped in between the read and the lowering";
+    if (!raised) {
+        ASSERT_TRUE(peer.exec(raise));  // the other station's retry
+    }
+    EXPECT_EQ(flagsOf(QStringLiteral("SHOP-PC")).mid(c.flag, 1), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loaders, FlagRace,
+    testing::Values(RaceCase{"contacts", 1, &GetBirthFromMdb,
+                             [](const std::function<void()>& during) {
+                                 g().ui.setPanel = [during](int, const QString&) { during(); };
+                             }},
+                    RaceCase{"sms_settings", 2, &GetDxSetupFromMdb,
+                             [](const std::function<void()>& during) {
+                                 g().ui.setDxUserLabel = [during](const QString&) { during(); };
+                             }}),
+    [](const testing::TestParamInfo<RaceCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

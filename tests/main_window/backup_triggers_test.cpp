@@ -123,6 +123,22 @@ TEST_P(MissingFolder, IsReportedAndNothingIsWritten)
     EXPECT_TRUE(rec.calls.isEmpty());
 }
 
+// A target naming a database file would replace the database with text.
+TEST_P(MissingFolder, ADatabaseFileIsRefusedLikeAMissingFolder)
+{
+    const MissingCase c = GetParam();
+    g().gSetup.strServer = folder.path(QStringLiteral("master/natus5.db"));
+    for (const char* name : {"natus5.db", "natus5_bak.db", "natus5_tmp.db", "bak/../natus5.db", "master/natus5.db"}) {
+        panel1.clear();
+        g().gSetup.*c.on = 1;
+        g().gSetup.*c.file = folder.path(QString::fromUtf8(name));
+        c.trigger();
+        EXPECT_EQ(panel1, QString::fromUtf8(c.message)) << name;
+    }
+    EXPECT_TRUE(rec.calls.isEmpty());
+    g().gSetup.strServer = QString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backups, MissingFolder,
     testing::Values(MissingCase{&MyAutoBkupV5, &SetupRec::intAutoBkup, &SetupRec::strAutoBkup,

@@ -49,43 +49,50 @@ TEST_F(DupProbesTest, AboutHaveMatchesNameCategoryAndDepartment)
             << c.category << c.name;
 }
 
-TEST_F(DupProbesTest, AboutHaveItemsFillsFifteenFields)
+TEST_F(DupProbesTest, AboutHaveItemsGivesFifteenFields)
 {
-    g().gConfirmExist.push_back({});
-    MyAboutHaveItems(lists, QStringLiteral("客户"), {QStringLiteral("张三"), QStringLiteral("Amy")},
-                     {QStringLiteral("客户"), QStringLiteral("客户")}, {QStringLiteral("VIP"), QString()});
-    const auto& rows = g().gConfirmExist;
-    ASSERT_EQ(rows.size(), 2u);
-    const auto& z = rows[0][0] == QStringLiteral("张三") ? rows[0] : rows[1];
+    const QList<QStringList> rows =
+        MyAboutHaveItems(lists, QStringLiteral("客户"), {QStringLiteral("张三"), QStringLiteral("Amy")},
+                         {QStringLiteral("客户"), QStringLiteral("客户")}, {QStringLiteral("VIP"), QString()});
+    ASSERT_EQ(rows.size(), 2);
+    const QStringList& z = rows[0][0] == QStringLiteral("张三") ? rows[0] : rows[1];
+    ASSERT_EQ(z.size(), 15);
     EXPECT_EQ(z[1], QStringLiteral("客户"));
     EXPECT_EQ(z[2], QStringLiteral("VIP"));
     EXPECT_EQ(z[3], QStringLiteral("13800138000"));
     EXPECT_EQ(z[7], QStringLiteral("A001"));
     EXPECT_EQ(z[9], QStringLiteral("0"));
     EXPECT_EQ(z[10], QStringLiteral("男"));
-    MyAboutHaveItems(lists, QStringLiteral("客户"), {QStringLiteral("无人")}, {QStringLiteral("客户")}, {QString()});
-    EXPECT_TRUE(g().gConfirmExist.empty());
+    EXPECT_TRUE(MyAboutHaveItems(lists, QStringLiteral("客户"), {QStringLiteral("无人")}, {QStringLiteral("客户")},
+                                 {QString()})
+                    .isEmpty());
 }
 
 TEST_F(DupProbesTest, BatchCollisions)
 {
     // Rows of list 0 sorted by name: Amy (1), 张三 (2).
-    std::vector<bool> flags(3, false);
+    QList<bool> flags(3, false);
     const QStringList cat{QStringLiteral("客户"), QStringLiteral("客户"), QStringLiteral("客户")};
-    EXPECT_TRUE(MyAboutHaveItems1(lists, 0, {1, 2, 1}, flags, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲")},
-                                  cat, {QString(), QString(), QString()}));
-    EXPECT_EQ(flags, (std::vector<bool>{true, false, true}));
-    ASSERT_EQ(g().gConfirmBatch.size(), 2u);
-    EXPECT_EQ(g().gConfirmBatch[0][0], QStringLiteral("Amy"));
+    const QStringList none3{QString(), QString(), QString()};
+    bool more = false;
+    QList<QStringList> rows =
+        MyAboutHaveItems1(lists, 0, {1, 2, 1}, flags, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲")},
+                          cat, none3, more);
+    EXPECT_TRUE(more);
+    EXPECT_EQ(flags, (QList<bool>{true, false, true}));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0], QStringLiteral("Amy"));
 
-    std::vector<bool> none(3, false);
-    EXPECT_FALSE(MyAboutHaveItems1(lists, 0, {1, 2, 1}, none, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")},
-                                   cat, {QString(), QString(), QString()}));
-    EXPECT_TRUE(g().gConfirmBatch.empty());
+    QList<bool> distinct(3, false);
+    rows = MyAboutHaveItems1(lists, 0, {1, 2, 1}, distinct,
+                             {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, cat, none3, more);
+    EXPECT_FALSE(more);
+    EXPECT_TRUE(rows.isEmpty());
     // Exact, untrimmed comparison among the entries.
-    std::vector<bool> blanks(2, false);
-    EXPECT_FALSE(MyAboutHaveItems1(lists, 0, {1, 2}, blanks, {QStringLiteral("甲"), QStringLiteral("甲 ")},
-                                   {QStringLiteral("客户"), QStringLiteral("客户")}, {QString(), QString()}));
+    QList<bool> blanks(2, false);
+    MyAboutHaveItems1(lists, 0, {1, 2}, blanks, {QStringLiteral("甲"), QStringLiteral("甲 ")},
+                      {QStringLiteral("客户"), QStringLiteral("客户")}, {QString(), QString()}, more);
+    EXPECT_FALSE(more);
 }
 
 TEST_F(DupProbesTest, NumberProbesAnswerThreeWays)

@@ -1,6 +1,7 @@
 #include "main_window/frmGet.h"
 
 #include "contacts/contact_services.h"
+#include "core/contact_cache.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
@@ -11,7 +12,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,8 +40,7 @@ protected:
         SetContactWindows(&windows);
         w = new FrmGet;
         w->MyDisplayBirth();
-        list = w->findChild<QTreeWidget*>(QStringLiteral("ListView1_0"));
-        list->setColumnCount(31);
+        list = w->findChild<QTreeView*>(QStringLiteral("ListView1_0"));
     }
     void TearDown() override
     {
@@ -47,21 +48,25 @@ protected:
         SetContactWindows(nullptr);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QTreeWidgetItem* addRow(int id, const QString& name, const QString& cls)
+    // A contact of tab 1 with its remark "备注" + its Id; the lists are rebuilt.
+    qint64 addRow(const QString& name, const QString& cls)
     {
-        auto* item = new QTreeWidgetItem(list);
-        item->setData(0, Qt::UserRole, QStringLiteral("R%1").arg(id));
-        item->setText(0, name);
-        item->setText(1, QStringLiteral("客户"));
-        item->setText(2, cls);
-        item->setText(22, QStringLiteral("备注%1").arg(id));
-        return item;
+        const qint64 id = AddContact(g().gCnLocal, TestContact(name).set(QStringLiteral("Class"), cls));
+        ExecOn(path, QStringLiteral("UPDATE birthday SET Beizhu = ? WHERE ID = ?"), {QStringLiteral("备注%1").arg(id), id});
+        EXPECT_EQ(GetBirthFromMdb(), 1);
+        w->MyDisplayBirth();
+        return id;
+    }
+    void select(qint64 id)
+    {
+        const QModelIndex i = list->model()->index(w->lists().list(0).rowOfId(int32_t(id)), 0);
+        list->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     TestFolder folder;
     QString path;
     RecordingContactWindows windows;
     FrmGet* w = nullptr;
-    QTreeWidget* list = nullptr;
+    QTreeView* list = nullptr;
 };
 
 TEST_F(FrmGetContactsTest, ButtonsRunTheCommandsOnThisWindow)
@@ -76,8 +81,10 @@ TEST_F(FrmGetContactsTest, ButtonsRunTheCommandsOnThisWindow)
 
 TEST_F(FrmGetContactsTest, DeleteKeyInATextBoxDeletesTheSelectedContacts)
 {
-    addRow(1, QStringLiteral("甲"), QString())->setSelected(true);
-    addRow(2, QStringLiteral("乙"), QString())->setSelected(true);
+    const qint64 a = addRow(QStringLiteral("甲"), QString());
+    const qint64 b = addRow(QStringLiteral("乙"), QString());
+    select(a);
+    select(b);
     auto* text = new QLineEdit(w);
     text->setText(QStringLiteral("群发内容"));
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -92,15 +99,16 @@ TEST_F(FrmGetContactsTest, DeleteKeyInATextBoxDeletesTheSelectedContacts)
 
 TEST_F(FrmGetContactsTest, RowsSelectionAndProbesOfTheLists)
 {
-    addRow(1, QStringLiteral("甲"), QStringLiteral("A"));
-    addRow(2, QStringLiteral("甲"), QStringLiteral("B"));
-    addRow(3, QStringLiteral("乙"), QStringLiteral("A"));
-    w->SelAfterNetAddEdit(0, {QStringLiteral("R3"), QStringLiteral("R1"), QStringLiteral("R9")});
+    // Sorted by name: 甲 (A), 甲 (B), 乙 (A).
+    const qint64 one = addRow(QStringLiteral("甲"), QStringLiteral("A"));
+    addRow(QStringLiteral("甲"), QStringLiteral("B"));
+    const qint64 three = addRow(QStringLiteral("乙"), QStringLiteral("A"));
+    w->SelAfterNetAddEdit(0, {QStringLiteral("R%1").arg(three), QStringLiteral("R%1").arg(one), QStringLiteral("R999")});
     const QList<ContactRow> rows = w->selectedRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].key, QStringLiteral("R1"));
+    EXPECT_EQ(rows[0].key, QStringLiteral("R%1").arg(one));
     EXPECT_EQ(rows[1].position, 3);
-    EXPECT_EQ(rows[1].column(colBeizhu), QStringLiteral("备注3"));
+    EXPECT_EQ(rows[1].column(colBeizhu), QStringLiteral("备注%1").arg(three));
 
     EXPECT_TRUE(w->MyAboutHave(QStringLiteral("客户"), QStringLiteral(" 甲 "), QStringLiteral("B")));
     EXPECT_FALSE(w->MyAboutHave(QStringLiteral("客户"), QStringLiteral("甲"), QStringLiteral("C")));
@@ -108,7 +116,7 @@ TEST_F(FrmGetContactsTest, RowsSelectionAndProbesOfTheLists)
                                                          {QStringLiteral("客户")}, {QStringLiteral("A")});
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].size(), 15);
-    EXPECT_EQ(found[0][14], QStringLiteral("备注1"));
+    EXPECT_EQ(found[0][14], QStringLiteral("备注%1").arg(one));
 
     QList<bool> flags{false, false, false};
     bool more = false;

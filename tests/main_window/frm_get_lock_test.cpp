@@ -18,7 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,7 +256,7 @@ TEST_F(FrmGetLockTest, ASkinIsSavedCheckedAndAppliedAtOnce)
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT intNowSkin FROM tishidata")).toInt(), 4);
     EXPECT_TRUE(bar("mnuHf4")->isChecked());
     EXPECT_FALSE(bar("mnuHf1")->isChecked());
-    QTreeWidget* list = w->findChild<QTreeWidget*>(QStringLiteral("ListView1_0"));
+    QTreeView* list = w->findChild<QTreeView*>(QStringLiteral("ListView1_0"));
     EXPECT_EQ(list->palette().color(QPalette::Base), SkinColor(1));
     EXPECT_EQ(SkinColor(1), QColor(0x40, 0x40, 0x40));
     EXPECT_EQ(list->palette().color(QPalette::Text), QColor(0, 0, 0x80));
@@ -273,7 +273,7 @@ TEST_F(FrmGetLockTest, ASkinIsSavedCheckedAndAppliedAtOnce)
     load();
     EXPECT_TRUE(bar("mnuHf4")->isChecked());
     EXPECT_FALSE(bar("mnuHf1")->isChecked());
-    EXPECT_EQ(w->findChild<QTreeWidget*>(QStringLiteral("ListView1_0"))->palette().color(QPalette::Base),
+    EXPECT_EQ(w->findChild<QTreeView*>(QStringLiteral("ListView1_0"))->palette().color(QPalette::Base),
               QColor(0x40, 0x40, 0x40));
 }
 

@@ -372,19 +372,22 @@ TEST_F(FrmNotifyTest, LockedDoubleClicksDoNothing)
     EXPECT_TRUE(fakes().dialogs.shown.isEmpty());
 }
 
-TEST_F(FrmNotifyTest, TheTodayListOpensFromTheTickerWhenItExists)
+TEST_F(FrmNotifyTest, TheTodayListOpensFromTheTickerStandingOnTheStrip)
 {
-    ticker->lblNotify_DblClick();  // no today list in this build: nothing happens
-    EXPECT_TRUE(fakes().dialogs.shown.isEmpty());
-    forms().setFactory(QStringLiteral("frmHappen"), [] { return new QDialog; });
-    bool fromBar = false;
-    fakes().dialogs.scripts[QStringLiteral("frmHappen")] = [&](QDialog*) {
+    QPoint at;
+    int height = 0;
+    bool fromBar = true;
+    fakes().dialogs.scripts[QStringLiteral("frmHappen")] = [&](QDialog* d) {
+        at = d->pos();
+        height = d->height();
         fromBar = g().gHappenFromBar;
+        EXPECT_EQ(g().gModal, 1);
         return 0;
     };
     ticker->lblNotify_DblClick();
     EXPECT_EQ(fakes().dialogs.shown, QStringList{QStringLiteral("frmHappen")});
-    EXPECT_TRUE(fromBar);
+    EXPECT_EQ(at, QPoint(ticker->x() + tw(650), ticker->y() - height));
+    EXPECT_FALSE(fromBar);  // read and cleared by the list's load
     EXPECT_EQ(g().gModal, 0);
 }
 

@@ -222,6 +222,17 @@ TEST_F(FrmSetupTest, MusicIsTriedOnlyWithAFileAndStopsWithTheWindow)
     EXPECT_EQ(w->statusText(), QStringLiteral("所选文件的路径超过100个字符,请选择路径较短的文件!"));
 }
 
+TEST_F(FrmSetupTest, ADatabaseFileIsNeverTakenAsABackupTarget)
+{
+    g().gSetup.intAutoBkup = 1;
+    open();
+    const QString before = c<QLineEdit>("txtAutoBkup")->text();
+    fakes().fileDialogs.answers = {g().gDbPath};
+    click("cmdAutoBkup");
+    EXPECT_EQ(c<QLineEdit>("txtAutoBkup")->text(), before);
+    EXPECT_EQ(w->statusText(), QStringLiteral("备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!"));
+}
+
 TEST_F(FrmSetupTest, AutostartAndShortcutButtonsActAtOnce)
 {
     open();

@@ -241,6 +241,71 @@ TEST_F(MainLogicTest, AModemMasterOpensItsCardsAtLoadOnly)
     EXPECT_TRUE(n.sms.calls.isEmpty());
 }
 
+// The tab shown after the binding.
+struct StartTabCase {
+    const char* name;
+    const char* initType;
+    bool load;
+    int modal;
+    int selected;       // 0: none selected, the current tab is shown
+    bool noFocus;
+};
+
+class StartTab : public MainLogicTest, public testing::WithParamInterface<StartTabCase> {};
+
+TEST_P(StartTab, FollowsTheSettingAtLoadOnly)
+{
+    const StartTabCase c = GetParam();
+    g().gSetup.strInitType = QString::fromUtf8(c.initType);
+    g().gModal = c.modal;
+    MainLogic logic(port);
+    logic.ProcInit(c.load);
+    EXPECT_EQ(port.selected, c.selected);
+    EXPECT_EQ(port.count(QStringLiteral("TabStrip1_Click")), c.selected ? 0 : 1);
+    EXPECT_EQ(g().gTabNoFocus, c.noFocus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartTab,
+    testing::Values(StartTabCase{"caption", "同事", true, 0, 2, true},
+                    StartTabCase{"caption_with_blanks", " 其他  ", true, 0, 8, true},
+                    StartTabCase{"no_caption", "客", true, 0, 0, true},
+                    StartTabCase{"empty", "", true, 0, 0, true},
+                    StartTabCase{"rebinding", "同事", false, 0, 0, false},
+                    StartTabCase{"rebinding_under_a_dialog", "同事", false, 1, 0, true}),
+    [](const testing::TestParamInfo<StartTabCase>& i) { return std::string(i.param.name); });
+
+// A loader that fails with -1 names its data on panel 1; the contact lists are
+// filled whatever happened.
+struct LoaderFailure {
+    const char* table;
+    const char* message;
+};
+
+class LoaderFails : public MainLogicTest, public testing::WithParamInterface<LoaderFailure> {};
+
+TEST_P(LoaderFails, ShowsItsTextOnPanelOne)
+{
+    QStringList panel1;
+    g().ui.setPanel = [&panel1](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 << text;
+    };
+    ExecOn(path, QStringLiteral("DROP TABLE %1").arg(QLatin1String(GetParam().table)));
+    MainLogic logic(port);
+    logic.ProcInit(true);
+    // Later messages (the contact backup's) may follow it.
+    EXPECT_TRUE(panel1.contains(QString::fromUtf8(GetParam().message))) << panel1.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(port.count(QStringLiteral("MyDisplayBirth")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loaders, LoaderFails,
+                         testing::Values(LoaderFailure{"TabType", "共享冲突,获取生日类别信息出错!"},
+                                         LoaderFailure{"birthday", "共享冲突,读取生日记录出错!"},
+                                         LoaderFailure{"dxtishidata", "共享冲突,读取短信设置信息出错!"},
+                                         LoaderFailure{"CzDx", "共享冲突,获取成长短信出错!"}),
+                         [](const testing::TestParamInfo<LoaderFailure>& i) { return std::string(i.param.table); });
+
 // ---------------------------------------------------------------------------
 // A slave and its master on two files.
 
@@ -287,6 +352,60 @@ TEST_F(SlaveLoopTest, AnOnlineSlaveRegistersAndSeesTheMastersChanges)
     EXPECT_EQ(ValueOn(masterPath, QStringLiteral("SELECT flag1 FROM computers WHERE name = 'SLAVE'")).toString(),
               QStringLiteral("0"));
 }
+
+// A port that loses the master's file at a chosen point of the binding.
+class LosingPort : public FakeMainPort {
+public:
+    QString at;  // "start", "display" (after the contacts), "relay" (after the SMS settings)
+    QString masterPath;
+    void arm(const QString& point)
+    {
+        if (point == at)
+            DbFault::arm(masterPath);
+    }
+    void MyDisplayBirth() override
+    {
+        FakeMainPort::MyDisplayBirth();
+        arm(QStringLiteral("display"));
+    }
+    void setTimer(FrmTimer t, bool on) override
+    {
+        FakeMainPort::setTimer(t, on);
+        if (t == FrmTimer::tmrCS_sjdx)
+            arm(QStringLiteral("relay"));
+    }
+};
+
+class LoaderLosesTheMaster : public SlaveLoopTest, public testing::WithParamInterface<const char*> {};
+
+// The loader's -2 takes the slave offline; the binding runs again on the
+// local copy and the outer run goes on there.
+TEST_P(LoaderLosesTheMaster, TakesTheSlaveOffline)
+{
+    addComingBirthday();  // in the master's file only
+    QStringList panel1;
+    g().ui.setPanel = [&panel1](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 << text;
+    };
+    LosingPort losing;
+    losing.at = QString::fromUtf8(GetParam());
+    losing.masterPath = masterPath;
+    losing.arm(QStringLiteral("start"));
+    MainLogic logic(losing);
+    logic.ProcInit(true);
+    EXPECT_FALSE(g().gOnLine);
+    EXPECT_EQ(g().gCnWork, &g().gCnLocal);
+    EXPECT_FALSE(g().gCnServer.isOpen());
+    EXPECT_EQ(RoleText(), QStringLiteral("从站[脱机]"));
+    EXPECT_TRUE(g().gBirth.empty());  // the local copy holds no contact
+    EXPECT_EQ(losing.count(QStringLiteral("TabStrip1_Click")), 1);  // the inner binding's
+    EXPECT_FALSE(losing.timerOn(FrmTimer::tmrCS_sjdx));
+    for (const QString& text : panel1)
+        EXPECT_FALSE(text.contains(QStringLiteral("共享冲突"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LoaderLosesTheMaster, testing::Values("start", "display", "relay"));
 
 TEST_F(SlaveLoopTest, AnOpenEditorHoldsTheContactReloadBack)
 {

@@ -188,7 +188,7 @@ protected:
     QMap<int, QString> panels;
 };
 
-TEST_F(SetupOkTest, EachMissingFileOrMasterStopsWithItsBoxAndFocusAndSavesNothing)
+TEST_F(SetupOkTest, EachMissingOrDatabaseFileOrMissingMasterStopsWithItsBoxAndFocusAndSavesNothing)
 {
     struct Case {
         std::function<void(SetupValues&)> arrange;
@@ -202,6 +202,12 @@ TEST_F(SetupOkTest, EachMissingFileOrMasterStopsWithItsBoxAndFocusAndSavesNothin
         {[](SetupValues& v) { v.backup[2] = true; }, "启动日志自动备份,必须指定备份目标文件!", "cmdAutoBkupRz"},
         {[](SetupValues& v) { v.slave = true; v.server.clear(); },
          "从站角色时,必须指定主站共享生日数据库(natus5.db)!", "cmdServer"},
+        {[](SetupValues& v) { v.backup[0] = true; v.backupPath[0] = g().gDbPath; },
+         "备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!", "cmdAutoBkup"},
+        {[](SetupValues& v) { v.backup[1] = true; v.backupPath[1] = g().dataDir() + QStringLiteral("natus5_bak.db"); },
+         "备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!", "cmdAutoBkupJs"},
+        {[](SetupValues& v) { v.backup[2] = true; v.backupPath[2] = g().dataDir() + QStringLiteral("natus5_tmp.db"); },
+         "备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!", "cmdAutoBkupRz"},
     };
     for (const Case& c : cases) {
         fakes().prompter.reset();

@@ -31,6 +31,16 @@ void MakeTestDb(const QString& path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+void MakeFirstVersionDb(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(QStringLiteral(NATUS_TEST_DATA "/schema_v1.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    Db db;
+    ASSERT_TRUE(db.open(path, QStringLiteral("913748"), true));
+    ASSERT_TRUE(db.execScript(QString::fromUtf8(f.readAll())));
+}
+
 TestFolder::TestFolder() { EXPECT_TRUE(dir_.isValid()); }
 
 QString TestFolder::newDb(const QString& sub) const

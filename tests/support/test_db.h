@@ -10,6 +10,9 @@
 // Copies the template database (every table, the seed rows) to `path`.
 void MakeTestDb(const QString& path);
 
+// A database as the first version of the program made it.
+void MakeFirstVersionDb(const QString& path);
+
 // A temporary folder holding station databases.
 class TestFolder {
 public:

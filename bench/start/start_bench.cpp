@@ -1,0 +1,117 @@
+// Start to the main window, as the program does it: the start-up (compaction,
+// backup copy, open, settings) and the main window's load with the contact
+// list, on a database without contacts and on one with 10,000, side by side.
+// The key is derived as in production, since every start pays for it.
+#include "core/database.h"
+#include "core/lunar.h"
+#include "core/startup.h"
+#include "core/station.h"
+#include "fakes/fake_services.h"
+#include "main_window/frmGet.h"
+#include "ui/forms.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+namespace {
+
+struct Templates {
+    TestFolder folder;
+    std::map<int, QString> byContacts;
+
+    const QString& of(int contacts)
+    {
+        auto it = byContacts.find(contacts);
+        if (it != byContacts.end())
+            return it->second;
+        const QString path = folder.path(QStringLiteral("template%1/natus5.db").arg(contacts));
+        MakeTestDb(path);
+        Db db;
+        if (!db.open(path, QStringLiteral("913748")) || !AddGeneratedContacts(db, contacts))
+            std::fprintf(stderr, "cannot make the database of %d contacts\n", contacts);
+        return byContacts[contacts] = path;
+    }
+};
+
+Templates& templates()
+{
+    static Templates t;
+    return t;
+}
+
+// A program folder as a normal start finds it: the database and its backup.
+bool prepare(const QString& dir, const QString& source)
+{
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    return QFile::copy(source, dir + QStringLiteral("/natus5.db")) &&
+           QFile::copy(source, dir + QStringLiteral("/natus5_bak.db"));
+}
+
+void BM_StartToMainWindow(benchmark::State& state)
+{
+    const int contacts = int(state.range(0));
+    const QString source = templates().of(contacts);
+    const QString dir = templates().folder.path(QStringLiteral("run"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        InstallFakes();
+        fakes().system.dir = dir;
+        fakes().clock.set(QDateTime(QDate(2024, 5, 3), QTime(10, 30)));
+        if (!prepare(dir, source)) {
+            state.SkipWithError("cannot prepare the program folder");
+            return;
+        }
+        Station station;
+        StationScope scope(station);
+        FrmGet* main = nullptr;
+        state.ResumeTiming();
+
+        const bool running = Main(QString(), [&main](bool show) {
+            main = new FrmGet;
+            main->trayRetryMs = 0;
+            if (main->Form_Load() && show)
+                main->show();
+        });
+        QApplication::processEvents();
+
+        state.PauseTiming();
+        if (!running || !main) {
+            state.SkipWithError("the start failed");
+            return;
+        }
+        delete main;
+        for (const QString& name : forms().loadedNames())
+            forms().unload(name);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseConnections();
+        state.ResumeTiming();
+    }
+    state.counters["contacts"] = contacts;
+}
+BENCHMARK(BM_StartToMainWindow)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("TZ", "Asia/Shanghai", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    tzset();
+    QApplication app(argc, argv);
+    InitNlInfo();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

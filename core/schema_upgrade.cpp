@@ -1,0 +1,112 @@
+#include "schema_upgrade.h"
+
+#include "platform/db.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// The CREATE statement of a table as the file holds it.
+QString tableSql(Db& db, const QString& table)
+{
+    Query q(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+    return q.next() ? q.textOrEmpty(0) : QString();
+}
+
+// Recreates a table from its own CREATE statement changed by `change`, with
+// its rows (SQLite cannot alter a column's checks or collation). With
+// `dropRepeats` a row the new table refuses as a repeat is left out; any other
+// refusal fails the step.
+template <typename Change>
+bool recreate(Db& db, const QString& table, Change change, bool dropRepeats = false)
+{
+    const QString before = tableSql(db, table);
+    if (before.isEmpty())
+        return false;
+    const QString after = change(before);
+    if (after == before)
+        return true;  // the table has its new form already
+    const QString old = table + QStringLiteral("_before_upgrade");
+    return db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, old)) && db.exec(after) &&
+           db.exec(QStringLiteral("INSERT %1 INTO %2 SELECT * FROM %3 ORDER BY rowid")
+                       .arg(dropRepeats ? QStringLiteral("OR IGNORE") : QString(), table, old)) &&
+           db.exec(QStringLiteral("DROP TABLE %1").arg(old));
+}
+
+// `column TEXT` becomes `column TEXT COLLATE NOCASE`.
+QString noCase(QString sql, const QString& column)
+{
+    static const QString kTemplate = QStringLiteral("(\\b%1 TEXT)(?! COLLATE)");
+    return sql.replace(QRegularExpression(kTemplate.arg(column)), QStringLiteral("\\1 COLLATE NOCASE"));
+}
+
+// Version 1 to 2: the master's path holds 255 characters, as the other paths.
+bool widenServerPath(Db& db)
+{
+    return recreate(db, QStringLiteral("tishidata"), [](QString sql) {
+        return sql.replace(QRegularExpression(QStringLiteral("length\\(strServer\\)\\s*<=\\s*50\\b")),
+                           QStringLiteral("length(strServer) <= 255"));
+    });
+}
+
+// Version 2 to 3: departments, forms of address and note categories are
+// unique without regard to case. Of values that differ only in case the first
+// entered stays.
+bool uniqueWithoutCase(Db& db)
+{
+    static const char* const kClassTables[] = {"khclass", "tsclass", "dlsclass", "gysclass",
+                                               "jrclass", "txclass", "pyclass",  "qtclass"};
+    for (const char* t : kClassTables)
+        if (!recreate(db, QLatin1String(t), [](const QString& sql) { return noCase(sql, QStringLiteral("Class")); },
+                      true))
+            return false;
+    return recreate(db, QStringLiteral("Chenhu"), [](const QString& sql) { return noCase(sql, QStringLiteral("Name")); },
+                    true) &&
+           recreate(db, QStringLiteral("JsTxLeiBie"),
+                    [](const QString& sql) { return noCase(sql, QStringLiteral("Class")); }, true);
+}
+
+struct SchemaStep {
+    int from;  // the version the step starts from; it ends at from + 1
+    bool (*apply)(Db& db);
+};
+
+// Every step, in order. A new step goes at the end, and resources/schema.sql
+// gets the same change and the new version number.
+const SchemaStep kSteps[] = {
+    {1, widenServerPath},
+    {2, uniqueWithoutCase},
+};
+
+}  // namespace
+
+int LatestSchemaVersion() { return std::end(kSteps)[-1].from + 1; }
+
+int SchemaVersion(Db& db)
+{
+    Query q(db, QStringLiteral("SELECT version FROM schema_version"));
+    if (!q.next())
+        return 0;
+    const int v = int(q.integer(0));
+    return q.ok() ? v : 0;
+}
+
+bool UpgradeSchema(Db& db)
+{
+    int version = SchemaVersion(db);
+    if (version <= 0)
+        return false;
+    for (const SchemaStep& step : kSteps) {
+        if (step.from < version)
+            continue;
+        if (step.from != version)
+            return false;
+        Transaction t(db);
+        if (!t.ok() || !step.apply(db) ||
+            !db.exec(QStringLiteral("UPDATE schema_version SET version = ?"), {step.from + 1}) || !t.commit())
+            return false;
+        version = step.from + 1;
+    }
+    return version >= LatestSchemaVersion();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Files made by earlier versions of the program are brought to the schema a
+// new file gets, one numbered step at a time (steps in schema_upgrade.cpp).
+class Db;
+
+// The version a database made by this build holds (resources/schema.sql).
+int LatestSchemaVersion();
+// The version an open database holds; 0 when it cannot be read.
+int SchemaVersion(Db& db);
+// Runs every step above the file's version, each in its own transaction
+// together with the new version number, so a failed step leaves the file
+// whole at the last version reached. A file of a newer version is left as
+// it is. True when the file ends at the latest version or above.
+bool UpgradeSchema(Db& db);

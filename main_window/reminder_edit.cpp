@@ -1,0 +1,150 @@
+#include "reminder_edit.h"
+
+#include "contact_list.h"
+
+#include "core/contact_cache.h"
+#include "core/contact_reads.h"
+#include "core/date_text.h"
+#include "core/lunar.h"
+#include "core/station.h"
+#include "core/stations.h"
+#include "core/tab_type.h"
+#include "platform/services.h"
+#include "sms_windows/sms_windows.h"
+
+namespace {
+
+// A stored date text in both forms.
+void splitDate(const QString& stored, QString& gl, QString& nl, bool& isGl)
+{
+    const QString t = TrimBlanks(stored);
+    if (t.isEmpty()) {
+        isGl = true;
+        gl.clear();
+        nl.clear();
+        return;
+    }
+    const bool solar = IsGlDateText(t);
+    isGl = solar;
+    if (solar) {
+        gl = t;
+        nl = GlToNl(GlTextToDate(t));
+    } else {
+        nl = t;
+        gl = NlToGl(t);
+    }
+}
+
+QString trailingTrimmed(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+void box(const QString& text, const QString& title)
+{
+    svc().prompter->msgBox(text, title, MsgIcon::None, MsgButtons::Ok, MsgOk);
+}
+
+}  // namespace
+
+void FillBirthEditFromRec(const BirthRec& r, const QString& beizhu, BirthEditRec& e)
+{
+    const Station& s = g();
+    e.ViewOnly = s.gSetup.strC_S.str() == QLatin1String("C") && !s.gOnLine;
+    e.OK = false;
+    e.Batch = false;
+    e.About = TrimBlanks(r.About);
+    e.Nichen = TrimBlanks(r.Nichen);
+    e.Chenhu = TrimBlanks(r.Chenhu);
+    e.Tel = TrimBlanks(r.Tel);
+    e.gdTel = TrimBlanks(r.gdTel);
+    e.strHfr = TrimBlanks(r.strHfr);
+    e.intNums = r.intNums;
+    e.Duanxin = TrimBlanks(r.Duanxin);
+    e.Class = TrimBlanks(r.Class);
+    e.QQ_MSN = TrimBlanks(r.QQ_MSN);
+    e.Company = TrimBlanks(r.Company);
+    e.Address = TrimBlanks(r.Address);
+    e.SfzNo = TrimBlanks(r.SfzNo);
+    e.strPic = TrimBlanks(r.strPic);
+    e.No = TrimBlanks(r.No);
+    e.NoType = TrimBlanks(r.NoType);
+    e.Jifen = r.Jifen;
+    e.jsNo = TrimBlanks(r.jsNo);
+    e.Beizhu = beizhu;
+    e.Sex = TrimBlanks(r.Sex);
+    if (e.Sex.isEmpty())
+        e.Sex = QStringLiteral(" ");
+    const QString stored = TrimBlanks(r.Type);
+    e.Type = s.gTabType[1][size_t(GetTypeIndex(stored))];
+    e.OldType = stored;
+    splitDate(r.strSr, e.SrGl, e.SrNl, e.SrIsGl);
+    splitDate(r.strHr, e.HrGl, e.HrNl, e.HrIsGl);
+    for (size_t k = 0; k < 8; ++k) {
+        const QString name = TrimBlanks(r.AboutFj[k]);
+        if (!name.isEmpty()) {
+            e.AboutFj[k] = name;
+            splitDate(r.strSrFj[k], e.SrFjGl[k], e.SrFjNl[k], e.SrFjIsGl[k]);
+        } else {
+            e.SrFjIsGl[k] = true;
+            e.AboutFj[k].clear();
+            e.SrFjGl[k].clear();
+            e.SrFjNl[k].clear();
+        }
+    }
+}
+
+bool EditReminderContact(ContactHost& host, int32_t id, BirthEditRec& e)
+{
+    const QString readTitle = QStringLiteral("生日提醒");
+    BirthRec rec;
+    QString beizhu;
+    switch (GetOneBirthFromMdb(id, rec, beizhu)) {
+    case 1: break;
+    case 0: box(QStringLiteral("该提醒对应的生日记录很可能已经被其他站点删除!"), readTitle); return false;
+    case -2: box(QStringLiteral("网络故障导致获取生日记录信息出错!"), readTitle); return false;
+    default: box(QStringLiteral("共享访问冲突导致获取生日记录信息出错!"), readTitle); return false;
+    }
+    FillBirthEditFromRec(rec, beizhu, e);
+    contactWindows().showAddEdit(host, e);
+    if (!e.OK || e.About.isEmpty())
+        return false;
+
+    const QString sr = e.SrIsGl ? e.SrGl : e.SrNl;
+    const QString hr = e.HrIsGl ? e.HrGl : e.HrNl;
+    std::array<QString, 8> fj;
+    for (size_t k = 0; k < 8; ++k)
+        fj[k] = e.SrFjIsGl[k] ? e.SrFjGl[k] : e.SrFjNl[k];
+    const int r = contactServices().EditBirthToMdb1(
+        id, TrimBlanks(e.About), TrimBlanks(e.Nichen), e.Type, TrimBlanks(e.Tel), TrimBlanks(e.gdTel), sr, hr,
+        e.intNums, e.Duanxin, TrimBlanks(e.Sex), TrimBlanks(e.Chenhu), TrimBlanks(e.Class), TrimBlanks(e.QQ_MSN),
+        TrimBlanks(e.Company), TrimBlanks(e.Address), TrimBlanks(e.SfzNo), e.strPic, trailingTrimmed(e.Beizhu),
+        e.AboutFj, fj, e.strHfr);
+
+    const QString editTitle = QStringLiteral("生日修改");
+    if (r == -1) {
+        box(QStringLiteral("生日数据库共享访问冲突,生日记录修改失败!"), editTitle);
+        return false;
+    }
+    if (r == -3) {
+        box(QStringLiteral("该提醒对应的生日记录很可能已经被其他站点删除,生日记录修改无效!"), editTitle);
+        if (GetBirthFromMdb() != 1)
+            return false;
+        host.MyDisplayBirth();
+        return true;
+    }
+    if (r < 1) {
+        box(QStringLiteral("网络故障,生日记录修改失败!"), editTitle);
+        return false;
+    }
+    if (StationSyncs())
+        SetOtherFlag1();
+    if (GetBirthFromMdb() != 1)
+        return false;
+    host.MyDisplayBirth();
+    if (g().gDxqfOpen)
+        smsWindows().ProcTelSelect();
+    return true;
+}

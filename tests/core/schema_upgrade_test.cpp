@@ -1,0 +1,114 @@
+#include "core/schema_upgrade.h"
+
+#include "core/database.h"
+#include "platform/db.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Files as the first version of the program made them.
+class SchemaUpgradeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeFirstVersionDb(folder.path(QStringLiteral("old.db")));
+        ASSERT_TRUE(old.open(folder.path(QStringLiteral("old.db")), QStringLiteral("913748")));
+        fresh = folder.newDb(QStringLiteral("new"));
+    }
+    // Every table and index with its statement, by name.
+    static QStringList schemaOf(Db& db)
+    {
+        QStringList l;
+        Query q(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
+        while (q.next())
+            l << q.textOrEmpty(0) + QLatin1Char('|') + q.textOrEmpty(1) + QLatin1Char('|') + q.textOrEmpty(2) +
+                     QLatin1Char('|') + q.textOrEmpty(3);
+        return l;
+    }
+    QVariant value(const QString& sql)
+    {
+        Query q(old, sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    TestFolder folder;
+    Db old;
+    QString fresh;
+};
+
+TEST_F(SchemaUpgradeTest, AnOldFileEndsWithTheSchemaOfANewOneAndKeepsItsRows)
+{
+    ASSERT_TRUE(old.exec(QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ?, intNums = 7"),
+                         {QStringLiteral("/srv/shop/natus5.db")}));
+    ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO khclass (Class) VALUES ('销售部')")));
+    ASSERT_EQ(SchemaVersion(old), 1);
+
+    ASSERT_TRUE(UpgradeSchema(old)) << AdoErrorList(old).toStdString();
+    EXPECT_EQ(SchemaVersion(old), LatestSchemaVersion());
+    Db made;
+    ASSERT_TRUE(made.open(fresh, QStringLiteral("913748")));
+    EXPECT_EQ(SchemaVersion(made), LatestSchemaVersion());
+    EXPECT_EQ(schemaOf(old), schemaOf(made));
+
+    EXPECT_EQ(value(QStringLiteral("SELECT strC_S || '|' || strServer || '|' || intNums FROM tishidata WHERE Id = 1"))
+                  .toString(),
+              QStringLiteral("C|/srv/shop/natus5.db|7"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Class) FROM khclass")).toString(), QStringLiteral("销售部"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Name) FROM Chenhu")).toString(), QStringLiteral("先生,女士"));
+    // Running again changes nothing.
+    EXPECT_TRUE(UpgradeSchema(old));
+    EXPECT_EQ(schemaOf(old), schemaOf(made));
+}
+
+TEST_F(SchemaUpgradeTest, TheMasterPathHolds255Characters)
+{
+    ASSERT_TRUE(UpgradeSchema(old));
+    const QString sql = QStringLiteral("UPDATE tishidata SET strServer = ? WHERE Id = 1");
+    EXPECT_TRUE(old.exec(sql, {QString(255, QLatin1Char('p'))}));
+    EXPECT_FALSE(old.exec(sql, {QString(256, QLatin1Char('p'))}));
+}
+
+// Jet's unique index compared text without regard to case.
+TEST_F(SchemaUpgradeTest, UniqueNamesCompareWithoutRegardToCase)
+{
+    ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO pyclass (Class) VALUES ('Sales'), ('SALES'), ('it'), ('sales')")));
+    ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('Mr'), ('MR')")));
+    ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO JsTxLeiBie (Class) VALUES ('Home'), ('home')")));
+    ASSERT_TRUE(UpgradeSchema(old));
+    // Of values differing only in case the first entered stays.
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Class) FROM pyclass")).toString(), QStringLiteral("Sales,it"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Name) FROM Chenhu")).toString(), QStringLiteral("先生,女士,Mr"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Class) FROM JsTxLeiBie")).toString(), QStringLiteral("Home"));
+
+    for (const char* insert : {"INSERT INTO khclass (Class) VALUES ('Abc'), ('aBC')",
+                               "INSERT INTO pyclass (Class) VALUES ('IT')", "INSERT INTO Chenhu (Name) VALUES ('mr')",
+                               "INSERT INTO JsTxLeiBie (Class) VALUES ('HOME')"})
+        EXPECT_FALSE(old.exec(QString::fromUtf8(insert))) << insert;
+    // A delete by value finds every case, as the lists' delete commands expect.
+    ASSERT_TRUE(old.exec(QStringLiteral("DELETE FROM pyclass WHERE Class = ?"), {QStringLiteral("SALES")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Class) FROM pyclass")).toString(), QStringLiteral("it"));
+}
+
+TEST_F(SchemaUpgradeTest, AFailedStepLeavesTheFileWholeAtTheLastVersionReached)
+{
+    ASSERT_TRUE(old.exec(QStringLiteral("DROP TABLE JsTxLeiBie")));  // the last table of a later step
+    const QString khclass = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'khclass'");
+    const QString before = value(khclass).toString();
+    EXPECT_FALSE(UpgradeSchema(old));
+    EXPECT_EQ(SchemaVersion(old), 2);
+    EXPECT_EQ(value(khclass).toString(), before);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%before_upgrade%'")).toInt(), 0);
+}
+
+TEST_F(SchemaUpgradeTest, AFileOfANewerVersionIsLeftAsItIs)
+{
+    ASSERT_TRUE(old.exec(QStringLiteral("UPDATE schema_version SET version = 99")));
+    const QStringList before = schemaOf(old);
+    EXPECT_TRUE(UpgradeSchema(old));
+    EXPECT_EQ(SchemaVersion(old), 99);
+    EXPECT_EQ(schemaOf(old), before);
+}
+
+}  // namespace
