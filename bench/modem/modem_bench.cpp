@@ -110,3 +110,4 @@ void BM_ThreeModems300Sms(benchmark::State& state)
 BENCHMARK(BM_ThreeModems300Sms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+BENCHMARK_MAIN();
