@@ -3,6 +3,7 @@
 #include "calendar/frmCalendarWindows.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
+#include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
 #include "sms/modem_engine.h"
@@ -16,6 +17,8 @@ void InstallSubsystems()
     SetContactWindows(&contactWindows);
     static CalendarWindowsImpl calendar;
     SetCalendarWindows(&calendar);
+    static RealSmsWindows smsWindows;
+    SetSmsWindows(&smsWindows);
     static NotesServicesImpl notes;
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;
