@@ -1,10 +1,8 @@
 #include "real_services.h"
 
 #include "real/factories.h"
-#include "serial_qt.h"
 #include "services.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -30,8 +28,7 @@ void InstallRealServices(const QString& lockPath)
     }
     s.instance = MakeRealInstanceLock(lock);
     s.tray = MakeRealTray();
-    s.serial = MakeRealSerialLines(
-        QtSerialLines::configuredPorts(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("natus5.ini"))));
+    s.serial = MakeRealSerialPorts();
     s.gateway = MakeRealGateway();
     s.excel = nullptr;  // the workbook reader and writer come with the data exchange
 }

@@ -15,3 +15,19 @@ QString ResolvePortName(const QString& name, const QStringList& ports)
         return QString();
     return ports.at(index - 1);
 }
+
+namespace {
+
+class NoLines : public SerialLines {
+public:
+    std::unique_ptr<SerialLine> open(const QString&) override { return nullptr; }
+};
+
+NoLines gNoLines;
+SerialLines* gLines = &gNoLines;
+
+}  // namespace
+
+SerialLines& serialLines() { return *gLines; }
+
+void SetSerialLines(SerialLines* lines) { gLines = lines ? lines : &gNoLines; }

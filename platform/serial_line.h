@@ -22,7 +22,6 @@ public:
     virtual bool broken() const = 0;
 };
 
-// The serial service (svc().serial).
 class SerialLines {
 public:
     virtual ~SerialLines() = default;
@@ -36,3 +35,7 @@ public:
 // (n = 1..256) is entry n - 1 of the port list, any other name is used as it
 // is. Names that map to nothing give the empty text.
 QString ResolvePortName(const QString& name, const QStringList& ports);
+
+// The lines in use. Until a real implementation is installed no port opens.
+SerialLines& serialLines();
+void SetSerialLines(SerialLines* lines);

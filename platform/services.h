@@ -133,8 +133,26 @@ public:
 };
 
 // ---- serial ports ------------------------------------------------------------------------
-// SerialLine and SerialLines: serial_line.h.
-class SerialLines;
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    virtual bool open(const QString& name, int baud) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual qint64 write(const QByteArray& data) = 0;
+    virtual qint64 bytesToWrite() const = 0;
+    virtual QByteArray readAll() = 0;
+    virtual void clear() = 0;
+    virtual QString errorString() const = 0;
+};
+
+class SerialPorts {
+public:
+    virtual ~SerialPorts() = default;
+    // The system's port names in order; "COMn" of old settings means entry n - 1.
+    virtual QStringList available() const = 0;
+    virtual std::unique_ptr<SerialPort> create() = 0;
+};
 
 // ---- SMS gateway vendor library ------------------------------------------------------------
 // The six calls, texts in the ANSI code page, results as the library's codes.
@@ -190,7 +208,7 @@ struct Services {
     SystemInfo* system = nullptr;
     InstanceLock* instance = nullptr;
     Tray* tray = nullptr;
-    SerialLines* serial = nullptr;  // null: no port opens
+    SerialPorts* serial = nullptr;
     SmsGateway* gateway = nullptr;
     Excel* excel = nullptr;
 };

@@ -1,13 +1,8 @@
 #include "serial_comm.h"
 
 #include "platform/ansi_codec.h"
-#include "platform/services.h"
 
-std::unique_ptr<SerialLine> OpenComm(const QString& name)
-{
-    SerialLines* lines = svc().serial;
-    return lines ? lines->open(name.trimmed()) : nullptr;
-}
+std::unique_ptr<SerialLine> OpenComm(const QString& name) { return serialLines().open(name.trimmed()); }
 
 void CloseComm(std::unique_ptr<SerialLine>& handle) { handle.reset(); }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The real services, one file each; InstallRealServices puts them into svc().
 #include <QString>
-#include <QStringList>
 
 class Autostart;
 class Clock;
@@ -12,7 +11,7 @@ class InstanceLock;
 class Music;
 class Prompter;
 class Screen;
-class SerialLines;
+class SerialPorts;
 class Shell;
 class SmsGateway;
 class SystemInfo;
@@ -33,6 +32,5 @@ DesktopShortcut* MakeRealDesktopShortcut();
 SystemInfo* MakeRealSystemInfo();
 InstanceLock* MakeRealInstanceLock(const QString& path);
 Tray* MakeRealTray();
-// "COMn" maps to entry n - 1 of `ports`; empty: the system's ports.
-SerialLines* MakeRealSerialLines(const QStringList& ports);
+SerialPorts* MakeRealSerialPorts();
 SmsGateway* MakeRealGateway();

@@ -53,7 +53,7 @@ TEST(CardFaults, PortThatDoesNotOpenGivesUpAtOnce)
 TEST(CardFaults, PortHeldElsewhereDoesNotOpen)
 {
     ModemRig rig;
-    auto other = svc().serial->open(QStringLiteral("COM1"));
+    auto other = serialLines().open(QStringLiteral("COM1"));
     ASSERT_TRUE(other);
     ASSERT_TRUE(rig.runUntil([&] { return !rig.panel3.isEmpty(); }, 5000));
     EXPECT_EQ(rig.panel3.first(), QStringLiteral("[卡1]启动失败,手机/短信猫故障"));

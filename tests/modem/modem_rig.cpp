@@ -25,7 +25,7 @@ ModemRig::ModemRig(int cards, const QString& types, std::unique_ptr<modem::Modem
         kinds << QStringLiteral("0");
     }
     lines = std::make_unique<QtSerialLines>(paths);
-    svc().serial = lines.get();
+    SetSerialLines(lines.get());
     DxSetupRec& s = g().gDxSetup;
     s.DxUser = models.join(QLatin1Char(' '));
     s.DxUserCom = ports.join(QLatin1Char(' '));
@@ -42,7 +42,7 @@ ModemRig::~ModemRig()
 {
     for (int i = 0; i < driver->cardCount(); ++i)
         driver->CloseComm(i);
-    svc().serial = nullptr;
+    SetSerialLines(nullptr);
 }
 
 void ModemRig::settle()

@@ -1,5 +1,4 @@
 #include "platform/serial_qt.h"
-#include "platform/services.h"
 #include "sms/serial_comm.h"
 #include "support/qt_printers.h"
 #include "support/sim_modem.h"
@@ -48,9 +47,9 @@ struct PtyPort : testing::Test {
     void SetUp() override
     {
         lines = std::make_unique<QtSerialLines>(QStringList{sim.path()});
-        svc().serial = lines.get();
+        SetSerialLines(lines.get());
     }
-    void TearDown() override { svc().serial = nullptr; }
+    void TearDown() override { SetSerialLines(nullptr); }
     void flow()
     {
         for (int k = 0; k < 5; ++k) {
