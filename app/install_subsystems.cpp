@@ -6,7 +6,7 @@
 #include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
-#include "sms/engine.h"
+#include "sms/modem_engine.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -23,6 +23,7 @@ void InstallSubsystems()
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;
     SetNotesWindows(&notesWindows);
-    static SmsEngineImpl sms;
-    SetSmsEngine(&sms);
+    // Lives as long as the process: its timers must not be destroyed after
+    // the application object.
+    SetSmsEngine(new CardSmsEngine);
 }
