@@ -45,12 +45,9 @@ void FrmGet::ProcCmd(int i)
         return;
     const Station& s = g();
     const int rows = ListView1_[size_t(i)]->model()->rowCount();
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblTabNums1")))
-        l->setText(TabStrip1_->tabText(i));
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblTabNums")))
-        l->setText(QString::number(rows));
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblAllNums")))
-        l->setText(QString::number(s.gBirthHave ? s.gBirth.size() : 0));
+    lblTabNums1_->setText(TabStrip1_->tabText(i));
+    lblTabNums_->setText(QString::number(rows));
+    lblAllNums_->setText(QString::number(myAllNums()));
 
     const CmdRights r = RightsFor(CurrentStationState(), rows);
     enable(this, "cmdAdd", r.cmdAdd);
