@@ -48,7 +48,6 @@ QColor GridInkColor(const GridInk& ink)
 DatePickerBase::DatePickerBase(QString& gDateGl, QString& gDateNl, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), gDateGl_(gDateGl), gDateNl_(gDateNl)
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void DatePickerBase::build(const Layout& L)

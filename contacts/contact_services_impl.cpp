@@ -1,9 +1,9 @@
 #include "contact_services_impl.h"
 
-#include "editor_tables.h"
 #include "row_writers.h"
 
-#include "core/station.h"
+#include "core/helpers.h"
+#include "core/class_lists.h"
 
 namespace {
 
@@ -105,8 +105,7 @@ int RealContactServices::EditJsNoToMdb(const QString& oldNo, const QString& newN
 
 void RealContactServices::AddClassToMdb(int tab, const QString& Class)
 {
-    if (tab >= 1 && tab <= 8)
-        AddClassRow(g().gTabType[1][size_t(tab)], Class);
+    AddDelClassToMdb(1, tab, TrimBlanks(Class));
 }
 
-void RealContactServices::AddChenhuToMdb(const QString& Chenhu) { AddChenhuRow(Chenhu); }
+void RealContactServices::AddChenhuToMdb(const QString& Chenhu) { AddDelChenhuToMdb(1, Chenhu); }

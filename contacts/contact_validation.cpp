@@ -5,6 +5,8 @@
 #include "core/contact_cache.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
+#include "core/class_lists.h"
+#include "core/tab_type.h"
 #include "platform/ansi_codec.h"
 
 #include <QRegularExpression>
@@ -385,3 +387,10 @@ QRectF FitPhotoRect(double W, double H, double w, double h, bool& fits)
     const double height = W * r;
     return QRectF(0, (H - height) / 2, W, height);
 }
+
+void EditorProbes::AddClassToMdb(const QString& type, const QString& cls)
+{
+    AddDelClassToMdb(1, GetTypeIndex(type), TrimBlanks(cls));
+}
+
+void EditorProbes::AddChenhuToMdb(const QString& chenhu) { AddDelChenhuToMdb(1, TrimBlanks(chenhu)); }

@@ -2,11 +2,12 @@
 
 #include "contact_state.h"
 #include "twips.h"
-#include "editor_tables.h"
 #include "frmConfirm.h"
 
 #include "calendar/calendar_windows.h"
 #include "core/file_dialogs.h"
+#include "core/class_lists.h"
+#include "core/tab_type.h"
 #include "core/station.h"
 #include "ui/skin.h"
 #include "platform/services.h"
@@ -536,7 +537,7 @@ void FrmAddEdit::GetInitChenhu()
 void FrmAddEdit::GetInitClass(const QString& caption)
 {
     QStringList classes;
-    const bool ok = ReadClassList(caption, classes);
+    const bool ok = ReadClassList(GetTypeIndex(caption), classes);
     const QString typed = cboClass->currentText();
     cboClass->addItems(classes);
     cboClass->setEditText(typed);

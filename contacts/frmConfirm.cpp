@@ -18,6 +18,9 @@ QTreeWidget* makeList(QWidget* parent, const char* name, const QList<QStringList
 {
     static const char* const titles[] = {"姓名", "类别", "部门/类型", "移动电话", "其他电话", "出生日期", "结婚日期", "卡号",
                                          "卡型", "积分/金额", "性别", "公司名称", "地址", "身份证号", "备注"};
+    // Widths in twips, as the main window's lists show these columns.
+    static const int widths[] = {1200, 1000, 1500, 1450, 1440, 2200, 2200, 1440,
+                                 1440, 1500, 1440, 2200, 2500, 2100, 3000};
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QLatin1String(name));
     list->setRootIsDecorated(false);
@@ -25,6 +28,8 @@ QTreeWidget* makeList(QWidget* parent, const char* name, const QList<QStringList
     for (const char* t : titles)
         header << QString::fromUtf8(t);
     list->setHeaderLabels(header);
+    for (int c = 0; c < 15; ++c)
+        list->header()->resizeSection(c, tw(widths[c]));
     for (const QStringList& r : rows) {
         auto* item = new QTreeWidgetItem(list, r);
         item->setForeground(0, Qt::red);

@@ -1,9 +1,17 @@
 #include "class_lists.h"
 
-#include "core/station.h"
-#include "core/tab_type.h"
+#include "database.h"
+#include "station.h"
+#include "tab_type.h"
 
 namespace {
+
+QString classTable(int k)
+{
+    if (k < 1 || k > 8)
+        return QString();
+    return ClassTableName(g().gTabType[2][size_t(k)]);
+}
 
 bool readColumn(const QString& sql, QStringList& out)
 {
@@ -17,13 +25,22 @@ bool readColumn(const QString& sql, QStringList& out)
     return true;
 }
 
+bool addDel(int flag, const QString& table, const QString& column, const QString& text)
+{
+    Db& cn = *g().gCnWork;
+    if (flag == 1)
+        return cn.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column +
+                           QStringLiteral(") VALUES (?)"),
+                       {text});
+    return cn.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
+                   {text});
+}
+
 }  // namespace
 
 bool ReadClassList(int k, QStringList& out)
 {
-    if (k < 1 || k > 8)
-        return false;
-    const QString table = ClassTableName(g().gTabType[2][size_t(k)]);
+    const QString table = classTable(k);
     if (table.isEmpty())
         return false;
     return readColumn(QStringLiteral("SELECT Class FROM ") + table + QStringLiteral(" ORDER BY rowid"), out);
@@ -32,4 +49,15 @@ bool ReadClassList(int k, QStringList& out)
 bool ReadChenhuList(QStringList& out)
 {
     return readColumn(QStringLiteral("SELECT Name FROM Chenhu ORDER BY rowid"), out);
+}
+
+bool AddDelClassToMdb(int flag, int k, const QString& text)
+{
+    const QString table = classTable(k);
+    return !table.isEmpty() && addDel(flag, table, QStringLiteral("Class"), text);
+}
+
+bool AddDelChenhuToMdb(int flag, const QString& text)
+{
+    return addDel(flag, QStringLiteral("Chenhu"), QStringLiteral("Name"), text.trimmed());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The shared pick lists kept in the working database: the departments / types
-// of each category (its class table) and the salutations (`Chenhu`).
+// of each category (its class table) and the salutations (`Chenhu`), read and
+// written at once through gCnWork.
 #include <QString>
 #include <QStringList>
 
@@ -9,3 +10,7 @@
 bool ReadClassList(int k, QStringList& out);
 // The `Chenhu`.`Name` values in stored order; false on error (`out` unchanged).
 bool ReadChenhuList(QStringList& out);
+// flag 1 inserts `text` into category k's class table; any other flag deletes
+// the rows holding it. False on any error, a duplicate included.
+bool AddDelClassToMdb(int flag, int k, const QString& text);
+bool AddDelChenhuToMdb(int flag, const QString& text);

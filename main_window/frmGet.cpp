@@ -120,30 +120,29 @@ void FrmGet::buildControls()
     auto* cmdExit = MakeButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 12150, y);
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
-    // Counters and the find box under the switching buttons.
+    // Counters (ProcCmd writes them) and the find box under the switching
+    // buttons.
     y = 6600;
-    lblTabNums1_ = new QLabel(this);
-    lblTabNums1_->setObjectName(QStringLiteral("lblTabNums1"));
-    lblTabNums1_->setGeometry(tw(120), tw(y), tw(1500), tw(300));
-    auto* recs = new QLabel(QStringLiteral("记录数:"), this);
-    recs->setGeometry(tw(1650), tw(y), tw(900), tw(300));
-    lblTabNums_ = new QLabel(this);
-    lblTabNums_->setObjectName(QStringLiteral("lblTabNums"));
-    lblTabNums_->setGeometry(tw(2550), tw(y), tw(900), tw(300));
-    auto* all = new QLabel(QStringLiteral("所有记录数:"), this);
-    all->setGeometry(tw(3480), tw(y), tw(1300), tw(300));
-    lblAllNums_ = new QLabel(this);
-    lblAllNums_->setObjectName(QStringLiteral("lblAllNums"));
-    lblAllNums_->setGeometry(tw(4800), tw(y), tw(1000), tw(300));
+    auto label = [this, y](const char* name, const QString& text, int x, int w) {
+        auto* l = new QLabel(text, this);
+        if (name)
+            l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(tw(x), tw(y), tw(w), tw(300));
+    };
+    label("lblTabNums1", QString(), 120, 1500);
+    label(nullptr, QStringLiteral("记录数:"), 1650, 900);
+    label("lblTabNums", QString(), 2550, 900);
+    label(nullptr, QStringLiteral("所有记录数:"), 3480, 1300);
+    label("lblAllNums", QString(), 4800, 1000);
     txtFound_ = new QLineEdit(this);
     txtFound_->setObjectName(QStringLiteral("txtFound"));
     txtFound_->setGeometry(tw(9420), tw(y - 15), tw(2640), tw(330));
     txtFound_->setToolTip(QStringLiteral("当前按[姓名]查询,输入查找的内容后,点击查找"));
     connect(txtFound_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
-    cmdFind_ = MakeButton(this, "cmdFind", QStringLiteral("查找(&F)"), 12150, y - 45);
-    cmdFind_->setToolTip(QStringLiteral("可以按姓名、昵称、移动电话、其他电话、出生日期、结婚日期、回访日期、QQ/MSN、"
-                                        "公司名称、地址、身份证号、照片、卡号、介绍卡号、备注、附加提醒1-8等查找"));
-    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    auto* cmdFind = MakeButton(this, "cmdFind", QStringLiteral("查找(&F)"), 12150, y - 45);
+    cmdFind->setToolTip(QStringLiteral("可以按姓名、昵称、移动电话、其他电话、出生日期、结婚日期、回访日期、QQ/MSN、"
+                                       "公司名称、地址、身份证号、照片、卡号、介绍卡号、备注、附加提醒1-8等查找"));
+    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));

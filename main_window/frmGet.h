@@ -200,10 +200,6 @@ private:
     ContactLists lists_;
     CategoryCommands categories_;
     QLineEdit* txtFound_ = nullptr;
-    QPushButton* cmdFind_ = nullptr;
-    QLabel* lblTabNums1_ = nullptr;
-    QLabel* lblTabNums_ = nullptr;
-    QLabel* lblAllNums_ = nullptr;
     QMenu* mnuJsTx_ = nullptr;
     QMenu* mnuEdit_ = nullptr;
     QLabel* lblDxUser_ = nullptr;

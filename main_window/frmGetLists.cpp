@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -49,11 +50,14 @@ void FrmGet::buildLists()
     TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1_->setGeometry(0, 0, tw(13515), tw(5535));
     for (int i = 0; i < kListCount; ++i) {
+        // Each list fills its page of the strip: inside its frame, under the
+        // tabs, whatever room the menu bar leaves to the strip.
         auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
         auto* list = new QTreeView(page);
+        layout->addWidget(list);
         list->setObjectName(QStringLiteral("ListView1_%1").arg(i));
-        // 90 twips from the strip's left edge, under the tabs.
-        list->setGeometry(tw(90) - 3, 0, tw(13335), tw(5070));
         list->setModel(&lists_.list(i));
         list->setRootIsDecorated(false);
         list->setUniformRowHeights(true);

@@ -45,9 +45,14 @@ void FrmGet::ProcCmd(int i)
         return;
     const Station& s = g();
     const int rows = ListView1_[size_t(i)]->model()->rowCount();
-    lblTabNums1_->setText(TabStrip1_->tabText(i));
-    lblTabNums_->setText(QString::number(rows));
-    lblAllNums_->setText(QString::number(myAllNums()));
+    const std::pair<const char*, QString> counters[] = {
+        {"lblTabNums1", TabStrip1_->tabText(i)},
+        {"lblTabNums", QString::number(rows)},
+        {"lblAllNums", QString::number(myAllNums())},
+    };
+    for (const auto& [name, text] : counters)
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
+            l->setText(text);
 
     const CmdRights r = RightsFor(CurrentStationState(), rows);
     enable(this, "cmdAdd", r.cmdAdd);

@@ -37,9 +37,10 @@ FrmHappen::FrmHappen(ContactHost& host, QWidget* floating, QWidget* parent)
     // Placement in twips: on the floating strip, or centred over a window of
     // the calendar's size in the bottom right corner above the taskbar.
     Station& s = g();
-    if (s.gHappenFromBar && floating) {
+    const bool fromBar = s.gHappenFromBar;
+    s.gHappenFromBar = false;
+    if (fromBar && floating) {
         move(floating->x() + tw(650), floating->y() - height());
-        s.gHappenFromBar = false;
     } else {
         const QRect screen = svc().screen->geometry();
         const int left = screen.width() * 15 - kWidth - (s.gWnlWidth - kWidth) / 2;

@@ -10,24 +10,6 @@
 
 namespace {
 
-QString classTable(int k)
-{
-    if (k < 1 || k > 8)
-        return QString();
-    return ClassTableName(g().gTabType[2][size_t(k)]);
-}
-
-bool addDel(int flag, const QString& table, const QString& column, const QString& text)
-{
-    Db& cn = *g().gCnWork;
-    if (flag == 1)
-        return cn.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column +
-                           QStringLiteral(") VALUES (?)"),
-                       {text});
-    return cn.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral("=?"),
-                   {text});
-}
-
 bool isNumber(const QString& text, int maxDigits)
 {
     static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]*$"));
@@ -35,17 +17,6 @@ bool isNumber(const QString& text, int maxDigits)
 }
 
 }  // namespace
-
-bool AddDelClassToMdb(int flag, int k, const QString& text)
-{
-    const QString table = classTable(k);
-    return !table.isEmpty() && addDel(flag, table, QStringLiteral("Class"), text);
-}
-
-bool AddDelChenhuToMdb(int flag, const QString& text)
-{
-    return addDel(flag, QStringLiteral("Chenhu"), QStringLiteral("Name"), text.trimmed());
-}
 
 QString CleanTsBmText(const QString& text)
 {

@@ -8,12 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-// ---- departments / types and salutations (written at once, through gCnWork) ----
-
-// flag 1 inserts `text` into category k's class table; any other flag deletes
-// the rows holding it. False on any error, a duplicate included.
-bool AddDelClassToMdb(int flag, int k, const QString& text);
-bool AddDelChenhuToMdb(int flag, const QString& text);
+// ---- departments / types and salutations ----
 
 // What a department / type box keeps of a typed text: no CR, LF, TAB or blank.
 QString CleanTsBmText(const QString& text);

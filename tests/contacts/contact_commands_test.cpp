@@ -5,6 +5,7 @@
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
+#include "support/station_pair.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 
@@ -352,6 +353,62 @@ TEST_F(CommandsTest, LostFileIsReportedAndTakesTheStationOffline)
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(fakes().prompter.calls[0].title, QStringLiteral("生日修改"));
     EXPECT_EQ(port.calls, (QStringList{QStringLiteral("editor"), QStringLiteral("offline")}));
+}
+
+}  // namespace
+
+namespace {
+
+class CommandsTwoStationsTest : public testing::Test, protected StationPair {
+protected:
+    void SetUp() override
+    {
+        ResetContactState();
+        open(Slave::Online);
+        registerAllFlagsRaised();
+        ExecOn(masterPath, QStringLiteral("UPDATE computers SET flag1 = '0'"));
+        for (Station* s : {&master, &slave}) {
+            StationScope scope(*s);
+            ASSERT_EQ(GetTabTypeFromMdb(), 1);
+        }
+    }
+    FakeCommandPort port;
+    ContactCommands cmd{port};
+};
+
+TEST_F(CommandsTwoStationsTest, OnlineSlaveAddsIntoTheMastersFileAndTellsTheOthers)
+{
+    StationScope scope(slave);
+    port.editor = [](BirthEditRec& e) {
+        e.About = QStringLiteral("从站新增");
+        e.OK = true;
+    };
+    cmd.cmdAdd_Click();
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("SELECT count(*) FROM birthday WHERE About = '从站新增'")).toInt(), 1);
+    EXPECT_EQ(ValueOn(slavePath, QStringLiteral("SELECT count(*) FROM birthday")).toInt(), 0);
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 1), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "OTHER", 1), QStringLiteral("1"));
+    EXPECT_EQ(flagOf(masterPath, "SLAVE", 1), QStringLiteral("0"));
+    ASSERT_TRUE(slave.gBirthHave);
+    EXPECT_EQ(slave.gBirth.at(0).About.str(), QStringLiteral("从站新增"));
+}
+
+TEST_F(CommandsTwoStationsTest, OfflineSlaveOnlyViews)
+{
+    const qint64 id = AddContactOn(slavePath, TestContact(QStringLiteral("本地")));
+    goOffline();
+    StationScope scope(slave);
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    port.caption = QStringLiteral("查看(&M)");
+    port.current = int32_t(id);
+    port.editor = [](BirthEditRec& e) {
+        EXPECT_TRUE(e.ViewOnly);
+        e.Nichen = QStringLiteral("改不了");
+    };
+    cmd.cmdEdit_Click();
+    EXPECT_EQ(port.calls, QStringList{QStringLiteral("editor")});
+    EXPECT_EQ(ValueOn(slavePath, QStringLiteral("SELECT Nichen FROM birthday WHERE ID = ?"), {id}).toString(), QString());
+    EXPECT_EQ(flagOf(masterPath, "MASTER", 1), QStringLiteral("0"));
 }
 
 }  // namespace
