@@ -1,8 +1,10 @@
 #include "install_subsystems.h"
 
-#include "calendar/frmPickers.h"
+#include "calendar/frmCalendarWindows.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
+#include "notes/frmNotesWindows.h"
+#include "notes/notes_impl.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -11,6 +13,10 @@ void InstallSubsystems()
     SetContactServices(&contactServices);
     static RealContactWindows contactWindows;
     SetContactWindows(&contactWindows);
-    static PickerCalendarWindows calendar;
+    static CalendarWindowsImpl calendar;
     SetCalendarWindows(&calendar);
+    static NotesServicesImpl notes;
+    SetNotesServices(&notes);
+    static NotesWindowsImpl notesWindows;
+    SetNotesWindows(&notesWindows);
 }

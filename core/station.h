@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What the logic asks of the main window; empty until the window sets them.
@@ -17,6 +19,10 @@ struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
+    std::function<void()> showFloating;  // shows the floating ticker and ticks 浮动窗口(&F)
+    std::function<void()> autoBackupJs;  // the automatic note backup
+    std::function<void()> autoBackupRz;  // the automatic work-log backup
+    std::function<void()> stopAlerts;    // stops the reminder music and the tray icon's blinking
 };
 
 struct Station {
@@ -73,7 +79,7 @@ struct Station {
     bool gDxqfOpen = false;
     bool gWnlMode = false;
     bool gHappenFromBar = false;     // the today list opens from the floating ticker
-    bool gJsContentFromBar = false;  // today's note list opens from the floating ticker  // the calendar opens in notes and work-log mode
+    bool gJsContentFromBar = false;  // today's note list opens from the floating ticker
     bool gDxNetErr = false;
     bool gJfQueryNetErr = false;
 
@@ -87,6 +93,12 @@ struct Station {
     int gWnlWidth = 0;   // twips
     int gWnlHeight = 0;  // twips
 
+    // The calendar's cells in notes and work-log mode.
+    std::array<QString, 42> gWnlJs;  // the day's note lines
+    std::array<QString, 42> gWnlJsNum;
+    std::array<QString, 42> gWnlRz;
+    std::array<int32_t, 42> gWnlRzId{};
+
     // ---- reminder texts ----
     QString gTxToday;
     QString gNotify;
@@ -94,6 +106,10 @@ struct Station {
     std::array<QString, 3> gTxStatus;
 
     StationUi ui;
+
+    // The notes subsystem's own state (today's lists, the window hand-overs),
+    // made by that subsystem on first use.
+    std::shared_ptr<void> notes;
 
     bool isMaster() const { return gSetup.strC_S.str() == QLatin1String("S"); }
     // The folder of the database file, ending with its separator.

@@ -1,5 +1,6 @@
 #include "frmGet.h"
 
+#include "backup_triggers.h"
 #include "contact_find.h"
 #include "dup_probes.h"
 #include "frmContent.h"
@@ -58,6 +59,10 @@ FrmGet::FrmGet(QWidget* parent)
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
     s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
+    s.ui.showFloating = [this] { showFloating(); };
+    s.ui.autoBackupJs = [] { MyAutoBkupJsV5(); };
+    s.ui.autoBackupRz = [] { MyAutoBkupRzV5(); };
+    s.ui.stopAlerts = [this] { Form_Activate(); };
     forms().setModalHost(this);
     forms().setFactory(QStringLiteral("frmHappen"), [this] { return new FrmHappen(*this, notify_); });
     forms().setFactory(QStringLiteral("frmContent"), [this] {

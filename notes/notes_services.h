@@ -61,6 +61,9 @@ public:
     virtual void GetJsTxToday() = 0;
     virtual void GetJsDxList() = 0;
     virtual void ProcJsNotify() = 0;
+    // The note-SMS list as GetJsDxList last built it (gJsTxDx); false
+    // (gJsTxDxHave) when it holds nothing.
+    virtual bool GetJsTxDx(std::vector<JsTxOccRec>& gJsTxDx) = 0;
     // One JsTx row through gCnLocal; the new ID, or -1. Dates as short date texts;
     // recipients is a recipient list text or "否".
     virtual int32_t AddJsToMdb(const QString& strTitle, const QString& strIsGl, const QString& datStart,
@@ -109,6 +112,11 @@ public:
     void GetJsTxToday() override {}
     void GetJsDxList() override {}
     void ProcJsNotify() override {}
+    bool GetJsTxDx(std::vector<JsTxOccRec>& gJsTxDx) override
+    {
+        gJsTxDx.clear();
+        return false;
+    }
     int32_t AddJsToMdb(const QString&, const QString&, const QString&, const QString&, const QString&,
                        const QString&, const QString&, int16_t, uint8_t, const QString&, const QString&,
                        const QString&, const QString&, const QString&, const QString&, const QString&) override

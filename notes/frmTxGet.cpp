@@ -1,0 +1,493 @@
+#include "frmTxGet.h"
+
+#include "frmRzGet.h"
+#include "frmTxAddEdit.h"
+#include "frmTxLeiBie.h"
+#include "frm_js_common.h"
+#include "js_store.h"
+
+#include "calendar/calendar_windows.h"
+#include "core/database.h"
+#include "core/date_text.h"
+#include "core/station.h"
+#include "platform/services.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
+#include "ui/skin.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kWidth = 12600, kHeight = 7800;
+constexpr int kIdRole = Qt::UserRole;
+const QString kAll = QStringLiteral("全部类别");
+
+QDate today() { return svc().clock->now().date(); }
+
+QIcon styleIcon(int n)
+{
+    static const QColor colours[] = {Qt::gray, Qt::blue, Qt::darkCyan, Qt::darkMagenta};
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setBrush(colours[std::clamp(n, 1, 4) - 1]);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(2, 2, 12, 12);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmTxGet"));
+    setWindowTitle(AppTitle() + QStringLiteral("[记事管理]"));
+    setFixedSize(tw(kWidth), tw(kHeight));
+
+    auto* bar = new QMenuBar(this);
+    bar->setNativeMenuBar(false);
+    bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
+    QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    // The note file's import and export come with their own windows.
+    file->addAction(QStringLiteral("从外部文件导入记事提醒"))->setObjectName(QStringLiteral("mnuJsIn"));
+    file->addAction(QStringLiteral("记事提醒导出到外部制表符分割的文本文件"))->setObjectName(QStringLiteral("mnuJsOut"));
+    QMenu* help = bar->addMenu(QStringLiteral("帮助"));
+    QAction* helpItem = help->addAction(QStringLiteral("帮助内容"));
+    helpItem->setShortcut(Qt::Key_F1);
+    connect(helpItem, &QAction::triggered, this, [this] { mnuHelp_Click(); });
+    connect(help->addAction(QStringLiteral("关于版本")), &QAction::triggered, this, [] {
+        svc().prompter->msgBox(AppTitle(), QStringLiteral("关于版本"), MsgIcon::Information);
+    });
+
+    JsLabel(this, QStringLiteral("类别:"), 120, 450, 600);
+    cboLeiBie_ = new QComboBox(this);
+    cboLeiBie_->setObjectName(QStringLiteral("cboLeiBie"));
+    cboLeiBie_->setGeometry(tw(720), tw(420), tw(1600), tw(315));
+    connect(cboLeiBie_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!settingCombo_)
+            reloadList();
+    });
+    optAll_ = new QRadioButton(QStringLiteral("所有"), this);
+    optAll_->setObjectName(QStringLiteral("optAll"));
+    optAll_->setGeometry(tw(2500), tw(420), tw(800), tw(315));
+    optAll_->setChecked(true);
+    optRange_ = new QRadioButton(QStringLiteral("范围"), this);
+    optRange_->setObjectName(QStringLiteral("optRange"));
+    optRange_->setGeometry(tw(3300), tw(420), tw(800), tw(315));
+    connect(optAll_, &QRadioButton::clicked, this, [this] { optRange_Click(false); });
+    connect(optRange_, &QRadioButton::clicked, this, [this] { optRange_Click(true); });
+    txtStart_ = new QLineEdit(this);
+    txtStart_->setObjectName(QStringLiteral("txtStart"));
+    txtStart_->setReadOnly(true);
+    txtStart_->setGeometry(tw(4150), tw(420), tw(2100), tw(315));
+    lblTo_ = JsLabel(this, QStringLiteral("-"), 6300, 450, 150);
+    txtEnd_ = new QLineEdit(this);
+    txtEnd_->setObjectName(QStringLiteral("txtEnd"));
+    txtEnd_->setReadOnly(true);
+    txtEnd_->setGeometry(tw(6480), tw(420), tw(2100), tw(315));
+    for (QWidget* w : {static_cast<QWidget*>(txtStart_), static_cast<QWidget*>(txtEnd_), static_cast<QWidget*>(lblTo_)})
+        w->hide();
+    JsLabel(this, QStringLiteral("记事提醒数:"), 9000, 450, 1200);
+    lblJsNums_ = JsLabel(this, QStringLiteral("0"), 10200, 450, 1000);
+    lblJsNums_->setObjectName(QStringLiteral("lblJsNums"));
+
+    ListView1_ = new QTreeWidget(this);
+    ListView1_->setObjectName(QStringLiteral("ListView1"));
+    ListView1_->setGeometry(tw(120), tw(840), tw(kWidth - 240), tw(5500));
+    ListView1_->setRootIsDecorated(false);
+    ListView1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QStringList headers;
+    for (int c = 0; c < kJsColumns; ++c)
+        headers << JsColumnHeader(c);
+    ListView1_->setHeaderLabels(headers);
+    const int widths[kJsColumns] = {1500, 900, 3000, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
+    for (int col = 0; col < kJsColumns; ++col)
+        ListView1_->setColumnWidth(col, tw(widths[col]));
+    ListView1_->header()->setSectionsClickable(true);
+    ListView1_->header()->setSortIndicatorShown(true);
+    connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
+    connect(ListView1_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(true); });
+
+    txtFind_ = new QLineEdit(this);
+    txtFind_->setObjectName(QStringLiteral("txtFind"));
+    txtFind_->setGeometry(tw(120), tw(6480), tw(2600), tw(315));
+    connect(txtFind_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
+    cmdFind_ = JsButton(this, "cmdFind", QStringLiteral("查找(&F)"), 2800, 6450);
+    auto* cmdAdd = JsButton(this, "cmdAdd", QStringLiteral("增加(&A)"), 4000, 6450);
+    cmdEdit_ = JsButton(this, "cmdEdit", QStringLiteral("修改(&M)"), 5160, 6450);
+    cmdDel_ = JsButton(this, "cmdDel", QStringLiteral("删除(&D)"), 6320, 6450);
+    auto* cmdLeiBie = JsButton(this, "cmdLeiBie", QStringLiteral("编辑类别(&B)"), 7480, 6450, 1300);
+    auto* cmdGet = JsButton(this, "cmdGet", QStringLiteral("生日管理(&S)"), 120, 6930, 1300);
+    auto* cmdWnl = JsButton(this, "cmdWnl", QStringLiteral("记事/日志(&T)"), 1500, 6930, 1300);
+    auto* cmdRz = JsButton(this, "cmdRz", QStringLiteral("日志管理(&R)"), 2880, 6930, 1300);
+    auto* cmdExit = JsButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 11160, 6930);
+    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdEdit_, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
+    connect(cmdDel_, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdLeiBie, &QPushButton::clicked, this, [this] { cmdLeiBie_Click(); });
+    connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
+    connect(cmdWnl, &QPushButton::clicked, this, [this] { switchTo(1); });
+    connect(cmdRz, &QPushButton::clicked, this, [this] { switchTo(2); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { switchTo(-1); });
+    panel_ = JsStatusBar(this, kWidth, kHeight);
+    // The window sees every key before its controls.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    ApplySkin(this);
+    GetInitLeiBie(kAll);
+    GetandDispJsTx(0, kAll, QString(), QString());
+    ListView1_ColumnClick(2);
+    ProcTxCmd();
+    g().gTxGetOpen = true;
+}
+
+FrmTxGet::~FrmTxGet() { g().gTxGetOpen = false; }
+
+QString FrmTxGet::status() const { return panel_->text(); }
+
+void FrmTxGet::closeEvent(QCloseEvent* e)
+{
+    g().gTxGetOpen = false;
+    QWidget::closeEvent(e);
+    // Closed from its title bar: unloaded, so the next opening loads it anew.
+    if (forms().find(QStringLiteral("frmTxGet")) == this)
+        forms().unload(QStringLiteral("frmTxGet"));
+}
+
+void FrmTxGet::setRow(QTreeWidgetItem* it, const JsListRow& r)
+{
+    for (int c = 0; c < kJsColumns; ++c) {
+        it->setText(c, r.col[size_t(c)]);
+        it->setForeground(c, r.color);
+    }
+    it->setIcon(0, styleIcon(r.icon));
+    it->setData(0, kIdRole, r.Id);
+}
+
+void FrmTxGet::GetandDispJsTx(int mode, const QString& category, const QString& from, const QString& to)
+{
+    std::vector<JsListRow> rows;
+    const bool ok = ReadJsRows(mode, category, GlTextToDate(from), GlTextToDate(to), rows);
+    ListView1_->clear();
+    for (const JsListRow& r : rows) {
+        auto* it = new QTreeWidgetItem;
+        setRow(it, r);
+        ListView1_->addTopLevelItem(it);
+    }
+    ListView1_->sortItems(sortColumn_, Qt::AscendingOrder);
+    if (!ok) {
+        panel_->setText(QStringLiteral("共享冲突,读取记事记录出错!"));
+        return;
+    }
+    lblJsNums_->setText(QString::number(ListView1_->topLevelItemCount()));
+}
+
+void FrmTxGet::reloadList()
+{
+    GetandDispJsTx(optRange_->isChecked() ? 1 : 0, cboLeiBie_->currentText(), txtStart_->text().mid(2),
+                   txtEnd_->text().mid(2));
+    ProcTxCmd();
+}
+
+void FrmTxGet::GetInitLeiBie(const QString& category)
+{
+    settingCombo_ = true;
+    cboLeiBie_->clear();
+    cboLeiBie_->addItems({kAll, QStringLiteral(" ")});
+    QStringList l;
+    const bool ok = ReadJsLeiBie(l);
+    cboLeiBie_->addItems(l);
+    const int i = cboLeiBie_->findText(category);
+    cboLeiBie_->setCurrentIndex(i < 0 ? 0 : i);
+    settingCombo_ = false;
+    if (!ok)
+        panel_->setText(QStringLiteral("提取记事类别出错!"));
+}
+
+void FrmTxGet::ProcTxCmd()
+{
+    const bool rows = ListView1_->topLevelItemCount() > 0;
+    for (QWidget* w : {static_cast<QWidget*>(cmdEdit_), static_cast<QWidget*>(cmdDel_),
+                       static_cast<QWidget*>(txtFind_), static_cast<QWidget*>(cmdFind_)})
+        w->setEnabled(rows);
+}
+
+void FrmTxGet::ListView1_ColumnClick(int column)
+{
+    sortColumn_ = column;
+    ListView1_->sortItems(column, Qt::AscendingOrder);
+    ListView1_->header()->setSortIndicator(column, Qt::AscendingOrder);
+    txtFind_->setToolTip(JsFindTip(column));
+}
+
+void FrmTxGet::optRange_Click(bool range)
+{
+    (range ? optRange_ : optAll_)->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(txtStart_), static_cast<QWidget*>(txtEnd_), static_cast<QWidget*>(lblTo_)})
+        w->setVisible(range);
+    if (!range) {
+        txtStart_->clear();
+        txtEnd_->clear();
+    } else if (txtStart_->text().isEmpty()) {
+        txtStart_->setText(GlDateText(today().addDays(-7)));
+        txtEnd_->setText(GlDateText(today().addDays(7)));
+    }
+    reloadList();
+}
+
+void FrmTxGet::txtStart_Click()
+{
+    QString gl = txtStart_->text(), nl;
+    const QPoint at = txtStart_->mapToGlobal(QPoint(0, 0));
+    RunInModalBracket([&] { calendarWindows().showInDate(this, at.x() * 15 + 150, at.y() * 15 - 3270, gl, nl); });
+    if (gl == txtStart_->text() || gl.isEmpty())
+        return;
+    if (GlTextToDate(gl) > GlTextToDate(txtEnd_->text()))
+        txtEnd_->setText(gl);
+    txtStart_->setText(gl);
+    reloadList();
+}
+
+void FrmTxGet::txtEnd_Click()
+{
+    QString gl = txtEnd_->text(), nl;
+    const QPoint at = txtEnd_->mapToGlobal(QPoint(0, 0));
+    RunInModalBracket([&] { calendarWindows().showInDate(this, at.x() * 15 + 150, at.y() * 15 - 3270, gl, nl); });
+    if (gl == txtEnd_->text() || gl.isEmpty())
+        return;
+    if (GlTextToDate(gl) < GlTextToDate(txtStart_->text()))
+        txtStart_->setText(gl);
+    txtEnd_->setText(gl);
+    reloadList();
+}
+
+bool FrmTxGet::needsReload(const JsTxEditRec& e) const
+{
+    if (optRange_->isChecked()) {
+        const QDate start = GlTextToDate(e.GlStart.left(14));
+        if (start < GlTextToDate(txtStart_->text()) || start > GlTextToDate(txtEnd_->text()))
+            return true;
+    }
+    const QString cat = cboLeiBie_->currentText();
+    return cat != kAll && cat.trimmed() != e.strLeiBie.trimmed();
+}
+
+void FrmTxGet::afterChange(const QString& message)
+{
+    ProcTxCmd();
+    panel_->setText(message);
+    JsAfterNotesChanged();
+}
+
+void FrmTxGet::cmdAdd_Click()
+{
+    NotesState& st = js();
+    st.gJsTxEdit = JsNewEdit(today(), QString(), cboLeiBie_->currentText());
+    {
+        FrmTxAddEdit dlg(st.gJsTxEdit, this);
+        RunModal(&dlg);
+    }
+    const JsTxEditRec e = st.gJsTxEdit;
+    if (!e.OK)
+        return;
+    const int32_t id = JsStoreNew(e);
+    GetInitLeiBie(cboLeiBie_->currentText());
+    if (id < 0) {
+        panel_->setText(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事提醒增加失败!"));
+        RunInModalBracket([&] {
+            svc().prompter->msgBox(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事添加失败!"),
+                                   QStringLiteral("记事增加"));
+        });
+        return;
+    }
+    ListView1_->clearSelection();
+    if (needsReload(e)) {
+        reloadList();
+    } else {
+        auto* it = new QTreeWidgetItem;
+        setRow(it, JsRowFromEdit(id, e));
+        ListView1_->addTopLevelItem(it);
+        it->setSelected(true);
+        ListView1_->scrollToItem(it);
+        lblJsNums_->setText(QString::number(ListView1_->topLevelItemCount()));
+        ListView1_->sortItems(sortColumn_, Qt::AscendingOrder);
+    }
+    afterChange(e.strTitle + QStringLiteral("添加成功!"));
+}
+
+void FrmTxGet::cmdEdit_Click(bool dblClick)
+{
+    QTreeWidgetItem* it = ListView1_->currentItem();
+    if (!it || !it->isSelected()) {
+        panel_->setText(dblClick ? QStringLiteral("没有选取记事提醒！") : QStringLiteral("没有选中记事提醒,不能修改!"));
+        return;
+    }
+    JsListRow row;
+    row.Id = it->data(0, kIdRole).toInt();
+    for (int c = 0; c < kJsColumns; ++c)
+        row.col[size_t(c)] = it->text(c);
+    QString remark = row.col[9];
+    if (remark.endsWith(QStringLiteral(">>>")) && GetJsBeizhuFromMdb(row.Id, remark) < 1) {
+        panel_->setText(QStringLiteral("共享访问冲突导致获取记事提醒备注出错,") + row.col[0] +
+                        QStringLiteral("记事提醒修改失败!"));
+        return;
+    }
+    NotesState& st = js();
+    st.gJsTxEdit = JsEditFromRow(row, remark);
+    {
+        FrmTxAddEdit dlg(st.gJsTxEdit, this);
+        RunModal(&dlg);
+    }
+    const JsTxEditRec e = st.gJsTxEdit;
+    if (!e.OK || e.strTitle.isEmpty())
+        return;
+    const int16_t r = JsStoreEdit(row.Id, e);
+    GetInitLeiBie(cboLeiBie_->currentText());
+    if (r < 1) {
+        panel_->setText(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事提醒修改失败!"));
+        RunInModalBracket([&] {
+            svc().prompter->msgBox(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事修改失败!"),
+                                   QStringLiteral("记事修改"));
+        });
+        return;
+    }
+    if (needsReload(e)) {
+        reloadList();
+    } else {
+        setRow(it, JsRowFromEdit(row.Id, e));
+        ListView1_->sortItems(sortColumn_, Qt::AscendingOrder);
+    }
+    afterChange(e.strTitle + QStringLiteral("修改成功!"));
+}
+
+void FrmTxGet::cmdDel_Click()
+{
+    const QList<QTreeWidgetItem*> sel = ListView1_->selectedItems();
+    if (sel.isEmpty())
+        return;
+    const QString ask = sel.size() == 1 ? QStringLiteral("确认删除记事提醒'") + sel[0]->text(0) + QStringLiteral("'吗?")
+                                        : QStringLiteral("确认删除所选择的") + QString::number(sel.size()) +
+                                              QStringLiteral("个记事提醒吗?");
+    if (svc().prompter->msgBox(ask, AppTitle(), MsgIcon::Question, MsgButtons::YesNo, MsgNo) != MsgYes)
+        return;
+    panel_->setText(QStringLiteral("删除进行中，请稍候..."));
+    std::vector<int32_t> ids;
+    for (QTreeWidgetItem* it : sel)
+        ids.push_back(it->data(0, kIdRole).toInt());
+    if (DelJsFromMdb(ids) < 1) {
+        panel_->setText(QStringLiteral("记事提醒删除失败!"));
+        return;
+    }
+    qDeleteAll(sel);
+    lblJsNums_->setText(QString::number(ListView1_->topLevelItemCount()));
+    afterChange(QStringLiteral("记事提醒删除成功!"));
+}
+
+void FrmTxGet::cmdFind_Click()
+{
+    const QString text = txtFind_->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const QString label = JsFindLabel(sortColumn_);
+    ListView1_->clearSelection();
+    int n = 0;
+    auto pick = [&](QTreeWidgetItem* it) {
+        it->setSelected(true);
+        ListView1_->scrollToItem(it);
+        ++n;
+    };
+    if (sortColumn_ == 9) {
+        std::vector<int32_t> ids;
+        if (!FindJsRemark(text, ids)) {
+            panel_->setText(QStringLiteral("共享冲突,查询记事提醒失败！"));
+            return;
+        }
+        for (int32_t id : ids)
+            for (int i = 0; i < ListView1_->topLevelItemCount(); ++i)
+                if (ListView1_->topLevelItem(i)->data(0, kIdRole).toInt() == id)
+                    pick(ListView1_->topLevelItem(i));
+    } else {
+        for (int i = 0; i < ListView1_->topLevelItemCount(); ++i)
+            if (ListView1_->topLevelItem(i)->text(sortColumn_).contains(text))
+                pick(ListView1_->topLevelItem(i));
+    }
+    panel_->setText(n ? QString(QStringLiteral("按") + label + QStringLiteral(",共找到") + QString::number(n) +
+                            QStringLiteral("条记事提醒！"))
+                      : QString(QStringLiteral("按") + label + QStringLiteral("没找到相应的记事提醒！")));
+    ListView1_->setFocus();
+}
+
+void FrmTxGet::cmdLeiBie_Click()
+{
+    js().gLeiBieChanged = false;
+    {
+        FrmTxLeiBie dlg(this);
+        RunModal(&dlg);
+    }
+    if (!js().gLeiBieChanged)
+        return;
+    const QString before = cboLeiBie_->currentText();
+    GetInitLeiBie(before);
+    if (cboLeiBie_->currentText() != before)
+        reloadList();
+}
+
+void FrmTxGet::mnuHelp_Click()
+{
+    const QString path = g().dataDir() + QStringLiteral("help5.doc");
+    if (!QFileInfo::exists(path) || !svc().shell->openDocument(path))
+        panel_->setText(path + QStringLiteral("不存在，错误代码：") + QStringLiteral("系统找不到指定的文件。"));
+}
+
+void FrmTxGet::switchTo(int target)
+{
+    // A manager the forms registry made is unloaded, any other only closed.
+    if (forms().find(QStringLiteral("frmTxGet")) == this)
+        forms().unload(QStringLiteral("frmTxGet"));
+    else
+        close();
+    if (target == 0) {
+        if (QWidget* m = forms().find(QStringLiteral("frmGet")))
+            m->show();
+    } else if (target == 1) {
+        g().gWnlMode = true;
+        calendarWindows().showWnl();
+    } else if (target == 2) {
+        ShowRzGet();
+    }
+}
+
+bool FrmTxGet::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Delete) {
+            cmdDel_Click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            switchTo(-1);
+            return true;
+        }
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        if (o == txtStart_)
+            txtStart_Click();
+        else if (o == txtEnd_)
+            txtEnd_Click();
+    }
+    return QWidget::eventFilter(o, e);
+}

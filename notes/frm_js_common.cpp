@@ -1,0 +1,58 @@
+#include "frm_js_common.h"
+
+#include "calendar/calendar_windows.h"
+#include "core/station.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
+#include "ui/skin.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+QPushButton* JsButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    return b;
+}
+
+QLabel* JsLabel(QWidget* parent, const QString& text, int x, int y, int w, int h)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    return l;
+}
+
+QLabel* JsStatusBar(QWidget* parent, int width, int height)
+{
+    auto* bar = new QStatusBar(parent);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setGeometry(0, tw(height) - tw(330), tw(width), tw(330));
+    auto* l = new QLabel(bar);
+    l->setObjectName(QStringLiteral("Panel1"));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(l, 1);
+    return l;
+}
+
+void JsApplySkin(QWidget* window) { ApplySkin(window); }
+
+void JsPickSolar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl)
+{
+    Station& s = g();
+    s.gModal = 2;
+    calendarWindows().showInDate(owner, left, top, gDateGl, gDateNl);
+    s.gModal = 1;
+}
+
+void JsPickLunar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl)
+{
+    Station& s = g();
+    s.gModal = 2;
+    calendarWindows().showInDate1(owner, left, top, gDateGl, gDateNl);
+    s.gModal = 1;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the notes windows share: controls placed in twips, a status bar whose
+// panel 1 carries the window's messages, and the skin's text-box colours.
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// A button at x, y (twips) of the usual size, named as its control.
+QPushButton* JsButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 1095,
+                      int h = 375);
+// A label at x, y (twips).
+QLabel* JsLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 255);
+// The status bar along the bottom of a window `width` x `height` twips; its panel 1.
+QLabel* JsStatusBar(QWidget* parent, int width, int height);
+// Background role 1 and text role 2 of the current skin for every entry box,
+// list and combo box of a window.
+void JsApplySkin(QWidget* window);
+// The solar (lunar) date picker modal over a dialog at (left, top) in twips,
+// with gModal 2 while it is up; a picked day sets both texts.
+void JsPickSolar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl);
+void JsPickLunar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl);

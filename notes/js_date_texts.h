@@ -1,0 +1,14 @@
+#pragma once
+// Date texts of the notes windows: a 14-character date text followed by its
+// weekday in parentheses.
+#include <QDate>
+#include <QString>
+
+// "星期日" .. "星期六".
+QString JsWeekdayName(const QDate& day);
+// The solar ("公历2024年 05月03日") or lunar text of a day with "(星期五)"
+// after it, directly or after one blank.
+QString JsDateWeekText(const QDate& day, bool lunar, bool blank);
+// The solar day of a date text that may carry a weekday: its characters 3 to
+// 14 for a solar text, the solar day of the lunar date for a lunar one.
+QDate JsTextDay(const QString& text);
