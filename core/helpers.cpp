@@ -206,5 +206,13 @@ int GetTaskbarHeight()
     const Screen* screen = svc().screen;
     if (!screen)
         return 0;
-    return std::max(0, screen->geometry().bottom() - screen->availableGeometry().bottom());
+    const QRect all = screen->geometry();
+    const int published = std::max(0, all.bottom() - screen->availableGeometry().bottom());
+    // A bare tray host publishes no work area: the panel that holds the tray
+    // icon counts then, taken as wide above the icon as below it.
+    const QRect icon = svc().tray ? svc().tray->iconGeometry() : QRect();
+    if (!icon.isValid() || !all.contains(icon.center()) || icon.center().y() <= all.center().y())
+        return published;
+    const int below = all.bottom() - icon.bottom();
+    return std::max(published, all.bottom() - (icon.top() - below) + 1);
 }

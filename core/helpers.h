@@ -62,5 +62,6 @@ QString MyWnlIconTip(const QString& text, const QString& dayText);
 QString MyWnlDayTip(const QString& text);
 
 // Height in pixels of a panel (taskbar) at the bottom of the screen, 0 when
-// there is none.
+// there is none: the one the desktop publishes, or the one holding the tray
+// icon when the icon sits in the lower half of the screen.
 int GetTaskbarHeight();

@@ -83,7 +83,11 @@ FrmNotify::FrmNotify(FrmGet& main)
     lblNotify_->setObjectName(QStringLiteral("lblNotify"));
     lblNotify_->setAttribute(Qt::WA_TranslucentBackground);
     lblNotify_->setToolTip(QStringLiteral("双击弹出详细生日提醒信息"));
+    // The note ticker's label starts no drag: its presses stay with it.
+    lblJsNotify_->setAttribute(Qt::WA_NoMousePropagation);
     for (QLabel* l : {lblJsNotify_, lblNotify_}) {
+        // Names and notes as typed, never read as markup.
+        l->setTextFormat(Qt::PlainText);
         QPalette lp = l->palette();
         lp.setColor(QPalette::WindowText, QColor(128, 0, 0));
         l->setPalette(lp);
@@ -120,12 +124,18 @@ void FrmNotify::Form_Show()
         loaded_ = true;
         // Topmost (the window flag) and translucent, alpha 200 of 255.
         setWindowOpacity(200.0 / 255.0);
-        const QRect screen = svc().screen->geometry();
-        move(screen.x() + screen.width() - width(), screen.y() + screen.height() - height() - GetTaskbarHeight());
+        placeAboveTaskbar();
         setCaptions();
     }
     show();
     raise();
+}
+
+void FrmNotify::placeAboveTaskbar()
+{
+    const QRect screen = svc().screen->geometry();
+    move(screen.x() + screen.width() - width(), screen.y() + screen.height() - height() - GetTaskbarHeight());
+    placedByIcon_ = svc().tray->iconGeometry().isValid();
 }
 
 void FrmNotify::setCaptions()
@@ -145,6 +155,10 @@ void FrmNotify::placeLabels()
 
 void FrmNotify::Timer1_Timer()
 {
+    // The tray host may tell the icon's place only after the strip was
+    // placed: place it again once, unless the user has moved it.
+    if (loaded_ && !placedByIcon_ && !userMoved_ && svc().tray->iconGeometry().isValid())
+        placeAboveTaskbar();
     const Station& s = g();
     const QString status = QLatin1Char(' ') + s.gTxStatus[0] + QLatin1Char(' ') + s.gTxStatus[1] +
                            QLatin1Char(' ') + s.gTxStatus[2];
@@ -238,8 +252,10 @@ void FrmNotify::startDrag(const QPoint& global)
 
 void FrmNotify::dragTo(const QPoint& global)
 {
-    if (dragging_)
-        move(global - dragOffset_);
+    if (!dragging_)
+        return;
+    move(global - dragOffset_);
+    userMoved_ = true;
 }
 
 void FrmNotify::mousePressEvent(QMouseEvent* e)

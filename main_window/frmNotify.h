@@ -42,6 +42,8 @@ protected:
 
 private:
     void setCaptions();
+    // Right edge, above the taskbar (or the panel holding the tray icon).
+    void placeAboveTaskbar();
     void placeLabels();
     bool lockedOut() const;
     void startDrag(const QPoint& global);
@@ -62,5 +64,7 @@ private:
     int notifyLeft_ = 90;
     int jsLeft_ = 0;
     bool dragging_ = false;
+    bool userMoved_ = false;
+    bool placedByIcon_ = false;  // placed knowing where the tray icon is
     QPoint dragOffset_;
 };

@@ -127,6 +127,8 @@ public:
     virtual void setToolTip(const QString& tip) = 0;
     virtual void showBalloon(const QString& title, const QString& text, BalloonIcon icon, int msecs) = 0;
     virtual QPoint cursorPos() const = 0;
+    // Where the icon sits on the screen; empty while that is not known.
+    virtual QRect iconGeometry() const = 0;
     std::function<void(TrayClick)> onClick;
 };
 

@@ -17,6 +17,9 @@ class SmsGateway;
 class SystemInfo;
 class Tray;
 
+// The markup a tray tooltip is given so that it shows `text` as plain text.
+QString TrayToolTipMarkup(const QString& text);
+
 Prompter* MakeRealPrompter();
 DialogRunner* MakeRealDialogRunner();
 Clock* MakeRealClock();

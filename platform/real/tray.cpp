@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 
 namespace {
 
@@ -30,7 +31,7 @@ public:
             });
         }
         icon_->setIcon(icon);
-        icon_->setToolTip(tip);
+        icon_->setToolTip(TrayToolTipMarkup(tip));
         icon_->show();
         return icon_->isVisible();
     }
@@ -48,7 +49,7 @@ public:
     void setToolTip(const QString& tip) override
     {
         if (icon_)
-            icon_->setToolTip(tip);
+            icon_->setToolTip(TrayToolTipMarkup(tip));
     }
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon, int msecs) override
     {
@@ -64,11 +65,21 @@ public:
         icon_->showMessage(title, text, i, msecs);
     }
     QPoint cursorPos() const override { return QCursor::pos(); }
+    QRect iconGeometry() const override { return icon_ && icon_->isVisible() ? icon_->geometry() : QRect(); }
 
 private:
     QSystemTrayIcon* icon_ = nullptr;
 };
 
 }  // namespace
+
+QString TrayToolTipMarkup(const QString& text)
+{
+    // Tray hosts read a tooltip as markup when it looks like markup; as a
+    // paragraph of escaped text it always shows exactly as given.
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return Qt::convertFromPlainText(t, Qt::WhiteSpaceNormal);
+}
 
 Tray* MakeRealTray() { return new RealTray; }

@@ -315,4 +315,32 @@ TEST(GetTaskbarHeight, IsTheHeightOfABottomPanel)
     svc().screen = saved;
 }
 
+// A bare tray host publishes no work area; its panel still holds the icon.
+struct TrayPanelCase {
+    const char* name;
+    QRect available;
+    QRect icon;  // empty: not known
+    int height;
+};
+
+class TaskbarWithTrayIcon : public testing::TestWithParam<TrayPanelCase> {};
+
+TEST_P(TaskbarWithTrayIcon, CountsThePanelHoldingTheIcon)
+{
+    const TrayPanelCase c = GetParam();
+    static_cast<FakeScreen&>(*svc().screen).available = c.available;
+    fakes().tray.added = true;
+    fakes().tray.geometry = c.icon;
+    EXPECT_EQ(GetTaskbarHeight(), c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaskbarWithTrayIcon,
+    testing::Values(TrayPanelCase{"published_only", QRect(0, 0, 1280, 760), QRect(), 40},
+                    TrayPanelCase{"icon_in_a_bare_28_pixel_panel", QRect(0, 0, 1280, 800), QRect(1250, 775, 22, 22), 28},
+                    TrayPanelCase{"icon_inside_the_published_panel", QRect(0, 0, 1280, 760), QRect(1250, 770, 22, 22), 40},
+                    TrayPanelCase{"icon_in_a_top_panel", QRect(0, 0, 1280, 800), QRect(1250, 3, 22, 22), 0},
+                    TrayPanelCase{"icon_unknown", QRect(0, 0, 1280, 800), QRect(), 0}),
+    [](const testing::TestParamInfo<TrayPanelCase>& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -165,6 +165,8 @@ public:
         balloons.append({title, text, icon});
     }
     QPoint cursorPos() const override { return {100, 100}; }
+    QRect iconGeometry() const override { return added ? geometry : QRect(); }
+    QRect geometry;  // empty: the icon's place is not known
     bool available = true;
     int failAdds = 0;  // the next n adds fail
     int addTries = 0;

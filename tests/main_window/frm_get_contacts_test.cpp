@@ -79,6 +79,27 @@ TEST_F(FrmGetContactsTest, ButtonsRunTheCommandsOnThisWindow)
     EXPECT_EQ(w->editCaption(), QStringLiteral("修改(&M)"));
 }
 
+// A tab switch made by code leaves the focus where it is; the switch clears
+// the flag only after it has decided.
+TEST_F(FrmGetContactsTest, ATabSwitchByCodeKeepsTheFocusAndThenClearsTheFlag)
+{
+    addRow(QStringLiteral("甲"), QString());
+    w->show();
+    auto* found = new QLineEdit(w);  // a box of the window holding the focus
+    found->show();
+    found->setFocus();
+    ASSERT_EQ(w->focusWidget(), found);
+
+    g().gTabNoFocus = true;
+    w->selectTab(1);
+    EXPECT_EQ(w->focusWidget(), found);
+    EXPECT_FALSE(g().gTabNoFocus);
+
+    w->selectTab(1);  // as the user's own switch
+    EXPECT_EQ(w->focusWidget(), list);
+    EXPECT_FALSE(g().gTabNoFocus);
+}
+
 TEST_F(FrmGetContactsTest, DeleteKeyInATextBoxDeletesTheSelectedContacts)
 {
     const qint64 a = addRow(QStringLiteral("甲"), QString());

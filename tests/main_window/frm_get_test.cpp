@@ -355,6 +355,87 @@ TEST_F(FrmNotifyTest, HoveringNeverDragsOnlyAPressedButtonDoes)
     QApplication::sendEvent(strip, &release);
 }
 
+// Names and notes are shown as typed, never as markup.
+TEST_F(FrmNotifyTest, TickerTextsArePlainText)
+{
+    g().gNotify = QStringLiteral("<h1>甲</h1>生日还有3天");
+    g().gJsNotify = QStringLiteral("<b>开会</b>");
+    ticker->Timer1_Timer();
+    for (QLabel* l : {ticker->lblNotify(), ticker->lblJsNotify()}) {
+        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(l->text().startsWith(QLatin1Char('<')));
+    }
+    // As plain text the tags take room of their own.
+    QLabel probe;
+    probe.setText(QStringLiteral("甲生日还有3天"));
+    EXPECT_GT(ticker->lblNotify()->sizeHint().width(), probe.sizeHint().width());
+}
+
+// Only the strips move the ticker: a press on the note text starts no drag.
+TEST_F(FrmNotifyTest, PressingOnTheNoteTextStartsNoDrag)
+{
+    g().gJsNotify = QStringLiteral("[09:00]开会");
+    ticker->Timer1_Timer();
+    ticker->move(100, 100);
+    QLabel* label = ticker->lblJsNotify();
+    const QPointF local(2, 2);
+    const QPointF g0 = label->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, g0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+    QMouseEvent drag(QEvent::MouseMove, local, g0 + QPointF(-30, -20), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(label, &drag);
+    QApplication::sendEvent(ticker->findChild<QWidget*>(QStringLiteral("Picture2")), &drag);
+    QApplication::sendEvent(ticker, &drag);
+    EXPECT_EQ(ticker->pos(), QPoint(100, 100));
+    QMouseEvent release(QEvent::MouseButtonRelease, local, g0, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+}
+
+// Without a published work area the strip still keeps clear of the panel
+// that holds the tray icon, also when the icon's place comes late.
+TEST_F(FrmNotifyTest, NeverCoversTheTrayIcon)
+{
+    fakes().screen.available = fakes().screen.screen;  // a bare tray host
+    const QRect icon(1250, 775, 22, 22);
+    for (const bool late : {false, true}) {
+        delete w;
+        for (const QString& name : forms().loadedNames())
+            forms().unload(name);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fakes().tray.geometry = late ? QRect() : icon;
+        load();
+        ticker = w->notify();
+        ASSERT_NE(ticker, nullptr);
+        if (late) {
+            fakes().tray.geometry = icon;
+            ticker->Timer1_Timer();
+        }
+        EXPECT_FALSE(ticker->geometry().intersects(icon)) << late;
+        EXPECT_LT(ticker->geometry().bottom(), icon.top() - 2) << late;  // above the whole panel
+        EXPECT_EQ(ticker->x() + ticker->width(), 1280) << late;
+    }
+    // Once the user has moved it, it stays where they put it.
+    fakes().tray.geometry = QRect();
+    delete w;
+    for (const QString& name : forms().loadedNames())
+        forms().unload(name);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    load();
+    ticker = w->notify();
+    QWidget* strip = ticker->findChild<QWidget*>(QStringLiteral("Picture1"));
+    const QPointF local(5, 5);
+    const QPointF g0 = strip->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, g0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &press);
+    QMouseEvent drag(QEvent::MouseMove, local, g0 + QPointF(-300, -200), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &drag);
+    const QPoint moved = ticker->pos();
+    fakes().tray.geometry = icon;
+    ticker->Timer1_Timer();
+    EXPECT_EQ(ticker->pos(), moved);
+}
+
 TEST_F(FrmNotifyTest, TheClosePictureHidesTheTickerAndClearsTheMark)
 {
     ticker->closePicture_Click();
