@@ -3,8 +3,10 @@
 #include "calendar/frmCalendarWindows.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
+#include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
+#include "sms/engine.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -15,8 +17,12 @@ void InstallSubsystems()
     SetContactWindows(&contactWindows);
     static CalendarWindowsImpl calendar;
     SetCalendarWindows(&calendar);
+    static RealSmsWindows smsWindows;
+    SetSmsWindows(&smsWindows);
     static NotesServicesImpl notes;
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;
     SetNotesWindows(&notesWindows);
+    static SmsEngineImpl sms;
+    SetSmsEngine(&sms);
 }
