@@ -7,6 +7,7 @@
 // commands do nothing and the writers change nothing and answer -1.
 #include "contacts/birth_edit_rec.h"
 #include "contacts/contact_host.h"
+#include "core/records.h"
 #include "core/seam.h"
 
 #include <QString>
@@ -52,6 +53,9 @@ public:
     // that exists already is ignored.
     virtual void AddClassToMdb(int tab, const QString& Class) = 0;
     virtual void AddChenhuToMdb(const QString& Chenhu) = 0;
+    // The hand-over's contact fields from a contact as read from the database
+    // (the today list and the day list); the mode fields stay the opener's.
+    virtual void FillFromContact(BirthEditRec& gBirthEdit, const BirthRec& rec, const QString& beizhu) = 0;
 };
 
 class ContactWindows {
@@ -107,6 +111,7 @@ public:
     int EditJsNoToMdb(const QString&, const QString&) override { return -1; }
     void AddClassToMdb(int, const QString&) override {}
     void AddChenhuToMdb(const QString&) override {}
+    void FillFromContact(BirthEditRec&, const BirthRec&, const QString&) override {}
 };
 
 class NullContactWindows : public ContactWindows {

@@ -1,5 +1,6 @@
 #include "contact_services_impl.h"
 
+#include "birth_edit.h"
 #include "row_writers.h"
 
 #include "core/helpers.h"
@@ -109,3 +110,8 @@ void RealContactServices::AddClassToMdb(int tab, const QString& Class)
 }
 
 void RealContactServices::AddChenhuToMdb(const QString& Chenhu) { AddDelChenhuToMdb(1, Chenhu); }
+
+void RealContactServices::FillFromContact(BirthEditRec& gBirthEdit, const BirthRec& rec, const QString& beizhu)
+{
+    ::FillFromContact(gBirthEdit, rec, beizhu);
+}

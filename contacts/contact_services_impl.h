@@ -29,4 +29,5 @@ public:
     int EditJsNoToMdb(const QString& oldNo, const QString& newNo) override;
     void AddClassToMdb(int tab, const QString& Class) override;
     void AddChenhuToMdb(const QString& Chenhu) override;
+    void FillFromContact(BirthEditRec& gBirthEdit, const BirthRec& rec, const QString& beizhu) override;
 };

@@ -14,27 +14,6 @@
 
 namespace {
 
-// A stored date text in both forms.
-void splitDate(const QString& stored, QString& gl, QString& nl, bool& isGl)
-{
-    const QString t = TrimBlanks(stored);
-    if (t.isEmpty()) {
-        isGl = true;
-        gl.clear();
-        nl.clear();
-        return;
-    }
-    const bool solar = IsGlDateText(t);
-    isGl = solar;
-    if (solar) {
-        gl = t;
-        nl = GlToNl(GlTextToDate(t));
-    } else {
-        nl = t;
-        gl = NlToGl(t);
-    }
-}
-
 QString trailingTrimmed(QString s)
 {
     while (s.endsWith(QLatin1Char(' ')))
@@ -55,45 +34,7 @@ void FillBirthEditFromRec(const BirthRec& r, const QString& beizhu, BirthEditRec
     e.ViewOnly = s.gSetup.strC_S.str() == QLatin1String("C") && !s.gOnLine;
     e.OK = false;
     e.Batch = false;
-    e.About = TrimBlanks(r.About);
-    e.Nichen = TrimBlanks(r.Nichen);
-    e.Chenhu = TrimBlanks(r.Chenhu);
-    e.Tel = TrimBlanks(r.Tel);
-    e.gdTel = TrimBlanks(r.gdTel);
-    e.strHfr = TrimBlanks(r.strHfr);
-    e.intNums = r.intNums;
-    e.Duanxin = TrimBlanks(r.Duanxin);
-    e.Class = TrimBlanks(r.Class);
-    e.QQ_MSN = TrimBlanks(r.QQ_MSN);
-    e.Company = TrimBlanks(r.Company);
-    e.Address = TrimBlanks(r.Address);
-    e.SfzNo = TrimBlanks(r.SfzNo);
-    e.strPic = TrimBlanks(r.strPic);
-    e.No = TrimBlanks(r.No);
-    e.NoType = TrimBlanks(r.NoType);
-    e.Jifen = r.Jifen;
-    e.jsNo = TrimBlanks(r.jsNo);
-    e.Beizhu = beizhu;
-    e.Sex = TrimBlanks(r.Sex);
-    if (e.Sex.isEmpty())
-        e.Sex = QStringLiteral(" ");
-    const QString stored = TrimBlanks(r.Type);
-    e.Type = s.gTabType[1][size_t(GetTypeIndex(stored))];
-    e.OldType = stored;
-    splitDate(r.strSr, e.SrGl, e.SrNl, e.SrIsGl);
-    splitDate(r.strHr, e.HrGl, e.HrNl, e.HrIsGl);
-    for (size_t k = 0; k < 8; ++k) {
-        const QString name = TrimBlanks(r.AboutFj[k]);
-        if (!name.isEmpty()) {
-            e.AboutFj[k] = name;
-            splitDate(r.strSrFj[k], e.SrFjGl[k], e.SrFjNl[k], e.SrFjIsGl[k]);
-        } else {
-            e.SrFjIsGl[k] = true;
-            e.AboutFj[k].clear();
-            e.SrFjGl[k].clear();
-            e.SrFjNl[k].clear();
-        }
-    }
+    contactServices().FillFromContact(e, r, beizhu);
 }
 
 bool EditReminderContact(ContactHost& host, int32_t id, BirthEditRec& e)

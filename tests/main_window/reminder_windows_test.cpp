@@ -1,5 +1,6 @@
 // The today list and the day list: rows, placement, closing, and editing a
 // contact through the editor.
+#include "contacts/birth_edit.h"
 #include "main_window/frmContent.h"
 #include "main_window/frmHappen.h"
 #include "main_window/reminder_edit.h"
@@ -88,6 +89,10 @@ public:
         if (result == 1)
             ExecOn(g().gDbPath, QStringLiteral("UPDATE birthday SET strSr = ? WHERE ID = ?"), {strSr, Id});
         return result;
+    }
+    void FillFromContact(BirthEditRec& e, const BirthRec& rec, const QString& beizhu) override
+    {
+        ::FillFromContact(e, rec, beizhu);
     }
 };
 
