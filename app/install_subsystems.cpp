@@ -3,6 +3,7 @@
 #include "calendar/frmCalendarWindows.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
+#include "exchange/exchange_impl.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
 
@@ -19,4 +20,6 @@ void InstallSubsystems()
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;
     SetNotesWindows(&notesWindows);
+    static RealExchangeServices exchange;
+    SetExchangeServices(&exchange);
 }
