@@ -45,14 +45,16 @@ public:
     void cmdEdit_Click();
     void cmdDel_Click();
 
-private:
-    void editOne(const ContactRow& row);
-    void editBatch(const QList<ContactRow>& rows);
+protected:
     // Reload, redraw and tab refresh; `select` the keys in `list` (-1: none).
     // `telSelect`: the group-send panel's recipients follow the selection.
     void reload(int list, const QStringList& keys, bool netMessage = false, bool telSelect = false);
     void commonEnding(int list, const QStringList& keys, bool netMessage = false, bool telSelect = false);
     void failure(int result, const QString& title, const QString& conflict, const QString& net);
+
+private:
+    void editOne(const ContactRow& row);
+    void editBatch(const QList<ContactRow>& rows);
 
     ContactCommandPort& port_;
 };

@@ -59,6 +59,8 @@ public:
     // ---- duplicate probes ----
     // 1 the mobile is in use, -1 it is not (or empty), 0 the database failed.
     virtual int MyTelHave(const QString& tel) = 0;
+    // 1 the card number is in use, -1 it is not (or empty), 0 the database failed.
+    virtual int MyNoHave(const QString& no) = 0;
     // A row of the category's list with this name, category and department/type.
     virtual bool MyAboutHave(const QString& type, const QString& name, const QString& cls) = 0;
     // The rows (15 texts each) of the category's list equal to one of the entries.

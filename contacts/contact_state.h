@@ -16,6 +16,13 @@ struct ContactState {
     QString gJfLw;      // gift list
     int16_t gJfTc = 0;  // commission percent
 
+    // Hand-over of the amount dialogs: in, the balance; out, the points or
+    // yuan, the amount spent or the gift, and whether the user confirmed.
+    int32_t gJfAmount = 0;
+    QString gJfXf;
+    bool gJfDlgOK = false;
+    bool gJfTopUp = false;  // the stored-value dialog: top-up, else reduction
+
     // One entry per credited introducer with a mobile number: category, name,
     // mobile, nickname, salutation, card number, commission, new total.
     QStringList gTcDx;

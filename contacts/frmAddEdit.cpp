@@ -2,6 +2,7 @@
 
 #include "contact_state.h"
 #include "twips.h"
+#include "frmAddEditSms.h"
 #include "frmConfirm.h"
 
 #include "calendar/calendar_windows.h"
@@ -9,6 +10,7 @@
 #include "core/class_lists.h"
 #include "core/tab_type.h"
 #include "core/station.h"
+#include "core/stations.h"
 #include "ui/skin.h"
 #include "platform/services.h"
 
@@ -336,8 +338,13 @@ void FrmAddEdit::build()
         connect(b, &QPushButton::clicked, this, [this, b] { monthDayClicked(b); });
     lblFjDel = clearMark("lblFjDel", QStringLiteral("清空提醒日期"), 10250, fy, fjPanel);
 
-    // The buttons and the status bar.
+    // The SMS panel, then the buttons and the status bar.
     y += 620;
+    sms_ = new FrmAddEditSms({txtAbout, cboType, txtTel, txtNichen, cboChenhu,
+                              [this](const QString& text) { setPanelText(text); }},
+                             this);
+    sms_->move(sms_->x(), tw(y));
+    y += FrmAddEditSms::panelHeight() + 100;
     cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(TwRect(kWidth - 3240, y, 1400, 400));
@@ -402,6 +409,7 @@ void FrmAddEdit::load()
         setWindowTitle(QStringLiteral("生日添加"));
     if (e.About.isEmpty() || e.ViewOnly || e.Batch)
         enable(cboType, false);
+    sms_->arrange(!e.Batch && !e.About.isEmpty(), {cmdOK, cmdNo, StatusBar1}, this);
     g().gAddEditOpen = true;
 }
 
@@ -449,6 +457,8 @@ void FrmAddEdit::loadContact()
     cboSex->setCurrentText(e.Sex);
     cboChenhu->setEditText(e.Chenhu);
     txtTel->setText(e.Tel);
+    if (!e.Tel.isEmpty() && StationSyncs())
+        sms_->readLists(e.Tel);
     txtgdTel->setText(e.gdTel);
     txtBeizhu->setPlainText(RemarkToBox(e.Beizhu));
     txtSr_GL->setText(e.SrGl);
@@ -718,6 +728,8 @@ void FrmAddEdit::keyPressEvent(QKeyEvent* e)
     // button and closes only through 确定 and 取消.
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
+        if (e->key() == Qt::Key_Escape && sms_->sendEnabled())
+            sms_->cmdSend_Click();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -22,6 +22,7 @@ class QScrollBar;
 class QStatusBar;
 class QTabBar;
 class QFrame;
+class FrmAddEditSms;
 
 class FrmAddEdit : public QDialog {
     Q_OBJECT
@@ -110,6 +111,7 @@ private:
     QPushButton *cmdOK = nullptr, *cmdNo = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* panel1 = nullptr;
+    FrmAddEditSms* sms_ = nullptr;  // the SMS panel below the extra dates
     QHash<QWidget*, QLabel*> labelOf_;  // each input's caption, disabled with it
 
     int fjShown_ = 0;  // the extra date on show, 0..7

@@ -1,9 +1,12 @@
 #include "frmContactWindows.h"
 
-#include "contact_commands.h"
+#include "card_commands.h"
 #include "contact_state.h"
 #include "frmAddEdit.h"
+#include "frmJfQuery.h"
+#include "frmJifen.h"
 
+#include "core/station.h"
 #include "platform/services.h"
 #include "ui/forms.h"
 
@@ -50,7 +53,7 @@ void runEditor(ContactHost& host)
 }
 
 // The commands' port over the host, with the editor and the bracketed boxes.
-class HostPort : public ContactCommandPort {
+class HostPort : public CardCommandPort {
 public:
     explicit HostPort(ContactHost& host) : host_(host) {}
     QString tabCaption() const override { return host_.tabCaption(); }
@@ -72,6 +75,20 @@ public:
     void Timer1_Timer() override { host_.Timer1_Timer(); }
     void ProcTelSelect() override { host_.ProcTelSelect(); }
     void focusList() override { host_.focusList(); }
+    void showJifen() override
+    {
+        FrmJifen dlg([this](const QString& no) { return host_.MyNoHave(no); }, host_.hostWindow());
+        RunModal(&dlg);
+    }
+    void showTxAddEdit(JsTxEditRec& gJsTxEdit) override
+    {
+        RunInModalBracket([&] { notesWindows().showTxAddEdit(host_.hostWindow(), gJsTxEdit); });
+    }
+    void MyAutoBkupJsV5() override
+    {
+        if (g().ui.autoBackupJs)
+            g().ui.autoBackupJs();
+    }
 
 private:
     ContactHost& host_;
@@ -104,4 +121,22 @@ void RealContactWindows::cmdDel_Click(ContactHost& host)
 {
     HostPort port(host);
     ContactCommands(port).cmdDel_Click();
+}
+
+void RealContactWindows::cmdJifen_Click(ContactHost& host)
+{
+    HostPort port(host);
+    CardCommands(port).cmdJifen_Click();
+}
+
+void RealContactWindows::mnuAddJs_Click(ContactHost& host)
+{
+    HostPort port(host);
+    CardCommands(port).mnuAddJs_Click();
+}
+
+void RealContactWindows::showJfQuery(QWidget* owner)
+{
+    FrmJfQuery dlg(owner);
+    svc().dialogs->exec(&dlg);
 }

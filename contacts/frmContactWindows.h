@@ -10,8 +10,8 @@ public:
     void cmdAdd_Click(ContactHost& host) override;
     void cmdEdit_Click(ContactHost& host) override;
     void cmdDel_Click(ContactHost& host) override;
-    // The card windows and the note command come with the card editor.
-    void cmdJifen_Click(ContactHost&) override {}
-    void mnuAddJs_Click(ContactHost&) override {}
-    void showJfQuery(QWidget*) override {}
+    void cmdJifen_Click(ContactHost& host) override;
+    void mnuAddJs_Click(ContactHost& host) override;
+    // Inside the opener's modal bracket.
+    void showJfQuery(QWidget* owner) override;
 };

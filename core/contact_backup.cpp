@@ -4,9 +4,9 @@
 #include "contact_cache.h"
 #include "date_text.h"
 #include "station.h"
+#include "text_file.h"
 
 #include "platform/ansi_codec.h"
-#include "platform/files.h"
 #include "platform/services.h"
 
 #include <QFileInfo>
@@ -21,9 +21,6 @@ const QString& shortDateFormat()
 }
 
 QString accessErrorText() { return QStringLiteral("严重警告:生日自动备份时文件访问出错！"); }
-
-// Lines, in the code page, are written a chunk at a time.
-constexpr qsizetype kFlushAt = 64 * 1024;
 
 // A date in the short format, yyyy-MM-dd.
 QString shortDate(const QDate& d)
@@ -45,29 +42,8 @@ QString shortDate(const QDate& d)
     return t;
 }
 
-// Appends a field's value on its one line: trimmed, each line break (CR LF,
-// a lone CR or LF) written as ">>" as remarks store them, a TAB as a blank,
-// so every line keeps its 50 fields.
-void appendText(QString& line, QStringView value)
-{
-    const QStringView t = value.trimmed();
-    qsizetype plain = 0;
-    while (plain < t.size() && t[plain] != u'\t' && t[plain] != u'\r' && t[plain] != u'\n')
-        ++plain;
-    line += t.left(plain);
-    for (qsizetype i = plain; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == u'\t') {
-            line += QLatin1Char(' ');
-        } else if (c == u'\r' || c == u'\n') {
-            line += QLatin1String(">>");
-            if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-}
+// A field's value on its one line, trimmed (see AppendOneLine).
+void appendText(QString& line, QStringView value) { AppendOneLine(line, value.trimmed()); }
 
 void appendSolarDate(QString& line, const QString& text)
 {
@@ -226,23 +202,18 @@ bool BirthBackup::begin(int turn)
     }
     target_ = BirthBackupFileOfTurn(base, turn);
     s.gTxStatus[1].clear();
-    temp_ = target_ + QStringLiteral(".tmp");
-    if (IsDatabaseFile(base) || IsDatabaseFile(target_) || IsDatabaseFile(temp_)) {
+    if (IsDatabaseFile(base) || IsDatabaseFile(target_) || IsDatabaseFile(target_ + QStringLiteral(".tmp"))) {
         SetPanel(1, accessErrorText());
         return false;
     }
 
     sep_ = BirthBackupDateSeparator();
-    file_.setFileName(temp_);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!file_.open(target_)) {
         SetPanel(1, accessErrorText());
         return false;
     }
     on_ = true;
-    bytes_.reserve(kFlushAt + 4096);
-    AppendAnsi(bytes_, BirthBackupTitles().join(QLatin1Char('\t')));
-    bytes_ += "\r\n";
-    if (!flush()) {
+    if (!file_.writeLine(BirthBackupTitles().join(QLatin1Char('\t')))) {
         fail();
         return false;
     }
@@ -262,10 +233,7 @@ QByteArray BirthBackup::lineOf(const BirthRow& row)
 
 void BirthBackup::writeLine(const QByteArray& line)
 {
-    if (!on_)
-        return;
-    bytes_ += line;
-    if (bytes_.size() >= kFlushAt && !flush())
+    if (on_ && !file_.write(line))
         fail();
 }
 
@@ -273,14 +241,9 @@ void BirthBackup::finish()
 {
     if (!on_)
         return;
-    if (!flush()) {
-        fail();
-        return;
-    }
-    file_.close();
     // Not flushed to the disk first: a killed program still leaves the file
     // whole, and a power cut costs at most this turn's file of six.
-    if (file_.error() != QFileDevice::NoError || !ReplaceFile(temp_, target_, false)) {
+    if (!file_.commit(false)) {
         fail();
         return;
     }
@@ -293,24 +256,7 @@ void BirthBackup::abandon()
     if (!on_)
         return;
     on_ = false;
-    file_.close();
-    QFile::remove(temp_);
-    bytes_.clear();
-}
-
-bool BirthBackup::flush()
-{
-    const char* p = bytes_.constData();
-    qint64 left = bytes_.size();
-    while (left > 0) {
-        const qint64 n = file_.write(p, left);
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    bytes_.resize(0);  // keeps its capacity for the next lines
-    return true;
+    file_.abandon();
 }
 
 void BirthBackup::fail()

@@ -2,7 +2,8 @@
 // The rotating text backup of the contacts that a master writes in the same
 // pass as every reload of the contact cache: six files in turn, GB18030,
 // CR LF lines, TAB fields, the record format of the contact text file.
-#include <QFile>
+#include "text_file.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,14 +51,11 @@ public:
     const QString& target() const { return target_; }
 
 private:
-    bool flush();
     void fail();
 
     bool on_ = false;
     QString target_;
-    QString temp_;
     QString sep_;
-    QFile file_;
-    QByteArray bytes_;  // lines not yet written
+    AnsiTextWriter file_;
     QString line_;      // the line being built
 };

@@ -79,6 +79,7 @@ public:
     void ProcTelSelect() override;
     void focusList() override;
     int MyTelHave(const QString& tel) override;
+    int MyNoHave(const QString& no) override;
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
     QList<QStringList> MyAboutHaveItems(const QString& type, const QStringList& names, const QStringList& types,
                                         const QStringList& classes) override;

@@ -61,6 +61,8 @@ void FrmGet::focusList() { ListView1_[size_t(selectedTab() - 1)]->setFocus(); }
 
 int FrmGet::MyTelHave(const QString& tel) { return ::MyTelHave(tel); }
 
+int FrmGet::MyNoHave(const QString& no) { return ::MyNoHave(no); }
+
 bool FrmGet::MyAboutHave(const QString& type, const QString& name, const QString& cls)
 {
     return ::MyAboutHave(lists_, type, name, cls);

@@ -29,6 +29,7 @@ public:
     void ProcTelSelect() override { host_.ProcTelSelect(); }
     void focusList() override { host_.focusList(); }
     int MyTelHave(const QString& tel) override { return host_.MyTelHave(tel); }
+    int MyNoHave(const QString& no) override { return host_.MyNoHave(no); }
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override
     {
         return host_.MyAboutHave(type, name, cls);

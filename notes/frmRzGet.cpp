@@ -1,5 +1,6 @@
 #include "frmRzGet.h"
 
+#include "frmRzFile.h"
 #include "frmTxGet.h"
 #include "frm_js_common.h"
 #include "rz_store.h"
@@ -63,9 +64,12 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
     bar->setNativeMenuBar(false);
     bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    // The work-log file's import and export come with their own windows.
-    file->addAction(QStringLiteral("从外部文件导入工作日志"))->setObjectName(QStringLiteral("mnuRzIn"));
-    file->addAction(QStringLiteral("工作日志导出到外部文件"))->setObjectName(QStringLiteral("mnuRzOut"));
+    QAction* in = file->addAction(QStringLiteral("从外部文件导入工作日志"));
+    in->setObjectName(QStringLiteral("mnuRzIn"));
+    connect(in, &QAction::triggered, this, [this] { mnuRzIn_Click(); });
+    QAction* out = file->addAction(QStringLiteral("工作日志导出到外部文件"));
+    out->setObjectName(QStringLiteral("mnuRzOut"));
+    connect(out, &QAction::triggered, this, [this] { mnuRzOut_Click(); });
 
     JsLabel(this, QStringLiteral("所有日志数:"), 120, 420, 1200);
     lblRzNums_ = JsLabel(this, QStringLiteral("0"), 1320, 420, 1000);
@@ -269,6 +273,28 @@ void FrmRzGet::cmdFind_Click()
                           : QString(QStringLiteral("按") + label(sortColumn_) + QStringLiteral("查询没找到相应的日志记录！")));
     }
     ListView1_->setFocus();
+}
+
+void FrmRzGet::mnuRzIn_Click()
+{
+    FrmRzVerSelect dlg(
+        [this] {
+            GetandDispRz();
+            ProcRzCmd();
+        },
+        this);
+    RunModal(&dlg);
+}
+
+void FrmRzGet::mnuRzOut_Click()
+{
+    FrmRzFileOut dlg(
+        [this] {
+            GetandDispRz();
+            ProcRzCmd();
+        },
+        this);
+    RunModal(&dlg);
 }
 
 void FrmRzGet::switchTo(int target)

@@ -22,6 +22,9 @@ public:
     void cmdDel_Click();
     void cmdFind_Click();
     void ListView1_ColumnClick(int column);
+    // 文件: the work-log file's import and export windows.
+    void mnuRzIn_Click();
+    void mnuRzOut_Click();
     QString status() const;
     QTreeWidget* list() const { return ListView1_; }
 

@@ -1,5 +1,6 @@
 #include "frmTxGet.h"
 
+#include "frmJsFile.h"
 #include "frmRzGet.h"
 #include "frmTxAddEdit.h"
 #include "frmTxLeiBie.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -35,18 +35,6 @@ constexpr int kIdRole = Qt::UserRole;
 const QString kAll = QStringLiteral("全部类别");
 
 QDate today() { return svc().clock->now().date(); }
-
-QIcon styleIcon(int n)
-{
-    static const QColor colours[] = {Qt::gray, Qt::blue, Qt::darkCyan, Qt::darkMagenta};
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setBrush(colours[std::clamp(n, 1, 4) - 1]);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(2, 2, 12, 12);
-    return QIcon(pm);
-}
 
 }  // namespace
 
@@ -60,9 +48,12 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     bar->setNativeMenuBar(false);
     bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    // The note file's import and export come with their own windows.
-    file->addAction(QStringLiteral("从外部文件导入记事提醒"))->setObjectName(QStringLiteral("mnuJsIn"));
-    file->addAction(QStringLiteral("记事提醒导出到外部制表符分割的文本文件"))->setObjectName(QStringLiteral("mnuJsOut"));
+    QAction* in = file->addAction(QStringLiteral("从外部文件导入记事提醒"));
+    in->setObjectName(QStringLiteral("mnuJsIn"));
+    connect(in, &QAction::triggered, this, [this] { mnuJsIn_Click(); });
+    QAction* out = file->addAction(QStringLiteral("记事提醒导出到外部制表符分割的文本文件"));
+    out->setObjectName(QStringLiteral("mnuJsOut"));
+    connect(out, &QAction::triggered, this, [this] { mnuJsOut_Click(); });
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     QAction* helpItem = help->addAction(QStringLiteral("帮助内容"));
     helpItem->setShortcut(Qt::Key_F1);
@@ -174,7 +165,7 @@ void FrmTxGet::setRow(QTreeWidgetItem* it, const JsListRow& r)
         it->setText(c, r.col[size_t(c)]);
         it->setForeground(c, r.color);
     }
-    it->setIcon(0, styleIcon(r.icon));
+    it->setIcon(0, JsStyleIcon(r.icon));
     it->setData(0, kIdRole, r.Id);
 }
 
@@ -490,4 +481,21 @@ bool FrmTxGet::eventFilter(QObject* o, QEvent* e)
             txtEnd_Click();
     }
     return QWidget::eventFilter(o, e);
+}
+
+void FrmTxGet::mnuJsIn_Click()
+{
+    FrmJsVerSelect dlg(
+        [this] {
+            GetInitLeiBie(cboLeiBie_->currentText());
+            reloadList();
+        },
+        this);
+    RunModal(&dlg);
+}
+
+void FrmTxGet::mnuJsOut_Click()
+{
+    FrmJsFileOut dlg(this);
+    RunModal(&dlg);
 }

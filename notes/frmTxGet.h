@@ -33,6 +33,9 @@ public:
     void txtEnd_Click();
     void ListView1_ColumnClick(int column);
     void mnuHelp_Click();
+    // 文件: the note file's import and export windows.
+    void mnuJsIn_Click();
+    void mnuJsOut_Click();
     QString status() const;
     QTreeWidget* list() const { return ListView1_; }
 

@@ -6,7 +6,10 @@
 #include "ui/forms.h"
 #include "ui/skin.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -55,4 +58,16 @@ void JsPickLunar(QWidget* owner, int left, int top, QString& gDateGl, QString& g
     s.gModal = 2;
     calendarWindows().showInDate1(owner, left, top, gDateGl, gDateNl);
     s.gModal = 1;
+}
+
+QIcon JsStyleIcon(int n)
+{
+    static const QColor colours[] = {Qt::gray, Qt::blue, Qt::darkCyan, Qt::darkMagenta};
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setBrush(colours[std::clamp(n, 1, 4) - 1]);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(2, 2, 12, 12);
+    return QIcon(pm);
 }

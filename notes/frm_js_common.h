@@ -3,6 +3,7 @@
 // panel 1 carries the window's messages, and the skin's text-box colours.
 #include <QString>
 
+class QIcon;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -21,3 +22,5 @@ void JsApplySkin(QWidget* window);
 // with gModal 2 while it is up; a picked day sets both texts.
 void JsPickSolar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl);
 void JsPickLunar(QWidget* owner, int left, int top, QString& gDateGl, QString& gDateNl);
+// The list image of a repetition style: 1 单次, 2 按天, 3 按周, 4 按月.
+QIcon JsStyleIcon(int n);

@@ -3,6 +3,8 @@
 #include "core/date_text.h"
 #include "core/lunar.h"
 
+#include <QRegularExpression>
+
 QString JsWeekdayName(const QDate& day)
 {
     static const char16_t* const names[] = {u"星期日", u"星期一", u"星期二", u"星期三",
@@ -22,4 +24,20 @@ QDate JsTextDay(const QString& text)
     if (IsNlDateText(d))
         return GlTextToDate(NlToGl(d));
     return GlTextToDate(d.mid(2));
+}
+
+QString ShortDateText(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QDate ReadShortDate(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+bool IsFileDay(const QDate& day)
+{
+    return day.isValid() && day >= QDate(1901, 3, 1) && day <= QDate(2100, 12, 31);
 }

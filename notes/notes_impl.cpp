@@ -1,10 +1,12 @@
 #include "notes_impl.h"
 
 #include "js_due.h"
+#include "js_file_io.h"
 #include "js_recurrence.h"
 #include "js_state.h"
 #include "js_store.h"
 #include "js_today.h"
+#include "rz_file_io.h"
 #include "rz_store.h"
 
 #include "core/date_text.h"
@@ -55,3 +57,14 @@ int32_t NotesServicesImpl::AddRzToMdb(const QString& Start, const QString& Conte
 }
 
 int NotesServicesImpl::EditRzToMdb(int32_t ID, const QString& Content) { return ::EditRzToMdb(ID, Content); }
+
+bool NotesServicesImpl::OutJsToTxt(bool automatic, int range, const TextSink& sink, const QString& path)
+{
+    return ::OutJsToTxt(automatic, range, sink, path);
+}
+
+bool NotesServicesImpl::OutRzToTxt(bool automatic, bool plain, bool remove, bool ranged, const QDate& start,
+                                   const QDate& end, const TextSink& sink, const QString& path)
+{
+    return ::OutRzToTxt(automatic, plain, remove, ranged, start, end, sink, path);
+}

@@ -18,5 +18,7 @@ public:
                        const QString& strLeiBie, const QString& strProcDate, const QString& strPic) override;
     int32_t AddRzToMdb(const QString& Start, const QString& Content) override;
     int EditRzToMdb(int32_t ID, const QString& Content) override;
-    // The note and work-log files come later: their exports keep the stand-in.
+    bool OutJsToTxt(bool automatic, int range, const TextSink& sink, const QString& path) override;
+    bool OutRzToTxt(bool automatic, bool plain, bool remove, bool ranged, const QDate& start, const QDate& end,
+                    const TextSink& sink, const QString& path) override;
 };

@@ -115,6 +115,21 @@ public:
                                   const QString& Time, int32_t SrId) = 0;
     virtual int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
                                int32_t SrId) = 0;
+
+    // Sending through the gateway (the master): true when every part was accepted.
+    virtual bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
+                          const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                          const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,
+                          const QString& strYyDate) = 0;
+    // After a card save: one SMS per added row (when XfDx) and per deducted row
+    // (when DhDx), rows "time,amount or kind,gift or reduction,signed change";
+    // then one per commission entry of gTcDx ("category,name,mobile,nickname,
+    // salutation,card number,commission,new total") when XfDx.
+    virtual void SendJfDx(const QString& strBirthType, const QString& strTitle, const QString& strTel,
+                          const QString& nickname, const QString& salutation, const QString& cardNo,
+                          const QString& cardType, const QStringList& AddRows, const QStringList& SubRows,
+                          const QString& balance, bool XfDx, bool DhDx) = 0;
+    virtual void SendTcJfDx(const QStringList& gTcDx, bool XfDx) = 0;
 };
 
 class NullSmsEngine : public SmsEngine {
@@ -189,6 +204,16 @@ public:
     }
     bool AddJsTxFlagToMdb(const QString&, int32_t, const QDate&, const QString&, int32_t) override { return false; }
     int MyJsTxFlagHave(const QString&, int32_t, const QDate&, const QString&, int32_t) override { return -1; }
+    bool SendWlDx(const QString&, const QString&, int32_t, int32_t, const QDate&, const QString&, const QString&,
+                  const QString&, const QString&, int, const QString&, const QString&) override
+    {
+        return false;
+    }
+    void SendJfDx(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                  const QString&, const QStringList&, const QStringList&, const QString&, bool, bool) override
+    {
+    }
+    void SendTcJfDx(const QStringList&, bool) override {}
 
 private:
     SjCardState none_;

@@ -93,6 +93,8 @@ int RunModal(QDialog* dialog)
     return r;
 }
 
+int RunInside(QDialog* dialog) { return execTracked(dialog); }
+
 int RunPicker(QDialog* dialog)
 {
     g().gModal = 2;

@@ -51,5 +51,7 @@ Forms& forms();
 int RunModal(QDialog* dialog);
 // The same bracket around work that shows its own modal dialog.
 void RunInModalBracket(const std::function<void()>& work);
+// A dialog over a modal dialog, inside the bracket its opener holds.
+int RunInside(QDialog* dialog);
 // A date picker over a modal dialog: gModal = 2 around it, no bracket.
 int RunPicker(QDialog* dialog);

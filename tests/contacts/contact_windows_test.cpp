@@ -41,6 +41,11 @@ struct FakeHost : ContactHost {
     void ProcTelSelect() override {}
     void focusList() override {}
     int MyTelHave(const QString&) override { return -1; }
+    int MyNoHave(const QString& no) override
+    {
+        calls << QStringLiteral("MyNoHave ") + no;
+        return noHave;
+    }
     bool MyAboutHave(const QString&, const QString& name, const QString&) override { return name == namesake; }
     QList<QStringList> MyAboutHaveItems(const QString&, const QStringList& names, const QStringList&,
                                         const QStringList&) override
@@ -55,6 +60,7 @@ struct FakeHost : ContactHost {
     }
     QList<ContactRow> selected;
     QString namesake;
+    int noHave = -1;
     QStringList status, calls;
 };
 
@@ -144,6 +150,36 @@ TEST_F(ContactWindowsTest, ServicesWriteThroughTheRowWriters)
     services.AddClassToMdb(9, QStringLiteral("无此表"));
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT Class FROM tsclass")).toString(), QStringLiteral("研发部"));
     EXPECT_EQ(services.DelBirthFromMdb({id}, {}, {}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContactWindowsTest, TheCardCommandOpensTheCardEditorInTheModalBracket)
+{
+    const qint64 id = AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    ContactRow row;
+    row.key = QStringLiteral("R%1").arg(id);
+    row.text = QStringLiteral("甲");
+    host.selected = {row};
+    host.noHave = 1;
+    fakes().dialogs.scripts[QStringLiteral("frmJifen")] = [&](QDialog* d) {
+        modalInEditor = g().gModal;
+        d->findChild<QPushButton*>(QStringLiteral("cmdOpenCard"))->click();
+        d->findChild<QLineEdit*>(QStringLiteral("txtNo"))->setText(QStringLiteral("A9"));
+        d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();  // the number is in use
+        d->findChild<QPushButton*>(QStringLiteral("cmdNo"))->click();
+        return d->result();
+    };
+    fakes().prompter.answers = {MsgYes};
+    windows.cmdJifen_Click(host);
+    EXPECT_EQ(modalInEditor, 1);
+    EXPECT_EQ(g().gModal, 0);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("MyNoHave A9")));
+    EXPECT_FALSE(g().gJifenOpen);
+    EXPECT_TRUE(ValueOn(path, QStringLiteral("SELECT No FROM birthday")).toString().isEmpty());
 }
 
 }  // namespace

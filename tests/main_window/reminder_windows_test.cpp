@@ -55,6 +55,7 @@ public:
     void ProcTelSelect() override { calls << QStringLiteral("ProcTelSelect"); }
     void focusList() override {}
     int MyTelHave(const QString&) override { return -1; }
+    int MyNoHave(const QString&) override { return -1; }
     bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
     QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
                                         const QStringList&) override

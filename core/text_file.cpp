@@ -1,0 +1,112 @@
+#include "text_file.h"
+
+#include "platform/ansi_codec.h"
+#include "platform/files.h"
+
+namespace {
+
+// Lines, in the code page, are written a chunk at a time.
+constexpr qsizetype kFlushAt = 64 * 1024;
+
+}  // namespace
+
+void AppendOneLine(QString& line, QStringView t)
+{
+    qsizetype plain = 0;
+    while (plain < t.size() && t[plain] != u'\t' && t[plain] != u'\r' && t[plain] != u'\n')
+        ++plain;
+    line += t.left(plain);
+    for (qsizetype i = plain; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'\t') {
+            line += QLatin1Char(' ');
+        } else if (c == u'\r' || c == u'\n') {
+            line += QLatin1String(">>");
+            if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+}
+
+AnsiTextWriter::~AnsiTextWriter() { abandon(); }
+
+bool AnsiTextWriter::open(const QString& target)
+{
+    abandon();
+    target_ = target;
+    temp_ = target + QStringLiteral(".tmp");
+    failed_ = false;
+    file_.setFileName(temp_);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    open_ = true;
+    bytes_.reserve(kFlushAt + 4096);
+    return true;
+}
+
+bool AnsiTextWriter::writeLine(QStringView line)
+{
+    if (!open_ || failed_)
+        return false;
+    AppendAnsi(bytes_, line);
+    bytes_ += "\r\n";
+    if (bytes_.size() >= kFlushAt && !flush())
+        failed_ = true;
+    return !failed_;
+}
+
+bool AnsiTextWriter::write(const QByteArray& bytes)
+{
+    if (!open_ || failed_)
+        return false;
+    bytes_ += bytes;
+    if (bytes_.size() >= kFlushAt && !flush())
+        failed_ = true;
+    return !failed_;
+}
+
+bool AnsiTextWriter::commit(bool durable)
+{
+    if (!open_)
+        return false;
+    if (failed_ || !flush()) {
+        abandon();
+        return false;
+    }
+    file_.close();
+    const bool ok = file_.error() == QFileDevice::NoError && (!durable || SyncFile(temp_)) &&
+                    ReplaceFile(temp_, target_, durable);
+    if (!ok) {
+        abandon();
+        return false;
+    }
+    open_ = false;
+    return true;
+}
+
+void AnsiTextWriter::abandon()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    file_.close();
+    QFile::remove(temp_);
+    bytes_.clear();
+}
+
+bool AnsiTextWriter::flush()
+{
+    const char* p = bytes_.constData();
+    qint64 left = bytes_.size();
+    while (left > 0) {
+        const qint64 n = file_.write(p, left);
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    bytes_.resize(0);  // keeps its capacity for the next lines
+    return true;
+}

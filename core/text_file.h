@@ -1,0 +1,46 @@
+#pragma once
+// Writing our text files (GB18030, CR LF lines) safely: the lines go to a
+// temporary file beside the target, which replaces the target in one step
+// only when complete, so a failed write never destroys the file that was there.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringView>
+
+// Appends a value on its one line: each line break (CR LF, a lone CR or LF)
+// as ">>", the way remarks store them, and each TAB as a blank, so a line
+// keeps its fields whatever the value holds.
+void AppendOneLine(QString& line, QStringView value);
+
+class AnsiTextWriter {
+public:
+    AnsiTextWriter() = default;
+    ~AnsiTextWriter();
+    AnsiTextWriter(const AnsiTextWriter&) = delete;
+    AnsiTextWriter& operator=(const AnsiTextWriter&) = delete;
+
+    // Creates the temporary file for `target`; false when it cannot.
+    bool open(const QString& target);
+    bool isOpen() const { return open_; }
+    // Adds a line (converted, with CR LF) or ready bytes. False once a write failed.
+    bool writeLine(QStringView line);
+    bool write(const QByteArray& bytes);
+    // Writes what is left, closes and renames over the target; `durable`
+    // flushes the file to the disk first. False (temporary file dropped) on
+    // any failure.
+    bool commit(bool durable = true);
+    // Drops the temporary file; the target stays as it was.
+    void abandon();
+
+    const QString& target() const { return target_; }
+
+private:
+    bool flush();
+
+    bool open_ = false;
+    bool failed_ = false;
+    QString target_;
+    QString temp_;
+    QFile file_;
+    QByteArray bytes_;  // lines not yet written
+};

@@ -1,0 +1,209 @@
+#include "js_file_io.h"
+
+#include "js_captions.h"
+#include "js_date_texts.h"
+#include "js_store.h"
+
+#include "core/backup_target.h"
+#include "core/station.h"
+#include "core/text_file.h"
+#include "platform/ansi_codec.h"
+#include "platform/services.h"
+
+#include <QFile>
+
+namespace {
+
+void tell(const TextSink& panel, const QString& text)
+{
+    if (panel)
+        panel(text);
+}
+
+int styleIcon(const QString& style)
+{
+    const int i = QStringList{QStringLiteral("单次"), QStringLiteral("按天"), QStringLiteral("按周"),
+                              QStringLiteral("按月")}
+                      .indexOf(style);
+    return i < 0 ? 1 : i + 1;
+}
+
+QString fileDate(const QString& stored)
+{
+    const QDate d = DbParseDate(stored);
+    return d.isValid() ? ShortDateText(d) : stored;
+}
+
+}  // namespace
+
+bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString& path)
+{
+    if (path.isEmpty())
+        return true;
+    const QString fileMessage = QStringLiteral("目标文件") + path +
+                                (automatic ? QStringLiteral("不可访问,记事提醒自动备份失败!")
+                                           : QStringLiteral("不可访问,记事提醒导出失败!"));
+    // A database file is never overwritten with text.
+    AnsiTextWriter out;
+    if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
+        tell(panel, fileMessage);
+        return false;
+    }
+    QString sql = QStringLiteral("SELECT * FROM JsTx");
+    QVariantList params;
+    if (scope == 1 || scope == 2) {
+        sql += scope == 1 ? QStringLiteral(" WHERE datEnd>=?") : QStringLiteral(" WHERE datEnd<?");
+        params << svc().clock->now().date();
+    }
+    sql += QStringLiteral(" ORDER BY datStart");
+
+    int n = 0;
+    bool readOk = true, writeOk = true;
+    {
+        Query q(g().gCnLocal, sql, params);
+        while (q.next()) {
+            JsFileRow r;
+            r.strTitle = q.textOrEmpty("strTitle");
+            r.strIsGl = q.textOrEmpty("strIsGl");
+            r.datStart = fileDate(q.textOrEmpty("datStart"));
+            r.strIsEnd = q.textOrEmpty("strIsEnd");
+            r.datEnd = fileDate(q.textOrEmpty("datEnd"));
+            r.strTime = q.textOrEmpty("strTime");
+            r.strStyle = q.textOrEmpty("strStyle");
+            r.intNum1 = int16_t(q.value("intNum1").toInt());
+            r.intNum2 = uint8_t(q.value("intNum2").toInt());
+            r.strOpt = q.textOrEmpty("strOpt");
+            r.strCaption = q.textOrEmpty("strCaption");
+            r.strSrId = q.textOrEmpty("strSrId");
+            r.strType = q.textOrEmpty("strType");
+            r.strNichen = q.textOrEmpty("strNichen");
+            r.strChenhu = q.textOrEmpty("strChenhu");
+            r.strTel = q.textOrEmpty("strTel");
+            r.strContent = q.textOrEmpty("strContent");
+            r.strFlag = q.textOrEmpty("strFlag");
+            r.strBeizhu = q.textOrEmpty("strBeizhu");
+            r.strLeiBie = q.textOrEmpty("strLeiBie");
+            r.strProcDate = q.textOrEmpty("strProcDate");
+            r.strPic = q.textOrEmpty("strPic");
+            if (!q.ok())
+                break;
+            if (!out.writeLine(JsFileLine(r))) {
+                writeOk = false;
+                break;
+            }
+            ++n;
+            tell(panel, (automatic ? QStringLiteral("记事提醒自动备份中...")
+                                   : QStringLiteral("记事提醒导出到外部制表符分割的文本文件中...")) +
+                            QString::number(n));
+        }
+        readOk = q.ok();
+    }
+    if (!writeOk) {
+        out.abandon();
+        tell(panel, fileMessage);
+        return false;
+    }
+    if (!readOk) {
+        // The earlier file stays as it was.
+        out.abandon();
+        tell(panel, (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到") : QStringLiteral("共享冲突,记事提醒导出到")) +
+                        path + QStringLiteral("失败!"));
+        return false;
+    }
+    if (!out.commit()) {
+        tell(panel, fileMessage);
+        return false;
+    }
+    if (n > 0)
+        tell(panel, QString::number(n) +
+                        (automatic ? QStringLiteral("条记事提醒已自动备份到") : QStringLiteral("条记事提醒已导出到")) +
+                        path);
+    else if (!automatic)
+        tell(panel, QStringLiteral("没有任何满足范围的记事提醒导出到外部制表符分割的文本文件"));
+    return true;
+}
+
+int MyJsFiAboutHave(const std::vector<JsImportRow>& listed, const QString& title, const QDate& start,
+                    const QString& time, const QString& style)
+{
+    for (const JsImportRow& r : listed)
+        if (r.f.strTitle == title && ReadShortDate(r.f.datStart) == start && r.f.strTime == time &&
+            r.f.strStyle == style)
+            return -1;
+    return 0;
+}
+
+JsFileRead ReadJsFile(const QString& path, std::vector<JsImportRow>& rows, const std::function<void(int)>& progress)
+{
+    rows.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return JsFileRead::Failed;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return JsFileRead::Failed;
+    file.close();
+
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', at);
+        if (nl < 0)
+            nl = bytes.size();
+        const QString line = FromAnsi(bytes.mid(at, nl - at));
+        at = nl + 1;
+
+        JsImportRow row;
+        const JsLine kind = ParseJsLine(line, row.f);
+        if (kind == JsLine::BadNumber) {
+            rows.clear();
+            return JsFileRead::Failed;
+        }
+        if (kind != JsLine::Note)
+            continue;
+        const JsFileRow& f = row.f;
+        const QDate start = ReadShortDate(f.datStart), end = ReadShortDate(f.datEnd);
+        const bool lunar = f.strIsGl == QStringLiteral("否");
+        row.icon = styleIcon(f.strStyle);
+        // A database error counts as no duplicate.
+        row.dup = MyJsAboutHave(f.strTitle, start, f.strTime, f.strStyle) == 1 ||
+                  MyJsFiAboutHave(rows, f.strTitle, start, f.strTime, f.strStyle) == -1;
+        row.col[0] = f.strTitle;
+        row.col[1] = f.strLeiBie;
+        row.col[2] = JsDateWeekText(start, lunar, false) + QLatin1Char(' ') + f.strTime;
+        row.col[3] = f.strStyle;
+        row.col[4] = GetJsXhsm(f.strStyle, f.intNum1, f.intNum2);
+        if (f.strIsEnd == QStringLiteral("是"))
+            row.col[5] = JsDateWeekText(end, lunar, false);
+        row.col[6] = GetJsOptStr(f.strOpt, f.strCaption, f.strSrId, f.strType, f.strNichen, f.strChenhu, f.strTel);
+        row.col[7] = f.strContent;
+        row.col[8] = f.strFlag;
+        row.col[9] = JsShownRemark(f.strBeizhu);
+        row.col[10] = f.strPic;
+        row.col[11] = f.strProcDate;
+        rows.push_back(std::move(row));
+        if (progress)
+            progress(int(rows.size()));
+    }
+    return rows.empty() ? JsFileRead::Empty : JsFileRead::Listed;
+}
+
+int JsImportCommit(const std::vector<const JsImportRow*>& rows, const std::function<void(int)>& progress)
+{
+    Transaction tx(g().gCnLocal);
+    if (!tx.ok())
+        return -2;
+    int n = 0;
+    for (const JsImportRow* row : rows) {
+        const JsFileRow& f = row->f;
+        const QDate start = ReadShortDate(f.datStart);
+        const QDate end = f.strIsEnd == QStringLiteral("否") ? start : ReadShortDate(f.datEnd);
+        if (AddJsToMdb(f.strTitle, f.strIsGl, start, f.strIsEnd, end, f.strTime, f.strStyle, f.intNum1, f.intNum2,
+                       row->col[6], f.strContent, f.strFlag, f.strBeizhu, f.strLeiBie.trimmed(), f.strProcDate,
+                       f.strPic) < 0)
+            return -1;  // rolled back
+        ++n;
+        if (progress)
+            progress(n);
+    }
+    return tx.commit() ? n : -2;
+}

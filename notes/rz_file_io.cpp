@@ -1,0 +1,158 @@
+#include "rz_file_io.h"
+
+#include "js_date_texts.h"
+#include "rz_store.h"
+
+#include "core/backup_target.h"
+#include "core/station.h"
+#include "core/text_file.h"
+#include "platform/ansi_codec.h"
+
+#include <QFile>
+
+namespace {
+
+void tell(const TextSink& panel, const QString& text)
+{
+    if (panel)
+        panel(text);
+}
+
+}  // namespace
+
+bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDate& first, const QDate& last,
+                const TextSink& panel, const QString& path)
+{
+    if (path.isEmpty())
+        return true;
+    const QString fileMessage = QStringLiteral("目标文件") + path +
+                                (automatic ? QStringLiteral("不可访问,工作日志自动备份失败!")
+                                           : QStringLiteral("不可访问,工作日志导出失败!"));
+    const QString conflict = (automatic ? QStringLiteral("共享冲突,工作日志自动备份到")
+                                        : QStringLiteral("共享冲突,工作日志导出到")) +
+                             path + QStringLiteral("失败!");
+    AnsiTextWriter out;
+    if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
+        tell(panel, fileMessage);
+        return false;
+    }
+    const QString progressText = automatic ? QStringLiteral("工作日志自动备份中...")
+                                 : plain   ? QStringLiteral("工作日志导出到外部文本文件进行中...")
+                                           : QStringLiteral("工作日志导出到外部制表符分割的文本文件进行中...");
+    QString sql = QStringLiteral("SELECT ID, Start, Content FROM Gzrz");
+    QVariantList params;
+    if (ranged) {
+        sql += QStringLiteral(" WHERE Start>=? AND Start<=?");
+        params << first << last;
+    }
+    sql += QStringLiteral(" ORDER BY ID");
+
+    std::vector<int32_t> written;
+    bool readOk = true, writeOk = true;
+    {
+        Query q(g().gCnLocal, sql, params);
+        while (q.next()) {
+            const int32_t id = int32_t(q.integer(0));
+            const QDate day = DbParseDate(q.textOrEmpty(1));
+            const QString text = q.textOrEmpty(2);
+            if (!q.ok())
+                break;
+            if (!out.writeLine(RzFileLine(day, text, plain))) {
+                writeOk = false;
+                break;
+            }
+            written.push_back(id);
+            tell(panel, progressText + QString::number(written.size()));
+        }
+        readOk = q.ok();
+    }
+    if (!writeOk) {
+        out.abandon();
+        tell(panel, fileMessage);
+        return false;
+    }
+    if (!readOk) {
+        out.abandon();
+        tell(panel, conflict);
+        return false;
+    }
+    if (!out.commit()) {
+        tell(panel, fileMessage);
+        return false;
+    }
+    // The entries leave the table only once the file holding them is safe on
+    // the disk, and all of them or none.
+    if (archive && DelRzFromMdb(written) != 1) {
+        tell(panel, conflict);
+        return false;
+    }
+    const QString n = QString::number(written.size());
+    if (!written.empty())
+        tell(panel, automatic ? n + QStringLiteral("条工作日志已自动备份到") + path
+                    : plain   ? n + QStringLiteral("条工作日志成功已导出到外部文本文件") + path
+                              : n + QStringLiteral("条工作日志已导出到外部制表符分割的文本文件") + path);
+    else if (!automatic)
+        tell(panel, plain ? QStringLiteral("没有任何满足范围的工作日志可以导出到外部文本文件")
+                          : QStringLiteral("没有任何满足范围的工作日志可以导出到外部制表符分割的文本文件"));
+    return true;
+}
+
+int MyRzFiAboutHave(const std::vector<RzImportRow>& listed, const QDate& day)
+{
+    for (const RzImportRow& r : listed)
+        if (r.day == day)
+            return -1;
+    return 0;
+}
+
+RzFileRead ReadRzFile(const QString& path, std::vector<RzImportRow>& rows, const std::function<void(int)>& progress)
+{
+    rows.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return RzFileRead::Failed;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return RzFileRead::Failed;
+    file.close();
+
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', at);
+        if (nl < 0)
+            nl = bytes.size();
+        const QString line = FromAnsi(bytes.mid(at, nl - at));
+        at = nl + 1;
+
+        RzImportRow row;
+        if (!ParseRzLine(line, row.dateText, row.text))
+            continue;
+        row.day = ReadShortDate(row.dateText);
+        const int have = MyRzHave(row.day);
+        if (have < 0) {
+            rows.clear();
+            return RzFileRead::DupError;
+        }
+        row.dup = have == 1 || MyRzFiAboutHave(rows, row.day) == -1;
+        rows.push_back(std::move(row));
+        if (progress)
+            progress(int(rows.size()));
+    }
+    return rows.empty() ? RzFileRead::Empty : RzFileRead::Listed;
+}
+
+int RzImportCommit(const std::vector<const RzImportRow*>& rows, const std::function<void(int)>& progress)
+{
+    Transaction tx(g().gCnLocal);
+    if (!tx.ok())
+        return -2;
+    int n = 0;
+    for (const RzImportRow* row : rows) {
+        if (AddRzToMdb(row->day, row->text) < 0)
+            return -1;
+        ++n;
+        if (progress)
+            progress(n);
+    }
+    return tx.commit() ? n : -2;
+}
