@@ -4,6 +4,7 @@
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
 #include "exchange/exchange_impl.h"
+#include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
 
@@ -16,6 +17,8 @@ void InstallSubsystems()
     SetContactWindows(&contactWindows);
     static CalendarWindowsImpl calendar;
     SetCalendarWindows(&calendar);
+    static RealSmsWindows smsWindows;
+    SetSmsWindows(&smsWindows);
     static NotesServicesImpl notes;
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;

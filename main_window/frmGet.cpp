@@ -108,7 +108,10 @@ void FrmGet::buildControls()
     connect(cmdDuanxin, &QPushButton::clicked, this, [] { smsWindows().cmdDuanxin_Click(); });
     lblDxUser_ = new QLabel(this);
     lblDxUser_->setObjectName(QStringLiteral("lblDxUser"));
-    lblDxUser_->setGeometry(tw(7200), tw(y), tw(6200), tw(375));
+    lblDxUser_->setGeometry(tw(7200), tw(y), tw(4900), tw(375));
+    auto* cmdDxSet = MakeButton(this, "cmdDxSet", QStringLiteral("短信设置(&X)"), 12150, y);
+    cmdDxSet->setToolTip(QStringLiteral("短信帐号注册,祝福短信内容设置"));
+    connect(cmdDxSet, &QPushButton::clicked, this, [this] { cmdDxSet_Click(); });
 
     // Switching between the main windows, the settings and hiding.
     y = 6120;
@@ -591,6 +594,18 @@ void FrmGet::mnuFudong_Click()
 void FrmGet::mnuExit_Click() { logic_.mnuExit_Click(); }
 
 void FrmGet::cmdNotify_Click() { openCalendar(false, false); }
+
+void FrmGet::cmdDxSet_Click()
+{
+    Station& s = g();
+    RunInModalBracket([this, &s] {
+        s.gDxNetErr = false;
+        smsWindows().showDxSetup(this);
+    });
+    if (s.gDxNetErr && s.gSetup.strC_S == QLatin1String("C"))
+        ProcOffLine();
+    s.gDxNetErr = false;
+}
 
 void FrmGet::cmdJsNotify_Click() { openCalendar(true, false); }
 

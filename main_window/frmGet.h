@@ -105,6 +105,8 @@ public:
     void mnuLog_Click() override;
     void mnuExit_Click() override;
     void cmdNotify_Click();
+    // The SMS settings window, modal; a network failure in it takes a slave offline.
+    void cmdDxSet_Click();
     void cmdJsNotify_Click();
     void cmdWnl_Click();
     void cmdRz_Click();
