@@ -7,6 +7,7 @@
 #include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
+#include "sms/engine.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -25,4 +26,6 @@ void InstallSubsystems()
     SetNotesWindows(&notesWindows);
     static RealExchangeServices exchange;
     SetExchangeServices(&exchange);
+    static SmsEngineImpl sms;
+    SetSmsEngine(&sms);
 }

@@ -3,8 +3,8 @@
 #include "core/database.h"
 #include "core/helpers.h"
 #include "core/station.h"
-#include "platform/ansi_codec.h"
 #include "platform/services.h"
+#include "platform/sms_gateway.h"
 #include "sms/sms_engine.h"
 
 #include <QRegularExpression>
@@ -150,15 +150,7 @@ public:
         return smsEngine().AddCsJsdxToMdb(g().gComputer, kKind, type, title, tel, 1, text, QString(), -1, -1, kNoDate,
                                           QString(), QStringLiteral("0"));
     }
-    int GetBalance(const QString& account, QString& buffer) override
-    {
-        if (!svc().gateway)
-            return 0;
-        QByteArray raw(10, ' ');
-        const int code = svc().gateway->GetBalance(ToAnsi(account), raw);
-        buffer = FromAnsi(raw);
-        return code;
-    }
+    int GetBalance(const QString& account, QString& buffer) override { return gateway().GetBalance(account, buffer); }
     bool SendWlDx(const QString& type, const QString& title, const QString& tel, const QString& text) override
     {
         return smsEngine().SendWlDx(g().gComputer, kKind, -1, -1, kNoDate, QString(), type, title, tel, 1, text,

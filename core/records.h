@@ -2,6 +2,8 @@
 // The records that mirror the settings rows and the contact rows in memory.
 #include "fixed_text.h"
 
+#include <QDate>
+
 #include <array>
 #include <cstdint>
 
@@ -127,4 +129,16 @@ struct CardCandRec {
     FixedText<16> About;
     FixedText<12> No;
     FixedText<12> jsNo;
+};
+
+// One occurrence of a note (the note-SMS list and today's note lists).
+struct JsTxOccRec {
+    int32_t Id = 0;
+    QString strTitle;
+    QDate OccDate;
+    QString strTime;
+    QString strOpt;
+    QString strCaption, strSrId, strType, strNichen, strChenhu, strTel;
+    QString strContent;
+    QString strProcDate;
 };

@@ -6,6 +6,7 @@
 // NullNotesServices and NullNotesWindows stand in until notes are installed:
 // no note is due, nothing is stored, the windows do not open (the editors
 // never report OK) and the exports write nothing (and say so).
+#include "core/records.h"
 #include "core/seam.h"
 #include "core/text_sink.h"
 
@@ -15,18 +16,6 @@
 #include <vector>
 
 class QWidget;
-
-// One occurrence of a note.
-struct JsTxOccRec {
-    int32_t Id = 0;
-    QString strTitle;
-    QDate OccDate;
-    QString strTime;
-    QString strOpt;
-    QString strCaption, strSrId, strType, strNichen, strChenhu, strTel;
-    QString strContent;
-    QString strProcDate;
-};
 
 // The note editor's hand-over (gJsTxEdit): the opener fills every field, the
 // editor writes them back and sets OK on confirmation; it never stores the note.

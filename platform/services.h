@@ -2,6 +2,8 @@
 // The program's contact with the operating system, devices, the clock and modal
 // boxes. Each is an interface with a real implementation (real_services.cpp)
 // and a fake in tests/fakes; nothing else in the program calls these APIs.
+#include "sms_gateway.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QIcon>
@@ -154,20 +156,7 @@ public:
     virtual std::unique_ptr<SerialPort> create() = 0;
 };
 
-// ---- SMS gateway vendor library ------------------------------------------------------------
-// The six calls, texts in the ANSI code page, results as the library's codes.
-class SmsGateway {
-public:
-    virtual ~SmsGateway() = default;
-    virtual bool loaded() const = 0;
-    virtual int Register(const QByteArray& account, const QByteArray& password) = 0;
-    virtual int UnRegister(const QByteArray& account) = 0;
-    virtual int GetBalance(const QByteArray& account, QByteArray& balance) = 0;
-    virtual int GetPrice(const QByteArray& account, QByteArray& price) = 0;
-    virtual int SendSMS(const QByteArray& account, const QByteArray& numbers, const QByteArray& text) = 0;
-    virtual int SendScheSMS(const QByteArray& account, const QByteArray& numbers, const QByteArray& text,
-                            const QByteArray& when14) = 0;
-};
+// ---- SMS gateway vendor library: EUCPComm (sms_gateway.h) -------------------------------------
 
 // ---- Excel workbooks ------------------------------------------------------------------------
 class ExcelWriter {
@@ -209,7 +198,7 @@ struct Services {
     InstanceLock* instance = nullptr;
     Tray* tray = nullptr;
     SerialPorts* serial = nullptr;
-    SmsGateway* gateway = nullptr;
+    EUCPComm* gateway = nullptr;  // nullptr: every call answers 0
     Excel* excel = nullptr;
 };
 

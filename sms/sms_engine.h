@@ -4,10 +4,12 @@
 // history writers. NullSmsEngine stands in until the engine is installed:
 // every operation does nothing and answers "nothing done" (false, 0 or -1),
 // so no SMS is composed, queued or reported as sent.
+#include "core/fixed_text.h"
 #include "core/seam.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -19,20 +21,22 @@ struct SjCardState {
     int16_t CloseReq = 0;     // -1: close the port when the pending operation completes
 };
 
-// One waiting row of the modem queue.
+// One row of the modem queue as a card holds it (SjDxStack without
+// intSendFlag). Texts are cut to their widths when the row is read; readers
+// trim them. StackId 0 stands for no row.
 struct SjDxStackRow {
     int32_t StackId = 0;
     int32_t BirthId = -1;
     int32_t CzDxId = -1;
-    QString strComputer;
+    FixedText<64> strComputer;
     QDateTime datSendTime;
-    QString strType;
+    FixedText<10> strType;
     QDate StartDate;
-    QString Time;
-    QString strBirthType;
-    QString strTitle;
-    QString strTel;
-    QString strContent;
+    FixedText<22> Time;
+    FixedText<10> strBirthType;
+    FixedText<16> strTitle;
+    FixedText<14> strTel;
+    FixedText<500> strContent;
     int32_t CsId = -1;
 };
 

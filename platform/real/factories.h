@@ -13,7 +13,7 @@ class Prompter;
 class Screen;
 class SerialPorts;
 class Shell;
-class SmsGateway;
+class EUCPComm;
 class SystemInfo;
 class Tray;
 
@@ -33,4 +33,4 @@ SystemInfo* MakeRealSystemInfo();
 InstanceLock* MakeRealInstanceLock(const QString& path);
 Tray* MakeRealTray();
 SerialPorts* MakeRealSerialPorts();
-SmsGateway* MakeRealGateway();
+EUCPComm* MakeRealGateway();

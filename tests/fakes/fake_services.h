@@ -1,6 +1,7 @@
 #pragma once
 // Fakes of every platform service, installed by the shared test main. Each one
 // records what the program asked of it and answers from a script.
+#include "fakes/fake_gateway.h"
 #include "platform/services.h"
 
 #include <QList>
@@ -212,44 +213,6 @@ public:
     QStringList ports;
 };
 
-class FakeGateway : public SmsGateway {
-public:
-    bool loaded() const override { return true; }
-    int Register(const QByteArray& a, const QByteArray&) override { return answer("Register " + a); }
-    int UnRegister(const QByteArray& a) override { return answer("UnRegister " + a); }
-    int GetBalance(const QByteArray& a, QByteArray& b) override
-    {
-        b = balance;
-        return answer("GetBalance " + a);
-    }
-    int GetPrice(const QByteArray& a, QByteArray& p) override
-    {
-        p = price;
-        return answer("GetPrice " + a);
-    }
-    int SendSMS(const QByteArray& a, const QByteArray& n, const QByteArray& t) override
-    {
-        return answer("SendSMS " + a + ' ' + n + ' ' + t);
-    }
-    int SendScheSMS(const QByteArray& a, const QByteArray& n, const QByteArray& t, const QByteArray& w) override
-    {
-        return answer("SendScheSMS " + a + ' ' + n + ' ' + t + ' ' + w);
-    }
-    int answer(const QByteArray& call)
-    {
-        calls.append(call);
-        if (codes.empty())
-            return 1;
-        const int c = codes.front();
-        codes.pop_front();
-        return c;
-    }
-    QList<QByteArray> calls;
-    std::deque<int> codes;
-    QByteArray balance = "100";
-    QByteArray price = "0.1";
-};
-
 class FakeExcel : public Excel {
 public:
     std::unique_ptr<ExcelWriter> writer() override;
@@ -273,7 +236,7 @@ struct Fakes {
     FakeInstanceLock instance;
     FakeTray tray;
     FakeSerialPorts serial;
-    FakeGateway gateway;
+    ScriptedGateway gateway;
     FakeExcel excel;
 };
 

@@ -1,0 +1,71 @@
+// The child occasions: 满月, 百天 and 半岁, one template slot each.
+#include "greeting_frame.h"
+#include "greetings.h"
+
+#include "calendar/anniversaries.h"
+#include "core/date_text.h"
+#include "send_journal.h"
+
+#include "core/station.h"
+
+#include "platform/services.h"
+
+namespace {
+
+struct Occasion {
+    QString kind;
+    int slot;
+    GreetFlag flag;
+    int minAge, maxAge;  // days from the birth to today
+    QDate (*date)(const QString& strSr, const QDate& solarBirth);
+};
+
+QDate myDate(const QString& strSr, const QDate&) { return GetMyDate(IsGlDateText(strSr), strSr); }
+QDate hundredDate(const QString&, const QDate& birth) { return Get100Date(GlDateText(birth)); }
+QDate halfYearDate(const QString&, const QDate& birth) { return GetBsDate(GlDateText(birth)); }
+
+void procChild(const Occasion& o)
+{
+    Station& s = g();
+    if (!s.gBirthHave || s.gBirth.empty())
+        return;
+    const QDate today = svc().clock->now().date();
+    const int lim = s.gDxSetup.intSjHourLim;
+    std::vector<GreetCand> cands;
+    for (size_t i = 0; i < s.gBirth.size(); ++i) {
+        const BirthRec& b = s.gBirth[i];
+        if (b.*o.flag.field != "0" || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
+            continue;
+        const QString sr = b.strSr.trimmed();
+        const QDate birth = SolarBirthDate(sr);
+        if (!birth.isValid())
+            continue;
+        const qint64 age = birth.daysTo(today);
+        if (age < o.minAge || age > o.maxAge)
+            continue;
+        const QDate when = o.date(sr, birth);
+        if (InDxWindow(today, when, lim))
+            cands.push_back({i, o.slot, int(today.daysTo(when)), QString()});
+    }
+    if (cands.empty())
+        return;
+    DxRun run(s.gCnLocal);
+    WorkGreetSlots(o.kind, o.flag, QString(), o.slot, o.slot, cands);
+}
+
+}  // namespace
+
+void ProcMyDx()
+{
+    procChild({DxKindMy(), 16, {QStringLiteral("DxSendMy"), &BirthRec::DxSendMy}, 12, 33, myDate});
+}
+
+void Proc100Dx()
+{
+    procChild({DxKind100(), 17, {QStringLiteral("DxSend100"), &BirthRec::DxSend100}, 84, 100, hundredDate});
+}
+
+void ProcBsDx()
+{
+    procChild({DxKindBs(), 18, {QStringLiteral("DxSendBs"), &BirthRec::DxSendBs}, 164, 180, halfYearDate});
+}

@@ -1,0 +1,199 @@
+#include "greeting_frame.h"
+
+#include "gateway_send.h"
+#include "queue.h"
+#include "routes.h"
+#include "sent_flags.h"
+
+#include "core/date_text.h"
+#include "core/lunar.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+
+#include "platform/services.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace {
+
+QTime sendTime()
+{
+    const QString t = g().gDxSetup.DxSendTime.trimmed();
+    const QTime v(t.left(2).toInt(), t.right(2).toInt());
+    return v.isValid() ? v : QTime(0, 0);
+}
+
+// "YYYY-MM-DD" of one half of the holiday span: blanks removed, the
+// calendar's name dropped, then YYYY年MM月DD日.
+QDate spanDate(QString half)
+{
+    half.remove(QLatin1Char(' '));
+    half = half.mid(2);
+    bool y = false, m = false, d = false;
+    const int year = half.mid(0, 4).toInt(&y);
+    const int month = half.mid(5, 2).toInt(&m);
+    const int day = half.mid(8, 2).toInt(&d);
+    return y && m && d ? QDate(year, month, day) : QDate();
+}
+
+}  // namespace
+
+int TodayLunarYear(const QDate& today) { return GlToNl(today).mid(2, 4).toInt(); }
+
+bool InDxWindow(const QDate& today, const QDate& d, int lim)
+{
+    if (!d.isValid())
+        return false;
+    const qint64 days = today.daysTo(d);
+    return days >= -lim && days <= 14;
+}
+
+QDate SolarBirthDate(const QString& strSr)
+{
+    // Four composers convert every birth date on every run: the dates of the
+    // texts already seen are kept (a text always names the same day).
+    static QHash<QString, QDate> seen;
+    const auto it = seen.constFind(strSr);
+    if (it != seen.constEnd())
+        return *it;
+    const QString t = strSr.trimmed();
+    const QDate d = t.isEmpty() ? QDate() : GlTextToDate(IsGlDateText(t) ? t : NlToGl(t));
+    if (seen.size() > 100000)
+        seen.clear();
+    seen.insert(strSr, d);
+    return d;
+}
+
+int EarlySpan(const QDate& today)
+{
+    const DxSetupRec& d = g().gDxSetup;
+    int holiday = 0;
+    const QString range = d.DxTxContent[19].trimmed();
+    const qsizetype dash = range.indexOf(QLatin1Char('-'));
+    if (dash >= 0) {
+        const QDate first = spanDate(range.left(dash));
+        const QDate last = spanDate(range.mid(dash + 1));
+        if (first.isValid() && last.isValid() && today == first.addDays(-1))
+            holiday = int(first.daysTo(last)) + 1;
+    }
+    const int weekend = today.dayOfWeek() == Qt::Friday && d.DxTxTqDays[19] > 0 ? 2 : 0;
+    return qMax(holiday, weekend);
+}
+
+qint64 MinutesBetween(const QDateTime& from, const QDateTime& to)
+{
+    auto cut = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute())); };
+    return cut(from).secsTo(cut(to)) / 60;
+}
+
+bool SendTimeCome(const QDateTime& now) { return MinutesBetween(QDateTime(now.date(), sendTime()), now) >= 0; }
+
+QString GreetYyDate(const QDateTime& now, int offset)
+{
+    const QString t = g().gDxSetup.DxSendTime.trimmed();
+    const QDate day = now.date().addDays(offset);
+    if (offset <= 0 && MinutesBetween(now, QDateTime(day, sendTime())) < 17)
+        return QString();
+    return day.toString(QStringLiteral("yyyy年MM月dd日")) + t.left(2) + QStringLiteral("时") + t.right(2) +
+           QStringLiteral("分");
+}
+
+QString FillTemplate(QString text, const Placeholders& values)
+{
+    for (const auto& [code, value] : values)
+        text.replace(code, value);
+    return text;
+}
+
+void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& numberPlaceholder, int first, int last,
+                    const std::vector<GreetCand>& cands)
+{
+    Station& s = g();
+    const DxSetupRec& d = s.gDxSetup;
+    const QDateTime now = svc().clock->now();
+    const bool modem = IsModemMode();
+    const int span = modem ? EarlySpan(now.date()) : 0;
+    const bool timeCome = SendTimeCome(now);
+    const QString computer = s.gComputer;
+    QStringList personal{QStringLiteral("{姓名}"), QStringLiteral("{昵称}"), QStringLiteral("{称谓}")};
+    if (!numberPlaceholder.isEmpty())
+        personal << numberPlaceholder;
+
+    for (int k = first; k <= last; ++k) {
+        const QString tpl = d.DxTxContent[size_t(k)].trimmed();
+        if (d.DxTxFlags[size_t(k)] != "1" || tpl.isEmpty())
+            continue;
+        const int L = d.DxTxTqDays[size_t(k)];
+        auto fill = [&](const GreetCand& c) {
+            const BirthRec& b = s.gBirth[c.pos];
+            Placeholders v{{QStringLiteral("{姓名}"), b.About.trimmed()},
+                           {QStringLiteral("{昵称}"), b.Nichen.trimmed()},
+                           {QStringLiteral("{称谓}"), b.Chenhu.trimmed()}};
+            if (!numberPlaceholder.isEmpty())
+                v.push_back({numberPlaceholder, c.number});
+            return FillTemplate(tpl, v);
+        };
+
+        if (modem) {
+            if (!timeCome)
+                continue;
+            for (const GreetCand& c : cands) {
+                if (c.slot != k || !DueTodayModem(c.days, L, span))
+                    continue;
+                const BirthRec& b = s.gBirth[c.pos];
+                const QString text = fill(c);
+                if (text.isEmpty())
+                    continue;
+                const QString type = b.Type.trimmed(), name = b.About.trimmed(), tel = b.Tel.trimmed();
+                if (!MySjDxStackHave(b.Id, -1, computer, kind, NoneDate(), QString(), type, name, tel, text))
+                    PutSjDxStack(b.Id, -1, computer, kind, NoneDate(), QString(), type, name, tel, text, -1);
+            }
+            continue;
+        }
+
+        bool isPersonal = false;
+        for (const QString& p : personal)
+            isPersonal = isPersonal || tpl.contains(p);
+        if (isPersonal) {
+            for (const GreetCand& c : cands) {
+                if (c.slot != k)
+                    continue;
+                BirthRec& b = s.gBirth[c.pos];
+                const QString text = fill(c);
+                if (text.isEmpty())
+                    continue;
+                const int32_t id = b.Id;
+                if (SendWlDx(computer, kind, id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
+                             b.Tel.trimmed(), 1, text, GreetYyDate(now, GatewayOffset(c.days, L)),
+                             [&] { return WriteDxSendFlag(flag.column, {id}); }))
+                    b.*flag.field = "1";
+            }
+            continue;
+        }
+        for (int offset = 14; offset >= 0; --offset) {
+            std::vector<size_t> group;
+            for (const GreetCand& c : cands)
+                if (c.slot == k && GatewayOffset(c.days, L) == offset)
+                    group.push_back(c.pos);
+            for (size_t at = 0; at < group.size(); at += 10) {
+                const size_t end = qMin(group.size(), at + 10);
+                QStringList names, tels;
+                std::vector<int32_t> ids;
+                for (size_t i = at; i < end; ++i) {
+                    const BirthRec& b = s.gBirth[group[i]];
+                    names << b.About.trimmed();
+                    tels << b.Tel.trimmed();
+                    ids.push_back(b.Id);
+                }
+                const QString firstType = s.gBirth[group[at]].Type.trimmed();
+                const QString type = s.gBirth[group[end - 1]].Type.trimmed() == firstType ? firstType : QString();
+                if (SendWlDx(computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
+                             tels.join(QLatin1Char(',')), int(ids.size()), tpl, GreetYyDate(now, offset),
+                             [&] { return WriteDxSendFlag(flag.column, ids); }))
+                    for (size_t i = at; i < end; ++i)
+                        s.gBirth[group[i]].*flag.field = "1";
+            }
+        }
+    }
+}

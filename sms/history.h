@@ -1,0 +1,50 @@
+#pragma once
+// The SMS history: one dxhistory row per SMS sent, refused, failed or
+// cancelled, one DxRcvHist row per SMS received, and the sent marks of note SMS
+// (JsTxFlag). History rows are written by the master through gCnLocal.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+// History statuses.
+inline QString DxStatusOk() { return QStringLiteral("发送成功"); }
+inline QString DxStatusNetErr() { return QStringLiteral("网络故障"); }
+inline QString DxStatusFailed() { return QStringLiteral("发送失败"); }
+inline QString DxStatusCancelled() { return QStringLiteral("取消发送"); }
+
+// The schedule text "YYYY年MM月DD日HH时MM分" as the history stores it,
+// "YYYY/MM/DD HH:MM:00"; empty for an empty (or blank) text.
+QString HistYyDate(const QString& strYyDate);
+
+// Records one outcome: updates the earlier unsuccessful row of the same SMS,
+// else adds a row. A failed write shows "短信发送记录修改失败" /
+// "短信发送记录新增失败" on status panel 3 and answers false.
+bool SaveDxHist(const QString& strComputer, const QString& strType, int32_t BirthId, int32_t CzId,
+                const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
+                const QString& strTel, int intTelNum, const QString& strContent, int intDxNum,
+                const QString& strDxUser, const QString& strYyDate, const QString& strStatus, const QString& strFor);
+// The row of the same SMS whose status is not "发送成功"; false when none or on error.
+bool FindDxHistId(const QString& strComputer, const QString& strType, int32_t BirthId, int32_t CzId,
+                  const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
+                  const QString& strTel, int intTelNum, const QString& strContent, int intDxNum,
+                  const QString& strDxUser, const QString& strYyDate, int32_t& id);
+bool EditDxHistToMdb(int32_t id, const QString& strStatus, const QString& strFor);
+bool AddDxHistToMdb(const QString& strComputer, const QString& strType, int32_t BirthId, int32_t CzId,
+                    const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                    const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,
+                    int intDxNum, const QString& strDxUser, const QString& strYyDate, const QString& strStatus,
+                    const QString& strFor);
+
+// A received SMS.
+bool AddDxRcvToMdb(const QDateTime& datRcvDate, const QString& strBirthType, const QString& strTitle,
+                   const QString& strTel, const QString& strContent, const QString& strDxUser);
+// Category and name of the first contact whose mobile is `tel`: 1 found, 0 none, -1 on error.
+int GetTypeAboutByTel(const QString& tel, QString& strBirthType, QString& strTitle);
+
+// Sent marks of note SMS, on gCnWork.
+bool AddJsTxFlagToMdb(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
+                      int32_t SrId);
+// 1 marked, 0 not, -1 on error.
+int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
+                   int32_t SrId);

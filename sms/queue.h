@@ -1,0 +1,45 @@
+#pragma once
+// The modem queue (SjDxStack) and the cards' day counts (SjDxHaveSend).
+// Rows are inserted, probed, counted and cleared through gCnWork, so an online
+// slave writes into the master's file; only the master's card driver takes,
+// flags and deletes rows and counts parts, through gCnLocal.
+#include "sms/sms_engine.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+// The date that stands for "no date" in StartDate.
+inline QDate NoneDate() { return QDate(2012, 1, 1); }
+
+// Queues one SMS (waiting), stamped with the present time; only the date of
+// StartDate is kept. False on any database error.
+bool PutSjDxStack(int32_t BirthId, int32_t CzDxId, const QString& strComputer, const QString& strType,
+                  const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                  const QString& strTitle, const QString& strTel, const QString& strContent, int32_t CsId);
+bool AddSjDxStackToMdb(int32_t BirthId, int32_t CzDxId, const QString& strComputer, const QDateTime& datSendTime,
+                       const QString& strType, const QDate& StartDate, const QString& Time,
+                       const QString& strBirthType, const QString& strTitle, const QString& strTel,
+                       const QString& strContent, int32_t CsId);
+// True when a row (waiting or taken) has all ten values; false when none and
+// also when the probe fails.
+bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer, const QString& strType,
+                     const QDate& StartDate, const QString& Time, const QString& strBirthType,
+                     const QString& strTitle, const QString& strTel, const QString& strContent);
+// The oldest waiting row; false when none waits or on error.
+bool GetSjDxStackFromMdb(SjDxStackRow& row);
+bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);
+bool ResetAllSjDxStackSendFlag();
+bool DelSjDxStackFromMdb(const SjDxStackRow& row);
+bool DelAllSjDxStackFromMdb();
+bool ClearSjDxStack();
+// Rows waiting and taken; 0 on error.
+int32_t GetSjDxStackCount();
+
+// Parts card `card` sent on `day`; 0 when its count is of another day, the row
+// is missing or the read fails.
+int32_t GetSjDxHaveSend(int16_t card, const QDate& day);
+// One more part for the card on `day` (1 when the count was of another day).
+// A failure shows a message box with the connection's errors and answers false.
+bool AddSjDxHaveSend(int16_t card, const QDate& day);

@@ -1,0 +1,122 @@
+#include "relay.h"
+
+#include "gateway_send.h"
+#include "greeting_frame.h"
+#include "history.h"
+#include "routes.h"
+
+#include "send_journal.h"
+
+#include "core/station.h"
+
+#include "platform/services.h"
+
+#include <vector>
+
+namespace {
+
+struct Request {
+    qint64 Id = 0;
+    QString strComputer;
+    QDateTime datSendTime;
+    QString strType, strBirthType, strTitle, strTel;
+    int intTelNum = 0;
+    QString strContent, strYyDate;
+    int32_t JsId = -1, SrId = -1;
+    QDate StartDate;
+    QString Time;
+};
+
+bool readAll(Db& db, std::vector<Request>& out)
+{
+    Query q(db, QStringLiteral("SELECT Id, strComputer, datSendTime, strType, strBirthType, strTitle, strTel, "
+                               "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time FROM CS_jsdx"));
+    while (q.next()) {
+        Request r;
+        r.Id = q.integer("Id");
+        r.strComputer = q.textOrEmpty("strComputer");
+        r.datSendTime = DbParseDateTime(q.textOrEmpty("datSendTime"));
+        r.strType = q.textOrEmpty("strType");
+        r.strBirthType = q.textOrEmpty("strBirthType");
+        r.strTitle = q.textOrEmpty("strTitle");
+        r.strTel = q.textOrEmpty("strTel");
+        r.intTelNum = q.isNull("intTelNum") ? 0 : int(q.integer("intTelNum"));
+        r.strContent = q.textOrEmpty("strContent");
+        r.strYyDate = q.textOrEmpty("strYyDate");
+        r.JsId = q.isNull("JsId") ? -1 : int32_t(q.integer("JsId"));
+        r.SrId = q.isNull("SrId") ? -1 : int32_t(q.integer("SrId"));
+        r.StartDate = DbParseDate(q.textOrEmpty("StartDate"));
+        r.Time = q.textOrEmpty("Time");
+        if (!q.ok())
+            return false;
+        out.push_back(r);
+    }
+    return q.ok();
+}
+
+bool deleteRow(Db& db, qint64 id) { return db.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {id}); }
+
+// Whole clock hours from `from` to `to`, both cut to the hour.
+qint64 hoursBetween(const QDateTime& from, const QDateTime& to)
+{
+    auto cut = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), 0)); };
+    return cut(from).secsTo(cut(to)) / 3600;
+}
+
+}  // namespace
+
+void ProcCsJsdx()
+{
+    Station& s = g();
+    Db& db = s.gCnLocal;
+    std::vector<Request> rows;
+    if (!readAll(db, rows))
+        return;
+    const QString account = s.gDxSetup.DxUser.trimmed();
+
+    DxRun run(db);
+    for (const Request& r : rows) {
+        const QString kind = r.strType.trimmed();
+        const bool note = kind == QStringLiteral("记事短信");
+        if (!note && kind != QStringLiteral("群发短信") && kind != QStringLiteral("积分短信") &&
+            kind != QStringLiteral("储值短信"))
+            continue;
+        const QDateTime now = svc().clock->now();
+        auto send = [&](const QString& yy) {
+            auto settle = [&] {
+                return (!note || AddJsTxFlagToMdb(r.strComputer, r.JsId, r.StartDate, r.Time, r.SrId)) &&
+                       deleteRow(db, r.Id);
+            };
+            const bool ok = SendWlDx(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
+                                     r.strTitle, r.strTel, r.intTelNum, r.strContent, yy, settle);
+            if (!ok && !note)
+                return deleteRow(db, r.Id);  // one try only; the outcome is in the history
+            return true;
+        };
+        auto cancel = [&](const QString& yy, const QString& reason) {
+            return DxAtomically(db, [&] {
+                return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
+                                  r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,
+                                  DxStatusCancelled(), reason) &&
+                       deleteRow(db, r.Id);
+            });
+        };
+
+        bool ok = true;
+        if (r.strYyDate.trimmed().isEmpty()) {
+            if (hoursBetween(r.datSendTime, now) < 13)
+                ok = send(QString());
+            else
+                ok = cancel(QString(), QStringLiteral("12小时前的短信不处理"));
+        } else {
+            const QDateTime when = YyDateTime(r.strYyDate);
+            const qint64 ahead = when.isValid() ? MinutesBetween(now, when) : -1;
+            if (ahead < 0)
+                ok = cancel(r.strYyDate, QStringLiteral("预约时间过期"));
+            else
+                ok = send(ahead <= 15 ? QString() : r.strYyDate);
+        }
+        if (!ok)
+            return;  // the rest waits for the next pass
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// How an SMS leaves the system: the modem queue in modem mode, a relay request
+// on a slave in gateway mode, the gateway itself on the master. The texts the
+// routes share: the signature, the parts and the schedule text.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Modem mode: the trimmed port list is not empty.
+bool IsModemMode();
+
+// "【" + trimmed DxTail + "】", also for an empty DxTail.
+QString DxSignature();
+// The parts of a text as the gateway gets them: pieces of 70 - length of the
+// signature characters (the last takes the rest), each with the signature in
+// front. The text is cut as it is, not trimmed.
+QStringList DxParts(const QString& content, const QString& signature);
+
+// The schedule text "YYYY年MM月DD日HH时MM分" of a time.
+QString YyDateText(const QDateTime& t);
+// The time a schedule text names (seconds 0); invalid when it names none.
+QDateTime YyDateTime(const QString& yy);
+// The gateway's send time of a schedule text: YYYYMMDDHHMM followed by "00".
+QString YySendTime(const QString& yy);
+
+// A relay request for the master (CS_jsdx on gCnWork): 1 inserted, -2 the file
+// cannot be reached, -1 any other error.
+int AddCsJsdxToMdb(const QString& strComputer, const QString& strType, const QString& strBirthType,
+                   const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,
+                   const QString& strYyDate, int32_t JsId, int32_t SrId, const QDate& StartDate,
+                   const QString& Time, const QString& Flag);
+// 1 when a request with these eleven values waits (StartDate by day), 0 none,
+// -1 when the probe fails.
+int MyCsJsdxHave(const QString& strComputer, const QString& strType, const QString& strBirthType,
+                 const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,
+                 int32_t JsId, int32_t SrId, const QDate& StartDate, const QString& Time);

@@ -1,0 +1,129 @@
+#include "sent_flags.h"
+
+#include "greeting_frame.h"
+
+#include "calendar/anniversaries.h"
+#include "core/contact_cache.h"
+#include "core/lunar.h"
+#include "send_journal.h"
+
+#include "core/station.h"
+
+#include "platform/services.h"
+
+#include <QStringList>
+#include <optional>
+
+bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids)
+{
+    if (ids.empty())
+        return true;
+    QStringList marks;
+    QVariantList params;
+    for (int32_t id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    return g().gCnLocal.exec(QStringLiteral("UPDATE birthday SET ") + column + QStringLiteral(" = '1' WHERE Id IN (") +
+                                 marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                             params);
+}
+
+bool SetDxSend(const std::vector<int32_t>& ids) { return WriteDxSendFlag(QStringLiteral("DxSend"), ids) || true; }
+bool SetDxSendHr(const std::vector<int32_t>& ids) { return WriteDxSendFlag(QStringLiteral("DxSendHr"), ids) || true; }
+bool SetDxSendMy(const std::vector<int32_t>& ids) { return WriteDxSendFlag(QStringLiteral("DxSendMy"), ids) || true; }
+bool SetDxSend100(const std::vector<int32_t>& ids) { return WriteDxSendFlag(QStringLiteral("DxSend100"), ids) || true; }
+bool SetDxSendBs(const std::vector<int32_t>& ids) { return WriteDxSendFlag(QStringLiteral("DxSendBs"), ids) || true; }
+
+bool SetDxSendFj(int32_t id, int n)
+{
+    if (n < 0 || n > 7)
+        return true;
+    WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(n), {id});
+    return true;
+}
+
+bool SetDxSendCz(int32_t id, int day)
+{
+    return g().gCnLocal.exec(QStringLiteral("UPDATE birthday SET DxSendCz = ? WHERE Id = ?"), {day, id});
+}
+
+bool SetDxSendOfRow(const QString& strType, int32_t BirthId, int32_t CzDxId)
+{
+    Station& s = g();
+    BirthRec* rec = nullptr;
+    const int pos = GetBirthIndexById(BirthId);
+    if (pos >= 0 && size_t(pos) < s.gBirth.size() && s.gBirth[size_t(pos)].Id == BirthId)
+        rec = &s.gBirth[size_t(pos)];
+    const QString kind = strType.trimmed();
+    const std::vector<int32_t> one{BirthId};
+    auto flag = [&](FixedText<1> BirthRec::*field, bool (*setter)(const std::vector<int32_t>&)) {
+        if (rec)
+            rec->*field = "1";
+        return setter(one);
+    };
+    if (kind == DxKindSr())
+        return flag(&BirthRec::DxSend, SetDxSend);
+    if (kind == DxKindHr())
+        return flag(&BirthRec::DxSendHr, SetDxSendHr);
+    if (kind == DxKindMy())
+        return flag(&BirthRec::DxSendMy, SetDxSendMy);
+    if (kind == DxKind100())
+        return flag(&BirthRec::DxSend100, SetDxSend100);
+    if (kind == DxKindBs())
+        return flag(&BirthRec::DxSendBs, SetDxSendBs);
+    if (kind == DxKindCz()) {
+        if (rec)
+            rec->DxSendCz = int16_t(CzDxId);
+        return SetDxSendCz(BirthId, CzDxId);
+    }
+    if (kind == DxKindFj()) {
+        if (rec && CzDxId >= 1 && CzDxId <= 8)
+            rec->DxSendFj[size_t(CzDxId - 1)] = "1";
+        return SetDxSendFj(BirthId, CzDxId - 1);
+    }
+    return true;
+}
+
+void ResetDxSendFlags()
+{
+    Station& s = g();
+    if (!s.gBirthHave || s.gBirth.empty())
+        return;
+    const QDate today = svc().clock->now().date();
+    AnnivArrays a = MakeAnnivArrays();
+    GetGlDatesAll(today.year(), a);
+    GetNlDatesAll(TodayLunarYear(today), a);
+    const int lim = s.gDxSetup.intSjHourLim;
+    auto outside = [&](const QDate& d) { return !InDxWindow(today, d, lim); };
+    Db& db = s.gCnLocal;
+
+    std::optional<DxRun> run;  // begun with the first write
+    for (size_t i = 0; i < s.gBirth.size(); ++i) {
+        BirthRec& b = s.gBirth[i];
+        auto write = [&](const QString& sql) {
+            if (!run)
+                run.emplace(db);
+            db.exec(sql, {b.Id});
+        };
+        if (!b.strSr.trimmed().isEmpty() && b.DxSend == "1" && outside(a.SrThis[i]) && outside(a.SrNext[i])) {
+            b.DxSend = "0";
+            write(QStringLiteral("UPDATE birthday SET DxSend = '0' WHERE Id = ?"));
+        }
+        if (!b.strHr.trimmed().isEmpty() && b.DxSendHr == "1" && outside(a.HrThis[i]) && outside(a.HrNext[i])) {
+            b.DxSendHr = "0";
+            write(QStringLiteral("UPDATE birthday SET DxSendHr = '0' WHERE Id = ?"));
+        }
+        QStringList cols;
+        for (size_t k = 0; k < 8; ++k) {
+            if (b.AboutFj[k].trimmed().isEmpty() || b.strSrFj[k].trimmed().isEmpty() || b.DxSendFj[k] != "1")
+                continue;
+            if (!outside(a.FjDates[2 * k][i]) || !outside(a.FjDates[2 * k + 1][i]))
+                continue;
+            b.DxSendFj[k] = "0";
+            cols << QStringLiteral("DxSendFj%1 = '0'").arg(k);
+        }
+        if (!cols.isEmpty())
+            write(QStringLiteral("UPDATE birthday SET ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Id = ?"));
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The sent flag of each greeting kind per contact (birthday columns, mirrored
+// in gBirth) and the yearly reset. Written through gCnLocal, on the master.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The kinds' setters as the greetings and the card driver call them: the
+// list setters and SetDxSendFj swallow a database error (always true);
+// SetDxSendCz reports it.
+bool SetDxSend(const std::vector<int32_t>& ids);
+bool SetDxSendHr(const std::vector<int32_t>& ids);
+bool SetDxSendMy(const std::vector<int32_t>& ids);
+bool SetDxSend100(const std::vector<int32_t>& ids);
+bool SetDxSendBs(const std::vector<int32_t>& ids);
+bool SetDxSendFj(int32_t id, int n);
+bool SetDxSendCz(int32_t id, int day);
+
+// One update setting a text flag column to "1" for every Id; the real result.
+bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids);
+
+// After a card sent a queued SMS: marks the cached contact BirthId (when
+// cached) and calls the setter of the row's kind with CzDxId where the kind
+// needs it. The setter's answer; true for a kind without a flag.
+bool SetDxSendOfRow(const QString& strType, int32_t BirthId, int32_t CzDxId);
+
+// Yearly flags (birthday, wedding day, extra dates) back to "0" once both
+// anniversaries lie outside the sending window.
+void ResetDxSendFlags();

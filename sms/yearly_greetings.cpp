@@ -1,0 +1,59 @@
+// Birthday and wedding-day greetings: one template slot per category tab.
+#include "greeting_frame.h"
+#include "greetings.h"
+
+#include "calendar/anniversaries.h"
+#include "send_journal.h"
+
+#include "core/station.h"
+#include "core/tab_type.h"
+
+#include "platform/services.h"
+
+namespace {
+
+enum class Yearly { Birthday, Wedding };
+
+void procYearly(Yearly which)
+{
+    Station& s = g();
+    if (!s.gBirthHave || s.gBirth.empty())
+        return;
+    const QDate today = svc().clock->now().date();
+    AnnivArrays a = MakeAnnivArrays();
+    GetGlDatesSrHr(today.year(), a);
+    GetNlDatesSrHr(TodayLunarYear(today), a);
+    const int lim = s.gDxSetup.intSjHourLim;
+    const bool birthday = which == Yearly::Birthday;
+
+    std::vector<GreetCand> cands;
+    for (size_t i = 0; i < s.gBirth.size(); ++i) {
+        const BirthRec& b = s.gBirth[i];
+        const FixedText<1>& flag = birthday ? b.DxSend : b.DxSendHr;
+        if (flag != "0" || !DxOn(b.Duanxin) || DxBlank(birthday ? b.strSr : b.strHr))
+            continue;
+        const QDate dates[2] = {birthday ? a.SrThis[i] : a.HrThis[i], birthday ? a.SrNext[i] : a.HrNext[i]};
+        const int ages[2] = {birthday ? a.SrAgeThis[i] : a.HrAgeThis[i], birthday ? a.SrAgeNext[i] : a.HrAgeNext[i]};
+        for (int y = 0; y < 2; ++y) {
+            if (!InDxWindow(today, dates[y], lim))
+                continue;
+            const int tab = GetTypeIndex(b.Type.trimmed());
+            cands.push_back({i, tab - 1 + (birthday ? 0 : 8), int(today.daysTo(dates[y])), QString::number(ages[y])});
+            break;
+        }
+    }
+    if (cands.empty())
+        return;
+    DxRun run(s.gCnLocal);
+    if (birthday)
+        WorkGreetSlots(DxKindSr(), {QStringLiteral("DxSend"), &BirthRec::DxSend}, QStringLiteral("{岁}"), 0, 7, cands);
+    else
+        WorkGreetSlots(DxKindHr(), {QStringLiteral("DxSendHr"), &BirthRec::DxSendHr}, QStringLiteral("{年}"), 8, 15,
+                       cands);
+}
+
+}  // namespace
+
+void ProcSrDx() { procYearly(Yearly::Birthday); }
+
+void ProcHrDx() { procYearly(Yearly::Wedding); }

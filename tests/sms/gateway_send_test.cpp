@@ -1,0 +1,195 @@
+// Sending through the gateway: parts and signature, the balance check, every
+// outcome in the history and on panel 3, and the parts remembered across
+// failures.
+#include "sms/gateway_send.h"
+#include "sms/queue.h"
+#include "sms/routes.h"
+
+#include "sms_fixture.h"
+
+namespace {
+
+class SendWlDxTest : public SmsFixture {
+protected:
+    bool send(const QString& text, int numbers = 1, const QString& yy = QString(), const DxSettle& settle = {})
+    {
+        StationScope scope(pair.master);
+        QStringList tels;
+        for (int i = 0; i < numbers; ++i)
+            tels << QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0'));
+        return SendWlDx(QStringLiteral("SLAVE"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
+                        QStringLiteral("客户"), QStringLiteral("张三"), tels.join(QLatin1Char(',')), numbers, text, yy,
+                        settle);
+    }
+};
+
+TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
+{
+    struct Case {
+        const char* tail;
+        int length;
+        QList<int> partLengths;
+    } cases[] = {
+        {"", 68, {70}},
+        {"", 69, {70, 3}},
+        {"云雀", 130, {70, 68}},  // signature of 4: room 66
+        {"abc", 130, {70, 70}},   // signature of 5: room 65
+        {"0123456789", 59, {70, 13}},
+        {"", 600, {70, 70, 70, 70, 70, 70, 70, 70, 58}},
+    };
+    for (const Case& c : cases) {
+        pair.master.gDxSetup.DxTail = c.tail;
+        StationScope scope(pair.master);
+        const QStringList parts = DxParts(QString(c.length, QLatin1Char('x')), DxSignature());
+        QList<int> lengths;
+        for (const QString& p : parts) {
+            lengths << int(p.size());
+            EXPECT_TRUE(p.startsWith(QStringLiteral("【") + QString::fromUtf8(c.tail) + QStringLiteral("】")));
+        }
+        EXPECT_EQ(lengths, c.partLengths) << c.tail << " " << c.length;
+    }
+}
+
+TEST_F(SendWlDxTest, AnAcceptedSmsIsRecordedWithItsUnits)
+{
+    pair.master.gDxSetup.DxTail = "云雀";
+    const QString text = QString(66, QLatin1Char('a')) + QStringLiteral("bc");
+    EXPECT_TRUE(send(text, 2));
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13900000000,13900000001|【云雀】") + QString(66, QLatin1Char('a')),
+                                       QStringLiteral("SendSMS acct|13900000000,13900000001|【云雀】bc")}));
+    EXPECT_EQ(history(QStringLiteral("strComputer, strContent, intDxNum, strDxUser, strStatus, strFor")),
+              QStringList{QStringLiteral("SLAVE|【云雀】") + QString(66, QLatin1Char('a')) +
+                          QStringLiteral("【云雀】bc|4|acct|发送成功|")});
+    EXPECT_EQ(panel3.last(), QStringLiteral("[群发短信]发送成功"));
+}
+
+TEST_F(SendWlDxTest, AScheduledSmsGoesWithItsSendTime)
+{
+    EXPECT_TRUE(send(QStringLiteral("中秋快乐"), 1, QStringLiteral("2014年11月05日08时30分")));
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13900000000|【】中秋快乐|20141105083000")});
+    EXPECT_EQ(history(QStringLiteral("strYyDate")), QStringList{QStringLiteral("2014/11/05 08:30:00")});
+}
+
+TEST_F(SendWlDxTest, ABlankTextIsNeitherSentNorRecorded)
+{
+    panel3.clear();
+    EXPECT_FALSE(send(QStringLiteral("   ")));
+    EXPECT_TRUE(gw.calls.isEmpty());
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_TRUE(panel3.isEmpty());
+}
+
+TEST_F(SendWlDxTest, EveryOutcomeHasItsStatusReasonAndPanelText)
+{
+    struct Case {
+        int balanceCode;
+        QList<int> sendCodes;
+        QString yy;
+        QString status, reason, panel;
+    } cases[] = {
+        {101, {}, {}, "网络故障", "", "[群发短信]网络故障:帐号余额获取时"},
+        {12, {}, {}, "发送失败", "获取余额失败", "[群发短信]发送失败:获取余额失败"},
+        {-3, {}, {}, "发送失败", "获取余额其他错误值:-3", "[群发短信]发送失败:获取余额其他错误值:-3"},
+        {0, {}, {}, "发送失败", "获取余额其他错误值:0", "[群发短信]发送失败:获取余额其他错误值:0"},
+        {1, {101}, {}, "网络故障", "", "[群发短信]网络故障"},
+        {1, {17}, {}, "发送失败", "短信账号未注册或余额不足", "[群发短信]发送失败:短信账号未注册或余额不足"},
+        {1, {18}, "2015年06月20日08时00分", "发送失败", "预约时间不合适", "[群发短信]发送失败:预约时间不合适"},
+        {1, {18}, {}, "发送失败", "其他错误值:18", "[群发短信]发送失败:其他错误值:18"},
+        {1, {99999}, {}, "发送失败", "其他错误值:99999", "[群发短信]发送失败:其他错误值:99999"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        gw.reset();
+        gw.balanceCodes = {c.balanceCode};
+        gw.sendCodes.assign(c.sendCodes.begin(), c.sendCodes.end());
+        EXPECT_FALSE(send(QStringLiteral("文本%1").arg(i++), 1, c.yy));
+        EXPECT_EQ(history(QStringLiteral("strStatus, strFor, intDxNum")).last(), c.status + QLatin1Char('|') + c.reason + QStringLiteral("|0"));
+        EXPECT_EQ(panel3.last(), c.panel);
+    }
+}
+
+TEST_F(SendWlDxTest, TheBalanceIsCheckedInTenths)
+{
+    struct Case {
+        QString balance;
+        int numbers;
+        bool sent;
+    } cases[] = {
+        {"1.0", 5, true},                      // 2 parts to 5 numbers cost 10
+        {"1.0", 6, false},
+        {QStringLiteral("1.0") + QChar(0) + QStringLiteral("     "), 5, true},
+        {"1.09", 6, false},                    // 10.9 units buy 10
+        {"", 1, false},
+        {"abc", 1, false},
+        {"-5", 1, false},
+        {"   2", 5, true},
+        {"99999999999999999999999", 5, true},
+    };
+    for (const Case& c : cases) {
+        gw.reset();
+        gw.balanceText = c.balance;
+        pair.master.gTxStatus[2] = QStringLiteral("old");
+        const QString text = QString(69, QLatin1Char('y')) + QString::number(c.numbers) + c.balance;
+        EXPECT_EQ(send(text, c.numbers), c.sent) << c.balance.toStdString() << " " << c.numbers;
+        if (c.sent) {
+            EXPECT_EQ(pair.master.gTxStatus[2], QString());
+        } else {
+            EXPECT_EQ(pair.master.gTxStatus[2], QStringLiteral("<网络短信帐号余额不足>"));
+            EXPECT_EQ(panel3.last(), QStringLiteral("[群发短信]发送失败:余额不足"));
+            EXPECT_TRUE(gw.sends().isEmpty());
+        }
+    }
+}
+
+// A refused part: every part is still handed over, the row names the parts
+// that went out, and the retry hands over only the refused one.
+TEST_F(SendWlDxTest, ARetryHandsOverOnlyThePartsThatDidNotGoOut)
+{
+    const QString text = QString(68, QLatin1Char('a')) + QString(68, QLatin1Char('b')) + QStringLiteral("c");
+    gw.sendCodes = {1, 17, 1};
+    EXPECT_FALSE(send(text));
+    EXPECT_EQ(gw.sends().size(), 3);
+    EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strFor")),
+              QStringList{QStringLiteral("【】") + QString(68, QLatin1Char('a')) +
+                          QStringLiteral("【】c|2|短信账号未注册或余额不足")});
+
+    gw.reset();
+    gw.sendCodes = {101};
+    EXPECT_FALSE(send(text));
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
+
+    gw.reset();
+    EXPECT_TRUE(send(text));
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
+    EXPECT_EQ(history(QStringLiteral("intDxNum, strStatus")),
+              (QStringList{QStringLiteral("2|发送失败"), QStringLiteral("0|网络故障"), QStringLiteral("1|发送成功")}));
+
+    // Settled: the same text later is a new SMS.
+    gw.reset();
+    EXPECT_TRUE(send(text));
+    EXPECT_EQ(gw.sends().size(), 3);
+}
+
+TEST_F(SendWlDxTest, FailedBookkeepingIsRedoneWithoutSendingAgain)
+{
+    int calls = 0;
+    auto failingOnce = [&] { return ++calls > 1; };
+    EXPECT_FALSE(send(QStringLiteral("生日快乐"), 1, QString(), failingOnce));
+    EXPECT_EQ(gw.sends().size(), 1);
+    EXPECT_TRUE(history().isEmpty());  // rolled back with the failed bookkeeping
+    EXPECT_EQ(panel3.last(), QStringLiteral("[群发短信]发送成功"));
+
+    gw.reset();
+    EXPECT_TRUE(send(QStringLiteral("生日快乐"), 1, QString(), failingOnce));
+    EXPECT_TRUE(gw.calls.isEmpty());
+    EXPECT_EQ(history(QStringLiteral("strStatus, intDxNum")), QStringList{QStringLiteral("发送成功|1")});
+}
+
+TEST_F(SendWlDxTest, WithoutALibraryNothingIsReportedAsSent)
+{
+    SetGateway(nullptr);
+    EXPECT_FALSE(send(QStringLiteral("生日快乐")));
+    EXPECT_EQ(history(QStringLiteral("strStatus, strFor")), QStringList{QStringLiteral("发送失败|获取余额其他错误值:0")});
+}
+
+}  // namespace

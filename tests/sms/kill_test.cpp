@@ -1,0 +1,204 @@
+// Every greeting exactly once: the process dies at each database write of a
+// composer run in turn; a restart on the same files sends what did not go out
+// and never hands the gateway a part twice.
+#include "sms/greetings.h"
+#include "sms/relay.h"
+#include "sms/routes.h"
+
+#include "core/contact_cache.h"
+#include "core/date_text.h"
+#include "core/tab_type.h"
+#include "fakes/fake_gateway.h"
+#include "fakes/fake_services.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kContacts = 3;
+
+void prepare(const QString& path)
+{
+    Db db;
+    ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+    for (int i = 0; i < kContacts; ++i)
+        AddContact(db, TestContact(QStringLiteral("客%1").arg(i))
+                           .set(QStringLiteral("Tel"), QStringLiteral("1390000000%1").arg(i))
+                           .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+}
+
+// One composer run on a freshly opened master, as after a start.
+void composerRun(const QString& path, ScriptedGateway& gw)
+{
+    Station s;
+    OpenStation(s, path, QStringLiteral("MASTER-PC"));
+    StationScope scope(s);
+    GetTabTypeFromMdb();
+    GetBirthFromMdb();
+    s.gDxSetup.DxUserFlag = "1";
+    s.gDxSetup.DxUser = "acct";
+    s.gDxSetup.DxSendTime = "09:00";
+    s.gDxSetup.DxTxFlags[0] = "1";
+    // Two parts per greeting.
+    s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+    SetGateway(&gw);
+    ProcSrDx();
+    SetGateway(nullptr);
+}
+
+QStringList lines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+struct Crashes {
+    int crashes = 0;
+    bool finished = false;
+    QStringList incomplete;  // the parts' states left by crashes after which a part never went out
+};
+
+// Runs the composer in a child that dies at write n, then once more here.
+// Checks after each that no part went out twice; returns the parts accepted.
+template <class Script>
+void killAtEveryWrite(Script script, bool everyPartGoesOut, Crashes& result)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    for (int n = 1; n < 200 && !result.finished; ++n) {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        ASSERT_NO_FATAL_FAILURE(prepare(path));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DbFault::armCrash(folder.path(QStringLiteral("master")), n);
+            ScriptedGateway gw;
+            gw.acceptedLog = log;
+            script(gw);
+            composerRun(path, gw);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0)
+            result.finished = true;
+        else
+            ASSERT_EQ(WEXITSTATUS(status), 99);
+        ++result.crashes;
+
+        const QString parts =
+            ValueOn(path, QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString();
+        ScriptedGateway gw;  // the restart: the gateway accepts everything now
+        gw.acceptedLog = log;
+        ASSERT_NO_FATAL_FAILURE(composerRun(path, gw));
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size()) << "a part went out twice after a crash at write " << n;
+        if (accepted.size() != 2 * kContacts)
+            result.incomplete << parts;
+        for (int i = 0; i < kContacts; ++i)
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"),
+                              {QStringLiteral("1390000000%1").arg(i)})
+                          .toString(),
+                      QStringLiteral("1"))
+                << "after a crash at write " << n;
+        if (everyPartGoesOut) {
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
+                      kContacts)
+                << "after a crash at write " << n;
+        }
+    }
+}
+
+TEST(GreetingsAcrossAKill, AnAcceptedGreetingIsNeverSentAgainAndTheRestGoOut)
+{
+    Crashes r;
+    killAtEveryWrite([](ScriptedGateway&) {}, true, r);
+    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(r.incomplete.isEmpty()) << r.incomplete.size();
+    EXPECT_GT(r.crashes, 6);
+}
+
+TEST(GreetingsAcrossAKill, ARefusedPartIsSentLaterWithoutRepeatingTheOthers)
+{
+    Crashes r;
+    // The second part of the first greeting is refused.
+    killAtEveryWrite([](ScriptedGateway& gw) { gw.sendCodes = {1, 17}; }, false, r);
+    EXPECT_TRUE(r.finished);
+    // Only a death inside the write that records the refusal leaves the
+    // refused part counted as gone out: its answer was never stored, and a
+    // part whose answer is unknown is never handed over again.
+    EXPECT_LT(r.incomplete.size(), 20);
+    for (const QString& parts : r.incomplete)
+        EXPECT_EQ(parts, QStringLiteral("??"));
+}
+
+// A slave's note request relayed by the master: the process dies at each
+// write of the pass in turn; after a restart the note has gone out once and
+// carries its sent mark.
+TEST(RelayAcrossAKill, ANoteRequestGoesOutOnceWithItsMark)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    bool finished = false;
+    int crashes = 0;
+    for (int n = 1; n < 100 && !finished; ++n) {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '记事短信', '客户', '张三', "
+                                    "'13900000001', 1, ?, '', 5, 7, '2015-06-19', '10:30', '0')"),
+               {QString(100, QChar(0x4f1a))});  // two parts
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        auto pass = [&](ScriptedGateway& gw) {
+            Station s;
+            OpenStation(s, path, QStringLiteral("MASTER"));
+            StationScope scope(s);
+            s.gDxSetup.DxUser = "acct";
+            gw.acceptedLog = log;
+            SetGateway(&gw);
+            ProcCsJsdx();
+            SetGateway(nullptr);
+        };
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DbFault::armCrash(folder.path(QStringLiteral("master")), n);
+            ScriptedGateway gw;
+            pass(gw);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) == 0;
+        if (!finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 99);
+            ++crashes;
+        }
+        ScriptedGateway gw;
+        ASSERT_NO_FATAL_FAILURE(pass(gw));
+        EXPECT_EQ(lines(log).size(), 2) << "after a crash at write " << n;
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE strComputer = 'SLAVE' AND JsId = 5 "
+                                               "AND SrId = 7")).toInt(),
+                  1)
+            << "after a crash at write " << n;
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 1)
+            << "after a crash at write " << n;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(crashes, 3);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The master's relay of the slaves' requests, note SMS on a master and an
+// online slave, and card and commission SMS by the route rule.
+#include "sms/card_sms.h"
+#include "sms/history.h"
+#include "sms/note_sms.h"
+#include "sms/relay.h"
+#include "sms/routes.h"
+
+#include "sms_fixture.h"
+
+namespace {
+
+class RelayTest : public SmsFixture {
+protected:
+    // A request written by the slave at `written`.
+    void request(const QString& kind, const QString& yy, const QDateTime& written, int32_t jsId = -1)
+    {
+        const QDateTime keep = now();
+        setNow(written);
+        StationScope scope(pair.slave);
+        const bool note = kind == QStringLiteral("记事短信");
+        EXPECT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, kind, QStringLiteral("客户"), QStringLiteral("张三"),
+                                 QStringLiteral("13912345678"), 1, QStringLiteral("内容"), yy, jsId, note ? 7 : -1,
+                                 note ? QDate(2015, 6, 19) : QDate(2012, 1, 1), note ? QStringLiteral("08:00") : QString(),
+                                 QStringLiteral("0")),
+                  1);
+        setNow(keep);
+    }
+    void pass()
+    {
+        StationScope scope(pair.master);
+        ProcCsJsdx();
+    }
+    int waiting() { return rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).size(); }
+};
+
+TEST_F(RelayTest, GroupRequestsByAgeAndSchedule)
+{
+    struct Case {
+        QDateTime written, at;
+        QString yy;
+        QString outcome;  // history status|reason, or the gateway call's schedule
+    } cases[] = {
+        {{QDate(2015, 6, 19), QTime(10, 59)}, {QDate(2015, 6, 19), QTime(23, 0)}, "", "取消发送|12小时前的短信不处理"},
+        {{QDate(2015, 6, 19), QTime(10, 0)}, {QDate(2015, 6, 19), QTime(22, 59)}, "", "SendSMS"},
+        {{QDate(2015, 6, 19), QTime(10, 0)}, {QDate(2015, 6, 19), QTime(10, 0)}, "2015年06月19日10时15分", "SendSMS"},
+        {{QDate(2015, 6, 19), QTime(10, 0)}, {QDate(2015, 6, 19), QTime(10, 0, 59)}, "2015年06月19日10时16分", "SendScheSMS"},
+        {{QDate(2015, 6, 19), QTime(10, 0)}, {QDate(2015, 6, 19), QTime(10, 1)}, "2015年06月19日10时00分", "取消发送|预约时间过期"},
+        {{QDate(2015, 6, 19), QTime(10, 0)}, {QDate(2015, 6, 19), QTime(10, 0)}, "垃圾", "取消发送|预约时间过期"},
+    };
+    for (const Case& c : cases) {
+        gw.reset();
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        request(QStringLiteral("群发短信"), c.yy, c.written);
+        setNow(c.at);
+        gw.sendCodes = {17};  // a failed group request is not kept either
+        pass();
+        EXPECT_EQ(waiting(), 0);
+        if (c.outcome.startsWith(QLatin1String("Send"))) {
+            ASSERT_EQ(gw.sends().size(), 1);
+            EXPECT_TRUE(gw.sends()[0].startsWith(c.outcome + QLatin1Char(' ')));
+            EXPECT_EQ(history(QStringLiteral("strComputer")), QStringList{QStringLiteral("SLAVE")});
+        } else {
+            EXPECT_TRUE(gw.calls.isEmpty());
+            EXPECT_EQ(history(QStringLiteral("strStatus, strFor, intDxNum")), QStringList{c.outcome + QStringLiteral("|0")});
+        }
+    }
+}
+
+TEST_F(RelayTest, ANoteRequestStaysUntilItIsSentAndLeavesItsMark)
+{
+    request(QStringLiteral("记事短信"), QString(), now(), 5);
+    gw.balanceCodes = {101, 101};
+    pass();
+    pass();
+    EXPECT_EQ(waiting(), 1);
+    EXPECT_EQ(history(QStringLiteral("strStatus")), QStringList{QStringLiteral("网络故障")});
+    pass();
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, JsId, StartDate, Time, SrId")),
+              QStringList{QStringLiteral("SLAVE|5|2015-06-19|08:00|7")});
+    EXPECT_EQ(history(QStringLiteral("strStatus")), (QStringList{QStringLiteral("网络故障"), QStringLiteral("发送成功")}));
+}
+
+TEST_F(RelayTest, ANoteRequestScheduledSoonIsSentNowAndARefusedOneExpires)
+{
+    request(QStringLiteral("记事短信"), QStringLiteral("2015年06月19日10时10分"), now(), 5);
+    pass();
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|【】内容")});
+    EXPECT_EQ(waiting(), 0);
+
+    gw.reset();
+    request(QStringLiteral("记事短信"), QStringLiteral("2015年06月19日10时30分"), now(), 6);
+    gw.sendCodes = {18};
+    pass();
+    EXPECT_EQ(waiting(), 1);
+    EXPECT_TRUE(gw.sends()[0].startsWith(QStringLiteral("SendScheSMS")));
+    setNow(QDateTime(QDate(2015, 6, 19), QTime(10, 30, 59)));
+    gw.sendCodes = {1};
+    ExecOn(pair.masterPath, QStringLiteral("UPDATE CS_jsdx SET strYyDate = '2015年06月19日10时29分'"));
+    pass();
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(history(QStringLiteral("strStatus, strFor")).last(), QStringLiteral("取消发送|预约时间过期"));
+}
+
+TEST_F(RelayTest, RequestsOfOtherKindsAreLeftAlone)
+{
+    request(QStringLiteral("生日短信"), QString(), now());
+    pass();
+    EXPECT_EQ(waiting(), 1);
+    EXPECT_TRUE(gw.calls.isEmpty());
+}
+
+// ---- note SMS ------------------------------------------------------------------
+
+class NoteSmsTest : public SmsFixture {
+protected:
+    void SetUp() override
+    {
+        SmsFixture::SetUp();
+        JsTxOccRec o;
+        o.Id = 5;
+        o.OccDate = QDate(2015, 6, 19);
+        o.strTime = QStringLiteral("08:10");
+        o.strOpt = QStringLiteral("是");
+        o.strCaption = QStringLiteral("张三\t李四");
+        o.strSrId = QStringLiteral("7 8");
+        o.strType = QStringLiteral("客户 同事");
+        o.strNichen = QStringLiteral("小张 ");
+        o.strChenhu = QStringLiteral("先生 女士");
+        o.strTel = QStringLiteral("13900000007 13900000008");
+        o.strContent = QStringLiteral("{称谓}{姓名}开会");
+        for (Station* s : {&pair.master, &pair.slave})
+            notes.lists[s] = {o};
+    }
+    void note(Station& s, bool master)
+    {
+        StationScope scope(s);
+        SendJsDx(master);
+    }
+};
+
+TEST_F(NoteSmsTest, TheMasterSendsEachRecipientOnceBy17MinuteRule)
+{
+    struct Case {
+        QTime at;
+        QString call;
+    } cases[] = {
+        {QTime(7, 54), "SendSMS acct|13900000007|【】先生张三开会"},
+        {QTime(7, 53), "SendScheSMS acct|13900000007|【】先生张三开会|20150619081000"},
+        {QTime(15, 0), "SendSMS acct|13900000007|【】先生张三开会"},
+    };
+    for (const Case& c : cases) {
+        gw.reset();
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM JsTxFlag"));
+        setNow(QDateTime(QDate(2015, 6, 19), c.at));
+        note(pair.master, true);
+        ASSERT_EQ(gw.sends().size(), 2);
+        EXPECT_EQ(gw.sends()[0], c.call);
+        gw.reset();
+        note(pair.master, true);
+        EXPECT_TRUE(gw.sends().isEmpty());
+    }
+}
+
+TEST_F(NoteSmsTest, RecipientsAreMarkedIndependently)
+{
+    gw.sendCodes = {1, 17};
+    note(pair.master, true);
+    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId")), QStringList{QStringLiteral("7")});
+    gw.reset();
+    note(pair.master, true);
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000008|【】女士李四开会")});
+    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId"), QStringLiteral("SrId")),
+              (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+}
+
+TEST_F(NoteSmsTest, AnOnlineSlaveHandsOverOnceAndTheMasterRelays)
+{
+    setNow(QDateTime(QDate(2015, 6, 16), QTime(9, 0)));  // three days ahead
+    notes.lists[&pair.slave][0].strContent = QStringLiteral("{昵称}");  // 李四 has no nickname
+    note(pair.slave, false);
+    note(pair.slave, false);
+    EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strComputer, strTitle, strContent, strYyDate, JsId, SrId")),
+              QStringList{QStringLiteral("SLAVE|张三|小张|2015年06月19日08时10分|5|7")});
+    EXPECT_TRUE(gw.calls.isEmpty());
+    {
+        StationScope scope(pair.master);
+        ProcCsJsdx();
+    }
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13900000007|【】小张|20150619081000")});
+    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, SrId")), QStringList{QStringLiteral("SLAVE|7")});
+    note(pair.slave, false);
+    EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
+}
+
+TEST_F(NoteSmsTest, ModemModeQueuesOnTheDayAtTheNotesTime)
+{
+    pair.master.gDxSetup.DxUserCom = "/dev/ttyUSB0";
+    setNow(QDateTime(QDate(2015, 6, 19), QTime(8, 9, 59)));
+    note(pair.master, true);
+    EXPECT_TRUE(rows(QStringLiteral("SjDxStack"), QStringLiteral("1")).isEmpty());
+    setNow(QDateTime(QDate(2015, 6, 19), QTime(8, 10)));
+    note(pair.master, true);
+    note(pair.master, true);
+    EXPECT_EQ(rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, CzDxId, strType, StartDate, Time, strContent"),
+                   QStringLiteral("StackId")),
+              (QStringList{QStringLiteral("7|5|记事短信|2015-06-19|08:10|先生张三开会"),
+                           QStringLiteral("8|5|记事短信|2015-06-19|08:10|女士李四开会")}));
+}
+
+// ---- card SMS -------------------------------------------------------------------
+
+class CardSmsTest : public SmsFixture {
+protected:
+    void SetUp() override
+    {
+        SmsFixture::SetUp();
+        DxSetupRec& d = pair.master.gDxSetup;
+        d.DxTxContent[22] = "{称谓}消费{消费金额}得{增加积分}共{累计积分}";
+        d.DxTxContent[23] = "兑换{兑换礼物}减{减少积分}余{累计积分}";
+        d.DxTxContent[24] = "充值{充值金额}余{当前金额}";
+        d.DxTxContent[25] = "";
+        pair.slave.gDxSetup.DxTxContent = d.DxTxContent;
+    }
+    void card(Station& s, const QString& type, bool add, bool sub)
+    {
+        StationScope scope(s);
+        SendJfDx(QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13912345678"), QStringLiteral("小张"),
+                 QStringLiteral("先生"), QStringLiteral("A001"), type,
+                 {QStringLiteral("2015-06-19 10:00:00,120,,+12"), QStringLiteral("2015-06-19 10:01:00,充值,,200")},
+                 {QStringLiteral("2015-06-19 10:02:00,兑换,毛巾,-30")}, QStringLiteral("512"), add, sub);
+        SendTcJfDx({QStringLiteral("客户,李四,13900000001,,女士,A000,6,106")}, add);
+    }
+};
+
+TEST_F(CardSmsTest, EveryRowAndEveryCommissionGetsItsText)
+{
+    card(pair.master, QStringLiteral("积分卡"), true, true);
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|【】先生消费120得12共512"),
+                                       QStringLiteral("SendSMS acct|13912345678|【】先生消费充值得200共512"),
+                                       QStringLiteral("SendSMS acct|13912345678|【】兑换毛巾减30余512"),
+                                       QStringLiteral("SendSMS acct|13900000001|【】女士消费提成得6共106")}));
+    EXPECT_EQ(history(QStringLiteral("strType, BirthId, CzId")).size(), 4);
+}
+
+TEST_F(CardSmsTest, SwitchesAndEmptyTemplates)
+{
+    card(pair.master, QStringLiteral("储值卡"), false, true);  // template 25 is empty
+    EXPECT_TRUE(gw.calls.isEmpty());
+    card(pair.master, QStringLiteral("储值卡"), true, false);
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|【】充值12余512"),
+                                       QStringLiteral("SendSMS acct|13912345678|【】充值200余512"),
+                                       QStringLiteral("SendSMS acct|13900000001|【】女士消费提成得6共106")}));
+}
+
+TEST_F(CardSmsTest, ASlaveHandsOverAndAModemStationQueues)
+{
+    card(pair.slave, QStringLiteral("积分卡"), false, true);
+    EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strComputer, strType, strContent, strYyDate, JsId, SrId")),
+              QStringList{QStringLiteral("SLAVE|积分短信|兑换毛巾减30余512||-1|-1")});
+    pair.slave.gDxSetup.DxUserCom = "/dev/ttyUSB0";
+    card(pair.slave, QStringLiteral("积分卡"), false, true);
+    EXPECT_EQ(rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strComputer, strType, strContent")),
+              QStringList{QStringLiteral("-1|SLAVE|积分短信|兑换毛巾减30余512")});
+    EXPECT_TRUE(gw.calls.isEmpty());
+}
+
+}  // namespace
