@@ -3,10 +3,11 @@
 #include "calendar/frmCalendarWindows.h"
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
+#include "exchange/exchange_impl.h"
 #include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
-#include "sms/engine.h"
+#include "sms/modem_engine.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -23,6 +24,9 @@ void InstallSubsystems()
     SetNotesServices(&notes);
     static NotesWindowsImpl notesWindows;
     SetNotesWindows(&notesWindows);
-    static SmsEngineImpl sms;
-    SetSmsEngine(&sms);
+    static RealExchangeServices exchange;
+    SetExchangeServices(&exchange);
+    // Lives as long as the process: its timers must not be destroyed after
+    // the application object.
+    SetSmsEngine(new CardSmsEngine);
 }

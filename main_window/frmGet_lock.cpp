@@ -45,12 +45,14 @@ void FrmGet::ProcCmd(int i)
         return;
     const Station& s = g();
     const int rows = ListView1_[size_t(i)]->model()->rowCount();
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblTabNums1")))
-        l->setText(TabStrip1_->tabText(i));
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblTabNums")))
-        l->setText(QString::number(rows));
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblAllNums")))
-        l->setText(QString::number(s.gBirthHave ? s.gBirth.size() : 0));
+    const std::pair<const char*, QString> counters[] = {
+        {"lblTabNums1", TabStrip1_->tabText(i)},
+        {"lblTabNums", QString::number(rows)},
+        {"lblAllNums", QString::number(myAllNums())},
+    };
+    for (const auto& [name, text] : counters)
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
+            l->setText(text);
 
     const CmdRights r = RightsFor(CurrentStationState(), rows);
     enable(this, "cmdAdd", r.cmdAdd);

@@ -1,8 +1,10 @@
 #include "real_services.h"
 
 #include "real/factories.h"
+#include "serial_qt.h"
 #include "services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -29,6 +31,9 @@ void InstallRealServices(const QString& lockPath)
     s.instance = MakeRealInstanceLock(lock);
     s.tray = MakeRealTray();
     s.serial = MakeRealSerialPorts();
+    // The modem cards' lines: "COMn" through natus5.ini [Serial] Ports, else the system's ports.
+    SetSerialLines(new QtSerialLines(
+        QtSerialLines::configuredPorts(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("natus5.ini")))));
     s.gateway = MakeRealGateway();
     s.excel = nullptr;  // the workbook reader and writer come with the data exchange
 }

@@ -9,6 +9,7 @@
 #include "fakes/fake_services.h"
 #include "fakes/recording_neighbours.h"
 #include "support/station_pair.h"
+#include "support/test_contacts.h"
 #include "support/test_db.h"
 
 #include <QAction>
@@ -150,6 +151,20 @@ TEST_F(FrmGetLockTest, AnOfflineSlaveMayViewAndSearchOnly)
     EXPECT_FALSE(tray("mnuDxqf")->isEnabled());
     EXPECT_FALSE(ticker("mnuDxqf")->isEnabled());
     EXPECT_FALSE(w->notify()->findChild<QWidget*>(QStringLiteral("Image3"))->isVisibleTo(w->notify()));
+}
+
+TEST_F(FrmGetLockTest, WithRowsAnOfflineSlaveViewsFindsAndOpensPointsButNeverDeletes)
+{
+    AddContactOn(path, TestContact(QStringLiteral("甲")).set(QStringLiteral("Type"), QStringLiteral("客户")));
+    g().gSetup.strC_S = "C";
+    g().gSetup.strServer = "/gone/natus5.db";
+    load();
+    EXPECT_EQ(button("cmdEdit")->text(), QStringLiteral("查看(&M)"));
+    for (const char* name : {"cmdEdit", "cmdJifen", "cmdFind"})
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+    EXPECT_TRUE(bar("mnuJifen")->isEnabled());
+    EXPECT_FALSE(button("cmdDel")->isEnabled());
+    EXPECT_FALSE(button("cmdAdd")->isEnabled());
 }
 
 TEST_F(FrmGetLockTest, AnOnlineSlaveHasEveryRightButTheImport)

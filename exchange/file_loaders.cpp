@@ -1,0 +1,285 @@
+#include "file_loaders.h"
+
+#include "section_lines.h"
+
+#include "core/date_text.h"
+#include "core/helpers.h"
+#include "platform/ansi_codec.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+void show(const TextSink& s, const QString& t)
+{
+    if (s)
+        s(t);
+}
+
+QString versionTag(FileVersion v)
+{
+    switch (v) {
+    case FileVersion::V52: return QStringLiteral("[ver5.2]");
+    case FileVersion::V51: return QStringLiteral("[ver5.1]");
+    case FileVersion::V50: return QStringLiteral("[ver5.0]");
+    default: return {};
+    }
+}
+
+bool isSectionOf(FileVersion v, const QString& tag)
+{
+    static const QStringList common{"[khclass]", "[tsclass]", "[dlsclass]", "[gysclass]", "[jrclass]",
+                                    "[txclass]", "[pyclass]", "[qtclass]",  "[chenhu]",   "[dxcz]"};
+    if (common.contains(tag))
+        return true;
+    if (v == FileVersion::V50)
+        return tag == QLatin1String("[others16]") || tag == QLatin1String("[dxcontents19]");
+    return tag == QLatin1String("[others17]") || tag == QLatin1String("[dxcontents26]");
+}
+
+bool checked(const QStringList& values, qsizetype minCount)
+{
+    return values.size() >= minCount && values[0] == GetXorChk(values.mid(1).join(QString()));
+}
+
+bool hasAnyDate(const BirthRec& r)
+{
+    if (!r.strSr.trimmed().isEmpty() || !r.strHr.trimmed().isEmpty())
+        return true;
+    for (int k = 0; k < 8; ++k)
+        if (!r.AboutFj[k].trimmed().isEmpty() && !r.strSrFj[k].trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+void settleGreeting(FileVersion v, BirthRec& r)
+{
+    const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
+    const bool noDate = v5 ? !hasAnyDate(r) : r.strSr.trimmed().isEmpty();
+    if (v == FileVersion::V10 || !IsTelNo(r.Tel.trimmed()) || noDate)
+        r.Duanxin = QStringLiteral("否");
+}
+
+QString emptyText(FileVersion v, const QString& path)
+{
+    switch (v) {
+    case FileVersion::V4x:
+    case FileVersion::V31: return path + QStringLiteral("为空，导入失败!");
+    case FileVersion::V30:
+    case FileVersion::V20: return path + QStringLiteral("文件为空,导入失败!");
+    case FileVersion::V10: return QStringLiteral("v1.0生日文件(natus.txt)为空,导入失败!");
+    default: return path + QStringLiteral("为空!");
+    }
+}
+
+}  // namespace
+
+QString SourceWords(FileVersion v)
+{
+    switch (v) {
+    case FileVersion::V52: return QStringLiteral("v5.2导出的制表符分割的文本文件");
+    case FileVersion::V51: return QStringLiteral("v5.1导出的制表符分割的文本文件");
+    case FileVersion::V50: return QStringLiteral("v5.0导出的制表符分割的文本文件");
+    case FileVersion::V4x: return QStringLiteral("v4.x导出的制表符分割的文本文件");
+    case FileVersion::V31: return QStringLiteral("v3.1导出的制表符分割的文本文件");
+    case FileVersion::V30: return QStringLiteral("v3.0导出的制表符分割的文本文件");
+    case FileVersion::V20: return QStringLiteral("v2.0导出的制表符分割的文本文件");
+    case FileVersion::V10: return QStringLiteral("v1.0生日文件(natus.txt)");
+    }
+    return {};
+}
+
+QString LoaderTitle(FileVersion v)
+{
+    if (v == FileVersion::V10)
+        return QStringLiteral("从v1.0生日文件(natus.txt)导入生日记录");
+    return QStringLiteral("从") + SourceWords(v) + QStringLiteral("(*.txt)导入生日记录");
+}
+
+QStringList SplitCrLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r')
+            continue;
+        lines << text.mid(start, i - start);
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
+                      const QDateTime& now, LoadedFile& out, const TextSink& progress)
+{
+    out.records.clear();
+    out.cfg.clear();
+    out.error.clear();
+    using Parser = void (*)(const QString&, ImportLine&, const QDateTime&);
+    Parser parse = ParseBirthLineV52;
+    switch (v) {
+    case FileVersion::V51: parse = ParseBirthLineV51; break;
+    case FileVersion::V50: parse = ParseBirthLineV50; break;
+    case FileVersion::V4x:
+    case FileVersion::V31: parse = ParseBirthLineV31; break;
+    case FileVersion::V30:
+    case FileVersion::V20: parse = ParseBirthLineV20; break;
+    default: break;
+    }
+    const QString tagOfVersion = versionTag(v);
+    bool header = headerPhase && !tagOfVersion.isEmpty();
+    bool accepted = false;
+    const QString taking = QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据提取中,请稍候...");
+    for (const QString& line : lines) {
+        if (header) {
+            QString tag;
+            QStringList values;
+            if (ParseCfgLine(line, tag, values)) {
+                if (tag == tagOfVersion) {
+                    if (checked(values, 17)) {
+                        out.cfg << line;
+                        accepted = true;
+                        for (int i = 1; i <= 16; ++i)
+                            if (values[i].trimmed().isEmpty())
+                                accepted = false;
+                        if (!accepted)
+                            out.cfg.clear();
+                    } else {
+                        accepted = false;
+                    }
+                } else if (accepted && isSectionOf(v, tag) && checked(values, 2)) {
+                    out.cfg << line;
+                }
+                continue;
+            }
+            header = false;
+        }
+        ImportLine rec;
+        parse(line, rec, now);
+        if (rec.rec.About.trimmed().isEmpty())
+            continue;
+        settleGreeting(v, rec.rec);
+        out.records.push_back(std::move(rec));
+        show(progress, taking + QString::number(out.records.size()));
+    }
+    if (out.records.empty() && out.cfg.isEmpty()) {
+        out.error = emptyText(v, path);
+        return false;
+    }
+    return true;
+}
+
+bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
+{
+    out.records.clear();
+    out.cfg.clear();
+    out.error.clear();
+    const QString failed = LoaderTitle(FileVersion::V10) + QStringLiteral("失败!");
+    qsizetype p = 0;
+    const qsizetype n = text.size();
+    auto atEnd = [&] { return p >= n; };
+    // One item, and the separator after it.
+    auto item = [&]() {
+        while (p < n && text[p] == u' ')
+            ++p;
+        QString v;
+        if (p < n && text[p] == u'"') {
+            const qsizetype close = text.indexOf(u'"', p + 1);
+            v = close < 0 ? text.mid(p + 1) : text.mid(p + 1, close - p - 1);
+            p = close < 0 ? n : close + 1;
+            while (p < n && text[p] != u',' && text[p] != u'\r' && text[p] != u'\n')
+                ++p;
+        } else {
+            const qsizetype s = p;
+            while (p < n && text[p] != u',' && text[p] != u'\r' && text[p] != u'\n')
+                ++p;
+            v = RTrimNull(text.mid(s, p - s));
+        }
+        if (p < n) {
+            if (text[p] == u'\r' && p + 1 < n && text[p + 1] == u'\n')
+                ++p;
+            ++p;
+        }
+        return v;
+    };
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString taking = QStringLiteral("对v1.0生日文件(natus.txt)数据提取中,请稍候...");
+    while (!atEnd()) {
+        QStringList items;
+        for (int i = 0; i < 7; ++i) {
+            if (i > 0 && atEnd()) {
+                out.error = failed;
+                return false;
+            }
+            items << item();
+        }
+        const QDate birthday = GlTextToDate(items[3].mid(2));
+        if (items[0].trimmed().isEmpty() || !birthday.isValid()) {
+            out.error = QStringLiteral("v1.0生日数据库文件格式致命错,第%1记录的生日名称为空或者公历生日格式不对,导入失败!")
+                            .arg(out.records.size());
+            return false;
+        }
+        ImportLine rec;
+        BirthRec& r = rec.rec;
+        auto bare = [](QString t) {
+            t.remove(QLatin1Char(','));
+            t.remove(QLatin1Char(' '));
+            return t;
+        };
+        r.About = bare(items[0]);
+        r.Type = bare(items[1]);
+        if (items[5] == QStringLiteral("按公历提醒")) {
+            r.strSr = QStringLiteral("公历") + birthday.toString(QStringLiteral("yyyy-MM-dd"));
+        } else {
+            const QString& nl = items[4];
+            r.strSr = QStringLiteral("农历") + nl.mid(2, 4) + QLatin1Char('-') + nl.mid(7, 3).trimmed() +
+                      QLatin1Char('-') + nl.mid(11, 2);
+        }
+        const QString days = items[6].trimmed();
+        if (whole.match(days).hasMatch()) {
+            const qlonglong d = days.toLongLong();
+            if (d < INT16_MIN || d > INT16_MAX) {
+                out.error = failed;
+                return false;
+            }
+            r.intNums = static_cast<int16_t>(d);
+        }
+        r.Duanxin = QStringLiteral("否");
+        rec.beizhu = items[2];
+        out.records.push_back(std::move(rec));
+        show(progress, taking + QString::number(out.records.size()));
+    }
+    if (out.records.empty()) {
+        out.error = emptyText(FileVersion::V10, QString());
+        return false;
+    }
+    return true;
+}
+
+bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,
+                     const TextSink& progress)
+{
+    out = LoadedFile();
+    if (path.isEmpty())
+        return false;
+    if (v == FileVersion::V10 && !path.right(9).toUpper().endsWith(QStringLiteral("NATUS.TXT"))) {
+        out.error = QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!");
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = LoaderTitle(v) + QStringLiteral("失败!");
+        return false;
+    }
+    show(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
+    const QString text = FromAnsi(f.readAll());
+    if (v == FileVersion::V10)
+        return LoadV10Text(text, out, progress);
+    const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
+    return LoadContactLines(v, SplitCrLines(text), v5, path, now, out, progress);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Reading a contact file of a chosen version into import records: the settings
+// lines of a version-5 file's block that pass their checks, and every line
+// that holds a contact, with its greeting switch settled.
+#include "import_record.h"
+
+#include "core/text_sink.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
+
+struct LoadedFile {
+    std::vector<ImportLine> records;
+    QStringList cfg;  // kept settings lines, in file order
+    QString error;    // the panel text of a failure; empty on success
+};
+
+// The words naming a version's source, and its title.
+QString SourceWords(FileVersion v);
+QString LoaderTitle(FileVersion v);
+
+// The lines of a text: each ends at a CR (an LF right after it belongs to the
+// line end); a lone LF stays in the line. A last line without an end counts.
+QStringList SplitCrLines(const QString& text);
+
+// Reads a text file of the version (the code page). False with `out.error`
+// set on failure; a file with settings lines but no contact is no failure.
+bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,
+                     const TextSink& progress = {});
+
+// The same over lines already read (a workbook's rows joined by TAB go to the
+// version-5.2 parser like the lines of its text file, without a header phase).
+bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
+                      const QDateTime& now, LoadedFile& out, const TextSink& progress = {});
+
+// Version 1.0: records of seven comma- or line-separated items.
+bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress = {});

@@ -1,0 +1,33 @@
+#pragma once
+// One contact read from an exchange file: the record and, beside it, the full
+// remark and the card history that the record's fields cannot hold.
+#include "core/records.h"
+
+#include <QDateTime>
+#include <QString>
+
+struct ImportLine {
+    BirthRec rec;
+    QString beizhu;     // whole remark, right-trimmed, without CR and LF
+    QString jifenProc;  // card history in its comma form, or empty
+};
+
+// The line parsers of the contact files of every version. None refuses a line:
+// a value that breaks its rule is dropped, and an empty rec.About tells the
+// caller that the line holds no contact. `now` is the moment of the import
+// (the year of year-less dates, the time stamp of a made-up card history).
+// The record's key and sent flags are left as they were.
+void ParseBirthLineV52(const QString& line, ImportLine& out, const QDateTime& now);
+void ParseBirthLineV51(const QString& line, ImportLine& out, const QDateTime& now);
+void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& now);
+void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& now);
+void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& now);
+
+// A card history that is sound (groups of four items, a date first, a signed
+// amount of 1..8 digits last, the first one added) and sums to the balance.
+bool ChkJifenProc(const QString& history, int32_t balance);
+
+// A solar date as the exchange files write it: a four-digit year, a one- or
+// two-digit month and day joined by "-", optionally followed by a blank and a
+// time of day. Null when the text is not such a date.
+QDate ReadFileSolarDate(const QString& text);

@@ -1,0 +1,132 @@
+#include "preview_rows.h"
+
+namespace {
+
+QString shortened(const QString& t) { return t.size() > 100 ? t.left(97) + QStringLiteral(">>>") : t; }
+
+QString withoutPrefix(const QString& d) { return d.trimmed().mid(2); }
+
+QString modeOf(const QString& d)
+{
+    const QString t = d.trimmed();
+    if (t.isEmpty())
+        return {};
+    return t.startsWith(QStringLiteral("公历")) ? QStringLiteral("按公历提醒") : QStringLiteral("按农历提醒");
+}
+
+bool isV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
+
+QString col(const QStringList& c, int i) { return c.value(i).trimmed(); }
+
+}  // namespace
+
+QStringList PreviewColumns(const ImportLine& l, FileVersion v)
+{
+    const BirthRec& r = l.rec;
+    QStringList c;
+    c.reserve(50);
+    c << r.About.trimmed() << r.Type.trimmed() << r.Class.trimmed() << r.Tel.trimmed() << r.gdTel.trimmed()
+      << withoutPrefix(r.strSr) << modeOf(r.strSr) << withoutPrefix(r.strHr) << modeOf(r.strHr) << r.No.trimmed()
+      << r.NoType.trimmed() << QString::number(r.Jifen);
+    if (v == FileVersion::V52 || v == FileVersion::V51)
+        c << shortened(l.jifenProc);
+    else if (v == FileVersion::V50)
+        c << l.jifenProc;
+    else
+        c << QString();
+    c << r.jsNo.trimmed() << QString::number(r.intNums) << r.Duanxin.trimmed() << r.Sex.trimmed() << r.Nichen.trimmed()
+      << r.Chenhu.trimmed() << r.QQ_MSN.trimmed() << r.Company.trimmed() << r.Address.trimmed();
+    const bool v5x = v == FileVersion::V52 || v == FileVersion::V51;
+    c << (v5x ? r.SfzNo.trimmed() : QString()) << (v5x ? r.strPic.trimmed() : QString()) << shortened(l.beizhu);
+    for (int k = 0; k < 8; ++k) {
+        if (isV5(v))
+            c << r.AboutFj[k].trimmed() << withoutPrefix(r.strSrFj[k]) << modeOf(r.strSrFj[k]);
+        else
+            c << QString() << QString() << QString();
+    }
+    c << (v == FileVersion::V52 ? withoutPrefix(r.strHfr) : QString());
+    return c;
+}
+
+std::optional<std::array<int, 3>> DupMarkColour(int mark)
+{
+    switch (mark) {
+    case kDupName: return std::array<int, 3>{255, 0, 0};
+    case kDupMobile: return std::array<int, 3>{0, 255, 0};
+    case kDupCard: return std::array<int, 3>{0, 0, 255};
+    case kDupName | kDupMobile: return std::array<int, 3>{255, 155, 0};
+    case kDupName | kDupCard: return std::array<int, 3>{255, 0, 255};
+    case kDupMobile | kDupCard: return std::array<int, 3>{0, 255, 255};
+    case kDupName | kDupMobile | kDupCard: return std::array<int, 3>{185, 185, 185};
+    default: return std::nullopt;
+    }
+}
+
+bool PreviewRows::MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const
+{
+    for (const PreviewRow& r : rows_)
+        if (col(r.columns, 0) == name.trimmed() && col(r.columns, 1) == type.trimmed() &&
+            col(r.columns, 2) == cls.trimmed())
+            return true;
+    return false;
+}
+
+bool PreviewRows::MyFiTelHave(const QString& tel) const
+{
+    const QString t = tel.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (const PreviewRow& r : rows_)
+        if (col(r.columns, 3) == t)
+            return true;
+    return false;
+}
+
+bool PreviewRows::MyFiNoHave(const QString& no) const
+{
+    const QString t = no.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (const PreviewRow& r : rows_)
+        if (col(r.columns, 9) == t)
+            return true;
+    return false;
+}
+
+bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title,
+                       QString& error)
+{
+    rows_.clear();
+    const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
+    for (size_t n = 0; n < file.records.size(); ++n) {
+        const BirthRec& r = file.records[n].rec;
+        const QString no = r.No.trimmed(), tel = r.Tel.trimmed();
+        int mark = kDupNone;
+        if (numbers) {
+            const int held = no.isEmpty() ? -1 : db.MyNoHave(no);
+            if (held == 0) {
+                error = QStringLiteral("判别卡号时数据库访问失败,") + title + QStringLiteral("失败!");
+                return false;
+            }
+            if (held == 1 || MyFiNoHave(no))
+                mark |= kDupCard;
+            const int telHeld = tel.isEmpty() ? -1 : db.MyTelHave(tel);
+            if (telHeld == 0) {
+                error = QStringLiteral("判别移动时数据库访问失败,") + title + QStringLiteral("失败!");
+                return false;
+            }
+            if (telHeld == 1 || MyFiTelHave(tel))
+                mark |= kDupMobile;
+        }
+        if (db.MyAboutHave(r.Type.trimmed(), r.About.trimmed(), r.Class.trimmed()) ||
+            MyFiAboutHave(r.Type, r.About, r.Class))
+            mark |= kDupName;
+        PreviewRow row;
+        row.key = QStringLiteral("R") + QString::number(n);
+        row.columns = PreviewColumns(file.records[n], v);
+        row.mark = mark;
+        row.ticked = mark == kDupNone;
+        rows_.push_back(std::move(row));
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The rows of the import preview: 50 column texts per record, the duplicate
+// mark of each row (name, mobile, card) and its colour.
+#include "file_loaders.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+// The 50 columns of a record's row, as the preview shows and the commit
+// reads them (dates without their calendar prefix, long texts shortened).
+QStringList PreviewColumns(const ImportLine& line, FileVersion v);
+
+enum DupMark { kDupNone = 0, kDupName = 1, kDupMobile = 2, kDupCard = 4 };
+
+// The text colour of a mark (red, green, blue); none for an unmarked row.
+std::optional<std::array<int, 3>> DupMarkColour(int mark);
+
+// What the database says of a record (the main window's probes): 1 a card or
+// mobile number held, -1 not held, 0 a database error; true for a name held
+// in the category and department.
+class DuplicateProbes {
+public:
+    virtual ~DuplicateProbes() = default;
+    virtual int MyNoHave(const QString& no) = 0;
+    virtual int MyTelHave(const QString& tel) = 0;
+    virtual bool MyAboutHave(const QString& type, const QString& name, const QString& cls) = 0;
+};
+
+struct PreviewRow {
+    QString key;          // "R" + index
+    QStringList columns;  // 50
+    int mark = kDupNone;
+    bool ticked = true;
+};
+
+class PreviewRows {
+public:
+    // Probes over the rows added so far (the row being marked is not yet in).
+    bool MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const;
+    bool MyFiTelHave(const QString& tel) const;
+    bool MyFiNoHave(const QString& no) const;
+
+    // Adds the loader's records in order, marking each against the database
+    // and the rows before it. False with `error` (the panel text) when a
+    // database probe fails; the rows then stay as far as they got.
+    bool fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title, QString& error);
+
+    const std::vector<PreviewRow>& rows() const { return rows_; }
+    std::vector<PreviewRow>& rows() { return rows_; }
+
+private:
+    std::vector<PreviewRow> rows_;
+};

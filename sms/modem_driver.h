@@ -1,0 +1,112 @@
+#pragma once
+// The master's modem cards: one record per registered modem or phone, the I/O
+// pump of each card's port, the AT-command dialogue of each card, the queue
+// dispatcher, the fault handlers, the busy indicator, the new-SMS blink and
+// the exit wait. Everything runs on timer ticks of the one thread and never
+// waits on a line; the handlers are public so tests (and ModemTimers) call
+// them. Deadlines are on the clock service.
+#include "modem_records.h"
+#include "modem_store.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace modem {
+
+class ModemDriver {
+public:
+    // `store` null: the database routines on the local connection.
+    explicit ModemDriver(std::unique_ptr<ModemStore> store = nullptr);
+    ~ModemDriver();
+
+    // ---- card records and the I/O pump ----
+    void OpenSjCards();   // from the SMS settings; opens no port
+    void CloseSjCards();  // ports must be closed before
+    bool cardsOpen() const { return open_; }
+    int cardCount() const { return int(gSjCard.size()); }
+    SjCardState& card(int i) { return gSjCard[size_t(i)]; }
+    QString& rcv(int i) { return gSjRcv[size_t(i)]; }
+
+    void TimerMainComm(int i);  // 20 ms: write side, then read side
+    void ProcSjCardWrite(int i);
+    void ProcSjCardRead(int i);
+    void ReadSjCardComm(int i);
+    bool WriteSjCardComm(int i, const QString& text);
+    // Closes the card's port and stops its pump.
+    void CloseComm(int i);
+
+    // ---- AT dialogue (200 ms) ----
+    void TimerMainApp(int i);
+
+    // ---- dispatcher (20 ms) ----
+    void tmrSjDxStack();
+    bool dispatcherOn = false;
+
+    // ---- faults and indicators ----
+    void ProcComOverTimeOrOpenFailure(int i, int kind);
+    void ProcDxSendOverTime(int i, const QString& histText);
+    void ProcComInterrupt(int i);
+    void SetSjCardOverTime(int i, int kind);
+    void Timer3();        // 600 ms busy indicator
+    void TimerDxNewSm();  // 1 s new-SMS blink
+    void TimerExit();     // 1 s exit wait
+    bool timer3On = false;
+    int timer3Step = 0;
+    bool newSmOn = false;
+    bool newSmBlink = false;
+    bool exitOn = false;
+
+    // Stops the new-SMS blink (the SMS history window does when it opens).
+    void stopNewSmBlink();
+    // The main window's part: the picture on panel 2 and the floating icon
+    // follow the blink; the exit wait's end unloads the windows and closes
+    // the connections.
+    std::function<void(bool on)> onNewSmBlink;
+    std::function<void()> onExitDone;
+
+    // Message boxes are never shown inside a card step: they wait here until
+    // the event loop runs showNotices().
+    void showNotices();
+    bool noticesWaiting() const { return !notices_.isEmpty(); }
+
+    std::vector<SjCardState> gSjCard;
+    std::vector<QString> gSjRcv;
+
+private:
+    enum class Answer { Wait, Ok, Error, TimedOut };
+    Answer answer(int i, const QString& expected) const;
+    bool command(int i, const QString& text, int answerStep, int limitMs);
+    void appOn(int i);
+    void appOff(int i);
+
+    void initStep(int i);
+    void sendStep(int i);
+    void inboxStep(int i);
+    void initDone(int i);
+    QString callForward() const;
+    QString histText(int i);
+    void partAcknowledged(int i);
+    void recordSuccess(int i, const QString& histText);
+    void endSend(int i);
+    void failSend(int i, const QString& histText);
+    void endInbox(int i);
+    void storeInbox(int i);
+    void giveRowBack(int i);
+    void resetCard(int i);
+    void takeRow(int i, const SjDxStackRow& row, const QStringList& parts);
+    DxHist hist(const SjDxStackRow& row) const;
+
+    std::unique_ptr<ModemStore> store_;
+    bool open_ = false;
+    QStringList notices_;
+};
+
+// Whole seconds from `from` to `to`, counted as second boundaries passed.
+qint64 SecsBetween(const QDateTime& from, const QDateTime& to);
+// The parts of a text: pieces of 70 code units less the signature, each
+// followed by the signature; a piece never ends inside a surrogate pair.
+QStringList SplitSms(const QString& text, const QString& signature);
+
+}  // namespace modem

@@ -1,0 +1,70 @@
+#pragma once
+// The records of the modem card driver: a queue row as a card holds it and
+// the state of one card.
+#include "core/fixed_text.h"
+#include "platform/serial_line.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+
+
+namespace modem {
+
+// One row of the modem queue SjDxStack.
+struct SjDxStackRow {
+    int32_t StackId = 0;  // 0: no row
+    int32_t BirthId = -1;
+    int32_t CzDxId = -1;
+    FixedText<20> strComputer;
+    QDateTime datSendTime;
+    FixedText<10> strType;
+    QDate StartDate;
+    FixedText<22> Time;
+    FixedText<10> strBirthType;
+    FixedText<16> strTitle;
+    FixedText<14> strTel;
+    FixedText<500> strContent;
+    // -1 while no part went to a modem; else the index of the last part whose
+    // PDU was handed to one (kept in the row so no part goes out twice).
+    int32_t CsId = -1;
+};
+
+struct SjCardState {
+    FixedText<16> Card;   // card model
+    FixedText<6> Com;     // port name as the settings hold it
+    FixedText<1> SjType;  // "0" GSM modem, "1" phone, "2" phone variant
+    std::unique_ptr<SerialLine> hCom;  // null while the port is closed
+    std::array<bool, 2> Pending{};     // a read (0) or a write (1) outstanding
+    int16_t Job = 0;                   // 0 idle, 1 init, 2 send, 3 inbox
+    int16_t Step = 0;
+    SjDxStackRow Stack;
+    QStringList Seg;  // the parts, signature included
+    int16_t SegLast = 0;
+    int16_t SegCur = 0;
+    bool ResumeSend = false;
+    bool CloseReq = false;
+    QDateTime TimeJob;
+    bool Broken = false;
+    QDateTime TimeSend;
+    QDateTime TimeInbox;
+    QDateTime TimeInit;
+    bool InitDone = false;
+    qint64 ReplyDeadline = 0;
+    // Timers of the card: the I/O pump (20 ms) and the AT dialogue (200 ms).
+    bool commOn = false;
+    bool appOn = false;
+    // Inbox: storage indexes still to delete, and PDUs stored whose deletion
+    // failed (not stored again when listed again).
+    QList<QPair<int, QString>> toDelete;  // index, PDU
+    QStringList storedNotDeleted;
+};
+
+}  // namespace modem

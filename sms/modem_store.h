@@ -1,0 +1,46 @@
+#pragma once
+// What the card driver reads and writes in the database: the queue rows, the
+// cards' day counts, the history, the sent flags and received SMS. All on the
+// local connection of the master. Virtual so tests can make one call fail.
+#include "modem_records.h"
+
+#include <QString>
+
+namespace modem {
+
+struct DxHist {
+    QString strComputer, strType;
+    int32_t BirthId = -1, CzId = -1;
+    QDate StartDate;
+    QString Time, strBirthType, strTitle, strTel;
+    int intTelNum = 1;
+    QString strContent;
+    int intDxNum = 0;
+    QString strDxUser, strYyDate, strStatus, strFor;
+};
+
+class ModemStore {
+public:
+    virtual ~ModemStore() = default;
+    // The oldest waiting row; false when none waits or on error.
+    virtual bool GetSjDxStackFromMdb(SjDxStackRow& row);
+    virtual bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);
+    // Notes in the row that part `part` is being handed to a modem; false
+    // only on a database error.
+    virtual bool SetSjDxStackPartOut(const SjDxStackRow& row, int part);
+    virtual bool DelSjDxStackFromMdb(const SjDxStackRow& row);
+    virtual int32_t GetSjDxHaveSend(int card, const QDate& day);
+    // One more part for the card on `day`; false on failure (no message box).
+    virtual bool AddSjDxHaveSend(int card, const QDate& day);
+    // Updates the earlier unsuccessful row of the same SMS or adds one.
+    virtual bool SaveDxHist(const DxHist& h);
+    // The database call of the row's kind (sent flag or note mark); true for
+    // kinds without one.
+    virtual bool SetSentFlag(const SjDxStackRow& row);
+    // 1 found, 0 none, -1 failed.
+    virtual int GetTypeAboutByTel(const QString& tel, QString& type, QString& about);
+    virtual bool AddDxRcvToMdb(const QDateTime& when, const QString& type, const QString& about, const QString& tel,
+                               const QString& content, const QString& dxUser);
+};
+
+}  // namespace modem

@@ -1,0 +1,204 @@
+// The send job of a card: one queued SMS part by part, then the success
+// with its history row and the bookkeeping of its kind.
+#include "modem_driver.h"
+
+#include "core/contact_cache.h"
+#include "core/database.h"
+#include "core/station.h"
+#include "pdu.h"
+#include "platform/db.h"
+#include "platform/services.h"
+#include "serial_comm.h"
+
+namespace modem {
+
+namespace {
+
+const QString kOk = QStringLiteral("\r\nOK\r\n");
+const QString kPrompt = QStringLiteral("\r\n> ");
+QDateTime Now() { return svc().clock->now(); }
+
+}  // namespace
+
+// The parts, each trimmed, joined without separator.
+QString ModemDriver::histText(int i)
+{
+    const SjCardState& c = card(i);
+    QString text;
+    for (int k = 0; k <= c.SegLast && k < c.Seg.size(); ++k)
+        text += c.Seg.at(k).trimmed();
+    return text;
+}
+
+void ModemDriver::sendStep(int i)
+{
+    SjCardState& c = card(i);
+    const QString histText = this->histText(i);
+
+    switch (c.Step) {
+    case 0: {
+        if (!c.InitDone || !c.hCom) {
+            c.Job = 1;
+            c.Step = 0;
+            c.ResumeSend = true;
+            c.TimeInit = Now();
+            return;
+        }
+        if (c.SegCur > c.SegLast) {  // every part went out before: only the bookkeeping is left
+            recordSuccess(i, histText);
+            return;
+        }
+        SubmitPdu pdu;
+        if (!BuildSubmitPdu(c.Stack.strTel, c.Seg.value(c.SegCur).trimmed(), c.SjType, pdu)) {
+            failSend(i, histText);  // a number no modem can take
+            return;
+        }
+        if (!command(i, QStringLiteral("AT+CMGS=") + QString::number(pdu.cmgsLength) + QLatin1Char('\r'), 1, 3000)) {
+            CloseComm(i);
+            ProcComInterrupt(i);
+        }
+        return;
+    }
+    case 1:
+        switch (answer(i, kPrompt)) {
+        case Answer::Wait: return;
+        case Answer::Ok: c.Step = 2; return;
+        default:
+            c.Step = 0;
+            ProcDxSendOverTime(i, histText);
+            return;
+        }
+    case 2: {
+        SubmitPdu pdu;
+        BuildSubmitPdu(c.Stack.strTel, c.Seg.value(c.SegCur).trimmed(), c.SjType, pdu);
+        // The row notes the part before it goes out, so that neither a crash
+        // nor a lost answer makes it go out twice.
+        if (!store_->SetSjDxStackPartOut(c.Stack, c.SegCur)) {
+            c.Step = 0;
+            ProcDxSendOverTime(i, histText);
+            return;
+        }
+        c.Stack.CsId = c.SegCur;
+        if (!command(i, pdu.pdu + QChar(26), 3, 8000)) {
+            CloseComm(i);
+            ProcComInterrupt(i);
+        }
+        return;
+    }
+    case 3:
+        switch (answer(i, kOk)) {
+        case Answer::Wait: return;
+        case Answer::Ok: partAcknowledged(i); return;
+        case Answer::Error:
+            // Refused: the part did not go out and may be tried again.
+            if (store_->SetSjDxStackPartOut(c.Stack, c.SegCur - 1))
+                c.Stack.CsId = c.SegCur - 1;
+            c.Step = 0;
+            ProcDxSendOverTime(i, histText);
+            return;
+        case Answer::TimedOut:
+            // No answer to a PDU the modem took: it may have gone out, so it
+            // is not sent again.
+            failSend(i, histText);
+            return;
+        }
+        return;
+    default: return;
+    }
+}
+
+void ModemDriver::partAcknowledged(int i)
+{
+    SjCardState& c = card(i);
+    if (!store_->AddSjDxHaveSend(i, Now().date()))
+        notices_ << QStringLiteral("更新生日数据库手机短信已发送条数失败 ") + AdoErrorList(g().gCnLocal);
+    if (c.SegCur < c.SegLast) {
+        ++c.SegCur;
+        c.Step = 0;
+        return;
+    }
+    recordSuccess(i, histText(i));
+}
+
+DxHist ModemDriver::hist(const SjDxStackRow& row) const
+{
+    DxHist h;
+    h.strComputer = row.strComputer.trimmed();
+    h.strType = row.strType.trimmed();
+    h.BirthId = row.BirthId;
+    h.CzId = row.CzDxId;
+    h.StartDate = row.StartDate;
+    h.Time = row.Time.trimmed();
+    h.strBirthType = row.strBirthType.trimmed();
+    h.strTitle = row.strTitle.trimmed();
+    h.strTel = row.strTel.trimmed();
+    h.intTelNum = 1;
+    return h;
+}
+
+void ModemDriver::recordSuccess(int i, const QString& histText)
+{
+    SjCardState& c = card(i);
+    Db& db = g().gCnLocal;
+    DxHist h = hist(c.Stack);
+    h.strContent = histText;
+    h.intDxNum = c.SegLast + 1;
+    h.strDxUser = c.Card.trimmed();
+    h.strStatus = QStringLiteral("发送成功");
+
+    const QString kind = c.Stack.strType.trimmed();
+    const bool inTransaction = db.begin();
+    bool histOk = store_->SaveDxHist(h);
+    SetPanel(3, QStringLiteral("[卡") + QString::number(i + 1) + QLatin1Char(']') + kind + QStringLiteral("发送成功"));
+
+    const int at = GetBirthIndexById(c.Stack.BirthId);
+    if (at >= 0) {
+        BirthRec& b = g().gBirth[size_t(at)];
+        const int16_t cz = int16_t(c.Stack.CzDxId);
+        if (kind == QStringLiteral("生日短信"))
+            b.DxSend = "1";
+        else if (kind == QStringLiteral("婚日短信"))
+            b.DxSendHr = "1";
+        else if (kind == QStringLiteral("满月短信"))
+            b.DxSendMy = "1";
+        else if (kind == QStringLiteral("百天短信"))
+            b.DxSend100 = "1";
+        else if (kind == QStringLiteral("半岁短信"))
+            b.DxSendBs = "1";
+        else if (kind == QStringLiteral("成长短信"))
+            b.DxSendCz = cz;
+        else if (kind == QStringLiteral("附加短信") && cz >= 1 && cz <= 8)
+            b.DxSendFj[size_t(cz - 1)] = "1";
+    }
+    bool flagOk = store_->SetSentFlag(c.Stack);
+    bool delOk = store_->DelSjDxStackFromMdb(c.Stack);
+    if (inTransaction) {
+        if (!(flagOk && delOk && db.commit())) {
+            db.rollback();
+            histOk = flagOk = delOk = false;
+        }
+    }
+    // The SMS went out: whatever did not land in the transaction is written
+    // on its own, so the history says so and the SMS is not queued again.
+    if (!histOk)
+        store_->SaveDxHist(h);
+    if (!flagOk)
+        store_->SetSentFlag(c.Stack);
+    if (!delOk)
+        store_->DelSjDxStackFromMdb(c.Stack);
+    endSend(i);
+}
+
+void ModemDriver::endSend(int i)
+{
+    SjCardState& c = card(i);
+    c.Stack = SjDxStackRow();
+    c.Seg.clear();
+    c.SegLast = 0;
+    c.SegCur = 0;
+    c.Job = 0;
+    c.Step = 0;
+    appOff(i);
+}
+
+}  // namespace modem

@@ -1,0 +1,177 @@
+#include "exchange/file_loaders.h"
+#include "exchange/section_lines.h"
+
+#include "platform/ansi_codec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 10), QTime(10, 0));
+
+QString cfgLine(const QString& tag, const QStringList& values)
+{
+    return tag + QLatin1Char('\t') + GetXorChk(values.join(QString())) + QLatin1Char('\t') +
+           values.join(QLatin1Char('\t'));
+}
+
+QStringList tabValues()
+{
+    QStringList v;
+    for (int i = 1; i <= 8; ++i)
+        v << QStringLiteral("类%1").arg(i) << QStringLiteral("t%1class").arg(i);
+    return v;
+}
+
+QStringList names(const LoadedFile& f)
+{
+    QStringList n;
+    for (const ImportLine& l : f.records)
+        n << l.rec.About;
+    return n;
+}
+
+}  // namespace
+
+TEST(SplitCrLines, CrEndsALineAndALoneLfStaysInIt)
+{
+    EXPECT_EQ(SplitCrLines("a\r\nb\rc\nd"), (QStringList{"a", "b", "c\nd"}));
+    EXPECT_EQ(SplitCrLines("a\r\n\r\n"), (QStringList{"a", ""}));
+}
+
+TEST(LoadContactLines, KeepsCheckedSettingsLinesAndTakesNamedContacts)
+{
+    const QString ver = cfgLine("[ver5.2]", tabValues());
+    const QString kh = cfgLine("[khclass]", {QStringLiteral("销售部")});
+    QString badChenhu = cfgLine("[chenhu]", {QStringLiteral("先生")});
+    badChenhu.replace(QStringLiteral("先生"), QStringLiteral("女士"));
+    const QString other = cfgLine("[others16]", {"x"});  // a tag of another version
+    const QStringList contacts{QStringLiteral("[姓名]\t[类别]"), QStringLiteral("甲"), QStringLiteral("\t空"),
+                               QStringLiteral("乙"), cfgLine("[khclass]", {"z"})};
+    LoadedFile f;
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{ver, kh, badChenhu, other} + contacts, true, "p", kNow, f));
+    EXPECT_EQ(f.cfg, (QStringList{ver, kh}));
+    // After the header a line that looks like a section is a contact line.
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), "[khclass]"}));
+
+    QString flipped = ver;
+    flipped.replace(QStringLiteral("类3"), QStringLiteral("类9"));
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{flipped, kh} + contacts, true, "p", kNow, f));
+    EXPECT_TRUE(f.cfg.isEmpty());
+    EXPECT_EQ(f.records.size(), 3u);
+}
+
+TEST(LoadContactLines, VersionLineWithABlankTabValueKeepsNoSection)
+{
+    const struct {
+        FileVersion v;
+        const char* tag;
+    } cases[] = {{FileVersion::V52, "[ver5.2]"}, {FileVersion::V51, "[ver5.1]"}, {FileVersion::V50, "[ver5.0]"}};
+    for (const auto& c : cases) {
+        QStringList values = tabValues();
+        values[4] = " ";
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(c.v, {cfgLine(c.tag, values), cfgLine("[khclass]", {"a"}), QStringLiteral("甲")},
+                                     true, "p", kNow, f));
+        EXPECT_TRUE(f.cfg.isEmpty()) << c.tag;
+        EXPECT_EQ(f.records.size(), 1u);
+    }
+}
+
+TEST(LoadContactLines, SettingsAloneOrNothing)
+{
+    LoadedFile f;
+    EXPECT_TRUE(LoadContactLines(FileVersion::V51, {cfgLine("[ver5.1]", tabValues()), QStringLiteral("[姓名]")}, true,
+                                 "p", kNow, f));
+    EXPECT_TRUE(f.records.empty());
+    EXPECT_EQ(f.cfg.size(), 1);
+
+    const struct {
+        FileVersion v;
+        const char* error;
+    } cases[] = {{FileVersion::V52, "p为空!"},
+                 {FileVersion::V4x, "p为空，导入失败!"},
+                 {FileVersion::V31, "p为空，导入失败!"},
+                 {FileVersion::V20, "p文件为空,导入失败!"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(LoadContactLines(c.v, {"\t", " , "}, true, "p", kNow, f));
+        EXPECT_EQ(f.error, QString::fromUtf8(c.error));
+    }
+}
+
+TEST(LoadContactLines, GreetingNeedsAMobileAndADate)
+{
+    LoadedFile f;
+    // Valid mobile, only a wedding day.
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52,
+                                 {QStringLiteral("甲\t\t\t13800138000\t\t\t\t2000-1-1\t\t\t\t\t\t\t\t是")}, true, "p",
+                                 kNow, f));
+    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("是"));
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, {QStringLiteral("甲\t\t\t12345\t\t2000-1-1\t\t\t\t\t\t\t\t\t\t是")},
+                                 true, "p", kNow, f));
+    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("否"));
+    // Older versions need the birthday.
+    ASSERT_TRUE(LoadContactLines(FileVersion::V31, {QStringLiteral("甲\t\t13800138000\t\t\t\t\t是")}, false, "p", kNow, f));
+    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("否"));
+    ASSERT_TRUE(LoadContactLines(FileVersion::V31, {QStringLiteral("甲\t\t13800138000\t\t2000-1-1\t\t\t是")}, false, "p",
+                                 kNow, f));
+    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("是"));
+}
+
+TEST(LoadV10Text, ItemsOnOneLineOrOnSeven)
+{
+    const QString items[] = {"\"客户甲\"", "\"同事\"", "\"\"", "\"公历1980年 05月03日\"", "\"农历1980年 03月18日\"",
+                             "\"按公历提醒\"", "7"};
+    QString oneLine, seven;
+    for (const QString& i : items) {
+        oneLine += (oneLine.isEmpty() ? QString() : QStringLiteral(",")) + i;
+        seven += i + QStringLiteral("\r\n");
+    }
+    for (const QString& text : QStringList{oneLine + QStringLiteral("\r\n"), seven}) {
+        LoadedFile f;
+        ASSERT_TRUE(LoadV10Text(text, f)) << f.error.toStdString();
+        ASSERT_EQ(f.records.size(), 1u);
+        const BirthRec& r = f.records[0].rec;
+        EXPECT_EQ(r.About, QStringLiteral("客户甲"));
+        EXPECT_EQ(r.Type, QStringLiteral("同事"));
+        EXPECT_EQ(r.strSr, QStringLiteral("公历1980-05-03"));
+        EXPECT_EQ(r.intNums, 7);
+        EXPECT_EQ(r.Duanxin, QStringLiteral("否"));
+    }
+    LoadedFile f;
+    QString lunar = oneLine;
+    lunar.replace(QStringLiteral("按公历提醒"), QStringLiteral("按农历提醒"));
+    ASSERT_TRUE(LoadV10Text(lunar, f));
+    EXPECT_EQ(f.records[0].rec.strSr, QStringLiteral("农历1980-03-18"));
+
+    QString noName = oneLine;
+    noName.replace(QStringLiteral("客户甲"), QStringLiteral(" "));
+    EXPECT_FALSE(LoadV10Text(noName, f));
+    EXPECT_EQ(f.error, QStringLiteral("v1.0生日数据库文件格式致命错,第0记录的生日名称为空或者公历生日格式不对,导入失败!"));
+    EXPECT_FALSE(LoadV10Text(oneLine + QStringLiteral("\r\n\"乙\",\"x\""), f));
+    EXPECT_EQ(f.error, QStringLiteral("从v1.0生日文件(natus.txt)导入生日记录失败!"));
+    EXPECT_FALSE(LoadV10Text(QString(oneLine).replace(QStringLiteral(",7"), QStringLiteral(",70000")), f));
+}
+
+TEST(LoadContactFile, VersionOneNameEndingAndFileFixture)
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("\"甲\",\"\",\"\",\"公历1980年 05月03日\",\"\",\"按公历提醒\",3\r\n");
+    for (const char* name : {"natus.txt", "oldNATUS.TXT", "natus.txt.bak"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ToAnsi(text));
+    }
+    LoadedFile f;
+    EXPECT_TRUE(LoadContactFile(FileVersion::V10, dir.filePath("natus.txt"), kNow, f));
+    EXPECT_TRUE(LoadContactFile(FileVersion::V10, dir.filePath("oldNATUS.TXT"), kNow, f));
+    EXPECT_FALSE(LoadContactFile(FileVersion::V10, dir.filePath("natus.txt.bak"), kNow, f));
+    EXPECT_EQ(f.error, QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!"));
+
+    ASSERT_TRUE(LoadContactFile(FileVersion::V52, QStringLiteral(NATUS_TEST_DATA "/exchange/contacts_v52.txt"), kNow, f));
+    EXPECT_EQ(f.records.size(), 9u);
+    EXPECT_FALSE(LoadContactFile(FileVersion::V52, dir.filePath("none.txt"), kNow, f));
+    EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!"));
+}

@@ -1,0 +1,193 @@
+#include "exchange/import_record.h"
+
+#include "platform/ansi_codec.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 10), QTime(10, 0));
+
+using Parser = void (*)(const QString&, ImportLine&, const QDateTime&);
+
+// Every field that is not empty or 0, "name=value", in a fixed order.
+QStringList describe(const ImportLine& l)
+{
+    const BirthRec& r = l.rec;
+    QStringList out;
+    auto add = [&out](const char* k, const QString& v) {
+        if (!v.isEmpty())
+            out << QString::fromLatin1(k) + QLatin1Char('=') + v;
+    };
+    add("About", r.About);
+    add("Nichen", r.Nichen);
+    add("Type", r.Type);
+    add("Tel", r.Tel);
+    add("gdTel", r.gdTel);
+    add("strSr", r.strSr);
+    add("strHr", r.strHr);
+    if (r.intNums)
+        add("intNums", QString::number(r.intNums));
+    add("Duanxin", r.Duanxin);
+    add("Sex", r.Sex);
+    add("Chenhu", r.Chenhu);
+    add("Class", r.Class);
+    add("QQ_MSN", r.QQ_MSN);
+    add("Company", r.Company);
+    add("Address", r.Address);
+    add("SfzNo", r.SfzNo);
+    add("strPic", r.strPic);
+    add("No", r.No);
+    add("NoType", r.NoType);
+    if (r.Jifen)
+        add("Jifen", QString::number(r.Jifen));
+    add("jsNo", r.jsNo);
+    for (int k = 0; k < 8; ++k) {
+        add(qPrintable(QStringLiteral("AboutFj%1").arg(k)), r.AboutFj[k]);
+        add(qPrintable(QStringLiteral("strSrFj%1").arg(k)), r.strSrFj[k]);
+    }
+    add("strHfr", r.strHfr);
+    add("Beizhu", r.Beizhu);
+    add("remark", l.beizhu);
+    add("history", l.jifenProc);
+    return out;
+}
+
+QStringList fixtureLines(const char* name)
+{
+    QFile f(QStringLiteral(NATUS_TEST_DATA "/exchange/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = FromAnsi(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList fields(const char* text) { return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts); }
+
+struct FileCase {
+    const char* file;
+    Parser parse;
+    std::vector<const char*> expected;  // per line, fields joined by "|"
+};
+
+const char* kOnlyName = "About=李四|Type=其他|intNums=7|Duanxin=否";
+
+}  // namespace
+
+class ParseFixture : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(ParseFixture, EveryLineGivesItsRecord)
+{
+    const FileCase& c = GetParam();
+    const QStringList lines = fixtureLines(c.file);
+    ASSERT_EQ(lines.size(), qsizetype(c.expected.size())) << c.file;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        ImportLine l;
+        l.rec.Id = 42;
+        l.rec.DxSend = "1";
+        l.beizhu = "old";
+        c.parse(lines[i], l, kNow);
+        EXPECT_EQ(describe(l), fields(c.expected[i])) << c.file << " line " << i + 1;
+        EXPECT_EQ(l.rec.Id, 42);
+        EXPECT_EQ(l.rec.DxSend, "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ParseFixture,
+    ::testing::Values(
+        FileCase{"contacts_v52.txt",
+                 ParseBirthLineV52,
+                 {"About=张三|Nichen=小张|Type=客户|Tel=13800138000|gdTel=010-12345678|strSr=公历1980-3-5|"
+                  "strHr=农历1984-闰10-01|intNums=3|Duanxin=是|Sex=男|Chenhu=先生|Class=销售部|QQ_MSN=12345|"
+                  "Company=公司|Address=地址|SfzNo=110101198003050011|strPic=pic.jpg|No=C001|NoType=积分卡|Jifen=150|"
+                  "jsNo=C000|AboutFj0=妈妈|strSrFj0=公历2024-3-5|AboutFj3=老师|strSrFj3=农历2024-08-15|"
+                  "strHfr=公历2025-6-1|remark= 备注>>第二行|history=2020-01-01 10:00:00,a,b,+200,2020-02-01,,,-50",
+                  "About=李四|Type=其他|intNums=7|Duanxin=否",
+                  "",
+                  "",
+                  "About=ABC|Type=客户客户客户客户客户|strSr=公历2024-2-29|intNums=3|Duanxin=否",
+                  "About=赵六|Type=其他|intNums=7|Duanxin=否|No=C3|NoType=储值卡",
+                  "About=钱七|Type=其他|intNums=7|Duanxin=否",
+                  "About=孙八|Type=其他|intNums=7|Duanxin=否",
+                  "About=周九|Type=其他|strHr=公历2100-12-31|intNums=7|Duanxin=否|No=C6|NoType=积分卡|Jifen=50|"
+                  "jsNo=J3|history=2020-03-01,,,+60,2020-01-02,,,-10",
+                  "About=吴十|Type=其他|strSr=公历2100-12-31|strHr=公历1901-03-01|intNums=7|Duanxin=否",
+                  "About=郑一|Type=其他|intNums=7|Duanxin=否|AboutFj1=好友|strSrFj1=公历1990-1-1"}},
+        FileCase{"contacts_v51.txt",
+                 ParseBirthLineV51,
+                 {"About=王五|Type=家人|Tel=13900001111|strSr=公历1975-12-1|Duanxin=否|Sex=女|QQ_MSN=qq|No=C8|"
+                  "NoType=积分卡|Jifen=20|AboutFj0=生日|strSrFj0=农历2024-03-05|remark=很长的备注|"
+                  "history=2021-5-6 8:00,x,y,+20",
+                  "About=马二|Type=其他|intNums=7|Duanxin=否"}},
+        FileCase{"contacts_v50.txt",
+                 ParseBirthLineV50,
+                 {"About=刘一|Nichen=刘小|Type=同事|Tel=13712345678|strSr=公历1988-8-8|intNums=5|Duanxin=是|Sex=男|"
+                  "Chenhu=女士|Class=技术部|QQ_MSN=msn|Company=公司B|Address=地址B|No=K1|NoType=积分卡|Jifen=250|"
+                  "AboutFj0=入职|strSrFj0=公历2010-9-1|remark=备注五零|history=2026-05-10 10:00:00,,,+250",
+                  "About=陈二|Type=其他|intNums=7|Duanxin=否"}},
+        FileCase{"contacts_v31.txt",
+                 ParseBirthLineV31,
+                 {"About=林三|Type=朋友|Tel=13912345678|strSr=农历1980-03-05|intNums=2|Duanxin=是|Sex=男|Class=部门|"
+                  "QQ_MSN=qq3|Company=公司3|Address=地址3|No=K9|NoType=积分卡|remark=备注三一",
+                  "About=黄四|Type=其他|gdTel=0755-1234567|intNums=7|Duanxin=否"}},
+        FileCase{"contacts_v20.txt",
+                 ParseBirthLineV20,
+                 {"About=何五|Type=其他|Tel=13800000000|strSr=农历1980-01-19|intNums=1|Duanxin=否|Sex=女|Class=类型",
+                  "About=罗六|Type=其他|strSr=公历1980-3-5|intNums=7|Duanxin=否",
+                  "About=梁七|Type=其他|intNums=7|Duanxin=否"}}));
+
+TEST(ParseBirthLine, NameOnlyGivesDefaults)
+{
+    ImportLine l;
+    ParseBirthLineV52(QStringLiteral("李四"), l, kNow);
+    EXPECT_EQ(describe(l), fields(kOnlyName));
+}
+
+TEST(ParseBirthLine, YearLessSolarDateTakesALeapYearOfTheFourTried)
+{
+    const struct {
+        int year;
+        const char* text;
+        const char* expected;
+    } cases[] = {{2026, "2-29", "公历2024-2-29"}, {2025, "2-29", "公历2020-2-29"}, {2026, "3-5", "公历2024-3-5"}};
+    for (const auto& c : cases) {
+        ImportLine l;
+        ParseBirthLineV52(QStringLiteral("甲\t\t\t\t\t") + QString::fromUtf8(c.text) + QStringLiteral("\t按公历提醒"), l,
+                          QDateTime(QDate(c.year, 6, 1), QTime(0, 0)));
+        EXPECT_EQ(l.rec.strSr.str(), QString::fromUtf8(c.expected)) << c.year << c.text;
+    }
+}
+
+TEST(ChkJifenProc, SoundHistoriesOnly)
+{
+    const struct {
+        const char* history;
+        int balance;
+        bool ok;
+    } cases[] = {
+        {"2020-1-1,,,+10", 10, true},
+        {"2020-1-1 8:00:00,a,b,+10,2019-1-1,,,-3", 7, true},
+        {"2020-1-1,,,-10", -10, false},
+        {"2020-1-1,,,+10,", 10, false},
+        {"", 0, false},
+        {"2020-1-1,,,+10", 11, false},
+        {"2020-1-1,,,+010", 10, false},
+        {"2020-1-1,,,10", 10, false},
+        {"2020-1-1,,,+0", 0, false},
+        {"2020-2-30,,,+10", 10, false},
+        {"2020-1-1,,,+123456789", 123456789, false},
+        {"2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,"
+         "2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,"
+         "2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,"
+         "2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,"
+         "2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999,"
+         "2020-1-1,,,+99999999,2020-1-1,,,+99999999,2020-1-1,,,+99999999",
+         -2000000000, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChkJifenProc(QString::fromUtf8(c.history), c.balance), c.ok) << c.history;
+}

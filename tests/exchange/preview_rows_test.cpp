@@ -1,0 +1,114 @@
+#include "exchange/preview_rows.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeProbes : public DuplicateProbes {
+public:
+    int MyNoHave(const QString& no) override { return fail ? 0 : cards.contains(no) ? 1 : -1; }
+    int MyTelHave(const QString& tel) override { return fail ? 0 : tels.contains(tel) ? 1 : -1; }
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override
+    {
+        return names.contains(type + QLatin1Char('|') + name + QLatin1Char('|') + cls);
+    }
+    QSet<QString> cards, tels, names;
+    bool fail = false;
+};
+
+ImportLine rec(const QString& name, const QString& tel = {}, const QString& no = {})
+{
+    ImportLine l;
+    l.rec.About = name;
+    l.rec.Type = QStringLiteral("其他");
+    l.rec.Tel = tel;
+    l.rec.No = no;
+    return l;
+}
+
+}  // namespace
+
+TEST(DupMarkColour, EveryCombination)
+{
+    EXPECT_FALSE(DupMarkColour(kDupNone).has_value());
+    EXPECT_EQ(*DupMarkColour(kDupName), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(*DupMarkColour(kDupMobile), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(*DupMarkColour(kDupCard), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(*DupMarkColour(kDupName | kDupMobile), (std::array<int, 3>{255, 155, 0}));
+    EXPECT_EQ(*DupMarkColour(kDupName | kDupCard), (std::array<int, 3>{255, 0, 255}));
+    EXPECT_EQ(*DupMarkColour(kDupMobile | kDupCard), (std::array<int, 3>{0, 255, 255}));
+    EXPECT_EQ(*DupMarkColour(kDupName | kDupMobile | kDupCard), (std::array<int, 3>{185, 185, 185}));
+}
+
+TEST(PreviewRows, MarksRepeatsAgainstTheDatabaseAndEarlierRows)
+{
+    FakeProbes db;
+    db.cards = {"C9"};
+    LoadedFile f;
+    f.records = {rec("A", "13800000001", "C1"), rec("B", "", "C1"), rec("C", "13800000001"), rec("A", "", "C9"),
+                 rec("D")};
+    PreviewRows rows;
+    QString error;
+    ASSERT_TRUE(rows.fill(f, FileVersion::V52, db, "t", error));
+    const auto& r = rows.rows();
+    ASSERT_EQ(r.size(), 5u);
+    const int marks[] = {kDupNone, kDupCard, kDupMobile, kDupName | kDupCard, kDupNone};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(r[i].key, QStringLiteral("R%1").arg(i));
+        EXPECT_EQ(r[i].mark, marks[i]) << i;
+        EXPECT_EQ(r[i].ticked, marks[i] == kDupNone) << i;
+    }
+
+    // Versions without card and mobile columns test the name alone.
+    ASSERT_TRUE(rows.fill(f, FileVersion::V20, db, "t", error));
+    EXPECT_EQ(rows.rows()[1].mark, kDupNone);
+    EXPECT_EQ(rows.rows()[3].mark, kDupName);
+}
+
+TEST(PreviewRows, DatabaseProbeFailureStopsTheLoader)
+{
+    FakeProbes db;
+    db.fail = true;
+    LoadedFile f;
+    f.records = {rec("A", "13800000001", "C1")};
+    PreviewRows rows;
+    QString error;
+    EXPECT_FALSE(rows.fill(f, FileVersion::V31, db, QStringLiteral("标题"), error));
+    EXPECT_EQ(error, QStringLiteral("判别卡号时数据库访问失败,标题失败!"));
+    f.records = {rec("A", "13800000001")};
+    EXPECT_FALSE(rows.fill(f, FileVersion::V31, db, QStringLiteral("标题"), error));
+    EXPECT_EQ(error, QStringLiteral("判别移动时数据库访问失败,标题失败!"));
+}
+
+TEST(PreviewColumns, DatesLongTextsAndVersionColumns)
+{
+    ImportLine l = rec("A");
+    l.rec.strSr = QStringLiteral("农历1984-闰10-01");
+    l.rec.strHfr = QStringLiteral("公历2025-6-1");
+    l.rec.SfzNo = "123";
+    l.rec.AboutFj[1] = QStringLiteral("妈妈");
+    l.rec.strSrFj[1] = QStringLiteral("公历1950-3-5");
+    l.beizhu = QString(101, QLatin1Char('x'));
+    l.jifenProc = QString(100, QLatin1Char('y'));
+    QStringList c = PreviewColumns(l, FileVersion::V52);
+    ASSERT_EQ(c.size(), 50);
+    EXPECT_EQ(c[5], QStringLiteral("1984-闰10-01"));
+    EXPECT_EQ(c[6], QStringLiteral("按农历提醒"));
+    EXPECT_EQ(c[7], "");
+    EXPECT_EQ(c[8], "");
+    EXPECT_EQ(c[12], QString(100, QLatin1Char('y')));
+    EXPECT_EQ(c[22], "123");
+    EXPECT_EQ(c[24], QString(97, QLatin1Char('x')) + ">>>");
+    EXPECT_EQ(c[28], QStringLiteral("妈妈"));
+    EXPECT_EQ(c[29], "1950-3-5");
+    EXPECT_EQ(c[30], QStringLiteral("按公历提醒"));
+    EXPECT_EQ(c[49], "2025-6-1");
+
+    c = PreviewColumns(l, FileVersion::V31);
+    ASSERT_EQ(c.size(), 50);
+    EXPECT_EQ(c[12], "");
+    EXPECT_EQ(c[22], "");
+    EXPECT_EQ(c[28], "");
+    EXPECT_EQ(c[49], "");
+}

@@ -1,0 +1,75 @@
+#include "modem_rig.h"
+
+#include "core/station.h"
+#include "support/test_contacts.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTel = QStringLiteral("13912345678");
+
+int Count(const QString& sql) { return ValueOn(g().gDbPath, sql).toInt(); }
+
+// The program dies at each database write of a two-part greeting's send in
+// turn; the next start (flags reset, a fresh driver) finishes the job. Every
+// part reaches the modem once, the greeting is recorded once as sent and its
+// flag is set.
+TEST(CrashDuringSend, EveryPartOnceAndTheSuccessRecorded)
+{
+    int crashes = 0;
+    // Every transaction makes at least two journal writes: a step of two stops
+    // the program inside each of them.
+    for (int n = 1; n < 400; n += 2) {
+        SCOPED_TRACE(n);
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        rig.queue(kTel, QString(70, QLatin1Char('a')) + QStringLiteral("b"), QStringLiteral("生日短信"), 7);
+        const QString log = rig.folder.path(QStringLiteral("sent.log"));
+        rig.sim(0).sentLogPath = log;
+
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DbFault::armCrash(rig.folder.root(), n);
+            const bool done = rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000);
+            _exit(done ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == 0 || code == 99) << code;
+
+        // The next start of the modem master.
+        g().gCnLocal.close();
+        ASSERT_TRUE(g().gCnLocal.open(rig.dbPath, g().dbKey));
+        ExecOn(rig.dbPath, QStringLiteral("UPDATE SjDxStack SET intSendFlag = 0"));
+        rig.sim(0).drain();
+        rig.driver = std::make_unique<modem::ModemDriver>();
+        rig.driver->OpenSjCards();
+        rig.driver->dispatcherOn = true;
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000));
+
+        QFile f(log);
+        QStringList sent;
+        if (f.open(QIODevice::ReadOnly))
+            sent = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(sent.size(), 2);
+        EXPECT_EQ(sent.removeDuplicates(), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dxhistory WHERE strStatus = '发送成功'")), 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dxhistory")), 1);
+        EXPECT_EQ(ValueOn(rig.dbPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(),
+                  QStringLiteral("1"));
+        if (code == 0)
+            break;  // the send ran to its end before the n-th write
+        ++crashes;
+    }
+    EXPECT_GE(crashes, 10);
+}
+
+}  // namespace

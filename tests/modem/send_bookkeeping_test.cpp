@@ -1,0 +1,74 @@
+#include "modem_rig.h"
+
+#include "core/contact_cache.h"
+#include "core/station.h"
+#include "support/qt_printers.h"
+#include "support/test_contacts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTel = QStringLiteral("13912345678");
+
+// What a sent SMS of each kind marks, in the database and in the cache.
+TEST(SendBookkeeping, EachKindMarksItsFlag)
+{
+    struct Case {
+        const char* kind;
+        int czId;
+        const char* column;  // "" none
+        QVariant value;
+        std::function<QString(const BirthRec&)> cached;
+    };
+    const QList<Case> cases = {
+        {"生日短信", -1, "DxSend", QStringLiteral("1"), [](const BirthRec& b) { return b.DxSend.str(); }},
+        {"婚日短信", -1, "DxSendHr", QStringLiteral("1"), [](const BirthRec& b) { return b.DxSendHr.str(); }},
+        {"满月短信", -1, "DxSendMy", QStringLiteral("1"), [](const BirthRec& b) { return b.DxSendMy.str(); }},
+        {"百天短信", -1, "DxSend100", QStringLiteral("1"), [](const BirthRec& b) { return b.DxSend100.str(); }},
+        {"半岁短信", -1, "DxSendBs", QStringLiteral("1"), [](const BirthRec& b) { return b.DxSendBs.str(); }},
+        {"成长短信", 30, "DxSendCz", 30, [](const BirthRec& b) { return QString::number(b.DxSendCz); }},
+        {"附加短信", 3, "DxSendFj2", QStringLiteral("1"), [](const BirthRec& b) { return b.DxSendFj[2].str(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        ASSERT_EQ(GetBirthFromMdb(), 1);
+        ASSERT_EQ(GetBirthIndexById(7), 0) << g().gBirth.size() << " " << (g().gBirth.empty() ? 0 : g().gBirth[0].Id);
+        rig.queue(kTel, QStringLiteral("x"), QString::fromUtf8(c.kind), 7, c.czId);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 20000));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT %1 FROM birthday WHERE ID = 7").arg(QLatin1String(c.column))),
+                  c.value);
+        EXPECT_EQ(c.cached(g().gBirth[size_t(GetBirthIndexById(7))]), c.value.toString());
+    }
+}
+
+TEST(SendBookkeeping, NoteSmsIsMarkedForItsOccurrence)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    const int id = rig.queue(kTel, QStringLiteral("开会"), QStringLiteral("记事短信"), 7, 12);
+    ExecOn(rig.dbPath, QStringLiteral("UPDATE SjDxStack SET StartDate = '2024-05-03', Time = '09:30' WHERE StackId = ?"),
+           {id});
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 20000));
+    Query q(g().gCnLocal, QStringLiteral("SELECT strComputer, JsId, StartDate, Time, SrId FROM JsTxFlag"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textOrEmpty(0), QStringLiteral("STATION-A"));
+    EXPECT_EQ(q.integer(1), 12);
+    EXPECT_EQ(q.textOrEmpty(2), QStringLiteral("2024-05-03"));
+    EXPECT_EQ(q.textOrEmpty(3), QStringLiteral("09:30"));
+    EXPECT_EQ(q.integer(4), 7);
+    EXPECT_FALSE(q.next());
+}
+
+TEST(SendBookkeeping, GreetingForADeletedContactChangesNoCachedRecord)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 8).set(QStringLiteral("Tel"), kTel));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    rig.queue(kTel, QStringLiteral("x"), QStringLiteral("生日短信"), 7);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 20000));
+    EXPECT_EQ(g().gBirth[0].DxSend.str(), QStringLiteral("0"));
+}
+
+}  // namespace
