@@ -110,3 +110,23 @@ bool AnsiTextWriter::flush()
     bytes_.resize(0);  // keeps its capacity for the next lines
     return true;
 }
+
+bool ReadAnsiLines(const QString& path, QStringList& lines)
+{
+    lines.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', at);
+        if (nl < 0)
+            nl = bytes.size();
+        lines << FromAnsi(bytes.mid(at, nl - at));
+        at = nl + 1;
+    }
+    return true;
+}

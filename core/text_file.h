@@ -5,12 +5,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Appends a value on its one line: each line break (CR LF, a lone CR or LF)
 // as ">>", the way remarks store them, and each TAB as a blank, so a line
 // keeps its fields whatever the value holds.
 void AppendOneLine(QString& line, QStringView value);
+
+// Reads one of our text files: its lines as written (a CR before the LF stays
+// on the line), converted from GB18030. False when the file cannot be read.
+bool ReadAnsiLines(const QString& path, QStringList& lines);
 
 class AnsiTextWriter {
 public:

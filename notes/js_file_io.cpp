@@ -10,7 +10,6 @@
 #include "platform/ansi_codec.h"
 #include "platform/services.h"
 
-#include <QFile>
 
 namespace {
 
@@ -136,21 +135,10 @@ int MyJsFiAboutHave(const std::vector<JsImportRow>& listed, const QString& title
 JsFileRead ReadJsFile(const QString& path, std::vector<JsImportRow>& rows, const std::function<void(int)>& progress)
 {
     rows.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    if (!ReadAnsiLines(path, lines))
         return JsFileRead::Failed;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return JsFileRead::Failed;
-    file.close();
-
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', at);
-        if (nl < 0)
-            nl = bytes.size();
-        const QString line = FromAnsi(bytes.mid(at, nl - at));
-        at = nl + 1;
+    for (const QString& line : lines) {
 
         JsImportRow row;
         const JsLine kind = ParseJsLine(line, row.f);

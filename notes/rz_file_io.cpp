@@ -8,7 +8,6 @@
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
 
-#include <QFile>
 
 namespace {
 
@@ -108,21 +107,10 @@ int MyRzFiAboutHave(const std::vector<RzImportRow>& listed, const QDate& day)
 RzFileRead ReadRzFile(const QString& path, std::vector<RzImportRow>& rows, const std::function<void(int)>& progress)
 {
     rows.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    if (!ReadAnsiLines(path, lines))
         return RzFileRead::Failed;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return RzFileRead::Failed;
-    file.close();
-
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', at);
-        if (nl < 0)
-            nl = bytes.size();
-        const QString line = FromAnsi(bytes.mid(at, nl - at));
-        at = nl + 1;
+    for (const QString& line : lines) {
 
         RzImportRow row;
         if (!ParseRzLine(line, row.dateText, row.text))
