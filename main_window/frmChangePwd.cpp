@@ -29,23 +29,13 @@ FrmChangePwd::FrmChangePwd(QWidget* owner)
     txtNew_ = box("txtNew", QStringLiteral("新密码:"), 600);
     txtNew1_ = box("txtNew1", QStringLiteral("新密码(确认):"), 1020);
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setGeometry(tw(960), tw(1530), tw(1215), tw(375));
+    auto* ok = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 960, 1530);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &FrmChangePwd::cmdOK_Click);
-    auto* no = new QPushButton(QStringLiteral("取消(&N)"), this);
-    no->setObjectName(QStringLiteral("cmdNo"));
-    no->setGeometry(tw(2520), tw(1530), tw(1215), tw(375));
+    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 2520, 1530);
     connect(no, &QPushButton::clicked, this, &FrmChangePwd::cmdNo_Click);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    bar->setGeometry(0, tw(kHeight) - tw(330), tw(kWidth), tw(330));
-    panel_ = new QLabel(bar);
-    panel_->setObjectName(QStringLiteral("Panel1"));
-    bar->addPermanentWidget(panel_, 1);
+    panel_ = MakeStatusPanel(this, kWidth, kHeight);
 
     ApplySkin(this);
     if (owner)

@@ -36,23 +36,13 @@ FrmLogin::FrmLogin(QWidget* owner)
     txtPwd_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     txtPwd_->setMaxLength(kLockPasswordMax);
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setGeometry(tw(1080), tw(900), tw(1215), tw(375));
+    auto* ok = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 1080, 900);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &FrmLogin::cmdOK_Click);
-    auto* no = new QPushButton(QStringLiteral("取消(&N)"), this);
-    no->setObjectName(QStringLiteral("cmdNo"));
-    no->setGeometry(tw(2970), tw(900), tw(1215), tw(375));
+    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 2970, 900);
     connect(no, &QPushButton::clicked, this, &FrmLogin::cmdNo_Click);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    bar->setGeometry(0, tw(kHeight) - tw(330), tw(kWidth), tw(330));
-    panel_ = new QLabel(bar);
-    panel_->setObjectName(QStringLiteral("Panel1"));
-    bar->addPermanentWidget(panel_, 1);
+    panel_ = MakeStatusPanel(this, kWidth, kHeight);
 
     ApplySkin(this);
 

@@ -30,15 +30,9 @@ QLabel* JsLabel(QWidget* parent, const QString& text, int x, int y, int w, int h
 
 QLabel* JsStatusBar(QWidget* parent, int width, int height)
 {
-    auto* bar = new QStatusBar(parent);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    bar->setGeometry(0, tw(height) - tw(330), tw(width), tw(330));
-    auto* l = new QLabel(bar);
-    l->setObjectName(QStringLiteral("Panel1"));
+    QLabel* l = MakeStatusPanel(parent, width, height);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    bar->addPermanentWidget(l, 1);
     return l;
 }
 

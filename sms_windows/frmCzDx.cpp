@@ -71,13 +71,7 @@ FrmCzDx::FrmCzDx(QWidget* owner)
     connect(MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 3300, 2550), &QPushButton::clicked, this,
             [this] { cmdNo_Click(); });
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    bar->setGeometry(0, tw(kHeight) - tw(330), tw(kWidth), tw(330));
-    panel_ = new QLabel(bar);
-    panel_->setObjectName(QStringLiteral("Panel1"));
-    bar->addPermanentWidget(panel_, 1);
+    panel_ = MakeStatusPanel(this, kWidth, kHeight);
     ApplySkin(this);
     if (owner)
         move(owner->geometry().center() - rect().center());
