@@ -34,8 +34,8 @@ public:
     virtual bool AddSjDxHaveSend(int card, const QDate& day);
     // Updates the earlier unsuccessful row of the same SMS or adds one.
     virtual bool SaveDxHist(const DxHist& h);
-    // The database call of the row's kind (sent flag or note mark); true for
-    // kinds without one.
+    // The database call of the row's kind (sent flag, also in the cached
+    // contact, or note mark); true for kinds without one.
     virtual bool SetSentFlag(const SjDxStackRow& row);
     // 1 found, 0 none, -1 failed.
     virtual int GetTypeAboutByTel(const QString& tel, QString& type, QString& about);

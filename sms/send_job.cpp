@@ -2,7 +2,6 @@
 // with its history row and the bookkeeping of its kind.
 #include "modem_driver.h"
 
-#include "core/contact_cache.h"
 #include "core/database.h"
 #include "core/station.h"
 #include "pdu.h"
@@ -151,25 +150,7 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
     bool histOk = store_->SaveDxHist(h);
     SetPanel(3, QStringLiteral("[卡") + QString::number(i + 1) + QLatin1Char(']') + kind + QStringLiteral("发送成功"));
 
-    const int at = GetBirthIndexById(c.Stack.BirthId);
-    if (at >= 0) {
-        BirthRec& b = g().gBirth[size_t(at)];
-        const int16_t cz = int16_t(c.Stack.CzDxId);
-        if (kind == QStringLiteral("生日短信"))
-            b.DxSend = "1";
-        else if (kind == QStringLiteral("婚日短信"))
-            b.DxSendHr = "1";
-        else if (kind == QStringLiteral("满月短信"))
-            b.DxSendMy = "1";
-        else if (kind == QStringLiteral("百天短信"))
-            b.DxSend100 = "1";
-        else if (kind == QStringLiteral("半岁短信"))
-            b.DxSendBs = "1";
-        else if (kind == QStringLiteral("成长短信"))
-            b.DxSendCz = cz;
-        else if (kind == QStringLiteral("附加短信") && cz >= 1 && cz <= 8)
-            b.DxSendFj[size_t(cz - 1)] = "1";
-    }
+    // Also marks the cached contact.
     bool flagOk = store_->SetSentFlag(c.Stack);
     bool delOk = store_->DelSjDxStackFromMdb(c.Stack);
     if (inTransaction) {
