@@ -1,6 +1,7 @@
 #include "detect_line.h"
 
 #include "platform/services.h"
+#include "sms/serial_comm.h"
 
 #include <QDir>
 #include <QSettings>
@@ -9,35 +10,29 @@ namespace {
 
 class ServiceLine : public DetectLine {
 public:
-    explicit ServiceLine(std::unique_ptr<SerialPort> port) : port_(std::move(port)) {}
-    ~ServiceLine() override { port_->close(); }
-    bool write(const QByteArray& bytes) override { return port_->write(bytes) == bytes.size(); }
+    explicit ServiceLine(std::unique_ptr<SerialLine> line) : line_(std::move(line)) {}
+    ~ServiceLine() override { CloseComm(line_); }
+    bool write(const QByteArray& bytes) override { return line_->write(bytes); }
     QByteArray read(bool& failed) override
     {
-        failed = !port_->isOpen();
-        return failed ? QByteArray() : port_->readAll();
+        failed = line_->broken();
+        return failed ? QByteArray() : line_->readAll();
     }
-    void purge() override { port_->clear(); }
+    void purge() override { PurgeCommBuffer(line_.get(), true, true); }
 
 private:
-    std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<SerialLine> line_;
 };
 
-// The serial service's ports; "COMn" is the n-th port of its list.
+// The driver's serial lines, "COMn" resolved as the card driver resolves it.
 class ServiceLines : public DetectLines {
 public:
     std::unique_ptr<DetectLine> open(int n) override
     {
-        SerialPorts* serial = svc().serial;
-        if (!serial)
+        std::unique_ptr<SerialLine> line = OpenComm(QStringLiteral("COM") + QString::number(n));
+        if (!line)
             return nullptr;
-        const QStringList names = serial->available();
-        if (n < 1 || n > names.size())
-            return nullptr;
-        std::unique_ptr<SerialPort> port = serial->create();
-        if (!port || !port->open(names[n - 1], 9600))
-            return nullptr;
-        return std::make_unique<ServiceLine>(std::move(port));
+        return std::make_unique<ServiceLine>(std::move(line));
     }
     // natus5.ini beside the program: [Sms] TestNumber.
     QString testNumber() const override

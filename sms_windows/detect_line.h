@@ -1,7 +1,7 @@
 #pragma once
 // The serial ports as modem detection uses them: "COMn" opened by number,
 // bytes written and read without waiting. The program's form runs on the
-// serial service; tests install simulated devices.
+// card driver's serial lines; tests install simulated devices.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -26,6 +26,6 @@ public:
     virtual QString testNumber() const = 0;
 };
 
-// The ports in use; the serial service's when none was installed.
+// The ports in use; the driver's serial lines when none was installed.
 DetectLines& detectLines();
 void SetDetectLines(DetectLines* lines);

@@ -8,6 +8,7 @@
 #include "core/stations.h"
 #include "platform/ansi_codec.h"
 #include "platform/services.h"
+#include "sms/pdu.h"
 #include "sms/sms_engine.h"
 
 namespace {
@@ -18,25 +19,6 @@ const QByteArray kError = "\r\nERROR\r\n";
 const QByteArray kPrompt = "\r\n> ";
 
 QString Hex2(int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); }
-
-QString SemiOctets(const QString& number)
-{
-    QString n = number;
-    if (n.size() % 2)
-        n += QLatin1Char('F');
-    QString out;
-    for (int i = 0; i + 1 < n.size(); i += 2)
-        out += n.mid(i + 1, 1) + n.mid(i, 1);
-    return out;
-}
-
-QString Ucs2Hex(const QString& text)
-{
-    QString out;
-    for (QChar c : text)
-        out += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    return out;
-}
 
 qint64 Now() { return svc().clock->msecs(); }
 
@@ -49,13 +31,13 @@ QString TestSmsText(int test, const QString& model)
 
 QString TestSmsPdu(const QString& number, const QString& text)
 {
-    return QStringLiteral("003100") + Hex2(int(number.size())) + QStringLiteral("91") + SemiOctets(number) +
-           QStringLiteral("0008A7") + Hex2(int(text.size()) * 2) + Ucs2Hex(text);
+    return QStringLiteral("003100") + Hex2(int(number.size())) + QStringLiteral("91") + TelToPdu(number) +
+           QStringLiteral("0008A7") + Hex2(int(text.size()) * 2) + StrToUcs2Hex(text);
 }
 
 int TestSmsLength(const QString& number, const QString& text, int test)
 {
-    return int(SemiOctets(number).size()) / 2 + int(text.size()) * 2 + (test == 1 ? 8 : 9);
+    return int(TelToPdu(number).size()) / 2 + int(text.size()) * 2 + (test == 1 ? 8 : 9);
 }
 
 std::vector<int> CollectDevices(const std::vector<AutoSensePort>& ports)

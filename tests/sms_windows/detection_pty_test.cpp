@@ -1,10 +1,10 @@
-// Detection through the serial service on pseudo-terminals: each device a
+// Detection through the driver's serial lines on pseudo-terminals: each device a
 // small responder on the master side, the program opening the slave side.
 #include "sms_windows/detection.h"
 
 #include "core/dx_setup.h"
 #include "fakes/fake_services.h"
-#include "platform/real/factories.h"
+#include "platform/serial_qt.h"
 #include "support/station_pair.h"
 #include "fake_dx_setup_port.h"
 
@@ -87,15 +87,6 @@ private:
     QByteArray in_;
 };
 
-// The real serial ports, listing the pseudo-terminals as COM1, COM2, ...
-class PtyPorts : public SerialPorts {
-public:
-    QStringList available() const override { return names; }
-    std::unique_ptr<SerialPort> create() override { return real->create(); }
-    QStringList names;
-    std::unique_ptr<SerialPorts> real{MakeRealSerialPorts()};
-};
-
 class DetectionPtyTest : public StationPairTest {
 protected:
     void SetUp() override
@@ -104,20 +95,23 @@ protected:
         fakes().prompter.reset();
         on_.emplace(master);
         GetDxSetupFromMdb();
-        saved_ = svc().serial;
-        svc().serial = &ports;
+        saved_ = &serialLines();
     }
     void TearDown() override
     {
         gAutoSense().stop();
-        svc().serial = saved_;
+        SetSerialLines(saved_);
         on_.reset();
         StationPairTest::TearDown();
     }
     void run(std::vector<std::unique_ptr<PtyDevice>>& devices)
     {
+        // The pseudo-terminals as COM1, COM2, ...
+        QStringList names;
         for (auto& d : devices)
-            ports.names << d->path();
+            names << d->path();
+        lines_ = std::make_unique<QtSerialLines>(names);
+        SetSerialLines(lines_.get());
         fakes().prompter.answers = {MsgYes};
         cmdSjAutoSense_Click(w);
         for (int t = 0; t < 60000 && w.timers.value(QStringLiteral("TimerAutoSense")); t += 20) {
@@ -138,8 +132,8 @@ protected:
         return ValueOn(masterPath, QStringLiteral("SELECT %1 FROM dxtishidata").arg(QLatin1String(column))).toString();
     }
     std::optional<StationScope> on_;
-    PtyPorts ports;
-    SerialPorts* saved_ = nullptr;
+    std::unique_ptr<QtSerialLines> lines_;
+    SerialLines* saved_ = nullptr;
     FakeDxSetupPort w;
 };
 

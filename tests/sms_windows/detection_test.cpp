@@ -146,11 +146,22 @@ TEST(DetectionPdu, TestSmsPduAndLength)
 {
     const QString text = TestSmsText(1, QStringLiteral(" WAVECOM "));
     EXPECT_EQ(text, QStringLiteral("云雀生日提醒手机/短信猫短信测试1:WAVECOM"));
-    const QString pdu = TestSmsPdu(QStringLiteral("8613800000000"), QStringLiteral("A"));
-    EXPECT_EQ(pdu, QStringLiteral("0031000D91683108000000F00008A7020041"));
-    // Octets after the service-centre field; test 2 announces one more.
-    EXPECT_EQ(TestSmsLength(QStringLiteral("8613800000000"), QStringLiteral("A"), 1), pdu.size() / 2 - 1);
-    EXPECT_EQ(TestSmsLength(QStringLiteral("8613800000000"), QStringLiteral("A"), 2), pdu.size() / 2);
+    struct Case {
+        QString number, text, pdu;
+    };
+    const Case cases[] = {
+        {QStringLiteral("8613800000000"), QStringLiteral("A"), QStringLiteral("0031000D91683108000000F00008A7020041")},
+        // An even count of digits has no filler; CJK text as UTF-16 units.
+        {QStringLiteral("861380000000"), QStringLiteral("云雀"), QStringLiteral("0031000C916831080000000008A7044E9196C0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        const QString pdu = TestSmsPdu(c.number, c.text);
+        EXPECT_EQ(pdu, c.pdu);
+        // Octets after the service-centre field; test 2 announces one more.
+        EXPECT_EQ(TestSmsLength(c.number, c.text, 1), pdu.size() / 2 - 1);
+        EXPECT_EQ(TestSmsLength(c.number, c.text, 2), pdu.size() / 2);
+    }
 }
 
 TEST_F(DetectionTest, EachKindOfDeviceIsClassified)
