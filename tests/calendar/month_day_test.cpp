@@ -18,6 +18,7 @@ struct MonthDayCase {
     const char* gl;      // when chosen
     const char* nl;
 };
+void PrintTo(const MonthDayCase& c, std::ostream* os) { *os << c.month << "-" << c.day; }
 
 class MonthDayTest : public testing::TestWithParam<MonthDayCase> {
 protected:

@@ -322,6 +322,7 @@ struct TrayPanelCase {
     QRect icon;  // empty: not known
     int height;
 };
+void PrintTo(const TrayPanelCase& c, std::ostream* os) { *os << c.name; }
 
 class TaskbarWithTrayIcon : public testing::TestWithParam<TrayPanelCase> {};
 

@@ -9,6 +9,7 @@ struct LikeCase {
     const char* pattern;
     bool match;
 };
+void PrintTo(const LikeCase& c, std::ostream* os) { *os << c.pattern << " ~ " << c.text; }
 
 class LikeTest : public testing::TestWithParam<LikeCase> {};
 

@@ -115,6 +115,7 @@ struct KeyCase {
     const char* ini;
     bool withDatabase;  // else a first run
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class EmptyKeySetting : public StartupTest, public testing::WithParamInterface<KeyCase> {};
 

@@ -115,6 +115,7 @@ struct RaceCase {
     int (*load)();
     void (*hook)(const std::function<void()>& during);
 };
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
 
 class FlagRace : public StationsTest, public testing::WithParamInterface<RaceCase> {};
 

@@ -72,6 +72,7 @@ struct FileCase {
     Parser parse;
     std::vector<const char*> expected;  // per line, fields joined by "|"
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
 
 const char* kOnlyName = "About=李四|Type=其他|intNums=7|Duanxin=否";
 

@@ -250,6 +250,7 @@ struct StartTabCase {
     int selected;       // 0: none selected, the current tab is shown
     bool noFocus;
 };
+void PrintTo(const StartTabCase& c, std::ostream* os) { *os << c.name; }
 
 class StartTab : public MainLogicTest, public testing::WithParamInterface<StartTabCase> {};
 
@@ -281,6 +282,7 @@ struct LoaderFailure {
     const char* table;
     const char* message;
 };
+void PrintTo(const LoaderFailure& c, std::ostream* os) { *os << c.table; }
 
 class LoaderFails : public MainLogicTest, public testing::WithParamInterface<LoaderFailure> {};
 

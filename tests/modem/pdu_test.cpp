@@ -92,6 +92,7 @@ struct SenderCase {
     const char* address;  // length, type, semi-octets
     const char* number;
 };
+void PrintTo(const SenderCase& c, std::ostream* os) { *os << c.address; }
 
 class PduSender : public testing::TestWithParam<SenderCase> {};
 
