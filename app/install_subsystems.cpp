@@ -4,6 +4,7 @@
 #include "contacts/contact_services_impl.h"
 #include "contacts/frmContactWindows.h"
 #include "exchange/exchange_impl.h"
+#include "exchange/frmExchangeWindows.h"
 #include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
@@ -26,6 +27,8 @@ void InstallSubsystems()
     SetNotesWindows(&notesWindows);
     static RealExchangeServices exchange;
     SetExchangeServices(&exchange);
+    static RealExchangeWindows exchangeWindows;
+    SetExchangeWindows(&exchangeWindows);
     // Lives as long as the process: its timers must not be destroyed after
     // the application object.
     SetSmsEngine(new CardSmsEngine);
