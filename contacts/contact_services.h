@@ -56,6 +56,12 @@ public:
     // The hand-over's contact fields from a contact as read from the database
     // (the today list and the day list); the mode fields stay the opener's.
     virtual void FillFromContact(BirthEditRec& gBirthEdit, const BirthRec& rec, const QString& beizhu) = 0;
+    // One SMS of kind "群发短信" to one number by the route in force, as the
+    // editor's SMS panel sends it (balance check on a direct gateway send).
+    // The result text for the message box; `clear` false when the balance
+    // check refused and the typed text should stay.
+    virtual QString SendSmsToContact(const QString& type, const QString& name, const QString& tel,
+                                     const QString& text, bool& clear) = 0;
 };
 
 class ContactWindows {
@@ -112,6 +118,11 @@ public:
     void AddClassToMdb(int, const QString&) override {}
     void AddChenhuToMdb(const QString&) override {}
     void FillFromContact(BirthEditRec&, const BirthRec&, const QString&) override {}
+    QString SendSmsToContact(const QString&, const QString&, const QString&, const QString&, bool& clear) override
+    {
+        clear = false;
+        return {};
+    }
 };
 
 class NullContactWindows : public ContactWindows {

@@ -1,6 +1,7 @@
 #include "contact_services_impl.h"
 
 #include "birth_edit.h"
+#include "editor_sms.h"
 #include "row_writers.h"
 
 #include "core/helpers.h"
@@ -114,4 +115,10 @@ void RealContactServices::AddChenhuToMdb(const QString& Chenhu) { AddDelChenhuTo
 void RealContactServices::FillFromContact(BirthEditRec& gBirthEdit, const BirthRec& rec, const QString& beizhu)
 {
     ::FillFromContact(gBirthEdit, rec, beizhu);
+}
+
+QString RealContactServices::SendSmsToContact(const QString& type, const QString& name, const QString& tel,
+                                              const QString& text, bool& clear)
+{
+    return SendEditorSms(RealEditorSmsPort(), type, name, tel, text, clear);
 }

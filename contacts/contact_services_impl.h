@@ -30,4 +30,6 @@ public:
     void AddClassToMdb(int tab, const QString& Class) override;
     void AddChenhuToMdb(const QString& Chenhu) override;
     void FillFromContact(BirthEditRec& gBirthEdit, const BirthRec& rec, const QString& beizhu) override;
+    QString SendSmsToContact(const QString& type, const QString& name, const QString& tel, const QString& text,
+                             bool& clear) override;
 };

@@ -48,6 +48,7 @@ public:
     void stopCardPump(int index) override { cards.stopCardPump(index); }
     void SetSjCardOverTime(int index, int mode) override { cards.SetSjCardOverTime(index, mode); }
     void tmrSjDxStack_Timer() override { cards.tmrSjDxStack_Timer(); }
+    void StopNewSmBlink() override { cards.driver().stopNewSmBlink(); }
 
     modem::ModemEngine cards;
 };

@@ -84,6 +84,9 @@ public:
     virtual void tmrCS_sjdx_Timer() = 0;    // the master's relay, 4 s
     virtual void Timer3_Timer() = 0;        // busy indicator, 600 ms
     virtual void TimerDxNewSm_Timer() = 0;  // new-SMS picture, 1 s
+    // Ends the new-SMS blink: no picture on panel 2, the floating window's
+    // SMS picture shown again (the SMS history window on every look).
+    virtual void StopNewSmBlink() = 0;
     virtual void ProcCsJsdx() = 0;
 
     // Queue, counts and history.
@@ -167,6 +170,7 @@ public:
     void tmrCS_sjdx_Timer() override {}
     void Timer3_Timer() override {}
     void TimerDxNewSm_Timer() override {}
+    void StopNewSmBlink() override {}
     void ProcCsJsdx() override {}
     bool PutSjDxStack(int32_t, int32_t, const QString&, const QString&, const QDate&, const QString&, const QString&,
                       const QString&, const QString&, const QString&, int32_t) override

@@ -1,5 +1,6 @@
 #include "frmSmsWindows.h"
 
+#include "frmDxHist.h"
 #include "frmDxSetup.h"
 
 #include "platform/services.h"
@@ -38,4 +39,16 @@ void RealSmsWindows::setDxSetupPanel(const QString& text)
 {
     if (FrmDxSetup* w = Open())
         w->setPanel(text);
+}
+
+void RealSmsWindows::showDxHist(QWidget* owner)
+{
+    auto* w = static_cast<FrmDxHist*>(forms().load(QStringLiteral("frmDxHist"), [owner] { return new FrmDxHist(owner); }));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->load();  // a network failure here closes the window 300 ms after it shows
+    forms().running.append(w);
+    svc().dialogs->exec(w);
+    forms().running.removeAll(QPointer<QDialog>(w));
+    w->closeWindow();  // unloads: the open flag ends and the timers stop
+    forms().unload(QStringLiteral("frmDxHist"));
 }

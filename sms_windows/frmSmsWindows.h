@@ -1,6 +1,6 @@
 #pragma once
-// The SMS windows as the program installs them: the settings window opens
-// here; the history window and the group-send panel keep their stand-ins.
+// The SMS windows as the program installs them: the settings window and the
+// history window open here; the group-send panel keeps its stand-ins.
 #include "sms_windows.h"
 
 class RealSmsWindows : public NullSmsWindows {
@@ -9,4 +9,5 @@ public:
     void MyDisplayDxSet() override;
     void MyDisplayCzDx() override;
     void setDxSetupPanel(const QString& text) override;
+    void showDxHist(QWidget* owner) override;
 };

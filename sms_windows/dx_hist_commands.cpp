@@ -1,0 +1,358 @@
+#include "dx_hist_commands.h"
+
+#include "dx_send_rules.h"
+
+#include "contacts/contact_services.h"
+#include "core/contact_reads.h"
+#include "core/helpers.h"
+#include "core/station.h"
+#include "platform/services.h"
+#include "sms/sms_engine.h"
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("云雀生日提醒v5.2");
+const QString kHistTitle = QStringLiteral("短信记录");
+const QDate kNoDate(2012, 1, 1);
+
+bool Ask(const QString& text)
+{
+    return svc().prompter->msgBox(text, kAppTitle, MsgIcon::Question, MsgButtons::YesNo, MsgNo) == MsgYes;
+}
+
+void Tell(const QString& text, const QString& title)
+{
+    svc().prompter->msgBox(text, title, MsgIcon::None, MsgButtons::Ok, MsgOk);
+}
+
+bool Channel() { return g().gDxSetup.DxUserFlag.str() == QLatin1String("1"); }
+
+QDate Today() { return svc().clock->now().date(); }
+
+QString Cell(const DxListRow& row, int col) { return col < row.cells.size() ? row.cells.at(col) : QString(); }
+
+}  // namespace
+
+DxHistEnabling DxHistEnable(int tab, bool hasRows, bool channel)
+{
+    if (!hasRows)
+        return {};
+    return {tab == 1 && channel, channel, true};
+}
+
+void DxHistCommands::setCommands(bool hasRows)
+{
+    const DxHistEnabling e = DxHistEnable(w_.tab(), hasRows, Channel());
+    w_.enableResendReply(e.resend, e.reply);
+    w_.enableDelete(e.del);
+}
+
+// Shows a query's outcome; false after a network failure closed the window.
+bool DxHistCommands::show(int tab, int16_t code, int rows)
+{
+    w_.setPanel(DxQueryResultText(tab, code));
+    w_.setDxNums(code == 1 ? QString::number(rows) : QStringLiteral("0"));
+    if (code == -2) {
+        Tell(DxQueryResultText(tab, code), kHistTitle);
+        g().gDxNetErr = true;
+        return false;
+    }
+    setCommands(rows > 0);
+    return true;
+}
+
+bool DxHistCommands::Load()
+{
+    QList<DxHistRow> rows;
+    const int16_t r = GetandDispDxHist(MakeDxHistRange({}, {}, Today()), {}, rows);
+    w_.showHist(rows);
+    if (!show(1, r, int(rows.size()))) {
+        w_.closeLater();
+        return false;
+    }
+    if (Disp_SjDxStackFromMdb() == -2) {
+        g().gDxNetErr = true;
+        Tell(DxQueueResultText(-2), kHistTitle);
+        w_.closeLater();
+        return false;
+    }
+    return true;
+}
+
+bool DxHistCommands::Query()
+{
+    const int tab = w_.tab();
+    const DxHistChoice c = w_.choice();
+    const DxHistRange range = MakeDxHistRange(c.start, c.end, Today());
+    int16_t r = 1;
+    int n = 0;
+    if (tab == 1) {
+        const QString all = DxTypeEntries().first();
+        const DxHistFilter filter{c.computer == 1 ? g().gComputer : QString(), c.type == all ? QString() : c.type,
+                                  c.status == all ? QString() : c.status};
+        QList<DxHistRow> rows;
+        r = GetandDispDxHist(range, filter, rows);
+        w_.showHist(rows);
+        n = int(rows.size());
+    } else {
+        QList<DxRcvRow> rows;
+        r = GetandDispDxRcv(range, rows);
+        w_.showRcv(rows);
+        n = int(rows.size());
+        w_.stopNewSm();
+    }
+    if (!show(tab, r, n)) {
+        w_.closeWindow();
+        return false;
+    }
+    return true;
+}
+
+void DxHistCommands::DelSelected()
+{
+    const int tab = w_.tab();
+    QList<qint64> ids;
+    for (const DxListRow& row : w_.rows(tab))
+        if (row.selected)
+            ids << row.id;
+    if (ids.isEmpty() || !Ask(DxDelAskText(tab, int(ids.size()))))
+        return;
+    w_.setPanel(DxDelProgressText(tab));
+    const int16_t r = tab == 1 ? DelDxHistFromMdb(ids) : DelDxRcvFromMdb(ids);
+    if (r != 1) {
+        const QString text = DxDelFailText(tab, r);
+        w_.setPanel(text);
+        Tell(text, QStringLiteral("短信删除"));
+        if (r == -2) {
+            g().gDxNetErr = true;
+            w_.closeWindow();
+        }
+        return;
+    }
+    w_.setPanel(DxDelDoneText(tab));
+    Query();
+}
+
+void DxHistCommands::DelHist()
+{
+    const int tab = w_.tab();
+    if (!Ask(DxClearAskText(tab)))
+        return;
+    const int16_t r = ClearDxHistTable(tab);
+    if (r == 1) {
+        w_.setPanel(DxClearDoneText(tab));
+        if (tab == 1)
+            w_.showHist({});
+        else
+            w_.showRcv({});
+        w_.enableDelete(false);
+        w_.setDxNums(QStringLiteral("0"));
+        return;
+    }
+    const QString text = DxClearFailText(tab, r);
+    w_.setPanel(text);
+    if (r == -2) {
+        Tell(text, kHistTitle);
+        g().gDxNetErr = true;
+        w_.closeWindow();
+    }
+}
+
+void DxHistCommands::ReSend()
+{
+    if (!Ask(QStringLiteral("只能重发[群发短信]、[积分短信]、[储值短信],\r\n确认重发所选短信记录吗?")))
+        return;
+    if (w_.tab() != 1)
+        return;
+    Station& s = g();
+    if (!Channel()) {
+        w_.setPanel(QStringLiteral("没有设置好短信帐号,不能重发!"));
+        return;
+    }
+    const QString signature = DxSignature(s.gDxSetup.DxTail.str());
+    const DxRoute route = CurrentDxRoute(s.gDxSetup.DxUserCom.str(), s.gSetup.strC_S.str());
+    const bool modem = route == DxRoute::Modem;
+    int n = 0;
+    bool sharedFailed = false;
+    for (const DxListRow& row : w_.rows(1)) {
+        if (!row.selected || !ResendTakesPart(Cell(row, DxHistCol::Type), Cell(row, DxHistCol::TelNum), modem))
+            continue;
+        QString text;
+        const int16_t r = GetHistDxContent(row.id, text);
+        if (r == 0)
+            continue;
+        if (r == -2) {
+            Tell(QStringLiteral("网络故障,获取短信发送记录中短信内容失败!"), kHistTitle);
+            s.gDxNetErr = true;
+            w_.closeWindow();
+            return;
+        }
+        if (r != 1) {
+            sharedFailed = true;
+            break;
+        }
+        text = StripSignature(text, signature);
+        // A text of blanks alone is nothing to send.
+        if (TrimBlanks(text).isEmpty())
+            continue;
+        const QString computer = Cell(row, DxHistCol::Computer), type = Cell(row, DxHistCol::Type),
+                      birthType = Cell(row, DxHistCol::BirthType), title = Cell(row, DxHistCol::Title),
+                      tel = Cell(row, DxHistCol::Tel);
+        const int telNum = Cell(row, DxHistCol::TelNum).toInt();
+        if (modem) {
+            if (smsEngine().PutSjDxStack(-1, -1, computer, type, kNoDate, QString(), birthType, title, tel, text, -1))
+                ++n;
+            continue;
+        }
+        const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
+        if (route == DxRoute::Relay) {
+            if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, -1, -1, kNoDate,
+                                           QString(), QStringLiteral("0")) == 1)
+                ++n;
+        } else if (smsEngine().SendWlDx(computer, type, -1, -1, kNoDate, QString(), birthType, title, tel, telNum,
+                                        text, yy)) {
+            ++n;
+        }
+    }
+    w_.setPanel(ResendEndText(route, n, sharedFailed));
+    if (modem && !sharedFailed)
+        Refresh();
+}
+
+void DxHistCommands::DblClick(int tab)
+{
+    DxListRow row;
+    if (!w_.chosenRow(tab, row)) {
+        w_.setPanel(QStringLiteral("没有选择好短信记录,不能回复!"));
+        return;
+    }
+    const QString tel = Cell(row, tab == 1 ? DxHistCol::Tel : DxRcvCol::Tel);
+    if (!IsSingleMobile(tel)) {
+        w_.setPanel(tab == 1 ? QStringLiteral("移动电话不是单个手机号码,不好回复短信!")
+                             : QStringLiteral("移动电话不是单个有效的手机号码,不好回复!"));
+        return;
+    }
+    QString About, Nichen, Type, Sex, Chenhu, gdTel, Beizhu, strSr, strHr, Duanxin, Class, QQ_MSN, Company, Address,
+        SfzNo, strPic, No, NoType, jsNo;
+    int16_t intNums = 0;
+    int32_t Jifen = 0;
+    std::array<QString, 8> AboutFj, strSrFj;
+    const int16_t r = GetBirthByTel(tel, About, Nichen, Type, Sex, Chenhu, gdTel, Beizhu, strSr, strHr, intNums,
+                                    Duanxin, Class, QQ_MSN, Company, Address, SfzNo, strPic, No, NoType, Jifen, jsNo,
+                                    AboutFj, strSrFj);
+    const QString about = QStringLiteral("生日记录中移动电话为") + tel;
+    switch (r) {
+    case 1: {
+        BirthRec rec;
+        rec.About = About;
+        rec.Nichen = Nichen;
+        rec.Type = Type;
+        rec.Sex = Sex;
+        rec.Chenhu = Chenhu;
+        rec.Tel = tel;
+        rec.gdTel = gdTel;
+        rec.strSr = strSr;
+        rec.strHr = strHr;
+        rec.intNums = intNums;
+        rec.Duanxin = Duanxin;
+        rec.Class = Class;
+        rec.QQ_MSN = QQ_MSN;
+        rec.Company = Company;
+        rec.Address = Address;
+        rec.SfzNo = SfzNo;
+        rec.strPic = strPic;
+        rec.No = No;
+        rec.NoType = NoType;
+        rec.Jifen = Jifen;
+        rec.jsNo = jsNo;
+        for (size_t k = 0; k < 8; ++k) {
+            rec.AboutFj[k] = AboutFj[k];
+            rec.strSrFj[k] = strSrFj[k];
+        }
+        BirthEditRec& e = contactWindows().gBirthEdit();
+        contactServices().FillFromContact(e, rec, Beizhu);
+        e.Tel = tel;
+        e.ViewOnly = true;
+        e.OK = false;
+        e.Batch = false;
+        e.HistList = int16_t(tab);
+        e.HistId = int32_t(row.id);
+        w_.showContact(e);
+        e.HistList = 0;
+        e.HistId = 0;
+        return;
+    }
+    case 2:
+        w_.setPanel(about + (tab == 1 ? QStringLiteral("的生日记录不唯一,不能查看详情!") : QStringLiteral("的生日记录不唯一!")));
+        replyStep(tab, row);
+        return;
+    case 0:
+        w_.setPanel(about + (tab == 1 ? QStringLiteral("的生日记录不存在，不能查看详情!") : QStringLiteral("的生日记录不存在!")));
+        replyStep(tab, row);
+        return;
+    case -2:
+        w_.setPanel(QStringLiteral("网络故障,,提取生日记录信息失败!"));
+        return;
+    default:
+        w_.setPanel(QStringLiteral("生日数据库共享访问冲突,提取生日记录信息失败!"));
+        return;
+    }
+}
+
+void DxHistCommands::replyStep(int tab, const DxListRow& row)
+{
+    const Station& s = g();
+    if (tab == 1 && !(Channel() && (s.isMaster() || s.gOnLine))) {
+        w_.setPanel(QStringLiteral("没有设置好短信账号，不能回复短信!"));
+        return;
+    }
+    BirthEditRec& e = contactWindows().gBirthEdit();
+    e.Tel = Cell(row, tab == 1 ? DxHistCol::Tel : DxRcvCol::Tel);
+    e.About = Cell(row, tab == 1 ? DxHistCol::Title : DxRcvCol::Title);
+    e.Type = Cell(row, tab == 1 ? DxHistCol::BirthType : DxRcvCol::BirthType);
+    w_.showReply(e);
+}
+
+void DxHistCommands::TimerRefresh()
+{
+    if (!Query() || !Refresh())
+        return;
+    w_.stopNewSm();
+}
+
+int16_t DxHistCommands::Disp_SjDxStackFromMdb()
+{
+    const Station& s = g();
+    QList<DxQueueRow> rows;
+    const int16_t r = GetSjDxStackRows(rows);
+    const DxSetupRec& d = s.gDxSetup;
+    const DxCardCounts cards =
+        SjHaveLines(d.DxUserFlag.str(), d.DxUser.str(), d.DxUserCom.str(), s.isMaster(), d.intSjDayLim, Today(),
+                    [](int card, const QDate& day) { return smsEngine().GetSjDxHaveSend(card, day); });
+    w_.showQueue(rows, cards, SjHaveToolTip(s.isMaster()));
+    w_.setPanel(DxQueueResultText(r));
+    return r;
+}
+
+bool DxHistCommands::Refresh()
+{
+    if (Disp_SjDxStackFromMdb() != -2)
+        return true;
+    g().gDxNetErr = true;
+    Tell(DxQueueResultText(-2), QStringLiteral("短信发送记录"));
+    w_.closeWindow();
+    return false;
+}
+
+void DxHistCommands::DelAll()
+{
+    if (!Ask(QStringLiteral("确认清空所有手机短信发送队列吗?")))
+        return;
+    if (!smsEngine().DelAllSjDxStackFromMdb()) {
+        w_.setPanel(QStringLiteral("手机/短信猫短信发送队列清空失败!"));
+        return;
+    }
+    w_.clearQueueList();
+    w_.setPanel(QStringLiteral("手机/短信猫短信发送队列已成功清空!"));
+    Refresh();
+}

@@ -1,0 +1,601 @@
+// The SMS history window's commands on real files, through a recording window:
+// queries, delete and clear, the queue view, resend by every route and the
+// reply double-click.
+#include "sms_windows/dx_hist_commands.h"
+
+#include "contacts/contact_services.h"
+#include "core/station.h"
+#include "fake_dx_hist_port.h"
+#include "fakes/fake_services.h"
+#include "sms/engine.h"
+#include "support/station_pair.h"
+#include "support/test_contacts.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// The real engine with the three senders recorded and answered from a script.
+class SendRecorder : public SmsEngineImpl {
+public:
+    bool PutSjDxStack(int32_t, int32_t, const QString& computer, const QString& type, const QDate& start,
+                      const QString& time, const QString& birthType, const QString& title, const QString& tel,
+                      const QString& content, int32_t) override
+    {
+        EXPECT_EQ(start, QDate(2012, 1, 1));
+        EXPECT_TRUE(time.isEmpty());
+        calls << QStringList{QStringLiteral("queue"), computer, type, birthType, title, tel, content}.join(u'|');
+        return answer;
+    }
+    int AddCsJsdxToMdb(const QString& computer, const QString& type, const QString& birthType, const QString& title,
+                       const QString& tel, int telNum, const QString& content, const QString& yy, int32_t JsId,
+                       int32_t SrId, const QDate& start, const QString&, const QString& flag) override
+    {
+        EXPECT_EQ(JsId, -1);
+        EXPECT_EQ(SrId, -1);
+        EXPECT_EQ(start, QDate(2012, 1, 1));
+        EXPECT_EQ(flag, QStringLiteral("0"));
+        calls << QStringList{QStringLiteral("relay"), computer, type, birthType, title, tel, QString::number(telNum),
+                             content, yy}
+                     .join(u'|');
+        return answer ? 1 : -1;
+    }
+    bool SendWlDx(const QString& computer, const QString& type, int32_t, int32_t, const QDate&, const QString&,
+                  const QString& birthType, const QString& title, const QString& tel, int telNum,
+                  const QString& content, const QString& yy) override
+    {
+        calls << QStringList{QStringLiteral("gateway"), computer, type, birthType, title, tel, QString::number(telNum),
+                             content, yy}
+                     .join(u'|');
+        return answer;
+    }
+    QStringList calls;
+    bool answer = true;
+};
+
+class DxHistCommandsTest : public StationPairTest {
+protected:
+    void SetUp() override
+    {
+        StationPairTest::SetUp();
+        fakes().prompter.reset();
+        fakes().clock.set(QDateTime(QDate(2024, 5, 3), QTime(10, 0)));
+        SetSmsEngine(&engine);
+        on_.emplace(master);
+        channel(QStringLiteral("1"), QString());
+    }
+    void TearDown() override
+    {
+        SetSmsEngine(nullptr);
+        on_.reset();
+        StationPairTest::TearDown();
+    }
+    void channel(const QString& flag, const QString& ports, const QString& tail = QString())
+    {
+        for (Station* s : {&master, &slave}) {
+            s->gDxSetup.DxUserFlag = flag;
+            s->gDxSetup.DxUserCom = ports;
+            s->gDxSetup.DxUser = QStringLiteral("acc1 acc2");
+            s->gDxSetup.DxTail = tail;
+            s->gDxSetup.intSjDayLim = 60;
+        }
+    }
+    qint64 sent(const QString& type, const QString& tel, int telNum, const QString& content,
+                const QString& yy = QString(), const QString& computer = QStringLiteral("MASTER"),
+                const QString& when = QString(), const QString& status = QStringLiteral("发送成功"))
+    {
+        // Distinct times keep the query's order the order of insertion.
+        const QString at = when.isEmpty() ? QStringLiteral("2024-05-02 08:00:%1").arg(++made_, 2, 10, QLatin1Char('0')) : when;
+        ExecOn(masterPath,
+               QStringLiteral("insert into dxhistory (datSdDate, strComputer, strType, StartDate, Time, strBirthType,"
+                              " strTitle, strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate, strStatus,"
+                              " strFor) values (?,?,?,'2012-01-01','','客户','张三',?,?,?,1,'acc',?,?,'')"),
+               {at, computer, type, tel, telNum, content, yy, status});
+        return ValueOn(masterPath, QStringLiteral("select max(ID) from dxhistory")).toLongLong();
+    }
+    qint64 received(const QString& tel, const QString& when = QStringLiteral("2024-05-02 08:00:00"))
+    {
+        ExecOn(masterPath,
+               QStringLiteral("insert into DxRcvHist (datRcvDate, strBirthType, strTitle, strTel, strContent, strDxUser)"
+                              " values (?, '同事', '李四', ?, '收到', 'acc')"),
+               {when, tel});
+        return ValueOn(masterPath, QStringLiteral("select max(ID) from DxRcvHist")).toLongLong();
+    }
+    QList<qint64> ids(const QList<DxListRow>& rows)
+    {
+        QList<qint64> out;
+        for (const DxListRow& r : rows)
+            out << r.id;
+        return out;
+    }
+    int count(const char* table)
+    {
+        return ValueOn(masterPath, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt();
+    }
+
+    int made_ = 0;
+    SendRecorder engine;
+    FakeDxHistPort w;
+    DxHistCommands cmds{w};
+    std::optional<StationScope> on_;
+};
+
+TEST(DxHistEnableTest, RuleByTabRowsAndChannel)
+{
+    struct Case {
+        int tab;
+        bool rows, channel;
+        bool resend, reply, del;
+    } const cases[] = {
+        {1, false, true, false, false, false}, {1, true, true, true, true, true}, {1, true, false, false, false, true},
+        {2, false, true, false, false, false}, {2, true, true, false, true, true}, {2, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const DxHistEnabling e = DxHistEnable(c.tab, c.rows, c.channel);
+        EXPECT_EQ(e.resend, c.resend) << c.tab << c.rows << c.channel;
+        EXPECT_EQ(e.reply, c.reply) << c.tab << c.rows << c.channel;
+        EXPECT_EQ(e.del, c.del) << c.tab << c.rows << c.channel;
+    }
+}
+
+TEST_F(DxHistCommandsTest, OpeningWithEmptyHistoryLeavesEveryCommandOff)
+{
+    w.resendOn = w.replyOn = w.deleteOn = true;
+    EXPECT_TRUE(cmds.Load());
+    EXPECT_TRUE(w.hist.isEmpty());
+    EXPECT_EQ(w.dxNums, "0");
+    EXPECT_FALSE(w.resendOn);
+    EXPECT_FALSE(w.replyOn);
+    EXPECT_FALSE(w.deleteOn);
+    EXPECT_EQ(w.panels.first(), "查询短信发送历史记录成功!");
+    EXPECT_EQ(w.panel(), "获取手机短信发送堆栈成功!");
+    EXPECT_EQ(w.queueShows, 1);
+    EXPECT_FALSE(master.gDxNetErr);
+}
+
+TEST_F(DxHistCommandsTest, OpeningReadsEveryRowWhateverTheChoices)
+{
+    const qint64 a = sent("群发短信", "13900000001", 1, "甲");
+    const qint64 b = sent("生日短信", "13900000002", 1, "乙", {}, "OTHER", "2024-05-03 23:00:00");
+    w.chosen = {"2024-05-03", {}, 1, "群发短信", "发送失败"};  // ignored at opening
+    EXPECT_TRUE(cmds.Load());
+    EXPECT_EQ(ids(w.hist), (QList<qint64>{a, b}));
+    EXPECT_EQ(w.dxNums, "2");
+    EXPECT_TRUE(w.resendOn && w.replyOn && w.deleteOn);
+}
+
+TEST_F(DxHistCommandsTest, NetworkFailureWhileOpeningClosesLater)
+{
+    DbFault::arm(masterPath);
+    EXPECT_FALSE(cmds.Load());
+    DbFault::disarm();
+    EXPECT_TRUE(w.closedLater);
+    EXPECT_FALSE(w.closed);
+    EXPECT_TRUE(master.gDxNetErr);
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, "网络故障,查询短信发送历史记录失败!");
+    EXPECT_EQ(fakes().prompter.calls[0].title, "短信记录");
+    EXPECT_EQ(w.queueShows, 0);
+}
+
+TEST_F(DxHistCommandsTest, QueryAppliesTheChoicesOfTheSentTab)
+{
+    const qint64 mine = sent("群发短信", "13900000001", 1, "甲", {}, "MASTER");
+    const qint64 other = sent("群发短信", "13900000002", 1, "乙", {}, "SLAVE");
+    const qint64 failed = sent("生日短信", "13900000003", 1, "丙", {}, "MASTER", "2024-05-02 09:00:00", "发送失败");
+    const qint64 today = sent("群发短信", "13900000004", 1, "丁", {}, "MASTER", "2024-05-03 09:00:00");
+    struct Case {
+        DxHistChoice choice;
+        QList<qint64> ids;
+    } const cases[] = {
+        {{{}, {}, 0, "所有", "所有"}, {mine, other, failed, today}},
+        {{{}, {}, 1, "所有", "所有"}, {mine, failed, today}},
+        {{{}, {}, 0, "生日短信", "所有"}, {failed}},
+        {{{}, {}, 0, "所有", "发送成功"}, {mine, other, today}},
+        {{{}, "2024-05-03", 0, "所有", "所有"}, {mine, other, failed}},  // that day after 00:00 is out
+        {{"2024-05-03", {}, 0, "所有", "所有"}, {today}},
+    };
+    for (const Case& c : cases) {
+        w.chosen = c.choice;
+        EXPECT_TRUE(cmds.Query());
+        EXPECT_EQ(ids(w.hist), c.ids) << c.choice.type.toStdString() << c.choice.end.toStdString();
+        EXPECT_EQ(w.dxNums, QString::number(c.ids.size()));
+    }
+    EXPECT_EQ(w.newSmStops, 0);
+}
+
+TEST_F(DxHistCommandsTest, ReceivedTabStopsTheBlinkAndKeepsResendOff)
+{
+    const qint64 older = received("13900000001", "2024-05-01 08:00:00");
+    const qint64 newer = received("13900000002", "2024-05-02 08:00:00");
+    w.tabNo = 2;
+    w.chosen.type = "群发短信";  // filters do not apply to received SMS
+    EXPECT_TRUE(cmds.Query());
+    EXPECT_EQ(ids(w.rcv), (QList<qint64>{newer, older}));
+    EXPECT_EQ(w.panel(), "查询短信接收历史记录成功!");
+    EXPECT_EQ(w.newSmStops, 1);
+    EXPECT_FALSE(w.resendOn);
+    EXPECT_TRUE(w.replyOn);
+    EXPECT_TRUE(w.deleteOn);
+}
+
+TEST_F(DxHistCommandsTest, QueryNetworkFailureClosesAtOnce)
+{
+    DbFault::arm(masterPath);
+    w.tabNo = 2;
+    EXPECT_FALSE(cmds.Query());
+    DbFault::disarm();
+    EXPECT_TRUE(w.closed);
+    EXPECT_TRUE(master.gDxNetErr);
+    EXPECT_EQ(fakes().prompter.calls.at(0).text, "网络故障,查询短信接收历史记录失败!");
+}
+
+TEST_F(DxHistCommandsTest, DeleteSelectedAsksThenDeletesAndQueriesAgain)
+{
+    const qint64 a = sent("群发短信", "13900000001", 1, "甲");
+    const qint64 b = sent("群发短信", "13900000002", 1, "乙");
+    const qint64 c = sent("群发短信", "13900000003", 1, "丙");
+    const qint64 d = sent("群发短信", "13900000004", 1, "丁");
+    ASSERT_TRUE(cmds.Query());
+
+    cmds.DelSelected();  // nothing selected: nothing asked
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+
+    w.select(1, {0, 1, 3});
+    fakes().prompter.answers = {MsgNo};
+    cmds.DelSelected();
+    EXPECT_EQ(count("dxhistory"), 4);
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, "确认删除所选择的3条发送短信记录");
+    EXPECT_EQ(fakes().prompter.calls[0].title, "云雀生日提醒v5.2");
+    EXPECT_EQ(fakes().prompter.calls[0].defaultButton, MsgNo);
+
+    fakes().prompter.answers = {MsgYes};
+    cmds.DelSelected();
+    EXPECT_EQ(ids(w.hist), QList<qint64>{c});
+    EXPECT_TRUE(w.panels.contains("发送短信记录删除进行中，请稍候..."));
+    EXPECT_EQ(w.panel(), "查询短信发送历史记录成功!");
+    (void)a, (void)b, (void)d;
+
+    w.select(1, {0});
+    fakes().prompter.answers = {MsgYes};
+    cmds.DelSelected();
+    EXPECT_EQ(fakes().prompter.calls.last().text, "确认删除此条发送短信记录");
+    EXPECT_TRUE(w.hist.isEmpty());
+    EXPECT_FALSE(w.deleteOn);
+}
+
+TEST_F(DxHistCommandsTest, DeleteNetworkFailureTellsAndCloses)
+{
+    sent("群发短信", "13900000001", 1, "甲");
+    ASSERT_TRUE(cmds.Query());
+    w.select(1, {0});
+    fakes().prompter.answers = {MsgYes};
+    DbFault::arm(masterPath);
+    cmds.DelSelected();
+    DbFault::disarm();
+    EXPECT_EQ(w.panel(), "网络故障,发送短信记录删除失败!");
+    EXPECT_EQ(fakes().prompter.calls.last().title, "短信删除");
+    EXPECT_TRUE(master.gDxNetErr);
+    EXPECT_TRUE(w.closed);
+}
+
+TEST_F(DxHistCommandsTest, ClearEmptiesTheTableOfEveryStation)
+{
+    sent("群发短信", "13900000001", 1, "甲", {}, "SLAVE");
+    received("13900000001");
+    ASSERT_TRUE(cmds.Query());
+    ASSERT_TRUE(w.resendOn);
+
+    fakes().prompter.answers = {MsgNo};
+    cmds.DelHist();
+    EXPECT_EQ(fakes().prompter.calls.last().text, "确认清空短信发送记录吗?");
+    EXPECT_EQ(count("dxhistory"), 1);
+
+    fakes().prompter.answers = {MsgYes};
+    cmds.DelHist();
+    EXPECT_EQ(count("dxhistory"), 0);
+    EXPECT_EQ(count("DxRcvHist"), 1);
+    EXPECT_EQ(w.panel(), "成功清空短信发送记录!");
+    EXPECT_TRUE(w.hist.isEmpty());
+    EXPECT_FALSE(w.deleteOn);
+    EXPECT_EQ(w.dxNums, "0");
+    EXPECT_TRUE(w.resendOn);  // resend and reply keep their state
+}
+
+TEST_F(DxHistCommandsTest, ClearOnAnOnlineSlaveClearsTheMastersFile)
+{
+    on_.reset();
+    goOnline();
+    on_.emplace(slave);
+    received("13900000001");
+    w.tabNo = 2;
+    fakes().prompter.answers = {MsgYes};
+    cmds.DelHist();
+    EXPECT_EQ(count("DxRcvHist"), 0);
+    EXPECT_EQ(w.panel(), "成功清空短信接收记录!");
+}
+
+TEST_F(DxHistCommandsTest, ResendByEveryRoute)
+{
+    const QString signature = QStringLiteral("【云雀】");
+    struct Case {
+        const char* name;
+        bool slave;
+        QString ports;
+        QStringList calls;
+        QString end;
+    } const cases[] = {
+        {"modem",
+         false,
+         "/dev/ttyUSB0",
+         {"queue|SLAVE|群发短信|客户|张三|13900000001|你好", "queue|MASTER|积分短信|客户|张三|13900000003|积分"},
+         "2条历史记录短信已重新投放到手机短信发送队列"},
+        {"relay",
+         true,
+         "",
+         {"relay|SLAVE|群发短信|客户|张三|13900000001|1|你好|", "relay|MASTER|群发短信|客户|张三|13900000002,13900000009|2|两个|",
+          "relay|MASTER|积分短信|客户|张三|13900000003|1|积分|2024年05月04日09时00分"},
+         "3条历史记录短信已重新投放到主站通信缓冲区"},
+        {"gateway",
+         false,
+         "",
+         {"gateway|SLAVE|群发短信|客户|张三|13900000001|1|你好|", "gateway|MASTER|群发短信|客户|张三|13900000002,13900000009|2|两个|",
+          "gateway|MASTER|积分短信|客户|张三|13900000003|1|积分|2024年05月04日09时00分"},
+         "3条历史记录短信已进行了重发"},
+    };
+    sent("群发短信", "13900000001", 1, "你好" + signature, "2024/05/03 10:10:00", "SLAVE");  // soon: at once
+    sent("群发短信", "13900000002,13900000009", 2, signature + "两个");
+    sent("积分短信", "13900000003", 1, "积分", "2024/05/04 09:00:00");
+    sent("生日短信", "13900000004", 1, "不重发");
+    sent("储值短信", "13900000005", 1, signature);  // nothing left once the signature goes
+    sent("储值短信", "13900000006", 1, "未选");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel("1", c.ports, " 云雀 ");
+        on_.reset();
+        if (c.slave)
+            goOnline();
+        on_.emplace(c.slave ? slave : master);
+        engine.calls.clear();
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0, 1, 2, 3, 4});
+        fakes().prompter.answers = {MsgYes};
+        cmds.ReSend();
+        EXPECT_EQ(fakes().prompter.calls.last().text, "只能重发[群发短信]、[积分短信]、[储值短信],\r\n确认重发所选短信记录吗?");
+        EXPECT_EQ(engine.calls, c.calls);
+        EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
+        if (c.slave) {
+            on_.reset();
+            goOffline();
+            on_.emplace(master);
+        }
+    }
+}
+
+TEST_F(DxHistCommandsTest, ResendRefusedWithoutChannelOrOnTheReceivedTab)
+{
+    sent("群发短信", "13900000001", 1, "你好");
+    ASSERT_TRUE(cmds.Query());
+    w.select(1, {0});
+
+    fakes().prompter.answers = {MsgNo};
+    cmds.ReSend();
+    EXPECT_TRUE(engine.calls.isEmpty());
+
+    channel("0", {});
+    fakes().prompter.answers = {MsgYes};
+    cmds.ReSend();
+    EXPECT_EQ(w.panel(), "没有设置好短信帐号,不能重发!");
+
+    channel("1", {});
+    w.tabNo = 2;
+    w.panels.clear();
+    fakes().prompter.answers = {MsgYes};
+    cmds.ReSend();
+    EXPECT_TRUE(engine.calls.isEmpty());
+    EXPECT_TRUE(w.panels.isEmpty());
+}
+
+TEST_F(DxHistCommandsTest, ResendCountsOnlyWhatTheRouteTook)
+{
+    channel("1", "/dev/ttyUSB0");
+    sent("群发短信", "13900000001", 1, "一");
+    sent("群发短信", "13900000002", 1, "二");
+    ASSERT_TRUE(cmds.Query());
+    w.select(1, {0, 1});
+    engine.answer = false;
+    fakes().prompter.answers = {MsgYes};
+    cmds.ReSend();
+    EXPECT_EQ(engine.calls.size(), 2);
+    EXPECT_TRUE(w.panels.contains("0条历史记录短信已重新投放到手机短信发送队列"));
+    EXPECT_EQ(w.panel(), "获取手机短信发送堆栈成功!");  // the queue view refreshed
+}
+
+TEST_F(DxHistCommandsTest, ResendSkipsRowsGoneMeanwhileAndClosesOnNetworkFailure)
+{
+    const qint64 gone = sent("群发短信", "13900000001", 1, "一");
+    sent("群发短信", "13900000002", 1, "二");
+    ASSERT_TRUE(cmds.Query());
+    ExecOn(masterPath, QStringLiteral("delete from dxhistory where ID = ?"), {gone});
+    w.select(1, {0, 1});
+    fakes().prompter.answers = {MsgYes};
+    cmds.ReSend();
+    EXPECT_EQ(engine.calls.size(), 1);
+    EXPECT_EQ(w.panel(), "1条历史记录短信已进行了重发");
+
+    fakes().prompter.answers = {MsgYes};
+    DbFault::arm(masterPath);
+    cmds.ReSend();
+    DbFault::disarm();
+    EXPECT_EQ(fakes().prompter.calls.last().text, "网络故障,获取短信发送记录中短信内容失败!");
+    EXPECT_TRUE(master.gDxNetErr);
+    EXPECT_TRUE(w.closed);
+    EXPECT_EQ(engine.calls.size(), 1);
+}
+
+TEST_F(DxHistCommandsTest, DoubleClickOpensTheOneContactOrReplies)
+{
+    const qint64 one = AddContactOn(masterPath, TestContact(QStringLiteral("王五")).set("Tel", "13900000001"));
+    ASSERT_GT(one, 0);
+    AddContactOn(masterPath, TestContact(QStringLiteral("赵六")).set("Tel", "13900000002"));
+    AddContactOn(masterPath, TestContact(QStringLiteral("钱七")).set("Tel", "13900000002"));
+    const qint64 toOne = sent("群发短信", "13900000001", 1, "一");
+    sent("群发短信", "13900000002", 1, "二");
+    sent("群发短信", "13900000003", 1, "三");
+    sent("群发短信", "13900000001,13900000003", 2, "多");
+    ASSERT_TRUE(cmds.Query());
+
+    w.onContact = [](BirthEditRec& e) {
+        EXPECT_TRUE(e.ViewOnly);
+        EXPECT_FALSE(e.OK);
+        EXPECT_FALSE(e.Batch);
+        EXPECT_EQ(e.Tel, "13900000001");
+    };
+    struct Case {
+        QList<int> selected;
+        QString panel;
+        int contacts, replies;
+    } const cases[] = {
+        {{}, "没有选择好短信记录,不能回复!", 0, 0},
+        {{3}, "移动电话不是单个手机号码,不好回复短信!", 0, 0},
+        {{0}, "", 1, 0},
+        {{1}, "生日记录中移动电话为13900000002的生日记录不唯一,不能查看详情!", 0, 1},
+        {{2}, "生日记录中移动电话为13900000003的生日记录不存在，不能查看详情!", 0, 1},
+    };
+    for (const Case& c : cases) {
+        w.select(1, c.selected);
+        w.panels.clear();
+        w.contacts.clear();
+        w.replies.clear();
+        cmds.DblClick(1);
+        EXPECT_EQ(w.panels.isEmpty() ? QString() : w.panel(), c.panel);
+        EXPECT_EQ(w.contacts.size(), c.contacts) << c.panel.toStdString();
+        EXPECT_EQ(w.replies.size(), c.replies) << c.panel.toStdString();
+    }
+    w.select(1, {0});
+    cmds.DblClick(1);
+    ASSERT_EQ(w.contacts.size(), 1);
+    EXPECT_EQ(w.contacts[0].HistList, 1);
+    EXPECT_EQ(w.contacts[0].HistId, toOne);
+    EXPECT_EQ(contactWindows().gBirthEdit().HistList, 0);  // back to none once the editor closed
+    EXPECT_EQ(contactWindows().gBirthEdit().HistId, 0);
+
+    w.select(1, {2});
+    w.replies.clear();
+    cmds.DblClick(1);
+    ASSERT_EQ(w.replies.size(), 1);
+    EXPECT_EQ(w.replies[0].Tel, "13900000003");
+    EXPECT_EQ(w.replies[0].About, "张三");
+    EXPECT_EQ(w.replies[0].Type, "客户");
+}
+
+TEST_F(DxHistCommandsTest, ReplyNeedsAChannelOnlyFromTheSentList)
+{
+    sent("群发短信", "13900000003", 1, "三");
+    received("13900000003");
+    channel("0", {});
+    ASSERT_TRUE(cmds.Query());
+    w.tabNo = 2;
+    ASSERT_TRUE(cmds.Query());
+    w.select(1, {0});
+    w.select(2, {0});
+
+    cmds.DblClick(1);
+    EXPECT_EQ(w.panel(), "没有设置好短信账号，不能回复短信!");
+    EXPECT_TRUE(w.replies.isEmpty());
+
+    cmds.Reply();  // the received tab is selected
+    EXPECT_EQ(w.panel(), "生日记录中移动电话为13900000003的生日记录不存在!");
+    ASSERT_EQ(w.replies.size(), 1);
+    EXPECT_EQ(w.replies[0].About, "李四");
+    EXPECT_EQ(w.replies[0].Type, "同事");
+
+    ExecOn(masterPath, QStringLiteral("update DxRcvHist set strTel = '1390000000'"));
+    w.tabNo = 2;
+    ASSERT_TRUE(cmds.Query());
+    w.select(2, {0});
+    cmds.DblClick(2);
+    EXPECT_EQ(w.panel(), "移动电话不是单个有效的手机号码,不好回复!");
+}
+
+TEST_F(DxHistCommandsTest, ReplyFromAnOfflineSlavesSentListIsRefused)
+{
+    on_.reset();
+    goOnline();
+    on_.emplace(slave);
+    sent("群发短信", "13900000003", 1, "三");
+    ASSERT_TRUE(cmds.Query());
+    w.select(1, {0});
+    slave.gOnLine = false;  // the look-up still reaches the file through gCnWork
+    cmds.DblClick(1);
+    slave.gOnLine = true;
+    EXPECT_EQ(w.panel(), "没有设置好短信账号，不能回复短信!");
+    EXPECT_TRUE(w.replies.isEmpty());
+}
+
+TEST_F(DxHistCommandsTest, QueueViewWithCardCountsAndClearing)
+{
+    channel("1", "/dev/ttyUSB0 /dev/ttyUSB1");
+    ExecOn(masterPath, QStringLiteral("update SjDxHaveSend set datDay = '2024-05-03', lngNums = 12 where Id = 0"));
+    ExecOn(masterPath, QStringLiteral("update SjDxHaveSend set datDay = '2024-05-02', lngNums = 30 where Id = 1"));
+    for (const char* tel : {"13900000001", "13900000002"})
+        ExecOn(masterPath,
+               QStringLiteral("insert into SjDxStack (intSendFlag, BirthId, CzDxId, strComputer, datSendTime, strType,"
+                              " StartDate, Time, strBirthType, strTitle, strTel, strContent, CsId) values"
+                              " (0, -1, -1, 'MASTER', '2024-05-03 09:00:00', '群发短信', '2012-01-01', '', '客户', '张三',"
+                              " ?, '你好', -1)"),
+               {QLatin1String(tel)});
+    EXPECT_EQ(cmds.Disp_SjDxStackFromMdb(), 1);
+    EXPECT_EQ(w.queue.size(), 2);
+    EXPECT_EQ(w.cards.lines, (QStringList{"卡1(60):12", "卡2(60):0"}));
+    EXPECT_EQ(w.cards.total, 12);
+    EXPECT_EQ(w.cardTip, "卡号(每天限量):今天已发送短信量");
+
+    fakes().prompter.answers = {MsgNo};
+    cmds.DelAll();
+    EXPECT_EQ(count("SjDxStack"), 2);
+    EXPECT_EQ(fakes().prompter.calls.last().text, "确认清空所有手机短信发送队列吗?");
+
+    fakes().prompter.answers = {MsgYes};
+    cmds.DelAll();
+    EXPECT_EQ(count("SjDxStack"), 0);
+    EXPECT_TRUE(w.queue.isEmpty());
+    EXPECT_TRUE(w.panels.contains("手机/短信猫短信发送队列已成功清空!"));
+    EXPECT_EQ(w.panel(), "获取手机短信发送堆栈成功!");
+}
+
+TEST_F(DxHistCommandsTest, QueueFailuresByCommand)
+{
+    fakes().prompter.answers = {MsgYes};
+    DbFault::arm(masterPath);
+    cmds.DelAll();
+    EXPECT_EQ(w.panel(), "手机/短信猫短信发送队列清空失败!");
+    EXPECT_FALSE(w.closed);
+
+    EXPECT_FALSE(cmds.Refresh());
+    DbFault::disarm();
+    EXPECT_TRUE(master.gDxNetErr);
+    EXPECT_TRUE(w.closed);
+    EXPECT_EQ(fakes().prompter.calls.last().text, "网络故障,从站获取手机短信发送堆栈失败!");
+    EXPECT_EQ(fakes().prompter.calls.last().title, "短信发送记录");
+}
+
+TEST_F(DxHistCommandsTest, TimerRefreshesBothAndStopsTheBlink)
+{
+    sent("群发短信", "13900000001", 1, "一");
+    cmds.TimerRefresh();
+    EXPECT_EQ(w.hist.size(), 1);
+    EXPECT_EQ(w.queueShows, 1);
+    EXPECT_EQ(w.newSmStops, 1);
+
+    DbFault::arm(masterPath);
+    cmds.TimerRefresh();
+    DbFault::disarm();
+    EXPECT_TRUE(w.closed);
+    EXPECT_EQ(w.queueShows, 1);  // nothing further after the failure
+    EXPECT_EQ(w.newSmStops, 1);
+}
+
+}  // namespace
