@@ -55,8 +55,9 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
 
     Label(this, QStringLiteral("短信内容:"), 120, 1050, 1000, "Label1");
     Label(this, QStringLiteral("(字数:"), 1140, 1050, 700, "lblZfNums1");
-    lblZfNums_ = Label(this, QStringLiteral("0"), 1840, 1050, 600, "lblZfNums");
-    Label(this, QStringLiteral(")"), 2440, 1050, 200, "Label2");
+    lblZfNums_ = Label(this, QStringLiteral("0"), 1800, 1050, 420, "lblZfNums");
+    lblZfNums_->setAlignment(Qt::AlignCenter);
+    Label(this, QStringLiteral(")"), 2220, 1050, 200, "Label2");
     lblName1_ = Label(this, QStringLiteral("<a href=\"x\" style=\"color:#800080\">姓名</a>"), 5940, 1050, 660,
                       "lblName1");
     lblName1_->setToolTip(QStringLiteral("{姓名}"));
