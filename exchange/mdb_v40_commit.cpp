@@ -19,8 +19,6 @@ void say(const TextSink& s, const QString& t)
 
 QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
 
-const std::array<const char*, 11> kFestivalColumns{"intDw", "intZq", "intCy", "intJs", "intMq", "intFq",
-                                                   "intFl", "intEt", "intQx", "intQr", "intSd"};
 // Where old template slot i goes: 0..7 the birthday SMS of the tabs, 8 满月, 9 百天.
 int newSlot(int i) { return i < 8 ? i : i + 8; }
 
@@ -73,8 +71,8 @@ bool writeSettings(Db& db, const MdbV40Data& d)
     QVariantList v{s.intQipao, s.intQpInit, s.intQpTime, s.strQpTime.trimmed(), s.intFdInit, s.intFdTime,
                    s.strFdTime.trimmed(), s.intMusic, s.intMcInit, s.intMcTime, s.strMcTime.trimmed(),
                    s.strMcFile.trimmed()};
-    for (size_t i = 0; i < kFestivalColumns.size(); ++i) {
-        sets << QString::fromLatin1(kFestivalColumns[i]);
+    for (size_t i = 0; i < kMdbV40FestivalColumns.size(); ++i) {
+        sets << QString::fromLatin1(kMdbV40FestivalColumns[i]);
         v << s.festivals[i];
     }
     sets << "intNums" << "strInitType" << "intManyue";

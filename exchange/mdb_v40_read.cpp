@@ -5,10 +5,10 @@ const std::array<const char*, 11> kMdbV40Festivals{"端午节", "中秋节", "�
 const std::array<const char*, 8> kMdbV40ClassTables{"khClass", "tsClass", "dlsClass", "gysClass",
                                                     "jrClass", "txClass", "pyClass", "qtClass"};
 
-namespace {
+const std::array<const char*, 11> kMdbV40FestivalColumns{"intDw", "intZq", "intCy", "intJs", "intMq", "intFq",
+                                                         "intFl", "intEt", "intQx", "intQr", "intSd"};
 
-const std::array<const char*, 11> kFestivalColumns{"intDw", "intZq", "intCy", "intJs", "intMq", "intFq",
-                                                   "intFl", "intEt", "intQx", "intQr", "intSd"};
+namespace {
 
 // Reads the values of one row by column name. A missing column, a Null where
 // a value is needed or a number out of its type's range makes the row
@@ -160,8 +160,8 @@ bool GetMdbV40Setup(OldDatabase& db, MdbV40Setup& out)
     s.intMcTime = v.byte("intMcTime");
     s.strMcTime = v.text("strMcTime", true);
     s.strMcFile = v.text("strMcFile", true);
-    for (size_t i = 0; i < kFestivalColumns.size(); ++i)
-        s.festivals[i] = v.byte(kFestivalColumns[i]);
+    for (size_t i = 0; i < kMdbV40FestivalColumns.size(); ++i)
+        s.festivals[i] = v.byte(kMdbV40FestivalColumns[i]);
     s.intNums = v.byte("intNums");
     for (int i = 0; i < 10; ++i) {
         const auto name = [i](const char* stem) -> QByteArray { return QByteArray(stem) + QByteArray::number(i); };

@@ -38,8 +38,10 @@ struct MdbV40Setup {
     uint8_t intManyue = 0;
 };
 
-// The festival names of MdbV40Setup::festivals, in its order.
+// The festival names and columns of MdbV40Setup::festivals, in its order
+// (the columns have the same names in both versions).
 extern const std::array<const char*, 11> kMdbV40Festivals;
+extern const std::array<const char*, 11> kMdbV40FestivalColumns;
 // The eight old class tables, tab order.
 extern const std::array<const char*, 8> kMdbV40ClassTables;
 
