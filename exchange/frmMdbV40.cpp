@@ -1,5 +1,267 @@
 #include "frmMdbV40.h"
 
-void ShowMdbV40(QWidget*, const QString&, const std::function<void(const QString&)>&)
+#include "contacts/contact_host.h"
+#include "core/station.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
+#include "ui/skin.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kWidth = 12600;
+constexpr int kHeight = 8880;
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kMarkRole = Qt::UserRole + 1;
+
+QStringList recordHeaders()
 {
+    QStringList h{"姓名",   "类别",     "部门/类型", "移动电话", "其他电话", "公/农历生日", "生日提醒方式",
+                  "公/农历婚日", "婚日提醒方式", "卡号", "卡型", "积分/金额", "积分/储值记录", "介绍卡号",
+                  "提醒天数", "短信祝福", "性别", "昵称", "称谓", "QQ/MSN", "公司名称", "地址", "身份证号", "照片",
+                  "备注"};
+    for (int k = 1; k <= 8; ++k)
+        h << QStringLiteral("附加提醒%1名称").arg(k) << QStringLiteral("附加提醒%1公/农历日期").arg(k)
+          << QStringLiteral("附加提醒%1提醒方式").arg(k);
+    h << QStringLiteral("回访日期");
+    return h;
 }
+
+QColor markColour(int mark)
+{
+    const auto c = DupMarkColour(mark);
+    return c ? QColor((*c)[0], (*c)[1], (*c)[2]) : SkinColor(2);
+}
+
+// One line of the legend: parts in threes (text, colour word, text), each
+// colour word drawn in the colour of the rows it explains.
+QLabel* legendLine(QWidget* parent, const char* name, const QStringList& parts, const QList<int>& marks, int y)
+{
+    QString text;
+    for (int i = 0; i < marks.size(); ++i)
+        text += parts[3 * i].toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">").arg(markColour(marks[i]).name()) +
+                parts[3 * i + 1].toHtmlEscaped() + QStringLiteral("</span>") + parts[3 * i + 2].toHtmlEscaped();
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::RichText);
+    l->setText(text);
+    l->setGeometry(tw(120), tw(y), tw(kWidth - 240), tw(270));
+    return l;
+}
+
+// The main window's lists and timers, when it is there.
+class MainLink : public DuplicateProbes, public MdbV40Main {
+public:
+    MainLink() : main_(forms().find(QStringLiteral("frmGet"))), host_(dynamic_cast<ContactHost*>(main_.data())) {}
+    int MyNoHave(const QString& no) override { return host_ ? host_->MyNoHave(no) : -1; }
+    int MyTelHave(const QString& tel) override { return host_ ? host_->MyTelHave(tel) : -1; }
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override
+    {
+        return host_ && host_->MyAboutHave(type, name, cls);
+    }
+    void redisplay() override
+    {
+        if (!host_)
+            return;
+        host_->MyDisplayBirth();
+        host_->TabStrip1_Click();
+    }
+    void setTimer(const QString& name, bool on) override
+    {
+        if (QTimer* t = main_ ? main_->findChild<QTimer*>(name) : nullptr)
+            on ? t->start() : t->stop();
+    }
+
+private:
+    QPointer<QWidget> main_;
+    ContactHost* host_;
+};
+
+}  // namespace
+
+void ShowMdbV40(QWidget* owner, const QString& path, const std::function<void(const QString&)>& setPanel)
+{
+    FrmMdbV40 w(path, setPanel, owner);
+    RunInside(&w);
+}
+
+FrmMdbV40::FrmMdbV40(const QString& path, const std::function<void(const QString&)>& setPanel, QWidget* owner)
+    : QDialog(owner), path_(path), setPanel_(setPanel)
+{
+    setObjectName(QStringLiteral("frmMdbV40"));
+    setWindowTitle(MdbV40Import::Caption(path));
+    buildControls();
+    ApplySkin(this);
+    MainLink main;
+    import_.load(path, main, [this](const QString& t) { panel_->setText(t); },
+                 [this](int n) { lblInAllNums_->setText(QString::number(n)); });
+    fillLists();
+    DispFiNums();
+}
+
+void FrmMdbV40::buildControls()
+{
+    setFixedSize(tw(kWidth), tw(kHeight));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    auto label = [this](const QString& text, int x, int y, int w, const char* name = nullptr) {
+        auto* l = new QLabel(text, this);
+        if (name)
+            l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(tw(x), tw(y), tw(w), tw(270));
+        return l;
+    };
+    label(QStringLiteral("配置信息"), 120, 90, 2000);
+    ListView1_ = new QTreeWidget(this);
+    ListView1_->setObjectName(QStringLiteral("ListView1"));
+    ListView1_->setGeometry(tw(120), tw(390), tw(kWidth - 240), tw(2100));
+    ListView1_->setRootIsDecorated(false);
+    ListView1_->setHeaderLabels({QStringLiteral("配置项目"), QStringLiteral("配置内容")});
+    ListView1_->setColumnWidth(0, tw(3600));
+
+    label(QStringLiteral("生日记录"), 120, 2610, 1000);
+    label(QStringLiteral("(生日记录共"), 1150, 2610, 1150);
+    lblInAllNums_ = label(QStringLiteral("0"), 2300, 2610, 700, "lblInAllNums");
+    lblInAllNums_->setAlignment(Qt::AlignCenter);
+    label(QStringLiteral(",选中"), 3000, 2610, 560);
+    lblInValidNums_ = label(QStringLiteral("0"), 3560, 2610, 700, "lblInValidNums");
+    lblInValidNums_->setAlignment(Qt::AlignCenter);
+    label(QStringLiteral("导入)"), 4260, 2610, 800);
+    for (int i = 0; i < 2; ++i) {
+        const QString caption = i == 0 ? QStringLiteral("全部选择") : QStringLiteral("全部不选");
+        QLabel* sel = label(QStringLiteral("<a href=\"#\">%1</a>").arg(caption), kWidth - 2640 + 1200 * i, 2610, 1080);
+        sel->setObjectName(QStringLiteral("lblSel_%1").arg(i));
+        sel->setTextFormat(Qt::RichText);
+        sel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(sel, &QLabel::linkActivated, this, [this, i] { lblSel_Click(i); });
+    }
+
+    ListView2_ = new QTreeWidget(this);
+    ListView2_->setObjectName(QStringLiteral("ListView2"));
+    ListView2_->setGeometry(tw(120), tw(2910), tw(kWidth - 240), tw(3300));
+    ListView2_->setRootIsDecorated(false);
+    ListView2_->setToolTip(QStringLiteral("点击标题栏按相应标题排序"));
+    ListView2_->setHeaderLabels(recordHeaders());
+    ListView2_->header()->setSectionsClickable(true);
+    ListView2_->header()->setSortIndicatorShown(false);
+    connect(ListView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) { SetSortIconMdbV40(c); });
+    connect(ListView2_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (!filling_ && column == 0)
+            DispFiNums();
+    });
+
+    const int y = 6300;
+    legendLine(this, "lblNote_0",
+               {QStringLiteral("注:1.姓名为"), QStringLiteral("红色"),
+                QStringLiteral("说明和数据库中或导入记录相互间相同生日类别和部门/类型下姓名有重复,如果您确认需要导入,请自行选择;")},
+               {kDupName}, y);
+    legendLine(this, "lblNote_1",
+               {QStringLiteral("2.姓名为"), QStringLiteral("绿色"),
+                QStringLiteral("说明和数据库中或导入记录相互间移动电话有重复,如果您确认需要导入,请自行选择,软件将忽略移动电话;")},
+               {kDupMobile}, y + 285);
+    legendLine(this, "lblNote_2",
+               {QStringLiteral("3.姓名为"), QStringLiteral("蓝色"),
+                QStringLiteral("说明和数据库中或导入记录相互间卡号有重复,如果您确认需要导入,请自行选择,软件将忽略卡号和积分;")},
+               {kDupCard}, y + 570);
+    legendLine(this, "lblNote_3",
+               {QStringLiteral("4.姓名为"), QStringLiteral("黄色"), QStringLiteral("说明情况1和2同时存在;  "),
+                QStringLiteral("5.姓名为"), QStringLiteral("品红色"), QStringLiteral("说明情况1和3同时存在;")},
+               {kDupName | kDupMobile, kDupName | kDupCard}, y + 855);
+    legendLine(this, "lblNote_4",
+               {QStringLiteral("6.姓名为"), QStringLiteral("青色"), QStringLiteral("说明情况2和3同时存在;  "),
+                QStringLiteral("7.姓名为"), QStringLiteral("灰色"), QStringLiteral("说明情况1、2、3同时存在;")},
+               {kDupMobile | kDupCard, kDupName | kDupMobile | kDupCard}, y + 1140);
+
+    cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), kWidth - 2760, 7800);
+    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), kWidth - 1440, 7800);
+    cmdOK_->setDefault(true);
+    cmdOK_->setEnabled(false);
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(no, &QPushButton::clicked, this, &QDialog::reject);
+    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+}
+
+void FrmMdbV40::fillLists()
+{
+    filling_ = true;
+    for (const auto& [item, content] : import_.settingRows)
+        new QTreeWidgetItem(ListView1_, {item, content});
+    for (const PreviewRow& r : import_.listed.rows) {
+        auto* it = new QTreeWidgetItem(ListView2_, r.columns);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
+        it->setData(0, kKeyRole, r.key);
+        it->setData(0, kMarkRole, r.mark);
+        it->setForeground(0, markColour(r.mark));
+    }
+    ListView2_->scrollToTop();
+    filling_ = false;
+}
+
+void FrmMdbV40::DispFiNums()
+{
+    const int all = ListView2_->topLevelItemCount();
+    int ticked = 0;
+    for (int i = 0; i < all; ++i)
+        ticked += ListView2_->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    lblInAllNums_->setText(QString::number(all));
+    lblInValidNums_->setText(QString::number(ticked));
+    cmdOK_->setEnabled(import_.okEnabled(ticked));
+}
+
+void FrmMdbV40::lblSel_Click(int index)
+{
+    filling_ = true;
+    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i)
+        ListView2_->topLevelItem(i)->setCheckState(0, index == 0 ? Qt::Checked : Qt::Unchecked);
+    filling_ = false;
+    DispFiNums();
+}
+
+void FrmMdbV40::SetSortIconMdbV40(int column)
+{
+    ListView2_->sortItems(column, Qt::AscendingOrder);
+    ListView2_->header()->setSortIndicatorShown(true);
+    ListView2_->header()->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+std::vector<PreviewRow> FrmMdbV40::rowsInListOrder() const
+{
+    std::vector<PreviewRow> rows;
+    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = ListView2_->topLevelItem(i);
+        PreviewRow r;
+        r.key = it->data(0, kKeyRole).toString();
+        r.mark = it->data(0, kMarkRole).toInt();
+        r.ticked = it->checkState(0) == Qt::Checked;
+        for (int c = 0; c < it->columnCount(); ++c)
+            r.columns << it->text(c);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void FrmMdbV40::cmdOK_Click()
+{
+    MainLink main;
+    MdbV40Commit c;
+    c.path = path_;
+    c.caption = windowTitle();
+    c.data = &import_.data;
+    c.beizhu = &import_.listed.beizhu;
+    c.here = [this](const QString& t) { panel_->setText(t); };
+    c.caller = setPanel_;
+    c.main = &main;
+    if (CommitMdbV40(c, rowsInListOrder()) == MdbV40Outcome::Done)
+        accept();
+}
+
+QString FrmMdbV40::status() const { return panel_->text(); }

@@ -2,6 +2,7 @@
 // The program's contact with the operating system, devices, the clock and modal
 // boxes. Each is an interface with a real implementation (real_services.cpp)
 // and a fake in tests/fakes; nothing else in the program calls these APIs.
+#include "old_database.h"
 #include "sms_gateway.h"
 
 #include <QByteArray>
@@ -200,6 +201,7 @@ struct Services {
     SerialPorts* serial = nullptr;
     EUCPComm* gateway = nullptr;  // nullptr: every call answers 0
     Excel* excel = nullptr;
+    OldDatabases* oldDb = nullptr;  // nullptr: no old database opens
 };
 
 Services& svc();

@@ -140,6 +140,7 @@ Fakes& InstallFakes()
     s.serial = &gFakes->serial;
     s.gateway = &gFakes->gateway;
     s.excel = &gFakes->excel;
+    s.oldDb = &gFakes->oldDb;
     return *gFakes;
 }
 

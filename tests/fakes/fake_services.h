@@ -2,6 +2,7 @@
 // Fakes of every platform service, installed by the shared test main. Each one
 // records what the program asked of it and answers from a script.
 #include "fakes/fake_gateway.h"
+#include "fakes/fake_old_database.h"
 #include "platform/services.h"
 
 #include <QList>
@@ -238,6 +239,7 @@ struct Fakes {
     FakeSerialPorts serial;
     ScriptedGateway gateway;
     FakeExcel excel;
+    FakeOldDatabases oldDb;
 };
 
 // Installs a fresh set of fakes into svc() and returns it.

@@ -1,0 +1,145 @@
+#include "mdb_v40_birth.h"
+
+#include "core/date_text.h"
+#include "platform/ansi_codec.h"
+#include "platform/db.h"
+
+#include <algorithm>
+
+namespace {
+
+QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
+
+int findIn(const std::vector<PreviewRow>& rows, int column, const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return 0;
+    for (const PreviewRow& r : rows)
+        if (cell(r, column) == v)
+            return -1;
+    return 0;
+}
+
+// Old Jet order of a text column: Null first, then the texts without regard
+// to case, Chinese by its code page's bytes.
+bool typeBefore(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (!a || !b)
+        return !a && b;
+    return ToAnsi(a->toLower()) < ToAnsi(b->toLower());
+}
+
+constexpr const char* kColumns[] = {"About", "No",      "Type",   "Class",  "Tel",     "Beizhu",  "strGl",  "blnIsGl",
+                                    "strNL", "intNums", "Duanxin", "Sex", "QQ_MSN", "Company", "Address"};
+
+}  // namespace
+
+int MdbV40Rows::MyMdbV40AboutHave(const QString& type, const QString& name, const QString& cls) const
+{
+    for (const PreviewRow& r : rows)
+        if (cell(r, 0) == name.trimmed() && cell(r, 1) == type.trimmed() && cell(r, 2) == cls.trimmed())
+            return -1;
+    return 0;
+}
+
+int MdbV40Rows::MyMdbV40NoHave(const QString& no) const { return findIn(rows, 9, no); }
+
+int MdbV40Rows::MyMdbV40TelHave(const QString& tel) const { return findIn(rows, 3, tel); }
+
+QString MdbV40BirthdayText(const QString& strGl, const QString& blnIsGl, const QString& strNL)
+{
+    if (strGl.trimmed().isEmpty())
+        return {};
+    if (blnIsGl.trimmed() == QStringLiteral("按公历提醒")) {
+        const QString t = strGl.trimmed().mid(2).trimmed();
+        QDate d = GlTextToDate(t);
+        if (!d.isValid())
+            d = DbParseDate(t);
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    DateTextParts p;
+    if (!ReadDateText(strNL, p))
+        return {};
+    const QChar sep = QLatin1Char('-');
+    return QString::number(p.year).rightJustified(4, QLatin1Char('0')) + sep + (p.leap ? QStringLiteral("闰") : QString()) +
+           QString::number(p.month).rightJustified(2, QLatin1Char('0')) + sep +
+           QString::number(p.day).rightJustified(2, QLatin1Char('0'));
+}
+
+bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& out, const TextSink& status,
+                           const std::function<void(int)>& count)
+{
+    const auto stop = [&](const char* text) {
+        if (status)
+            status(QString::fromUtf8(text));
+        return false;
+    };
+    OldTable t;
+    if (!old.readTable(QStringLiteral("birthday"), t))
+        return stop("提取源v4.x数据库(natus4.mdb)中生日记录出错!");
+    std::array<int, std::size(kColumns)> at{};
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        if ((at[i] = t.column(QString::fromLatin1(kColumns[i]))) < 0)
+            return stop("提取源v4.x数据库(natus4.mdb)中生日记录出错!");
+    const int typeAt = at[2];
+    std::stable_sort(t.rows.begin(), t.rows.end(),
+                     [typeAt](const auto& a, const auto& b) { return typeBefore(a.value(typeAt), b.value(typeAt)); });
+    if (count)
+        count(int(t.rows.size()));
+    out.beizhu.assign(size_t(t.rows.size()), QString());
+
+    for (int j = 0; j < t.rows.size(); ++j) {
+        // A Null of the old contact reads as an empty text.
+        const auto value = [&](int i) { return t.rows[j].value(at[size_t(i)]).value_or(QString()).trimmed(); };
+        const QString About = value(0), No = value(1), Type = value(2), Class = value(3), Tel = value(4);
+        PreviewRow row;
+        row.key = QStringLiteral("R") + QString::number(j);
+        row.columns = QStringList(50, QString());
+        row.columns[0] = About;
+        row.ticked = false;
+        int mark = kDupNone;
+
+        const int noHeld = No.isEmpty() ? -1 : db.MyNoHave(No);
+        if (noHeld == 0) {
+            out.rows.push_back(row);
+            return stop("提取源v4.x数据库(natus4.mdb)生日记录过程中,判定和现有数据库中卡号是否重复时出错!");
+        }
+        if (noHeld == 1 || out.MyMdbV40NoHave(No) == -1)
+            mark |= kDupCard;
+        if (db.MyAboutHave(Type, About, Class) || out.MyMdbV40AboutHave(Type, About, Class) == -1)
+            mark |= kDupName;
+        const int telHeld = Tel.isEmpty() ? -1 : db.MyTelHave(Tel);
+        if (telHeld == 0) {
+            out.rows.push_back(row);
+            return stop("提取源v4.x数据库(natus4.mdb)生日记录过程中,判定和现有数据库中移动电话是否重复时出错!");
+        }
+        if (telHeld == 1 || out.MyMdbV40TelHave(Tel) == -1)
+            mark |= kDupMobile;
+        row.mark = mark;
+        row.ticked = mark == kDupNone;
+
+        QStringList& c = row.columns;
+        c[1] = Type;
+        c[2] = Class;
+        c[3] = Tel;
+        c[14] = value(9);
+        c[15] = value(10);
+        c[16] = value(11);
+        c[19] = value(12);
+        c[20] = value(13);
+        c[21] = value(14);
+        c[9] = No;
+        c[10] = No.isEmpty() ? QString() : QStringLiteral("积分卡");
+        c[11] = QStringLiteral("0");
+        const QString beizhu = value(5);
+        c[24] = beizhu.size() > 100 ? beizhu.left(97) + QStringLiteral(">>>") : beizhu;
+        out.beizhu[size_t(j)] = beizhu;
+        if (!value(6).isEmpty()) {
+            c[5] = MdbV40BirthdayText(value(6), value(7), t.rows[j].value(at[8]).value_or(QString()));
+            c[6] = value(7);
+        }
+        out.rows.push_back(std::move(row));
+    }
+    return true;
+}

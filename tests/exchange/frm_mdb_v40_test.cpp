@@ -1,0 +1,192 @@
+#include "exchange/frmMdbV40.h"
+
+#include "contacts/contact_services_impl.h"
+#include "core/station.h"
+#include "exchange/old_db_fixture.h"
+#include "fakes/fake_services.h"
+#include "support/test_db.h"
+#include "ui/forms.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window as far as the import uses it: its name probe, its redraw and
+// its two gateway timers.
+class FakeMainWindow : public QWidget, public ContactHost {
+public:
+    FakeMainWindow()
+    {
+        setObjectName(QStringLiteral("frmGet"));
+        for (const char* n : {"tmrSjDxStack", "tmrCS_sjdx"}) {
+            auto* t = new QTimer(this);
+            t->setObjectName(QString::fromLatin1(n));
+            t->setInterval(100000);
+        }
+        timer("tmrSjDxStack")->start();
+    }
+    QTimer* timer(const char* n) { return findChild<QTimer*>(QString::fromLatin1(n)); }
+    QWidget* hostWindow() override { return this; }
+    QString tabCaption() const override { return {}; }
+    QList<ContactRow> selectedRows() const override { return {}; }
+    bool currentRow(ContactRow&) const override { return false; }
+    QString editCaption() const override { return {}; }
+    void setStatus(const QString&) override {}
+    void MyDisplayBirth() override { calls << "MyDisplayBirth"; }
+    void SelAfterNetAddEdit(int, const QStringList&) override {}
+    void TabStrip1_Click() override { calls << QStringLiteral("TabStrip1_Click%1").arg(g().gTabNoFocus); }
+    void ProcOffLine() override {}
+    void Timer1_Timer() override {}
+    void ProcTelSelect() override {}
+    void focusList() override {}
+    int MyTelHave(const QString&) override { return -1; }
+    int MyNoHave(const QString&) override { return -1; }
+    bool MyAboutHave(const QString&, const QString& name, const QString&) override { return name == names; }
+    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
+                                        const QStringList&) override
+    {
+        return {};
+    }
+    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
+                                         const QStringList&, bool&) override
+    {
+        return {};
+    }
+    QStringList calls;
+    QString names = QStringLiteral("在库");
+};
+
+class FrmMdbV40Test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = folder.newDb();
+        ASSERT_NO_FATAL_FAILURE(OpenStation(g(), db));
+        SetContactServices(&contacts);
+        FillOldDb(fakes().oldDb);
+        OldContact a, b, c;
+        a.About = QStringLiteral("甲");
+        b.About = QStringLiteral("在库");
+        c.About = QStringLiteral("丙");
+        SetOldContacts(fakes().oldDb, {a, b, c});
+        main = new FakeMainWindow;
+        forms().load(QStringLiteral("frmGet"), [this] { return main; });
+    }
+    void TearDown() override
+    {
+        forms().unload(QStringLiteral("frmGet"));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetContactServices(nullptr);
+    }
+    template <class T>
+    static T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+    static QString text(QWidget* w, const char* label) { return child<QLabel>(w, label)->text(); }
+
+    TestFolder folder;
+    QString db;
+    RealContactServices contacts;
+    FakeMainWindow* main = nullptr;
+    QStringList panel;
+    std::function<void(const QString&)> setPanel = [this](const QString& t) { panel << t; };
+    const QString path = QStringLiteral("/data/natus4.mdb");
+};
+
+}  // namespace
+
+TEST_F(FrmMdbV40Test, LoadingFillsBothListsWithMarksAndCounts)
+{
+    FrmMdbV40 w(path, setPanel);
+    EXPECT_EQ(w.windowTitle(), "从v4.x数据库(" + path + QStringLiteral(")读取配置信息和生日记录"));
+    auto* settings = child<QTreeWidget>(&w, "ListView1");
+    auto* records = child<QTreeWidget>(&w, "ListView2");
+    EXPECT_EQ(settings->topLevelItem(0)->text(0), QStringLiteral("生日类别"));
+    EXPECT_EQ(records->columnCount(), 50);
+    EXPECT_EQ(records->headerItem()->text(49), QStringLiteral("回访日期"));
+    ASSERT_EQ(records->topLevelItemCount(), 3);
+    QTreeWidgetItem* known = records->topLevelItem(1);
+    EXPECT_EQ(known->text(0), QStringLiteral("在库"));
+    EXPECT_EQ(known->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(known->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_EQ(text(&w, "lblInAllNums"), "3");
+    EXPECT_EQ(text(&w, "lblInValidNums"), "2");
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdOK")->isEnabled());
+
+    // Ticking goes through the counters.
+    known->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(text(&w, "lblInValidNums"), "3");
+    w.lblSel_Click(1);
+    EXPECT_EQ(text(&w, "lblInValidNums"), "0");
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdOK")->isEnabled());  // the categories alone
+    w.lblSel_Click(0);
+    EXPECT_EQ(text(&w, "lblInValidNums"), "3");
+
+    // A title click sorts by that column, always the same way.
+    records->header()->sectionClicked(0);
+    records->header()->sectionClicked(0);
+    EXPECT_EQ(records->topLevelItem(0)->text(0), QStringLiteral("丙"));
+    EXPECT_EQ(records->topLevelItem(2)->text(0), QStringLiteral("甲"));
+    EXPECT_TRUE(records->header()->isSortIndicatorShown());
+}
+
+TEST_F(FrmMdbV40Test, WithoutCategoriesOkNeedsATickedRow)
+{
+    fakes().oldDb.state->unreadable.insert("tabtype");
+    FrmMdbV40 w(path, setPanel);
+    EXPECT_EQ(child<QTreeWidget>(&w, "ListView1")->topLevelItemCount(), 0);
+    EXPECT_EQ(w.status(), "读取v4.x数据库(" + path + QStringLiteral(")中生日类别等设置信息失败，只能导入生日记录!"));
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdOK")->isEnabled());
+    w.lblSel_Click(1);
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdOK")->isEnabled());
+}
+
+TEST_F(FrmMdbV40Test, AFileThatDoesNotOpenLeavesOnlyCancel)
+{
+    fakes().oldDb.state->opens = false;
+    FrmMdbV40 w(path, setPanel);
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdOK")->isEnabled());
+    EXPECT_EQ(child<QTreeWidget>(&w, "ListView2")->topLevelItemCount(), 0);
+    EXPECT_EQ(w.status(),
+              "访问v4.x数据库(" + path + QStringLiteral(")出错，建议您从v4.x导出的制表符分割的文本文件导入生日记录!"));
+}
+
+TEST_F(FrmMdbV40Test, OkImportsInListOrderAndTellsTheMainWindow)
+{
+    fakes().dialogs.scripts[QStringLiteral("frmMdbV40")] = [](QDialog* d) {
+        auto* w = static_cast<FrmMdbV40*>(d);
+        child<QTreeWidget>(w, "ListView2")->header()->sectionClicked(0);
+        child<QPushButton>(w, "cmdOK")->click();
+        return d->result();
+    };
+    ShowMdbV40(nullptr, path, setPanel);
+    EXPECT_EQ(fakes().dialogs.shown, QStringList{QStringLiteral("frmMdbV40")});
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_EQ(panel.last(), "从v4.x数据库(" + path + QStringLiteral(")成功导入生日类别和配置信息以及2条生日记录!"));
+    EXPECT_EQ(ValueOn(db, "SELECT group_concat(About) FROM (SELECT About FROM birthday ORDER BY ID)").toString(),
+              QStringLiteral("丙,甲"));
+    EXPECT_EQ(main->calls, QStringList({"MyDisplayBirth", "TabStrip1_Click1"}));
+    EXPECT_FALSE(main->timer("tmrSjDxStack")->isActive());
+    EXPECT_TRUE(main->timer("tmrCS_sjdx")->isActive());
+    EXPECT_FALSE(fakes().oldDb.state->isOpen);
+}
+
+TEST_F(FrmMdbV40Test, CancelWritesNothing)
+{
+    fakes().dialogs.scripts[QStringLiteral("frmMdbV40")] = [](QDialog* d) {
+        child<QPushButton>(d, "cmdNo")->click();
+        return d->result();
+    };
+    ShowMdbV40(nullptr, path, setPanel);
+    EXPECT_TRUE(panel.isEmpty());
+    EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM birthday").toInt(), 0);
+    EXPECT_EQ(ValueOn(db, "SELECT Type FROM TabType WHERE ID=1").toString(), QStringLiteral("客户"));
+    EXPECT_FALSE(fakes().oldDb.state->isOpen);
+}
