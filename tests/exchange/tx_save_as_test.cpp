@@ -115,6 +115,13 @@ TEST_F(TxSaveAsTest, TicksChooseTheRowsAndColumns)
     EXPECT_EQ(readLines(txt).size(), 1) << "the title line only";
     EXPECT_EQ(texts.last(), QStringLiteral("0条提醒成功导出到") + txt);
 
+    // Every row of the list counts, however many.
+    QList<QStringList> many;
+    for (int i = 0; i < 1000; ++i)
+        many << dayRow(QStringLiteral("宝宝%1百天").arg(i));
+    ASSERT_TRUE(ExportTxRows(many, c, kHeader.left(13), txt, sink));
+    EXPECT_EQ(readLines(txt).size(), 1001);
+
     for (const QString& bad : {folder.path(QStringLiteral("无此目录/a.txt")), db}) {
         EXPECT_FALSE(ExportTxRows(rows, c, kHeader.left(13), bad, sink));
         EXPECT_EQ(texts.last(), QStringLiteral("提醒导出到") + bad + QStringLiteral("失败!"));
