@@ -7,7 +7,9 @@
 #include "core/seam.h"
 #include "core/text_sink.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class QWidget;
@@ -32,8 +34,9 @@ public:
     virtual void setFileOutPanel(const QString& text) = 0;
     // frmQuery (this year's reminders by month), modal.
     virtual void showQuery(QWidget* owner) = 0;
-    // frmTxSaveAs (reminder-list export), modal; title is the day list's title.
-    virtual void showTxSaveAs(QWidget* owner, const QString& title) = 0;
+    // frmTxSaveAs (reminder-list export), modal; title is the day list's
+    // header text, rows its rows (each the row's text, then its 31 cells).
+    virtual void showTxSaveAs(QWidget* owner, const QString& title, const QList<QStringList>& rows) = 0;
 };
 
 class NullExchangeServices : public ExchangeServices {
@@ -53,7 +56,7 @@ public:
     void RefreshFileOutType() override {}
     void setFileOutPanel(const QString&) override {}
     void showQuery(QWidget*) override {}
-    void showTxSaveAs(QWidget*, const QString&) override {}
+    void showTxSaveAs(QWidget*, const QString&, const QList<QStringList>&) override {}
 };
 
 inline ExchangeServices& exchangeServices() { return Seam<ExchangeServices, NullExchangeServices>::get(); }

@@ -15,5 +15,5 @@ public:
 
     void showQuery(QWidget* owner) override;
 
-    void showTxSaveAs(QWidget* owner, const QString& title) override;
+    void showTxSaveAs(QWidget* owner, const QString& title, const QList<QStringList>& rows) override;
 };

@@ -118,4 +118,15 @@ void FrmContent::lstvContent_DblClick()
     MyDisplayDayTx();
 }
 
-void FrmContent::cmdSave_Click() { exchangeWindows().showTxSaveAs(this, lblDate_->text()); }
+void FrmContent::cmdSave_Click()
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < lstvContent_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lstvContent_->topLevelItem(i);
+        QStringList cells;
+        for (int c = 0; c < lstvContent_->columnCount(); ++c)
+            cells << item->text(c);
+        rows << cells;
+    }
+    exchangeWindows().showTxSaveAs(this, lblDate_->text(), rows);
+}

@@ -9,6 +9,7 @@
 #include "contact_fixture.h"
 #include "contacts/contact_services.h"
 #include "core/startup.h"
+#include "exchange/exchange_services.h"
 #include "fakes/recording_neighbours.h"
 #include "ui/controls.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -312,6 +314,38 @@ TEST_F(ReminderWindowsTest, DayListRowsKeysAndEdit)
     EXPECT_EQ(editor.shown, 1);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(l->topLevelItemCount(), 1);
+}
+
+TEST_F(ReminderWindowsTest, DayListExportGetsTheHeaderAndEveryRow)
+{
+    struct Recording : NullExchangeWindows {
+        void showTxSaveAs(QWidget* o, const QString& t, const QList<QStringList>& r) override
+        {
+            owner = o;
+            title = t;
+            rows = r;
+        }
+        QWidget* owner = nullptr;
+        QString title;
+        QList<QStringList> rows;
+    } windows;
+    SetExchangeWindows(&windows);
+    Station& s = g();
+    s.gWnlCell = 3;
+    s.gWnlDay[3] = QStringLiteral("公历2024年05月03日(星期五) 农历2024年(龙)03月25日");
+    s.gWnlList[3] = QStringLiteral("青年节\r\n张三入职 |%1\t其他\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                                   "\t\t\t\t\t\t4\r\n")
+                        .arg(lunarId);
+    FrmContent w(host, nullptr);
+    w.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    SetExchangeWindows(nullptr);
+    EXPECT_EQ(windows.owner, &w);
+    EXPECT_EQ(windows.title, s.gWnlDay[3]);
+    ASSERT_EQ(windows.rows.size(), 2);
+    ASSERT_EQ(windows.rows[1].size(), 32);
+    EXPECT_EQ(windows.rows[1][0], QStringLiteral("张三入职 ")) << "an extra date's row keeps its closing blank";
+    EXPECT_EQ(windows.rows[1][1], QStringLiteral("其他"));
+    EXPECT_EQ(windows.rows[1][31], "4");
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "exchange/contact_xls_out.h"
+#include "exchange/xlsx_writer.h"
+#include "xlsx_read.h"
+
+#include "core/tab_type.h"
+#include "core/station.h"
+#include "platform/services.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::array<bool, 8> kAllTabs{true, true, true, true, true, true, true, true};
+
+class ContactXlsOutTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = folder.newDb();
+        ASSERT_NO_FATAL_FAILURE(OpenStation(g(), db));
+        ASSERT_EQ(GetTabTypeFromMdb(), 1);
+        out = folder.path(QStringLiteral("导出.xlsx"));
+        svc().excel = &excel;
+    }
+    bool write(const std::array<bool, 8>& tabs)
+    {
+        return OutBirthToXls(tabs, [this](const QString& t) { texts << t; }, out);
+    }
+    QList<QStringList> sheet1() const
+    {
+        const QList<XlsxSheet> sheets = ReadXlsx(out);
+        EXPECT_EQ(sheets.size(), 1);
+        if (sheets.isEmpty())
+            return {};
+        EXPECT_EQ(sheets[0].name, "Sheet1");
+        return sheets[0].rows;
+    }
+
+    ExchangeExcel excel;
+    TestFolder folder;
+    QString db, out;
+    QStringList texts;
+};
+
+}  // namespace
+
+TEST_F(ContactXlsOutTest, SheetHoldsTheRecordLineValuesWithNumbersAndBarePhones)
+{
+    AddContactOn(db, TestContact(QStringLiteral("O'Brien \"张\""))
+                         .set("Tel", "13800138000")
+                         .set("gdTel", " 010-1234 ")
+                         .set("strSr", QStringLiteral("农历1984年闰10月01日"))
+                         .set("No", "C1")
+                         .set("Jifen", 30)
+                         .set("intNums", 7)
+                         .set("Beizhu", QStringLiteral("第一行>>第二行"))
+                         .set("AboutFj7", QStringLiteral("妈妈"))
+                         .set("strSrFj7", QStringLiteral("公历1950年 03月05日"))
+                         .set("strHfr", QStringLiteral("公历2025年 06月01日")));
+    ASSERT_TRUE(write(kAllTabs));
+    const QList<XlsxSheet> sheets = ReadXlsx(out);
+    ASSERT_EQ(sheets.size(), 1);
+    const XlsxSheet& s = sheets[0];
+    ASSERT_EQ(s.rows.size(), 2);
+    EXPECT_EQ(s.rows[0], BirthXlsColumns());
+    ASSERT_EQ(BirthXlsColumns().size(), 50);
+    EXPECT_EQ(BirthXlsColumns()[4], QStringLiteral("其它电话"));
+    EXPECT_EQ(BirthXlsColumns()[48], QStringLiteral("附加提醒8提醒方式"));
+    QStringList r = s.rows[1];
+    while (r.size() < 50)
+        r << QString();
+    EXPECT_EQ(r[0], QStringLiteral("O'Brien \"张\""));
+    EXPECT_EQ(r[3], "13800138000");
+    EXPECT_EQ(r[4], "010-1234");
+    EXPECT_EQ(r[5], QStringLiteral("1984-闰10-01"));
+    EXPECT_EQ(r[6], QStringLiteral("按农历提醒"));
+    EXPECT_EQ(r[7], "");
+    EXPECT_EQ(r[11], "30");
+    EXPECT_EQ(r[14], "7");
+    EXPECT_EQ(s.numberCols[1], (QList<int>{11, 14}));
+    EXPECT_EQ(r[24], QStringLiteral("第一行>>第二行"));
+    EXPECT_EQ(r[46], QStringLiteral("妈妈"));
+    EXPECT_EQ(r[47], QStringLiteral("1950-03-05"));
+    EXPECT_EQ(r[48], QStringLiteral("按公历提醒"));
+    EXPECT_EQ(r[49], QStringLiteral("2025-06-01"));
+    EXPECT_EQ(texts.last(), QStringLiteral("1条生日记录成功导出到") + out);
+    EXPECT_TRUE(texts.contains(QStringLiteral("生日导出到外部Excel文件进行中...1")));
+}
+
+TEST_F(ContactXlsOutTest, CategoriesFollowTheTicks)
+{
+    AddContactOn(db, TestContact(QStringLiteral("甲")).set("Type", QStringLiteral("客户")));
+    AddContactOn(db, TestContact(QStringLiteral("乙")).set("Type", QStringLiteral("陌生")));
+    AddContactOn(db, TestContact(QStringLiteral("丙")).set("Type", QStringLiteral("同事")));
+    struct Case {
+        std::array<bool, 8> tabs;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {{true, false, false, false, false, false, false, false}, {QStringLiteral("甲")}},
+        {{false, false, false, false, false, false, false, true}, {QStringLiteral("乙")}},
+        {{false, true, false, false, false, false, false, true}, {QStringLiteral("丙"), QStringLiteral("乙")}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write(c.tabs));
+        QStringList names;
+        const QList<QStringList> rows = sheet1();
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            names << rows[i].value(0);
+        EXPECT_EQ(names, c.names);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows[0].size(), 50) << "the column names even without rows";
+        EXPECT_EQ(texts.last(), QString::number(c.names.size()) + QStringLiteral("条生日记录成功导出到") + out);
+    }
+}
+
+TEST_F(ContactXlsOutTest, FailuresKeepTheFileThatWasThere)
+{
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ExecOn(db, "DROP TABLE birthday");
+    EXPECT_FALSE(write(kAllTabs));
+    EXPECT_EQ(texts.last(), QStringLiteral("数据库共享冲突,生日记录导出到") + out + QStringLiteral("失败!"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".tmp")));
+
+    for (const QString& bad : {folder.path(QStringLiteral("无此目录/导出.xlsx")), db}) {
+        out = bad;
+        EXPECT_FALSE(write(kAllTabs));
+        EXPECT_EQ(texts.last(), QStringLiteral("生日记录导出到") + out + QStringLiteral("失败!"));
+    }
+    EXPECT_TRUE(ValueOn(db, "SELECT count(*) FROM TabType").isValid()) << "the database is never replaced";
+}
