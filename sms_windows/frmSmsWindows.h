@@ -1,7 +1,10 @@
 #pragma once
-// The SMS windows as the program installs them: the settings window opens
-// here; the history window and the group-send panel keep their stand-ins.
+// The SMS windows as the program installs them: the settings window and the
+// group-send panel of the main window; the history window keeps its stand-in.
+#include "frmDxqf.h"
 #include "sms_windows.h"
+
+#include <QPointer>
 
 class RealSmsWindows : public NullSmsWindows {
 public:
@@ -9,4 +12,18 @@ public:
     void MyDisplayDxSet() override;
     void MyDisplayCzDx() override;
     void setDxSetupPanel(const QString& text) override;
+
+    // The group-send panel.
+    void attachDxqf(DxqfHost* host) override;
+    void cmdDuanxin_Click() override;
+    void mnuDxqf_Click() override;
+    void ProcTelSelect() override;
+    void GetInitDxClass(int16_t tab) override;
+    void mnuChild_Click() override;
+    void ListView1_ItemCheck(int list, int row) override;
+    FrmDxqf* dxqf() const { return dxqf_; }
+
+private:
+    DxqfHost* host_ = nullptr;
+    QPointer<FrmDxqf> dxqf_;
 };
