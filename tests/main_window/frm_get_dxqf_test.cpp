@@ -4,12 +4,16 @@
 #include "main_window/frmGet.h"
 
 #include "contact_fixture.h"
+#include "calendar/calendar_windows.h"
+#include "core/startup.h"
 #include "fakes/recording_neighbours.h"
 #include "sms/engine.h"
 #include "sms_windows/frmSmsWindows.h"
 #include "ui/controls.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -24,6 +28,31 @@
 
 namespace {
 
+// The history window stands in: it notes the modal bracket around it and may
+// report a network failure.
+class TestSmsWindows : public RealSmsWindows {
+public:
+    void showDxHist(QWidget*) override
+    {
+        modalDuring = g().gModal;
+        g().gDxNetErr = netErr;
+    }
+    int modalDuring = -1;
+    bool netErr = false;
+};
+
+// A solar picker that picks a day.
+class PickingCalendar : public NullCalendarWindows {
+public:
+    void showInDate(QWidget*, int, int, QString& gl, QString& nl) override
+    {
+        openDuring = g().gInDateOpen;
+        gl = QStringLiteral("公历2024年 05月04日");
+        nl = QStringLiteral("农历2024年 03月26日");
+    }
+    bool openDuring = false;
+};
+
 class FrmGetDxqfTest : public ContactFixture {
 protected:
     void SetUp() override
@@ -33,7 +62,9 @@ protected:
         add("李四", "客户", {{QStringLiteral("Tel"), QString()}});
         add("王五", "同事", {{QStringLiteral("Tel"), QStringLiteral("13900000003")}});
         reload();
+        FillSkinColors();
         SetSmsWindows(&windows);
+        SetCalendarWindows(&calendar);
         SetSmsEngine(&engine);
         fakes().prompter.reset();
         g().gComputer = QStringLiteral("PC1");
@@ -45,6 +76,7 @@ protected:
     void TearDown() override
     {
         delete w;
+        SetCalendarWindows(nullptr);
         SetSmsEngine(nullptr);
         SetSmsWindows(nullptr);
         for (const QString& name : forms().loadedNames())
@@ -77,7 +109,8 @@ protected:
     }
     void type(const QString& text) { child<QPlainTextEdit>(QStringLiteral("txtContent"))->setPlainText(text); }
 
-    RealSmsWindows windows;
+    TestSmsWindows windows;
+    PickingCalendar calendar;
     SmsEngineImpl engine;
     FrmGet* w = nullptr;
 };
@@ -242,6 +275,92 @@ TEST_F(FrmGetDxqfTest, SelectByTheFilterOnTheListOnShow)
     // The grab shows the panel as the user sees it.
     if (qEnvironmentVariableIsSet("NATUS_GRAB"))
         w->grab().save(qEnvironmentVariable("NATUS_GRAB"));
+}
+
+TEST_F(FrmGetDxqfTest, ExtraNumbersFromATextFile)
+{
+    button("cmdDuanxin")->click();
+    const QString file = folder.path(QStringLiteral("numbers.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("13900000011\r\n 13900000011 \r\nabc\r\n\r\n13900000012");
+    f.close();
+    fakes().fileDialogs.answers = {file};
+    button("cmdTmpFAdd")->click();
+    EXPECT_EQ(g().gModal, 0);
+    EXPECT_FALSE(g().gFileDlgOpen);
+    auto* list = child<QListWidget>(QStringLiteral("lstTmp"));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("13900000012"));
+    EXPECT_EQ(w->panelText(1), QStringLiteral("从外部文本文件中导入了2个有效的临时手机号码!"));
+    EXPECT_EQ(label("lblTmpNums"), QStringLiteral("2"));
+    // The same file again adds nothing.
+    fakes().fileDialogs.answers = {file};
+    button("cmdTmpFAdd")->click();
+    EXPECT_EQ(w->panelText(1), QStringLiteral("号码重复或者外部文件为空,没有导入任何有效的临时手机号码!"));
+    fakes().fileDialogs.answers = {folder.path(QStringLiteral("missing.txt"))};
+    button("cmdTmpFAdd")->click();
+    EXPECT_EQ(w->panelText(1), QStringLiteral("从外部文本文件中导入临时手机号码失败!"));
+    // The selected number goes; the delete button follows the selection.
+    list->setCurrentRow(0);
+    EXPECT_TRUE(button("cmdTmpDel")->isEnabled());
+    button("cmdTmpDel")->click();
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(label("lblTmpNums"), QStringLiteral("1"));
+}
+
+TEST_F(FrmGetDxqfTest, ForbiddenWordsListBesideTheDatabase)
+{
+    button("cmdDuanxin")->click();
+    fakes().shell.opened.clear();
+    click(child<QLabel>(QStringLiteral("Label7")));
+    EXPECT_EQ(fakes().shell.opened, QStringList{QFileInfo(path).absoluteDir().filePath(QStringLiteral("wgkeys.txt"))});
+}
+
+TEST_F(FrmGetDxqfTest, ThePickerFillsBothScheduleBoxes)
+{
+    button("cmdDuanxin")->click();
+    tick(0, "张三");
+    type(QStringLiteral("你好"));
+    EXPECT_FALSE(button("cmdSend_1")->isEnabled());
+    click(child<QLineEdit>(QStringLiteral("txtYyGL")));
+    EXPECT_TRUE(calendar.openDuring);
+    EXPECT_FALSE(g().gInDateOpen);
+    EXPECT_EQ(g().gModal, 0);
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtYyNl"))->text(), QStringLiteral("农历2024年 03月26日"));
+    EXPECT_TRUE(button("cmdSend_1")->isEnabled());
+}
+
+TEST_F(FrmGetDxqfTest, HistoryWindowInsideTheModalBracket)
+{
+    button("cmdDuanxin")->click();
+    windows.netErr = true;
+    button("cmdHistory")->click();
+    EXPECT_EQ(windows.modalDuring, 1);
+    EXPECT_EQ(g().gModal, 0);
+    EXPECT_FALSE(g().gDxNetErr);
+    EXPECT_TRUE(g().gDxqfOpen);  // a master stays as it is
+}
+
+TEST_F(FrmGetDxqfTest, AScheduledGatewaySendThatWentEmptiesTextScheduleAndTicks)
+{
+    g().gDxSetup.DxUser = QStringLiteral("ACC-1");
+    g().gDxSetup.DxUserFlag = QStringLiteral("1");
+    fakes().gateway.reset();
+    button("cmdDuanxin")->click();
+    tick(0, "张三");
+    tick(1, "王五");
+    type(QStringLiteral("你好"));
+    click(child<QLineEdit>(QStringLiteral("txtYyGL")));
+    fakes().prompter.answers = {MsgYes, MsgOk};
+    button("cmdSend_1")->click();
+    EXPECT_EQ(fakes().prompter.calls.last().text, QStringLiteral("短信发送成功!"));
+    EXPECT_EQ(fakes().gateway.sends(),
+              QStringList{QStringLiteral("SendScheSMS ACC-1|13900000001,13900000003|【】你好|20240504083000")});
+    EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("txtContent"))->toPlainText(), QString());
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtYyGL"))->text(), QString());
+    EXPECT_EQ(label("lblSelNums"), QStringLiteral("0"));
+    EXPECT_FALSE(button("cmdSend_0")->isEnabled());
 }
 
 }  // namespace
