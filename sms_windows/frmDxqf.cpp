@@ -285,8 +285,9 @@ void FrmDxqf::enableControls(bool on)
         w->setEnabled(on);
     for (QLabel* l : lblName1)
         l->setEnabled(on);
+    // The child filter ticks rows only the open panel shows and counts.
     if (QAction* a = parentWidget() ? parentWidget()->findChild<QAction*>(QStringLiteral("mnuChild")) : nullptr)
-        a->setEnabled(on);
+        a->setEnabled(on && isOpen());
     if (!on)
         for (QPushButton* b : cmdSend)
             b->setEnabled(false);

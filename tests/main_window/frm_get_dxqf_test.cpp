@@ -139,6 +139,10 @@ TEST_F(FrmGetDxqfTest, OpensTallWithCheckBoxesAndClosesKeepingTheText)
     EXPECT_FALSE(button("cmdSel")->isEnabled());
     EXPECT_FALSE(button("cmdSend_0")->isEnabled());
     EXPECT_FALSE(child<QAction>(QStringLiteral("mnuChild"))->isEnabled());
+    // A recount from elsewhere (the settings window) leaves the child filter off.
+    w->ProcTelSelect();
+    EXPECT_FALSE(child<QAction>(QStringLiteral("mnuChild"))->isEnabled());
+    EXPECT_EQ(label("lblSelNums"), QStringLiteral("0"));
     EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("txtContent"))->toPlainText(), QStringLiteral("节日快乐"));
     // The close picture names the button differently and leaves the caption.
     button("cmdDuanxin")->click();
