@@ -107,6 +107,12 @@ protected:
             if (m.text(row, 0) == QString::fromUtf8(name))
                 m.setData(m.index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
+    // With NATUS_GRAB set, the window as the user sees it goes to that path + tag + ".png".
+    void grab(const char* tag)
+    {
+        if (qEnvironmentVariableIsSet("NATUS_GRAB"))
+            w->grab().save(qEnvironmentVariable("NATUS_GRAB") + QLatin1String(tag) + QStringLiteral(".png"));
+    }
     void type(const QString& text) { child<QPlainTextEdit>(QStringLiteral("txtContent"))->setPlainText(text); }
 
     TestSmsWindows windows;
@@ -276,9 +282,7 @@ TEST_F(FrmGetDxqfTest, SelectByTheFilterOnTheListOnShow)
     EXPECT_TRUE(threshold->isHidden());
     button("cmdSel")->click();
     EXPECT_EQ(label("lblSelNums"), QStringLiteral("1"));
-    // The grab shows the panel as the user sees it.
-    if (qEnvironmentVariableIsSet("NATUS_GRAB"))
-        w->grab().save(qEnvironmentVariable("NATUS_GRAB"));
+    grab("filter");
 }
 
 TEST_F(FrmGetDxqfTest, ExtraNumbersFromATextFile)
@@ -333,6 +337,12 @@ TEST_F(FrmGetDxqfTest, ThePickerFillsBothScheduleBoxes)
     EXPECT_EQ(g().gModal, 0);
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtYyNl"))->text(), QStringLiteral("农历2024年 03月26日"));
     EXPECT_TRUE(button("cmdSend_1")->isEnabled());
+    auto* filter = child<QComboBox>(QStringLiteral("cboClass"));
+    filter->setCurrentIndex(6);
+    filter->activated(6);
+    child<QLineEdit>(QStringLiteral("txtTmp"))->setText(QStringLiteral("13900000009"));
+    button("cmdTmpAdd")->click();
+    grab("schedule");
 }
 
 TEST_F(FrmGetDxqfTest, HistoryWindowInsideTheModalBracket)
