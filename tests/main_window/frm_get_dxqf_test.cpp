@@ -158,6 +158,20 @@ TEST_F(FrmGetDxqfTest, OpensTallWithCheckBoxesAndClosesKeepingTheText)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("云雀生日提醒v5.2[短信群发]"));
 }
 
+TEST_F(FrmGetDxqfTest, AFilterListWithoutDepartmentsWhenTheirTableFails)
+{
+    ExecOn(path, QStringLiteral("INSERT INTO tsclass (Class) VALUES ('研发')"));
+    w->selectTab(2);
+    auto* filter = child<QComboBox>(QStringLiteral("cboClass"));
+    EXPECT_EQ(filter->count(), 8);
+    EXPECT_EQ(filter->itemText(7), QStringLiteral("研发"));
+    g().gTabType[2][2] = QStringLiteral("no_such_table");
+    w->TabStrip1_Click();
+    EXPECT_EQ(filter->count(), 7);
+    EXPECT_EQ(filter->currentIndex(), 0);
+    EXPECT_EQ(w->panelText(1), QStringLiteral("提取部门/类型出错!"));
+}
+
 TEST_F(FrmGetDxqfTest, WithoutAChannelEverythingStaysOff)
 {
     w->findChild<QLabel*>(QStringLiteral("lblDxUser"))->setText(QString());
