@@ -223,6 +223,20 @@ TEST_F(FrmGetDxqfTest, APlaceholderGoesInOnce)
     click(name);
     click(name);
     EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("txtContent"))->toPlainText(), QStringLiteral("您好{姓名}"));
+    // At most 140 characters, a placeholder included.
+    type(QString(150, QLatin1Char('a')));
+    EXPECT_EQ(box->toPlainText().size(), 140);
+    EXPECT_EQ(label("lblZfNums"), QStringLiteral("140"));
+    type(QString(137, QLatin1Char('a')));
+    box->moveCursor(QTextCursor::End);
+    click(child<QLabel>(QStringLiteral("lblName1_1")));
+    EXPECT_EQ(box->toPlainText().size(), 137);
+    click(child<QLabel>(QStringLiteral("lblName1_3")));  // "{会员卡号}" does not fit either
+    EXPECT_EQ(box->toPlainText().size(), 137);
+    type(QString(136, QLatin1Char('a')));
+    box->moveCursor(QTextCursor::End);
+    click(child<QLabel>(QStringLiteral("lblName1_1")));
+    EXPECT_TRUE(box->toPlainText().endsWith(QStringLiteral("{昵称}")));
 }
 
 TEST_F(FrmGetDxqfTest, ExtraNumbersTypedOnceEach)
