@@ -1,25 +1,18 @@
+// The group-send panel: its controls, opening and closing, and what it
+// enables for the state it is in.
 #include "frmDxqf.h"
 
-#include "dx_send_rules.h"
 #include "dxqf_panel.h"
 #include "dxqf_select.h"
-#include "dxqf_send.h"
-#include "sms_windows.h"
 
-#include "calendar/calendar_windows.h"
-#include "core/file_dialogs.h"
 #include "core/helpers.h"
 #include "core/station.h"
-#include "core/text_file.h"
 #include "platform/services.h"
 #include "ui/controls.h"
-#include "ui/forms.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,7 +28,6 @@ namespace {
 constexpr int kTop = 6990;
 constexpr int kWidth = 13650;
 constexpr int kHeight = 3240;
-constexpr int kContentMax = 140;
 
 template <typename W>
 W* Named(W* w, const QString& name)
@@ -312,274 +304,6 @@ void FrmDxqf::ProcTelSelect()
     lblTmpNums->setText(QString::number(st.extra));
     cmdSend[0]->setEnabled(st.sendNow);
     cmdSend[1]->setEnabled(st.sendLater);
-}
-
-// ---------------------------------------------------------------------------
-// Recipients.
-
-void FrmDxqf::GetInitDxClass(int tab)
-{
-    QStringList entries;
-    const bool ok = DxqfClassEntries(tab, entries);
-    cboClass->clear();
-    cboClass->addItems(entries);
-    cboClass->setCurrentIndex(0);
-    if (!ok)
-        SetPanel(1, QStringLiteral("提取部门/类型出错!"));
-    cboClass_Click();
-}
-
-void FrmDxqf::cboClass_Click()
-{
-    if (!DxqfNeedsThreshold(cboClass->currentIndex())) {
-        txtJfTmp->hide();
-        txtJfTmp->clear();
-        return;
-    }
-    txtJfTmp->show();
-    if (txtJfTmp->text().isEmpty())
-        txtJfTmp->setText(QStringLiteral("0"));
-    txtJfTmp->selectAll();
-    txtJfTmp->setFocus();
-}
-
-void FrmDxqf::txtJfTmp_KeyEnter()
-{
-    if (IsThreshold(txtJfTmp->text()))
-        cmdSel->setFocus();
-}
-
-void FrmDxqf::cmdSel_Click(bool tick)
-{
-    const int list = host_.shownList();
-    const QString refusal =
-        DxqfSelect(host_, list, cboClass->currentIndex(), cboClass->currentText(), txtJfTmp->text(), tick);
-    if (!refusal.isEmpty()) {
-        SetPanel(1, refusal);
-        txtJfTmp->selectAll();
-        txtJfTmp->setFocus();
-        return;
-    }
-    ProcTelSelect();
-    host_.focusList(list);
-}
-
-void FrmDxqf::cmdMdbCls_Click()
-{
-    DxqfUntickAll(host_);
-    ProcTelSelect();
-}
-
-void FrmDxqf::ListView1_ItemCheck(int list, int row)
-{
-    DxqfRowChecked(host_, list, row);
-    ProcTelSelect();
-}
-
-void FrmDxqf::mnuChild_Click()
-{
-    DxqfTickChildren(host_, svc().clock->now().date().year());
-    ProcTelSelect();
-}
-
-void FrmDxqf::cmdTmpAdd_Click()
-{
-    QStringList numbers = extraNumbers();
-    const QString typed = txtTmp->text();
-    if (AddTmpNumber(numbers, typed)) {
-        lstTmp->addItem(numbers.last());
-        txtTmp->clear();
-        ProcTelSelect();
-        cmdTmpCls->setEnabled(true);
-    } else {
-        const QString refusal = DxqfTmpRefusal(numbers, typed);
-        if (!refusal.isEmpty())
-            SetPanel(1, refusal);
-        txtTmp->selectAll();
-    }
-    txtTmp->setFocus();
-}
-
-void FrmDxqf::lstTmp_Click() { cmdTmpDel->setEnabled(lstTmp->currentRow() >= 0 && !lstTmp->selectedItems().isEmpty()); }
-
-void FrmDxqf::cmdTmpDel_Click()
-{
-    const QList<QListWidgetItem*> chosen = lstTmp->selectedItems();
-    if (chosen.isEmpty())
-        return;
-    delete chosen.first();
-    ProcTelSelect();
-    lstTmp_Click();
-}
-
-void FrmDxqf::cmdTmpCls_Click()
-{
-    lstTmp->clear();
-    ProcTelSelect();
-    cmdTmpCls->setEnabled(false);
-}
-
-void FrmDxqf::cmdTmpFAdd_Click()
-{
-    Station& s = g();
-    QString path;
-    RunInModalBracket([&] {
-        s.gFileDlgOpen = true;
-        path = MyOpenTxtDlg(window(), QStringLiteral("请指定要导入临时手机号码的文本文件(文件中每行输入一个手机号码)"));
-        s.gFileDlgOpen = false;
-    });
-    if (path.isEmpty())
-        return;
-    SetPanel(1, QStringLiteral("从外部文本文件中导入临时手机号码分析提取中,请稍候..."));
-    QStringList lines;
-    if (!ReadAnsiLines(path, lines)) {
-        SetPanel(1, QStringLiteral("从外部文本文件中导入临时手机号码失败!"));
-        return;
-    }
-    for (QString& line : lines)
-        line.remove(QLatin1Char('\r'));
-    QStringList numbers = extraNumbers();
-    const int before = int(numbers.size());
-    const int added = ImportTmpNumbers(numbers, lines);
-    if (added == 0) {
-        SetPanel(1, QStringLiteral("号码重复或者外部文件为空,没有导入任何有效的临时手机号码!"));
-        return;
-    }
-    lstTmp->addItems(numbers.mid(before));
-    ProcTelSelect();
-    cmdTmpCls->setEnabled(true);
-    SetPanel(1, QStringLiteral("从外部文本文件中导入了") + QString::number(added) + QStringLiteral("个有效的临时手机号码!"));
-}
-
-// ---------------------------------------------------------------------------
-// The text and the schedule.
-
-void FrmDxqf::txtContent_Change()
-{
-    if (editing_)
-        return;
-    const QString typed = txtContent->toPlainText();
-    QString clean = WithoutLineBreaks(typed);
-    if (clean.size() > kContentMax)
-        clean.truncate(kContentMax);
-    if (clean != typed) {
-        // The caret stays behind the same character.
-        const QString before = typed.left(txtContent->textCursor().position());
-        const int at = int(before.size() - before.count(QLatin1Char('\r')) - before.count(QLatin1Char('\n')));
-        editing_ = true;
-        txtContent->setPlainText(clean);
-        QTextCursor c = txtContent->textCursor();
-        c.setPosition(std::min(at, int(clean.size())));
-        txtContent->setTextCursor(c);
-        editing_ = false;
-    }
-    lblZfNums->setText(QString::number(TrimBlanks(clean).size()));
-    ProcTelSelect();
-}
-
-void FrmDxqf::lblName1_Click(int k)
-{
-    if (!lblName1[k]->isEnabled())
-        return;
-    QString text = txtContent->toPlainText();
-    QTextCursor c = txtContent->textCursor();
-    int start = c.selectionStart();
-    if (!DxqfInsertCode(text, start, c.selectionEnd() - c.selectionStart(), k, kContentMax))
-        return;
-    txtContent->setPlainText(text);
-    c = txtContent->textCursor();
-    c.setPosition(start);
-    txtContent->setTextCursor(c);
-    txtContent->setFocus();
-}
-
-void FrmDxqf::Label7_Click()
-{
-    const QString path = QFileInfo(g().gDbPath).absoluteDir().filePath(QStringLiteral("wgkeys.txt"));
-    if (svc().shell->openDocument(path))
-        return;
-    SetPanel(1, path + QStringLiteral("不存在，错误代码：") +
-                    (QFileInfo::exists(path) ? QStringLiteral("无法打开该文件。") : QStringLiteral("系统找不到指定的文件。")));
-}
-
-void FrmDxqf::txtYy_Click(bool lunar)
-{
-    Station& s = g();
-    QLineEdit* box = lunar ? txtYyNl : txtYyGL;
-    const QPoint at = box->mapToGlobal(QPoint(0, 0));
-    const int left = at.x() * 15 + 150;
-    const int top = (at.y() + box->height()) * 15 - 3400;
-    QString gl = txtYyGL->text(), nl = txtYyNl->text();
-    RunInModalBracket([&] {
-        (lunar ? s.gInDate1Open : s.gInDateOpen) = true;
-        if (lunar)
-            calendarWindows().showInDate1(window(), left, top, gl, nl);
-        else
-            calendarWindows().showInDate(window(), left, top, gl, nl);
-        (lunar ? s.gInDate1Open : s.gInDateOpen) = false;
-    });
-    if (gl == txtYyGL->text() && nl == txtYyNl->text())
-        return;
-    txtYyGL->setText(gl);
-    txtYyNl->setText(nl);
-    ProcTelSelect();
-}
-
-// ---------------------------------------------------------------------------
-// The history window and the send.
-
-void FrmDxqf::cmdHistory_Click()
-{
-    Station& s = g();
-    RunInModalBracket([&] {
-        s.gDxNetErr = false;
-        smsWindows().showDxHist(window());
-    });
-    if (s.gDxNetErr && s.gSetup.strC_S.str() == QLatin1String("C"))
-        host_.ProcOffLine();
-    s.gDxNetErr = false;
-}
-
-bool FrmDxqf::msg(const QString& text, bool question)
-{
-    int answer = MsgOk;
-    RunInModalBracket([&] {
-        answer = question ? svc().prompter->msgBox(text, QStringLiteral("短信群发"), MsgIcon::Question, MsgButtons::YesNo, MsgNo)
-                          : svc().prompter->msgBox(text, QStringLiteral("短信群发"), MsgIcon::Information);
-    });
-    return answer == MsgYes;
-}
-
-void FrmDxqf::cmdSend_Click(int index)
-{
-    if (!msg(index == 0 ? QStringLiteral("您确认即时发送短信吗?") : QStringLiteral("您确认预约发送短信吗?"), true))
-        return;
-    const QString text = TrimBlanks(WithoutLineBreaks(txtContent->toPlainText()));
-    if (text != txtContent->toPlainText())
-        txtContent->setPlainText(text);
-
-    DxqfSendInput in;
-    in.scheduled = index == 1;
-    in.text = text;
-    in.glText = txtYyGL->text();
-    in.hour = cboYyHour->currentText();
-    in.minute = cboYyMin->currentText();
-    in.account = TrimBlanks(host_.dxUserCaption());
-    const DxqfSendResult r = DxqfSend(DxqfRecipients(host_, extraNumbers()), in, svc().clock->now());
-    if (!r.panel3.isEmpty())
-        SetPanel(3, r.panel3);
-    if (!r.message.isEmpty())
-        msg(r.message, false);
-    if (r.sent) {
-        txtContent->clear();
-        if (r.clearSchedule) {
-            txtYyGL->clear();
-            txtYyNl->clear();
-        }
-        cmdMdbCls_Click();
-    }
-    if (r.offline)
-        host_.ProcOffLine();
 }
 
 // ---------------------------------------------------------------------------

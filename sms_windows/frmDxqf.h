@@ -16,6 +16,8 @@ class QPushButton;
 class FrmDxqf : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kContentMax = 140;  // characters of the text
+
     // Built inside the host's window, closed.
     explicit FrmDxqf(DxqfHost& host);
 
