@@ -184,7 +184,44 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const
         return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return int((ListColumn(index.column()).centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
+        return ticked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return {};
+}
+
+bool ContactListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !checkable_ || !index.isValid() || index.column() != 0 || index.row() >= count())
+        return false;
+    setTicked(index.row(), value.toInt() == Qt::Checked);
+    Q_EMIT userTicked(index.row());
+    return true;
+}
+
+Qt::ItemFlags ContactListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (checkable_ && index.isValid() && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+void ContactListModel::setCheckable(bool on)
+{
+    checkable_ = on;
+    for (Row& r : rows_)
+        r.ticked = false;
+    if (!rows_.empty())
+        Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0));
+}
+
+void ContactListModel::setTicked(int row, bool on)
+{
+    if (row < 0 || row >= count() || rows_[size_t(row)].ticked == on)
+        return;
+    rows_[size_t(row)].ticked = on;
+    const QModelIndex i = index(row, 0);
+    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const

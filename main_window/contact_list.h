@@ -38,6 +38,7 @@ public:
     struct Row {
         int32_t id = 0;
         std::array<QString, kListColumns> cells;
+        bool ticked = false;  // its check box, while the list shows them
     };
 
     explicit ContactListModel(QObject* parent = nullptr);
@@ -56,16 +57,30 @@ public:
     int rowOfKey(const QString& key) const;
     int rowOfId(int32_t id) const;
 
+    // Check boxes in front of the names (the group send): switching them on
+    // or off unticks every row. A tick set here is not reported; one the user
+    // sets is, through userTicked.
+    void setCheckable(bool on);
+    bool checkable() const { return checkable_; }
+    bool ticked(int row) const { return rows_[size_t(row)].ticked; }
+    void setTicked(int row, bool on);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Always ascending, as the lists sort.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+Q_SIGNALS:
+    void userTicked(int row);
+
 private:
     void sortRows();
     std::vector<Row> rows_;
+    bool checkable_ = false;
     QHash<int32_t, int> rowById_;
     int sortColumn_ = 0;
 };

@@ -76,10 +76,12 @@ FrmGet::FrmGet(QWidget* parent)
         DelTrayIcon();
         CloseConnections();
     });
+    smsWindows().attachDxqf(this);
 }
 
 FrmGet::~FrmGet()
 {
+    smsWindows().attachDxqf(nullptr);
     delete notify_;
     Station& s = g();
     s.ui = StationUi();
@@ -153,6 +155,7 @@ void FrmGet::buildControls()
     connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
 
     auto* bar = new QStatusBar(this);
+    statusBar_ = bar;
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     const int barHeight = tw(330);

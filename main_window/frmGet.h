@@ -10,6 +10,7 @@
 
 #include "contacts/contact_host.h"
 #include "platform/services.h"
+#include "sms_windows/dxqf_host.h"
 #include "ui/forms.h"
 #include "ui/tool_menu.h"
 
@@ -28,7 +29,12 @@ class QTimer;
 class QTreeView;
 class FrmNotify;
 
-class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands, public ContactHost {
+class FrmGet : public QWidget,
+               public MainPort,
+               public ModalHost,
+               public ToolCommands,
+               public ContactHost,
+               public DxqfHost {
     Q_OBJECT
 public:
     explicit FrmGet(QWidget* parent = nullptr);
@@ -88,6 +94,21 @@ public:
     // The Delete key, whichever control has the focus.
     void Form_KeyDown(int key);
 
+    // ---- DxqfHost: what the group-send panel asks of this window ----
+    int rowCount(int list) const override;
+    QString cell(int list, int row, int col) const override;
+    bool ticked(int list, int row) const override;
+    void setTicked(int list, int row, bool on) override;
+    void setCheckBoxes(bool on) override;
+    QList<int> highlightedRows(int list) const override;
+    int shownList() const override;
+    void sortListBy(int list, int col) override;
+    void focusList(int list) override;
+    QString dxUserCaption() const override;
+    void showPanelArea(bool shown) override;
+    void setDuanxinCaption(const QString& caption) override;
+    void showMain() override;
+
     // ---- tray ----
     bool AddTrayIcon();
     void DelTrayIcon();
@@ -112,7 +133,7 @@ public:
     void cmdRz_Click();
     void cmdSetup_Click();
     void cmdExit_Click();
-    void unloadOtherForms();
+    void unloadOtherForms() override;
 
     // ---- the contact lists ----
     ContactLists& lists() { return lists_; }
@@ -138,7 +159,7 @@ public:
     // ---- rights, the lock and the skins ----
     // Counters and rights for list i (0..7); without an index the shown list.
     void ProcCmd(int i);
-    void ProcCmd();
+    void ProcCmd() override;
     void EnableLogin();
     void DisableLogin();
     // mnuPwd and both mnuLog shown or hidden; `caption` for both mnuLog.
@@ -186,7 +207,6 @@ private:
     void setMenuEntry(const QString& name, bool enabled);
     void armTimer1();
     QTimer* timer(FrmTimer t) const;
-    void showMain();
     void hideMain();
     void openManager(bool notes, bool fromTray);
     void openCalendar(bool notesMode, bool fromTray);
@@ -207,6 +227,7 @@ private:
     QMenu* mnuEdit_ = nullptr;
     QLabel* lblDxUser_ = nullptr;
     std::array<QLabel*, 4> panels_{};
+    QWidget* statusBar_ = nullptr;
     ToolMenu* toolMenu_ = nullptr;
     QMenu* mnuTool_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

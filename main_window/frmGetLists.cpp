@@ -59,6 +59,8 @@ void FrmGet::buildLists()
         layout->addWidget(list);
         list->setObjectName(QStringLiteral("ListView1_%1").arg(i));
         list->setModel(&lists_.list(i));
+        connect(&lists_.list(i), &ContactListModel::userTicked, this,
+                [i](int row) { smsWindows().ListView1_ItemCheck(i, row); });
         list->setRootIsDecorated(false);
         list->setUniformRowHeights(true);
         list->setAllColumnsShowFocus(true);

@@ -2,6 +2,9 @@
 
 #include "frmDxHist.h"
 #include "frmDxSetup.h"
+#include "frmDxqf.h"
+
+#include "core/station.h"
 
 #include "platform/services.h"
 #include "ui/forms.h"
@@ -51,4 +54,57 @@ void RealSmsWindows::showDxHist(QWidget* owner)
     forms().running.removeAll(QPointer<QDialog>(w));
     w->closeWindow();  // unloads: the open flag ends and the timers stop
     forms().unload(QStringLiteral("frmDxHist"));
+}
+
+// ---------------------------------------------------------------------------
+// The group-send panel.
+
+void RealSmsWindows::attachDxqf(DxqfHost* host)
+{
+    host_ = host;
+    if (!host) {
+        dxqf_ = nullptr;  // it goes with its window
+        return;
+    }
+    dxqf_ = new FrmDxqf(*host);
+}
+
+void RealSmsWindows::cmdDuanxin_Click()
+{
+    if (dxqf_)
+        dxqf_->cmdDuanxin_Click();
+}
+
+void RealSmsWindows::mnuDxqf_Click()
+{
+    if (!dxqf_ || g().gModal > 0)
+        return;
+    host_->unloadOtherForms();
+    host_->showMain();
+    if (!g().gDxqfOpen)
+        dxqf_->cmdDuanxin_Click();
+}
+
+void RealSmsWindows::ProcTelSelect()
+{
+    if (dxqf_)
+        dxqf_->ProcTelSelect();
+}
+
+void RealSmsWindows::GetInitDxClass(int16_t tab)
+{
+    if (dxqf_)
+        dxqf_->GetInitDxClass(tab);
+}
+
+void RealSmsWindows::mnuChild_Click()
+{
+    if (dxqf_)
+        dxqf_->mnuChild_Click();
+}
+
+void RealSmsWindows::ListView1_ItemCheck(int list, int row)
+{
+    if (dxqf_)
+        dxqf_->ListView1_ItemCheck(list, row);
 }

@@ -4,6 +4,7 @@
 // NullSmsWindows stands in until those windows are installed: the windows do
 // not open and the panel commands do nothing.
 #include "core/seam.h"
+#include "dxqf_host.h"
 
 #include <QString>
 #include <cstdint>
@@ -28,6 +29,11 @@ public:
     virtual void ProcTelSelect() = 0;
     virtual void GetInitDxClass(int16_t tab) = 0;
     virtual void mnuChild_Click() = 0;
+    // The main window hands itself over once built (nullptr when it goes);
+    // the panel is built inside it.
+    virtual void attachDxqf(DxqfHost* host) = 0;
+    // The user ticked or unticked a row of list 0..7.
+    virtual void ListView1_ItemCheck(int list, int row) = 0;
 };
 
 class NullSmsWindows : public SmsWindows {
@@ -42,6 +48,8 @@ public:
     void ProcTelSelect() override {}
     void GetInitDxClass(int16_t) override {}
     void mnuChild_Click() override {}
+    void attachDxqf(DxqfHost*) override {}
+    void ListView1_ItemCheck(int, int) override {}
 };
 
 inline SmsWindows& smsWindows() { return Seam<SmsWindows, NullSmsWindows>::get(); }
