@@ -163,6 +163,13 @@ QString DateTextNoBlank(const QString& text)
     return s;
 }
 
+QString WeekdayName(const QDate& day)
+{
+    static const char16_t* const names[] = {u"星期日", u"星期一", u"星期二", u"星期三",
+                                            u"星期四", u"星期五", u"星期六"};
+    return QString::fromUtf16(names[day.dayOfWeek() % 7]);
+}
+
 QString NlMidToText(const QString& mid)
 {
     QString s = mid.trimmed();

@@ -38,6 +38,9 @@ QDate GlTextToDate(const QString& text);
 // The display form without the blank: 公历2024年05月03日.
 QString DateTextNoBlank(const QString& text);
 
+// "星期日" .. "星期六".
+QString WeekdayName(const QDate& day);
+
 // The stored lunar text of an intermediate form "2023-05-01" or "2023-闰02-01"
 // (an optional leading "农历" is skipped); "" when the form is not followed.
 QString NlMidToText(const QString& mid);

@@ -86,22 +86,17 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
     connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
     connect(ListView1_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(true); });
 
-    txtFind_ = new QLineEdit(this);
-    txtFind_->setObjectName(QStringLiteral("txtFind"));
-    txtFind_->setGeometry(tw(120), tw(5920), tw(2600), tw(315));
-    connect(txtFind_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
-    cmdFind_ = JsButton(this, "cmdFind", QStringLiteral("查找(&F)"), 2800, 5890);
-    auto* cmdAdd = JsButton(this, "cmdAdd", QStringLiteral("增加(&A)"), 4000, 5890);
-    cmdEdit_ = JsButton(this, "cmdEdit", QStringLiteral("修改(&M)"), 5160, 5890);
-    cmdDel_ = JsButton(this, "cmdDel", QStringLiteral("删除(&D)"), 6320, 5890);
+    const JsFindRow row = JsFindEditRow(
+        this, 5890, [this] { cmdFind_Click(); }, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); },
+        [this] { cmdDel_Click(); });
+    txtFind_ = row.txtFind;
+    cmdFind_ = row.cmdFind;
+    cmdEdit_ = row.cmdEdit;
+    cmdDel_ = row.cmdDel;
     auto* cmdJsNotify = JsButton(this, "cmdJsNotify", QStringLiteral("记事/日志(&W)"), 120, 6370, 1300);
     auto* cmdTx = JsButton(this, "cmdTx", QStringLiteral("记事管理(&J)"), 1500, 6370, 1300);
     auto* cmdGet = JsButton(this, "cmdGet", QStringLiteral("生日管理(&S)"), 2880, 6370, 1300);
     auto* cmdExit = JsButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 8280, 6370);
-    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdEdit_, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdDel_, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdJsNotify, &QPushButton::clicked, this, [this] { switchTo(1); });
     connect(cmdTx, &QPushButton::clicked, this, [this] { switchTo(2); });
     connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
@@ -340,10 +335,7 @@ FrmGzrz::FrmGzrz(bool& gRzEditOK, QString& gRzEditStart, QString& gRzEditContent
     const int width = 6600, height = 5400;
     setFixedSize(tw(width), tw(height));
     JsLabel(this, QStringLiteral("日期:"), 120, 150, 600);
-    txtStart_ = new QLineEdit(this);
-    txtStart_->setObjectName(QStringLiteral("txtStart"));
-    txtStart_->setReadOnly(true);
-    txtStart_->setGeometry(tw(720), tw(120), tw(2400), tw(315));
+    txtStart_ = JsReadOnlyBox(this, "txtStart", 720, 120, 2400);
     txtStart_->installEventFilter(this);
     txtContent_ = new QPlainTextEdit(this);
     txtContent_->setObjectName(QStringLiteral("txtContent"));

@@ -67,7 +67,7 @@ QLabel* clearMark(QWidget* parent, const char* name, int x, int y)
 // A date text with the weekday of its solar day after one blank.
 QString withWeek(const QString& text14, const QDate& solarDay)
 {
-    return text14 + QStringLiteral(" (") + JsWeekdayName(solarDay) + QLatin1Char(')');
+    return text14 + QStringLiteral(" (") + WeekdayName(solarDay) + QLatin1Char(')');
 }
 
 }  // namespace

@@ -70,24 +70,14 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
         if (!settingCombo_)
             reloadList();
     });
-    optAll_ = new QRadioButton(QStringLiteral("所有"), this);
-    optAll_->setObjectName(QStringLiteral("optAll"));
-    optAll_->setGeometry(tw(2500), tw(420), tw(800), tw(315));
+    optAll_ = JsOption(this, "optAll", QStringLiteral("所有"), 2500, 420, 800);
     optAll_->setChecked(true);
-    optRange_ = new QRadioButton(QStringLiteral("范围"), this);
-    optRange_->setObjectName(QStringLiteral("optRange"));
-    optRange_->setGeometry(tw(3300), tw(420), tw(800), tw(315));
+    optRange_ = JsOption(this, "optRange", QStringLiteral("范围"), 3300, 420, 800);
     connect(optAll_, &QRadioButton::clicked, this, [this] { optRange_Click(false); });
     connect(optRange_, &QRadioButton::clicked, this, [this] { optRange_Click(true); });
-    txtStart_ = new QLineEdit(this);
-    txtStart_->setObjectName(QStringLiteral("txtStart"));
-    txtStart_->setReadOnly(true);
-    txtStart_->setGeometry(tw(4150), tw(420), tw(2100), tw(315));
+    txtStart_ = JsReadOnlyBox(this, "txtStart", 4150, 420, 2100);
     lblTo_ = JsLabel(this, QStringLiteral("-"), 6300, 450, 150);
-    txtEnd_ = new QLineEdit(this);
-    txtEnd_->setObjectName(QStringLiteral("txtEnd"));
-    txtEnd_->setReadOnly(true);
-    txtEnd_->setGeometry(tw(6480), tw(420), tw(2100), tw(315));
+    txtEnd_ = JsReadOnlyBox(this, "txtEnd", 6480, 420, 2100);
     for (QWidget* w : {static_cast<QWidget*>(txtStart_), static_cast<QWidget*>(txtEnd_), static_cast<QWidget*>(lblTo_)})
         w->hide();
     JsLabel(this, QStringLiteral("记事提醒数:"), 9000, 450, 1200);
@@ -111,23 +101,18 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
     connect(ListView1_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(true); });
 
-    txtFind_ = new QLineEdit(this);
-    txtFind_->setObjectName(QStringLiteral("txtFind"));
-    txtFind_->setGeometry(tw(120), tw(6480), tw(2600), tw(315));
-    connect(txtFind_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
-    cmdFind_ = JsButton(this, "cmdFind", QStringLiteral("查找(&F)"), 2800, 6450);
-    auto* cmdAdd = JsButton(this, "cmdAdd", QStringLiteral("增加(&A)"), 4000, 6450);
-    cmdEdit_ = JsButton(this, "cmdEdit", QStringLiteral("修改(&M)"), 5160, 6450);
-    cmdDel_ = JsButton(this, "cmdDel", QStringLiteral("删除(&D)"), 6320, 6450);
+    const JsFindRow row = JsFindEditRow(
+        this, 6450, [this] { cmdFind_Click(); }, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); },
+        [this] { cmdDel_Click(); });
+    txtFind_ = row.txtFind;
+    cmdFind_ = row.cmdFind;
+    cmdEdit_ = row.cmdEdit;
+    cmdDel_ = row.cmdDel;
     auto* cmdLeiBie = JsButton(this, "cmdLeiBie", QStringLiteral("编辑类别(&B)"), 7480, 6450, 1300);
     auto* cmdGet = JsButton(this, "cmdGet", QStringLiteral("生日管理(&S)"), 120, 6930, 1300);
     auto* cmdWnl = JsButton(this, "cmdWnl", QStringLiteral("记事/日志(&T)"), 1500, 6930, 1300);
     auto* cmdRz = JsButton(this, "cmdRz", QStringLiteral("日志管理(&R)"), 2880, 6930, 1300);
     auto* cmdExit = JsButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 11160, 6930);
-    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdEdit_, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdDel_, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdLeiBie, &QPushButton::clicked, this, [this] { cmdLeiBie_Click(); });
     connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
     connect(cmdWnl, &QPushButton::clicked, this, [this] { switchTo(1); });

@@ -2,10 +2,13 @@
 // What the notes windows share: controls placed in twips, a status bar whose
 // panel 1 carries the window's messages, and the skin's text-box colours.
 #include <QString>
+#include <functional>
 
 class QIcon;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // A button at x, y (twips) of the usual size, named as its control.
@@ -13,6 +16,18 @@ QPushButton* JsButton(QWidget* parent, const char* name, const QString& text, in
                       int h = 375);
 // A label at x, y (twips).
 QLabel* JsLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 255);
+// A read-only text box of the usual height at x, y (twips), named as its control.
+QLineEdit* JsReadOnlyBox(QWidget* parent, const char* name, int x, int y, int w);
+// An option button of the usual height at x, y (twips), named as its control.
+QRadioButton* JsOption(QWidget* parent, const char* name, const QString& text, int x, int y, int w);
+// The managers' row at y (twips): the find box, then 查找, 增加, 修改 and 删除.
+// Enter in the box finds as 查找 does.
+struct JsFindRow {
+    QLineEdit* txtFind;
+    QPushButton *cmdFind, *cmdAdd, *cmdEdit, *cmdDel;
+};
+JsFindRow JsFindEditRow(QWidget* parent, int y, const std::function<void()>& find, const std::function<void()>& add,
+                        const std::function<void()>& edit, const std::function<void()>& del);
 // The status bar along the bottom of a window `width` x `height` twips; its panel 1.
 QLabel* JsStatusBar(QWidget* parent, int width, int height);
 // Background role 1 and text role 2 of the current skin for every entry box,

@@ -1,5 +1,6 @@
 #include "js_file_io.h"
 
+#include "import_commit.h"
 #include "js_captions.h"
 #include "js_date_texts.h"
 #include "js_store.h"
@@ -10,14 +11,7 @@
 #include "platform/ansi_codec.h"
 #include "platform/services.h"
 
-
 namespace {
-
-void tell(const TextSink& panel, const QString& text)
-{
-    if (panel)
-        panel(text);
-}
 
 int styleIcon(const QString& style)
 {
@@ -45,7 +39,7 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
     // A database file is never overwritten with text.
     AnsiTextWriter out;
     if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
-        tell(panel, fileMessage);
+        Tell(panel, fileMessage);
         return false;
     }
     QString sql = QStringLiteral("SELECT * FROM JsTx");
@@ -91,7 +85,7 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
                 break;
             }
             ++n;
-            tell(panel, (automatic ? QStringLiteral("记事提醒自动备份中...")
+            Tell(panel, (automatic ? QStringLiteral("记事提醒自动备份中...")
                                    : QStringLiteral("记事提醒导出到外部制表符分割的文本文件中...")) +
                             QString::number(n));
         }
@@ -99,26 +93,26 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
     }
     if (!writeOk) {
         out.abandon();
-        tell(panel, fileMessage);
+        Tell(panel, fileMessage);
         return false;
     }
     if (!readOk) {
         // The earlier file stays as it was.
         out.abandon();
-        tell(panel, (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到") : QStringLiteral("共享冲突,记事提醒导出到")) +
+        Tell(panel, (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到") : QStringLiteral("共享冲突,记事提醒导出到")) +
                         path + QStringLiteral("失败!"));
         return false;
     }
     if (!out.commit()) {
-        tell(panel, fileMessage);
+        Tell(panel, fileMessage);
         return false;
     }
     if (n > 0)
-        tell(panel, QString::number(n) +
+        Tell(panel, QString::number(n) +
                         (automatic ? QStringLiteral("条记事提醒已自动备份到") : QStringLiteral("条记事提醒已导出到")) +
                         path);
     else if (!automatic)
-        tell(panel, QStringLiteral("没有任何满足范围的记事提醒导出到外部制表符分割的文本文件"));
+        Tell(panel, QStringLiteral("没有任何满足范围的记事提醒导出到外部制表符分割的文本文件"));
     return true;
 }
 
@@ -177,21 +171,16 @@ JsFileRead ReadJsFile(const QString& path, std::vector<JsImportRow>& rows, const
 
 int JsImportCommit(const std::vector<const JsImportRow*>& rows, const std::function<void(int)>& progress)
 {
-    Transaction tx(g().gCnLocal);
-    if (!tx.ok())
-        return -2;
-    int n = 0;
-    for (const JsImportRow* row : rows) {
-        const JsFileRow& f = row->f;
-        const QDate start = ReadShortDate(f.datStart);
-        const QDate end = f.strIsEnd == QStringLiteral("否") ? start : ReadShortDate(f.datEnd);
-        if (AddJsToMdb(f.strTitle, f.strIsGl, start, f.strIsEnd, end, f.strTime, f.strStyle, f.intNum1, f.intNum2,
-                       row->col[6], f.strContent, f.strFlag, f.strBeizhu, f.strLeiBie.trimmed(), f.strProcDate,
-                       f.strPic) < 0)
-            return -1;  // rolled back
-        ++n;
-        if (progress)
-            progress(n);
-    }
-    return tx.commit() ? n : -2;
+    return ImportCommit(
+        int(rows.size()),
+        [&](int i) {
+            const JsImportRow& row = *rows[size_t(i)];
+            const JsFileRow& f = row.f;
+            const QDate start = ReadShortDate(f.datStart);
+            const QDate end = f.strIsEnd == QStringLiteral("否") ? start : ReadShortDate(f.datEnd);
+            return AddJsToMdb(f.strTitle, f.strIsGl, start, f.strIsEnd, end, f.strTime, f.strStyle, f.intNum1,
+                              f.intNum2, row.col[6], f.strContent, f.strFlag, f.strBeizhu, f.strLeiBie.trimmed(),
+                              f.strProcDate, f.strPic) >= 0;
+        },
+        progress);
 }

@@ -1,5 +1,6 @@
 #include "rz_file_io.h"
 
+#include "import_commit.h"
 #include "js_date_texts.h"
 #include "rz_store.h"
 
@@ -7,17 +8,6 @@
 #include "core/station.h"
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
-
-
-namespace {
-
-void tell(const TextSink& panel, const QString& text)
-{
-    if (panel)
-        panel(text);
-}
-
-}  // namespace
 
 bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDate& first, const QDate& last,
                 const TextSink& panel, const QString& path)
@@ -32,7 +22,7 @@ bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDa
                              path + QStringLiteral("失败!");
     AnsiTextWriter out;
     if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
-        tell(panel, fileMessage);
+        Tell(panel, fileMessage);
         return false;
     }
     const QString progressText = automatic ? QStringLiteral("工作日志自动备份中...")
@@ -61,37 +51,37 @@ bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDa
                 break;
             }
             written.push_back(id);
-            tell(panel, progressText + QString::number(written.size()));
+            Tell(panel, progressText + QString::number(written.size()));
         }
         readOk = q.ok();
     }
     if (!writeOk) {
         out.abandon();
-        tell(panel, fileMessage);
+        Tell(panel, fileMessage);
         return false;
     }
     if (!readOk) {
         out.abandon();
-        tell(panel, conflict);
+        Tell(panel, conflict);
         return false;
     }
     if (!out.commit()) {
-        tell(panel, fileMessage);
+        Tell(panel, fileMessage);
         return false;
     }
     // The entries leave the table only once the file holding them is safe on
     // the disk, and all of them or none.
     if (archive && DelRzFromMdb(written) != 1) {
-        tell(panel, conflict);
+        Tell(panel, conflict);
         return false;
     }
     const QString n = QString::number(written.size());
     if (!written.empty())
-        tell(panel, automatic ? n + QStringLiteral("条工作日志已自动备份到") + path
+        Tell(panel, automatic ? n + QStringLiteral("条工作日志已自动备份到") + path
                     : plain   ? n + QStringLiteral("条工作日志成功已导出到外部文本文件") + path
                               : n + QStringLiteral("条工作日志已导出到外部制表符分割的文本文件") + path);
     else if (!automatic)
-        tell(panel, plain ? QStringLiteral("没有任何满足范围的工作日志可以导出到外部文本文件")
+        Tell(panel, plain ? QStringLiteral("没有任何满足范围的工作日志可以导出到外部文本文件")
                           : QStringLiteral("没有任何满足范围的工作日志可以导出到外部制表符分割的文本文件"));
     return true;
 }
@@ -131,16 +121,7 @@ RzFileRead ReadRzFile(const QString& path, std::vector<RzImportRow>& rows, const
 
 int RzImportCommit(const std::vector<const RzImportRow*>& rows, const std::function<void(int)>& progress)
 {
-    Transaction tx(g().gCnLocal);
-    if (!tx.ok())
-        return -2;
-    int n = 0;
-    for (const RzImportRow* row : rows) {
-        if (AddRzToMdb(row->day, row->text) < 0)
-            return -1;
-        ++n;
-        if (progress)
-            progress(n);
-    }
-    return tx.commit() ? n : -2;
+    return ImportCommit(
+        int(rows.size()), [&](int i) { return AddRzToMdb(rows[size_t(i)]->day, rows[size_t(i)]->text) >= 0; },
+        progress);
 }
