@@ -29,16 +29,11 @@ FrmFileVerSelect::FrmFileVerSelect(const char* name, const QString& title, const
     setWindowTitle(title);
     const int width = 7200, height = 1900;
     setFixedSize(tw(width), tw(height));
-    JsLabel(this, QStringLiteral("文件路径: "), 120, 180, 1000);
-    txtPath_ = JsReadOnlyBox(this, "txtPath", 1200, 150, 5800);
-    auto* view = JsButton(this, "cmdView", QStringLiteral("浏览(&V)"), 3500, 700);
-    cmdOK_ = JsButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 4700, 700);
-    cmdNo_ = JsButton(this, "cmdNo", QStringLiteral("关闭(&N)"), 5900, 700);
-    view->setDefault(true);
-    cmdOK_->setEnabled(false);
-    connect(view, &QPushButton::clicked, this, [this] { cmdView_Click(); });
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdNo_, &QPushButton::clicked, this, &QDialog::reject);
+    const JsPathRow path =
+        JsPathButtons(this, 150, 5800, 3500, 700, [this] { cmdView_Click(); }, [this] { cmdOK_Click(); });
+    txtPath_ = path.txtPath;
+    cmdOK_ = path.cmdOK;
+    cmdNo_ = path.cmdNo;
     panel_ = JsStatusBar(this, width, height);
     ApplySkin(this);
 }

@@ -28,16 +28,10 @@ FrmJsFileOut::FrmJsFileOut(QWidget* parent) : QDialog(parent)
     opt_[1] = JsOption(this, "optValid", QStringLiteral("未过期"), 2200, 150, 1100);
     opt_[2] = JsOption(this, "optPast", QStringLiteral("过期"), 3400, 150, 900);
     opt_[0]->setChecked(true);
-    JsLabel(this, QStringLiteral("文件路径: "), 120, 660, 1000);
-    txtPath_ = JsReadOnlyBox(this, "txtPath", 1200, 630, 5800);
-    auto* view = JsButton(this, "cmdView", QStringLiteral("浏览(&V)"), 3500, 1200);
-    cmdOK_ = JsButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 4700, 1200);
-    auto* no = JsButton(this, "cmdNo", QStringLiteral("关闭(&N)"), 5900, 1200);
-    view->setDefault(true);
-    cmdOK_->setEnabled(false);
-    connect(view, &QPushButton::clicked, this, [this] { cmdView_Click(); });
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(no, &QPushButton::clicked, this, &QDialog::reject);
+    const JsPathRow path =
+        JsPathButtons(this, 630, 5800, 3500, 1200, [this] { cmdView_Click(); }, [this] { cmdOK_Click(); });
+    txtPath_ = path.txtPath;
+    cmdOK_ = path.cmdOK;
     panel_ = JsStatusBar(this, width, height);
     ApplySkin(this);
     for (QRadioButton* o : opt_)

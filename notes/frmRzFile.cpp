@@ -63,16 +63,11 @@ FrmRzFileOut::FrmRzFileOut(std::function<void()> reloadManager, QWidget* parent)
     txtTo_->installEventFilter(this);
     connect(optAll_, &QRadioButton::clicked, this, [this] { optRange_Click(false); });
     connect(optRange_, &QRadioButton::clicked, this, [this] { optRange_Click(true); });
-    JsLabel(this, QStringLiteral("文件路径: "), 120, 2130, 1000);
-    txtPath_ = JsReadOnlyBox(this, "txtPath", 1200, 2100, 6480);
-    auto* view = JsButton(this, "cmdView", QStringLiteral("浏览(&V)"), 4100, 2700);
-    cmdOK_ = JsButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 5300, 2700);
-    cmdNo_ = JsButton(this, "cmdNo", QStringLiteral("关闭(&N)"), 6500, 2700);
-    view->setDefault(true);
-    cmdOK_->setEnabled(false);
-    connect(view, &QPushButton::clicked, this, [this] { cmdView_Click(); });
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdNo_, &QPushButton::clicked, this, &QDialog::reject);
+    const JsPathRow path =
+        JsPathButtons(this, 2100, 6480, 4100, 2700, [this] { cmdView_Click(); }, [this] { cmdOK_Click(); });
+    txtPath_ = path.txtPath;
+    cmdOK_ = path.cmdOK;
+    cmdNo_ = path.cmdNo;
     panel_ = JsStatusBar(this, width, height);
     ApplySkin(this);
 }

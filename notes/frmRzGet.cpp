@@ -5,7 +5,6 @@
 #include "frm_js_common.h"
 #include "rz_store.h"
 
-#include "calendar/calendar_windows.h"
 #include "core/database.h"
 #include "core/date_text.h"
 #include "core/station.h"
@@ -17,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -292,37 +290,12 @@ void FrmRzGet::mnuRzOut_Click()
     RunModal(&dlg);
 }
 
-void FrmRzGet::switchTo(int target)
-{
-    // A manager the forms registry made is unloaded, any other only closed.
-    if (forms().find(QStringLiteral("frmRzGet")) == this)
-        forms().unload(QStringLiteral("frmRzGet"));
-    else
-        close();
-    if (target == 0) {
-        if (QWidget* m = forms().find(QStringLiteral("frmGet")))
-            m->show();
-    } else if (target == 1) {
-        g().gWnlMode = true;
-        calendarWindows().showWnl();
-    } else if (target == 2) {
-        ShowTxGet();
-    }
-}
+void FrmRzGet::switchTo(int target) { JsLeaveManager(this, QStringLiteral("frmRzGet"), target, ShowTxGet); }
 
 bool FrmRzGet::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Delete) {
-            cmdDel_Click();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            switchTo(-1);
-            return true;
-        }
-    }
+    if (JsManagerKey(e, [this] { cmdDel_Click(); }, [this] { switchTo(-1); }))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -429,37 +428,13 @@ void FrmTxGet::mnuHelp_Click()
         panel_->setText(path + QStringLiteral("不存在，错误代码：") + QStringLiteral("系统找不到指定的文件。"));
 }
 
-void FrmTxGet::switchTo(int target)
-{
-    // A manager the forms registry made is unloaded, any other only closed.
-    if (forms().find(QStringLiteral("frmTxGet")) == this)
-        forms().unload(QStringLiteral("frmTxGet"));
-    else
-        close();
-    if (target == 0) {
-        if (QWidget* m = forms().find(QStringLiteral("frmGet")))
-            m->show();
-    } else if (target == 1) {
-        g().gWnlMode = true;
-        calendarWindows().showWnl();
-    } else if (target == 2) {
-        ShowRzGet();
-    }
-}
+void FrmTxGet::switchTo(int target) { JsLeaveManager(this, QStringLiteral("frmTxGet"), target, ShowRzGet); }
 
 bool FrmTxGet::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Delete) {
-            cmdDel_Click();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            switchTo(-1);
-            return true;
-        }
-    } else if (e->type() == QEvent::MouseButtonPress) {
+    if (JsManagerKey(e, [this] { cmdDel_Click(); }, [this] { switchTo(-1); }))
+        return true;
+    if (e->type() == QEvent::MouseButtonPress) {
         if (o == txtStart_)
             txtStart_Click();
         else if (o == txtEnd_)

@@ -6,7 +6,9 @@
 #include "ui/forms.h"
 #include "ui/skin.h"
 
+#include <QDialog>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -64,6 +66,57 @@ JsFindRow JsFindEditRow(QWidget* parent, int y, const std::function<void()>& fin
     QObject::connect(r.cmdEdit, &QPushButton::clicked, parent, edit);
     QObject::connect(r.cmdDel, &QPushButton::clicked, parent, del);
     return r;
+}
+
+JsPathRow JsPathButtons(QDialog* parent, int boxY, int boxW, int buttonsX, int buttonsY,
+                        const std::function<void()>& view, const std::function<void()>& ok)
+{
+    JsLabel(parent, QStringLiteral("文件路径: "), 120, boxY + 30, 1000);
+    JsPathRow r;
+    r.txtPath = JsReadOnlyBox(parent, "txtPath", 1200, boxY, boxW);
+    auto* cmdView = JsButton(parent, "cmdView", QStringLiteral("浏览(&V)"), buttonsX, buttonsY);
+    r.cmdOK = JsButton(parent, "cmdOK", QStringLiteral("确定(&Y)"), buttonsX + 1200, buttonsY);
+    r.cmdNo = JsButton(parent, "cmdNo", QStringLiteral("关闭(&N)"), buttonsX + 2400, buttonsY);
+    cmdView->setDefault(true);
+    r.cmdOK->setEnabled(false);
+    QObject::connect(cmdView, &QPushButton::clicked, parent, view);
+    QObject::connect(r.cmdOK, &QPushButton::clicked, parent, ok);
+    QObject::connect(r.cmdNo, &QPushButton::clicked, parent, &QDialog::reject);
+    return r;
+}
+
+void JsLeaveManager(QWidget* manager, const QString& name, int target, const std::function<void()>& other)
+{
+    // A manager the forms registry made is unloaded, any other only closed.
+    if (forms().find(name) == manager)
+        forms().unload(name);
+    else
+        manager->close();
+    if (target == 0) {
+        if (QWidget* m = forms().find(QStringLiteral("frmGet")))
+            m->show();
+    } else if (target == 1) {
+        g().gWnlMode = true;
+        calendarWindows().showWnl();
+    } else if (target == 2) {
+        other();
+    }
+}
+
+bool JsManagerKey(QEvent* e, const std::function<void()>& del, const std::function<void()>& leave)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Delete) {
+        del();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        leave();
+        return true;
+    }
+    return false;
 }
 
 QLabel* JsStatusBar(QWidget* parent, int width, int height)

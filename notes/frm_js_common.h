@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
+class QEvent;
 class QIcon;
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,22 @@ struct JsFindRow {
 };
 JsFindRow JsFindEditRow(QWidget* parent, int y, const std::function<void()>& find, const std::function<void()>& add,
                         const std::function<void()>& edit, const std::function<void()>& del);
+// The file windows' path row: "文件路径: " and the read-only box `txtPath` at
+// x 1200, boxY (twips), and under it 浏览 (the default button), 确定 (off until
+// a file is chosen) and 关闭 (rejects), from buttonsX on at buttonsY.
+struct JsPathRow {
+    QLineEdit* txtPath;
+    QPushButton *cmdOK, *cmdNo;
+};
+JsPathRow JsPathButtons(QDialog* parent, int boxY, int boxW, int buttonsX, int buttonsY,
+                        const std::function<void()>& view, const std::function<void()>& ok);
+// Leaves a manager (`name` in the forms registry): unloaded when the registry
+// made it, else closed; then shows the main window (target 0), the perpetual
+// calendar in notes mode (1) or calls `other` (2).
+void JsLeaveManager(QWidget* manager, const QString& name, int target, const std::function<void()>& other);
+// The managers' keys, seen before their controls: Delete deletes, Escape
+// leaves. True when the key was one of them.
+bool JsManagerKey(QEvent* e, const std::function<void()>& del, const std::function<void()>& leave);
 // The status bar along the bottom of a window `width` x `height` twips; its panel 1.
 QLabel* JsStatusBar(QWidget* parent, int width, int height);
 // Background role 1 and text role 2 of the current skin for every entry box,
