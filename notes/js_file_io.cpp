@@ -1,11 +1,11 @@
 #include "js_file_io.h"
 
+#include "export_rows.h"
 #include "import_commit.h"
 #include "js_captions.h"
 #include "js_date_texts.h"
 #include "js_store.h"
 
-#include "core/backup_target.h"
 #include "core/station.h"
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
@@ -33,15 +33,6 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
 {
     if (path.isEmpty())
         return true;
-    const QString fileMessage = QStringLiteral("目标文件") + path +
-                                (automatic ? QStringLiteral("不可访问,记事提醒自动备份失败!")
-                                           : QStringLiteral("不可访问,记事提醒导出失败!"));
-    // A database file is never overwritten with text.
-    AnsiTextWriter out;
-    if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
-        Tell(panel, fileMessage);
-        return false;
-    }
     QString sql = QStringLiteral("SELECT * FROM JsTx");
     QVariantList params;
     if (scope == 1 || scope == 2) {
@@ -51,10 +42,9 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
     sql += QStringLiteral(" ORDER BY datStart");
 
     int n = 0;
-    bool readOk = true, writeOk = true;
-    {
-        Query q(g().gCnLocal, sql, params);
-        while (q.next()) {
+    const RowsExport result = ExportRows(
+        path, sql, params,
+        [](Query& q) {
             JsFileRow r;
             r.strTitle = q.textOrEmpty("strTitle");
             r.strIsGl = q.textOrEmpty("strIsGl");
@@ -78,33 +68,23 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
             r.strLeiBie = q.textOrEmpty("strLeiBie");
             r.strProcDate = q.textOrEmpty("strProcDate");
             r.strPic = q.textOrEmpty("strPic");
-            if (!q.ok())
-                break;
-            if (!out.writeLine(JsFileLine(r))) {
-                writeOk = false;
-                break;
-            }
-            ++n;
+            return JsFileLine(r);
+        },
+        [&](int done) {
+            n = done;
             Tell(panel, (automatic ? QStringLiteral("记事提醒自动备份中...")
                                    : QStringLiteral("记事提醒导出到外部制表符分割的文本文件中...")) +
                             QString::number(n));
-        }
-        readOk = q.ok();
-    }
-    if (!writeOk) {
-        out.abandon();
-        Tell(panel, fileMessage);
+        });
+    if (result == RowsExport::FileFailed) {
+        Tell(panel, QStringLiteral("目标文件") + path +
+                        (automatic ? QStringLiteral("不可访问,记事提醒自动备份失败!")
+                                   : QStringLiteral("不可访问,记事提醒导出失败!")));
         return false;
     }
-    if (!readOk) {
-        // The earlier file stays as it was.
-        out.abandon();
+    if (result == RowsExport::ReadFailed) {
         Tell(panel, (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到") : QStringLiteral("共享冲突,记事提醒导出到")) +
                         path + QStringLiteral("失败!"));
-        return false;
-    }
-    if (!out.commit()) {
-        Tell(panel, fileMessage);
         return false;
     }
     if (n > 0)

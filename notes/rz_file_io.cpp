@@ -1,10 +1,10 @@
 #include "rz_file_io.h"
 
+#include "export_rows.h"
 #include "import_commit.h"
 #include "js_date_texts.h"
 #include "rz_store.h"
 
-#include "core/backup_target.h"
 #include "core/station.h"
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
@@ -14,17 +14,9 @@ bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDa
 {
     if (path.isEmpty())
         return true;
-    const QString fileMessage = QStringLiteral("目标文件") + path +
-                                (automatic ? QStringLiteral("不可访问,工作日志自动备份失败!")
-                                           : QStringLiteral("不可访问,工作日志导出失败!"));
     const QString conflict = (automatic ? QStringLiteral("共享冲突,工作日志自动备份到")
                                         : QStringLiteral("共享冲突,工作日志导出到")) +
                              path + QStringLiteral("失败!");
-    AnsiTextWriter out;
-    if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
-        Tell(panel, fileMessage);
-        return false;
-    }
     const QString progressText = automatic ? QStringLiteral("工作日志自动备份中...")
                                  : plain   ? QStringLiteral("工作日志导出到外部文本文件进行中...")
                                            : QStringLiteral("工作日志导出到外部制表符分割的文本文件进行中...");
@@ -36,37 +28,22 @@ bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDa
     }
     sql += QStringLiteral(" ORDER BY ID");
 
-    std::vector<int32_t> written;
-    bool readOk = true, writeOk = true;
-    {
-        Query q(g().gCnLocal, sql, params);
-        while (q.next()) {
-            const int32_t id = int32_t(q.integer(0));
-            const QDate day = DbParseDate(q.textOrEmpty(1));
-            const QString text = q.textOrEmpty(2);
-            if (!q.ok())
-                break;
-            if (!out.writeLine(RzFileLine(day, text, plain))) {
-                writeOk = false;
-                break;
-            }
-            written.push_back(id);
-            Tell(panel, progressText + QString::number(written.size()));
-        }
-        readOk = q.ok();
-    }
-    if (!writeOk) {
-        out.abandon();
-        Tell(panel, fileMessage);
+    std::vector<int32_t> written;  // once the export went through
+    const RowsExport result = ExportRows(
+        path, sql, params,
+        [&](Query& q) {
+            written.push_back(int32_t(q.integer(0)));
+            return RzFileLine(DbParseDate(q.textOrEmpty(1)), q.textOrEmpty(2), plain);
+        },
+        [&](int n) { Tell(panel, progressText + QString::number(n)); });
+    if (result == RowsExport::FileFailed) {
+        Tell(panel, QStringLiteral("目标文件") + path +
+                        (automatic ? QStringLiteral("不可访问,工作日志自动备份失败!")
+                                   : QStringLiteral("不可访问,工作日志导出失败!")));
         return false;
     }
-    if (!readOk) {
-        out.abandon();
+    if (result == RowsExport::ReadFailed) {
         Tell(panel, conflict);
-        return false;
-    }
-    if (!out.commit()) {
-        Tell(panel, fileMessage);
         return false;
     }
     // The entries leave the table only once the file holding them is safe on
