@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -58,31 +57,16 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
     setWindowTitle(AppTitle() + QStringLiteral("[日志管理]"));
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    auto* bar = new QMenuBar(this);
-    bar->setNativeMenuBar(false);
-    bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
-    QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    QAction* in = file->addAction(QStringLiteral("从外部文件导入工作日志"));
-    in->setObjectName(QStringLiteral("mnuRzIn"));
-    connect(in, &QAction::triggered, this, [this] { mnuRzIn_Click(); });
-    QAction* out = file->addAction(QStringLiteral("工作日志导出到外部文件"));
-    out->setObjectName(QStringLiteral("mnuRzOut"));
-    connect(out, &QAction::triggered, this, [this] { mnuRzOut_Click(); });
+    JsManagerMenu(this, kWidth, {"mnuRzIn", QStringLiteral("从外部文件导入工作日志"), [this] { mnuRzIn_Click(); }},
+                  {"mnuRzOut", QStringLiteral("工作日志导出到外部文件"), [this] { mnuRzOut_Click(); }});
 
     JsLabel(this, QStringLiteral("所有日志数:"), 120, 420, 1200);
     lblRzNums_ = JsLabel(this, QStringLiteral("0"), 1320, 420, 1000);
     lblRzNums_->setObjectName(QStringLiteral("lblRzNums"));
-    ListView1_ = new QTreeWidget(this);
-    ListView1_->setObjectName(QStringLiteral("ListView1"));
-    ListView1_->setGeometry(tw(120), tw(780), tw(kWidth - 240), tw(5000));
-    ListView1_->setRootIsDecorated(false);
-    ListView1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1_->setHeaderLabels({QStringLiteral("日志日期"), QStringLiteral("日志内容")});
+    ListView1_ = JsManagerList(
+        this, kWidth, 780, 5000, {QStringLiteral("日志日期"), QStringLiteral("日志内容")},
+        [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
     ListView1_->setColumnWidth(0, tw(2100));
-    ListView1_->header()->setSectionsClickable(true);
-    ListView1_->header()->setSortIndicatorShown(true);
-    connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
-    connect(ListView1_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(true); });
 
     const JsFindRow row = JsFindEditRow(
         this, 5890, [this] { cmdFind_Click(); }, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); },

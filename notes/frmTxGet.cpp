@@ -43,16 +43,9 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     setWindowTitle(AppTitle() + QStringLiteral("[记事管理]"));
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    auto* bar = new QMenuBar(this);
-    bar->setNativeMenuBar(false);
-    bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
-    QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    QAction* in = file->addAction(QStringLiteral("从外部文件导入记事提醒"));
-    in->setObjectName(QStringLiteral("mnuJsIn"));
-    connect(in, &QAction::triggered, this, [this] { mnuJsIn_Click(); });
-    QAction* out = file->addAction(QStringLiteral("记事提醒导出到外部制表符分割的文本文件"));
-    out->setObjectName(QStringLiteral("mnuJsOut"));
-    connect(out, &QAction::triggered, this, [this] { mnuJsOut_Click(); });
+    QMenuBar* bar = JsManagerMenu(
+        this, kWidth, {"mnuJsIn", QStringLiteral("从外部文件导入记事提醒"), [this] { mnuJsIn_Click(); }},
+        {"mnuJsOut", QStringLiteral("记事提醒导出到外部制表符分割的文本文件"), [this] { mnuJsOut_Click(); }});
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     QAction* helpItem = help->addAction(QStringLiteral("帮助内容"));
     helpItem->setShortcut(Qt::Key_F1);
@@ -83,22 +76,14 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     lblJsNums_ = JsLabel(this, QStringLiteral("0"), 10200, 450, 1000);
     lblJsNums_->setObjectName(QStringLiteral("lblJsNums"));
 
-    ListView1_ = new QTreeWidget(this);
-    ListView1_->setObjectName(QStringLiteral("ListView1"));
-    ListView1_->setGeometry(tw(120), tw(840), tw(kWidth - 240), tw(5500));
-    ListView1_->setRootIsDecorated(false);
-    ListView1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QStringList headers;
     for (int c = 0; c < kJsColumns; ++c)
         headers << JsColumnHeader(c);
-    ListView1_->setHeaderLabels(headers);
+    ListView1_ = JsManagerList(
+        this, kWidth, 840, 5500, headers, [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
     const int widths[kJsColumns] = {1500, 900, 3000, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
     for (int col = 0; col < kJsColumns; ++col)
         ListView1_->setColumnWidth(col, tw(widths[col]));
-    ListView1_->header()->setSectionsClickable(true);
-    ListView1_->header()->setSortIndicatorShown(true);
-    connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
-    connect(ListView1_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(true); });
 
     const JsFindRow row = JsFindEditRow(
         this, 6450, [this] { cmdFind_Click(); }, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); },

@@ -7,15 +7,18 @@
 #include "ui/skin.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTreeWidget>
 
 QPushButton* JsButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
@@ -83,6 +86,36 @@ JsPathRow JsPathButtons(QDialog* parent, int boxY, int boxW, int buttonsX, int b
     QObject::connect(r.cmdOK, &QPushButton::clicked, parent, ok);
     QObject::connect(r.cmdNo, &QPushButton::clicked, parent, &QDialog::reject);
     return r;
+}
+
+QMenuBar* JsManagerMenu(QWidget* manager, int width, const JsMenuItem& in, const JsMenuItem& out)
+{
+    auto* bar = new QMenuBar(manager);
+    bar->setNativeMenuBar(false);
+    bar->setGeometry(0, 0, tw(width), std::max(bar->sizeHint().height(), tw(360)));
+    QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    for (const JsMenuItem* item : {&in, &out}) {
+        QAction* a = file->addAction(item->text);
+        a->setObjectName(QString::fromLatin1(item->name));
+        QObject::connect(a, &QAction::triggered, manager, item->run);
+    }
+    return bar;
+}
+
+QTreeWidget* JsManagerList(QWidget* manager, int width, int y, int h, const QStringList& headers,
+                           const std::function<void(int)>& columnClick, const std::function<void()>& edit)
+{
+    auto* list = new QTreeWidget(manager);
+    list->setObjectName(QStringLiteral("ListView1"));
+    list->setGeometry(tw(120), tw(y), tw(width - 240), tw(h));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setHeaderLabels(headers);
+    list->header()->setSectionsClickable(true);
+    list->header()->setSortIndicatorShown(true);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, manager, columnClick);
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, manager, [edit] { edit(); });
+    return list;
 }
 
 void JsLeaveManager(QWidget* manager, const QString& name, int target, const std::function<void()>& other)

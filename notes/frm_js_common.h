@@ -2,6 +2,7 @@
 // What the notes windows share: controls placed in twips, a status bar whose
 // panel 1 carries the window's messages, and the skin's text-box colours.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -9,8 +10,10 @@ class QEvent;
 class QIcon;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QTreeWidget;
 class QWidget;
 
 // A button at x, y (twips) of the usual size, named as its control.
@@ -39,6 +42,19 @@ struct JsPathRow {
 };
 JsPathRow JsPathButtons(QDialog* parent, int boxY, int boxW, int buttonsX, int buttonsY,
                         const std::function<void()>& view, const std::function<void()>& ok);
+// The top of a manager `width` twips wide: its menu bar with the 文件 menu of
+// the file's import and export; further menus go on the bar returned.
+struct JsMenuItem {
+    const char* name;
+    QString text;
+    std::function<void()> run;
+};
+QMenuBar* JsManagerMenu(QWidget* manager, int width, const JsMenuItem& in, const JsMenuItem& out);
+// A manager's list `ListView1` at x 120, y (twips), as wide as the window less
+// 240 twips: several rows selectable, `columnClick` on a click on a heading,
+// `edit` on a double click.
+QTreeWidget* JsManagerList(QWidget* manager, int width, int y, int h, const QStringList& headers,
+                           const std::function<void(int)>& columnClick, const std::function<void()>& edit);
 // Leaves a manager (`name` in the forms registry): unloaded when the registry
 // made it, else closed; then shows the main window (target 0), the perpetual
 // calendar in notes mode (1) or calls `other` (2).
