@@ -163,12 +163,15 @@ QString DateTextNoBlank(const QString& text)
     return s;
 }
 
-QString WeekdayName(const QDate& day)
+const QStringList& WeekdayNames()
 {
-    static const char16_t* const names[] = {u"星期日", u"星期一", u"星期二", u"星期三",
-                                            u"星期四", u"星期五", u"星期六"};
-    return QString::fromUtf16(names[day.dayOfWeek() % 7]);
+    static const QStringList names = {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
+                                      QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
+                                      QStringLiteral("星期六")};
+    return names;
 }
+
+QString WeekdayName(const QDate& day) { return WeekdayNames().at(day.dayOfWeek() % 7); }
 
 QString NlMidToText(const QString& mid)
 {
