@@ -1,6 +1,7 @@
 #pragma once
 // What the notes windows share: controls placed in twips, a status bar whose
-// panel 1 carries the window's messages, and the skin's text-box colours.
+// panel 1 carries the window's messages, the skin's text-box colours, and the
+// rows, menu, list and keys both managers (frmTxGet, frmRzGet) have alike.
 #include <QString>
 #include <QStringList>
 #include <functional>
