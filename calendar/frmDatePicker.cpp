@@ -1,5 +1,6 @@
 #include "frmDatePicker.h"
 
+#include "core/date_text.h"
 #include "core/station.h"
 #include "ui/controls.h"
 #include "ui/skin.h"
@@ -89,10 +90,9 @@ void DatePickerBase::build(const Layout& L)
     QFont weekdayFont = small;
     weekdayFont.setPixelSize(10);
 
-    static const char* const weekdays[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
     for (int c = 0; c < 7; ++c) {
-        QLabel* w = label(this, QStringLiteral("Label1_%1").arg(c), QString::fromUtf8(weekdays[c]), kGridLeft + kCellW * c,
-                          510, kCellW, 240);
+        QLabel* w = label(this, QStringLiteral("Label1_%1").arg(c), WeekdayNames().at(c), kGridLeft + kCellW * c, 510,
+                          kCellW, 240);
         w->setAlignment(Qt::AlignCenter);
         w->setFont(weekdayFont);
         w->setAutoFillBackground(true);

@@ -3,6 +3,7 @@
 #include "calendar/picker_nav.h"
 #include "calendar/wnl_notes.h"
 #include "calendar/wnl_texts.h"
+#include "core/date_text.h"
 #include "core/database.h"
 #include "core/helpers.h"
 #include "core/lunar.h"
@@ -156,11 +157,9 @@ void FrmWNL::buildControls()
     today->setMouseTracking(true);
     lblToday_ = today;
 
-    static const char16_t* const week[] = {u"星期日", u"星期一", u"星期二", u"星期三",
-                                           u"星期四", u"星期五", u"星期六"};
     for (int c = 0; c < 7; ++c) {
-        QLabel* l = makeLabel(this, QStringLiteral("Label1_%1").arg(c), QString::fromUtf16(week[c]), 150 + 960 * c,
-                              870, 975, 375);
+        QLabel* l =
+            makeLabel(this, QStringLiteral("Label1_%1").arg(c), WeekdayNames().at(c), 150 + 960 * c, 870, 975, 375);
         l->setAlignment(Qt::AlignCenter);
         l->setFont(pointFont(14.25));
         Label1_[size_t(c)] = l;

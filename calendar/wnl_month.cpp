@@ -28,7 +28,7 @@ WnlMonth MyDisplayWnl(int year, int month, const QDate& today, const std::vector
             c.lowerInk = GridInk::skin(7);
         }
         m.tip[i] = WnlTipText(sx, term, festivals, ev ? ev->details : QString());
-        m.day[i] = WnlDayText(c.date);
+        m.day[i] = DayTitle(c.date);
         if (birth)
             m.list[i] = festivals + (ev ? ev->rows : QString());
     }

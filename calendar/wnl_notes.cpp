@@ -16,14 +16,19 @@ QDate firstOf(int year, int month) { return QDate(year, month, 1); }
 
 }  // namespace
 
+QString WnlJsTitle(const JsTxOccRec& occ)
+{
+    QString title = QLatin1Char('[') + occ.strTime.trimmed() + QLatin1Char(']') + occ.strTitle.trimmed();
+    if (occ.strOpt.trimmed() == QStringLiteral("是"))
+        title += QLatin1Char('(') + occ.strCaption.trimmed().replace(QLatin1Char('\t'), QLatin1Char(',')) +
+                 QLatin1Char(')');
+    return title;
+}
+
 QString WnlJsLine(const JsTxOccRec& occ)
 {
-    QString line = QString(occ.strProcDate).remove(QLatin1Char(' ')) + QLatin1Char('|') + QString::number(occ.Id) +
-                   QLatin1Char('[') + occ.strTime.trimmed() + QLatin1Char(']') + occ.strTitle.trimmed();
-    if (occ.strOpt.trimmed() == QStringLiteral("是"))
-        line += QLatin1Char('(') + occ.strCaption.trimmed().replace(QLatin1Char('\t'), QLatin1Char(',')) +
-                QLatin1Char(')');
-    return line;
+    return QString(occ.strProcDate).remove(QLatin1Char(' ')) + QLatin1Char('|') + QString::number(occ.Id) +
+           WnlJsTitle(occ);
 }
 
 int WnlCellOf(const QDate& day)
@@ -92,7 +97,7 @@ void GetandDispWnlRz(int year, int month)
 
 JsTxEditRec WnlNewNotePreset(const QDate& day)
 {
-    const QString week = QLatin1Char('(') + WnlWeekName(day) + QLatin1Char(')');
+    const QString week = QLatin1Char('(') + WeekdayName(day) + QLatin1Char(')');
     JsTxEditRec e;
     e.OK = false;
     e.strIsGl = QStringLiteral("是");

@@ -3,11 +3,7 @@
 #include <QDate>
 #include <QString>
 
-// "星期日" .. "星期六".
-QString WnlWeekName(const QDate& day);
-// The day lists' header: 公历2014年03月05日(星期三) 农历2014年(马)02月05日.
-QString WnlDayText(const QDate& day);
-// lblToday: "今天:" and the header of today.
+// lblToday: "今天:" and the title of today (DayTitle).
 QString WnlTodayText(const QDate& today);
 // The hover text of a day: the zodiac text without blanks, a blank, the solar
 // term, then the festival lines and the detail lines (each ending with CR LF);

@@ -16,12 +16,6 @@ namespace {
 const QString kCardTitle = QStringLiteral("积分/金额管理");
 }
 
-QString WeekdayText(const QDate& day)
-{
-    static const char* const names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    return QString::fromUtf8(names[day.dayOfWeek() % 7]);
-}
-
 void CardCommands::cmdJifen_Click()
 {
     ContactRow row;
@@ -96,7 +90,7 @@ void CardCommands::mnuAddJs_Click()
         return;
     const QString name = TrimBlanks(row.text);
     const QDate today = svc().clock->now().date();
-    const QString week = QLatin1Char('(') + WeekdayText(today) + QLatin1Char(')');
+    const QString week = QLatin1Char('(') + WeekdayName(today) + QLatin1Char(')');
     JsTxEditRec j;
     j.OK = false;
     j.PresetTitle = name;

@@ -25,6 +25,3 @@ public:
 private:
     CardCommandPort& port_;
 };
-
-// The weekday's name, Sunday "星期日" first.
-QString WeekdayText(const QDate& day);

@@ -2,6 +2,7 @@
 
 #include "contact_state.h"
 #include "editor_sms.h"
+#include "frm_contact_common.h"
 #include "twips.h"
 
 #include "core/station.h"
@@ -36,14 +37,6 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headers)
     return l;
 }
 
-QLabel* label(QWidget* parent, const QString& s, int x, int y, int w, const char* name)
-{
-    auto* l = new QLabel(s, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(TwRect(x, y, w, 300));
-    return l;
-}
-
 }  // namespace
 
 int FrmAddEditSms::panelHeight() { return kSendTop + kSendHeight; }
@@ -71,19 +64,19 @@ FrmAddEditSms::FrmAddEditSms(const AddEditSmsBoxes& boxes, QWidget* parent) : QW
     sendRow_ = new QWidget(this);
     sendRow_->setObjectName(QStringLiteral("sendRow"));
     sendRow_->setGeometry(TwRect(0, kSendTop, kWidth, kSendHeight));
-    label(sendRow_, QStringLiteral("短信内容:"), 0, 0, 1100, "lblZfNums0");
+    TwLabel(sendRow_, QStringLiteral("短信内容:"), 0, 0, 1100, "lblZfNums0");
     txtContent = new QPlainTextEdit(sendRow_);
     txtContent->setObjectName(QStringLiteral("txtContent"));
     txtContent->setToolTip(QStringLiteral("连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送"));
     txtContent->setGeometry(TwRect(1100, 0, 7000, 900));
     txtContent->setTabChangesFocus(true);
-    label(sendRow_, QStringLiteral("(字数:"), 8200, 0, 700, "lblZfNums1");
-    lblZfNums = label(sendRow_, QStringLiteral("0"), 8900, 0, 500, "lblZfNums");
-    label(sendRow_, QStringLiteral(")"), 9400, 0, 200, "lblZfNums2");
+    TwLabel(sendRow_, QStringLiteral("(字数:"), 8200, 0, 700, "lblZfNums1");
+    lblZfNums = TwLabel(sendRow_, QStringLiteral("0"), 8900, 0, 500, "lblZfNums");
+    TwLabel(sendRow_, QStringLiteral(")"), 9400, 0, 200, "lblZfNums2");
     static const char* const links[] = {"姓名", "昵称", "称谓"};
     for (int k = 0; k < 3; ++k) {
-        auto* l = label(sendRow_, QStringLiteral("<u>%1</u>").arg(QString::fromUtf8(links[k])), 8200 + k * 650, 330,
-                        600, nullptr);
+        auto* l = TwLabel(sendRow_, QStringLiteral("<u>%1</u>").arg(QString::fromUtf8(links[k])), 8200 + k * 650, 330,
+                          600);
         l->setObjectName(QStringLiteral("lblName1_%1").arg(k));
         l->setCursor(Qt::PointingHandCursor);
         l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);

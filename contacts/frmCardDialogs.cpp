@@ -2,6 +2,7 @@
 
 #include "card_dialogs.h"
 #include "contact_state.h"
+#include "frm_contact_common.h"
 #include "twips.h"
 
 #include "ui/skin.h"
@@ -12,19 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-
-namespace {
-
-QLabel* text(QWidget* parent, const QString& s, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(s, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(TwRect(x, y, w, 300));
-    return l;
-}
-
-}  // namespace
 
 FrmJfDialog::FrmJfDialog(const char* name, QWidget* owner) : QDialog(owner)
 {
@@ -90,13 +78,13 @@ void FrmJfDialog::keyPressEvent(QKeyEvent* e)
 FrmAddJf::FrmAddJf(QWidget* owner) : FrmJfDialog("frmAddJf", owner)
 {
     setWindowTitle(QStringLiteral("消费积分"));
-    text(this, QStringLiteral("(每消费"), 240, 180, 900);
-    text(this, QString::number(cs().gJfGz), 1140, 180, 800, "lblGz");
-    text(this, QStringLiteral("元增加积分1分)"), 1940, 180, 2000);
-    text(this, QStringLiteral("消费:"), 240, 660, 700);
+    TwLabel(this, QStringLiteral("(每消费"), 240, 180, 900);
+    TwLabel(this, QString::number(cs().gJfGz), 1140, 180, 800, "lblGz");
+    TwLabel(this, QStringLiteral("元增加积分1分)"), 1940, 180, 2000);
+    TwLabel(this, QStringLiteral("消费:"), 240, 660, 700);
     amountBox(940, 660);
-    text(this, QStringLiteral("(元),增加积分:"), 2200, 660, 1700);
-    lblJf = text(this, QStringLiteral("0"), 3900, 660, 1200, "lblJf");
+    TwLabel(this, QStringLiteral("(元),增加积分:"), 2200, 660, 1700);
+    lblJf = TwLabel(this, QStringLiteral("0"), 3900, 660, 1200, "lblJf");
     finishLayout(1200, 5400, QStringLiteral("确定(&Y)"));
     cmdOK->setEnabled(false);
     connect(txtXf, &QLineEdit::textChanged, this, [this] { txtXf_Change(); });
@@ -129,9 +117,9 @@ void FrmAddJf::cmdOK_Click()
 FrmRemoveJf::FrmRemoveJf(QWidget* owner) : FrmJfDialog("frmRemoveJf", owner)
 {
     setWindowTitle(QStringLiteral("兑换积分"));
-    text(this, QStringLiteral("(当前积分:"), 240, 180, 1200);
-    text(this, QString::number(cs().gJfAmount), 1440, 180, 1200, "lblNow");
-    text(this, QStringLiteral(")"), 2640, 180, 300);
+    TwLabel(this, QStringLiteral("(当前积分:"), 240, 180, 1200);
+    TwLabel(this, QString::number(cs().gJfAmount), 1440, 180, 1200, "lblNow");
+    TwLabel(this, QStringLiteral(")"), 2640, 180, 300);
     cboLiwu = new QComboBox(this);
     cboLiwu->setObjectName(QStringLiteral("cboLiwu"));
     cboLiwu->setGeometry(TwRect(240, 600, 4400, 330));
@@ -158,14 +146,14 @@ FrmChuZhi1::FrmChuZhi1(QWidget* owner) : FrmJfDialog("frmChuZhi1", owner)
 {
     const bool topUp = cs().gJfTopUp;
     setWindowTitle(topUp ? QStringLiteral("充值") : QStringLiteral("减值"));
-    QList<QLabel*> now{text(this, QStringLiteral("当前金额:"), 240, 180, 1200),
-                       text(this, QString::number(cs().gJfAmount), 1440, 180, 1200, "lblNow"),
-                       text(this, QStringLiteral("(元)"), 2640, 180, 600)};
+    QList<QLabel*> now{TwLabel(this, QStringLiteral("当前金额:"), 240, 180, 1200),
+                       TwLabel(this, QString::number(cs().gJfAmount), 1440, 180, 1200, "lblNow"),
+                       TwLabel(this, QStringLiteral("(元)"), 2640, 180, 600)};
     for (QLabel* l : now)
         l->setVisible(!topUp);
-    text(this, topUp ? QStringLiteral("本次充值:") : QStringLiteral("本次减值:"), 240, 660, 1200, "lblStyle");
+    TwLabel(this, topUp ? QStringLiteral("本次充值:") : QStringLiteral("本次减值:"), 240, 660, 1200, "lblStyle");
     amountBox(1440, 660);
-    text(this, QStringLiteral("(元)"), 2700, 660, 600);
+    TwLabel(this, QStringLiteral("(元)"), 2700, 660, 600);
     finishLayout(1200, 4400, QStringLiteral("确定(&Y)"));
     cmdOK->setEnabled(false);
     connect(txtXf, &QLineEdit::textChanged, this, [this] { txtXf_Change(); });

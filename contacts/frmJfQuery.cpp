@@ -1,5 +1,6 @@
 #include "frmJfQuery.h"
 
+#include "frm_contact_common.h"
 #include "twips.h"
 
 #include "calendar/calendar_windows.h"
@@ -21,15 +22,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QLabel* label(QWidget* parent, const QString& s, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(s, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(TwRect(x, y, w, 300));
-    return l;
-}
 
 QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headers, int x, int y, int w, int h)
 {
@@ -75,13 +67,13 @@ void FrmJfQuery::build()
     cboType->setObjectName(QStringLiteral("cboType"));
     cboType->addItems({QStringLiteral("全部会员卡"), QStringLiteral("积分卡"), QStringLiteral("储值卡")});
     cboType->setGeometry(TwRect(120, 90, 1800, 330));
-    label(this, QStringLiteral("会员卡总数:"), 2100, 120, 1300);
-    lblNums = label(this, QString(), 3400, 120, 900, "lblNums");
-    label(this, QStringLiteral("= 积分卡数:"), 4300, 120, 1300);
-    lblJfNums = label(this, QString(), 5600, 120, 900, "lblJfNums");
-    label(this, QStringLiteral("+ 储值卡数:"), 6500, 120, 1300);
-    lblCzNums = label(this, QString(), 7800, 120, 900, "lblCzNums");
-    label(this, QStringLiteral("所有生日类别会员卡列表"), 120, 540, 4000);
+    TwLabel(this, QStringLiteral("会员卡总数:"), 2100, 120, 1300);
+    lblNums = TwLabel(this, QString(), 3400, 120, 900, "lblNums");
+    TwLabel(this, QStringLiteral("= 积分卡数:"), 4300, 120, 1300);
+    lblJfNums = TwLabel(this, QString(), 5600, 120, 900, "lblJfNums");
+    TwLabel(this, QStringLiteral("+ 储值卡数:"), 6500, 120, 1300);
+    lblCzNums = TwLabel(this, QString(), 7800, 120, 900, "lblCzNums");
+    TwLabel(this, QStringLiteral("所有生日类别会员卡列表"), 120, 540, 4000);
     ListView3 = list(this, "ListView3",
                      {QStringLiteral("姓名"), QStringLiteral("类别"), QStringLiteral("部门/类型"), QStringLiteral("卡号"),
                       QStringLiteral("卡型"), QStringLiteral("积分/金额"), QStringLiteral("介绍卡号"),
@@ -90,7 +82,7 @@ void FrmJfQuery::build()
                      120, 870, 9000, 3000);
     ListView3->header()->setSectionsClickable(true);
     connect(ListView3->header(), &QHeaderView::sectionClicked, this, [this](int c) { headerClicked(c); });
-    label(this, QStringLiteral("所有生日类别积分卡介绍关系层次图"), 9300, 540, 4000);
+    TwLabel(this, QStringLiteral("所有生日类别积分卡介绍关系层次图"), 9300, 540, 4000);
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
@@ -98,11 +90,11 @@ void FrmJfQuery::build()
 
     auto* f1 = new QGroupBox(QStringLiteral("积分卡积分统计"), this);
     f1->setGeometry(TwRect(120, 4000, 4300, 4300));
-    label(f1, QStringLiteral("最高积分:"), 120, 330, 1100);
-    lblMax = label(f1, QString(), 1220, 330, 1200, "lblMax");
-    label(f1, QStringLiteral("起始积分:"), 120, 720, 1100);
+    TwLabel(f1, QStringLiteral("最高积分:"), 120, 330, 1100);
+    lblMax = TwLabel(f1, QString(), 1220, 330, 1200, "lblMax");
+    TwLabel(f1, QStringLiteral("起始积分:"), 120, 720, 1100);
     txtQsjf = box(f1, "txtQsjf", 1220, 720, 1000, false);
-    label(f1, QStringLiteral("积分间隔:"), 2300, 720, 1100);
+    TwLabel(f1, QStringLiteral("积分间隔:"), 2300, 720, 1100);
     txtJfjg = box(f1, "txtJfjg", 3250, 720, 950, false);
     for (QLineEdit* b : {txtQsjf, txtJfjg}) {
         b->setMaxLength(8);
@@ -111,37 +103,37 @@ void FrmJfQuery::build()
     }
     cmdFdTj = MakeButton(f1, "cmdFdTj", QStringLiteral("分段统计(&F)"), 120, 1100, 1500);
     ListView1 = list(f1, "ListView1", {QStringLiteral("积分区间"), QStringLiteral("会员卡数")}, 120, 1550, 4050, 1500);
-    label(f1, QStringLiteral("合计:"), 120, 3120, 700);
-    lblXj1 = label(f1, QString(), 820, 3120, 1200, "lblXj1");
-    label(f1, QStringLiteral("日期范围:"), 120, 3500, 1000);
+    TwLabel(f1, QStringLiteral("合计:"), 120, 3120, 700);
+    lblXj1 = TwLabel(f1, QString(), 820, 3120, 1200, "lblXj1");
+    TwLabel(f1, QStringLiteral("日期范围:"), 120, 3500, 1000);
     txtStart1 = box(f1, "txtStart1", 1100, 3500, 1500, true);
     txtEnd1 = box(f1, "txtEnd1", 2650, 3500, 1500, true);
     cmdXfTj = MakeButton(f1, "cmdXfTj", QStringLiteral("消费统计(&X)"), 120, 3850, 1500);
-    label(f1, QStringLiteral("累计消费金额:"), 1700, 3880, 1400);
-    lblXfMoney = label(f1, QString(), 3100, 3880, 1100, "lblXfMoney");
+    TwLabel(f1, QStringLiteral("累计消费金额:"), 1700, 3880, 1400);
+    lblXfMoney = TwLabel(f1, QString(), 3100, 3880, 1100, "lblXfMoney");
 
     auto* f2 = new QGroupBox(QStringLiteral("积分卡兑换礼物统计"), this);
     f2->setGeometry(TwRect(4550, 4000, 4300, 4300));
-    label(f2, QStringLiteral("日期范围:"), 120, 400, 1000);
+    TwLabel(f2, QStringLiteral("日期范围:"), 120, 400, 1000);
     txtStart = box(f2, "txtStart", 1100, 400, 1500, true);
     txtEnd = box(f2, "txtEnd", 2650, 400, 1500, true);
     cmdLw = MakeButton(f2, "cmdLw", QStringLiteral("礼物统计(&L)"), 120, 800, 1500);
     ListView2 = list(f2, "ListView2", {QStringLiteral("礼物名称"), QStringLiteral("已兑换数量")}, 120, 1250, 4050, 2500);
-    label(f2, QStringLiteral("合计:"), 120, 3850, 700);
-    lblXj2 = label(f2, QString(), 820, 3850, 1200, "lblXj2");
+    TwLabel(f2, QStringLiteral("合计:"), 120, 3850, 700);
+    lblXj2 = TwLabel(f2, QString(), 820, 3850, 1200, "lblXj2");
 
     auto* f3 = new QGroupBox(QStringLiteral("储值卡金额统计"), this);
     f3->setGeometry(TwRect(8980, 4000, 4120, 4300));
-    label(f3, QStringLiteral("当前金额合计:"), 120, 400, 1500);
-    lblNowMoney = label(f3, QString(), 1620, 400, 1500, "lblNowMoney");
-    label(f3, QStringLiteral("日期范围:"), 120, 800, 1000);
+    TwLabel(f3, QStringLiteral("当前金额合计:"), 120, 400, 1500);
+    lblNowMoney = TwLabel(f3, QString(), 1620, 400, 1500, "lblNowMoney");
+    TwLabel(f3, QStringLiteral("日期范围:"), 120, 800, 1000);
     txtStart2 = box(f3, "txtStart2", 120, 1150, 1800, true);
     txtEnd2 = box(f3, "txtEnd2", 2050, 1150, 1800, true);
     cmdCzTj = MakeButton(f3, "cmdCzTj", QStringLiteral("储值统计(&C)"), 120, 1550, 1500);
-    label(f3, QStringLiteral("累计充值金额:"), 120, 2100, 1500);
-    lblCzMoney = label(f3, QString(), 1620, 2100, 1500, "lblCzMoney");
-    label(f3, QStringLiteral("累计减值金额:"), 120, 2500, 1500);
-    lblJzMoney = label(f3, QString(), 1620, 2500, 1500, "lblJzMoney");
+    TwLabel(f3, QStringLiteral("累计充值金额:"), 120, 2100, 1500);
+    lblCzMoney = TwLabel(f3, QString(), 1620, 2100, 1500, "lblCzMoney");
+    TwLabel(f3, QStringLiteral("累计减值金额:"), 120, 2500, 1500);
+    lblJzMoney = TwLabel(f3, QString(), 1620, 2500, 1500, "lblJzMoney");
 
     for (QLineEdit* b : {txtStart, txtEnd, txtStart1, txtEnd1, txtStart2, txtEnd2})
         b->installEventFilter(this);

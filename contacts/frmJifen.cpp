@@ -2,6 +2,7 @@
 
 #include "contact_state.h"
 #include "frmCardDialogs.h"
+#include "frm_contact_common.h"
 #include "twips.h"
 
 #include "core/station.h"
@@ -27,15 +28,6 @@ constexpr int kWidth = 9300;
 constexpr int kCardRow = 2700;    // the card number row
 constexpr int kListTop = 3300;
 constexpr int kFullButtons = 7300;
-
-QLabel* label(QWidget* parent, const QString& s, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(s, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(TwRect(x, y, w, 300));
-    return l;
-}
 
 // "##,###,##0"
 QString thousands(qint64 v)
@@ -76,31 +68,31 @@ void FrmJifen::build()
         {"地址:", "lblAddress", e.Address, 120, 920, 9000},
     };
     for (const Info& i : infos) {
-        label(this, QString::fromUtf8(i.caption), i.x, i.y, 1100);
-        label(this, i.value, i.x + 1100, i.y, i.w - 1100, i.name);
+        TwLabel(this, QString::fromUtf8(i.caption), i.x, i.y, 1100);
+        TwLabel(this, i.value, i.x + 1100, i.y, i.w - 1100, i.name);
     }
-    label(this, QStringLiteral("备注:"), 120, 1320, 1100);
+    TwLabel(this, QStringLiteral("备注:"), 120, 1320, 1100);
     txtBeizhu = new QPlainTextEdit(e.Beizhu, this);
     txtBeizhu->setObjectName(QStringLiteral("txtBeizhu"));
     txtBeizhu->setReadOnly(true);
     txtBeizhu->setGeometry(TwRect(1220, 1320, 7900, 1200));
 
-    label(this, QStringLiteral("卡号:"), 120, kCardRow, 700, "lblNo");
+    TwLabel(this, QStringLiteral("卡号:"), 120, kCardRow, 700, "lblNo");
     txtNo = new QLineEdit(this);
     txtNo->setObjectName(QStringLiteral("txtNo"));
     txtNo->setMaxLength(12);
     txtNo->setGeometry(TwRect(820, kCardRow - 30, 1600, 330));
-    lblNoType = label(this, QStringLiteral("卡型:"), 2550, kCardRow, 700, "lblNoType");
+    lblNoType = TwLabel(this, QStringLiteral("卡型:"), 2550, kCardRow, 700, "lblNoType");
     cboNoType = new QComboBox(this);
     cboNoType->setObjectName(QStringLiteral("cboNoType"));
     cboNoType->addItems({QStringLiteral("积分卡"), QStringLiteral("储值卡")});
     cboNoType->setGeometry(TwRect(3250, kCardRow - 30, 1300, 330));
-    label(this, QStringLiteral("积分/金额:"), 4700, kCardRow, 1100);
+    TwLabel(this, QStringLiteral("积分/金额:"), 4700, kCardRow, 1100);
     txtJifen = new QLineEdit(this);
     txtJifen->setObjectName(QStringLiteral("txtJifen"));
     txtJifen->setReadOnly(true);
     txtJifen->setGeometry(TwRect(5800, kCardRow - 30, 1200, 330));
-    lbljsNo = label(this, QStringLiteral("介绍卡号:"), 120, kListTop - 30, 1100, "lbljsNo");
+    lbljsNo = TwLabel(this, QStringLiteral("介绍卡号:"), 120, kListTop - 30, 1100, "lbljsNo");
     cboJsNoName = new QComboBox(this);
     cboJsNoName->setObjectName(QStringLiteral("cboJsNoName"));
     cboJsNoName->setGeometry(TwRect(1220, kListTop - 60, 2800, 330));
@@ -108,7 +100,7 @@ void FrmJifen::build()
     cmdOpenCard = MakeButton(this, "cmdOpenCard", QStringLiteral("开卡(&K)"), 7100, kCardRow - 60, 1000);
     cmdAlterCard = MakeButton(this, "cmdAlterCard", QStringLiteral("换卡(&H)"), 8150, kCardRow - 60, 1000);
     cmdDelCard = MakeButton(this, "cmdDelCard", QStringLiteral("删卡(&S)"), 8150, kListTop - 60, 1000);
-    lblJfjl = label(this, QString(), 120, kListTop + 400, 2000, "lblJfjl");
+    lblJfjl = TwLabel(this, QString(), 120, kListTop + 400, 2000, "lblJfjl");
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
@@ -118,9 +110,9 @@ void FrmJifen::build()
     cmdAddJf = MakeButton(this, "cmdAddJf", QString(), 7550, kListTop + 750, 1600);
     cmdRemoveJf = MakeButton(this, "cmdRemoveJf", QString(), 7550, kListTop + 1250, 1600);
     cmdDelJf = MakeButton(this, "cmdDelJf", QStringLiteral("删除记录(&D)"), 7550, kListTop + 1750, 1600);
-    lblXfje1 = label(this, QStringLiteral("累计消费金额:"), 4400, kListTop + 400, 1500);
-    lblXfje = label(this, QStringLiteral("0"), 5900, kListTop + 400, 1200, "lblXfje");
-    lblXfje2 = label(this, QStringLiteral("元"), 7100, kListTop + 400, 300);
+    lblXfje1 = TwLabel(this, QStringLiteral("累计消费金额:"), 4400, kListTop + 400, 1500);
+    lblXfje = TwLabel(this, QStringLiteral("0"), 5900, kListTop + 400, 1200, "lblXfje");
+    lblXfje2 = TwLabel(this, QStringLiteral("元"), 7100, kListTop + 400, 300);
     chkXfDx = new QCheckBox(this);
     chkXfDx->setObjectName(QStringLiteral("chkXfDx"));
     chkXfDx->setGeometry(TwRect(120, kListTop + 3450, 3200, 300));

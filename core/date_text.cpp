@@ -163,6 +163,16 @@ QString DateTextNoBlank(const QString& text)
     return s;
 }
 
+const QStringList& WeekdayNames()
+{
+    static const QStringList names = {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
+                                      QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
+                                      QStringLiteral("星期六")};
+    return names;
+}
+
+QString WeekdayName(const QDate& day) { return WeekdayNames().at(day.dayOfWeek() % 7); }
+
 QString NlMidToText(const QString& mid)
 {
     QString s = mid.trimmed();

@@ -6,6 +6,7 @@
 // lunar dates the intermediate form "2023-05-01" / "2023-闰02-01" is used.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The stored solar text of a date; "" for a null date or a year outside 1..9999.
 QString GlDateText(const QDate& date);
@@ -37,6 +38,11 @@ QDate GlTextToDate(const QString& text);
 
 // The display form without the blank: 公历2024年05月03日.
 QString DateTextNoBlank(const QString& text);
+
+// "星期日" .. "星期六".
+QString WeekdayName(const QDate& day);
+// The seven names, Sunday first.
+const QStringList& WeekdayNames();
 
 // The stored lunar text of an intermediate form "2023-05-01" or "2023-闰02-01"
 // (an optional leading "农历" is skipped); "" when the form is not followed.

@@ -189,6 +189,14 @@ QString GlToNl(const QDate& date)
     return NlDateText(nl.year, nl.month, nl.leap, nl.day);
 }
 
+QString DayTitle(const QDate& day)
+{
+    QString sx, dayName, term, monthSize, festivals;
+    GlToNl(day, sx, dayName, term, monthSize, festivals);
+    return DateTextNoBlank(GlDateText(day)) + QLatin1Char('(') + WeekdayName(day) + QStringLiteral(") ") +
+           sx.remove(QLatin1Char(' '));
+}
+
 QString NlToGl(const QString& nlText)
 {
     DateTextParts p;

@@ -73,6 +73,10 @@ QString GlToNl(const QDate& date, QString& sx, QString& dayName, QString& term, 
                QString& festivals);
 // The lunar date text alone.
 QString GlToNl(const QDate& date);
+// The title of a day in the day lists and the calendar: the solar date without
+// its blank, the weekday, and the zodiac text without blanks:
+// 公历2014年03月05日(星期三) 农历2014年(马)02月05日.
+QString DayTitle(const QDate& day);
 
 // The solar date text "公历2024年 03月10日" of a lunar date text (year from
 // characters 3-6, month 9-10, day 12-13, leap when character 8 is "闰"). The

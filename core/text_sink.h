@@ -5,3 +5,10 @@
 #include <functional>
 
 using TextSink = std::function<void(const QString&)>;
+
+// Tells the sink, when there is one.
+inline void Tell(const TextSink& sink, const QString& text)
+{
+    if (sink)
+        sink(text);
+}

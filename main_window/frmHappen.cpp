@@ -4,6 +4,7 @@
 #include "reminder_lists.h"
 
 #include "core/helpers.h"
+#include "core/lunar.h"
 #include "core/station.h"
 #include "platform/services.h"
 #include "ui/controls.h"
@@ -48,7 +49,7 @@ FrmHappen::FrmHappen(ContactHost& host, QWidget* floating, QWidget* parent)
         move(tw(left), tw(top));
     }
 
-    setTitle(lblDate_, TodayTitle(svc().clock->now().date()), 4470);
+    setTitle(lblDate_, DayTitle(svc().clock->now().date()), 4470);
     MyDisplayTodayTx();
 }
 

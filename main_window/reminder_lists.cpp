@@ -1,7 +1,5 @@
 #include "reminder_lists.h"
 
-#include "core/lunar.h"
-
 std::vector<TodayRow> TodayRows(const QString& txToday)
 {
     std::vector<TodayRow> rows;
@@ -22,23 +20,6 @@ std::vector<TodayRow> TodayRows(const QString& txToday)
         rows.push_back(row);
     }
     return rows;
-}
-
-QString WeekdayName(const QDate& day)
-{
-    static const char* const names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    return QString::fromUtf8(names[day.dayOfWeek() % 7]);
-}
-
-QString TodayTitle(const QDate& today)
-{
-    QString sx, dayName, term, monthSize, festivals;
-    GlToNl(today, sx, dayName, term, monthSize, festivals);
-    const QString solar = QStringLiteral("公历%1年%2月%3日")
-                              .arg(today.year())
-                              .arg(today.month(), 2, 10, QLatin1Char('0'))
-                              .arg(today.day(), 2, 10, QLatin1Char('0'));
-    return solar + QLatin1Char('(') + WeekdayName(today) + QStringLiteral(") ") + sx.remove(QLatin1Char(' '));
 }
 
 std::vector<DayRow> DayRows(const QString& list)

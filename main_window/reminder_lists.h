@@ -16,10 +16,6 @@ struct TodayRow {
 // The entries of gTxToday, one per blank-separated piece (so an empty text
 // gives the single row "1 ").
 std::vector<TodayRow> TodayRows(const QString& txToday);
-// The title of the today list: the solar date without its blank, the
-// weekday, and the lunar date with the zodiac animal, without blanks.
-QString TodayTitle(const QDate& today);
-QString WeekdayName(const QDate& day);
 
 // One row of the day list: key "R" + n, followed by "|" + the contact's Id
 // when the row belongs to a contact; the cells for columns 1, 2, ...

@@ -7,6 +7,7 @@
 #include "js_state.h"
 
 #include "core/helpers.h"
+#include "core/lunar.h"
 #include "core/station.h"
 #include "platform/services.h"
 #include "ui/controls.h"
@@ -23,7 +24,7 @@ void NotesWindowsImpl::showJsContent(QWidget* owner)
     if (s.gJsContentFromBar) {
         // Today's notes from the floating ticker, just above it.
         const QString items = js().gJsToday;
-        FrmJsContent list(JsTodayHeader(svc().clock->now().date()),
+        FrmJsContent list(DayTitle(svc().clock->now().date()),
                           items.isEmpty() ? QStringList() : items.split(QLatin1Char(' ')), owner);
         if (owner)
             list.move(owner->x() + tw(650), owner->y() - list.height());

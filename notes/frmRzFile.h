@@ -1,6 +1,7 @@
 #pragma once
 // The work-log file's windows: the export (frmRzFileOut), choosing and
 // reading a file (frmRzVerSelect) and the import's preview list (frmRzFileIn).
+#include "frmFileImport.h"
 #include "rz_file_io.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
 class FrmRzFileOut : public QDialog {
 public:
@@ -37,41 +37,31 @@ private:
     QLabel* panel_;
 };
 
-class FrmRzVerSelect : public QDialog {
+class FrmRzVerSelect : public FrmFileVerSelect {
 public:
     // `reloadManager` reloads the work-log manager's list after an import.
     FrmRzVerSelect(std::function<void()> reloadManager, QWidget* parent = nullptr);
-    void cmdView_Click();
-    void cmdOK_Click();
     void myRzFileIn(const QString& path);
-    QString status() const;
-    void setStatus(const QString& text);
+
+protected:
+    void readFile(const QString& path) override { myRzFileIn(path); }
 
 private:
     std::function<void()> reload_;
-    QLineEdit* txtPath_;
-    QPushButton *cmdOK_, *cmdNo_;
-    QLabel* panel_;
 };
 
-class FrmRzFileIn : public QDialog {
+class FrmRzFileIn : public FrmFileIn {
 public:
     FrmRzFileIn(std::vector<RzImportRow> rows, FrmRzVerSelect* owner, std::function<void()> reloadManager);
-    void DispRzFiNums();
-    void selectAll(bool on);
-    void cmdOK_Click();
-    void cmdNo_Click();
-    QString status() const;
-    QTreeWidget* list() const { return ListView1_; }
+    void DispRzFiNums() { DispFiNums(); }
+
+protected:
+    // A red day is never imported.
+    bool locked(int index) const override { return rows_[size_t(index)].dup; }
+    int commit(const std::vector<int>& ticked, const std::function<void(int)>& progress) override;
+    void imported() override;
 
 private:
-    void report(const QString& text);
-    void untickRed();
-
     std::vector<RzImportRow> rows_;  // with each line's whole text
-    FrmRzVerSelect* owner_;
     std::function<void()> reload_;
-    QTreeWidget* ListView1_;
-    QLabel *lblInAllNums_, *lblInValidNums_, *panel_;
-    QPushButton* cmdOK_;
 };

@@ -5,7 +5,6 @@
 #include "frm_js_common.h"
 #include "rz_store.h"
 
-#include "calendar/calendar_windows.h"
 #include "core/database.h"
 #include "core/date_text.h"
 #include "core/station.h"
@@ -17,10 +16,8 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -60,48 +57,28 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
     setWindowTitle(AppTitle() + QStringLiteral("[日志管理]"));
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    auto* bar = new QMenuBar(this);
-    bar->setNativeMenuBar(false);
-    bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
-    QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    QAction* in = file->addAction(QStringLiteral("从外部文件导入工作日志"));
-    in->setObjectName(QStringLiteral("mnuRzIn"));
-    connect(in, &QAction::triggered, this, [this] { mnuRzIn_Click(); });
-    QAction* out = file->addAction(QStringLiteral("工作日志导出到外部文件"));
-    out->setObjectName(QStringLiteral("mnuRzOut"));
-    connect(out, &QAction::triggered, this, [this] { mnuRzOut_Click(); });
+    JsManagerMenu(this, kWidth, {"mnuRzIn", QStringLiteral("从外部文件导入工作日志"), [this] { mnuRzIn_Click(); }},
+                  {"mnuRzOut", QStringLiteral("工作日志导出到外部文件"), [this] { mnuRzOut_Click(); }});
 
     JsLabel(this, QStringLiteral("所有日志数:"), 120, 420, 1200);
     lblRzNums_ = JsLabel(this, QStringLiteral("0"), 1320, 420, 1000);
     lblRzNums_->setObjectName(QStringLiteral("lblRzNums"));
-    ListView1_ = new QTreeWidget(this);
-    ListView1_->setObjectName(QStringLiteral("ListView1"));
-    ListView1_->setGeometry(tw(120), tw(780), tw(kWidth - 240), tw(5000));
-    ListView1_->setRootIsDecorated(false);
-    ListView1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1_->setHeaderLabels({QStringLiteral("日志日期"), QStringLiteral("日志内容")});
+    ListView1_ = JsManagerList(
+        this, kWidth, 780, 5000, {QStringLiteral("日志日期"), QStringLiteral("日志内容")},
+        [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
     ListView1_->setColumnWidth(0, tw(2100));
-    ListView1_->header()->setSectionsClickable(true);
-    ListView1_->header()->setSortIndicatorShown(true);
-    connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
-    connect(ListView1_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(true); });
 
-    txtFind_ = new QLineEdit(this);
-    txtFind_->setObjectName(QStringLiteral("txtFind"));
-    txtFind_->setGeometry(tw(120), tw(5920), tw(2600), tw(315));
-    connect(txtFind_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
-    cmdFind_ = JsButton(this, "cmdFind", QStringLiteral("查找(&F)"), 2800, 5890);
-    auto* cmdAdd = JsButton(this, "cmdAdd", QStringLiteral("增加(&A)"), 4000, 5890);
-    cmdEdit_ = JsButton(this, "cmdEdit", QStringLiteral("修改(&M)"), 5160, 5890);
-    cmdDel_ = JsButton(this, "cmdDel", QStringLiteral("删除(&D)"), 6320, 5890);
+    const JsFindRow row = JsFindEditRow(
+        this, 5890, [this] { cmdFind_Click(); }, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); },
+        [this] { cmdDel_Click(); });
+    txtFind_ = row.txtFind;
+    cmdFind_ = row.cmdFind;
+    cmdEdit_ = row.cmdEdit;
+    cmdDel_ = row.cmdDel;
     auto* cmdJsNotify = JsButton(this, "cmdJsNotify", QStringLiteral("记事/日志(&W)"), 120, 6370, 1300);
     auto* cmdTx = JsButton(this, "cmdTx", QStringLiteral("记事管理(&J)"), 1500, 6370, 1300);
     auto* cmdGet = JsButton(this, "cmdGet", QStringLiteral("生日管理(&S)"), 2880, 6370, 1300);
     auto* cmdExit = JsButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 8280, 6370);
-    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdEdit_, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdDel_, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdJsNotify, &QPushButton::clicked, this, [this] { switchTo(1); });
     connect(cmdTx, &QPushButton::clicked, this, [this] { switchTo(2); });
     connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
@@ -297,37 +274,12 @@ void FrmRzGet::mnuRzOut_Click()
     RunModal(&dlg);
 }
 
-void FrmRzGet::switchTo(int target)
-{
-    // A manager the forms registry made is unloaded, any other only closed.
-    if (forms().find(QStringLiteral("frmRzGet")) == this)
-        forms().unload(QStringLiteral("frmRzGet"));
-    else
-        close();
-    if (target == 0) {
-        if (QWidget* m = forms().find(QStringLiteral("frmGet")))
-            m->show();
-    } else if (target == 1) {
-        g().gWnlMode = true;
-        calendarWindows().showWnl();
-    } else if (target == 2) {
-        ShowTxGet();
-    }
-}
+void FrmRzGet::switchTo(int target) { JsLeaveManager(this, QStringLiteral("frmRzGet"), target, ShowTxGet); }
 
 bool FrmRzGet::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Delete) {
-            cmdDel_Click();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            switchTo(-1);
-            return true;
-        }
-    }
+    if (JsManagerKey(e, [this] { cmdDel_Click(); }, [this] { switchTo(-1); }))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 
@@ -340,10 +292,7 @@ FrmGzrz::FrmGzrz(bool& gRzEditOK, QString& gRzEditStart, QString& gRzEditContent
     const int width = 6600, height = 5400;
     setFixedSize(tw(width), tw(height));
     JsLabel(this, QStringLiteral("日期:"), 120, 150, 600);
-    txtStart_ = new QLineEdit(this);
-    txtStart_->setObjectName(QStringLiteral("txtStart"));
-    txtStart_->setReadOnly(true);
-    txtStart_->setGeometry(tw(720), tw(120), tw(2400), tw(315));
+    txtStart_ = JsReadOnlyBox(this, "txtStart", 720, 120, 2400);
     txtStart_->installEventFilter(this);
     txtContent_ = new QPlainTextEdit(this);
     txtContent_->setObjectName(QStringLiteral("txtContent"));

@@ -67,7 +67,7 @@ QLabel* clearMark(QWidget* parent, const char* name, int x, int y)
 // A date text with the weekday of its solar day after one blank.
 QString withWeek(const QString& text14, const QDate& solarDay)
 {
-    return text14 + QStringLiteral(" (") + JsWeekdayName(solarDay) + QLatin1Char(')');
+    return text14 + QStringLiteral(" (") + WeekdayName(solarDay) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -180,9 +180,8 @@ void FrmTxAddEdit::buildRepeat()
     for (int i = 1; i <= 48; ++i)
         cboWeek_->addItem(QString::number(i));
     JsLabel(f, QStringLiteral("星期的"), 1180, 30, 700);
-    const char16_t* days[7] = {u"星期日", u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六"};
     for (int i = 0; i < 7; ++i) {
-        chkWeek_[size_t(i)] = new QCheckBox(QString::fromUtf16(days[i]), f);
+        chkWeek_[size_t(i)] = new QCheckBox(WeekdayNames().at(i), f);
         chkWeek_[size_t(i)]->setObjectName(QStringLiteral("chkWeek_%1").arg(i));
         chkWeek_[size_t(i)]->setGeometry(tw(60 + i * 1230), tw(340), tw(1200), tw(300));
     }

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -44,16 +43,9 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     setWindowTitle(AppTitle() + QStringLiteral("[记事管理]"));
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    auto* bar = new QMenuBar(this);
-    bar->setNativeMenuBar(false);
-    bar->setGeometry(0, 0, tw(kWidth), std::max(bar->sizeHint().height(), tw(360)));
-    QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    QAction* in = file->addAction(QStringLiteral("从外部文件导入记事提醒"));
-    in->setObjectName(QStringLiteral("mnuJsIn"));
-    connect(in, &QAction::triggered, this, [this] { mnuJsIn_Click(); });
-    QAction* out = file->addAction(QStringLiteral("记事提醒导出到外部制表符分割的文本文件"));
-    out->setObjectName(QStringLiteral("mnuJsOut"));
-    connect(out, &QAction::triggered, this, [this] { mnuJsOut_Click(); });
+    QMenuBar* bar = JsManagerMenu(
+        this, kWidth, {"mnuJsIn", QStringLiteral("从外部文件导入记事提醒"), [this] { mnuJsIn_Click(); }},
+        {"mnuJsOut", QStringLiteral("记事提醒导出到外部制表符分割的文本文件"), [this] { mnuJsOut_Click(); }});
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     QAction* helpItem = help->addAction(QStringLiteral("帮助内容"));
     helpItem->setShortcut(Qt::Key_F1);
@@ -70,64 +62,41 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
         if (!settingCombo_)
             reloadList();
     });
-    optAll_ = new QRadioButton(QStringLiteral("所有"), this);
-    optAll_->setObjectName(QStringLiteral("optAll"));
-    optAll_->setGeometry(tw(2500), tw(420), tw(800), tw(315));
+    optAll_ = JsOption(this, "optAll", QStringLiteral("所有"), 2500, 420, 800);
     optAll_->setChecked(true);
-    optRange_ = new QRadioButton(QStringLiteral("范围"), this);
-    optRange_->setObjectName(QStringLiteral("optRange"));
-    optRange_->setGeometry(tw(3300), tw(420), tw(800), tw(315));
+    optRange_ = JsOption(this, "optRange", QStringLiteral("范围"), 3300, 420, 800);
     connect(optAll_, &QRadioButton::clicked, this, [this] { optRange_Click(false); });
     connect(optRange_, &QRadioButton::clicked, this, [this] { optRange_Click(true); });
-    txtStart_ = new QLineEdit(this);
-    txtStart_->setObjectName(QStringLiteral("txtStart"));
-    txtStart_->setReadOnly(true);
-    txtStart_->setGeometry(tw(4150), tw(420), tw(2100), tw(315));
+    txtStart_ = JsReadOnlyBox(this, "txtStart", 4150, 420, 2100);
     lblTo_ = JsLabel(this, QStringLiteral("-"), 6300, 450, 150);
-    txtEnd_ = new QLineEdit(this);
-    txtEnd_->setObjectName(QStringLiteral("txtEnd"));
-    txtEnd_->setReadOnly(true);
-    txtEnd_->setGeometry(tw(6480), tw(420), tw(2100), tw(315));
+    txtEnd_ = JsReadOnlyBox(this, "txtEnd", 6480, 420, 2100);
     for (QWidget* w : {static_cast<QWidget*>(txtStart_), static_cast<QWidget*>(txtEnd_), static_cast<QWidget*>(lblTo_)})
         w->hide();
     JsLabel(this, QStringLiteral("记事提醒数:"), 9000, 450, 1200);
     lblJsNums_ = JsLabel(this, QStringLiteral("0"), 10200, 450, 1000);
     lblJsNums_->setObjectName(QStringLiteral("lblJsNums"));
 
-    ListView1_ = new QTreeWidget(this);
-    ListView1_->setObjectName(QStringLiteral("ListView1"));
-    ListView1_->setGeometry(tw(120), tw(840), tw(kWidth - 240), tw(5500));
-    ListView1_->setRootIsDecorated(false);
-    ListView1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QStringList headers;
     for (int c = 0; c < kJsColumns; ++c)
         headers << JsColumnHeader(c);
-    ListView1_->setHeaderLabels(headers);
+    ListView1_ = JsManagerList(
+        this, kWidth, 840, 5500, headers, [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
     const int widths[kJsColumns] = {1500, 900, 3000, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
     for (int col = 0; col < kJsColumns; ++col)
         ListView1_->setColumnWidth(col, tw(widths[col]));
-    ListView1_->header()->setSectionsClickable(true);
-    ListView1_->header()->setSortIndicatorShown(true);
-    connect(ListView1_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
-    connect(ListView1_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(true); });
 
-    txtFind_ = new QLineEdit(this);
-    txtFind_->setObjectName(QStringLiteral("txtFind"));
-    txtFind_->setGeometry(tw(120), tw(6480), tw(2600), tw(315));
-    connect(txtFind_, &QLineEdit::returnPressed, this, [this] { cmdFind_Click(); });
-    cmdFind_ = JsButton(this, "cmdFind", QStringLiteral("查找(&F)"), 2800, 6450);
-    auto* cmdAdd = JsButton(this, "cmdAdd", QStringLiteral("增加(&A)"), 4000, 6450);
-    cmdEdit_ = JsButton(this, "cmdEdit", QStringLiteral("修改(&M)"), 5160, 6450);
-    cmdDel_ = JsButton(this, "cmdDel", QStringLiteral("删除(&D)"), 6320, 6450);
+    const JsFindRow row = JsFindEditRow(
+        this, 6450, [this] { cmdFind_Click(); }, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); },
+        [this] { cmdDel_Click(); });
+    txtFind_ = row.txtFind;
+    cmdFind_ = row.cmdFind;
+    cmdEdit_ = row.cmdEdit;
+    cmdDel_ = row.cmdDel;
     auto* cmdLeiBie = JsButton(this, "cmdLeiBie", QStringLiteral("编辑类别(&B)"), 7480, 6450, 1300);
     auto* cmdGet = JsButton(this, "cmdGet", QStringLiteral("生日管理(&S)"), 120, 6930, 1300);
     auto* cmdWnl = JsButton(this, "cmdWnl", QStringLiteral("记事/日志(&T)"), 1500, 6930, 1300);
     auto* cmdRz = JsButton(this, "cmdRz", QStringLiteral("日志管理(&R)"), 2880, 6930, 1300);
     auto* cmdExit = JsButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 11160, 6930);
-    connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdEdit_, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdDel_, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdLeiBie, &QPushButton::clicked, this, [this] { cmdLeiBie_Click(); });
     connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
     connect(cmdWnl, &QPushButton::clicked, this, [this] { switchTo(1); });
@@ -444,37 +413,13 @@ void FrmTxGet::mnuHelp_Click()
         panel_->setText(path + QStringLiteral("不存在，错误代码：") + QStringLiteral("系统找不到指定的文件。"));
 }
 
-void FrmTxGet::switchTo(int target)
-{
-    // A manager the forms registry made is unloaded, any other only closed.
-    if (forms().find(QStringLiteral("frmTxGet")) == this)
-        forms().unload(QStringLiteral("frmTxGet"));
-    else
-        close();
-    if (target == 0) {
-        if (QWidget* m = forms().find(QStringLiteral("frmGet")))
-            m->show();
-    } else if (target == 1) {
-        g().gWnlMode = true;
-        calendarWindows().showWnl();
-    } else if (target == 2) {
-        ShowRzGet();
-    }
-}
+void FrmTxGet::switchTo(int target) { JsLeaveManager(this, QStringLiteral("frmTxGet"), target, ShowRzGet); }
 
 bool FrmTxGet::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Delete) {
-            cmdDel_Click();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            switchTo(-1);
-            return true;
-        }
-    } else if (e->type() == QEvent::MouseButtonPress) {
+    if (JsManagerKey(e, [this] { cmdDel_Click(); }, [this] { switchTo(-1); }))
+        return true;
+    if (e->type() == QEvent::MouseButtonPress) {
         if (o == txtStart_)
             txtStart_Click();
         else if (o == txtEnd_)

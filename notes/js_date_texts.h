@@ -4,8 +4,6 @@
 #include <QDate>
 #include <QString>
 
-// "星期日" .. "星期六".
-QString JsWeekdayName(const QDate& day);
 // The solar ("公历2024年 05月03日") or lunar text of a day with "(星期五)"
 // after it, directly or after one blank.
 QString JsDateWeekText(const QDate& day, bool lunar, bool blank);

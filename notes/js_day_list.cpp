@@ -6,7 +6,6 @@
 #include "js_today.h"
 
 #include "core/date_text.h"
-#include "core/lunar.h"
 
 
 void myJsItemProc(const QString& item, QString& procDate, int32_t& Id, QString& row)
@@ -18,14 +17,6 @@ void myJsItemProc(const QString& item, QString& procDate, int32_t& Id, QString& 
     const QString digits = item.mid(bar + 1, open < 0 ? -1 : open - bar - 1);
     Id = digits.toInt();
     row = open < 0 ? QString() : item.mid(open);
-}
-
-QString JsTodayHeader(const QDate& today)
-{
-    QString sx, dayName, term, monthSize, festivals;
-    GlToNl(today, sx, dayName, term, monthSize, festivals);
-    return DateTextNoBlank(GlDateText(today)) + QLatin1Char('(') + JsWeekdayName(today) + QStringLiteral(") ") +
-           QString(sx).remove(QLatin1Char(' '));
 }
 
 QDate JsHeaderDay(const QString& header) { return GlTextToDate(header.mid(2, 11)); }

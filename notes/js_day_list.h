@@ -12,9 +12,7 @@
 // "|" up to "[", row the text from "[" on.
 void myJsItemProc(const QString& item, QString& procDate, int32_t& Id, QString& row);
 
-// The header of today's list: 公历2024年01月05日(星期五) 农历2023年(兔)十一月廿四.
-QString JsTodayHeader(const QDate& today);
-// The day a header shows (its characters 3 to 13); null when it does not read.
+// The day a header (DayTitle) shows (its characters 3 to 13); null when it does not read.
 QDate JsHeaderDay(const QString& header);
 
 // Fills the row arrays (gJsProcDate, gJsProcId, gJsProcItem) from the items.

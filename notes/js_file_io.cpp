@@ -1,23 +1,17 @@
 #include "js_file_io.h"
 
+#include "export_rows.h"
+#include "import_commit.h"
 #include "js_captions.h"
 #include "js_date_texts.h"
 #include "js_store.h"
 
-#include "core/backup_target.h"
 #include "core/station.h"
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
 #include "platform/services.h"
 
-
 namespace {
-
-void tell(const TextSink& panel, const QString& text)
-{
-    if (panel)
-        panel(text);
-}
 
 int styleIcon(const QString& style)
 {
@@ -39,15 +33,6 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
 {
     if (path.isEmpty())
         return true;
-    const QString fileMessage = QStringLiteral("目标文件") + path +
-                                (automatic ? QStringLiteral("不可访问,记事提醒自动备份失败!")
-                                           : QStringLiteral("不可访问,记事提醒导出失败!"));
-    // A database file is never overwritten with text.
-    AnsiTextWriter out;
-    if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
-        tell(panel, fileMessage);
-        return false;
-    }
     QString sql = QStringLiteral("SELECT * FROM JsTx");
     QVariantList params;
     if (scope == 1 || scope == 2) {
@@ -57,10 +42,9 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
     sql += QStringLiteral(" ORDER BY datStart");
 
     int n = 0;
-    bool readOk = true, writeOk = true;
-    {
-        Query q(g().gCnLocal, sql, params);
-        while (q.next()) {
+    const RowsExport result = ExportRows(
+        path, sql, params,
+        [](Query& q) {
             JsFileRow r;
             r.strTitle = q.textOrEmpty("strTitle");
             r.strIsGl = q.textOrEmpty("strIsGl");
@@ -84,41 +68,31 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
             r.strLeiBie = q.textOrEmpty("strLeiBie");
             r.strProcDate = q.textOrEmpty("strProcDate");
             r.strPic = q.textOrEmpty("strPic");
-            if (!q.ok())
-                break;
-            if (!out.writeLine(JsFileLine(r))) {
-                writeOk = false;
-                break;
-            }
-            ++n;
-            tell(panel, (automatic ? QStringLiteral("记事提醒自动备份中...")
+            return JsFileLine(r);
+        },
+        [&](int done) {
+            n = done;
+            Tell(panel, (automatic ? QStringLiteral("记事提醒自动备份中...")
                                    : QStringLiteral("记事提醒导出到外部制表符分割的文本文件中...")) +
                             QString::number(n));
-        }
-        readOk = q.ok();
-    }
-    if (!writeOk) {
-        out.abandon();
-        tell(panel, fileMessage);
+        });
+    if (result == RowsExport::FileFailed) {
+        Tell(panel, QStringLiteral("目标文件") + path +
+                        (automatic ? QStringLiteral("不可访问,记事提醒自动备份失败!")
+                                   : QStringLiteral("不可访问,记事提醒导出失败!")));
         return false;
     }
-    if (!readOk) {
-        // The earlier file stays as it was.
-        out.abandon();
-        tell(panel, (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到") : QStringLiteral("共享冲突,记事提醒导出到")) +
+    if (result == RowsExport::ReadFailed) {
+        Tell(panel, (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到") : QStringLiteral("共享冲突,记事提醒导出到")) +
                         path + QStringLiteral("失败!"));
         return false;
     }
-    if (!out.commit()) {
-        tell(panel, fileMessage);
-        return false;
-    }
     if (n > 0)
-        tell(panel, QString::number(n) +
+        Tell(panel, QString::number(n) +
                         (automatic ? QStringLiteral("条记事提醒已自动备份到") : QStringLiteral("条记事提醒已导出到")) +
                         path);
     else if (!automatic)
-        tell(panel, QStringLiteral("没有任何满足范围的记事提醒导出到外部制表符分割的文本文件"));
+        Tell(panel, QStringLiteral("没有任何满足范围的记事提醒导出到外部制表符分割的文本文件"));
     return true;
 }
 
@@ -177,21 +151,16 @@ JsFileRead ReadJsFile(const QString& path, std::vector<JsImportRow>& rows, const
 
 int JsImportCommit(const std::vector<const JsImportRow*>& rows, const std::function<void(int)>& progress)
 {
-    Transaction tx(g().gCnLocal);
-    if (!tx.ok())
-        return -2;
-    int n = 0;
-    for (const JsImportRow* row : rows) {
-        const JsFileRow& f = row->f;
-        const QDate start = ReadShortDate(f.datStart);
-        const QDate end = f.strIsEnd == QStringLiteral("否") ? start : ReadShortDate(f.datEnd);
-        if (AddJsToMdb(f.strTitle, f.strIsGl, start, f.strIsEnd, end, f.strTime, f.strStyle, f.intNum1, f.intNum2,
-                       row->col[6], f.strContent, f.strFlag, f.strBeizhu, f.strLeiBie.trimmed(), f.strProcDate,
-                       f.strPic) < 0)
-            return -1;  // rolled back
-        ++n;
-        if (progress)
-            progress(n);
-    }
-    return tx.commit() ? n : -2;
+    return ImportCommit(
+        int(rows.size()),
+        [&](int i) {
+            const JsImportRow& row = *rows[size_t(i)];
+            const JsFileRow& f = row.f;
+            const QDate start = ReadShortDate(f.datStart);
+            const QDate end = f.strIsEnd == QStringLiteral("否") ? start : ReadShortDate(f.datEnd);
+            return AddJsToMdb(f.strTitle, f.strIsGl, start, f.strIsEnd, end, f.strTime, f.strStyle, f.intNum1,
+                              f.intNum2, row.col[6], f.strContent, f.strFlag, f.strBeizhu, f.strLeiBie.trimmed(),
+                              f.strProcDate, f.strPic) >= 0;
+        },
+        progress);
 }

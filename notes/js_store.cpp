@@ -1,5 +1,6 @@
 #include "js_store.h"
 
+#include "core/delete_ids.h"
 #include "core/station.h"
 
 namespace {
@@ -104,31 +105,7 @@ int16_t EditJsProcDate(int32_t Id, const QString& strProcDate)
 
 int16_t DelJsFromMdb(const std::vector<int32_t>& Ids)
 {
-    if (Ids.empty())
-        return 1;
-    // SQLite takes at most 999 parameters in one statement; longer lists go
-    // in pieces inside one transaction, so it is still all or none.
-    constexpr size_t kPiece = 500;
-    auto del = [](const int32_t* ids, size_t n) {
-        QStringList marks;
-        QVariantList v;
-        for (size_t i = 0; i < n; ++i) {
-            marks << QStringLiteral("?");
-            v << ids[i];
-        }
-        return cn().exec(QStringLiteral("DELETE FROM JsTx WHERE ID IN (") + marks.join(QLatin1Char(',')) +
-                             QLatin1Char(')'),
-                         v);
-    };
-    if (Ids.size() <= kPiece)
-        return del(Ids.data(), Ids.size()) ? 1 : -1;
-    Transaction tx(cn());
-    if (!tx.ok())
-        return -1;
-    for (size_t i = 0; i < Ids.size(); i += kPiece)
-        if (!del(Ids.data() + i, std::min(kPiece, Ids.size() - i)))
-            return -1;
-    return tx.commit() ? 1 : -1;
+    return DeleteByIds(cn(), QStringLiteral("JsTx"), Ids) ? 1 : -1;
 }
 
 int16_t MyJsAboutHave(const QString& strTitle, const QDate& datStart, const QString& strTime,

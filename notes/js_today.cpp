@@ -4,6 +4,7 @@
 #include "js_recurrence.h"
 #include "js_state.h"
 
+#include "calendar/wnl_notes.h"
 #include "core/date_text.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -18,14 +19,6 @@ bool syncs()
 {
     const Station& s = g();
     return s.isMaster() || s.gOnLine;
-}
-
-QString names(const JsTxOccRec& occ)
-{
-    if (occ.strOpt.trimmed() != QStringLiteral("是"))
-        return {};
-    return QLatin1Char('(') + occ.strCaption.trimmed().replace(QLatin1Char('\t'), QLatin1Char(',')) +
-           QLatin1Char(')');
 }
 
 QString timeTitle(const JsTxOccRec& occ)
@@ -53,14 +46,6 @@ int dueSpan(const QString& setting)
 qint64 minuteIndex(const QDate& d, int minutes) { return d.toJulianDay() * 1440 + minutes; }
 
 }  // namespace
-
-QString JsDayItem(const JsTxOccRec& occ)
-{
-    return QString(occ.strProcDate).remove(QLatin1Char(' ')) + QLatin1Char('|') + QString::number(occ.Id) +
-           timeTitle(occ) + names(occ);
-}
-
-QString JsTickerItem(const JsTxOccRec& occ) { return timeTitle(occ) + names(occ); }
 
 bool JsProcessedOn(const QString& strProcDate, const QDate& day)
 {
@@ -113,13 +98,13 @@ void ProcJsNotify()
     if (st.gJsTxTodayHave) {
         QStringList items, ticker;
         for (const JsTxOccRec& occ : st.gJsTxToday) {
-            items << JsDayItem(occ);
+            items << WnlJsLine(occ);
             const qint64 passed = nowMin - minuteIndex(occ.OccDate, JsTimeMinutes(occ.strTime));
             const bool due = passed >= 0 && !JsProcessedOn(occ.strProcDate, day) &&
                              (span == 0 ? occ.OccDate == day : passed <= span);
             if (!due)
                 continue;
-            ticker << JsTickerItem(occ);
+            ticker << WnlJsTitle(occ);
             if (!st.lastNotify.contains(timeTitle(occ)))
                 fresh = true;
         }

@@ -15,10 +15,8 @@ void GetJsDxList();
 // when the date has changed since they were built (from 00:01 on).
 void ProcJsNotify();
 
-// The day-list item of an occurrence: "processed date|Id[HH:MM]title(names)".
-QString JsDayItem(const JsTxOccRec& occ);
-// The ticker item of an occurrence: "[HH:MM]title(names)".
-QString JsTickerItem(const JsTxOccRec& occ);
+// The day-list item of an occurrence is its WnlJsLine, its ticker item its
+// WnlJsTitle (calendar/wnl_notes.h).
 // Is a note processed on or after `day`? A processed-date text that is empty
 // or does not read as a date counts as not processed.
 bool JsProcessedOn(const QString& strProcDate, const QDate& day);

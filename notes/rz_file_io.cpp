@@ -1,40 +1,22 @@
 #include "rz_file_io.h"
 
+#include "export_rows.h"
+#include "import_commit.h"
 #include "js_date_texts.h"
 #include "rz_store.h"
 
-#include "core/backup_target.h"
 #include "core/station.h"
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
-
-
-namespace {
-
-void tell(const TextSink& panel, const QString& text)
-{
-    if (panel)
-        panel(text);
-}
-
-}  // namespace
 
 bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDate& first, const QDate& last,
                 const TextSink& panel, const QString& path)
 {
     if (path.isEmpty())
         return true;
-    const QString fileMessage = QStringLiteral("目标文件") + path +
-                                (automatic ? QStringLiteral("不可访问,工作日志自动备份失败!")
-                                           : QStringLiteral("不可访问,工作日志导出失败!"));
     const QString conflict = (automatic ? QStringLiteral("共享冲突,工作日志自动备份到")
                                         : QStringLiteral("共享冲突,工作日志导出到")) +
                              path + QStringLiteral("失败!");
-    AnsiTextWriter out;
-    if (IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !out.open(path)) {
-        tell(panel, fileMessage);
-        return false;
-    }
     const QString progressText = automatic ? QStringLiteral("工作日志自动备份中...")
                                  : plain   ? QStringLiteral("工作日志导出到外部文本文件进行中...")
                                            : QStringLiteral("工作日志导出到外部制表符分割的文本文件进行中...");
@@ -46,52 +28,37 @@ bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDa
     }
     sql += QStringLiteral(" ORDER BY ID");
 
-    std::vector<int32_t> written;
-    bool readOk = true, writeOk = true;
-    {
-        Query q(g().gCnLocal, sql, params);
-        while (q.next()) {
-            const int32_t id = int32_t(q.integer(0));
-            const QDate day = DbParseDate(q.textOrEmpty(1));
-            const QString text = q.textOrEmpty(2);
-            if (!q.ok())
-                break;
-            if (!out.writeLine(RzFileLine(day, text, plain))) {
-                writeOk = false;
-                break;
-            }
-            written.push_back(id);
-            tell(panel, progressText + QString::number(written.size()));
-        }
-        readOk = q.ok();
-    }
-    if (!writeOk) {
-        out.abandon();
-        tell(panel, fileMessage);
+    std::vector<int32_t> written;  // once the export went through
+    const RowsExport result = ExportRows(
+        path, sql, params,
+        [&](Query& q) {
+            written.push_back(int32_t(q.integer(0)));
+            return RzFileLine(DbParseDate(q.textOrEmpty(1)), q.textOrEmpty(2), plain);
+        },
+        [&](int n) { Tell(panel, progressText + QString::number(n)); });
+    if (result == RowsExport::FileFailed) {
+        Tell(panel, QStringLiteral("目标文件") + path +
+                        (automatic ? QStringLiteral("不可访问,工作日志自动备份失败!")
+                                   : QStringLiteral("不可访问,工作日志导出失败!")));
         return false;
     }
-    if (!readOk) {
-        out.abandon();
-        tell(panel, conflict);
-        return false;
-    }
-    if (!out.commit()) {
-        tell(panel, fileMessage);
+    if (result == RowsExport::ReadFailed) {
+        Tell(panel, conflict);
         return false;
     }
     // The entries leave the table only once the file holding them is safe on
     // the disk, and all of them or none.
     if (archive && DelRzFromMdb(written) != 1) {
-        tell(panel, conflict);
+        Tell(panel, conflict);
         return false;
     }
     const QString n = QString::number(written.size());
     if (!written.empty())
-        tell(panel, automatic ? n + QStringLiteral("条工作日志已自动备份到") + path
+        Tell(panel, automatic ? n + QStringLiteral("条工作日志已自动备份到") + path
                     : plain   ? n + QStringLiteral("条工作日志成功已导出到外部文本文件") + path
                               : n + QStringLiteral("条工作日志已导出到外部制表符分割的文本文件") + path);
     else if (!automatic)
-        tell(panel, plain ? QStringLiteral("没有任何满足范围的工作日志可以导出到外部文本文件")
+        Tell(panel, plain ? QStringLiteral("没有任何满足范围的工作日志可以导出到外部文本文件")
                           : QStringLiteral("没有任何满足范围的工作日志可以导出到外部制表符分割的文本文件"));
     return true;
 }
@@ -131,16 +98,7 @@ RzFileRead ReadRzFile(const QString& path, std::vector<RzImportRow>& rows, const
 
 int RzImportCommit(const std::vector<const RzImportRow*>& rows, const std::function<void(int)>& progress)
 {
-    Transaction tx(g().gCnLocal);
-    if (!tx.ok())
-        return -2;
-    int n = 0;
-    for (const RzImportRow* row : rows) {
-        if (AddRzToMdb(row->day, row->text) < 0)
-            return -1;
-        ++n;
-        if (progress)
-            progress(n);
-    }
-    return tx.commit() ? n : -2;
+    return ImportCommit(
+        int(rows.size()), [&](int i) { return AddRzToMdb(rows[size_t(i)]->day, rows[size_t(i)]->text) >= 0; },
+        progress);
 }

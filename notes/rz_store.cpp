@@ -1,5 +1,6 @@
 #include "rz_store.h"
 
+#include "core/delete_ids.h"
 #include "core/date_text.h"
 #include "core/like.h"
 #include "core/station.h"
@@ -37,29 +38,7 @@ int EditRzToMdb(int32_t id, const QString& text)
 
 int DelRzFromMdb(const std::vector<int32_t>& ids)
 {
-    if (ids.empty())
-        return 1;
-    constexpr size_t kPiece = 500;  // SQLite's limit of parameters is 999
-    auto del = [](const int32_t* p, size_t n) {
-        QStringList marks;
-        QVariantList v;
-        for (size_t i = 0; i < n; ++i) {
-            marks << QStringLiteral("?");
-            v << p[i];
-        }
-        return cn().exec(QStringLiteral("DELETE FROM Gzrz WHERE ID IN (") + marks.join(QLatin1Char(',')) +
-                             QLatin1Char(')'),
-                         v);
-    };
-    if (ids.size() <= kPiece)
-        return del(ids.data(), ids.size()) ? 1 : -1;
-    Transaction tx(cn());
-    if (!tx.ok())
-        return -1;
-    for (size_t i = 0; i < ids.size(); i += kPiece)
-        if (!del(ids.data() + i, std::min(kPiece, ids.size() - i)))
-            return -1;
-    return tx.commit() ? 1 : -1;
+    return DeleteByIds(cn(), QStringLiteral("Gzrz"), ids) ? 1 : -1;
 }
 
 QString RzShownText(const QString& stored)

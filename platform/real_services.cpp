@@ -30,7 +30,6 @@ void InstallRealServices(const QString& lockPath)
     }
     s.instance = MakeRealInstanceLock(lock);
     s.tray = MakeRealTray();
-    s.serial = MakeRealSerialPorts();
     // The modem cards' lines: "COMn" through natus5.ini [Serial] Ports, else the system's ports.
     SetSerialLines(new QtSerialLines(
         QtSerialLines::configuredPorts(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("natus5.ini")))));

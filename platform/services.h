@@ -135,28 +135,6 @@ public:
     std::function<void(TrayClick)> onClick;
 };
 
-// ---- serial ports ------------------------------------------------------------------------
-class SerialPort {
-public:
-    virtual ~SerialPort() = default;
-    virtual bool open(const QString& name, int baud) = 0;
-    virtual void close() = 0;
-    virtual bool isOpen() const = 0;
-    virtual qint64 write(const QByteArray& data) = 0;
-    virtual qint64 bytesToWrite() const = 0;
-    virtual QByteArray readAll() = 0;
-    virtual void clear() = 0;
-    virtual QString errorString() const = 0;
-};
-
-class SerialPorts {
-public:
-    virtual ~SerialPorts() = default;
-    // The system's port names in order; "COMn" of old settings means entry n - 1.
-    virtual QStringList available() const = 0;
-    virtual std::unique_ptr<SerialPort> create() = 0;
-};
-
 // ---- SMS gateway vendor library: EUCPComm (sms_gateway.h) -------------------------------------
 
 // ---- Excel workbooks ------------------------------------------------------------------------
@@ -198,7 +176,6 @@ struct Services {
     SystemInfo* system = nullptr;
     InstanceLock* instance = nullptr;
     Tray* tray = nullptr;
-    SerialPorts* serial = nullptr;
     EUCPComm* gateway = nullptr;  // nullptr: every call answers 0
     Excel* excel = nullptr;
     OldDatabases* oldDb = nullptr;  // nullptr: no old database opens

@@ -86,7 +86,7 @@ TEST_F(FrmWnlTest, OpensOnTodaysMonthAtTheBottomRightAboveTheTaskbar)
     EXPECT_EQ(lbl("lblGLDay", cellOf(1))->text(), u("1"));
     EXPECT_EQ(lbl("lblNLDay", cellOf(1))->text(), u("劳动节"));
     EXPECT_EQ(lbl("lblGLDay", cellOf(31))->text(), u("31"));
-    EXPECT_EQ(g().gWnlDay[size_t(cellOf(3))], WnlDayText(QDate(2024, 5, 3)));
+    EXPECT_EQ(g().gWnlDay[size_t(cellOf(3))], DayTitle(QDate(2024, 5, 3)));
     calendarWindows().unloadWnl();
     EXPECT_FALSE(g().gWnlOpen);
 }

@@ -1,6 +1,7 @@
 // The calendar's month: the pickers' grid with the calendar's own texts.
 #include "calendar/wnl_month.h"
 #include "calendar/wnl_texts.h"
+#include "core/lunar.h"
 
 #include "support/qt_printers.h"
 
@@ -23,7 +24,7 @@ TEST(WnlMonth, EmptyCacheListsOnlyTheFestivals)
     EXPECT_TRUE(m.tip[cellOf(1)].endsWith(u("\r\n劳动节")));
     EXPECT_TRUE(m.list[cellOf(2)].isEmpty());
     EXPECT_FALSE(m.tip[cellOf(2)].contains(u("\r\n")));
-    EXPECT_EQ(m.day[cellOf(3)], WnlDayText(kToday));
+    EXPECT_EQ(m.day[cellOf(3)], DayTitle(kToday));
     EXPECT_EQ(m.grid.cells[cellOf(3)].upperInk, GridInk::skin(8));  // today
     EXPECT_EQ(m.grid.cells[cellOf(4)].upperInk, GridInk::fixed("330000"));
 }

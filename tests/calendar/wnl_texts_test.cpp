@@ -9,9 +9,8 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-TEST(WnlTexts, DayHeaderAndTodayLine)
+TEST(WnlTexts, TodayLine)
 {
-    EXPECT_EQ(WnlDayText(QDate(2014, 3, 5)), u("公历2014年03月05日(星期三) 农历2014年(马)02月05日"));
     EXPECT_EQ(WnlTodayText(QDate(2014, 3, 5)), u("今天:公历2014年03月05日(星期三) 农历2014年(马)02月05日"));
 }
 

@@ -133,6 +133,23 @@ TEST(GlToNl, OutsideTheRangeEmptiesTheAlwaysWrittenTexts)
     EXPECT_EQ(fest, "f");
 }
 
+// The title the day lists, the today list and the calendar show for a day.
+TEST(DayTitle, SolarWeekdayAndZodiacWithoutBlanks)
+{
+    InitNlInfo();
+    const struct {
+        QDate day;
+        const char* title;
+    } cases[] = {
+        {QDate(2014, 3, 5), "公历2014年03月05日(星期三) 农历2014年(马)02月05日"},
+        {QDate(2024, 5, 3), "公历2024年05月03日(星期五) 农历2024年(龙)03月25日"},
+        {QDate(2023, 4, 1), "公历2023年04月01日(星期六) 农历2023年(兔)闰02月11日"},
+        {QDate(2024, 5, 5), "公历2024年05月05日(星期日) 农历2024年(龙)03月27日"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DayTitle(c.day), QString::fromUtf8(c.title)) << c.day.toString(Qt::ISODate).toStdString();
+}
+
 struct NlToGlCase {
     const char* lunar;
     const char* solar;

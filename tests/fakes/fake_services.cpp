@@ -137,7 +137,6 @@ Fakes& InstallFakes()
     s.system = &gFakes->system;
     s.instance = &gFakes->instance;
     s.tray = &gFakes->tray;
-    s.serial = &gFakes->serial;
     s.gateway = &gFakes->gateway;
     s.excel = &gFakes->excel;
     s.oldDb = &gFakes->oldDb;

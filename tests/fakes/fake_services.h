@@ -178,42 +178,6 @@ public:
     QList<Balloon> balloons;
 };
 
-class FakeSerialPort : public SerialPort {
-public:
-    bool open(const QString& n, int) override
-    {
-        name = n;
-        opened = true;
-        return true;
-    }
-    void close() override { opened = false; }
-    bool isOpen() const override { return opened; }
-    qint64 write(const QByteArray& d) override
-    {
-        written += d;
-        return d.size();
-    }
-    qint64 bytesToWrite() const override { return 0; }
-    QByteArray readAll() override
-    {
-        QByteArray r = incoming;
-        incoming.clear();
-        return r;
-    }
-    void clear() override {}
-    QString errorString() const override { return {}; }
-    QString name;
-    bool opened = false;
-    QByteArray written, incoming;
-};
-
-class FakeSerialPorts : public SerialPorts {
-public:
-    QStringList available() const override { return ports; }
-    std::unique_ptr<SerialPort> create() override { return std::make_unique<FakeSerialPort>(); }
-    QStringList ports;
-};
-
 class FakeExcel : public Excel {
 public:
     std::unique_ptr<ExcelWriter> writer() override;
@@ -236,7 +200,6 @@ struct Fakes {
     FakeSystemInfo system;
     FakeInstanceLock instance;
     FakeTray tray;
-    FakeSerialPorts serial;
     ScriptedGateway gateway;
     FakeExcel excel;
     FakeOldDatabases oldDb;

@@ -30,13 +30,6 @@ TEST(TodayRows, EmptyTextAndDoubleBlanks)
     EXPECT_EQ(gap[2].text, QStringLiteral("3 b"));
 }
 
-TEST(TodayTitle, SolarWeekdayAndLunarWithZodiac)
-{
-    InitNlInfo();
-    EXPECT_EQ(TodayTitle(QDate(2024, 5, 3)), QStringLiteral("公历2024年05月03日(星期五) 农历2024年(龙)03月25日"));
-    EXPECT_EQ(TodayTitle(QDate(2023, 4, 1)), QStringLiteral("公历2023年04月01日(星期六) 农历2023年(兔)闰02月11日"));
-}
-
 TEST(DayRows, KeysCellsAndIds)
 {
     const QString list = QStringLiteral("劳动节\r\n张三生日|125\t客户\tVIP\r\n张三半岁|125\t客户\r\n后面没有换行");

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(SerialPorts, ComNamesMapToThePortList)
+TEST(SerialLines, ComNamesMapToThePortList)
 {
     const QStringList ports = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
     struct Case {
@@ -31,7 +31,7 @@ TEST(SerialPorts, ComNamesMapToThePortList)
     EXPECT_EQ(ResolvePortName(QStringLiteral("COM10"), many), QStringLiteral("/dev/p10"));
 }
 
-TEST(SerialPorts, PortListFromTheIniFile)
+TEST(SerialLines, PortListFromTheIniFile)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("natus5.ini"));

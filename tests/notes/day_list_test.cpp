@@ -1,5 +1,6 @@
 #include "notes_db.h"
 
+#include "core/lunar.h"
 #include "fakes/fake_services.h"
 #include "notes/js_day_list.h"
 #include "notes/js_state.h"
@@ -23,7 +24,7 @@ TEST(DayListItem, SplitsIntoProcessedDateIdAndRow)
 
 TEST(DayListItem, HeaderOfTodayAndTheDayItShows)
 {
-    const QString h = JsTodayHeader(QDate(2024, 1, 5));
+    const QString h = DayTitle(QDate(2024, 1, 5));
     EXPECT_TRUE(h.startsWith(QStringLiteral("公历2024年01月05日(星期五) 农历2023年(兔)"))) << h.toStdString();
     EXPECT_FALSE(h.mid(19).contains(QLatin1Char(' ')));
     EXPECT_EQ(JsHeaderDay(h), QDate(2024, 1, 5));

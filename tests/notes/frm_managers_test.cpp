@@ -164,7 +164,7 @@ TEST_F(Managers, DayListMarksAProcessedNoteAndClearsIt)
     addNote(QStringLiteral("开会"), "按天", "2024-05-01", "2024-05-31", 1, 0, "08:00");
     GetJsTxToday();
     ProcJsNotify();
-    FrmJsContent list(JsTodayHeader(D("2024-05-03")), js().gJsToday.split(QLatin1Char(' ')));
+    FrmJsContent list(DayTitle(D("2024-05-03")), js().gJsToday.split(QLatin1Char(' ')));
     ASSERT_EQ(list.list()->count(), 1);
     EXPECT_EQ(list.list()->item(0)->text(), QStringLiteral("1 　[08:00]开会"));
     list.list()->setCurrentRow(0);
