@@ -21,11 +21,11 @@
 
 namespace {
 
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int y, int h)
+QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int y, int h, int w = 7560)
 {
     auto* f = new QGroupBox(title, parent);
     f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(tw(120), tw(y), tw(7560), tw(h));
+    f->setGeometry(tw(120), tw(y), tw(w), tw(h));
     return f;
 }
 
@@ -38,17 +38,17 @@ FrmRzFileOut::FrmRzFileOut(std::function<void()> reloadManager, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRzFileOut"));
     setWindowTitle(QStringLiteral("工作日志导出到外部文件"));
-    const int width = 7800, height = 4200;
+    const int width = 9600, height = 4200;
     setFixedSize(tw(width), tw(height));
-    QGroupBox* f1 = frame(this, "Frame1", QStringLiteral("导出方式"), 60, 600);
+    QGroupBox* f1 = frame(this, "Frame1", QStringLiteral("导出方式"), 60, 600, width - 240);
     optBk_ = JsOption(f1, "optBk", QStringLiteral("备份"), 240, 240, 1000);
     optGd_ = JsOption(f1, "optGd", QStringLiteral("归档"), 1400, 240, 1000);
     optBk_->setChecked(true);
-    QGroupBox* f2 = frame(this, "Frame2", QString(), 720, 600);
-    optTab_ = JsOption(f2, "optTab", QStringLiteral("带制表符分割的文本文件(可以导入到云雀生日提醒)"), 240, 200, 4300);
-    optPlain_ = JsOption(f2, "optPlain", QStringLiteral("文本文件(用户可复制到其他如Word等软件)"), 4560, 200, 2900);
+    QGroupBox* f2 = frame(this, "Frame2", QString(), 720, 600, width - 240);
+    optTab_ = JsOption(f2, "optTab", QStringLiteral("带制表符分割的文本文件(可以导入到云雀生日提醒)"), 240, 200, 5100);
+    optPlain_ = JsOption(f2, "optPlain", QStringLiteral("文本文件(用户可复制到其他如Word等软件)"), 5250, 200, 4050);
     optTab_->setChecked(true);
-    QGroupBox* f3 = frame(this, "Frame3", QStringLiteral("导出范围"), 1380, 600);
+    QGroupBox* f3 = frame(this, "Frame3", QStringLiteral("导出范围"), 1380, 600, width - 240);
     optAll_ = JsOption(f3, "optAll", QStringLiteral("全部"), 240, 240, 800);
     optRange_ = JsOption(f3, "optRange", QStringLiteral("范围"), 1080, 240, 800);
     optAll_->setChecked(true);
@@ -64,7 +64,7 @@ FrmRzFileOut::FrmRzFileOut(std::function<void()> reloadManager, QWidget* parent)
     connect(optAll_, &QRadioButton::clicked, this, [this] { optRange_Click(false); });
     connect(optRange_, &QRadioButton::clicked, this, [this] { optRange_Click(true); });
     const JsPathRow path =
-        JsPathButtons(this, 2100, 6480, 4100, 2700, [this] { cmdView_Click(); }, [this] { cmdOK_Click(); });
+        JsPathButtons(this, 2100, 8280, 5900, 2700, [this] { cmdView_Click(); }, [this] { cmdOK_Click(); });
     txtPath_ = path.txtPath;
     cmdOK_ = path.cmdOK;
     cmdNo_ = path.cmdNo;
