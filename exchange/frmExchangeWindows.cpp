@@ -1,8 +1,18 @@
 #include "frmExchangeWindows.h"
 
-// Import: version choice, file loaders and preview.
-void RealExchangeWindows::showVerSelect(QWidget*)
+#include "frmVerSelect.h"
+
+#include "contacts/contact_host.h"
+#include "ui/forms.h"
+
+// Import: version choice, file loaders and preview. The caller holds the
+// modal bracket.
+void RealExchangeWindows::showVerSelect(QWidget* owner)
 {
+    auto* w = new FrmVerSelect(dynamic_cast<ContactHost*>(owner), owner);
+    forms().load(QStringLiteral("frmVerSelect"), [w] { return w; });
+    RunInside(w);
+    forms().unload(QStringLiteral("frmVerSelect"));
 }
 
 // Export window.
