@@ -136,8 +136,10 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
     const QString tagOfVersion = versionTag(v);
     bool header = headerPhase && !tagOfVersion.isEmpty();
     bool accepted = false;
+    // The version-4.x loader counts after its opening text.
     const QString taking = QStringLiteral("对") + (words.isEmpty() ? SourceWords(v) : words) +
-                           QStringLiteral("数据提取中,请稍候...");
+                           (v == FileVersion::V4x ? QStringLiteral("数据分析提取中,请稍候...")
+                                                  : QStringLiteral("数据提取中,请稍候..."));
     for (const QString& line : lines) {
         if (header) {
             QString tag;
