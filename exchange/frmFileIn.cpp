@@ -8,6 +8,7 @@
 #include "ui/forms.h"
 #include "ui/skin.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -176,6 +177,13 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
 }
 
 QString FrmFileIn::status() const { return panel_->text(); }
+
+void FrmFileIn::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ApplySkin(this);
+    QDialog::changeEvent(event);
+}
 
 void FrmFileIn::fillSettings()
 {

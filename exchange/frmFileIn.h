@@ -28,6 +28,10 @@ public:
     QTreeWidget* recordList() const { return ListView2_; }
     QString status() const;
 
+protected:
+    // Every activation takes the skin's colours again.
+    void changeEvent(QEvent* event) override;
+
 private:
     void fillSettings();
     void fillRecords();

@@ -1,13 +1,16 @@
 #include "exchange/frmExchangeWindows.h"
 #include "exchange/frmFileIn.h"
 #include "exchange/frmVerSelect.h"
+#include "exchange/settings_block.h"
 
+#include "contacts/contact_host.h"
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
 #include "platform/ansi_codec.h"
 #include "support/test_db.h"
+#include "ui/forms.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -168,4 +172,87 @@ TEST_F(FrmVerSelectTest, TheInstalledCommandShowsTheWindowModally)
     RealExchangeWindows windows;
     windows.showVerSelect(nullptr);
     EXPECT_EQ(seen, 1);
+}
+
+namespace {
+
+// The main window as the import windows see it.
+class FakeHost : public ContactHost {
+public:
+    QWidget* hostWindow() override { return nullptr; }
+    QString tabCaption() const override { return {}; }
+    QList<ContactRow> selectedRows() const override { return {}; }
+    bool currentRow(ContactRow&) const override { return false; }
+    QString editCaption() const override { return {}; }
+    void setStatus(const QString&) override {}
+    void MyDisplayBirth() override { calls << QStringLiteral("MyDisplayBirth"); }
+    void SelAfterNetAddEdit(int, const QStringList&) override {}
+    void TabStrip1_Click() override
+    {
+        calls << QStringLiteral("TabStrip1_Click");
+        noFocus = g().gTabNoFocus;
+    }
+    void ProcOffLine() override {}
+    void Timer1_Timer() override {}
+    void ProcTelSelect() override { calls << QStringLiteral("ProcTelSelect"); }
+    void focusList() override {}
+    int MyTelHave(const QString&) override { return -1; }
+    int MyNoHave(const QString&) override { return -1; }
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override
+    {
+        return type == QStringLiteral("客户") && name == QStringLiteral("张三") && cls == QStringLiteral("销售部");
+    }
+    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
+                                        const QStringList&) override
+    {
+        return {};
+    }
+    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
+                                         const QStringList&, bool&) override
+    {
+        return {};
+    }
+    QStringList calls;
+    bool noFocus = false;
+};
+
+}  // namespace
+
+TEST_F(FrmVerSelectTest, TheMainWindowIsProbedAndBroughtUpToDate)
+{
+    auto* main = new QWidget;
+    auto* stack = new QTimer(main);
+    stack->setObjectName(QStringLiteral("tmrSjDxStack"));
+    auto* relay = new QTimer(main);
+    relay->setObjectName(QStringLiteral("tmrCS_sjdx"));
+    stack->start(100000);
+    forms().load(QStringLiteral("frmGet"), [main] { return main; });
+    int repaints = 0;
+    g().ui.repaintSkin = [&] { ++repaints; };
+
+    // A file with every setting and a gateway account, on a station without one.
+    g().gDxSetup.DxUserFlag = "1";
+    g().gDxSetup.DxUser = "acct";
+    const QStringList block = SettingsBlockLines();
+    g().gDxSetup.DxUserFlag = "0";
+    FakeHost host;
+    w = std::make_unique<FrmVerSelect>(&host);
+    choose(0, file("c.txt", block + QStringList{QStringLiteral("[姓名]"), kLine1}));
+    ok([](FrmFileIn* p) {
+        QTreeWidgetItem* row = p->recordList()->topLevelItem(0);
+        EXPECT_EQ(row->foreground(0).color(), QColor(255, 0, 0)) << "the main window lists the name";
+        EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+        EXPECT_GT(p->settingsList()->topLevelItemCount(), 20);
+        p->cmdOK_Click();
+        return p->result();
+    });
+    EXPECT_TRUE(w->status().endsWith(QStringLiteral(",配置信息导入成功！"))) << w->status().toStdString();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_FALSE(stack->isActive());
+    EXPECT_TRUE(relay->isActive());
+    EXPECT_EQ(host.calls, (QStringList{"MyDisplayBirth", "TabStrip1_Click"}));
+    EXPECT_TRUE(host.noFocus);
+    EXPECT_EQ(ValueOn(db, "SELECT DxUser FROM dxtishidata").toString(), "acct");
+    g().ui.repaintSkin = nullptr;
+    forms().unload(QStringLiteral("frmGet"));
 }
