@@ -185,10 +185,18 @@ TEST_F(FileInCommitTest, TheFilesChannelChoosesTheTimers)
     }
 }
 
-TEST_F(FileInCommitTest, AFailingSettingsWriteLeavesDatabaseAndStationAlone)
+struct SettingsFault {
+    const char* name;
+    const char* sql;
+};
+void PrintTo(const SettingsFault& f, std::ostream* os) { *os << f.name; }
+
+class FailingSettings : public FileInCommitTest, public testing::WithParamInterface<SettingsFault> {};
+
+TEST_P(FailingSettings, LeaveDatabaseAndStationAlone)
 {
     fullSettings("0", "");
-    ExecOn(db, "CREATE TRIGGER no_rule BEFORE UPDATE ON JfRule BEGIN SELECT RAISE(ABORT, 'no'); END");
+    ExecOn(db, QString::fromUtf8(GetParam().sql));
     rows.push_back(row(QStringLiteral("甲")));
     EXPECT_EQ(commit(), FileInOutcome::SettingsFailed);
     EXPECT_EQ(port.own, QStringLiteral("cap,配置信息导入时出错！导入失败！"));
@@ -200,6 +208,15 @@ TEST_F(FileInCommitTest, AFailingSettingsWriteLeavesDatabaseAndStationAlone)
     EXPECT_TRUE(port.calls.isEmpty());
     EXPECT_EQ(flagOfOther(0), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FileInCommit, FailingSettings,
+    testing::Values(
+        SettingsFault{"PointsRuleRefused",
+                      "CREATE TRIGGER no_rule BEFORE UPDATE ON JfRule BEGIN SELECT RAISE(ABORT, 'no'); END"},
+        // A settings row that is missing saves nothing: no success.
+        SettingsFault{"SmsRowMissing", "DELETE FROM dxtishidata"}),
+    [](const testing::TestParamInfo<SettingsFault>& i) { return std::string(i.param.name); });
 
 TEST_F(FileInCommitTest, RecordsWithoutSettings)
 {
@@ -217,4 +234,14 @@ TEST_F(FileInCommitTest, RecordsWithoutSettings)
     EXPECT_EQ(commit(false), FileInOutcome::Close);
     EXPECT_EQ(port.ver, QStringLiteral("cap,生日记录导入失败！"));
     EXPECT_TRUE(port.calls.isEmpty());
+}
+
+TEST_F(FileInCommitTest, FullSettingsWithoutGrowthListEmptyTheStationsList)
+{
+    fullSettings("0", "");
+    fi.FiCzDx.reset();
+    EXPECT_EQ(commit(), FileInOutcome::Close);
+    EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM CzDx").toInt(), 0);
+    EXPECT_FALSE(g().gCzDxHave);
+    EXPECT_EQ(port.ver, QStringLiteral("cap,配置信息导入成功！"));
 }
