@@ -161,6 +161,20 @@ TEST_F(FrmVerSelectTest, CancellingThePreviewWritesNothingAndEmptiesThePanel)
     EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM birthday").toInt(), 0);
 }
 
+TEST_F(FrmVerSelectTest, SettingsWithoutRecordsCanBeCommitted)
+{
+    choose(0, file("s.txt", SettingsBlockLines() + QStringList{QStringLiteral("[姓名]")}));
+    ok([this](FrmFileIn* p) {
+        EXPECT_TRUE(p->windowTitle().endsWith(QStringLiteral(")导入设置信息")));
+        EXPECT_EQ(p->recordList()->topLevelItemCount(), 0);
+        EXPECT_EQ(child<QLabel>(p, "lblInAllNums")->text(), "0");
+        EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "0");
+        EXPECT_TRUE(child<QPushButton>(p, "cmdOK")->isEnabled());
+        EXPECT_EQ(p->settingsList()->topLevelItem(0)->text(0), QStringLiteral("生日类别"));
+        return 0;
+    });
+}
+
 TEST_F(FrmVerSelectTest, TheInstalledCommandShowsTheWindowModally)
 {
     int seen = 0;
