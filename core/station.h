@@ -18,6 +18,7 @@
 struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
+    std::function<void()> repaintSkin;  // MyFrmGetHf: the skin menu and the colours of intNowSkin
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
     std::function<void()> showFloating;  // shows the floating ticker and ticks 浮动窗口(&F)
     std::function<void()> autoBackupJs;  // the automatic note backup
@@ -86,6 +87,7 @@ struct Station {
     // ---- hand-overs of the date pickers and the category rename ----
     std::array<QString, 42> gWnlTip;  // the day cells' tooltips
     QString gNewType;
+    QString gV4Path;  // the previous version's database chosen for its import
     // The calendar's hand-overs to the day list and the today list.
     int gWnlCell = 0;
     std::array<QString, 42> gWnlDay;

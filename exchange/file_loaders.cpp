@@ -1,10 +1,12 @@
 #include "file_loaders.h"
 
 #include "section_lines.h"
+#include "sheet_reader.h"
 
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "platform/ansi_codec.h"
+#include "platform/services.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -115,7 +117,7 @@ QStringList SplitCrLines(const QString& text)
 }
 
 bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
-                      const QDateTime& now, LoadedFile& out, const TextSink& progress)
+                      const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
 {
     out.records.clear();
     out.cfg.clear();
@@ -134,7 +136,10 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
     const QString tagOfVersion = versionTag(v);
     bool header = headerPhase && !tagOfVersion.isEmpty();
     bool accepted = false;
-    const QString taking = QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据提取中,请稍候...");
+    // The version-4.x loader counts after its opening text.
+    const QString taking = QStringLiteral("对") + (words.isEmpty() ? SourceWords(v) : words) +
+                           (v == FileVersion::V4x ? QStringLiteral("数据分析提取中,请稍候...")
+                                                  : QStringLiteral("数据提取中,请稍候..."));
     for (const QString& line : lines) {
         if (header) {
             QString tag;
@@ -282,4 +287,32 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
         return LoadV10Text(text, out, progress);
     const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
     return LoadContactLines(v, SplitCrLines(text), v5, path, now, out, progress);
+}
+
+QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
+
+QString WorkbookTitle() { return QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录"); }
+
+bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress)
+{
+    out = LoadedFile();
+    if (path.isEmpty())
+        return false;
+    show(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
+    // The program's Excel service when one is installed, else the reader here.
+    std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
+    if (!reader)
+        reader = MakeWorkbookReader();
+    QList<QStringList> rows;
+    bool ok = reader->readSheet(path, QStringLiteral("Sheet1"), rows);
+    for (const QStringList& r : rows)
+        ok = ok && r.size() >= 50;
+    if (!ok) {
+        out.error = WorkbookTitle() + QStringLiteral("失败!");
+        return false;
+    }
+    QStringList lines;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        lines << rows[r].mid(0, 50).join(QLatin1Char('\t'));
+    return LoadContactLines(FileVersion::V52, lines, false, path, now, out, progress, WorkbookWords());
 }

@@ -34,8 +34,16 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
 
 // The same over lines already read (a workbook's rows joined by TAB go to the
 // version-5.2 parser like the lines of its text file, without a header phase).
+// `words` names the source in the progress texts (the version's by default).
 bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
-                      const QDateTime& now, LoadedFile& out, const TextSink& progress = {});
+                      const QDateTime& now, LoadedFile& out, const TextSink& progress = {},
+                      const QString& words = QString());
+
+// The version-5.2 workbook: the rows after the title row of its sheet
+// "Sheet1", fifty cells each by position, read as lines of the text file.
+QString WorkbookWords();
+QString WorkbookTitle();
+bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress = {});
 
 // Version 1.0: records of seven comma- or line-separated items.
 bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress = {});

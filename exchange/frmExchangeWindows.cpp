@@ -3,7 +3,9 @@
 #include "frmFileOut.h"
 #include "frmQuery.h"
 #include "frmTxSaveAs.h"
+#include "frmVerSelect.h"
 
+#include "contacts/contact_host.h"
 #include "core/station.h"
 #include "ui/forms.h"
 
@@ -15,9 +17,14 @@ FrmFileOut* fileOut() { return dynamic_cast<FrmFileOut*>(forms().find(QStringLit
 
 }  // namespace
 
-// Import: version choice, file loaders and preview.
-void RealExchangeWindows::showVerSelect(QWidget*)
+// Import: version choice, file loaders and preview. The caller holds the
+// modal bracket.
+void RealExchangeWindows::showVerSelect(QWidget* owner)
 {
+    auto* w = new FrmVerSelect(dynamic_cast<ContactHost*>(owner), owner);
+    forms().load(QStringLiteral("frmVerSelect"), [w] { return w; });
+    RunInside(w);
+    forms().unload(QStringLiteral("frmVerSelect"));
 }
 
 // Export window.

@@ -38,6 +38,12 @@ QString ImportDateText(const QString& date, const QString& mode)
 CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
                                   bool hasSettings, const TextSink& status, int& stored)
 {
+    return CommitImportRecords(rows, file, caption, hasSettings, status, status, stored);
+}
+
+CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
+                                  bool hasSettings, const TextSink& progress, const TextSink& status, int& stored)
+{
     stored = 0;
     int ticked = 0;
     for (const PreviewRow& r : rows)
@@ -48,8 +54,15 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
         return CommitOutcome::NothingTicked;
     }
     Station& s = g();
+    const QString failed = caption + (hasSettings ? QStringLiteral(",配置信息导入成功,生日记录导入失败！")
+                                                   : QStringLiteral(",生日记录导入失败！"));
     Transaction t(s.gCnLocal);
-    bool ok = t.ok();
+    if (!t.ok()) {
+        if (hasSettings)
+            show(status, failed);
+        return CommitOutcome::NotBegun;
+    }
+    bool ok = true;
     for (const PreviewRow& r : rows) {
         if (!ok)
             break;
@@ -76,13 +89,12 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
             break;
         }
         ++stored;
-        show(status, caption + QStringLiteral("进行中,请耐心稍候...") + QString::number(stored));
+        show(progress, caption + QStringLiteral("进行中,请耐心稍候...") + QString::number(stored));
     }
     if (!ok || !t.commit()) {
         t.rollback();
         stored = 0;
-        show(status, caption + (hasSettings ? QStringLiteral(",配置信息导入成功,生日记录导入失败！")
-                                            : QStringLiteral(",生日记录导入失败！")));
+        show(status, failed);
         return CommitOutcome::Failed;
     }
     if (s.isMaster())

@@ -10,7 +10,8 @@
 // empty for an empty or unreadable date.
 QString ImportDateText(const QString& date, const QString& mode);
 
-enum class CommitOutcome { NothingTicked, Stored, Failed };
+// NotBegun: the transaction could not begin; nothing stored.
+enum class CommitOutcome { NothingTicked, Stored, Failed, NotBegun };
 
 // Stores the ticked rows in their order through the contact services, taking
 // the full remark and card history from `file` by the row's key. A repeated
@@ -18,3 +19,6 @@ enum class CommitOutcome { NothingTicked, Stored, Failed };
 // receives the progress and the final text; `hasSettings` chooses the wording.
 CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
                                   bool hasSettings, const TextSink& status, int& stored);
+// The same with the progress and the final text told apart.
+CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
+                                  bool hasSettings, const TextSink& progress, const TextSink& status, int& stored);

@@ -94,7 +94,7 @@ bool PreviewRows::MyFiNoHave(const QString& no) const
 }
 
 bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title,
-                       QString& error)
+                       QString& error, const TextSink& progress, const QString& progressText)
 {
     rows_.clear();
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
@@ -127,6 +127,8 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         row.mark = mark;
         row.ticked = mark == kDupNone;
         rows_.push_back(std::move(row));
+        if (progress)
+            progress(progressText + QString::number(n));
     }
     return true;
 }

@@ -3,6 +3,8 @@
 // mark of each row (name, mobile, card) and its colour.
 #include "file_loaders.h"
 
+#include "core/text_sink.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -46,7 +48,9 @@ public:
     // Adds the loader's records in order, marking each against the database
     // and the rows before it. False with `error` (the panel text) when a
     // database probe fails; the rows then stay as far as they got.
-    bool fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title, QString& error);
+    // `progress` receives `progressText` followed by each row's index.
+    bool fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title, QString& error,
+              const TextSink& progress = {}, const QString& progressText = QString());
 
     const std::vector<PreviewRow>& rows() const { return rows_; }
     std::vector<PreviewRow>& rows() { return rows_; }

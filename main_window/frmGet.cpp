@@ -58,6 +58,7 @@ FrmGet::FrmGet(QWidget* parent)
     Station& s = g();
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
+    s.ui.repaintSkin = [this] { MyFrmGetHf(); };
     s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
     s.ui.showFloating = [this] { showFloating(); };
     s.ui.autoBackupJs = [] { MyAutoBkupJsV5(); };

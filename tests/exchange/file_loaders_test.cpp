@@ -175,3 +175,25 @@ TEST(LoadContactFile, VersionOneNameEndingAndFileFixture)
     EXPECT_FALSE(LoadContactFile(FileVersion::V52, dir.filePath("none.txt"), kNow, f));
     EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!"));
 }
+
+TEST(LoadContactLines, ProgressCountsTheContactsTaken)
+{
+    struct Case {
+        FileVersion v;
+        QString words;
+        const char* last;
+    };
+    const Case cases[] = {
+        {FileVersion::V31, {}, "对v3.1导出的制表符分割的文本文件数据提取中,请稍候...2"},
+        {FileVersion::V4x, {}, "对v4.x导出的制表符分割的文本文件数据分析提取中,请稍候...2"},
+        {FileVersion::V52, QStringLiteral("v5.2导出的Excel文件"), "对v5.2导出的Excel文件数据提取中,请稍候...2"},
+    };
+    for (const Case& c : cases) {
+        QStringList texts;
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(c.v, {QStringLiteral("甲"), QString(), QStringLiteral("乙")}, false, "p", kNow, f,
+                                     [&](const QString& t) { texts << t; }, c.words));
+        EXPECT_EQ(texts.size(), 2);
+        EXPECT_EQ(texts.value(1), QString::fromUtf8(c.last));
+    }
+}

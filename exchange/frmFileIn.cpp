@@ -1,0 +1,270 @@
+#include "frmFileIn.h"
+
+#include "file_in_commit.h"
+
+#include "contacts/contact_host.h"
+#include "core/station.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
+#include "ui/skin.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h = 255)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    return l;
+}
+
+QStringList recordHeaders()
+{
+    QStringList h{"姓名",     "类别",   "部门/类型", "移动电话", "其他电话", "公/农历生日", "生日提醒方式",
+                  "公/农历婚日", "婚日提醒方式", "卡号", "卡型",     "积分/金额", "积分/储值记录", "介绍卡号",
+                  "提醒天数", "短信祝福", "性别",      "昵称",     "称谓",     "QQ/MSN",      "公司名称",
+                  "地址",     "身份证号", "照片",      "备注"};
+    for (int k = 1; k <= 8; ++k)
+        h << QStringLiteral("附加提醒%1名称").arg(k) << QStringLiteral("附加提醒%1公/农历日期").arg(k)
+          << QStringLiteral("附加提醒%1提醒方式").arg(k);
+    h << QStringLiteral("回访日期");
+    return h;
+}
+
+QString coloured(const QString& word, int r, int g, int b)
+{
+    return QStringLiteral("<span style=\"color:rgb(%1,%2,%3)\">%4</span>").arg(r).arg(g).arg(b).arg(word);
+}
+
+// The main window as the commit reaches it.
+class MainPort : public FileInPort {
+public:
+    MainPort(ContactHost* host, QLabel* own, std::function<void(const QString&)> ver)
+        : host_(host), own_(own), ver_(std::move(ver))
+    {
+    }
+    void setPanels(const QString& text) override
+    {
+        own_->setText(text);
+        ver_(text);
+    }
+    void setVerSelectPanel(const QString& text) override { ver_(text); }
+    void MyFrmGetHf() override
+    {
+        if (g().ui.repaintSkin)
+            g().ui.repaintSkin();
+    }
+    void setMainTimer(const QString& timer, bool on) override
+    {
+        QWidget* main = forms().find(QStringLiteral("frmGet"));
+        if (QTimer* t = main ? main->findChild<QTimer*>(timer) : nullptr)
+            on ? t->start() : t->stop();
+    }
+    void ProcTelSelect() override
+    {
+        if (host_)
+            host_->ProcTelSelect();
+    }
+    void MyDisplayBirth() override
+    {
+        if (host_)
+            host_->MyDisplayBirth();
+    }
+    void TabStrip1_Click() override
+    {
+        if (host_)
+            host_->TabStrip1_Click();
+        else
+            g().gTabNoFocus = false;
+    }
+
+private:
+    ContactHost* host_;
+    QLabel* own_;
+    std::function<void(const QString&)> ver_;
+};
+
+}  // namespace
+
+FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)> setVerPanel, ContactHost* host,
+                     QWidget* parent)
+    : QDialog(parent), s_(session), setVerPanel_(std::move(setVerPanel)), host_(host)
+{
+    setObjectName(QStringLiteral("frmFileIn"));
+    setWindowTitle(s_.caption.isEmpty() ? QStringLiteral("生日导入") : s_.caption);
+    const int width = 13500, height = 9300;
+    setFixedSize(tw(width), tw(height));
+
+    label(this, QStringLiteral("(只有从v5.0/v5.1/v5.2导出的制表符分割的文件中导入生日记录时,才能同时导入配置信息)"), 120, 90,
+          13200);
+    ListView1_ = new QTreeWidget(this);
+    ListView1_->setObjectName(QStringLiteral("ListView1"));
+    ListView1_->setGeometry(tw(120), tw(390), tw(13260), tw(2100));
+    ListView1_->setHeaderLabels({QStringLiteral("配置项目"), QStringLiteral("配置内容")});
+    ListView1_->setRootIsDecorated(false);
+    ListView1_->setColumnWidth(0, tw(4200));
+
+    const int y2 = 2580;
+    label(this, QStringLiteral("(生日记录共"), 120, y2, 1100);
+    lblInAllNums_ = label(this, QStringLiteral("0"), 1230, y2, 800);
+    lblInAllNums_->setObjectName(QStringLiteral("lblInAllNums"));
+    lblInAllNums_->setAlignment(Qt::AlignCenter);
+    label(this, QStringLiteral(",选中"), 2040, y2, 500);
+    lblInValidNums_ = label(this, QStringLiteral("0"), 2550, y2, 800);
+    lblInValidNums_->setObjectName(QStringLiteral("lblInValidNums"));
+    lblInValidNums_->setAlignment(Qt::AlignCenter);
+    label(this, QStringLiteral("导入)"), 3360, y2, 700);
+    for (int i = 0; i < 2; ++i) {
+        auto* l = label(this, i == 0 ? QStringLiteral("全部选择") : QStringLiteral("全部不选"), 10800 + i * 1300, y2, 1200);
+        l->setObjectName(QStringLiteral("lblSel_%1").arg(i));
+        l->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(l->text()));
+        connect(l, &QLabel::linkActivated, this, [this, i] { lblSel_Click(i); });
+    }
+
+    ListView2_ = new QTreeWidget(this);
+    ListView2_->setObjectName(QStringLiteral("ListView2"));
+    ListView2_->setGeometry(tw(120), tw(2880), tw(13260), tw(3900));
+    ListView2_->setHeaderLabels(recordHeaders());
+    ListView2_->setRootIsDecorated(false);
+    ListView2_->setToolTip(QStringLiteral("点击标题栏按相应标题排序"));
+    ListView2_->header()->setSectionsClickable(true);
+    connect(ListView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView2_ColumnClick(c); });
+    connect(ListView2_, &QTreeWidget::itemChanged, this, [this] {
+        if (!filling_)
+            DispFiNums();
+    });
+
+    const QString legend[] = {
+        QStringLiteral("注:1.姓名为") + coloured(QStringLiteral("红色"), 255, 0, 0) +
+            QStringLiteral("说明和数据库中或导入记录相互间相同生日类别和部门/类型下姓名有重复,如果您确认需要导入,请自行选择;"),
+        QStringLiteral("2.姓名为") + coloured(QStringLiteral("绿色"), 0, 255, 0) +
+            QStringLiteral("说明和数据库中或导入记录相互间移动电话有重复,如果您确认需要导入,请自行选择,软件将忽略移动电话;"),
+        QStringLiteral("3.姓名为") + coloured(QStringLiteral("蓝色"), 0, 0, 255) +
+            QStringLiteral("说明和数据库中或导入记录相互间卡号有重复,如果您确认需要导入,请自行选择,软件将忽略卡号和积分;"),
+        QStringLiteral("4.姓名为") + coloured(QStringLiteral("黄色"), 255, 155, 0) + QStringLiteral("说明情况1和2同时存在;"),
+        QStringLiteral("5.姓名为") + coloured(QStringLiteral("品红色"), 255, 0, 255) + QStringLiteral("说明情况1和3同时存在;"),
+        QStringLiteral("6.姓名为") + coloured(QStringLiteral("青色"), 0, 255, 255) + QStringLiteral("说明情况2和3同时存在;"),
+        QStringLiteral("7.姓名为") + coloured(QStringLiteral("灰色"), 185, 185, 185) + QStringLiteral("说明情况1、2、3同时存在;"),
+    };
+    // Cases 1 to 3 a line each, the combinations two to a line.
+    for (int i = 0; i < 7; ++i) {
+        const int x = i < 3 ? 120 : 120 + ((i - 3) % 2) * 4400;
+        const int y = i < 3 ? 6840 + i * 270 : 7650 + ((i - 3) / 2) * 270;
+        auto* l = label(this, legend[i], x, y, i < 3 ? 13260 : 4300, 270);
+        l->setObjectName(QStringLiteral("lblLegend_%1").arg(i));
+        l->setTextFormat(Qt::RichText);
+    }
+
+    cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 10800, 8400);
+    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 12100, 8400);
+    cmdOK_->setDefault(true);
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(no, &QPushButton::clicked, this, [this] { cmdNo_Click(); });
+    panel_ = MakeStatusPanel(this, width, height);
+
+    ApplySkin(this);
+    fillSettings();
+    fillRecords();
+    DispFiNums();
+}
+
+QString FrmFileIn::status() const { return panel_->text(); }
+
+void FrmFileIn::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ApplySkin(this);
+    QDialog::changeEvent(event);
+}
+
+void FrmFileIn::fillSettings()
+{
+    for (const auto& row : FiSettingsRows(s_.fi, s_.haveLines()))
+        ListView1_->addTopLevelItem(new QTreeWidgetItem(QStringList{row.first, row.second}));
+}
+
+void FrmFileIn::fillRecords()
+{
+    filling_ = true;
+    ListView2_->clear();
+    for (const PreviewRow& r : s_.rows.rows()) {
+        auto* item = new QTreeWidgetItem(r.columns);
+        item->setData(0, kKeyRole, r.key);
+        item->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
+        if (const auto c = DupMarkColour(r.mark))
+            item->setForeground(0, QColor((*c)[0], (*c)[1], (*c)[2]));
+        ListView2_->addTopLevelItem(item);
+    }
+    filling_ = false;
+}
+
+void FrmFileIn::DispFiNums()
+{
+    const int all = ListView2_->topLevelItemCount();
+    int ticked = 0;
+    for (int i = 0; i < all; ++i)
+        ticked += ListView2_->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    lblInAllNums_->setText(QString::number(all));
+    lblInValidNums_->setText(QString::number(ticked));
+    cmdOK_->setEnabled(s_.haveLines() || ticked > 0);
+}
+
+void FrmFileIn::lblSel_Click(int index)
+{
+    filling_ = true;
+    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i)
+        ListView2_->topLevelItem(i)->setCheckState(0, index == 0 ? Qt::Checked : Qt::Unchecked);
+    filling_ = false;
+    DispFiNums();
+}
+
+void FrmFileIn::ListView2_ColumnClick(int column)
+{
+    ListView2_->sortItems(column, Qt::AscendingOrder);
+    ListView2_->header()->setSortIndicatorShown(true);
+    ListView2_->header()->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+std::vector<PreviewRow> FrmFileIn::rowsInListOrder() const
+{
+    std::vector<PreviewRow> rows;
+    const auto& all = s_.rows.rows();
+    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ListView2_->topLevelItem(i);
+        const size_t n = item->data(0, kKeyRole).toString().mid(1).toULongLong();
+        if (n >= all.size())
+            continue;
+        PreviewRow r = all[n];
+        r.ticked = item->checkState(0) == Qt::Checked;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void FrmFileIn::cmdOK_Click()
+{
+    const std::vector<PreviewRow> rows = rowsInListOrder();
+    MainPort port(host_, panel_, setVerPanel_);
+    FileInInput in;
+    in.fi = &s_.fi;
+    in.haveLines = s_.haveLines();
+    in.rows = &rows;
+    in.file = &s_.file;
+    in.caption = windowTitle();
+    if (FileInCommit(in, port) == FileInOutcome::Close)
+        accept();
+}
+
+void FrmFileIn::cmdNo_Click()
+{
+    setVerPanel_(QString());
+    reject();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The import preview: the file's settings above, its contact records below
+// with repeated contacts marked; 确定(&Y) commits, 取消(&N) writes nothing.
+#include "ver_select.h"
+
+#include <QDialog>
+#include <functional>
+
+class ContactHost;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class FrmFileIn : public QDialog {
+public:
+    // `setVerPanel` writes panel 1 of the version window; `host` is the main
+    // window (may be null).
+    FrmFileIn(ImportSession& session, std::function<void(const QString&)> setVerPanel, ContactHost* host,
+              QWidget* parent = nullptr);
+
+    void DispFiNums();
+    void lblSel_Click(int index);
+    void ListView2_ColumnClick(int column);
+    void cmdOK_Click();
+    void cmdNo_Click();
+
+    QTreeWidget* settingsList() const { return ListView1_; }
+    QTreeWidget* recordList() const { return ListView2_; }
+    QString status() const;
+
+protected:
+    // Every activation takes the skin's colours again.
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fillSettings();
+    void fillRecords();
+    std::vector<PreviewRow> rowsInListOrder() const;
+
+    ImportSession& s_;
+    std::function<void(const QString&)> setVerPanel_;
+    ContactHost* host_;
+    QTreeWidget* ListView1_;
+    QTreeWidget* ListView2_;
+    QLabel *lblInAllNums_, *lblInValidNums_, *panel_;
+    QPushButton* cmdOK_;
+    bool filling_ = false;
+};

@@ -1,0 +1,272 @@
+#include "exchange/frmExchangeWindows.h"
+#include "exchange/frmFileIn.h"
+#include "exchange/frmVerSelect.h"
+#include "exchange/settings_block.h"
+
+#include "contacts/contact_host.h"
+#include "contacts/contact_services_impl.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+#include "fakes/fake_services.h"
+#include "platform/ansi_codec.h"
+#include "support/test_db.h"
+#include "ui/forms.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmVerSelectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = folder.newDb();
+        ASSERT_NO_FATAL_FAILURE(OpenStation(g(), db));
+        ASSERT_EQ(GetTabTypeFromMdb(), 1);
+        SetContactServices(&contacts);
+        w = std::make_unique<FrmVerSelect>(nullptr);
+    }
+    void TearDown() override { SetContactServices(nullptr); }
+
+    template <typename T>
+    T* child(QWidget* parent, const char* name) const
+    {
+        return parent->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString file(const QString& name, const QStringList& lines)
+    {
+        const QString path = folder.path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        return path;
+    }
+    void choose(int version, const QString& path)
+    {
+        child<QComboBox>(w.get(), "cboVer")->setCurrentIndex(version);
+        w->cboVer_Click();
+        fakes().fileDialogs.answers.push_back(path);
+        w->cmdFind_Click();
+    }
+    // Runs OK with `script` standing in for the user of the preview.
+    void ok(const std::function<int(FrmFileIn*)>& script)
+    {
+        fakes().dialogs.scripts[QStringLiteral("frmFileIn")] = [script](QDialog* d) {
+            return script(static_cast<FrmFileIn*>(d));
+        };
+        w->cmdOK_Click();
+    }
+
+    TestFolder folder;
+    QString db;
+    RealContactServices contacts;
+    std::unique_ptr<FrmVerSelect> w;
+};
+
+const QString kLine1 = QStringLiteral("张三\t客户\t销售部\t13800138000");
+const QString kLine2 = QStringLiteral("李四\t客户\t\t13800138000");
+
+}  // namespace
+
+TEST_F(FrmVerSelectTest, OpensOnTheNewestVersionAndFollowsTheChoice)
+{
+    auto* cbo = child<QComboBox>(w.get(), "cboVer");
+    auto* second = child<QRadioButton>(w.get(), "optType_1");
+    EXPECT_EQ(cbo->count(), 8);
+    EXPECT_EQ(cbo->currentText(), QStringLiteral("云雀生日提醒v5.2"));
+    EXPECT_TRUE(child<QRadioButton>(w.get(), "optType_0")->isChecked());
+    EXPECT_EQ(second->text(), QStringLiteral("Excel文件"));
+    EXPECT_FALSE(second->isHidden());
+    EXPECT_FALSE(child<QPushButton>(w.get(), "cmdOK")->isEnabled());
+
+    cbo->setCurrentIndex(3);
+    w->cboVer_Click();
+    EXPECT_EQ(second->text(), QStringLiteral("MDB数据库"));
+    EXPECT_FALSE(second->isHidden());
+    EXPECT_TRUE(w->status().startsWith(QStringLiteral("从v4.x导入数据时")));
+    cbo->setCurrentIndex(1);
+    w->cboVer_Click();
+    EXPECT_TRUE(second->isHidden());
+    EXPECT_TRUE(w->status().isEmpty());
+}
+
+TEST_F(FrmVerSelectTest, BrowsingTestsTheEndingOfThePath)
+{
+    auto* ok = child<QPushButton>(w.get(), "cmdOK");
+    choose(0, "/d/a.TXT");
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(fakes().fileDialogs.calls.last().title, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录"));
+    EXPECT_EQ(fakes().fileDialogs.calls.last().folder, QDir::currentPath());
+    choose(0, "/d/a.xls");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(w->status(), QStringLiteral("要导入的文件应该是*.txt文本文件!"));
+    choose(0, "");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(w.get(), "txtPath")->text().isEmpty());
+}
+
+TEST_F(FrmVerSelectTest, ThePreviewMarksCountsSortsAndCommits)
+{
+    const QString path = file("a.txt", {kLine2, kLine1});
+    choose(0, path);
+    ok([&](FrmFileIn* p) {
+        QTreeWidget* list = p->recordList();
+        EXPECT_EQ(p->windowTitle(),
+                  QStringLiteral("从v5.2导出的制表符分割的文本文件(") + path + QStringLiteral(")导入生日记录"));
+        EXPECT_EQ(list->columnCount(), 50);
+        EXPECT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(p->settingsList()->topLevelItemCount(), 0);
+        EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked) << "the repeated mobile";
+        EXPECT_EQ(list->topLevelItem(1)->foreground(0).color(), QColor(0, 255, 0));
+        EXPECT_EQ(child<QLabel>(p, "lblInAllNums")->text(), "2");
+        EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "1");
+        p->lblSel_Click(1);
+        EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "0");
+        EXPECT_FALSE(child<QPushButton>(p, "cmdOK")->isEnabled());
+        p->lblSel_Click(0);
+        EXPECT_TRUE(child<QPushButton>(p, "cmdOK")->isEnabled());
+        p->ListView2_ColumnClick(2);  // 部门/类型: the empty one first
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("李四"));
+        p->ListView2_ColumnClick(0);
+        p->cmdOK_Click();
+        return p->result();
+    });
+    EXPECT_EQ(w->status(), QStringLiteral("从v5.2导出的制表符分割的文本文件(") + path +
+                               QStringLiteral(")导入生日记录,2条生日记录导入成功！"));
+    // In the order the list showed; the repeated mobile is left out.
+    EXPECT_EQ(ValueOn(db, "SELECT group_concat(About || '/' || Tel) FROM (SELECT * FROM birthday ORDER BY ID)").toString(),
+              QStringLiteral("张三/,李四/13800138000"));
+    EXPECT_TRUE(child<QLineEdit>(w.get(), "txtPath")->text().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(w.get(), "cmdOK")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w.get(), "cmdNo")->isEnabled());
+}
+
+TEST_F(FrmVerSelectTest, CancellingThePreviewWritesNothingAndEmptiesThePanel)
+{
+    choose(0, file("b.txt", {kLine1}));
+    ok([](FrmFileIn* p) {
+        p->cmdNo_Click();
+        return p->result();
+    });
+    EXPECT_TRUE(w->status().isEmpty());
+    EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM birthday").toInt(), 0);
+}
+
+TEST_F(FrmVerSelectTest, SettingsWithoutRecordsCanBeCommitted)
+{
+    choose(0, file("s.txt", SettingsBlockLines() + QStringList{QStringLiteral("[姓名]")}));
+    ok([this](FrmFileIn* p) {
+        EXPECT_TRUE(p->windowTitle().endsWith(QStringLiteral(")导入设置信息")));
+        EXPECT_EQ(p->recordList()->topLevelItemCount(), 0);
+        EXPECT_EQ(child<QLabel>(p, "lblInAllNums")->text(), "0");
+        EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "0");
+        EXPECT_TRUE(child<QPushButton>(p, "cmdOK")->isEnabled());
+        EXPECT_EQ(p->settingsList()->topLevelItem(0)->text(0), QStringLiteral("生日类别"));
+        return 0;
+    });
+}
+
+TEST_F(FrmVerSelectTest, TheInstalledCommandShowsTheWindowModally)
+{
+    int seen = 0;
+    fakes().dialogs.scripts[QStringLiteral("frmVerSelect")] = [&](QDialog* d) {
+        ++seen;
+        EXPECT_NE(dynamic_cast<FrmVerSelect*>(d), nullptr);
+        return 0;
+    };
+    RealExchangeWindows windows;
+    windows.showVerSelect(nullptr);
+    EXPECT_EQ(seen, 1);
+}
+
+namespace {
+
+// The main window as the import windows see it.
+class FakeHost : public ContactHost {
+public:
+    QWidget* hostWindow() override { return nullptr; }
+    QString tabCaption() const override { return {}; }
+    QList<ContactRow> selectedRows() const override { return {}; }
+    bool currentRow(ContactRow&) const override { return false; }
+    QString editCaption() const override { return {}; }
+    void setStatus(const QString&) override {}
+    void MyDisplayBirth() override { calls << QStringLiteral("MyDisplayBirth"); }
+    void SelAfterNetAddEdit(int, const QStringList&) override {}
+    void TabStrip1_Click() override
+    {
+        calls << QStringLiteral("TabStrip1_Click");
+        noFocus = g().gTabNoFocus;
+    }
+    void ProcOffLine() override {}
+    void Timer1_Timer() override {}
+    void ProcTelSelect() override { calls << QStringLiteral("ProcTelSelect"); }
+    void focusList() override {}
+    int MyTelHave(const QString&) override { return -1; }
+    int MyNoHave(const QString&) override { return -1; }
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override
+    {
+        return type == QStringLiteral("客户") && name == QStringLiteral("张三") && cls == QStringLiteral("销售部");
+    }
+    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
+                                        const QStringList&) override
+    {
+        return {};
+    }
+    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
+                                         const QStringList&, bool&) override
+    {
+        return {};
+    }
+    QStringList calls;
+    bool noFocus = false;
+};
+
+}  // namespace
+
+TEST_F(FrmVerSelectTest, TheMainWindowIsProbedAndBroughtUpToDate)
+{
+    auto* main = new QWidget;
+    auto* stack = new QTimer(main);
+    stack->setObjectName(QStringLiteral("tmrSjDxStack"));
+    auto* relay = new QTimer(main);
+    relay->setObjectName(QStringLiteral("tmrCS_sjdx"));
+    stack->start(100000);
+    forms().load(QStringLiteral("frmGet"), [main] { return main; });
+    int repaints = 0;
+    g().ui.repaintSkin = [&] { ++repaints; };
+
+    // A file with every setting and a gateway account, on a station without one.
+    g().gDxSetup.DxUserFlag = "1";
+    g().gDxSetup.DxUser = "acct";
+    const QStringList block = SettingsBlockLines();
+    g().gDxSetup.DxUserFlag = "0";
+    FakeHost host;
+    w = std::make_unique<FrmVerSelect>(&host);
+    choose(0, file("c.txt", block + QStringList{QStringLiteral("[姓名]"), kLine1}));
+    ok([](FrmFileIn* p) {
+        QTreeWidgetItem* row = p->recordList()->topLevelItem(0);
+        EXPECT_EQ(row->foreground(0).color(), QColor(255, 0, 0)) << "the main window lists the name";
+        EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+        EXPECT_GT(p->settingsList()->topLevelItemCount(), 20);
+        p->cmdOK_Click();
+        return p->result();
+    });
+    EXPECT_TRUE(w->status().endsWith(QStringLiteral(",配置信息导入成功！"))) << w->status().toStdString();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_FALSE(stack->isActive());
+    EXPECT_TRUE(relay->isActive());
+    EXPECT_EQ(host.calls, (QStringList{"MyDisplayBirth", "TabStrip1_Click"}));
+    EXPECT_TRUE(host.noFocus);
+    EXPECT_EQ(ValueOn(db, "SELECT DxUser FROM dxtishidata").toString(), "acct");
+    g().ui.repaintSkin = nullptr;
+    forms().unload(QStringLiteral("frmGet"));
+}

@@ -1,0 +1,218 @@
+#include "exchange/settings_block.h"
+#include "exchange/ver_select.h"
+
+#include "core/station.h"
+#include "fakes/fake_services.h"
+#include "platform/ansi_codec.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 10), QTime(10, 0));
+
+class RecordingLoaderPort : public LoaderPort {
+public:
+    void setPanel(const QString& text) override { panel = text; }
+    void showPreview(ImportSession& s) override
+    {
+        ++previews;
+        caption = s.caption;
+        cfg = s.file.cfg;
+        for (const PreviewRow& r : s.rows.rows())
+            keys << r.key;
+        if (!s.rows.rows().empty())
+            firstColumns = s.rows.rows().front().columns;
+        settingsRows = FiSettingsRows(s.fi, s.haveLines()).size();
+    }
+    void showMdbV40(const QString& path) override { mdb << path; }
+    int MyNoHave(const QString&) override { return noHave; }
+    int MyTelHave(const QString&) override { return -1; }
+    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
+
+    QString panel, caption;
+    QStringList cfg, keys, mdb, firstColumns;
+    int previews = 0;
+    int noHave = -1;
+    qsizetype settingsRows = 0;
+};
+
+QStringList tabValues()
+{
+    QStringList v;
+    for (int i = 1; i <= 8; ++i)
+        v << QStringLiteral("类%1").arg(i) << FiClassTables()[size_t(i - 1)];
+    return v;
+}
+
+QStringList fiftyCells(const QString& name, const QString& no = QString())
+{
+    QStringList c(50);
+    c[0] = name;
+    c[1] = QStringLiteral("客户");
+    c[9] = no;
+    c[11] = "0";
+    c[14] = "3";
+    return c;
+}
+
+class RunImportTest : public testing::Test {
+protected:
+    void SetUp() override { g().gSetup.strC_S = "S"; }
+    QString write(const QString& name, const QStringList& lines)
+    {
+        const QString path = folder.path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        return path;
+    }
+    TestFolder folder;
+    RecordingLoaderPort port;
+};
+
+}  // namespace
+
+TEST(VerBrowseRule, KindTitleAndEndingFollowVersionAndOption)
+{
+    struct Case {
+        int version;
+        bool second;
+        const char* path;
+        bool accepted;
+        int kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, false, "/d/a.TXT", true, 0, ""},
+        {0, false, "/d/a.xls", false, 0, "要导入的文件应该是*.txt文本文件!"},
+        {0, true, "/d/a.xls", true, 5, ""},
+        {0, true, "/d/a.XLSX", true, 5, ""},
+        {0, true, "/d/a.txt", false, 5, "要导入的文件应该是*.xls文件!"},
+        {3, true, "/d/NATUS4.mdb", true, 2, ""},
+        {3, true, "/d/natus5.db", false, 2, "要导入的文件应该是natus4.mdb文件!"},
+        {7, false, "/d/natus.txt", true, 0, ""},
+        {7, false, "/d/oldnatus.txt", true, 0, ""},
+        {7, false, "/d/natus.txt.bak", false, 0, "要导入的文件应该是natus.txt生日文件!"},
+        {7, false, "   ", false, 0, "要导入的文件应该是natus.txt生日文件!"},
+    };
+    for (const Case& c : cases) {
+        const BrowseRule r = VerBrowseRule(c.version, c.second);
+        EXPECT_EQ(PathEndingAccepted(QString::fromUtf8(c.path), r), c.accepted) << c.path;
+        EXPECT_EQ(r.kind, c.kind) << c.path;
+        if (!c.accepted) {
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.path;
+        }
+    }
+    EXPECT_EQ(VerBrowseRule(3, false).title, QStringLiteral("从v4.0导出的制表符分割的文本文件(*.txt)导入生日记录"));
+    EXPECT_EQ(VerBrowseRule(0, true).title, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录"));
+}
+
+TEST(VerSecondOption, ExcelForTheNewestDatabaseForFourElseHidden)
+{
+    EXPECT_EQ(VerSecondOption(0).caption, QStringLiteral("Excel文件"));
+    EXPECT_TRUE(VerSecondOption(0).shown);
+    EXPECT_EQ(VerSecondOption(3).caption, QStringLiteral("MDB数据库"));
+    EXPECT_TRUE(VerSecondOption(3).shown);
+    EXPECT_FALSE(VerSecondOption(1).shown);
+    EXPECT_TRUE(VerChangeHint(3).startsWith(QStringLiteral("从v4.x导入数据时")));
+    EXPECT_TRUE(VerChangeHint(1).isEmpty());
+}
+
+TEST_F(RunImportTest, ATextFileWithSettingsAndContactsOpensThePreview)
+{
+    const QStringList block{SettingsLine("[ver5.2]", tabValues()), SettingsLine("[khclass]", {QStringLiteral("销售部")})};
+    const QString path = write("a.txt", block + QStringList{QStringLiteral("[姓名]\t[类别]"), QStringLiteral("甲"),
+                                                            QStringLiteral("\t无名"), QStringLiteral("乙"),
+                                                            QStringLiteral("丙")});
+    RunImport(0, false, path, kNow, port);
+    ASSERT_EQ(port.previews, 1);
+    EXPECT_EQ(port.caption, QStringLiteral("从v5.2导出的制表符分割的文本文件(") + path + QStringLiteral(")导入生日记录"));
+    EXPECT_EQ(port.cfg, block);
+    EXPECT_EQ(port.keys, (QStringList{"R0", "R1", "R2"}));
+    EXPECT_EQ(port.settingsRows, 2);
+    EXPECT_EQ(port.panel, QStringLiteral("对v5.2导出的制表符分割的文本文件数据分析中,请稍候...2"));
+}
+
+TEST_F(RunImportTest, SettingsAloneOpenThePreviewForTheSettings)
+{
+    const QString path = write("b.txt", {SettingsLine("[ver5.1]", tabValues()), QStringLiteral("[姓名]\t[类别]")});
+    RunImport(1, false, path, kNow, port);
+    ASSERT_EQ(port.previews, 1);
+    EXPECT_TRUE(port.caption.endsWith(QStringLiteral(")导入设置信息")));
+    EXPECT_TRUE(port.keys.isEmpty());
+}
+
+TEST_F(RunImportTest, FailuresGoToThePanelWithoutAPreview)
+{
+    struct Case {
+        const char* name;
+        int version;
+        QStringList lines;
+        int noHave;
+        QString panel;  // "%1" is the path
+    };
+    QStringList others(16, QStringLiteral("x"));
+    QStringList card(19);
+    card[0] = QStringLiteral("甲");
+    card[17] = "K1";  // the card number and balance of a version-5.0 line
+    card[18] = "0";
+    const QString cardLine = card.join(QLatin1Char('\t'));
+    const Case cases[] = {
+        {"old.txt", 7, {QStringLiteral("\"甲\"")}, -1, QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!")},
+        {"empty.txt", 4, {QString()}, -1, QStringLiteral("%1为空，导入失败!")},
+        {"card.txt", 2, {cardLine}, 0,
+         QStringLiteral("判别卡号时数据库访问失败,从v5.0导出的制表符分割的文本文件(*.txt)导入生日记录失败!")},
+        {"bad.txt", 0,
+         {SettingsLine("[ver5.2]", tabValues()), SettingsLine("[others17]", others),
+          SettingsLine("[dxcontents26]", {"t"})},
+         -1, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!")},
+    };
+    for (const Case& c : cases) {
+        port.noHave = c.noHave;
+        const QString path = write(QString::fromUtf8(c.name), c.lines);
+        RunImport(c.version, false, path, kNow, port);
+        EXPECT_EQ(port.panel, c.panel.contains("%1") ? c.panel.arg(path) : c.panel) << c.name;
+    }
+    EXPECT_EQ(port.previews, 0);
+}
+
+TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
+{
+    const QString path = folder.path("book.xls");
+    QList<QStringList> sheet{QStringList(50, QStringLiteral("标题")), fiftyCells(QStringLiteral("甲"), "K1"),
+                             fiftyCells(QStringLiteral("乙"), "K1")};
+    fakes().excel.books[path]["Sheet1"] = sheet;
+    RunImport(0, true, path, kNow, port);
+    ASSERT_EQ(port.previews, 1);
+    EXPECT_EQ(port.caption, QStringLiteral("从v5.2导出的Excel文件(") + path + QStringLiteral(")导入生日记录"));
+    EXPECT_EQ(port.keys, (QStringList{"R0", "R1"}));
+    EXPECT_EQ(port.firstColumns.value(0), QStringLiteral("甲"));
+    EXPECT_EQ(port.firstColumns.value(14), "3");
+    EXPECT_TRUE(port.cfg.isEmpty());
+
+    sheet[2].removeLast();
+    fakes().excel.books[path]["Sheet1"] = sheet;
+    RunImport(0, true, path, kNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
+
+    fakes().excel.books[path]["Sheet1"] = {sheet[0]};
+    RunImport(0, true, path, kNow, port);
+    EXPECT_EQ(port.panel, path + QStringLiteral("为空!"));
+
+    RunImport(0, true, folder.path("none.xls"), kNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
+    EXPECT_EQ(port.previews, 1);
+}
+
+TEST_F(RunImportTest, ThePreviousDatabaseGoesToItsOwnWindow)
+{
+    RunImport(3, true, "/d/natus4.mdb", kNow, port);
+    EXPECT_EQ(port.mdb, QStringList{"/d/natus4.mdb"});
+    EXPECT_EQ(g().gV4Path, "/d/natus4.mdb");
+    EXPECT_EQ(port.previews, 0);
+    RunImport(3, true, QString(), kNow, port);
+    EXPECT_EQ(port.mdb.size(), 1) << "an empty path does nothing";
+}
