@@ -21,7 +21,7 @@ constexpr int kRowRole = Qt::UserRole;
 
 // ---- choosing and reading a file --------------------------------------------------
 
-FrmFileVerSelect::FrmFileVerSelect(const char* name, const QString& title, const QString& dialogTitle,
+FrmImportFileChoice::FrmImportFileChoice(const char* name, const QString& title, const QString& dialogTitle,
                                    QWidget* parent)
     : QDialog(parent), dialogTitle_(dialogTitle)
 {
@@ -38,10 +38,10 @@ FrmFileVerSelect::FrmFileVerSelect(const char* name, const QString& title, const
     ApplySkin(this);
 }
 
-QString FrmFileVerSelect::status() const { return panel_->text(); }
-void FrmFileVerSelect::setStatus(const QString& text) { panel_->setText(text); }
+QString FrmImportFileChoice::status() const { return panel_->text(); }
+void FrmImportFileChoice::setStatus(const QString& text) { panel_->setText(text); }
 
-void FrmFileVerSelect::cmdView_Click()
+void FrmImportFileChoice::cmdView_Click()
 {
     txtPath_->setText(MyOpenFileDlg(this, 0, dialogTitle_, QDir::currentPath()));
     const bool chosen = !txtPath_->text().trimmed().isEmpty();
@@ -50,7 +50,7 @@ void FrmFileVerSelect::cmdView_Click()
         panel_->clear();
 }
 
-void FrmFileVerSelect::cmdOK_Click()
+void FrmImportFileChoice::cmdOK_Click()
 {
     cmdNo_->setEnabled(false);
     readFile(txtPath_->text());
@@ -61,7 +61,7 @@ void FrmFileVerSelect::cmdOK_Click()
 
 // ---- the preview list ---------------------------------------------------------------
 
-FrmFileIn::FrmFileIn(const FileInLayout& l, FrmFileVerSelect* owner)
+FrmImportPreview::FrmImportPreview(const FileInLayout& l, FrmImportFileChoice* owner)
     : QDialog(owner), noun_(l.noun), unit_(l.unit), owner_(owner)
 {
     setObjectName(QString::fromLatin1(l.name));
@@ -109,13 +109,13 @@ FrmFileIn::FrmFileIn(const FileInLayout& l, FrmFileVerSelect* owner)
     ApplySkin(this);
 }
 
-QString FrmFileIn::status() const { return panel_->text(); }
+QString FrmImportPreview::status() const { return panel_->text(); }
 
-bool FrmFileIn::locked(int) const { return false; }
+bool FrmImportPreview::locked(int) const { return false; }
 
-int FrmFileIn::rowIndex(const QTreeWidgetItem* it) const { return it->data(0, kRowRole).toInt(); }
+int FrmImportPreview::rowIndex(const QTreeWidgetItem* it) const { return it->data(0, kRowRole).toInt(); }
 
-void FrmFileIn::addRow(QTreeWidgetItem* it, int index, bool red)
+void FrmImportPreview::addRow(QTreeWidgetItem* it, int index, bool red)
 {
     if (red)
         for (int c = 0; c < ListView1_->columnCount(); ++c)
@@ -125,7 +125,7 @@ void FrmFileIn::addRow(QTreeWidgetItem* it, int index, bool red)
     ListView1_->addTopLevelItem(it);
 }
 
-void FrmFileIn::untickLocked()
+void FrmImportPreview::untickLocked()
 {
     const QSignalBlocker quiet(ListView1_);
     for (int i = 0; i < ListView1_->topLevelItemCount(); ++i) {
@@ -135,7 +135,7 @@ void FrmFileIn::untickLocked()
     }
 }
 
-void FrmFileIn::DispFiNums()
+void FrmImportPreview::DispFiNums()
 {
     int ticked = 0;
     for (int i = 0; i < ListView1_->topLevelItemCount(); ++i)
@@ -146,7 +146,7 @@ void FrmFileIn::DispFiNums()
     cmdOK_->setEnabled(ticked > 0);
 }
 
-void FrmFileIn::selectAll(bool on)
+void FrmImportPreview::selectAll(bool on)
 {
     {
         const QSignalBlocker quiet(ListView1_);
@@ -158,20 +158,20 @@ void FrmFileIn::selectAll(bool on)
     DispFiNums();
 }
 
-void FrmFileIn::cmdNo_Click()
+void FrmImportPreview::cmdNo_Click()
 {
     owner_->setStatus(QStringLiteral("您取消了从") + windowTitle() + QStringLiteral("导入") + noun_ +
                       QStringLiteral("！"));
     reject();
 }
 
-void FrmFileIn::report(const QString& text)
+void FrmImportPreview::report(const QString& text)
 {
     panel_->setText(text);
     owner_->setStatus(text);
 }
 
-void FrmFileIn::cmdOK_Click()
+void FrmImportPreview::cmdOK_Click()
 {
     const QString caption = windowTitle();
     const QString busy = caption + QStringLiteral("进行中,请耐心稍候...");

@@ -12,7 +12,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class FrmFileVerSelect : public QDialog {
+class FrmImportFileChoice : public QDialog {
 public:
     void cmdView_Click();
     void cmdOK_Click();
@@ -21,7 +21,7 @@ public:
 
 protected:
     // `dialogTitle`: the open-file dialog's title.
-    FrmFileVerSelect(const char* name, const QString& title, const QString& dialogTitle, QWidget* parent);
+    FrmImportFileChoice(const char* name, const QString& title, const QString& dialogTitle, QWidget* parent);
     // Reads the chosen file into the preview list and shows that.
     virtual void readFile(const QString& path) = 0;
 
@@ -47,7 +47,7 @@ struct FileInLayout {
     int okX, noX, okY;
 };
 
-class FrmFileIn : public QDialog {
+class FrmImportPreview : public QDialog {
 public:
     // Writes the number of rows and of ticked rows; "确定(&Y)" needs a ticked row.
     void DispFiNums();
@@ -58,7 +58,7 @@ public:
     QTreeWidget* list() const { return ListView1_; }
 
 protected:
-    FrmFileIn(const FileInLayout& layout, FrmFileVerSelect* owner);
+    FrmImportPreview(const FileInLayout& layout, FrmImportFileChoice* owner);
     // Adds the row of entry `index`: red and unticked when `red`.
     void addRow(QTreeWidgetItem* it, int index, bool red);
     // A row that can never be ticked.
@@ -74,7 +74,7 @@ private:
     int rowIndex(const QTreeWidgetItem* it) const;
 
     QString noun_, unit_;
-    FrmFileVerSelect* owner_;
+    FrmImportFileChoice* owner_;
     QTreeWidget* ListView1_;
     QLabel *lblInAllNums_, *lblInValidNums_, *panel_;
     QPushButton* cmdOK_;

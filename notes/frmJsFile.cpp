@@ -59,7 +59,7 @@ void FrmJsFileOut::cmdOK_Click()
 // ---- frmJsVerSelect -------------------------------------------------------------
 
 FrmJsVerSelect::FrmJsVerSelect(std::function<void()> refreshManager, QWidget* parent)
-    : FrmFileVerSelect("frmJsVerSelect", QStringLiteral("从外部文件导入记事提醒"),
+    : FrmImportFileChoice("frmJsVerSelect", QStringLiteral("从外部文件导入记事提醒"),
                        QStringLiteral("从外部制表符分割的文本文件(*.txt)导入记事提醒"), parent),
       refresh_(std::move(refreshManager))
 {
@@ -90,7 +90,7 @@ void FrmJsVerSelect::myJsFileIn(const QString& path)
 // ---- frmJsFileIn ----------------------------------------------------------------
 
 FrmJsFileIn::FrmJsFileIn(std::vector<JsImportRow> rows, FrmJsVerSelect* owner, std::function<void()> refreshManager)
-    : FrmFileIn({"frmJsFileIn", QStringLiteral("记事提醒导入"), 12000, 7200, QString(), 120, 1200,
+    : FrmImportPreview({"frmJsFileIn", QStringLiteral("记事提醒导入"), 12000, 7200, QString(), 120, 1200,
                  QStringLiteral("记事提醒"), QStringLiteral("条"), 5300, QStringLiteral("提醒标题为"),
                  QStringLiteral("说明和数据库中或导入记事提醒相互间存在提醒标题/提醒日期/时间/方式等重复,"
                                 "如果您仍需要导入,请另行选择"),

@@ -26,7 +26,7 @@ private:
     QLabel* panel_;
 };
 
-class FrmJsVerSelect : public FrmFileVerSelect {
+class FrmJsVerSelect : public FrmImportFileChoice {
 public:
     // `refreshManager` refills the note manager after an import.
     FrmJsVerSelect(std::function<void()> refreshManager, QWidget* parent = nullptr);
@@ -39,7 +39,7 @@ private:
     std::function<void()> refresh_;
 };
 
-class FrmJsFileIn : public FrmFileIn {
+class FrmJsFileIn : public FrmImportPreview {
 public:
     FrmJsFileIn(std::vector<JsImportRow> rows, FrmJsVerSelect* owner, std::function<void()> refreshManager);
     void DispJsFiNums() { DispFiNums(); }

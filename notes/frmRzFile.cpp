@@ -149,7 +149,7 @@ void FrmRzFileOut::cmdOK_Click()
 // ---- frmRzVerSelect -------------------------------------------------------------
 
 FrmRzVerSelect::FrmRzVerSelect(std::function<void()> reloadManager, QWidget* parent)
-    : FrmFileVerSelect("frmRzVerSelect", QStringLiteral("从外部制表符分割的文本文件导入日志"),
+    : FrmImportFileChoice("frmRzVerSelect", QStringLiteral("从外部制表符分割的文本文件导入日志"),
                        QStringLiteral("从外部制表符分割的文本文件(*.txt)导入日志"), parent),
       reload_(std::move(reloadManager))
 {
@@ -185,7 +185,7 @@ void FrmRzVerSelect::myRzFileIn(const QString& path)
 // ---- frmRzFileIn ----------------------------------------------------------------
 
 FrmRzFileIn::FrmRzFileIn(std::vector<RzImportRow> rows, FrmRzVerSelect* owner, std::function<void()> reloadManager)
-    : FrmFileIn({"frmRzFileIn", QStringLiteral("日志导入"), 9000, 6600, QStringLiteral("日志列表:"), 1200, 900,
+    : FrmImportPreview({"frmRzFileIn", QStringLiteral("日志导入"), 9000, 6600, QStringLiteral("日志列表:"), 1200, 900,
                  QStringLiteral("日志"), QStringLiteral("天"), 4700, QStringLiteral("日志日期为"),
                  QStringLiteral("说明和数据库中或导入日志相互间日期有重复,不能导入该天日志!"), 6500, 7700, 5760},
                 owner),

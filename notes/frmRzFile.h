@@ -37,7 +37,7 @@ private:
     QLabel* panel_;
 };
 
-class FrmRzVerSelect : public FrmFileVerSelect {
+class FrmRzVerSelect : public FrmImportFileChoice {
 public:
     // `reloadManager` reloads the work-log manager's list after an import.
     FrmRzVerSelect(std::function<void()> reloadManager, QWidget* parent = nullptr);
@@ -50,7 +50,7 @@ private:
     std::function<void()> reload_;
 };
 
-class FrmRzFileIn : public FrmFileIn {
+class FrmRzFileIn : public FrmImportPreview {
 public:
     FrmRzFileIn(std::vector<RzImportRow> rows, FrmRzVerSelect* owner, std::function<void()> reloadManager);
     void DispRzFiNums() { DispFiNums(); }
