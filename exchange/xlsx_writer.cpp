@@ -1,5 +1,7 @@
 #include "xlsx_writer.h"
 
+#include "sheet_reader.h"
+
 #include "platform/files.h"
 
 #include <QFile>
@@ -83,14 +85,5 @@ void XlsxWriter::drop()
     QFile::remove(temp_);
 }
 
-namespace {
-
-class NoExcelReader : public ExcelReader {
-public:
-    bool readSheet(const QString&, const QString&, QList<QStringList>&) override { return false; }
-};
-
-}  // namespace
-
 std::unique_ptr<ExcelWriter> ExchangeExcel::writer() { return std::make_unique<XlsxWriter>(); }
-std::unique_ptr<ExcelReader> ExchangeExcel::reader() { return std::make_unique<NoExcelReader>(); }
+std::unique_ptr<ExcelReader> ExchangeExcel::reader() { return MakeWorkbookReader(); }

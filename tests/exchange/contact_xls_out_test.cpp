@@ -1,4 +1,5 @@
 #include "exchange/contact_xls_out.h"
+#include "exchange/file_loaders.h"
 #include "exchange/xlsx_writer.h"
 #include "xlsx_read.h"
 
@@ -137,4 +138,28 @@ TEST_F(ContactXlsOutTest, FailuresKeepTheFileThatWasThere)
         EXPECT_EQ(texts.last(), QStringLiteral("生日记录导出到") + out + QStringLiteral("失败!"));
     }
     EXPECT_TRUE(ValueOn(db, "SELECT count(*) FROM TabType").isValid()) << "the database is never replaced";
+}
+
+// What the export writes, the workbook import reads back as the same contacts.
+TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
+{
+    AddContactOn(db, TestContact(QStringLiteral("张三"))
+                         .set("Tel", "13800138000")
+                         .set("strSr", QStringLiteral("农历1984年闰10月01日"))
+                         .set("Beizhu", QStringLiteral("第一行>>第二行")));
+    AddContactOn(db, TestContact(QStringLiteral("李四")).set("Tel", "13900139000").set("Company", QStringLiteral("甲公司")));
+    ASSERT_TRUE(write(kAllTabs));
+
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 2u);
+    QMap<QString, BirthRec> byName;
+    for (const ImportLine& l : in.records)
+        byName.insert(l.rec.About.trimmed(), l.rec);
+    ASSERT_TRUE(byName.contains(QStringLiteral("张三")));
+    ASSERT_TRUE(byName.contains(QStringLiteral("李四")));
+    EXPECT_EQ(byName[QStringLiteral("张三")].Tel.trimmed(), "13800138000");
+    // The preview holds the lunar date in its intermediate form until the commit.
+    EXPECT_EQ(byName[QStringLiteral("张三")].strSr.trimmed(), QStringLiteral("农历1984-闰10-01"));
+    EXPECT_EQ(byName[QStringLiteral("李四")].Company.trimmed(), QStringLiteral("甲公司"));
 }
