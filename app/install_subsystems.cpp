@@ -5,7 +5,6 @@
 #include "contacts/frmContactWindows.h"
 #include "exchange/exchange_impl.h"
 #include "exchange/frmExchangeWindows.h"
-#include "exchange/xlsx_writer.h"
 #include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
@@ -30,8 +29,6 @@ void InstallSubsystems()
     SetExchangeServices(&exchange);
     static RealExchangeWindows exchangeWindows;
     SetExchangeWindows(&exchangeWindows);
-    static ExchangeExcel excel;
-    svc().excel = &excel;
     // Lives as long as the process: its timers must not be destroyed after
     // the application object.
     SetSmsEngine(new CardSmsEngine);

@@ -1,7 +1,6 @@
 #include "file_loaders.h"
 
 #include "section_lines.h"
-#include "sheet_reader.h"
 
 #include "core/date_text.h"
 #include "core/helpers.h"
@@ -299,12 +298,10 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     if (path.isEmpty())
         return false;
     show(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
-    // The program's Excel service when one is installed, else the reader here.
+    // Without an Excel service nothing is read.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
-    if (!reader)
-        reader = MakeWorkbookReader();
     QList<QStringList> rows;
-    bool ok = reader->readSheet(path, QStringLiteral("Sheet1"), rows);
+    bool ok = reader && reader->readSheet(path, QStringLiteral("Sheet1"), rows);
     for (const QStringList& r : rows)
         ok = ok && r.size() >= 50;
     if (!ok) {

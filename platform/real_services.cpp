@@ -35,5 +35,5 @@ void InstallRealServices(const QString& lockPath)
         QtSerialLines::configuredPorts(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("natus5.ini")))));
     s.gateway = MakeRealGateway();
     s.oldDb = MakeRealOldDatabases();
-    s.excel = nullptr;  // the workbook reader and writer come with the data exchange
+    s.excel = MakeRealExcel();
 }

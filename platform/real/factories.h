@@ -14,6 +14,7 @@ class Prompter;
 class Screen;
 class Shell;
 class EUCPComm;
+class Excel;
 class SystemInfo;
 class Tray;
 
@@ -34,3 +35,5 @@ InstanceLock* MakeRealInstanceLock(const QString& path);
 Tray* MakeRealTray();
 EUCPComm* MakeRealGateway();
 OldDatabases* MakeRealOldDatabases();
+// Workbooks: .xlsx written, .xlsx and .xls read.
+Excel* MakeRealExcel();

@@ -1,10 +1,10 @@
 #include "exchange/contact_xls_out.h"
 #include "exchange/file_loaders.h"
-#include "exchange/xlsx_writer.h"
 #include "xlsx_read.h"
 
 #include "core/tab_type.h"
 #include "core/station.h"
+#include "platform/real/factories.h"
 #include "platform/services.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
@@ -24,7 +24,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenStation(g(), db));
         ASSERT_EQ(GetTabTypeFromMdb(), 1);
         out = folder.path(QStringLiteral("导出.xlsx"));
-        svc().excel = &excel;
+        svc().excel = excel.get();
     }
     bool write(const std::array<bool, 8>& tabs)
     {
@@ -40,7 +40,7 @@ protected:
         return sheets[0].rows;
     }
 
-    ExchangeExcel excel;
+    const std::unique_ptr<Excel> excel{MakeRealExcel()};
     TestFolder folder;
     QString db, out;
     QStringList texts;

@@ -1,12 +1,12 @@
 #include "exchange/frmTxSaveAs.h"
 #include "exchange/tx_save_as.h"
-#include "exchange/xlsx_writer.h"
 #include "xlsx_read.h"
 
 #include "core/cz_dx.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "platform/ansi_codec.h"
+#include "platform/real/factories.h"
 #include "support/test_db.h"
 
 #include <QCheckBox>
@@ -94,8 +94,8 @@ TEST_F(TxSaveAsTest, TicksChooseTheRowsAndColumns)
     ASSERT_TRUE(ExportTxRows(rows, c, kHeader.left(13), xls, sink));
     EXPECT_EQ(readLines(xls).size(), 4);
 
-    ExchangeExcel excel;
-    svc().excel = &excel;
+    const std::unique_ptr<Excel> excel(MakeRealExcel());
+    svc().excel = excel.get();
     const QString xlsx = folder.path(QStringLiteral("提醒.XlsX"));
     c.fields[10] = c.fields[22] = 1;
     rows[0][22] = QStringLiteral("他说'好'");

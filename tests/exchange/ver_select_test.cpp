@@ -204,6 +204,13 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
 
     RunImport(0, true, folder.path("none.xls"), kNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
+
+    // Without an Excel service no workbook is read, however good.
+    fakes().excel.books[path]["Sheet1"] = {sheet[0], sheet[1]};
+    svc().excel = nullptr;
+    port.panel.clear();
+    RunImport(0, true, path, kNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
     EXPECT_EQ(port.previews, 1);
 }
 

@@ -1,5 +1,4 @@
 #include "exchange/frmQuery.h"
-#include "exchange/xlsx_writer.h"
 #include "exchange/year_query.h"
 #include "xlsx_read.h"
 
@@ -7,6 +6,7 @@
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "platform/ansi_codec.h"
+#include "platform/real/factories.h"
 #include "support/test_db.h"
 
 #include <QFile>
@@ -190,8 +190,8 @@ TEST_F(YearQueryTest, ExportWritesEveryRowOfTheList)
     EXPECT_EQ(texts.last(), QStringLiteral("今年所有生日提醒的记录2条，导出到了") + txt);
     EXPECT_TRUE(texts.contains(QStringLiteral("今年所有生日提醒的记录按月导出中，请稍候...4")));
 
-    ExchangeExcel excel;
-    svc().excel = &excel;
+    const std::unique_ptr<Excel> excel(MakeRealExcel());
+    svc().excel = excel.get();
     const QString xlsx = folder.path(QStringLiteral("满月.XLSX"));
     add(QStringLiteral("宝宝"), QStringLiteral("家人"), QStringLiteral("公历2025年 02月01日"));
     const auto more = BuildQueryTabs(2025);

@@ -247,5 +247,3 @@ bool WorkbookReader::readSheet(const QString& path, const QString& sheet, QList<
     rows = r.rows;
     return true;
 }
-
-std::unique_ptr<ExcelReader> MakeWorkbookReader() { return std::make_unique<WorkbookReader>(); }

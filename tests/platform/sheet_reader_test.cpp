@@ -1,4 +1,4 @@
-#include "exchange/sheet_reader.h"
+#include "platform/real/sheet_reader.h"
 
 #include "support/test_db.h"
 

@@ -1,13 +1,45 @@
-#include "xlsx_writer.h"
-
+// Workbooks: written as .xlsx with libxlsxwriter, read through the sheet reader.
+#include "factories.h"
 #include "sheet_reader.h"
 
 #include "platform/files.h"
+#include "platform/services.h"
 
 #include <QFile>
 #include <xlsxwriter.h>
 
-XlsxWriter::~XlsxWriter() { drop(); }
+namespace {
+
+// Writes the workbook beside its target and puts it in the target's place
+// only when complete, so a failed export never leaves half a workbook there
+// (nor removes the file that was there). Any failed step makes finish() false.
+class XlsxWriter : public ExcelWriter {
+public:
+    XlsxWriter() = default;
+    ~XlsxWriter() override { drop(); }
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    bool begin(const QString& path) override;
+    void addSheet(const QString& name) override;
+    void writeText(int row, int col, const QString& text) override;
+    void writeNumber(int row, int col, double value) override;
+    bool finish() override;
+
+private:
+    void drop();
+
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    QString target_, temp_;
+    bool failed_ = false;
+};
+
+class RealExcel : public Excel {
+public:
+    std::unique_ptr<ExcelWriter> writer() override { return std::make_unique<XlsxWriter>(); }
+    std::unique_ptr<ExcelReader> reader() override { return std::make_unique<WorkbookReader>(); }
+};
 
 bool XlsxWriter::begin(const QString& path)
 {
@@ -85,5 +117,6 @@ void XlsxWriter::drop()
     QFile::remove(temp_);
 }
 
-std::unique_ptr<ExcelWriter> ExchangeExcel::writer() { return std::make_unique<XlsxWriter>(); }
-std::unique_ptr<ExcelReader> ExchangeExcel::reader() { return MakeWorkbookReader(); }
+}  // namespace
+
+Excel* MakeRealExcel() { return new RealExcel; }

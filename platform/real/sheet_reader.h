@@ -4,7 +4,6 @@
 #include "platform/services.h"
 
 #include <QList>
-#include <memory>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +17,8 @@ struct SheetRows {
 // shortest form. False when the file, the workbook or the sheet cannot be read.
 bool ReadSheet(const QString& path, const QString& sheet, SheetRows& out);
 
-// The reader the program's Excel service hands out.
+// The reader the real Excel service hands out.
 class WorkbookReader : public ExcelReader {
 public:
     bool readSheet(const QString& path, const QString& sheet, QList<QStringList>& rows) override;
 };
-std::unique_ptr<ExcelReader> MakeWorkbookReader();
