@@ -180,17 +180,18 @@ void FrmDxqf::build()
     // The schedule and the commands.
     const QString yyTip = QStringLiteral("(预约时间必须在当前时间的15分钟之后和半年之内)");
     Label(this, QStringLiteral("预约时间:"), x, 1995, 900, "Label6");
-    txtYyGL = Edit(this, "txtYyGL", x + 900, 1950, 1950, QStringLiteral("公历预约日期") + yyTip);
-    txtYyNl = Edit(this, "txtYyNl", x + 2910, 1950, 2100, QStringLiteral("农历预约日期") + yyTip);
+    // Wide enough for a whole date text, a leap month's lunar one included.
+    txtYyGL = Edit(this, "txtYyGL", x + 900, 1950, 2130, QStringLiteral("公历预约日期") + yyTip);
+    txtYyNl = Edit(this, "txtYyNl", x + 3090, 1950, 2250, QStringLiteral("农历预约日期") + yyTip);
     for (QLineEdit* e : {txtYyGL, txtYyNl}) {
         e->setReadOnly(true);
         e->installEventFilter(this);
     }
     const QString hmTip = QStringLiteral("预约时间必须在当前时间的15分钟之后和半年之内");
-    cboYyHour = Combo(this, "cboYyHour", x + 5070, 1950, 700, hmTip);
-    Label(this, QStringLiteral("时"), x + 5800, 1995, 250, "Label10");
-    cboYyMin = Combo(this, "cboYyMin", x + 6090, 1950, 700, hmTip);
-    Label(this, QStringLiteral("分"), x + 6820, 1995, 250, "Label11");
+    cboYyHour = Combo(this, "cboYyHour", x + 5400, 1950, 700, hmTip);
+    Label(this, QStringLiteral("时"), x + 6130, 1995, 250, "Label10");
+    cboYyMin = Combo(this, "cboYyMin", x + 6400, 1950, 700, hmTip);
+    Label(this, QStringLiteral("分"), x + 7130, 1995, 250, "Label11");
     for (int h = 0; h < 24; ++h)
         cboYyHour->addItem(QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')));
     for (int m = 0; m < 60; ++m)
