@@ -33,13 +33,14 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& text, 
     return o;
 }
 
-// The system's button face behind a control.
-void buttonFace(QWidget* w)
+// The system's button face behind a control. A box inside a frame is left
+// unfilled: it shows the frame's own face instead of a patch of its own.
+void buttonFace(QWidget* w, bool fill = true)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     w->setPalette(p);
-    w->setAutoFillBackground(true);
+    w->setAutoFillBackground(fill);
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ FrmFileOut::FrmFileOut(QWidget* parent) : QDialog(parent), logic_(*this)
         chkType_[i]->setObjectName(QStringLiteral("chkType_%1").arg(i));
         chkType_[i]->setGeometry(tw(150 + (i % 4) * 1540), tw(300 + (i / 4) * 330), tw(1500), tw(300));
         chkType_[i]->setChecked(true);
-        buttonFace(chkType_[i]);
+        buttonFace(chkType_[i], false);
         connect(chkType_[i], &QCheckBox::clicked, this, [this] { logic_.chkType_Click(); });
     }
     auto* fileTypes = new QButtonGroup(this);

@@ -18,8 +18,9 @@ namespace {
 constexpr int kWidth = 11400;
 constexpr int kHeight = 6900;
 
-// Column widths in twips: the month, the name, then the contact's columns.
-constexpr int kColumnWidth[] = {1300, 1500, 900, 1100, 1600, 1600, 2100, 2100, 2100, 1100, 800, 1000, 1100,
+// Column widths in twips: the month, the name, then the contact's columns. The
+// dates are wide enough for a leap month's lunar text (农历1950年闰01月01日).
+constexpr int kColumnWidth[] = {1300, 1500, 900, 1100, 1600, 1600, 2400, 2250, 2250, 1100, 800, 1000, 1100,
                                 900,  900,  600, 900,  700,  1100, 1500, 1800, 1900, 1200, 2000, 700};
 
 }  // namespace

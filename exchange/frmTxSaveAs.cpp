@@ -14,13 +14,14 @@ namespace {
 constexpr int kWidth = 8760;
 constexpr int kHeight = 4800;
 
-// The system's button face behind a control.
-void buttonFace(QWidget* w)
+// The system's button face behind a control. A box inside a frame is left
+// unfilled: it shows the frame's own face instead of a patch of its own.
+void buttonFace(QWidget* w, bool fill = true)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     w->setPalette(p);
-    w->setAutoFillBackground(true);
+    w->setAutoFillBackground(fill);
 }
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h)
@@ -37,7 +38,7 @@ QCheckBox* box(QWidget* parent, const QString& name, const QString& text, int x,
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
     c->setGeometry(tw(x), tw(y), tw(w), tw(300));
-    buttonFace(c);
+    buttonFace(c, false);
     return c;
 }
 

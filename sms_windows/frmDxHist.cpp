@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QScreen>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -157,9 +156,9 @@ FrmDxHist::FrmDxHist(QWidget* owner)
     g().gDxHistOpen = true;
     stopNewSm();
     ApplySkin(this);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
-    else if (QScreen* s = QApplication::primaryScreen())
+    // Centred on the screen, whichever window opens it: centred on the main
+    // window it would hang off the screen's edge.
+    if (const Screen* s = svc().screen)
         move(s->availableGeometry().center() - rect().center());
 }
 
@@ -300,10 +299,12 @@ void FrmDxHist::buildQueue()
     lstSjHave_->setGeometry(tw(x), tw(kQueueTop + 690), tw(kWidth - 120 - x), tw(990));
     Label(this, QStringLiteral("已发短信数:"), x, kQueueTop + 1740, 1300, "Label8");
     lblAllSjHave_ = Label(this, QStringLiteral("0"), x + 1320, kQueueTop + 1740, 1400, "lblAllSjHave");
-    auto* refresh = MakeButton(this, "cmdRefresh", QStringLiteral("刷新队列(&R)"), x, kQueueTop + 2100, 1380);
+    // The two buttons end where the card list ends.
+    constexpr int bw = (kWidth - 120 - x - 60) / 2;
+    auto* refresh = MakeButton(this, "cmdRefresh", QStringLiteral("刷新队列(&R)"), x, kQueueTop + 2100, bw);
     refresh->setAutoDefault(false);
     connect(refresh, &QPushButton::clicked, this, [this] { cmds_.Refresh(); });
-    auto* delAll = MakeButton(this, "cmdDelAll", QStringLiteral("清空队列(&D)"), x + 1440, kQueueTop + 2100, 1380);
+    auto* delAll = MakeButton(this, "cmdDelAll", QStringLiteral("清空队列(&D)"), x + bw + 60, kQueueTop + 2100, bw);
     delAll->setAutoDefault(false);
     connect(delAll, &QPushButton::clicked, this, [this] { cmds_.DelAll(); });
 }

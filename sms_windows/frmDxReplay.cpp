@@ -80,6 +80,8 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
     connect(no, &QPushButton::clicked, this, [this] { cmdNo_Click(); });
 
     ApplySkin(this);
+    // The boxes above only show the hand-over: the user starts typing at once.
+    txtContent_->setFocus();
     if (owner)
         move(owner->geometry().center() - rect().center());
 }

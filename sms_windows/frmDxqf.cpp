@@ -45,6 +45,19 @@ QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const c
     return l;
 }
 
+// A caption and the count after it: the count starts where the caption's text
+// ends, so a wider font never covers the caption.
+QLabel* CaptionAndCount(QWidget* parent, const QString& caption, const char* captionName, const char* countName, int x,
+                        int y)
+{
+    QLabel* c = Label(parent, caption, x, y, 0, captionName);
+    c->resize(c->sizeHint().width(), c->height());
+    auto* n = new QLabel(QStringLiteral("0"), parent);
+    n->setObjectName(QLatin1String(countName));
+    n->setGeometry(c->geometry().right() + 3, c->y(), tw(600), c->height());
+    return n;
+}
+
 QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, const QString& tip)
 {
     auto* e = Named(new QLineEdit(parent), QLatin1String(name));
@@ -126,10 +139,8 @@ void FrmDxqf::build()
     cmdSel = MakeButton(Frame1, "cmdSel", QStringLiteral("选择"), 2740, 285, 650, 360);
     cmdUnsel = MakeButton(Frame1, "cmdUnsel", QStringLiteral("不选"), 3450, 285, 650, 360);
     cmdMdbCls = MakeButton(Frame1, "cmdMdbCls", QStringLiteral("清空生日库中所选"), 4160, 285, 1750, 360);
-    Label(Frame1, QStringLiteral("生日库选中号码数:"), 120, 750, 1500, "lblSelNums1");
-    lblSelNums = Label(Frame1, QStringLiteral("0"), 1620, 750, 700, "lblSelNums");
-    Label(Frame1, QStringLiteral("临时接收的号码数:"), 2400, 750, 1500, "lblTmpNums1");
-    lblTmpNums = Label(Frame1, QStringLiteral("0"), 3900, 750, 700, "lblTmpNums");
+    lblSelNums = CaptionAndCount(Frame1, QStringLiteral("生日库选中号码数:"), "lblSelNums1", "lblSelNums", 120, 750);
+    lblTmpNums = CaptionAndCount(Frame1, QStringLiteral("临时接收的号码数:"), "lblTmpNums1", "lblTmpNums", 2580, 750);
     txtTmp = Edit(Frame1, "txtTmp", 120, 1110, 2100, QStringLiteral("编辑临时手机号码"));
     cmdTmpAdd = MakeButton(Frame1, "cmdTmpAdd", QStringLiteral("添加号码"), 2280, 1095, 1000, 360);
     cmdTmpDel = MakeButton(Frame1, "cmdTmpDel", QStringLiteral("删除号码"), 3340, 1095, 1000, 360);
@@ -144,10 +155,10 @@ void FrmDxqf::build()
     // The text.
     constexpr int x = 6180;
     Label(this, QStringLiteral("短信内容:"), x, 360, 900, "Label4");
-    Label(this, QStringLiteral("短信内容字符数:"), x + 900, 360, 1300, "lblZfNums1");
-    lblZfNums = Label(this, QStringLiteral("0"), x + 2200, 360, 500, "lblZfNums");
+    lblZfNums = CaptionAndCount(this, QStringLiteral("短信内容字符数:"), "lblZfNums1", "lblZfNums", x + 900, 360);
+    lblZfNums->resize(tw(450), lblZfNums->height());
     const char* const names[5] = {"姓名", "昵称", "称谓", "会员卡号", "累计积分"};
-    const int nameX[5] = {8880, 9390, 9900, 10410, 11280};
+    const int nameX[5] = {9030, 9540, 10050, 10560, 11430};
     const int nameW[5] = {480, 480, 480, 840, 840};
     for (int k = 0; k < 5; ++k) {
         lblName1[k] = Label(this, QStringLiteral("<u>%1</u>").arg(QString::fromUtf8(names[k])), nameX[k], 360, nameW[k]);
@@ -155,7 +166,7 @@ void FrmDxqf::build()
         lblName1[k]->setCursor(Qt::PointingHandCursor);
         lblName1[k]->installEventFilter(this);
     }
-    auto* Label7 = Label(this, QStringLiteral("<u>违规关键字</u>"), 12180, 360, 1200, "Label7");
+    auto* Label7 = Label(this, QStringLiteral("<u>违规关键字</u>"), 12330, 360, 1200, "Label7");
     Label7->setStyleSheet(QStringLiteral("color:#FF0000"));
     Label7->setCursor(Qt::PointingHandCursor);
     Label7->installEventFilter(this);
@@ -169,17 +180,18 @@ void FrmDxqf::build()
     // The schedule and the commands.
     const QString yyTip = QStringLiteral("(预约时间必须在当前时间的15分钟之后和半年之内)");
     Label(this, QStringLiteral("预约时间:"), x, 1995, 900, "Label6");
-    txtYyGL = Edit(this, "txtYyGL", x + 900, 1950, 1950, QStringLiteral("公历预约日期") + yyTip);
-    txtYyNl = Edit(this, "txtYyNl", x + 2910, 1950, 2100, QStringLiteral("农历预约日期") + yyTip);
+    // Wide enough for a whole date text, a leap month's lunar one included.
+    txtYyGL = Edit(this, "txtYyGL", x + 900, 1950, 2130, QStringLiteral("公历预约日期") + yyTip);
+    txtYyNl = Edit(this, "txtYyNl", x + 3090, 1950, 2250, QStringLiteral("农历预约日期") + yyTip);
     for (QLineEdit* e : {txtYyGL, txtYyNl}) {
         e->setReadOnly(true);
         e->installEventFilter(this);
     }
     const QString hmTip = QStringLiteral("预约时间必须在当前时间的15分钟之后和半年之内");
-    cboYyHour = Combo(this, "cboYyHour", x + 5070, 1950, 700, hmTip);
-    Label(this, QStringLiteral("时"), x + 5800, 1995, 250, "Label10");
-    cboYyMin = Combo(this, "cboYyMin", x + 6090, 1950, 700, hmTip);
-    Label(this, QStringLiteral("分"), x + 6820, 1995, 250, "Label11");
+    cboYyHour = Combo(this, "cboYyHour", x + 5400, 1950, 700, hmTip);
+    Label(this, QStringLiteral("时"), x + 6130, 1995, 250, "Label10");
+    cboYyMin = Combo(this, "cboYyMin", x + 6400, 1950, 700, hmTip);
+    Label(this, QStringLiteral("分"), x + 7130, 1995, 250, "Label11");
     for (int h = 0; h < 24; ++h)
         cboYyHour->addItem(QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')));
     for (int m = 0; m < 60; ++m)

@@ -141,6 +141,15 @@ TEST_F(FrmDxHistTest, OpeningShowsTheSentListAndItsCommands)
     EXPECT_FALSE(child<QLineEdit>(QStringLiteral("txtStart"))->isVisibleTo(w.get()));
 }
 
+TEST_F(FrmDxHistTest, OpensCentredOnTheScreenWhereverItsOwnerStands)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 300, 200);  // the main window at the screen's corner
+    FrmDxHist dlg(&owner);
+    EXPECT_EQ(dlg.geometry().center(), fakes().screen.available.center());
+    EXPECT_TRUE(fakes().screen.available.contains(dlg.geometry()));
+}
+
 TEST_F(FrmDxHistTest, ReceivedTabHidesTheFiltersAndResend)
 {
     ExecOn(masterPath, QStringLiteral("insert into DxRcvHist (datRcvDate, strBirthType, strTitle, strTel, strContent,"
@@ -238,6 +247,7 @@ TEST_F(FrmDxReplayTest, TextBoxCounterNameLinkAndSend)
     FrmDxReplay dlg(e);
     auto* text = dlg.findChild<QPlainTextEdit*>(QStringLiteral("txtContent"));
     auto* send = dlg.findChild<QPushButton*>(QStringLiteral("cmdSend"));
+    EXPECT_EQ(dlg.focusWidget(), text) << "the reply is typed at once";
     EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("txtTel"))->text(), QStringLiteral("13900000001"));
     EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("txtAbout"))->text(), QStringLiteral("张三"));
     EXPECT_FALSE(send->isEnabled());
