@@ -88,7 +88,7 @@ void DatePickerBase::build(const Layout& L)
     for (QComboBox* c : {cboYear_, cboMonth_})
         c->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 1px; } QComboBox::drop-down { width: 12px; }"));
     QFont weekdayFont = small;
-    weekdayFont.setPixelSize(10);
+    weekdayFont.setPixelSize(9);  // three characters in a 32-pixel cell, with a gap
 
     for (int c = 0; c < 7; ++c) {
         QLabel* w = label(this, QStringLiteral("Label1_%1").arg(c), WeekdayNames().at(c), kGridLeft + kCellW * c, 510,

@@ -120,11 +120,11 @@ void FrmGet::buildControls()
     y = 6120;
     connect(MakeButton(this, "cmdNotify", QStringLiteral("生日提醒(&B)"), 120, y), &QPushButton::clicked, this,
             [this] { cmdNotify_Click(); });
-    connect(MakeButton(this, "cmdJsNotify", QStringLiteral("记事/日志(&W)"), 1410, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdJsNotify", QStringLiteral("记事/日志(&W)"), 1410, y, 1305), &QPushButton::clicked, this,
             [this] { cmdJsNotify_Click(); });
-    connect(MakeButton(this, "cmdWnl", QStringLiteral("记事管理(&J)"), 2700, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdWnl", QStringLiteral("记事管理(&J)"), 2775, y), &QPushButton::clicked, this,
             [this] { cmdWnl_Click(); });
-    connect(MakeButton(this, "cmdRz", QStringLiteral("日志管理(&R)"), 3990, y), &QPushButton::clicked, this,
+    connect(MakeButton(this, "cmdRz", QStringLiteral("日志管理(&R)"), 4065, y), &QPushButton::clicked, this,
             [this] { cmdRz_Click(); });
     connect(MakeButton(this, "cmdSetup", QStringLiteral("设置(&S)"), 10860, y), &QPushButton::clicked, this,
             [this] { cmdSetup_Click(); });
