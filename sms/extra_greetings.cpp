@@ -79,7 +79,7 @@ void ProcFjDx()
             }
             if (SendWlDx(s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text,
                          GreetYyDate(now, c),
-                         [&] { return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(k), {id}); }))
+                         [k, id] { return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(k), {id}); }))
                 b.DxSendFj[k] = "1";
         }
     }

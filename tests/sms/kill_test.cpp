@@ -4,6 +4,7 @@
 #include "sms/greetings.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
+#include "sms/send_marks.h"
 
 #include "core/contact_cache.h"
 #include "core/date_text.h"
@@ -97,8 +98,11 @@ void killAtEveryWrite(Script script, bool everyPartGoesOut, Crashes& result)
             ASSERT_EQ(WEXITSTATUS(status), 99);
         ++result.crashes;
 
-        const QString parts =
-            ValueOn(path, QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString();
+        QString parts = ValueOn(path, QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString();
+        // A run that died before its bookkeeping left its states in the marks file.
+        if (parts.isEmpty() && QFile::exists(DxMarksPath(path)))
+            parts = ValueOn(DxMarksPath(path), QStringLiteral("SELECT strParts FROM DxMark ORDER BY Id DESC LIMIT 1"))
+                        .toString();
         ScriptedGateway gw;  // the restart: the gateway accepts everything now
         gw.acceptedLog = log;
         ASSERT_NO_FATAL_FAILURE(composerRun(path, gw));
