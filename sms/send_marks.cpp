@@ -11,10 +11,13 @@ namespace {
 
 bool prepare(Db& marks)
 {
-    // Only a killed program has to be survived: no waiting for the disk.
+    // Only a killed program has to be survived: no waiting for the disk. The
+    // file is this program's alone: a write-ahead log without shared memory
+    // (exclusive lock) writes each mark's page once.
     return marks.exec(QStringLiteral("PRAGMA synchronous = OFF")) &&
-           marks.exec(QStringLiteral("PRAGMA journal_mode = TRUNCATE")) &&
-           marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxMark (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+           marks.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
+           marks.exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
+           marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxMark (Id INTEGER PRIMARY KEY, "
                                      "lngRun INTEGER NOT NULL, strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)"));
 }
 
@@ -23,6 +26,8 @@ void discard(Db& marks, const QString& file)
     marks.close();
     QFile::remove(file);
     QFile::remove(file + QStringLiteral("-journal"));
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
 }
 
 }  // namespace
