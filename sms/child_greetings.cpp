@@ -34,7 +34,7 @@ void procChild(const Occasion& o)
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& b = s.gBirth[i];
-        if (b.*o.flag.field != "0" || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
+        if (b.*o.flag.field != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
         const QString sr = b.strSr.trimmed();
         const QDate birth = SolarBirthDate(sr);

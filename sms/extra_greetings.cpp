@@ -41,7 +41,7 @@ void ProcFjDx()
         if (!DxOn(b.Duanxin))
             continue;
         for (size_t k = 0; k < 8; ++k) {
-            if (b.DxSendFj[k] != "0" || DxBlank(b.AboutFj[k]) || DxBlank(b.strSrFj[k]))
+            if (b.DxSendFj[k] != QStringLiteral("0") || DxBlank(b.AboutFj[k]) || DxBlank(b.strSrFj[k]))
                 continue;
             const QString fjName = b.AboutFj[k].trimmed(), fjDate = b.strSrFj[k].trimmed();
             int found = -1;

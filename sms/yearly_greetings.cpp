@@ -30,7 +30,7 @@ void procYearly(Yearly which)
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& b = s.gBirth[i];
         const FixedText<1>& flag = birthday ? b.DxSend : b.DxSendHr;
-        if (flag != "0" || !DxOn(b.Duanxin) || DxBlank(birthday ? b.strSr : b.strHr))
+        if (flag != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(birthday ? b.strSr : b.strHr))
             continue;
         const QDate dates[2] = {birthday ? a.SrThis[i] : a.HrThis[i], birthday ? a.SrNext[i] : a.HrNext[i]};
         const int ages[2] = {birthday ? a.SrAgeThis[i] : a.HrAgeThis[i], birthday ? a.SrAgeNext[i] : a.HrAgeNext[i]};

@@ -53,8 +53,8 @@ void BM_ParseListing10(benchmark::State& state)
 }
 BENCHMARK(BM_ParseListing10)->Unit(benchmark::kMicrosecond);
 
-// One tick of the dispatcher that hands a waiting row to an idle card. Its
-// wall time is mostly the disk's: marking the row taken is a durable write.
+// One tick of the dispatcher that hands a waiting row to an idle card: a read
+// of the oldest waiting row (the taking is noted in memory, no write).
 void BM_DispatchOneRow(benchmark::State& state)
 {
     EnsureApp();
