@@ -26,14 +26,14 @@ void ProcFjDx()
     const bool modem = IsModemMode();
     const int span = modem ? EarlySpan(today) : 0;
     const bool timeCome = SendTimeCome(now);
-    AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesAll(today.year(), a);
-    GetNlDatesAll(TodayLunarYear(today), a);
     const int lim = d.intSjHourLim;
     const int L = d.DxTxTqDays[20];
     const QString tpl = d.DxTxContent[20].trimmed();
     if (tpl.isEmpty())
         return;
+    AnnivArrays a = MakeAnnivArrays();
+    GetGlDatesOf(today.year(), a, AnnivOnly::Extra);
+    GetNlDatesOf(TodayLunarYear(today), a, AnnivOnly::Extra);
     std::optional<DxRun> run;  // begun with the first write
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {

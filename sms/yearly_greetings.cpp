@@ -20,11 +20,12 @@ void procYearly(Yearly which)
     if (!s.gBirthHave || s.gBirth.empty())
         return;
     const QDate today = svc().clock->now().date();
-    AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesSrHr(today.year(), a);
-    GetNlDatesSrHr(TodayLunarYear(today), a);
-    const int lim = s.gDxSetup.intSjHourLim;
     const bool birthday = which == Yearly::Birthday;
+    AnnivArrays a = MakeAnnivArrays();
+    const AnnivOnly only = birthday ? AnnivOnly::Birthday : AnnivOnly::Wedding;
+    GetGlDatesOf(today.year(), a, only);
+    GetNlDatesOf(TodayLunarYear(today), a, only);
+    const int lim = s.gDxSetup.intSjHourLim;
 
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
