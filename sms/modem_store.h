@@ -47,6 +47,9 @@ public:
     virtual bool AddDxRcvToMdb(const QDateTime& when, const QString& type, const QString& about, const QString& tel,
                                const QString& content, const QString& dxUser);
 
+    // The cards are made anew: they hold no row.
+    void forgetTaken() { held_.clear(); }
+
 private:
     QSet<int32_t> held_;  // rows the cards took
 };

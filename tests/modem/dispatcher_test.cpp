@@ -72,6 +72,19 @@ TEST_F(Dispatch, TwoIdleCardsTakeTheTwoOldestRowsInOneTick)
     EXPECT_EQ(next.StackId, c);
 }
 
+// Cards made anew (start-up binding, modem detection) hold no row: a row the
+// old cards held is taken again.
+TEST_F(Dispatch, CardsMadeAnewTakeTheRowsTheOldOnesHeld)
+{
+    const int a = rig->queue(kTel, QStringLiteral("A"));
+    tick();
+    ASSERT_EQ(rig->card(0).Stack.StackId, a);
+    rig->driver->OpenSjCards();
+    fakes().clock.advance(5000);
+    tick();
+    EXPECT_EQ(rig->card(0).Stack.StackId, a);
+}
+
 TEST_F(Dispatch, DailyLimitOfTheCardThatWouldSend)
 {
     g().gDxSetup.intSjDayLim = 10;
