@@ -107,11 +107,13 @@ inline void prefetchTexts(const BirthRec& r, bool extra)
             __builtin_prefetch(f.str().constData());
 }
 
-void fillAll(int year, AnnivArrays& a, bool solar, bool extra)
+// The dates of the kinds in `kinds` (bits 1 birthday, 2 wedding day, 4 extra dates).
+void fillAll(int year, AnnivArrays& a, bool solar, int kinds)
 {
     const Station& st = g();
     if (!st.gBirthHave)
         return;
+    const bool extra = kinds & 4;
     const std::size_t n = st.gBirth.size();
     ensureSize(a, n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -120,14 +122,26 @@ void fillAll(int year, AnnivArrays& a, bool solar, bool extra)
         if (i + kAheadTexts < n)
             prefetchTexts(st.gBirth[i + kAheadTexts], extra);
         const BirthRec& r = st.gBirth[i];
-        fillPair(r.strSr, solar, year, a.SrThis[i], a.SrAgeThis[i], a.SrNext[i], a.SrAgeNext[i]);
-        fillPair(r.strHr, solar, year, a.HrThis[i], a.HrAgeThis[i], a.HrNext[i], a.HrAgeNext[i]);
+        if (kinds & 1)
+            fillPair(r.strSr, solar, year, a.SrThis[i], a.SrAgeThis[i], a.SrNext[i], a.SrAgeNext[i]);
+        if (kinds & 2)
+            fillPair(r.strHr, solar, year, a.HrThis[i], a.HrAgeThis[i], a.HrNext[i], a.HrAgeNext[i]);
         if (!extra)
             continue;
         for (int j = 0; j < 8; ++j)
             fillPair(r.strSrFj[j], solar, year, a.FjDates[2 * j][i], a.FjAges[2 * j][i], a.FjDates[2 * j + 1][i],
                      a.FjAges[2 * j + 1][i]);
     }
+}
+
+int kindBits(AnnivOnly only)
+{
+    switch (only) {
+    case AnnivOnly::Birthday: return 1;
+    case AnnivOnly::Wedding: return 2;
+    case AnnivOnly::Extra: return 4;
+    }
+    return 7;
 }
 
 bool birthDate(int year, const QString& text, bool solar, QDate& date, int& age)
@@ -153,13 +167,17 @@ void AnnivArrays::reset(std::size_t n)
 
 AnnivArrays MakeAnnivArrays() { return AnnivArrays(g().gBirth.size()); }
 
-void GetGlDatesAll(int year, AnnivArrays& a) { fillAll(year, a, true, true); }
+void GetGlDatesAll(int year, AnnivArrays& a) { fillAll(year, a, true, 7); }
 
-void GetGlDatesSrHr(int year, AnnivArrays& a) { fillAll(year, a, true, false); }
+void GetGlDatesSrHr(int year, AnnivArrays& a) { fillAll(year, a, true, 3); }
 
-void GetNlDatesAll(int year, AnnivArrays& a) { fillAll(year, a, false, true); }
+void GetNlDatesAll(int year, AnnivArrays& a) { fillAll(year, a, false, 7); }
 
-void GetNlDatesSrHr(int year, AnnivArrays& a) { fillAll(year, a, false, false); }
+void GetNlDatesSrHr(int year, AnnivArrays& a) { fillAll(year, a, false, 3); }
+
+void GetGlDatesOf(int year, AnnivArrays& a, AnnivOnly only) { fillAll(year, a, true, kindBits(only)); }
+
+void GetNlDatesOf(int year, AnnivArrays& a, AnnivOnly only) { fillAll(year, a, false, kindBits(only)); }
 
 bool GetGlBirthDate(int year, const QString& text, QDate& date, int& age)
 {

@@ -40,6 +40,11 @@ void GetGlDatesSrHr(int year, AnnivArrays& a);
 // The same for the lunar dates; Y is a lunar year, the dates written are solar.
 void GetNlDatesAll(int year, AnnivArrays& a);
 void GetNlDatesSrHr(int year, AnnivArrays& a);
+// The same for one kind only (the others' entries are left as they are), for
+// callers that read no other.
+enum class AnnivOnly { Birthday, Wedding, Extra };
+void GetGlDatesOf(int year, AnnivArrays& a, AnnivOnly only);
+void GetNlDatesOf(int year, AnnivArrays& a, AnnivOnly only);
 
 // One solar (lunar) date text's anniversary in solar (lunar) year Y with the age
 // Y - the date's year. False when the text is empty or of the other calendar,

@@ -43,6 +43,9 @@ struct Station {
     // ---- connections ----
     Db gCnLocal;
     Db gCnServer;
+    // The master's marks of SMS parts being handed to the gateway, in a small
+    // file beside gCnLocal's (see sms/send_marks.h); opened when first needed.
+    Db gCnDxMarks;
     Db* gCnWork = &gCnLocal;
     bool gOnLine = false;
 

@@ -139,9 +139,11 @@ bool bindAll(sqlite3_stmt* st, const QVariantList& params)
 
 Db::~Db() { close(); }
 
-Db::Db(Db&& o) noexcept : db_(o.db_), path_(std::move(o.path_)), errors_(std::move(o.errors_))
+Db::Db(Db&& o) noexcept
+    : db_(o.db_), path_(std::move(o.path_)), errors_(std::move(o.errors_)), kept_(std::move(o.kept_))
 {
     o.db_ = nullptr;
+    o.kept_.clear();
 }
 
 Db& Db::operator=(Db&& o) noexcept
@@ -151,7 +153,9 @@ Db& Db::operator=(Db&& o) noexcept
         db_ = o.db_;
         path_ = std::move(o.path_);
         errors_ = std::move(o.errors_);
+        kept_ = std::move(o.kept_);
         o.db_ = nullptr;
+        o.kept_.clear();
     }
     return *this;
 }
@@ -211,8 +215,69 @@ bool Db::open(const QString& path, const QString& key, bool create)
     return true;
 }
 
+namespace {
+constexpr size_t kKeptStatements = 48;
+}
+
+int Db::prepare(const QString& sql, sqlite3_stmt** st)
+{
+    const QByteArray s = sql.toUtf8();
+    for (size_t i = 0; i < kept_.size(); ++i) {
+        Kept& k = kept_[i];
+        if (!k.busy && k.sql == s) {
+            k.busy = true;
+            *st = k.st;
+            if (i > 0)
+                std::swap(kept_[i], kept_[i - 1]);  // the frequent ones move to the front
+            return SQLITE_OK;
+        }
+    }
+    *st = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, s.constData(), int(s.size()), st, nullptr);
+    if (rc != SQLITE_OK || !*st)
+        return rc;
+    if (kept_.size() >= kKeptStatements) {
+        // The last one not in use makes room.
+        for (size_t i = kept_.size(); i-- > 0;) {
+            if (!kept_[i].busy) {
+                sqlite3_finalize(kept_[i].st);
+                kept_.erase(kept_.begin() + qsizetype(i));
+                break;
+            }
+        }
+    }
+    if (kept_.size() < kKeptStatements)
+        kept_.push_back({s, *st, true});
+    return SQLITE_OK;
+}
+
+void Db::release(sqlite3_stmt* st)
+{
+    if (!st)
+        return;
+    for (Kept& k : kept_) {
+        if (k.st == st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            k.busy = false;
+            return;
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+void Db::dropKept()
+{
+    // A statement still in use is finalized by its user.
+    for (Kept& k : kept_)
+        if (!k.busy)
+            sqlite3_finalize(k.st);
+    kept_.clear();
+}
+
 void Db::close()
 {
+    dropKept();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -310,16 +375,18 @@ bool Db::exec(const QString& sql, const QVariantList& params)
         return false;
     }
     sqlite3_stmt* st = nullptr;
-    const QByteArray s = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db_, s.constData(), int(s.size()), &st, nullptr);
+    int rc = prepare(sql, &st);
     if (rc != SQLITE_OK) {
         recordSqliteError(rc);
-        sqlite3_finalize(st);
+        return false;
+    }
+    if (!st) {
+        recordSqliteError(SQLITE_MISUSE);  // nothing but blanks or a comment
         return false;
     }
     if (!bindAll(st, params)) {
         recordSqliteError(SQLITE_RANGE);
-        sqlite3_finalize(st);
+        release(st);
         return false;
     }
     do
@@ -327,10 +394,10 @@ bool Db::exec(const QString& sql, const QVariantList& params)
     while (rc == SQLITE_ROW);
     if (rc != SQLITE_DONE) {
         recordSqliteError(rc);
-        sqlite3_finalize(st);
+        release(st);
         return false;
     }
-    sqlite3_finalize(st);
+    release(st);
     return true;
 }
 
@@ -405,8 +472,7 @@ Query::Query(Db& db, const QString& sql, const QVariantList& params) : db_(db)
         fail(SQLITE_MISUSE, QStringLiteral("connection is not open"));
         return;
     }
-    const QByteArray s = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db_.db_, s.constData(), int(s.size()), &st_, nullptr);
+    const int rc = db_.prepare(sql, &st_);
     if (rc != SQLITE_OK) {
         db_.recordSqliteError(rc);
         ok_ = false;
@@ -423,7 +489,7 @@ Query::Query(Db& db, const QString& sql, const QVariantList& params) : db_(db)
         names_.append(QByteArray(sqlite3_column_name(st_, i)).toLower());
 }
 
-Query::~Query() { sqlite3_finalize(st_); }
+Query::~Query() { db_.release(st_); }
 
 bool Query::next()
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -81,9 +83,20 @@ public:
 
 private:
     friend class Query;
+    // Prepared statements are kept for reuse (the same texts run again and
+    // again); one in use is never handed out twice.
+    struct Kept {
+        QByteArray sql;
+        sqlite3_stmt* st = nullptr;
+        bool busy = false;
+    };
+    int prepare(const QString& sql, sqlite3_stmt** st);
+    void release(sqlite3_stmt* st);
+    void dropKept();
     sqlite3* db_ = nullptr;
     QString path_;
     QList<DbError> errors_;
+    std::vector<Kept> kept_;
 };
 
 // Rolls back unless committed.

@@ -34,16 +34,15 @@ void procChild(const Occasion& o)
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& b = s.gBirth[i];
-        if (b.*o.flag.field != "0" || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
+        if (b.*o.flag.field != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
-        const QString sr = b.strSr.trimmed();
-        const QDate birth = SolarBirthDate(sr);
+        const QDate birth = SolarBirthDate(b.strSr);
         if (!birth.isValid())
             continue;
         const qint64 age = birth.daysTo(today);
         if (age < o.minAge || age > o.maxAge)
             continue;
-        const QDate when = o.date(sr, birth);
+        const QDate when = o.date(b.strSr.trimmed(), birth);
         if (InDxWindow(today, when, lim))
             cands.push_back({i, o.slot, int(today.daysTo(when)), QString()});
     }

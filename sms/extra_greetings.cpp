@@ -26,14 +26,14 @@ void ProcFjDx()
     const bool modem = IsModemMode();
     const int span = modem ? EarlySpan(today) : 0;
     const bool timeCome = SendTimeCome(now);
-    AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesAll(today.year(), a);
-    GetNlDatesAll(TodayLunarYear(today), a);
     const int lim = d.intSjHourLim;
     const int L = d.DxTxTqDays[20];
     const QString tpl = d.DxTxContent[20].trimmed();
     if (tpl.isEmpty())
         return;
+    AnnivArrays a = MakeAnnivArrays();
+    GetGlDatesOf(today.year(), a, AnnivOnly::Extra);
+    GetNlDatesOf(TodayLunarYear(today), a, AnnivOnly::Extra);
     std::optional<DxRun> run;  // begun with the first write
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
@@ -41,7 +41,7 @@ void ProcFjDx()
         if (!DxOn(b.Duanxin))
             continue;
         for (size_t k = 0; k < 8; ++k) {
-            if (b.DxSendFj[k] != "0" || DxBlank(b.AboutFj[k]) || DxBlank(b.strSrFj[k]))
+            if (b.DxSendFj[k] != QStringLiteral("0") || DxBlank(b.AboutFj[k]) || DxBlank(b.strSrFj[k]))
                 continue;
             const QString fjName = b.AboutFj[k].trimmed(), fjDate = b.strSrFj[k].trimmed();
             int found = -1;
@@ -79,7 +79,7 @@ void ProcFjDx()
             }
             if (SendWlDx(s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text,
                          GreetYyDate(now, c),
-                         [&] { return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(k), {id}); }))
+                         [k, id] { return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(k), {id}); }))
                 b.DxSendFj[k] = "1";
         }
     }

@@ -9,6 +9,8 @@
 
 #include "platform/sms_gateway.h"
 
+#include <memory>
+
 namespace {
 
 struct Outcome {
@@ -80,6 +82,8 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
     const int n = int(parts.size());
     const bool scheduled = !strYyDate.isEmpty();
     Db& db = s.gCnLocal;
+    // Called on its own, the call is a run of its own.
+    DxRun run(db);
     SendJournal journal(db,
                         SendJournalKey({strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle,
                                         strTel, intTelNum, strContent, signature}),
@@ -87,11 +91,13 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
 
     // The history row names the parts that went out since the last row (all
     // parts, 0 units, when none did); an accepted SMS is written together with
-    // the caller's bookkeeping and the end of its journal, or not at all.
+    // the caller's bookkeeping and the end of its journal, or not at all, at
+    // the end of the run.
     auto finish = [&](const Outcome& o) {
         const bool success = o.status == DxStatusOk();
         QList<int> out = journal.unrecorded();
         int units = int(out.size()) * intTelNum;
+        const bool alone = !success && out.isEmpty();  // a history row alone
         if (out.isEmpty()) {
             for (int k = 0; k < n; ++k)
                 out << k;
@@ -100,22 +106,32 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
         QString recorded;
         for (int k : out)
             recorded += parts.at(k);
-        if (!success && journal.unrecorded().isEmpty()) {  // a history row alone
-            SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
-                       recorded, units, account, strYyDate, o.status, o.reason);
-            SetPanel(3, QLatin1Char('[') + strType + QLatin1Char(']') + o.panel);
+        auto hist = [=, status = o.status, reason = o.reason] {
+            return SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
+                              intTelNum, recorded, units, account, strYyDate, status, reason);
+        };
+        SetPanel(3, QLatin1Char('[') + strType + QLatin1Char(']') + o.panel);
+        if (alone) {
+            DxRun::later(db, [hist] {
+                hist();
+                return true;
+            });
             return false;
         }
-        const bool ok = DxAtomically(db, [&] {
-            if (!SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
-                            intTelNum, recorded, units, account, strYyDate, o.status, o.reason))
-                return false;
-            if (success)
-                return (!settle || settle()) && journal.settle();
-            return journal.recorded();
+        auto landed = std::make_shared<bool>(false);
+        const bool queued = DxRun::keeper(db) != nullptr;
+        DxRun::later(db, [&db, hist, success, settle, journal, landed] {
+            SendJournal j = journal;
+            *landed = DxAtomically(db, [&] { return hist() && (success ? (!settle || settle()) && j.settle() : j.recorded()); });
+            // Else the parts stay counted as gone out, for the next run to record.
+            return *landed || SendJournal(journal).keep();
         });
-        SetPanel(3, QLatin1Char('[') + strType + QLatin1Char(']') + o.panel);
-        return success && ok;
+        journal.afterRun(success);
+        if (run.keeps())
+            return run.finish() && success && *landed;
+        if (queued)
+            return success;  // written at the end of the caller's run
+        return success && *landed;
     };
 
     const Outcome accepted{DxStatusOk(), QString(), QStringLiteral("发送成功")};
@@ -123,6 +139,7 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
         return finish(accepted);
 
     EUCPComm& lib = gateway();
+    DxRun::checkpoint(db);
     QString balance;
     const int bcode = lib.GetBalance(account, balance);
     if (bcode != 1)
@@ -147,6 +164,5 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
                 code = c;
         }
     }
-    DxRun::resume(db);
     return finish(code == 1 ? accepted : sendOutcome(code, scheduled));
 }

@@ -9,11 +9,12 @@
 
 // The caller's own bookkeeping of an accepted SMS (a sent flag, a note's sent
 // mark, a relay row's deletion): run in one transaction with the history row,
-// false rolls both back.
+// false rolls both back. Inside a run (DxRun) it runs at the run's end, so it
+// must own what it uses.
 using DxSettle = std::function<bool()>;
 
-// True when the gateway accepted every part and the bookkeeping was written;
-// false in every other case. An empty (blank) text returns false at once with
+// True when the gateway accepted every part and the bookkeeping was written
+// (inside a run: is to be written at the run's end); false in every other case. An empty (blank) text returns false at once with
 // nothing recorded. `strYyDate` empty sends now, else at the schedule text's time.
 //
 // Parts the gateway accepted are remembered until the SMS is settled: a later

@@ -166,7 +166,7 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
                 const int32_t id = b.Id;
                 if (SendWlDx(computer, kind, id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
                              b.Tel.trimmed(), 1, text, GreetYyDate(now, GatewayOffset(c.days, L)),
-                             [&] { return WriteDxSendFlag(flag.column, {id}); }))
+                             [column = flag.column, id] { return WriteDxSendFlag(column, {id}); }))
                     b.*flag.field = "1";
             }
             continue;
@@ -190,7 +190,7 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
                 const QString type = s.gBirth[group[end - 1]].Type.trimmed() == firstType ? firstType : QString();
                 if (SendWlDx(computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
                              tels.join(QLatin1Char(',')), int(ids.size()), tpl, GreetYyDate(now, offset),
-                             [&] { return WriteDxSendFlag(flag.column, ids); }))
+                             [column = flag.column, ids] { return WriteDxSendFlag(column, ids); }))
                     for (size_t i = at; i < end; ++i)
                         s.gBirth[group[i]].*flag.field = "1";
             }

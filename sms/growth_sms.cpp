@@ -73,8 +73,8 @@ void ProcCzDx()
     const QDateTime now = svc().clock->now();
     const QDate today = now.date();
     const bool modem = IsModemMode();
-    for (BirthRec& b : s.gBirth) {
     std::optional<DxRun> run;  // begun with the first write
+    for (BirthRec& b : s.gBirth) {
         if (!DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
         const QDate birth = SolarBirthDate(b.strSr);
@@ -102,7 +102,7 @@ void ProcCzDx()
         if (!run)
             run.emplace(s.gCnLocal);
         if (SendWlDx(s.gComputer, DxKindCz(), id, day, NoneDate(), QString(), type, name, tel, 1, text,
-                     GreetYyDate(now, until), [&] { return SetDxSendCz(id, day); }))
+                     GreetYyDate(now, until), [id, day] { return SetDxSendCz(id, day); }))
             b.DxSendCz = int16_t(day);
     }
 }

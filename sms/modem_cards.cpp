@@ -34,6 +34,7 @@ void ModemDriver::OpenSjCards()
     SplitBlank(s.DxUserCom, ports);
     SplitBlank(s.DxUserSjErr, types);
     gSjCard = std::vector<SjCardState>(size_t(models.size()));
+    store_->forgetTaken();
     gSjRcv = std::vector<QString>(size_t(models.size()));
     const QDateTime now = svc().clock->now();
     for (int i = 0; i < models.size(); ++i) {

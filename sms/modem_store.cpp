@@ -25,37 +25,58 @@ Db& local() { return g().gCnLocal; }
 
 bool ModemStore::GetSjDxStackFromMdb(SjDxStackRow& row)
 {
+    // The rows the cards hold come first among the waiting ones at most.
     Query q(local(),
             QStringLiteral("SELECT StackId, BirthId, CzDxId, strComputer, datSendTime, strType, StartDate, Time, "
                            "strBirthType, strTitle, strTel, strContent, CsId FROM SjDxStack "
-                           "WHERE intSendFlag = 0 ORDER BY StackId LIMIT 1"));
-    if (!q.next())
-        return false;
-    row.StackId = int32_t(q.integer(0));
-    row.BirthId = q.isNull(1) ? -1 : int32_t(q.integer(1));
-    row.CzDxId = q.isNull(2) ? -1 : int32_t(q.integer(2));
-    row.strComputer = q.textOrEmpty(3);
-    row.datSendTime = DbParseDateTime(q.textOrEmpty(4));
-    row.strType = q.textOrEmpty(5);
-    row.StartDate = DbParseDate(q.textOrEmpty(6));
-    row.Time = q.textOrEmpty(7);
-    row.strBirthType = q.textOrEmpty(8);
-    row.strTitle = q.textOrEmpty(9);
-    row.strTel = q.textOrEmpty(10);
-    row.strContent = q.textOrEmpty(11);
-    row.CsId = q.isNull(12) ? -1 : int32_t(q.integer(12));
-    return q.ok();
+                           "WHERE intSendFlag = 0 ORDER BY StackId LIMIT ?"),
+            {held_.size() + 1});
+    while (q.next()) {
+        const int32_t id = int32_t(q.integer(0));
+        if (held_.contains(id))
+            continue;
+        row.StackId = id;
+        row.BirthId = q.isNull(1) ? -1 : int32_t(q.integer(1));
+        row.CzDxId = q.isNull(2) ? -1 : int32_t(q.integer(2));
+        row.strComputer = q.textOrEmpty(3);
+        row.datSendTime = DbParseDateTime(q.textOrEmpty(4));
+        row.strType = q.textOrEmpty(5);
+        row.StartDate = DbParseDate(q.textOrEmpty(6));
+        row.Time = q.textOrEmpty(7);
+        row.strBirthType = q.textOrEmpty(8);
+        row.strTitle = q.textOrEmpty(9);
+        row.strTel = q.textOrEmpty(10);
+        row.strContent = q.textOrEmpty(11);
+        row.CsId = q.isNull(12) ? -1 : int32_t(q.integer(12));
+        return q.ok();
+    }
+    return false;
 }
 
-bool ModemStore::SetSjDxStackSendFlag(const SjDxStackRow& row, int flag) { return ::SetSjDxStackSendFlag(queueRow(row), flag); }
+bool ModemStore::SetSjDxStackSendFlag(const SjDxStackRow& row, int flag)
+{
+    if (flag == 1) {
+        held_.insert(row.StackId);
+        return true;
+    }
+    held_.remove(row.StackId);
+    return ::SetSjDxStackSendFlag(queueRow(row), flag);
+}
 
 bool ModemStore::SetSjDxStackPartOut(const SjDxStackRow& row, int part)
 {
     // A row cleared from the queue meanwhile is no error: the card finishes.
-    return local().exec(QStringLiteral("UPDATE SjDxStack SET CsId = ? WHERE StackId = ?"), {part, row.StackId});
+    return local().exec(QStringLiteral("UPDATE SjDxStack SET CsId = ?, intSendFlag = 1 WHERE StackId = ?"),
+                        {part, row.StackId});
 }
 
-bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row) { return ::DelSjDxStackFromMdb(queueRow(row)); }
+bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)
+{
+    if (!::DelSjDxStackFromMdb(queueRow(row)))
+        return false;
+    held_.remove(row.StackId);
+    return true;
+}
 
 int32_t ModemStore::GetSjDxHaveSend(int card, const QDate& day)
 {

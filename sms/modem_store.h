@@ -4,6 +4,7 @@
 // local connection of the master. Virtual so tests can make one call fail.
 #include "modem_records.h"
 
+#include <QSet>
 #include <QString>
 
 namespace modem {
@@ -22,11 +23,15 @@ struct DxHist {
 class ModemStore {
 public:
     virtual ~ModemStore() = default;
-    // The oldest waiting row; false when none waits or on error.
+    // The oldest waiting row that no card holds; false when none waits or on error.
     virtual bool GetSjDxStackFromMdb(SjDxStackRow& row);
+    // Taking a row (1) is noted here only: the rows only this program takes
+    // are all waiting again at its next start, so the mark need not wait for
+    // the disk. The row says it is taken once its first part goes out.
+    // Giving it back (0) is written at once.
     virtual bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);
-    // Notes in the row that part `part` is being handed to a modem; false
-    // only on a database error.
+    // Notes in the row that part `part` is being handed to a modem (and that
+    // the row is taken); false only on a database error.
     virtual bool SetSjDxStackPartOut(const SjDxStackRow& row, int part);
     virtual bool DelSjDxStackFromMdb(const SjDxStackRow& row);
     virtual int32_t GetSjDxHaveSend(int card, const QDate& day);
@@ -41,6 +46,12 @@ public:
     virtual int GetTypeAboutByTel(const QString& tel, QString& type, QString& about);
     virtual bool AddDxRcvToMdb(const QDateTime& when, const QString& type, const QString& about, const QString& tel,
                                const QString& content, const QString& dxUser);
+
+    // The cards are made anew: they hold no row.
+    void forgetTaken() { held_.clear(); }
+
+private:
+    QSet<int32_t> held_;  // rows the cards took
 };
 
 }  // namespace modem

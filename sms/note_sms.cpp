@@ -83,9 +83,10 @@ void SendJsDx(bool isMaster)
             }
             const QString yy = MinutesBetween(now, T) < 17 ? QString() : YyDateText(T);
             if (isMaster) {
-                SendWlDx(s.gComputer, kind, SrId, o.Id, o.OccDate, o.strTime, type, name, tel, 1, text, yy, [&] {
-                    return AddJsTxFlagToMdb(s.gComputer, o.Id, o.OccDate, o.strTime, SrId);
-                });
+                SendWlDx(s.gComputer, kind, SrId, o.Id, o.OccDate, o.strTime, type, name, tel, 1, text, yy,
+                         [computer = s.gComputer, id = o.Id, day = o.OccDate, time = o.strTime, SrId] {
+                             return AddJsTxFlagToMdb(computer, id, day, time, SrId);
+                         });
             } else if (MyCsJsdxHave(s.gComputer, kind, type, name, tel, 1, text, o.Id, SrId, o.OccDate, o.strTime) == 0) {
                 AddCsJsdxToMdb(s.gComputer, kind, type, name, tel, 1, text, yy, o.Id, SrId, o.OccDate, o.strTime,
                                QStringLiteral("0"));

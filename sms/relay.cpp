@@ -82,23 +82,28 @@ void ProcCsJsdx()
             kind != QStringLiteral("储值短信"))
             continue;
         const QDateTime now = svc().clock->now();
+        // The pass's writes land at its end, with the bookkeeping of what went out.
+        const qint64 id = r.Id;
         auto send = [&](const QString& yy) {
-            auto settle = [&] {
+            auto settle = [&db, r, note] {
                 return (!note || AddJsTxFlagToMdb(r.strComputer, r.JsId, r.StartDate, r.Time, r.SrId)) &&
                        deleteRow(db, r.Id);
             };
             const bool ok = SendWlDx(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
                                      r.strTitle, r.strTel, r.intTelNum, r.strContent, yy, settle);
             if (!ok && !note)
-                return deleteRow(db, r.Id);  // one try only; the outcome is in the history
+                return DxRun::later(db, [&db, id] { return deleteRow(db, id); });  // one try only; the outcome is in the history
             return true;
         };
         auto cancel = [&](const QString& yy, const QString& reason) {
-            return DxAtomically(db, [&] {
-                return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
-                                  r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,
-                                  DxStatusCancelled(), reason) &&
-                       deleteRow(db, r.Id);
+            return DxRun::later(db, [&db, r, yy, reason, account] {
+                DxAtomically(db, [&] {
+                    return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
+                                      r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,
+                                      DxStatusCancelled(), reason) &&
+                           deleteRow(db, r.Id);
+                });
+                return true;
             });
         };
 

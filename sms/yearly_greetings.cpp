@@ -20,17 +20,18 @@ void procYearly(Yearly which)
     if (!s.gBirthHave || s.gBirth.empty())
         return;
     const QDate today = svc().clock->now().date();
-    AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesSrHr(today.year(), a);
-    GetNlDatesSrHr(TodayLunarYear(today), a);
-    const int lim = s.gDxSetup.intSjHourLim;
     const bool birthday = which == Yearly::Birthday;
+    AnnivArrays a = MakeAnnivArrays();
+    const AnnivOnly only = birthday ? AnnivOnly::Birthday : AnnivOnly::Wedding;
+    GetGlDatesOf(today.year(), a, only);
+    GetNlDatesOf(TodayLunarYear(today), a, only);
+    const int lim = s.gDxSetup.intSjHourLim;
 
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& b = s.gBirth[i];
         const FixedText<1>& flag = birthday ? b.DxSend : b.DxSendHr;
-        if (flag != "0" || !DxOn(b.Duanxin) || DxBlank(birthday ? b.strSr : b.strHr))
+        if (flag != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(birthday ? b.strSr : b.strHr))
             continue;
         const QDate dates[2] = {birthday ? a.SrThis[i] : a.HrThis[i], birthday ? a.SrNext[i] : a.HrNext[i]};
         const int ages[2] = {birthday ? a.SrAgeThis[i] : a.HrAgeThis[i], birthday ? a.SrAgeNext[i] : a.HrAgeNext[i]};

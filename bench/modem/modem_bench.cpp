@@ -53,8 +53,8 @@ void BM_ParseListing10(benchmark::State& state)
 }
 BENCHMARK(BM_ParseListing10)->Unit(benchmark::kMicrosecond);
 
-// One tick of the dispatcher that hands a waiting row to an idle card. Its
-// wall time is mostly the disk's: marking the row taken is a durable write.
+// One tick of the dispatcher that hands a waiting row to an idle card: a read
+// of the oldest waiting row (the taking is noted in memory, no write).
 void BM_DispatchOneRow(benchmark::State& state)
 {
     EnsureApp();
@@ -93,8 +93,14 @@ void BM_ThreeModems300Sms(benchmark::State& state)
         while (rig.queued() > 0 && rig.steps < 200000) {
             rig.step();
             const QDateTime now = fakes().clock.now();
-            const bool waiting =
-                rig.value(QStringLiteral("SELECT COUNT(*) FROM SjDxStack WHERE intSendFlag = 0")).toInt() > 0;
+            // A row a card took waits no more, though the row says so until its first part goes out.
+            QVariantList held;
+            for (int i = 0; i < 3; ++i)
+                held << rig.card(i).Stack.StackId;
+            const bool waiting = rig.value(QStringLiteral("SELECT COUNT(*) FROM SjDxStack WHERE intSendFlag = 0 "
+                                                          "AND StackId NOT IN (?, ?, ?)"),
+                                           held)
+                                     .toInt() > 0;
             for (int i = 0; i < 3 && waiting; ++i)
                 if (rig.card(i).Job == 0 && modem::SecsBetween(rig.card(i).TimeJob, now) >= 4)
                     ++idleWhileWaiting;

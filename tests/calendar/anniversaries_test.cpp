@@ -244,6 +244,32 @@ TEST_F(AnnivAllTest, BirthdayAndWeddingVariantsLeaveTheExtraDates)
         EXPECT_EQ(dates[0], QDate());
 }
 
+// One kind alone gives the dates the whole fill gives for it, and no other.
+TEST_F(AnnivAllTest, OneKindAloneMatchesTheWholeFillForIt)
+{
+    AnnivArrays all = MakeAnnivArrays();
+    GetGlDatesAll(2024, all);
+    GetNlDatesAll(2024, all);
+    for (AnnivOnly only : {AnnivOnly::Birthday, AnnivOnly::Wedding, AnnivOnly::Extra}) {
+        SCOPED_TRACE(int(only));
+        AnnivArrays a = MakeAnnivArrays();
+        GetGlDatesOf(2024, a, only);
+        GetNlDatesOf(2024, a, only);
+        const AnnivArrays none = MakeAnnivArrays();
+        const AnnivArrays& sr = only == AnnivOnly::Birthday ? all : none;
+        const AnnivArrays& hr = only == AnnivOnly::Wedding ? all : none;
+        const AnnivArrays& fj = only == AnnivOnly::Extra ? all : none;
+        EXPECT_EQ(a.SrThis, sr.SrThis);
+        EXPECT_EQ(a.SrNext, sr.SrNext);
+        EXPECT_EQ(a.SrAgeThis, sr.SrAgeThis);
+        EXPECT_EQ(a.HrThis, hr.HrThis);
+        EXPECT_EQ(a.HrNext, hr.HrNext);
+        EXPECT_EQ(a.HrAgeNext, hr.HrAgeNext);
+        EXPECT_EQ(a.FjDates, fj.FjDates);
+        EXPECT_EQ(a.FjAges, fj.FjAges);
+    }
+}
+
 TEST_F(AnnivAllTest, AnEmptyCacheLeavesTheArraysAndSmallArraysAreEnlarged)
 {
     AnnivArrays small(1);

@@ -46,24 +46,43 @@ TEST(SmsParts, NeverSplitASurrogatePair)
 struct Dispatch : testing::Test {
     void SetUp() override
     {
-        rig = std::make_unique<ModemRig>(2, QStringLiteral("1 1"));
+        auto own = std::make_unique<modem::ModemStore>();
+        store = own.get();
+        rig = std::make_unique<ModemRig>(2, QStringLiteral("1 1"), std::move(own));
         fakes().clock.advance(5000);
     }
     void tick() { rig->driver->tmrSjDxStack(); }
     std::unique_ptr<ModemRig> rig;
+    modem::ModemStore* store = nullptr;
 };
 
 TEST_F(Dispatch, TwoIdleCardsTakeTheTwoOldestRowsInOneTick)
 {
     const int a = rig->queue(kTel, QStringLiteral("A"));
     const int b = rig->queue(kTel, QStringLiteral("B"));
-    rig->queue(kTel, QStringLiteral("C"));
+    const int c = rig->queue(kTel, QStringLiteral("C"));
     tick();
     EXPECT_EQ(rig->card(0).Stack.StackId, a);
     EXPECT_EQ(rig->card(1).Stack.StackId, b);
     EXPECT_EQ(rig->card(0).Job, 2);
     EXPECT_TRUE(rig->card(0).appOn);
-    EXPECT_EQ(rig->value(QStringLiteral("SELECT COUNT(*) FROM SjDxStack WHERE intSendFlag = 1")).toInt(), 2);
+    // The two taken rows are handed to no other card.
+    modem::SjDxStackRow next;
+    ASSERT_TRUE(store->GetSjDxStackFromMdb(next));
+    EXPECT_EQ(next.StackId, c);
+}
+
+// Cards made anew (start-up binding, modem detection) hold no row: a row the
+// old cards held is taken again.
+TEST_F(Dispatch, CardsMadeAnewTakeTheRowsTheOldOnesHeld)
+{
+    const int a = rig->queue(kTel, QStringLiteral("A"));
+    tick();
+    ASSERT_EQ(rig->card(0).Stack.StackId, a);
+    rig->driver->OpenSjCards();
+    fakes().clock.advance(5000);
+    tick();
+    EXPECT_EQ(rig->card(0).Stack.StackId, a);
 }
 
 TEST_F(Dispatch, DailyLimitOfTheCardThatWouldSend)

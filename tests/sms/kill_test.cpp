@@ -4,6 +4,7 @@
 #include "sms/greetings.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
+#include "sms/send_marks.h"
 
 #include "core/contact_cache.h"
 #include "core/date_text.h"
@@ -97,8 +98,11 @@ void killAtEveryWrite(Script script, bool everyPartGoesOut, Crashes& result)
             ASSERT_EQ(WEXITSTATUS(status), 99);
         ++result.crashes;
 
-        const QString parts =
-            ValueOn(path, QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString();
+        QString parts = ValueOn(path, QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString();
+        // A run that died before its bookkeeping left its states in the marks file.
+        if (parts.isEmpty() && QFile::exists(DxMarksPath(path)))
+            parts = ValueOn(DxMarksPath(path), QStringLiteral("SELECT strParts FROM DxMark ORDER BY Id DESC LIMIT 1"))
+                        .toString();
         ScriptedGateway gw;  // the restart: the gateway accepts everything now
         gw.acceptedLog = log;
         ASSERT_NO_FATAL_FAILURE(composerRun(path, gw));
@@ -199,6 +203,132 @@ TEST(RelayAcrossAKill, ANoteRequestGoesOutOnceWithItsMark)
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(crashes, 3);
+}
+
+// A group request relayed by the master: the process dies at each write of
+// the pass in turn. After the restart the same request, sent once more by the
+// slave, goes out again: the marks of a pass whose bookkeeping landed are
+// never taken for parts of the new one.
+TEST(RelayAcrossAKill, TheSameRequestAgainGoesOutAgain)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    bool finished = false;
+    for (int n = 1; n < 100 && !finished; ++n) {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        auto request = [&] {
+            ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, "
+                                        "strTitle, strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, "
+                                        "Time, Flag) VALUES ('SLAVE', '2015-06-19 09:59:00', '群发短信', '客户', "
+                                        "'张三', '13900000001', 1, ?, '', -1, -1, '2012-01-01', '', '0')"),
+                   {QString(100, QChar(0x4f1a))});  // two parts
+        };
+        request();
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        auto pass = [&](ScriptedGateway& gw) {
+            Station s;
+            OpenStation(s, path, QStringLiteral("MASTER"));
+            StationScope scope(s);
+            s.gDxSetup.DxUser = "acct";
+            gw.acceptedLog = log;
+            SetGateway(&gw);
+            ProcCsJsdx();
+            SetGateway(nullptr);
+        };
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DbFault::armCrash(folder.path(QStringLiteral("master")), n);
+            ScriptedGateway gw;
+            pass(gw);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) == 0;
+        if (!finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 99);
+        }
+        ScriptedGateway gw;
+        ASSERT_NO_FATAL_FAILURE(pass(gw));
+        ASSERT_EQ(lines(log).size(), 2) << "after a crash at write " << n;
+        request();
+        ScriptedGateway again;
+        ASSERT_NO_FATAL_FAILURE(pass(again));
+        EXPECT_EQ(lines(log).size(), 4) << "after a crash at write " << n;
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 2)
+            << "after a crash at write " << n;
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+    }
+    EXPECT_TRUE(finished);
+}
+
+// A gateway whose every accepted part makes the master's file refuse writes
+// from then on: the run's bookkeeping cannot land.
+class GatewayThenDiskFault : public ScriptedGateway {
+public:
+    explicit GatewayThenDiskFault(const QString& path) : path_(path) {}
+    int SendSMS(const QString& account, const QString& numbers, const QString& text) override
+    {
+        const int code = ScriptedGateway::SendSMS(account, numbers, text);
+        DbFault::arm(path_, false);
+        return code;
+    }
+
+private:
+    QString path_;
+};
+
+// The bookkeeping of a run fails as a whole (the disk refuses the master's
+// file): the next run records every greeting that went out and sends none again.
+TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    ASSERT_NO_FATAL_FAILURE(prepare(path));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    {
+        GatewayThenDiskFault gw(path);
+        gw.acceptedLog = log;
+        composerRun(path, gw);
+        DbFault::disarm();
+    }
+    ASSERT_EQ(lines(log).size(), 2 * kContacts);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory")).toInt(), 0);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), 0);
+
+    ScriptedGateway gw;
+    gw.acceptedLog = log;
+    composerRun(path, gw);
+    EXPECT_TRUE(gw.sends().isEmpty());
+    EXPECT_EQ(lines(log).size(), 2 * kContacts);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
+              kContacts);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), kContacts);
+    EXPECT_EQ(ValueOn(DxMarksPath(path), QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
+}
+
+// A marks file that cannot be read (a power cut in the middle of its write)
+// is made anew: the run goes on and sends its greetings.
+TEST(GreetingsAcrossAFault, AnUnreadableMarksFileIsMadeAnew)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    ASSERT_NO_FATAL_FAILURE(prepare(path));
+    {
+        QFile f(DxMarksPath(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ScriptedGateway gw;
+    composerRun(path, gw);
+    EXPECT_EQ(gw.sends().size(), 2 * kContacts);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
+              kContacts);
+    EXPECT_EQ(ValueOn(DxMarksPath(path), QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The marks of SMS parts being handed to the gateway, in a small file of the
+// master's beside its database (same key). A mark is written before each
+// gateway call and after a refusal, without waiting for the disk: it only has
+// to outlive a killed program, and the file is local and nobody else's. The
+// database's own bookkeeping is committed once per run; the marks of a run
+// whose commit never landed are replayed at the next run.
+//
+// An unreadable file (a power cut in the middle of a write) is discarded and
+// made anew: at worst a part handed over just before the cut goes out again.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Db;
+
+struct DxMark {
+    qint64 run = 0;      // the run that wrote it (see DxRun)
+    QString key;         // the SMS (SendJournalKey)
+    QDateTime first;     // when its journal began
+    QString parts;       // its parts' states, as SendJournal keeps them
+};
+
+// The marks file of the database at `mainPath`.
+QString DxMarksPath(const QString& mainPath);
+
+// Opens the marks file of `mainPath` on `marks` (kept open; reopened when
+// the path changes). Without `create` a missing file stays missing (false).
+bool DxMarksOpen(Db& marks, const QString& mainPath, bool create);
+// Every mark in the order written, with the highest run number seen; none
+// when there is no file or it cannot be read (it is then discarded).
+void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, qint64& lastRun);
+bool DxMarksPut(Db& marks, const QString& mainPath, const DxMark& m);
+// Drops the marks of runs up to `run` (their state is in the database).
+void DxMarksDrop(Db& marks, qint64 run);
