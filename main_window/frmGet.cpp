@@ -11,6 +11,7 @@
 
 #include "calendar/calendar_windows.h"
 #include "contacts/contact_services.h"
+#include "core/contact_cache.h"
 #include "core/database.h"
 #include "core/housekeeping.h"
 #include "core/station.h"
@@ -74,6 +75,7 @@ FrmGet::FrmGet(QWidget* parent)
     // but the tray icon goes and the connections close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         DelTrayIcon();
+        WritePutOffBirthBackup();
         CloseConnections();
     });
 }
@@ -211,6 +213,8 @@ void FrmGet::buildTimers()
     TimerStartWind_ = make("TimerStartWind", 10, &FrmGet::TimerStartWind_Timer);
     TimerAddTray_ = make("TimerAddTray", 100, &FrmGet::TimerAddTray_Timer);
     TimerExit_ = make("TimerExit", 1000, &FrmGet::TimerExit_Timer);
+    TimerStartBkup_ = make("TimerStartBkup", 1000, &FrmGet::TimerStartBkup_Timer);
+    TimerStartBkup_->setSingleShot(true);
 }
 
 // The loop runs on the minute boundaries, so "09:00" is seen at 09:00.
@@ -303,7 +307,15 @@ bool FrmGet::Form_Load()
     if (s.gSetup.intFdInit == 1 && s.gSetup.intClient == 0 && s.gCommandLine.isEmpty())
         TimerStartWind_->start();
     armTimer1();
+    TimerStartBkup_->start();
     return true;
+}
+
+void FrmGet::TimerStartBkup_Timer()
+{
+    const QString shown = panelText(1);
+    if (WritePutOffBirthBackup() && !shown.isEmpty() && panelText(1) == QStringLiteral("生日自动备份完毕!"))
+        setPanelText(1, shown);
 }
 
 // ---------------------------------------------------------------------------
@@ -368,6 +380,7 @@ void FrmGet::unloadallForms()
     exiting_ = true;
     close();
     DelTrayIcon();
+    WritePutOffBirthBackup();
     CloseConnections();
     QCoreApplication::quit();
 }

@@ -166,6 +166,9 @@ public:
     void TimerStartWind_Timer();
     void TimerAddTray_Timer();
     void TimerExit_Timer() { logic_.TimerExit_Timer(); }
+    // A second after the load: writes the contact backup the start put off.
+    // Its texts never hide a message the start left on panel 1.
+    void TimerStartBkup_Timer();
     // The window became active: music and blinking stop.
     void Form_Activate();
 
@@ -221,6 +224,7 @@ private:
     QTimer* TimerStartWind_ = nullptr;
     QTimer* TimerAddTray_ = nullptr;
     QTimer* TimerExit_ = nullptr;
+    QTimer* TimerStartBkup_ = nullptr;
 
     int blinkPhase_ = 0;
     bool trayHooked_ = false;
