@@ -211,21 +211,38 @@ ContactLists::ContactLists()
 void ContactLists::MyDisplayBirth()
 {
     const Station& s = g();
-    std::array<std::vector<ContactListModel::Row>, kListCount> rows;
+    std::array<std::vector<BirthRec>, kListCount> recs;
     if (s.gBirthHave) {
         for (const BirthRec& r : s.gBirth) {
             const int tab = GetTypeIndex(TrimBlanks(r.Type));
-            rows[size_t(std::clamp(tab, 1, 8) - 1)].push_back({r.Id, ListRowTexts(r)});
+            recs[size_t(std::clamp(tab, 1, 8) - 1)].push_back(r);
         }
     }
-    for (int i = 0; i < kListCount; ++i)
-        lists_[size_t(i)]->setRows(std::move(rows[size_t(i)]));
+    for (size_t i = 0; i < size_t(kListCount); ++i) {
+        pending_[i] = std::move(recs[i]);
+        stale_[i] = true;
+        lists_[i]->setRows({});
+    }
+}
+
+void ContactLists::fill(int i) const
+{
+    const size_t k = size_t(i);
+    if (!stale_[k])
+        return;
+    stale_[k] = false;
+    std::vector<ContactListModel::Row> rows;
+    rows.reserve(pending_[k].size());
+    for (const BirthRec& r : pending_[k])
+        rows.push_back({r.Id, ListRowTexts(r)});
+    pending_[k] = {};
+    lists_[k]->setRows(std::move(rows));
 }
 
 int ContactLists::myAllNums() const
 {
     int n = 0;
-    for (const auto& l : lists_)
-        n += l->count();
+    for (size_t i = 0; i < size_t(kListCount); ++i)
+        n += stale_[i] ? int(pending_[i].size()) : lists_[i]->count();
     return n;
 }
