@@ -266,13 +266,13 @@ void FillBirthRec(const BirthRow& r, BirthRec& b)
 
 namespace {
 
-// Completes a begun backup with the lines of the rows (in the order of the cache).
-void writeBirthBackup(BirthBackup& backup, const std::vector<BirthRow>& rows)
+// Completes a begun backup with the lines of the rows, in the order of the cache.
+void writeBirthBackup(BirthBackup& backup, const std::vector<BirthRow>& rows, const std::vector<int>& order)
 {
-    for (const BirthRow& row : rows) {
+    for (int i : order) {
         if (!backup.isOn())
             return;
-        backup.writeLine(backup.lineOf(row));
+        backup.writeLine(backup.lineOf(rows[size_t(i)]));
     }
     backup.finish();
 }
@@ -330,25 +330,21 @@ int loadBirth(bool backupLater)
             return AdoErrorCode(cn);
     }
     // The backup's lines follow the order of the cache.
-    const std::vector<int> order = cacheOrder(types);
+    std::vector<int> order = cacheOrder(types);
     std::vector<BirthRec> fresh;
     fresh.reserve(read.size());
-    std::vector<BirthRow> backupRows;
-    backupRows.reserve(rows.size());
-    for (int i : order) {
+    for (int i : order)
         fresh.push_back(std::move(read[size_t(i)]));
-        if (backupOn)
-            backupRows.push_back(std::move(rows[size_t(i)]));
-    }
     s.gBirth.swap(fresh);
     s.gBirthHave = !s.gBirth.empty();
     flag.done();
 
     if (backupOn) {
         if (backupLater)
-            s.gBirthBackupLater = std::make_shared<PutOffBirthBackup>(PutOffBirthBackup{s.gBkupTurn, std::move(backupRows)});
+            s.gBirthBackupLater =
+                std::make_shared<PutOffBirthBackup>(PutOffBirthBackup{s.gBkupTurn, std::move(rows), std::move(order)});
         else
-            writeBirthBackup(backup, backupRows);
+            writeBirthBackup(backup, rows, order);
     }
     return 1;
 }
@@ -368,7 +364,7 @@ bool WritePutOffBirthBackup()
     const std::shared_ptr<PutOffBirthBackup> job = std::move(s.gBirthBackupLater);
     BirthBackup backup;
     if (backup.begin(job->turn))
-        writeBirthBackup(backup, job->rows);
+        writeBirthBackup(backup, job->rows, job->order);
     return true;
 }
 

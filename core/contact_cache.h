@@ -49,11 +49,12 @@ struct BirthRow {
     std::array<QString, 8> DxSendFj;
 };
 
-// A contact backup put off by its load: the file's turn and the rows in the
-// order of the cache.
+// A contact backup put off by its load: the file's turn, the rows as read
+// and their positions in the order of the cache.
 struct PutOffBirthBackup {
     int turn = 0;
     std::vector<BirthRow> rows;
+    std::vector<int> order;
 };
 
 // Column positions of a `select *` on birthday, resolved once per query.
