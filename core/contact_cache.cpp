@@ -267,7 +267,7 @@ void FillBirthRec(const BirthRow& r, BirthRec& b)
 namespace {
 
 // Completes a begun backup with the lines of the rows, in the order of the cache.
-void writeBirthBackup(BirthBackup& backup, const std::vector<BirthRow>& rows, const std::vector<int>& order)
+void writeBirthBackup(BirthBackup& backup, const std::deque<BirthRow>& rows, const std::vector<int>& order)
 {
     for (int i : order) {
         if (!backup.isOn())
@@ -295,16 +295,12 @@ int loadBirth(bool backupLater)
     Db& cn = *s.gCnWork;
     // Built aside and swapped in only when complete: a failed load keeps the
     // previous cache whole.
-    std::vector<BirthRec> read;
+    // Records and rows stay where they were made (a deque never moves them
+    // as it grows): the count is known only at the end of the pass.
+    std::deque<BirthRec> read;
     std::vector<QString> types;
-    std::vector<BirthRow> rows;
-    // Counting the rows first would cost a second pass over the table; the
-    // count rarely moves between loads, so the last one sizes the lists.
-    const size_t expected = s.gBirth.size() + s.gBirth.size() / 32 + 16;
-    read.reserve(expected);
-    types.reserve(expected);
-    if (backupOn)
-        rows.reserve(expected);
+    std::deque<BirthRow> rows;
+    types.reserve(s.gBirth.size() + 16);
     {
         Query q(cn, loadSql());
         BirthColumns cols;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class Query;
@@ -53,7 +54,7 @@ struct BirthRow {
 // and their positions in the order of the cache.
 struct PutOffBirthBackup {
     int turn = 0;
-    std::vector<BirthRow> rows;
+    std::deque<BirthRow> rows;
     std::vector<int> order;
 };
 

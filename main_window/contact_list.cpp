@@ -213,10 +213,18 @@ void ContactLists::MyDisplayBirth()
     const Station& s = g();
     std::array<std::vector<BirthRec>, kListCount> recs;
     if (s.gBirthHave) {
-        for (const BirthRec& r : s.gBirth) {
-            const int tab = GetTypeIndex(TrimBlanks(r.Type));
-            recs[size_t(std::clamp(tab, 1, 8) - 1)].push_back(r);
+        // Counted first, so no list moves its records as it grows.
+        std::vector<uint8_t> listOf(s.gBirth.size());
+        std::array<size_t, kListCount> counts{};
+        for (size_t k = 0; k < s.gBirth.size(); ++k) {
+            const int tab = GetTypeIndex(TrimBlanks(s.gBirth[k].Type));
+            listOf[k] = uint8_t(std::clamp(tab, 1, 8) - 1);
+            ++counts[listOf[k]];
         }
+        for (size_t i = 0; i < size_t(kListCount); ++i)
+            recs[i].reserve(counts[i]);
+        for (size_t k = 0; k < s.gBirth.size(); ++k)
+            recs[listOf[k]].push_back(s.gBirth[k]);
     }
     for (size_t i = 0; i < size_t(kListCount); ++i) {
         pending_[i] = std::move(recs[i]);
