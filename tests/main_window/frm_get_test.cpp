@@ -467,6 +467,33 @@ TEST_F(FrmNotifyTest, NeverCoversTheTrayIcon)
     EXPECT_EQ(ticker->pos(), moved);
 }
 
+// A tray host that never tells the icon's place but has its panel (trayer
+// on a bare X server): the strip sits above that panel, also when the panel
+// is found late.
+TEST_F(FrmNotifyTest, SitsAboveTheTrayHostsPanel)
+{
+    fakes().screen.available = fakes().screen.screen;
+    const QRect panel(1240, 764, 40, 36);
+    for (const bool late : {false, true}) {
+        delete w;
+        for (const QString& name : forms().loadedNames())
+            forms().unload(name);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fakes().tray.geometry = QRect();
+        fakes().tray.panel = late ? QRect() : panel;
+        load();
+        ticker = w->notify();
+        ASSERT_NE(ticker, nullptr);
+        if (late) {
+            fakes().tray.panel = panel;
+            ticker->Timer1_Timer();
+        }
+        EXPECT_FALSE(ticker->geometry().intersects(panel)) << late;
+        EXPECT_EQ(ticker->geometry().bottom(), panel.top() - 1) << late;
+        EXPECT_EQ(ticker->x() + ticker->width(), 1280) << late;
+    }
+}
+
 TEST_F(FrmNotifyTest, TheClosePictureHidesTheTickerAndClearsTheMark)
 {
     ticker->closePicture_Click();
