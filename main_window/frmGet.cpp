@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -42,6 +44,46 @@ namespace {
 
 constexpr int kWidth = 13650;
 constexpr int kHeight = 7320;
+
+// The new-SMS picture: a green letter square.
+QPixmap newSmPicture(int side)
+{
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill(60, 150, 90);
+    p.setBrush(fill);
+    p.setPen(fill.darker(150));
+    p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 2, 2);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(qMax(6, side - 3));
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("信"));
+    return pm;
+}
+
+// A picture drawn inside a status panel (a panel holds one label: its text).
+class PanelPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setPixmap(const QPixmap& pm)
+    {
+        pm_ = pm;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(rect(), pm_);
+    }
+
+private:
+    QPixmap pm_;
+};
 
 }  // namespace
 
@@ -57,6 +99,7 @@ FrmGet::FrmGet(QWidget* parent)
     buildMenuBar();
 
     Station& s = g();
+    smsEngine().setNewSmView(&newSm_);
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
     s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
@@ -82,6 +125,7 @@ FrmGet::FrmGet(QWidget* parent)
 
 FrmGet::~FrmGet()
 {
+    smsEngine().setNewSmView(nullptr);
     delete notify_;
     Station& s = g();
     s.ui = StationUi();
@@ -168,6 +212,31 @@ void FrmGet::buildControls()
         bar->addPermanentWidget(l, stretch[i]);
         panels_[size_t(i)] = l;
     }
+    ImageSM_ = new QLabel(this);
+    ImageSM_->setObjectName(QStringLiteral("ImageSM"));
+    ImageSM_->setPixmap(newSmPicture(barHeight - 8));
+    ImageSM_->hide();
+    panel2Picture_ = new PanelPicture(panels_[1]);
+    panel2Picture_->setObjectName(QStringLiteral("Panel2Picture"));
+    panel2Picture_->setGeometry(3, 3, barHeight - 8, barHeight - 8);
+    panel2Picture_->hide();
+}
+
+void FrmGet::showPanelPicture(bool shown)
+{
+    QLabel* panel = panels_[1];
+    if (shown)
+        static_cast<PanelPicture*>(panel2Picture_)->setPixmap(ImageSM_->pixmap());
+    panel2Picture_->setVisible(shown);
+    // The panel's text (the busy indicator) moves right of the picture.
+    panel->setIndent(shown ? panel2Picture_->width() + 4 : -1);
+}
+
+void FrmGet::showSmsPicture(bool shown)
+{
+    if (notify_)
+        if (auto* w = notify_->findChild<QWidget*>(QStringLiteral("Image3")))
+            w->setVisible(shown);
 }
 
 void FrmGet::buildTrayMenu()

@@ -7,6 +7,7 @@
 #include "frmNotify.h"
 #include "main_logic.h"
 #include "main_port.h"
+#include "new_sm_picture.h"
 
 #include "contacts/contact_host.h"
 #include "platform/services.h"
@@ -28,7 +29,12 @@ class QTimer;
 class QTreeView;
 class FrmNotify;
 
-class FrmGet : public QWidget, public MainPort, public ModalHost, public ToolCommands, public ContactHost {
+class FrmGet : public QWidget,
+               public MainPort,
+               public ModalHost,
+               public ToolCommands,
+               public ContactHost,
+               public NewSmPort {
     Q_OBJECT
 public:
     explicit FrmGet(QWidget* parent = nullptr);
@@ -87,6 +93,10 @@ public:
                                          const QStringList& types, const QStringList& classes, bool& more) override;
     // The Delete key, whichever control has the focus.
     void Form_KeyDown(int key);
+
+    // ---- the new-SMS indicator (the SMS engine drives it) ----
+    void showPanelPicture(bool shown) override;
+    void showSmsPicture(bool shown) override;
 
     // ---- tray ----
     bool AddTrayIcon();
@@ -210,6 +220,9 @@ private:
     QMenu* mnuEdit_ = nullptr;
     QLabel* lblDxUser_ = nullptr;
     std::array<QLabel*, 4> panels_{};
+    QLabel* ImageSM_ = nullptr;        // hidden, holds the new-SMS picture
+    QWidget* panel2Picture_ = nullptr;  // that picture on panel 2
+    NewSmPicture newSm_{*this};
     ToolMenu* toolMenu_ = nullptr;
     QMenu* mnuTool_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
