@@ -208,26 +208,21 @@ ContactLists::ContactLists()
         l = std::make_unique<ContactListModel>();
 }
 
+namespace {
+
+// The list (0..7) of a cached contact: its category's tab, an unknown one in the first.
+size_t listOf(const BirthRec& r) { return size_t(std::clamp(GetTypeIndex(TrimBlanks(r.Type)), 1, 8) - 1); }
+
+}  // namespace
+
 void ContactLists::MyDisplayBirth()
 {
     const Station& s = g();
-    std::array<std::vector<BirthRec>, kListCount> recs;
-    if (s.gBirthHave) {
-        // Counted first, so no list moves its records as it grows.
-        std::vector<uint8_t> listOf(s.gBirth.size());
-        std::array<size_t, kListCount> counts{};
-        for (size_t k = 0; k < s.gBirth.size(); ++k) {
-            const int tab = GetTypeIndex(TrimBlanks(s.gBirth[k].Type));
-            listOf[k] = uint8_t(std::clamp(tab, 1, 8) - 1);
-            ++counts[listOf[k]];
-        }
-        for (size_t i = 0; i < size_t(kListCount); ++i)
-            recs[i].reserve(counts[i]);
-        for (size_t k = 0; k < s.gBirth.size(); ++k)
-            recs[listOf[k]].push_back(s.gBirth[k]);
-    }
+    counts_ = {};
+    if (s.gBirthHave)
+        for (const BirthRec& r : s.gBirth)
+            ++counts_[listOf(r)];
     for (size_t i = 0; i < size_t(kListCount); ++i) {
-        pending_[i] = std::move(recs[i]);
         stale_[i] = true;
         lists_[i]->setRows({});
     }
@@ -239,11 +234,13 @@ void ContactLists::fill(int i) const
     if (!stale_[k])
         return;
     stale_[k] = false;
+    const Station& s = g();
     std::vector<ContactListModel::Row> rows;
-    rows.reserve(pending_[k].size());
-    for (const BirthRec& r : pending_[k])
-        rows.push_back({r.Id, ListRowTexts(r)});
-    pending_[k] = {};
+    rows.reserve(counts_[k]);
+    if (s.gBirthHave)
+        for (const BirthRec& r : s.gBirth)
+            if (listOf(r) == k)
+                rows.push_back({r.Id, ListRowTexts(r)});
     lists_[k]->setRows(std::move(rows));
 }
 
@@ -251,6 +248,6 @@ int ContactLists::myAllNums() const
 {
     int n = 0;
     for (size_t i = 0; i < size_t(kListCount); ++i)
-        n += stale_[i] ? int(pending_[i].size()) : lists_[i]->count();
+        n += stale_[i] ? int(counts_[i]) : lists_[i]->count();
     return n;
 }

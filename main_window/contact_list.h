@@ -93,8 +93,9 @@ public:
 private:
     void fill(int i) const;
 
-    // A list not yet filled since the rebuild is empty and holds its records here.
+    // A list not yet filled since the rebuild is empty; it is filled from the
+    // cache as it then is. counts_: each list's rows at the rebuild.
     mutable std::array<std::unique_ptr<ContactListModel>, kListCount> lists_;
-    mutable std::array<std::vector<BirthRec>, kListCount> pending_;
     mutable std::array<bool, kListCount> stale_{};
+    std::array<size_t, kListCount> counts_{};
 };
