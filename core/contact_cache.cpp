@@ -264,32 +264,47 @@ void FillBirthRec(const BirthRow& r, BirthRec& b)
     b.strHfr = r.strHfr;
 }
 
-int GetBirthFromMdb()
+namespace {
+
+// Completes a begun backup with the lines of the rows, in the order of the cache.
+void writeBirthBackup(BirthBackup& backup, const std::deque<BirthRow>& rows, const std::vector<int>& order)
+{
+    for (int i : order) {
+        if (!backup.isOn())
+            return;
+        backup.writeLine(backup.lineOf(rows[size_t(i)]));
+    }
+    backup.finish();
+}
+
+int loadBirth(bool backupLater)
 {
     Station& s = g();
+    // A backup an earlier load put off is written first: every turn's file
+    // still gets written, in turn.
+    WritePutOffBirthBackup();
     s.gBkupTurn = (s.gBkupTurn + 1) % 6;
     FlagLoad flag(1);
+    // Begun before the read, as it shows that it runs; a put-off backup
+    // begins when it is written.
     BirthBackup backup;
-    if (s.isMaster())
-        backup.begin(s.gBkupTurn);
+    bool backupOn = s.isMaster();
+    if (backupOn && !backupLater)
+        backupOn = backup.begin(s.gBkupTurn);
 
     Db& cn = *s.gCnWork;
     // Built aside and swapped in only when complete: a failed load keeps the
     // previous cache whole.
-    std::vector<BirthRec> read;
+    // Records and rows stay where they were made (a deque never moves them
+    // as it grows): the count is known only at the end of the pass.
+    std::deque<BirthRec> read;
     std::vector<QString> types;
-    std::vector<QByteArray> lines;
-    // Counting the rows first would cost a second pass over the table; the
-    // count rarely moves between loads, so the last one sizes the lists.
-    const size_t expected = s.gBirth.size() + s.gBirth.size() / 32 + 16;
-    read.reserve(expected);
-    types.reserve(expected);
-    if (backup.isOn())
-        lines.reserve(expected);
+    std::deque<BirthRow> rows;
+    types.reserve(s.gBirth.size() + 16);
     {
         Query q(cn, loadSql());
         BirthColumns cols;
-        if (cols.resolve(q, backup.isOn())) {
+        if (cols.resolve(q, backupOn)) {
             BirthRow row;
             TextPool pool;
             while (q.next()) {
@@ -302,30 +317,51 @@ int GetBirthFromMdb()
                 FillBirthRec(row, rec);
                 rec.Beizhu = CachedRemark(row.Beizhu);
                 types.push_back(row.Type);
-                if (backup.isOn())
-                    lines.push_back(backup.lineOf(row));
+                // Every field of the row is read again for the next one.
+                if (backupOn)
+                    rows.push_back(std::move(row));
             }
         }
-        if (!q.ok()) {
-            backup.abandon();
+        if (!q.ok())
             return AdoErrorCode(cn);
-        }
     }
     // The backup's lines follow the order of the cache.
-    const std::vector<int> order = cacheOrder(types);
+    std::vector<int> order = cacheOrder(types);
     std::vector<BirthRec> fresh;
     fresh.reserve(read.size());
-    for (int i : order) {
+    for (int i : order)
         fresh.push_back(std::move(read[size_t(i)]));
-        if (backup.isOn())
-            backup.writeLine(lines[size_t(i)]);
-    }
     s.gBirth.swap(fresh);
     s.gBirthHave = !s.gBirth.empty();
-
     flag.done();
-    backup.finish();
+
+    if (backupOn) {
+        if (backupLater)
+            s.gBirthBackupLater =
+                std::make_shared<PutOffBirthBackup>(PutOffBirthBackup{s.gBkupTurn, std::move(rows), std::move(order)});
+        else
+            writeBirthBackup(backup, rows, order);
+    }
     return 1;
+}
+
+}  // namespace
+
+int GetBirthFromMdb() { return loadBirth(false); }
+
+int GetBirthFromMdbBackupLater() { return loadBirth(true); }
+
+bool WritePutOffBirthBackup()
+{
+    Station& s = g();
+    if (!s.gBirthBackupLater)
+        return false;
+    // Taken first: it is written once.
+    const std::shared_ptr<PutOffBirthBackup> job = std::move(s.gBirthBackupLater);
+    BirthBackup backup;
+    if (backup.begin(job->turn))
+        writeBirthBackup(backup, job->rows, job->order);
+    return true;
 }
 
 int GetBirthIndexById(int32_t id)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 class Query;
 
@@ -14,6 +16,14 @@ class Query;
 // the same pass. 1 loaded (also for an empty table), -2 network fault, -1 any
 // other failure; a failed load leaves the previous cache as it was.
 int GetBirthFromMdb();
+// The same load, with the contact backup put off: the rows it needs are held
+// (g().gBirthBackupLater) until WritePutOffBirthBackup, so the start shows the
+// main window without waiting for the file. The file is the one the load
+// would have written.
+int GetBirthFromMdbBackupLater();
+// Writes the backup a load put off, if any (true). Each load writes a put-off
+// backup before its own.
+bool WritePutOffBirthBackup();
 
 // Position in g().gBirth of the first record with this Id; -1 when the cache
 // is empty or no record has it.
@@ -38,6 +48,14 @@ struct BirthRow {
     qint64 DxSendCz = 0;
     QString DxSendMy, DxSend100, DxSendBs;
     std::array<QString, 8> DxSendFj;
+};
+
+// A contact backup put off by its load: the file's turn, the rows as read
+// and their positions in the order of the cache.
+struct PutOffBirthBackup {
+    int turn = 0;
+    std::deque<BirthRow> rows;
+    std::vector<int> order;
 };
 
 // Column positions of a `select *` on birthday, resolved once per query.

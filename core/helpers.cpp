@@ -208,11 +208,19 @@ int GetTaskbarHeight()
         return 0;
     const QRect all = screen->geometry();
     const int published = std::max(0, all.bottom() - screen->availableGeometry().bottom());
-    // A bare tray host publishes no work area: the panel that holds the tray
-    // icon counts then, taken as wide above the icon as below it.
-    const QRect icon = svc().tray ? svc().tray->iconGeometry() : QRect();
-    if (!icon.isValid() || !all.contains(icon.center()) || icon.center().y() <= all.center().y())
+    if (!svc().tray)
         return published;
-    const int below = all.bottom() - icon.bottom();
-    return std::max(published, all.bottom() - (icon.top() - below) + 1);
+    // A bare tray host publishes no work area: the panel that holds the tray
+    // icons counts then, as the tray host tells it, else taken as wide above
+    // the icon as below it. Only a panel in the lower half of the screen.
+    int height = published;
+    const QRect panel = svc().tray->panelGeometry();
+    if (panel.isValid() && all.contains(panel.center()) && panel.center().y() > all.center().y())
+        height = std::max(height, all.bottom() - panel.top() + 1);
+    const QRect icon = svc().tray->iconGeometry();
+    if (icon.isValid() && all.contains(icon.center()) && icon.center().y() > all.center().y()) {
+        const int below = all.bottom() - icon.bottom();
+        height = std::max(height, all.bottom() - (icon.top() - below) + 1);
+    }
+    return height;
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+struct PutOffBirthBackup;
+
 // What the logic asks of the main window; empty until the window sets them.
 struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
@@ -59,6 +61,8 @@ struct Station {
     // gTabType[1][n] caption, gTabType[2][n] class table of tab n = 1..8.
     std::array<std::array<QString, 9>, 3> gTabType;
     int gBkupTurn = 0;  // turn of the rotating contact backup
+    // The contact backup the start-up load put off (GetBirthFromMdbBackupLater).
+    std::shared_ptr<PutOffBirthBackup> gBirthBackupLater;
 
     // ---- main window state ----
     int gModal = 0;

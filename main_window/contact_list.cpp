@@ -245,24 +245,46 @@ ContactLists::ContactLists()
         l = std::make_unique<ContactListModel>();
 }
 
+namespace {
+
+// The list (0..7) of a cached contact: its category's tab, an unknown one in the first.
+size_t listOf(const BirthRec& r) { return size_t(std::clamp(GetTypeIndex(TrimBlanks(r.Type)), 1, 8) - 1); }
+
+}  // namespace
+
 void ContactLists::MyDisplayBirth()
 {
     const Station& s = g();
-    std::array<std::vector<ContactListModel::Row>, kListCount> rows;
-    if (s.gBirthHave) {
-        for (const BirthRec& r : s.gBirth) {
-            const int tab = GetTypeIndex(TrimBlanks(r.Type));
-            rows[size_t(std::clamp(tab, 1, 8) - 1)].push_back({r.Id, ListRowTexts(r)});
-        }
+    counts_ = {};
+    if (s.gBirthHave)
+        for (const BirthRec& r : s.gBirth)
+            ++counts_[listOf(r)];
+    for (size_t i = 0; i < size_t(kListCount); ++i) {
+        stale_[i] = true;
+        lists_[i]->setRows({});
     }
-    for (int i = 0; i < kListCount; ++i)
-        lists_[size_t(i)]->setRows(std::move(rows[size_t(i)]));
+}
+
+void ContactLists::fill(int i) const
+{
+    const size_t k = size_t(i);
+    if (!stale_[k])
+        return;
+    stale_[k] = false;
+    const Station& s = g();
+    std::vector<ContactListModel::Row> rows;
+    rows.reserve(counts_[k]);
+    if (s.gBirthHave)
+        for (const BirthRec& r : s.gBirth)
+            if (listOf(r) == k)
+                rows.push_back({r.Id, ListRowTexts(r)});
+    lists_[k]->setRows(std::move(rows));
 }
 
 int ContactLists::myAllNums() const
 {
     int n = 0;
-    for (const auto& l : lists_)
-        n += l->count();
+    for (size_t i = 0; i < size_t(kListCount); ++i)
+        n += stale_[i] ? int(counts_[i]) : lists_[i]->count();
     return n;
 }

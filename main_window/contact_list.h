@@ -85,17 +85,32 @@ private:
     int sortColumn_ = 0;
 };
 
-// The eight lists; list i belongs to tab i + 1.
+// The eight lists; list i belongs to tab i + 1. A rebuild fills a list when
+// it is first asked for, so a start fills only the list it shows.
 class ContactLists {
 public:
     ContactLists();
-    ContactListModel& list(int i) { return *lists_[size_t(i)]; }
-    const ContactListModel& list(int i) const { return *lists_[size_t(i)]; }
+    ContactListModel& list(int i)
+    {
+        fill(i);
+        return *lists_[size_t(i)];
+    }
+    const ContactListModel& list(int i) const
+    {
+        fill(i);
+        return *lists_[size_t(i)];
+    }
     // Rebuilds all eight lists from g().gBirth; each keeps its sort column.
     void MyDisplayBirth();
     // Rows of all eight lists.
     int myAllNums() const;
 
 private:
-    std::array<std::unique_ptr<ContactListModel>, kListCount> lists_;
+    void fill(int i) const;
+
+    // A list not yet filled since the rebuild is empty; it is filled from the
+    // cache as it then is. counts_: each list's rows at the rebuild.
+    mutable std::array<std::unique_ptr<ContactListModel>, kListCount> lists_;
+    mutable std::array<bool, kListCount> stale_{};
+    std::array<size_t, kListCount> counts_{};
 };

@@ -11,6 +11,7 @@
 
 #include "calendar/calendar_windows.h"
 #include "contacts/contact_services.h"
+#include "core/contact_cache.h"
 #include "core/database.h"
 #include "core/housekeeping.h"
 #include "core/station.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -41,6 +44,46 @@ namespace {
 
 constexpr int kWidth = 13650;
 constexpr int kHeight = 7320;
+
+// The new-SMS picture: a green letter square.
+QPixmap newSmPicture(int side)
+{
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill(60, 150, 90);
+    p.setBrush(fill);
+    p.setPen(fill.darker(150));
+    p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 2, 2);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(qMax(6, side - 3));
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("信"));
+    return pm;
+}
+
+// A picture drawn inside a status panel (a panel holds one label: its text).
+class PanelPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setPixmap(const QPixmap& pm)
+    {
+        pm_ = pm;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(rect(), pm_);
+    }
+
+private:
+    QPixmap pm_;
+};
 
 }  // namespace
 
@@ -56,6 +99,7 @@ FrmGet::FrmGet(QWidget* parent)
     buildMenuBar();
 
     Station& s = g();
+    smsEngine().setNewSmView(&newSm_);
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
     s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
     s.ui.repaintSkin = [this] { MyFrmGetHf(); };
@@ -75,6 +119,7 @@ FrmGet::FrmGet(QWidget* parent)
     // but the tray icon goes and the connections close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         DelTrayIcon();
+        WritePutOffBirthBackup();
         CloseConnections();
     });
     smsWindows().attachDxqf(this);
@@ -83,6 +128,7 @@ FrmGet::FrmGet(QWidget* parent)
 FrmGet::~FrmGet()
 {
     smsWindows().attachDxqf(nullptr);
+    smsEngine().setNewSmView(nullptr);
     delete notify_;
     Station& s = g();
     s.ui = StationUi();
@@ -170,6 +216,31 @@ void FrmGet::buildControls()
         bar->addPermanentWidget(l, stretch[i]);
         panels_[size_t(i)] = l;
     }
+    ImageSM_ = new QLabel(this);
+    ImageSM_->setObjectName(QStringLiteral("ImageSM"));
+    ImageSM_->setPixmap(newSmPicture(barHeight - 8));
+    ImageSM_->hide();
+    panel2Picture_ = new PanelPicture(panels_[1]);
+    panel2Picture_->setObjectName(QStringLiteral("Panel2Picture"));
+    panel2Picture_->setGeometry(3, 3, barHeight - 8, barHeight - 8);
+    panel2Picture_->hide();
+}
+
+void FrmGet::showPanelPicture(bool shown)
+{
+    QLabel* panel = panels_[1];
+    if (shown)
+        static_cast<PanelPicture*>(panel2Picture_)->setPixmap(ImageSM_->pixmap());
+    panel2Picture_->setVisible(shown);
+    // The panel's text (the busy indicator) moves right of the picture.
+    panel->setIndent(shown ? panel2Picture_->width() + 4 : -1);
+}
+
+void FrmGet::showSmsPicture(bool shown)
+{
+    if (notify_)
+        if (auto* w = notify_->findChild<QWidget*>(QStringLiteral("Image3")))
+            w->setVisible(shown);
 }
 
 void FrmGet::buildTrayMenu()
@@ -215,6 +286,8 @@ void FrmGet::buildTimers()
     TimerStartWind_ = make("TimerStartWind", 10, &FrmGet::TimerStartWind_Timer);
     TimerAddTray_ = make("TimerAddTray", 100, &FrmGet::TimerAddTray_Timer);
     TimerExit_ = make("TimerExit", 1000, &FrmGet::TimerExit_Timer);
+    TimerStartBkup_ = make("TimerStartBkup", 1000, &FrmGet::TimerStartBkup_Timer);
+    TimerStartBkup_->setSingleShot(true);
 }
 
 // The loop runs on the minute boundaries, so "09:00" is seen at 09:00.
@@ -307,7 +380,15 @@ bool FrmGet::Form_Load()
     if (s.gSetup.intFdInit == 1 && s.gSetup.intClient == 0 && s.gCommandLine.isEmpty())
         TimerStartWind_->start();
     armTimer1();
+    TimerStartBkup_->start();
     return true;
+}
+
+void FrmGet::TimerStartBkup_Timer()
+{
+    const QString shown = panelText(1);
+    if (WritePutOffBirthBackup() && !shown.isEmpty() && panelText(1) == QStringLiteral("生日自动备份完毕!"))
+        setPanelText(1, shown);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,6 +453,7 @@ void FrmGet::unloadallForms()
     exiting_ = true;
     close();
     DelTrayIcon();
+    WritePutOffBirthBackup();
     CloseConnections();
     QCoreApplication::quit();
 }

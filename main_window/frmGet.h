@@ -7,6 +7,7 @@
 #include "frmNotify.h"
 #include "main_logic.h"
 #include "main_port.h"
+#include "new_sm_picture.h"
 
 #include "contacts/contact_host.h"
 #include "platform/services.h"
@@ -34,7 +35,8 @@ class FrmGet : public QWidget,
                public ModalHost,
                public ToolCommands,
                public ContactHost,
-               public DxqfHost {
+               public DxqfHost,
+               public NewSmPort {
     Q_OBJECT
 public:
     explicit FrmGet(QWidget* parent = nullptr);
@@ -108,6 +110,9 @@ public:
     void showPanelArea(bool shown) override;
     void setDuanxinCaption(const QString& caption) override;
     void showMain() override;
+    // ---- the new-SMS indicator (the SMS engine drives it) ----
+    void showPanelPicture(bool shown) override;
+    void showSmsPicture(bool shown) override;
 
     // ---- tray ----
     bool AddTrayIcon();
@@ -187,6 +192,9 @@ public:
     void TimerStartWind_Timer();
     void TimerAddTray_Timer();
     void TimerExit_Timer() { logic_.TimerExit_Timer(); }
+    // A second after the load: writes the contact backup the start put off.
+    // Its texts never hide a message the start left on panel 1.
+    void TimerStartBkup_Timer();
     // The window became active: music and blinking stop.
     void Form_Activate();
 
@@ -228,6 +236,9 @@ private:
     QLabel* lblDxUser_ = nullptr;
     std::array<QLabel*, 4> panels_{};
     QWidget* statusBar_ = nullptr;
+    QLabel* ImageSM_ = nullptr;        // hidden, holds the new-SMS picture
+    QWidget* panel2Picture_ = nullptr;  // that picture on panel 2
+    NewSmPicture newSm_{*this};
     ToolMenu* toolMenu_ = nullptr;
     QMenu* mnuTool_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
@@ -242,6 +253,7 @@ private:
     QTimer* TimerStartWind_ = nullptr;
     QTimer* TimerAddTray_ = nullptr;
     QTimer* TimerExit_ = nullptr;
+    QTimer* TimerStartBkup_ = nullptr;
 
     int blinkPhase_ = 0;
     bool trayHooked_ = false;

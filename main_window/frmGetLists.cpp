@@ -123,6 +123,7 @@ void FrmGet::MyDisplayBirth()
     for (int i = 0; i < kListCount; ++i)
         TabStrip1_->setTabText(i, s.gTabType[1][size_t(i + 1)]);
     lists_.MyDisplayBirth();
+    lists_.list(TabStrip1_->currentIndex());  // the shown list at once, the others when first asked for
 }
 
 void FrmGet::TabStrip1_Click()

@@ -44,7 +44,7 @@ void FrmGet::ProcCmd(int i)
     if (i < 0 || i > 7)
         return;
     const Station& s = g();
-    const int rows = ListView1_[size_t(i)]->model()->rowCount();
+    const int rows = lists_.list(i).count();
     const std::pair<const char*, QString> counters[] = {
         {"lblTabNums1", TabStrip1_->tabText(i)},
         {"lblTabNums", QString::number(rows)},

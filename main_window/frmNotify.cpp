@@ -135,7 +135,7 @@ void FrmNotify::placeAboveTaskbar()
 {
     const QRect screen = svc().screen->geometry();
     move(screen.x() + screen.width() - width(), screen.y() + screen.height() - height() - GetTaskbarHeight());
-    placedByIcon_ = svc().tray->iconGeometry().isValid();
+    placedByIcon_ = svc().tray->iconGeometry().isValid() || svc().tray->panelGeometry().isValid();
 }
 
 void FrmNotify::setCaptions()
@@ -157,7 +157,8 @@ void FrmNotify::Timer1_Timer()
 {
     // The tray host may tell the icon's place only after the strip was
     // placed: place it again once, unless the user has moved it.
-    if (loaded_ && !placedByIcon_ && !userMoved_ && svc().tray->iconGeometry().isValid())
+    if (loaded_ && !placedByIcon_ && !userMoved_ &&
+        (svc().tray->iconGeometry().isValid() || svc().tray->panelGeometry().isValid()))
         placeAboveTaskbar();
     const Station& s = g();
     const QString status = QLatin1Char(' ') + s.gTxStatus[0] + QLatin1Char(' ') + s.gTxStatus[1] +

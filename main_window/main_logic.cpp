@@ -53,7 +53,8 @@ void MainLogic::ProcInit(bool load)
     else if (r == -2)
         ProcOffLine();
 
-    r = GetBirthFromMdb();
+    // The start's contact backup is written once the window is up.
+    r = load ? GetBirthFromMdbBackupLater() : GetBirthFromMdb();
     if (r == -1)
         SetPanel(1, QStringLiteral("共享冲突,读取生日记录出错!"));
     else if (r == -2)

@@ -556,8 +556,9 @@ bool Query::guardNull(int col)
 
 namespace {
 
-// A column's text. Flags and codes of one ASCII character fill many columns
-// of every row: they share one string each instead of one allocation apiece.
+// A column's text. Flags and codes of one ASCII character and empty texts fill
+// many columns of every row: they share one string each instead of one
+// allocation apiece.
 QString columnText(sqlite3_stmt* st, int col, const unsigned char* text)
 {
     static const auto kOneChar = [] {
@@ -566,8 +567,11 @@ QString columnText(sqlite3_stmt* st, int col, const unsigned char* text)
             a[size_t(c)] = QString(QChar(c));
         return a;
     }();
+    static const QString kEmpty = QString::fromUtf8("", 0);  // empty, not null
     const auto* p = reinterpret_cast<const char*>(text);
     const int n = sqlite3_column_bytes(st, col);
+    if (n == 0)
+        return kEmpty;
     if (n == 1 && static_cast<unsigned char>(p[0]) < 0x80)
         return kOneChar[size_t(static_cast<unsigned char>(p[0]))];
     return QString::fromUtf8(p, n);

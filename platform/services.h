@@ -132,6 +132,9 @@ public:
     virtual QPoint cursorPos() const = 0;
     // Where the icon sits on the screen; empty while that is not known.
     virtual QRect iconGeometry() const = 0;
+    // Where the panel that holds the tray icons sits on the screen, asked of
+    // the tray host itself; empty when not known.
+    virtual QRect panelGeometry() const = 0;
     std::function<void(TrayClick)> onClick;
 };
 

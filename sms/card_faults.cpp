@@ -137,8 +137,8 @@ void ModemDriver::stopNewSmBlink()
 {
     newSmOn = false;
     newSmBlink = false;
-    if (onNewSmBlink)
-        onNewSmBlink(false);
+    if (onNewSmStop)
+        onNewSmStop();
 }
 
 void ModemDriver::TimerExit()

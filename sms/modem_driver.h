@@ -61,9 +61,10 @@ public:
     // Stops the new-SMS blink (the SMS history window does when it opens).
     void stopNewSmBlink();
     // The main window's part: the picture on panel 2 and the floating icon
-    // follow the blink; the exit wait's end unloads the windows and closes
-    // the connections.
+    // follow the blink, and the stop removes the one and shows the other;
+    // the exit wait's end unloads the windows and closes the connections.
     std::function<void(bool on)> onNewSmBlink;
+    std::function<void()> onNewSmStop;
     std::function<void()> onExitDone;
 
     // Message boxes are never shown inside a card step: they wait here until

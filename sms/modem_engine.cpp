@@ -51,4 +51,15 @@ void ModemEngine::stopCardPump(int index) { driver_.card(index).commOn = false; 
 
 void ModemEngine::tmrSjDxStack_Timer() { driver_.tmrSjDxStack(); }
 
+void ModemEngine::setNewSmView(NewSmView* view)
+{
+    if (!view) {
+        driver_.onNewSmBlink = nullptr;
+        driver_.onNewSmStop = nullptr;
+        return;
+    }
+    driver_.onNewSmBlink = [view](bool on) { view->showNewSm(on); };
+    driver_.onNewSmStop = [view] { view->newSmStopped(); };
+}
+
 }  // namespace modem

@@ -24,6 +24,8 @@ public:
     void stopCardPump(int index);
     void SetSjCardOverTime(int index, int mode) { driver_.SetSjCardOverTime(index, mode); }
     void tmrSjDxStack_Timer();
+    // The driver's blink and its stop drive the view.
+    void setNewSmView(NewSmView* view);
 
     ModemDriver& driver() { return driver_; }
 
@@ -48,6 +50,7 @@ public:
     void stopCardPump(int index) override { cards.stopCardPump(index); }
     void SetSjCardOverTime(int index, int mode) override { cards.SetSjCardOverTime(index, mode); }
     void tmrSjDxStack_Timer() override { cards.tmrSjDxStack_Timer(); }
+    void setNewSmView(NewSmView* view) override { cards.setNewSmView(view); }
     void StopNewSmBlink() override { cards.driver().stopNewSmBlink(); }
 
     modem::ModemEngine cards;

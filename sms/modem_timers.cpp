@@ -29,7 +29,9 @@ void ModemTimers::stop()
 {
     fast_.stop();
     timer3_.stop();
-    newSm_.stop();
+    // New SMS that wait to be looked at blink on after the cards close.
+    if (!d_.newSmOn)
+        newSm_.stop();
 }
 
 void ModemTimers::fast()

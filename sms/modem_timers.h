@@ -20,6 +20,7 @@ public:
     void start();
     void stop();
     bool running() const { return fast_.isActive(); }
+    bool blinking() const { return newSm_.isActive(); }
     // Runs before every tick.
     std::function<void()> beforeTick;
 

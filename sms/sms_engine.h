@@ -40,6 +40,18 @@ struct SjDxStackRow {
     int32_t CsId = -1;
 };
 
+// The main window's side of the new-SMS indicator: the picture on its status
+// panel 2 and the floating window's SMS picture Image3.
+class NewSmView {
+public:
+    virtual ~NewSmView() = default;
+    // A tick of the blink: on shows the picture on panel 2 and Image3; off
+    // removes the picture from panel 2 and hides Image3.
+    virtual void showNewSm(bool on) = 0;
+    // The indicator stopped: no picture on panel 2, Image3 shown.
+    virtual void newSmStopped() = 0;
+};
+
 class SmsEngine {
 public:
     virtual ~SmsEngine() = default;
@@ -84,8 +96,10 @@ public:
     virtual void tmrCS_sjdx_Timer() = 0;    // the master's relay, 4 s
     virtual void Timer3_Timer() = 0;        // busy indicator, 600 ms
     virtual void TimerDxNewSm_Timer() = 0;  // new-SMS picture, 1 s
-    // Ends the new-SMS blink: no picture on panel 2, the floating window's
-    // SMS picture shown again (the SMS history window on every look).
+    // The new-SMS indicator: the view it drives (null: none), and its stop
+    // (the SMS history window stops it when it opens, refreshes, runs a query
+    // or closes).
+    virtual void setNewSmView(NewSmView* view) = 0;
     virtual void StopNewSmBlink() = 0;
     virtual void ProcCsJsdx() = 0;
 
@@ -170,6 +184,7 @@ public:
     void tmrCS_sjdx_Timer() override {}
     void Timer3_Timer() override {}
     void TimerDxNewSm_Timer() override {}
+    void setNewSmView(NewSmView*) override {}
     void StopNewSmBlink() override {}
     void ProcCsJsdx() override {}
     bool PutSjDxStack(int32_t, int32_t, const QString&, const QString&, const QDate&, const QString&, const QString&,

@@ -1,5 +1,6 @@
 #pragma once
 // The real services, one file each; InstallRealServices puts them into svc().
+#include <QRect>
 #include <QString>
 
 class Autostart;
@@ -20,6 +21,8 @@ class Tray;
 
 // The markup a tray tooltip is given so that it shows `text` as plain text.
 QString TrayToolTipMarkup(const QString& text);
+// The panel of the X11 system tray (see tray_panel_x11.cpp); empty elsewhere.
+QRect TrayPanelGeometry();
 
 Prompter* MakeRealPrompter();
 DialogRunner* MakeRealDialogRunner();

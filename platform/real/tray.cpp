@@ -66,6 +66,7 @@ public:
     }
     QPoint cursorPos() const override { return QCursor::pos(); }
     QRect iconGeometry() const override { return icon_ && icon_->isVisible() ? icon_->geometry() : QRect(); }
+    QRect panelGeometry() const override { return TrayPanelGeometry(); }
 
 private:
     QSystemTrayIcon* icon_ = nullptr;

@@ -186,6 +186,64 @@ TEST_F(ContactBackupTest, SixFilesInTurnStartingWithOne)
               (QStringList{QStringLiteral("1:生日自动备份中..."), QStringLiteral("1:生日自动备份完毕!")}));
 }
 
+// The start puts its backup off until the window is up: nothing is written
+// by the load, and the file written later is byte for byte the load's own.
+TEST_F(ContactBackupTest, PutOffBackupIsTheFileTheLoadWouldHaveWritten)
+{
+    for (int i = 0; i < 40; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QByteArray now = bytes(turnFile(1));
+    ASSERT_EQ(lines(turnFile(1)).size(), 41);
+    QFile::remove(turnFile(1));
+    g().gBkupTurn = 0;
+    panels.clear();
+
+    ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
+    EXPECT_EQ(g().gBirth.size(), 40u);
+    EXPECT_TRUE(backupFiles().isEmpty());
+    EXPECT_TRUE(panels.isEmpty());
+    // A change after the load is not in the put-off file: it holds the load's rows.
+    AddContact(g().gCnLocal, GeneratedContact(40));
+
+    EXPECT_TRUE(WritePutOffBirthBackup());
+    EXPECT_EQ(bytes(turnFile(1)), now);
+    EXPECT_EQ(panels, (QStringList{QStringLiteral("1:生日自动备份中..."), QStringLiteral("1:生日自动备份完毕!")}));
+    EXPECT_FALSE(WritePutOffBirthBackup()) << "written once";
+    EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(1)).fileName()});
+}
+
+// A load before the put-off backup was written writes it first, so no turn is
+// skipped; a slave holds nothing.
+TEST_F(ContactBackupTest, NextLoadWritesThePutOffBackupFirst)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_EQ(lines(turnFile(1)).size(), 2);
+    EXPECT_EQ(lines(turnFile(2)).size(), 3);
+    EXPECT_FALSE(WritePutOffBirthBackup());
+
+    g().gSetup.strC_S = QStringLiteral("C");
+    ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
+    EXPECT_FALSE(WritePutOffBirthBackup());
+    EXPECT_EQ(backupFiles().size(), 2);
+}
+
+// A failed load puts nothing off and keeps the last good file.
+TEST_F(ContactBackupTest, FailedLoadPutsNoBackupOff)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QByteArray good = bytes(turnFile(1));
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")).set(QStringLiteral("Tel"), QVariant()));
+    g().gBkupTurn = 0;
+    EXPECT_EQ(GetBirthFromMdbBackupLater(), -1);
+    EXPECT_FALSE(WritePutOffBirthBackup());
+    EXPECT_EQ(bytes(turnFile(1)), good);
+}
+
 TEST_F(ContactBackupTest, ChosenBaseNameRotatesWithTxtSiblings)
 {
     QDir().mkpath(file(QStringLiteral("备份")));

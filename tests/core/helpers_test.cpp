@@ -321,6 +321,7 @@ struct TrayPanelCase {
     QRect available;
     QRect icon;  // empty: not known
     int height;
+    QRect panel = {};  // as the tray host tells it; empty: not known
 };
 void PrintTo(const TrayPanelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -332,6 +333,7 @@ TEST_P(TaskbarWithTrayIcon, CountsThePanelHoldingTheIcon)
     static_cast<FakeScreen&>(*svc().screen).available = c.available;
     fakes().tray.added = true;
     fakes().tray.geometry = c.icon;
+    fakes().tray.panel = c.panel;
     EXPECT_EQ(GetTaskbarHeight(), c.height);
 }
 
@@ -341,7 +343,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TrayPanelCase{"icon_in_a_bare_28_pixel_panel", QRect(0, 0, 1280, 800), QRect(1250, 775, 22, 22), 28},
                     TrayPanelCase{"icon_inside_the_published_panel", QRect(0, 0, 1280, 760), QRect(1250, 770, 22, 22), 40},
                     TrayPanelCase{"icon_in_a_top_panel", QRect(0, 0, 1280, 800), QRect(1250, 3, 22, 22), 0},
-                    TrayPanelCase{"icon_unknown", QRect(0, 0, 1280, 800), QRect(), 0}),
+                    TrayPanelCase{"icon_unknown", QRect(0, 0, 1280, 800), QRect(), 0},
+                    // The tray host tells its panel: the icon need not be known.
+                    TrayPanelCase{"panel_of_a_bare_tray_host", QRect(0, 0, 1280, 800), QRect(), 28,
+                                  QRect(1200, 772, 80, 28)},
+                    TrayPanelCase{"panel_taller_than_the_icon_tells", QRect(0, 0, 1280, 800),
+                                  QRect(1250, 780, 16, 16), 36, QRect(1100, 764, 180, 36)},
+                    TrayPanelCase{"panel_inside_the_published_area", QRect(0, 0, 1280, 760), QRect(), 40,
+                                  QRect(1200, 772, 80, 28)},
+                    TrayPanelCase{"panel_at_the_top", QRect(0, 0, 1280, 800), QRect(), 0, QRect(1200, 0, 80, 28)},
+                    TrayPanelCase{"panel_off_the_screen", QRect(0, 0, 1280, 800), QRect(), 0,
+                                  QRect(-100, -100, 10, 10)}),
     [](const testing::TestParamInfo<TrayPanelCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -168,7 +168,9 @@ public:
     }
     QPoint cursorPos() const override { return {100, 100}; }
     QRect iconGeometry() const override { return added ? geometry : QRect(); }
+    QRect panelGeometry() const override { return panel; }
     QRect geometry;  // empty: the icon's place is not known
+    QRect panel;     // empty: the tray host tells no panel
     bool available = true;
     int failAdds = 0;  // the next n adds fail
     int addTries = 0;

@@ -5,6 +5,7 @@
 
 #include "contact_fixture.h"
 #include "contacts/contact_services.h"
+#include "core/contact_cache.h"
 #include "fakes/recording_neighbours.h"
 #include "support/station_pair.h"
 #include "ui/controls.h"
@@ -148,6 +149,27 @@ TEST_F(FrmGetListsTest, HeaderClickSortsMarksAndSetsTheFindHint)
     // A rebuild keeps the sort column.
     f.MyDisplayBirth();
     EXPECT_EQ(f.lists().list(0).sortColumn(), 7);
+}
+
+// A rebuild fills the other tabs' lists only when they are shown; the view
+// of a tab shows its rows and the counters count every list all the same.
+TEST_F(FrmGetListsTest, EachTabsViewHoldsItsRowsWhenShown)
+{
+    FrmGet& f = load();
+    add("孙七", "同事");
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    f.MyDisplayBirth();
+    f.ProcCmd();
+    EXPECT_EQ(f.listView(0)->model()->rowCount(), 3);
+    EXPECT_EQ(child<QLabel>("lblAllNums")->text(), QStringLiteral("6"));
+    f.selectTab(2);
+    EXPECT_EQ(f.listView(1)->model()->rowCount(), 2);
+    EXPECT_EQ(child<QLabel>("lblTabNums")->text(), QStringLiteral("2"));
+    EXPECT_EQ(child<QLabel>("lblAllNums")->text(), QStringLiteral("6"));
+    QStringList names{f.listView(1)->model()->index(0, 0).data().toString(),
+                      f.listView(1)->model()->index(1, 0).data().toString()};
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("孙七"), QStringLiteral("王五")}));
 }
 
 TEST_F(FrmGetListsTest, DoubleClickOpensTheCurrentRowForViewing)

@@ -2,6 +2,7 @@
 #include "main_window/frmNotify.h"
 #include "main_window/tray_text.h"
 
+#include "core/contact_cache.h"
 #include "core/database.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -84,6 +86,34 @@ TEST_F(FrmGetTest, TheLoadAddsTheTrayShowsTheTickerAndReports)
     EXPECT_EQ(n.sms.count(QStringLiteral("ResetDxSendFlags")), 1);
     EXPECT_EQ(n.notes.count(QStringLiteral("GetJsTxToday")), 1);
     EXPECT_EQ(n.notes.count(QStringLiteral("ProcJsNotify")), 1);
+}
+
+// The start's contact backup is written a second after the load, and its
+// completion text does not hide a message the start left on panel 1.
+TEST_F(FrmGetTest, TheStartsContactBackupFollowsTheLoad)
+{
+    const QString backup = folder.path(QStringLiteral("生日自动备份1.txt"));
+    FrmGet& f = load();
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    QTimer* t = f.findChild<QTimer*>(QStringLiteral("TimerStartBkup"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isActive());
+    EXPECT_TRUE(t->isSingleShot());
+    EXPECT_EQ(t->interval(), 1000);
+
+    f.setPanelText(1, QStringLiteral("共享冲突,获取成长短信出错!"));
+    f.TimerStartBkup_Timer();
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(f.panelText(1), QStringLiteral("共享冲突,获取成长短信出错!"));
+
+    QFile::remove(backup);
+    g().gBkupTurn = 0;
+    ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
+    f.setPanelText(1, QString());
+    f.TimerStartBkup_Timer();
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(f.panelText(1), QStringLiteral("生日自动备份完毕!"));
 }
 
 TEST_F(FrmGetTest, TheTrayIsTriedElevenTimes)
@@ -435,6 +465,33 @@ TEST_F(FrmNotifyTest, NeverCoversTheTrayIcon)
     fakes().tray.geometry = icon;
     ticker->Timer1_Timer();
     EXPECT_EQ(ticker->pos(), moved);
+}
+
+// A tray host that never tells the icon's place but has its panel (trayer
+// on a bare X server): the strip sits above that panel, also when the panel
+// is found late.
+TEST_F(FrmNotifyTest, SitsAboveTheTrayHostsPanel)
+{
+    fakes().screen.available = fakes().screen.screen;
+    const QRect panel(1240, 764, 40, 36);
+    for (const bool late : {false, true}) {
+        delete w;
+        for (const QString& name : forms().loadedNames())
+            forms().unload(name);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fakes().tray.geometry = QRect();
+        fakes().tray.panel = late ? QRect() : panel;
+        load();
+        ticker = w->notify();
+        ASSERT_NE(ticker, nullptr);
+        if (late) {
+            fakes().tray.panel = panel;
+            ticker->Timer1_Timer();
+        }
+        EXPECT_FALSE(ticker->geometry().intersects(panel)) << late;
+        EXPECT_EQ(ticker->geometry().bottom(), panel.top() - 1) << late;
+        EXPECT_EQ(ticker->x() + ticker->width(), 1280) << late;
+    }
 }
 
 TEST_F(FrmNotifyTest, TheClosePictureHidesTheTickerAndClearsTheMark)

@@ -2,6 +2,7 @@
 
 #include "core/station.h"
 #include "sms/modem_engine.h"
+#include "sms/modem_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,57 @@ TEST_F(EngineCards, ExitClosesDirectlyOrThroughTheRequest)
     EXPECT_FALSE(engine.driver().card(0).commOn);
     engine.CloseSjCards();
     EXPECT_FALSE(engine.driver().cardsOpen());
+}
+
+// The new-SMS indicator reaches the main window through the contract: the
+// blink's ticks, and the stop that leaves the floating picture shown.
+class RecordingView : public NewSmView {
+public:
+    void showNewSm(bool on) override { seen << (on ? QStringLiteral("on") : QStringLiteral("off")); }
+    void newSmStopped() override { seen << QStringLiteral("stopped"); }
+    QStringList seen;
+};
+
+TEST(NewSmIndicator, BlinksAndStopsThroughTheEngine)
+{
+    CardSmsEngine engine;
+    RecordingView view;
+    engine.setNewSmView(&view);
+    modem::ModemDriver& d = engine.cards.driver();
+    d.newSmOn = true;  // as the inbox job sets it on a stored SMS
+    d.TimerDxNewSm();
+    d.TimerDxNewSm();
+    d.TimerDxNewSm();
+    engine.StopNewSmBlink();
+    EXPECT_FALSE(d.newSmOn);
+    EXPECT_EQ(view.seen, (QStringList{QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("on"),
+                                      QStringLiteral("stopped")}));
+    // A new blink starts from off again, so its first tick shows the picture.
+    d.newSmOn = true;
+    d.TimerDxNewSm();
+    EXPECT_EQ(view.seen.last(), QStringLiteral("on"));
+    // Without a view (the main window gone) nothing is called.
+    engine.setNewSmView(nullptr);
+    d.TimerDxNewSm();
+    engine.StopNewSmBlink();
+    EXPECT_EQ(view.seen.size(), 5);
+}
+
+// Closing the cards (the SMS settings change the channel) keeps new SMS
+// blinking until the SMS history window stops the indicator.
+TEST(NewSmIndicator, KeepsBlinkingAfterTheCardsClose)
+{
+    modem::ModemDriver d;
+    modem::ModemTimers timers(d);
+    timers.start();
+    d.newSmOn = true;
+    timers.stop();
+    EXPECT_FALSE(timers.running());
+    EXPECT_TRUE(timers.blinking());
+    timers.start();
+    d.stopNewSmBlink();
+    timers.stop();
+    EXPECT_FALSE(timers.blinking());
 }
 
 }  // namespace
