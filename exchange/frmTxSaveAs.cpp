@@ -14,21 +14,10 @@ namespace {
 constexpr int kWidth = 8760;
 constexpr int kHeight = 4800;
 
-// The system's button face behind a control.
-void buttonFace(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Button));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h)
 {
-    auto* f = new QGroupBox(title, parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(tw(x), tw(y), tw(w), tw(h));
-    buttonFace(f);
+    auto* f = Frame(parent, name, title, x, y, w, h);
+    ButtonFace(f);
     return f;
 }
 
@@ -37,7 +26,7 @@ QCheckBox* box(QWidget* parent, const QString& name, const QString& text, int x,
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
     c->setGeometry(tw(x), tw(y), tw(w), tw(300));
-    buttonFace(c);
+    ButtonFace(c);
     return c;
 }
 
@@ -49,7 +38,7 @@ FrmTxSaveAs::FrmTxSaveAs(const QString& header, const QList<QStringList>& rows, 
     setObjectName(QStringLiteral("frmTxSaveAs"));
     setWindowTitle(logic_.caption());
     setFixedSize(tw(kWidth), tw(kHeight));
-    buttonFace(this);
+    ButtonFace(this);
 
     auto* kinds = frame(this, "fraType", QStringLiteral("导出提醒选择"), 120, 60, 8520, 660);
     for (int k = 0; k < kTxKinds; ++k)
