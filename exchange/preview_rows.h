@@ -14,6 +14,8 @@
 // The 50 columns of a record's row, as the preview shows and the commit
 // reads them (dates without their calendar prefix, long texts shortened).
 QStringList PreviewColumns(const ImportLine& line, FileVersion v);
+// The titles of those 50 columns.
+QStringList PreviewTitles();
 
 enum DupMark { kDupNone = 0, kDupName = 1, kDupMobile = 2, kDupCard = 4 };
 

@@ -67,11 +67,12 @@ const QStringList& TxFieldCaptions()
 
 const QStringList& TxFieldNames()
 {
-    static const QStringList c = withExtras(
-        list({"提醒名称", "类别", "部门_类型", "移动电话", "其它电话", "出生日期", "结婚日期", "回访日期", "卡号",
-              "卡型", "积分_金额", "介绍卡号", "提醒天数", "短信祝福", "性别", "昵称", "称谓", "QQ_MSN", "公司",
-              "地址", "身份证号", "照片", "备注"}),
-        "周年");
+    // The captions with '_' for '/', which a column name cannot hold.
+    static const QStringList c = [] {
+        QStringList l = TxFieldCaptions();
+        l.replaceInStrings(QStringLiteral("/"), QStringLiteral("_"));
+        return l;
+    }();
     return c;
 }
 
