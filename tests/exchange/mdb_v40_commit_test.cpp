@@ -11,13 +11,6 @@
 
 namespace {
 
-class NoProbes : public DuplicateProbes {
-public:
-    int MyNoHave(const QString&) override { return -1; }
-    int MyTelHave(const QString&) override { return -1; }
-    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
-};
-
 class RecordingMain : public MdbV40Main {
 public:
     void redisplay() override
