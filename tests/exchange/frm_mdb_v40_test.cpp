@@ -3,7 +3,7 @@
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "exchange/old_db_fixture.h"
-#include "exchange/quiet_contact_host.h"
+#include "fakes/quiet_contact_host.h"
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
 #include "ui/forms.h"

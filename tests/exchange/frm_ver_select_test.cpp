@@ -6,7 +6,7 @@
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "core/tab_type.h"
-#include "exchange/quiet_contact_host.h"
+#include "fakes/quiet_contact_host.h"
 #include "fakes/fake_services.h"
 #include "platform/ansi_codec.h"
 #include "support/test_db.h"

@@ -5,9 +5,9 @@
 #include "sms_windows/frmDxReplay.h"
 #include "sms_windows/frmSmsWindows.h"
 
+#include "sending_contacts.h"
 #include "sms_window_fixture.h"
 
-#include "contacts/contact_services.h"
 #include "core/station.h"
 #include "ui/forms.h"
 
@@ -25,18 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class SendingContacts : public NullContactServices {
-public:
-    QString SendSmsToContact(const QString& type, const QString& name, const QString& tel, const QString& text,
-                             bool& clear) override
-    {
-        sent << QStringList{type, name, tel, text}.join(u'|');
-        clear = true;
-        return QStringLiteral("短信发送成功!");
-    }
-    QStringList sent;
-};
 
 class FrmDxHistTest : public SmsWindowTest<FrmDxHist> {
 protected:

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's contact list as an import sees it, doing nothing and
-// holding nothing; tests override what they watch.
+// The main window as host of the contact windows, doing nothing and holding
+// nothing; tests override what they watch.
 #include "contacts/contact_host.h"
 
 class QuietContactHost : public ContactHost {
@@ -27,8 +27,9 @@ public:
         return {};
     }
     QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
-                                         const QStringList&, bool&) override
+                                         const QStringList&, bool& more) override
     {
+        more = false;
         return {};
     }
 };
