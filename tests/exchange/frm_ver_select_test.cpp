@@ -3,18 +3,18 @@
 #include "exchange/frmVerSelect.h"
 #include "exchange/settings_block.h"
 
+#include "ansi_lines.h"
+
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "fakes/quiet_contact_host.h"
 #include "fakes/fake_services.h"
-#include "platform/ansi_codec.h"
 #include "support/test_db.h"
 #include "ui/forms.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,11 +44,7 @@ protected:
     }
     QString file(const QString& name, const QStringList& lines)
     {
-        const QString path = folder.path(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        return path;
+        return WriteAnsiLines(folder.path(name), lines);
     }
     void choose(int version, const QString& path)
     {

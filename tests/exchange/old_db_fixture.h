@@ -69,6 +69,16 @@ struct OldContact {
     }
 };
 
+// A contact of the old database with its name, mobile and card number.
+inline OldContact OldContactOf(const char* name, const char* tel = "", const char* no = "")
+{
+    OldContact x;
+    x.About = QString::fromUtf8(name);
+    x.Tel = QString::fromUtf8(tel);
+    x.No = QString::fromUtf8(no);
+    return x;
+}
+
 inline void FillOldDb(FakeOldDatabases& f)
 {
     const QStringList captions{"老客户", "同事", "代理商", "供应商", "家人", "同学", "朋友", "其他"};
