@@ -15,12 +15,6 @@
 
 namespace {
 
-void show(const TextSink& status, const QString& text)
-{
-    if (status)
-        status(text);
-}
-
 bool writeLine(QSaveFile& file, const QString& line)
 {
     QByteArray bytes;
@@ -45,22 +39,22 @@ bool OutBirthToTxt(bool all, bool settings, const std::array<bool, 8>& tabs, con
     // A text file never replaces a database; and the file replaces the old
     // one only when complete, so a failure keeps the last good copy.
     if (IsDatabaseFile(path)) {
-        show(status, accessFailed);
+        Tell(status, accessFailed);
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        show(status, accessFailed);
+        Tell(status, accessFailed);
         return false;
     }
     if (settings)
         for (const QString& line : SettingsBlockLines())
             if (!writeLine(file, line)) {
-                show(status, accessFailed);
+                Tell(status, accessFailed);
                 return false;
             }
     if (!writeLine(file, BirthBackupTitles().join(QLatin1Char('\t')))) {
-        show(status, accessFailed);
+        Tell(status, accessFailed);
         return false;
     }
 
@@ -85,23 +79,23 @@ bool OutBirthToTxt(bool all, bool settings, const std::array<bool, 8>& tabs, con
                 line.resize(0);
                 AppendBirthBackupLine(line, row, sep);
                 if (!writeLine(file, line)) {
-                    show(status, readFailed);
+                    Tell(status, readFailed);
                     return false;
                 }
                 ++count;
-                show(status, progress + QString::number(count));
+                Tell(status, progress + QString::number(count));
             }
         }
         if (!q.ok()) {
-            show(status, readFailed);
+            Tell(status, readFailed);
             return false;
         }
     }
     if (!file.commit()) {
-        show(status, accessFailed);
+        Tell(status, accessFailed);
         return false;
     }
-    show(status, (settings ? QStringLiteral("配置信息以及") : QString()) + QString::number(count) +
+    Tell(status, (settings ? QStringLiteral("配置信息以及") : QString()) + QString::number(count) +
                      (all ? QStringLiteral("条生日记录已自动备份到") : QStringLiteral("条生日记录已导出到")) + path);
     return true;
 }

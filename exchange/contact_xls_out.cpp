@@ -19,12 +19,6 @@ constexpr int kNumsCol = 14;
 constexpr int kTelCol = 3;
 constexpr int kGdTelCol = 4;
 
-void show(const TextSink& status, const QString& text)
-{
-    if (status)
-        status(text);
-}
-
 }  // namespace
 
 const QStringList& BirthXlsColumns()
@@ -72,13 +66,13 @@ bool OutBirthToXls(const std::array<bool, 8>& tabs, const TextSink& status, cons
     const QString readFailed = QStringLiteral("数据库共享冲突,生日记录导出到") + path + QStringLiteral("失败!");
     // A workbook never replaces a database file.
     if (path.isEmpty() || IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !svc().excel) {
-        show(status, writeFailed);
+        Tell(status, writeFailed);
         return false;
     }
     const QString sep = BirthBackupDateSeparator();
     std::unique_ptr<ExcelWriter> book = svc().excel->writer();
     if (!book || !book->begin(path)) {
-        show(status, writeFailed);
+        Tell(status, writeFailed);
         return false;
     }
     book->addSheet(QStringLiteral("Sheet1"));
@@ -111,18 +105,18 @@ bool OutBirthToXls(const std::array<bool, 8>& tabs, const TextSink& status, cons
                     else if (!values[c].isEmpty())
                         book->writeText(count, c, values[c]);
                 }
-                show(status, QStringLiteral("生日导出到外部Excel文件进行中...") + QString::number(count));
+                Tell(status, QStringLiteral("生日导出到外部Excel文件进行中...") + QString::number(count));
             }
         }
         if (!q.ok()) {
-            show(status, readFailed);
+            Tell(status, readFailed);
             return false;
         }
     }
     if (!book->finish()) {
-        show(status, writeFailed);
+        Tell(status, writeFailed);
         return false;
     }
-    show(status, QString::number(count) + QStringLiteral("条生日记录成功导出到") + path);
+    Tell(status, QString::number(count) + QStringLiteral("条生日记录成功导出到") + path);
     return true;
 }

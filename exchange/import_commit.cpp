@@ -9,12 +9,6 @@
 
 namespace {
 
-void show(const TextSink& s, const QString& t)
-{
-    if (s)
-        s(t);
-}
-
 QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
 
 }  // namespace
@@ -50,7 +44,7 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
         ticked += r.ticked ? 1 : 0;
     if (ticked == 0) {
         if (hasSettings)
-            show(status, caption + QStringLiteral(",配置信息导入成功！"));
+            Tell(status, caption + QStringLiteral(",配置信息导入成功！"));
         return CommitOutcome::NothingTicked;
     }
     Station& s = g();
@@ -59,7 +53,7 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
     Transaction t(s.gCnLocal);
     if (!t.ok()) {
         if (hasSettings)
-            show(status, failed);
+            Tell(status, failed);
         return CommitOutcome::NotBegun;
     }
     bool ok = true;
@@ -89,17 +83,17 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
             break;
         }
         ++stored;
-        show(progress, caption + QStringLiteral("进行中,请耐心稍候...") + QString::number(stored));
+        Tell(progress, caption + QStringLiteral("进行中,请耐心稍候...") + QString::number(stored));
     }
     if (!ok || !t.commit()) {
         t.rollback();
         stored = 0;
-        show(status, failed);
+        Tell(status, failed);
         return CommitOutcome::Failed;
     }
     if (s.isMaster())
         SetOtherFlag1();
-    show(status, caption + (hasSettings ? QStringLiteral(",配置信息和") : QStringLiteral(",")) +
+    Tell(status, caption + (hasSettings ? QStringLiteral(",配置信息和") : QStringLiteral(",")) +
                      QString::number(stored) + QStringLiteral("条生日记录导入成功！"));
     GetBirthFromMdb();
     return CommitOutcome::Stored;

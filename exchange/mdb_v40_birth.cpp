@@ -71,8 +71,7 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
                            const std::function<void(int)>& count)
 {
     const auto stop = [&](const char* text) {
-        if (status)
-            status(QString::fromUtf8(text));
+        Tell(status, QString::fromUtf8(text));
         return false;
     };
     OldTable t;

@@ -11,12 +11,6 @@
 
 namespace {
 
-void say(const TextSink& s, const QString& t)
-{
-    if (s)
-        s(t);
-}
-
 QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
 
 // Where old template slot i goes: 0..7 the birthday SMS of the tabs, 8 满月, 9 百天.
@@ -172,15 +166,15 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
         return MdbV40Outcome::Refused;
     }
     const QString progress = c.caption + QStringLiteral("进行中,请耐心稍候...");
-    say(c.here, progress);
-    say(c.caller, progress);
+    Tell(c.here, progress);
+    Tell(c.caller, progress);
 
     if (d.categoryFlag) {
         Transaction t(st.gCnLocal);
         const bool ok = t.ok() && writeTabs(st.gCnLocal, d) && (!d.settingsFlag || writeSettings(st.gCnLocal, d));
         if (!ok || !t.commit()) {
             t.rollback();
-            say(c.here, head + QStringLiteral(")导入配置信息出错！"));
+            Tell(c.here, head + QStringLiteral(")导入配置信息出错！"));
             return MdbV40Outcome::ConfigFailed;
         }
         takeSettings(c);
@@ -201,7 +195,7 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
     for (const PreviewRow& r : rows)
         ticked += r.ticked ? 1 : 0;
     if (ticked == 0) {
-        say(c.caller, head + QStringLiteral(")导入配置信息成功！"));
+        Tell(c.caller, head + QStringLiteral(")导入配置信息成功！"));
         return finish();
     }
 
@@ -230,8 +224,8 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
                 break;
             }
             ++stored;
-            say(c.here, progress + QString::number(stored));
-            say(c.caller, progress + QString::number(stored));
+            Tell(c.here, progress + QString::number(stored));
+            Tell(c.caller, progress + QString::number(stored));
         }
         if (!ok || !t.commit()) {
             t.rollback();
@@ -240,10 +234,10 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
     }
     if (!ok) {
         if (!d.categoryFlag) {
-            say(c.caller, head + QStringLiteral(")导入生日记录失败!"));
+            Tell(c.caller, head + QStringLiteral(")导入生日记录失败!"));
             return MdbV40Outcome::Done;
         }
-        say(c.caller, head + (d.settingsFlag ? QStringLiteral(")导入生日类别和配置信息成功,但导入生日记录失败!")
+        Tell(c.caller, head + (d.settingsFlag ? QStringLiteral(")导入生日类别和配置信息成功,但导入生日记录失败!")
                                              : QStringLiteral(")导入生日类别信息成功,但导入配置信息和生日记录失败!")));
         return finish();
     }
@@ -252,7 +246,7 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
     const QString done = d.settingsFlag ? QStringLiteral(")成功导入生日类别和配置信息以及")
                          : d.categoryFlag ? QStringLiteral(")成功导入生日类别和")
                                           : QStringLiteral(")成功导入");
-    say(c.caller, head + done + QString::number(stored) + QStringLiteral("条生日记录!"));
+    Tell(c.caller, head + done + QString::number(stored) + QStringLiteral("条生日记录!"));
     GetBirthFromMdb();
     return finish();
 }
