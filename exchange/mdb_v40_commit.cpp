@@ -11,8 +11,6 @@
 
 namespace {
 
-QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
-
 // Where old template slot i goes: 0..7 the birthday SMS of the tabs, 8 满月, 9 百天.
 int newSlot(int i) { return i < 8 ? i : i + 8; }
 
@@ -213,12 +211,12 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
             const size_t n = r.key.mid(1).toULongLong();
             const QString beizhu = c.beizhu && n < c.beizhu->size() ? (*c.beizhu)[n] : QString();
             const int32_t id = contactServices().AddBirthToMdb(
-                cell(r, 0), QString(), cell(r, 1), mobile ? cell(r, 3) : QString(), QString(),
-                ImportDateText(cell(r, 5), cell(r, 6)), ImportDateText(cell(r, 7), cell(r, 8)),
-                static_cast<int16_t>(cell(r, 14).toInt()), cell(r, 15), cell(r, 16), QString(), cell(r, 2),
-                cell(r, 19), cell(r, 20), cell(r, 21), QString(), card ? cell(r, 9) : QString(),
-                card ? cell(r, 10) : QString(), card ? cell(r, 11).toInt() : 0, QString(),
-                card ? cell(r, 13) : QString(), QString(), beizhu, {}, {}, QString());
+                r.cell(0), QString(), r.cell(1), mobile ? r.cell(3) : QString(), QString(),
+                ImportDateText(r.cell(5), r.cell(6)), ImportDateText(r.cell(7), r.cell(8)),
+                static_cast<int16_t>(r.cell(14).toInt()), r.cell(15), r.cell(16), QString(), r.cell(2),
+                r.cell(19), r.cell(20), r.cell(21), QString(), card ? r.cell(9) : QString(),
+                card ? r.cell(10) : QString(), card ? r.cell(11).toInt() : 0, QString(),
+                card ? r.cell(13) : QString(), QString(), beizhu, {}, {}, QString());
             if (id < 0) {
                 ok = false;
                 break;

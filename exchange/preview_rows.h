@@ -38,6 +38,8 @@ struct PreviewRow {
     QStringList columns;  // 50
     int mark = kDupNone;
     bool ticked = true;
+    // A column's text without the blanks around it.
+    QString cell(int i) const { return columns.value(i).trimmed(); }
 };
 
 class PreviewRows {
