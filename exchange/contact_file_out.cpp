@@ -25,6 +25,28 @@ bool writeLine(QSaveFile& file, const QString& line)
 
 }  // namespace
 
+bool ForEachOutContact(bool all, const std::array<bool, 8>& tabs, const std::function<bool(const BirthRow&)>& each)
+{
+    const Station& s = g();
+    std::array<QString, 8> captions;
+    for (size_t n = 0; n < 8; ++n)
+        captions[n] = s.gTabType[1][n + 1];
+    Query q(*s.gCnWork, QStringLiteral("SELECT * FROM birthday ORDER BY Type, Class"));
+    BirthColumns cols;
+    if (cols.resolve(q, true)) {
+        BirthRow row;
+        while (q.next()) {
+            if (!cols.read(q, row, true))
+                break;
+            if (!all && !IsFileOutType(row.Type.trimmed(), tabs, captions))
+                continue;
+            if (!each(row))
+                return false;
+        }
+    }
+    return q.ok();
+}
+
 bool OutBirthToTxt(bool all, bool settings, const std::array<bool, 8>& tabs, const TextSink& status,
                    const QString& path)
 {
@@ -58,38 +80,22 @@ bool OutBirthToTxt(bool all, bool settings, const std::array<bool, 8>& tabs, con
         return false;
     }
 
-    const Station& s = g();
-    std::array<QString, 8> captions;
-    for (size_t n = 0; n < 8; ++n)
-        captions[n] = s.gTabType[1][n + 1];
     const QString progress =
         all ? QStringLiteral("生日记录自动备份中...") : QStringLiteral("生日导出到外部制表符分割的文本文件进行中...");
     int count = 0;
-    {
-        Query q(*s.gCnWork, QStringLiteral("SELECT * FROM birthday ORDER BY Type, Class"));
-        BirthColumns cols;
-        if (cols.resolve(q, true)) {
-            BirthRow row;
-            QString line;
-            while (q.next()) {
-                if (!cols.read(q, row, true))
-                    break;
-                if (!all && !IsFileOutType(row.Type.trimmed(), tabs, captions))
-                    continue;
-                line.resize(0);
-                AppendBirthBackupLine(line, row, sep);
-                if (!writeLine(file, line)) {
-                    Tell(status, readFailed);
-                    return false;
-                }
-                ++count;
-                Tell(status, progress + QString::number(count));
-            }
-        }
-        if (!q.ok()) {
-            Tell(status, readFailed);
+    QString line;
+    const bool read = ForEachOutContact(all, tabs, [&](const BirthRow& row) {
+        line.resize(0);
+        AppendBirthBackupLine(line, row, sep);
+        if (!writeLine(file, line))
             return false;
-        }
+        ++count;
+        Tell(status, progress + QString::number(count));
+        return true;
+    });
+    if (!read) {
+        Tell(status, readFailed);
+        return false;
     }
     if (!file.commit()) {
         Tell(status, accessFailed);

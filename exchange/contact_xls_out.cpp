@@ -1,13 +1,11 @@
 #include "contact_xls_out.h"
 
-#include "section_lines.h"
+#include "contact_file_out.h"
 
 #include "core/backup_target.h"
 #include "core/contact_backup.h"
 #include "core/contact_cache.h"
-#include "core/station.h"
 
-#include "platform/db.h"
 #include "platform/services.h"
 
 namespace {
@@ -80,38 +78,24 @@ bool OutBirthToXls(const std::array<bool, 8>& tabs, const TextSink& status, cons
     for (int c = 0; c < columns.size(); ++c)
         book->writeText(0, c, columns[c]);
 
-    const Station& s = g();
-    std::array<QString, 8> captions;
-    for (size_t n = 0; n < 8; ++n)
-        captions[n] = s.gTabType[1][n + 1];
     int count = 0;
-    {
-        Query q(*s.gCnWork, QStringLiteral("SELECT * FROM birthday ORDER BY Type, Class"));
-        BirthColumns cols;
-        if (cols.resolve(q, true)) {
-            BirthRow row;
-            while (q.next()) {
-                if (!cols.read(q, row, true))
-                    break;
-                if (!IsFileOutType(row.Type.trimmed(), tabs, captions))
-                    continue;
-                ++count;
-                const QStringList values = BirthXlsValues(row, sep);
-                for (int c = 0; c < values.size(); ++c) {
-                    if (c == kJifenCol)
-                        book->writeNumber(count, c, double(row.Jifen));
-                    else if (c == kNumsCol)
-                        book->writeNumber(count, c, double(row.intNums));
-                    else if (!values[c].isEmpty())
-                        book->writeText(count, c, values[c]);
-                }
-                Tell(status, QStringLiteral("生日导出到外部Excel文件进行中...") + QString::number(count));
-            }
+    const bool read = ForEachOutContact(false, tabs, [&](const BirthRow& row) {
+        ++count;
+        const QStringList values = BirthXlsValues(row, sep);
+        for (int c = 0; c < values.size(); ++c) {
+            if (c == kJifenCol)
+                book->writeNumber(count, c, double(row.Jifen));
+            else if (c == kNumsCol)
+                book->writeNumber(count, c, double(row.intNums));
+            else if (!values[c].isEmpty())
+                book->writeText(count, c, values[c]);
         }
-        if (!q.ok()) {
-            Tell(status, readFailed);
-            return false;
-        }
+        Tell(status, QStringLiteral("生日导出到外部Excel文件进行中...") + QString::number(count));
+        return true;
+    });
+    if (!read) {
+        Tell(status, readFailed);
+        return false;
     }
     if (!book->finish()) {
         Tell(status, writeFailed);
