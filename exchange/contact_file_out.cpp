@@ -15,12 +15,6 @@
 
 namespace {
 
-void show(const TextSink& status, const QString& text)
-{
-    if (status)
-        status(text);
-}
-
 bool writeLine(QSaveFile& file, const QString& line)
 {
     QByteArray bytes;
@@ -30,6 +24,28 @@ bool writeLine(QSaveFile& file, const QString& line)
 }
 
 }  // namespace
+
+bool ForEachOutContact(bool all, const std::array<bool, 8>& tabs, const std::function<bool(const BirthRow&)>& each)
+{
+    const Station& s = g();
+    std::array<QString, 8> captions;
+    for (size_t n = 0; n < 8; ++n)
+        captions[n] = s.gTabType[1][n + 1];
+    Query q(*s.gCnWork, QStringLiteral("SELECT * FROM birthday ORDER BY Type, Class"));
+    BirthColumns cols;
+    if (cols.resolve(q, true)) {
+        BirthRow row;
+        while (q.next()) {
+            if (!cols.read(q, row, true))
+                break;
+            if (!all && !IsFileOutType(row.Type.trimmed(), tabs, captions))
+                continue;
+            if (!each(row))
+                return false;
+        }
+    }
+    return q.ok();
+}
 
 bool OutBirthToTxt(bool all, bool settings, const std::array<bool, 8>& tabs, const TextSink& status,
                    const QString& path)
@@ -45,63 +61,47 @@ bool OutBirthToTxt(bool all, bool settings, const std::array<bool, 8>& tabs, con
     // A text file never replaces a database; and the file replaces the old
     // one only when complete, so a failure keeps the last good copy.
     if (IsDatabaseFile(path)) {
-        show(status, accessFailed);
+        Tell(status, accessFailed);
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        show(status, accessFailed);
+        Tell(status, accessFailed);
         return false;
     }
     if (settings)
         for (const QString& line : SettingsBlockLines())
             if (!writeLine(file, line)) {
-                show(status, accessFailed);
+                Tell(status, accessFailed);
                 return false;
             }
     if (!writeLine(file, BirthBackupTitles().join(QLatin1Char('\t')))) {
-        show(status, accessFailed);
+        Tell(status, accessFailed);
         return false;
     }
 
-    const Station& s = g();
-    std::array<QString, 8> captions;
-    for (size_t n = 0; n < 8; ++n)
-        captions[n] = s.gTabType[1][n + 1];
     const QString progress =
         all ? QStringLiteral("生日记录自动备份中...") : QStringLiteral("生日导出到外部制表符分割的文本文件进行中...");
     int count = 0;
-    {
-        Query q(*s.gCnWork, QStringLiteral("SELECT * FROM birthday ORDER BY Type, Class"));
-        BirthColumns cols;
-        if (cols.resolve(q, true)) {
-            BirthRow row;
-            QString line;
-            while (q.next()) {
-                if (!cols.read(q, row, true))
-                    break;
-                if (!all && !IsFileOutType(row.Type.trimmed(), tabs, captions))
-                    continue;
-                line.resize(0);
-                AppendBirthBackupLine(line, row, sep);
-                if (!writeLine(file, line)) {
-                    show(status, readFailed);
-                    return false;
-                }
-                ++count;
-                show(status, progress + QString::number(count));
-            }
-        }
-        if (!q.ok()) {
-            show(status, readFailed);
+    QString line;
+    const bool read = ForEachOutContact(all, tabs, [&](const BirthRow& row) {
+        line.resize(0);
+        AppendBirthBackupLine(line, row, sep);
+        if (!writeLine(file, line))
             return false;
-        }
-    }
-    if (!file.commit()) {
-        show(status, accessFailed);
+        ++count;
+        Tell(status, progress + QString::number(count));
+        return true;
+    });
+    if (!read) {
+        Tell(status, readFailed);
         return false;
     }
-    show(status, (settings ? QStringLiteral("配置信息以及") : QString()) + QString::number(count) +
+    if (!file.commit()) {
+        Tell(status, accessFailed);
+        return false;
+    }
+    Tell(status, (settings ? QStringLiteral("配置信息以及") : QString()) + QString::number(count) +
                      (all ? QStringLiteral("条生日记录已自动备份到") : QStringLiteral("条生日记录已导出到")) + path);
     return true;
 }

@@ -1,13 +1,11 @@
 #include "contact_xls_out.h"
 
-#include "section_lines.h"
+#include "contact_file_out.h"
 
 #include "core/backup_target.h"
 #include "core/contact_backup.h"
 #include "core/contact_cache.h"
-#include "core/station.h"
 
-#include "platform/db.h"
 #include "platform/services.h"
 
 namespace {
@@ -18,12 +16,6 @@ constexpr int kNumsCol = 14;
 // The phone columns: the text file writes them with "T:" in front.
 constexpr int kTelCol = 3;
 constexpr int kGdTelCol = 4;
-
-void show(const TextSink& status, const QString& text)
-{
-    if (status)
-        status(text);
-}
 
 }  // namespace
 
@@ -72,13 +64,13 @@ bool OutBirthToXls(const std::array<bool, 8>& tabs, const TextSink& status, cons
     const QString readFailed = QStringLiteral("数据库共享冲突,生日记录导出到") + path + QStringLiteral("失败!");
     // A workbook never replaces a database file.
     if (path.isEmpty() || IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp")) || !svc().excel) {
-        show(status, writeFailed);
+        Tell(status, writeFailed);
         return false;
     }
     const QString sep = BirthBackupDateSeparator();
     std::unique_ptr<ExcelWriter> book = svc().excel->writer();
     if (!book || !book->begin(path)) {
-        show(status, writeFailed);
+        Tell(status, writeFailed);
         return false;
     }
     book->addSheet(QStringLiteral("Sheet1"));
@@ -86,43 +78,29 @@ bool OutBirthToXls(const std::array<bool, 8>& tabs, const TextSink& status, cons
     for (int c = 0; c < columns.size(); ++c)
         book->writeText(0, c, columns[c]);
 
-    const Station& s = g();
-    std::array<QString, 8> captions;
-    for (size_t n = 0; n < 8; ++n)
-        captions[n] = s.gTabType[1][n + 1];
     int count = 0;
-    {
-        Query q(*s.gCnWork, QStringLiteral("SELECT * FROM birthday ORDER BY Type, Class"));
-        BirthColumns cols;
-        if (cols.resolve(q, true)) {
-            BirthRow row;
-            while (q.next()) {
-                if (!cols.read(q, row, true))
-                    break;
-                if (!IsFileOutType(row.Type.trimmed(), tabs, captions))
-                    continue;
-                ++count;
-                const QStringList values = BirthXlsValues(row, sep);
-                for (int c = 0; c < values.size(); ++c) {
-                    if (c == kJifenCol)
-                        book->writeNumber(count, c, double(row.Jifen));
-                    else if (c == kNumsCol)
-                        book->writeNumber(count, c, double(row.intNums));
-                    else if (!values[c].isEmpty())
-                        book->writeText(count, c, values[c]);
-                }
-                show(status, QStringLiteral("生日导出到外部Excel文件进行中...") + QString::number(count));
-            }
+    const bool read = ForEachOutContact(false, tabs, [&](const BirthRow& row) {
+        ++count;
+        const QStringList values = BirthXlsValues(row, sep);
+        for (int c = 0; c < values.size(); ++c) {
+            if (c == kJifenCol)
+                book->writeNumber(count, c, double(row.Jifen));
+            else if (c == kNumsCol)
+                book->writeNumber(count, c, double(row.intNums));
+            else if (!values[c].isEmpty())
+                book->writeText(count, c, values[c]);
         }
-        if (!q.ok()) {
-            show(status, readFailed);
-            return false;
-        }
-    }
-    if (!book->finish()) {
-        show(status, writeFailed);
+        Tell(status, QStringLiteral("生日导出到外部Excel文件进行中...") + QString::number(count));
+        return true;
+    });
+    if (!read) {
+        Tell(status, readFailed);
         return false;
     }
-    show(status, QString::number(count) + QStringLiteral("条生日记录成功导出到") + path);
+    if (!book->finish()) {
+        Tell(status, writeFailed);
+        return false;
+    }
+    Tell(status, QString::number(count) + QStringLiteral("条生日记录成功导出到") + path);
     return true;
 }

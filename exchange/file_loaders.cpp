@@ -12,12 +12,6 @@
 
 namespace {
 
-void show(const TextSink& s, const QString& t)
-{
-    if (s)
-        s(t);
-}
-
 QString versionTag(FileVersion v)
 {
     switch (v) {
@@ -169,7 +163,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
             continue;
         settleGreeting(v, rec.rec);
         out.records.push_back(std::move(rec));
-        show(progress, taking + QString::number(out.records.size()));
+        Tell(progress, taking + QString::number(out.records.size()));
     }
     if (out.records.empty() && out.cfg.isEmpty()) {
         out.error = emptyText(v, path);
@@ -256,7 +250,7 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
         r.Duanxin = QStringLiteral("否");
         rec.beizhu = items[2];
         out.records.push_back(std::move(rec));
-        show(progress, taking + QString::number(out.records.size()));
+        Tell(progress, taking + QString::number(out.records.size()));
     }
     if (out.records.empty()) {
         out.error = emptyText(FileVersion::V10, QString());
@@ -280,7 +274,7 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
         out.error = LoaderTitle(v) + QStringLiteral("失败!");
         return false;
     }
-    show(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
+    Tell(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
     const QString text = FromAnsi(f.readAll());
     if (v == FileVersion::V10)
         return LoadV10Text(text, out, progress);
@@ -297,7 +291,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     out = LoadedFile();
     if (path.isEmpty())
         return false;
-    show(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
+    Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
     // Without an Excel service nothing is read.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     QList<QStringList> rows;

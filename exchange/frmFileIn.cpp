@@ -1,6 +1,7 @@
 #include "frmFileIn.h"
 
 #include "file_in_commit.h"
+#include "frm_preview_list.h"
 
 #include "contacts/contact_host.h"
 #include "core/station.h"
@@ -24,24 +25,6 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h =
     auto* l = new QLabel(text, parent);
     l->setGeometry(tw(x), tw(y), tw(w), tw(h));
     return l;
-}
-
-QStringList recordHeaders()
-{
-    QStringList h{"姓名",     "类别",   "部门/类型", "移动电话", "其他电话", "公/农历生日", "生日提醒方式",
-                  "公/农历婚日", "婚日提醒方式", "卡号", "卡型",     "积分/金额", "积分/储值记录", "介绍卡号",
-                  "提醒天数", "短信祝福", "性别",      "昵称",     "称谓",     "QQ/MSN",      "公司名称",
-                  "地址",     "身份证号", "照片",      "备注"};
-    for (int k = 1; k <= 8; ++k)
-        h << QStringLiteral("附加提醒%1名称").arg(k) << QStringLiteral("附加提醒%1公/农历日期").arg(k)
-          << QStringLiteral("附加提醒%1提醒方式").arg(k);
-    h << QStringLiteral("回访日期");
-    return h;
-}
-
-QString coloured(const QString& word, int r, int g, int b)
-{
-    return QStringLiteral("<span style=\"color:rgb(%1,%2,%3)\">%4</span>").arg(r).arg(g).arg(b).arg(word);
 }
 
 // The main window as the commit reaches it.
@@ -132,7 +115,7 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     ListView2_ = new QTreeWidget(this);
     ListView2_->setObjectName(QStringLiteral("ListView2"));
     ListView2_->setGeometry(tw(120), tw(2880), tw(13260), tw(3900));
-    ListView2_->setHeaderLabels(recordHeaders());
+    ListView2_->setHeaderLabels(PreviewTitles());
     ListView2_->setRootIsDecorated(false);
     ListView2_->setToolTip(QStringLiteral("点击标题栏按相应标题排序"));
     ListView2_->header()->setSectionsClickable(true);
@@ -143,16 +126,16 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     });
 
     const QString legend[] = {
-        QStringLiteral("注:1.姓名为") + coloured(QStringLiteral("红色"), 255, 0, 0) +
+        QStringLiteral("注:1.姓名为") + MarkWord(QStringLiteral("红色"), kDupName) +
             QStringLiteral("说明和数据库中或导入记录相互间相同生日类别和部门/类型下姓名有重复,如果您确认需要导入,请自行选择;"),
-        QStringLiteral("2.姓名为") + coloured(QStringLiteral("绿色"), 0, 255, 0) +
+        QStringLiteral("2.姓名为") + MarkWord(QStringLiteral("绿色"), kDupMobile) +
             QStringLiteral("说明和数据库中或导入记录相互间移动电话有重复,如果您确认需要导入,请自行选择,软件将忽略移动电话;"),
-        QStringLiteral("3.姓名为") + coloured(QStringLiteral("蓝色"), 0, 0, 255) +
+        QStringLiteral("3.姓名为") + MarkWord(QStringLiteral("蓝色"), kDupCard) +
             QStringLiteral("说明和数据库中或导入记录相互间卡号有重复,如果您确认需要导入,请自行选择,软件将忽略卡号和积分;"),
-        QStringLiteral("4.姓名为") + coloured(QStringLiteral("黄色"), 255, 155, 0) + QStringLiteral("说明情况1和2同时存在;"),
-        QStringLiteral("5.姓名为") + coloured(QStringLiteral("品红色"), 255, 0, 255) + QStringLiteral("说明情况1和3同时存在;"),
-        QStringLiteral("6.姓名为") + coloured(QStringLiteral("青色"), 0, 255, 255) + QStringLiteral("说明情况2和3同时存在;"),
-        QStringLiteral("7.姓名为") + coloured(QStringLiteral("灰色"), 185, 185, 185) + QStringLiteral("说明情况1、2、3同时存在;"),
+        QStringLiteral("4.姓名为") + MarkWord(QStringLiteral("黄色"), kDupName | kDupMobile) + QStringLiteral("说明情况1和2同时存在;"),
+        QStringLiteral("5.姓名为") + MarkWord(QStringLiteral("品红色"), kDupName | kDupCard) + QStringLiteral("说明情况1和3同时存在;"),
+        QStringLiteral("6.姓名为") + MarkWord(QStringLiteral("青色"), kDupMobile | kDupCard) + QStringLiteral("说明情况2和3同时存在;"),
+        QStringLiteral("7.姓名为") + MarkWord(QStringLiteral("灰色"), kDupName | kDupMobile | kDupCard) + QStringLiteral("说明情况1、2、3同时存在;"),
     };
     // Cases 1 to 3 a line each, the combinations two to a line.
     for (int i = 0; i < 7; ++i) {
@@ -208,30 +191,19 @@ void FrmFileIn::fillRecords()
 
 void FrmFileIn::DispFiNums()
 {
-    const int all = ListView2_->topLevelItemCount();
-    int ticked = 0;
-    for (int i = 0; i < all; ++i)
-        ticked += ListView2_->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
-    lblInAllNums_->setText(QString::number(all));
-    lblInValidNums_->setText(QString::number(ticked));
+    const int ticked = ShowTickCounts(ListView2_, lblInAllNums_, lblInValidNums_);
     cmdOK_->setEnabled(s_.haveLines() || ticked > 0);
 }
 
 void FrmFileIn::lblSel_Click(int index)
 {
     filling_ = true;
-    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i)
-        ListView2_->topLevelItem(i)->setCheckState(0, index == 0 ? Qt::Checked : Qt::Unchecked);
+    TickAll(ListView2_, index == 0);
     filling_ = false;
     DispFiNums();
 }
 
-void FrmFileIn::ListView2_ColumnClick(int column)
-{
-    ListView2_->sortItems(column, Qt::AscendingOrder);
-    ListView2_->header()->setSortIndicatorShown(true);
-    ListView2_->header()->setSortIndicator(column, Qt::AscendingOrder);
-}
+void FrmFileIn::ListView2_ColumnClick(int column) { SortByColumn(ListView2_, column); }
 
 std::vector<PreviewRow> FrmFileIn::rowsInListOrder() const
 {

@@ -17,30 +17,12 @@ namespace {
 constexpr int kWidth = 6600;
 constexpr int kHeight = 3780;
 
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h)
-{
-    auto* f = new QGroupBox(title, parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(tw(x), tw(y), tw(w), tw(h));
-    return f;
-}
-
 QRadioButton* option(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
 {
     auto* o = new QRadioButton(text, parent);
     o->setObjectName(name);
     o->setGeometry(tw(x), tw(y), tw(w), tw(300));
     return o;
-}
-
-// The system's button face behind a control. A box inside a frame is left
-// unfilled: it shows the frame's own face instead of a patch of its own.
-void buttonFace(QWidget* w, bool fill = true)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Button));
-    w->setPalette(p);
-    w->setAutoFillBackground(fill);
 }
 
 }  // namespace
@@ -50,22 +32,22 @@ FrmFileOut::FrmFileOut(QWidget* parent) : QDialog(parent), logic_(*this)
     setObjectName(QStringLiteral("frmFileOut"));
     setWindowTitle(QStringLiteral("生日导出到外部文件"));
     setFixedSize(tw(kWidth), tw(kHeight));
-    buttonFace(this);
+    ButtonFace(this);
 
-    auto* type = frame(this, "fraFileType", QStringLiteral("导出文件类型"), 120, 60, 3120, 960);
+    auto* type = Frame(this, "fraFileType", QStringLiteral("导出文件类型"), 120, 60, 3120, 960);
     optFileType_[0] = option(type, QStringLiteral("optFileType_0"), QStringLiteral("带制表符分割的文本文件"), 150, 300, 2850);
     optFileType_[1] = option(type, QStringLiteral("optFileType_1"), QStringLiteral("Excel文件"), 150, 600, 2850);
-    auto* content = frame(this, "fraSetup", QStringLiteral("导出内容"), 3360, 60, 3120, 960);
+    auto* content = Frame(this, "fraSetup", QStringLiteral("导出内容"), 3360, 60, 3120, 960);
     optSetup_[0] = option(content, QStringLiteral("optSetup_0"), QStringLiteral("配置信息和生日记录"), 150, 300, 2850);
     optSetup_[1] = option(content, QStringLiteral("optSetup_1"), QStringLiteral("生日记录"), 150, 600, 2850);
-    auto* types = frame(this, "fraType", QStringLiteral("生日类型"), 120, 1080, 6360, 1020);
-    buttonFace(types);
+    auto* types = Frame(this, "fraType", QStringLiteral("生日类型"), 120, 1080, 6360, 1020);
+    ButtonFace(types);
     for (int i = 0; i < 8; ++i) {
         chkType_[i] = new QCheckBox(types);
         chkType_[i]->setObjectName(QStringLiteral("chkType_%1").arg(i));
         chkType_[i]->setGeometry(tw(150 + (i % 4) * 1540), tw(300 + (i / 4) * 330), tw(1500), tw(300));
         chkType_[i]->setChecked(true);
-        buttonFace(chkType_[i], false);
+        ButtonFace(chkType_[i], false);
         connect(chkType_[i], &QCheckBox::clicked, this, [this] { logic_.chkType_Click(); });
     }
     auto* fileTypes = new QButtonGroup(this);

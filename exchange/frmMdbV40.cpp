@@ -1,5 +1,7 @@
 #include "frmMdbV40.h"
 
+#include "frm_preview_list.h"
+
 #include "contacts/contact_host.h"
 #include "core/station.h"
 #include "ui/controls.h"
@@ -19,19 +21,6 @@ constexpr int kHeight = 8880;
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kMarkRole = Qt::UserRole + 1;
 
-QStringList recordHeaders()
-{
-    QStringList h{"姓名",   "类别",     "部门/类型", "移动电话", "其他电话", "公/农历生日", "生日提醒方式",
-                  "公/农历婚日", "婚日提醒方式", "卡号", "卡型", "积分/金额", "积分/储值记录", "介绍卡号",
-                  "提醒天数", "短信祝福", "性别", "昵称", "称谓", "QQ/MSN", "公司名称", "地址", "身份证号", "照片",
-                  "备注"};
-    for (int k = 1; k <= 8; ++k)
-        h << QStringLiteral("附加提醒%1名称").arg(k) << QStringLiteral("附加提醒%1公/农历日期").arg(k)
-          << QStringLiteral("附加提醒%1提醒方式").arg(k);
-    h << QStringLiteral("回访日期");
-    return h;
-}
-
 QColor markColour(int mark)
 {
     const auto c = DupMarkColour(mark);
@@ -44,8 +33,8 @@ QLabel* legendLine(QWidget* parent, const char* name, const QStringList& parts, 
 {
     QString text;
     for (int i = 0; i < marks.size(); ++i)
-        text += parts[3 * i].toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">").arg(markColour(marks[i]).name()) +
-                parts[3 * i + 1].toHtmlEscaped() + QStringLiteral("</span>") + parts[3 * i + 2].toHtmlEscaped();
+        text += parts[3 * i].toHtmlEscaped() + MarkWord(parts[3 * i + 1].toHtmlEscaped(), marks[i]) +
+                parts[3 * i + 2].toHtmlEscaped();
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::RichText);
@@ -107,10 +96,7 @@ FrmMdbV40::FrmMdbV40(const QString& path, const std::function<void(const QString
 void FrmMdbV40::buildControls()
 {
     setFixedSize(tw(kWidth), tw(kHeight));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Button));
-    setPalette(p);
-    setAutoFillBackground(true);
+    ButtonFace(this);
 
     auto label = [this](const QString& text, int x, int y, int w, const char* name = nullptr) {
         auto* l = new QLabel(text, this);
@@ -149,7 +135,7 @@ void FrmMdbV40::buildControls()
     ListView2_->setGeometry(tw(120), tw(2910), tw(kWidth - 240), tw(3300));
     ListView2_->setRootIsDecorated(false);
     ListView2_->setToolTip(QStringLiteral("点击标题栏按相应标题排序"));
-    ListView2_->setHeaderLabels(recordHeaders());
+    ListView2_->setHeaderLabels(PreviewTitles());
     ListView2_->header()->setSectionsClickable(true);
     ListView2_->header()->setSortIndicatorShown(false);
     connect(ListView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) { SetSortIconMdbV40(c); });
@@ -208,30 +194,19 @@ void FrmMdbV40::fillLists()
 
 void FrmMdbV40::DispFiNums()
 {
-    const int all = ListView2_->topLevelItemCount();
-    int ticked = 0;
-    for (int i = 0; i < all; ++i)
-        ticked += ListView2_->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
-    lblInAllNums_->setText(QString::number(all));
-    lblInValidNums_->setText(QString::number(ticked));
+    const int ticked = ShowTickCounts(ListView2_, lblInAllNums_, lblInValidNums_);
     cmdOK_->setEnabled(import_.okEnabled(ticked));
 }
 
 void FrmMdbV40::lblSel_Click(int index)
 {
     filling_ = true;
-    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i)
-        ListView2_->topLevelItem(i)->setCheckState(0, index == 0 ? Qt::Checked : Qt::Unchecked);
+    TickAll(ListView2_, index == 0);
     filling_ = false;
     DispFiNums();
 }
 
-void FrmMdbV40::SetSortIconMdbV40(int column)
-{
-    ListView2_->sortItems(column, Qt::AscendingOrder);
-    ListView2_->header()->setSortIndicatorShown(true);
-    ListView2_->header()->setSortIndicator(column, Qt::AscendingOrder);
-}
+void FrmMdbV40::SetSortIconMdbV40(int column) { SortByColumn(ListView2_, column); }
 
 std::vector<PreviewRow> FrmMdbV40::rowsInListOrder() const
 {

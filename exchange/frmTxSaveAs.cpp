@@ -14,22 +14,10 @@ namespace {
 constexpr int kWidth = 8760;
 constexpr int kHeight = 4800;
 
-// The system's button face behind a control. A box inside a frame is left
-// unfilled: it shows the frame's own face instead of a patch of its own.
-void buttonFace(QWidget* w, bool fill = true)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Button));
-    w->setPalette(p);
-    w->setAutoFillBackground(fill);
-}
-
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h)
 {
-    auto* f = new QGroupBox(title, parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(tw(x), tw(y), tw(w), tw(h));
-    buttonFace(f);
+    auto* f = Frame(parent, name, title, x, y, w, h);
+    ButtonFace(f);
     return f;
 }
 
@@ -38,7 +26,7 @@ QCheckBox* box(QWidget* parent, const QString& name, const QString& text, int x,
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
     c->setGeometry(tw(x), tw(y), tw(w), tw(300));
-    buttonFace(c, false);
+    ButtonFace(c, false);
     return c;
 }
 
@@ -50,7 +38,7 @@ FrmTxSaveAs::FrmTxSaveAs(const QString& header, const QList<QStringList>& rows, 
     setObjectName(QStringLiteral("frmTxSaveAs"));
     setWindowTitle(logic_.caption());
     setFixedSize(tw(kWidth), tw(kHeight));
-    buttonFace(this);
+    ButtonFace(this);
 
     auto* kinds = frame(this, "fraType", QStringLiteral("导出提醒选择"), 120, 60, 8520, 660);
     for (int k = 0; k < kTxKinds; ++k)

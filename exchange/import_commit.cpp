@@ -7,18 +7,6 @@
 #include "core/stations.h"
 #include "platform/db.h"
 
-namespace {
-
-void show(const TextSink& s, const QString& t)
-{
-    if (s)
-        s(t);
-}
-
-QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
-
-}  // namespace
-
 QString ImportDateText(const QString& date, const QString& mode)
 {
     const QString d = date.trimmed();
@@ -50,7 +38,7 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
         ticked += r.ticked ? 1 : 0;
     if (ticked == 0) {
         if (hasSettings)
-            show(status, caption + QStringLiteral(",配置信息导入成功！"));
+            Tell(status, caption + QStringLiteral(",配置信息导入成功！"));
         return CommitOutcome::NothingTicked;
     }
     Station& s = g();
@@ -59,7 +47,7 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
     Transaction t(s.gCnLocal);
     if (!t.ok()) {
         if (hasSettings)
-            show(status, failed);
+            Tell(status, failed);
         return CommitOutcome::NotBegun;
     }
     bool ok = true;
@@ -73,33 +61,33 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
         const bool card = (r.mark & kDupCard) == 0;
         std::array<QString, 8> names, dates;
         for (int j = 1; j <= 8; ++j) {
-            names[size_t(j - 1)] = cell(r, 22 + 3 * j);
-            dates[size_t(j - 1)] = ImportDateText(cell(r, 23 + 3 * j), cell(r, 24 + 3 * j));
+            names[size_t(j - 1)] = r.cell(22 + 3 * j);
+            dates[size_t(j - 1)] = ImportDateText(r.cell(23 + 3 * j), r.cell(24 + 3 * j));
         }
         const int32_t id = contactServices().AddBirthToMdb(
-            cell(r, 0), cell(r, 17), cell(r, 1), (r.mark & kDupMobile) ? QString() : cell(r, 3), cell(r, 4),
-            ImportDateText(cell(r, 5), cell(r, 6)), ImportDateText(cell(r, 7), cell(r, 8)),
-            static_cast<int16_t>(cell(r, 14).toInt()), cell(r, 15), cell(r, 16), cell(r, 18), cell(r, 2),
-            cell(r, 19), cell(r, 20), cell(r, 21), cell(r, 22), card ? cell(r, 9) : QString(),
-            card ? cell(r, 10) : QString(), card ? cell(r, 11).toInt() : 0,
-            card && line ? line->jifenProc : QString(), card ? cell(r, 13) : QString(), cell(r, 23),
-            line ? line->beizhu : QString(), names, dates, ImportDateText(cell(r, 49), QString()));
+            r.cell(0), r.cell(17), r.cell(1), (r.mark & kDupMobile) ? QString() : r.cell(3), r.cell(4),
+            ImportDateText(r.cell(5), r.cell(6)), ImportDateText(r.cell(7), r.cell(8)),
+            static_cast<int16_t>(r.cell(14).toInt()), r.cell(15), r.cell(16), r.cell(18), r.cell(2),
+            r.cell(19), r.cell(20), r.cell(21), r.cell(22), card ? r.cell(9) : QString(),
+            card ? r.cell(10) : QString(), card ? r.cell(11).toInt() : 0,
+            card && line ? line->jifenProc : QString(), card ? r.cell(13) : QString(), r.cell(23),
+            line ? line->beizhu : QString(), names, dates, ImportDateText(r.cell(49), QString()));
         if (id < 0) {
             ok = false;
             break;
         }
         ++stored;
-        show(progress, caption + QStringLiteral("进行中,请耐心稍候...") + QString::number(stored));
+        Tell(progress, caption + QStringLiteral("进行中,请耐心稍候...") + QString::number(stored));
     }
     if (!ok || !t.commit()) {
         t.rollback();
         stored = 0;
-        show(status, failed);
+        Tell(status, failed);
         return CommitOutcome::Failed;
     }
     if (s.isMaster())
         SetOtherFlag1();
-    show(status, caption + (hasSettings ? QStringLiteral(",配置信息和") : QStringLiteral(",")) +
+    Tell(status, caption + (hasSettings ? QStringLiteral(",配置信息和") : QStringLiteral(",")) +
                      QString::number(stored) + QStringLiteral("条生日记录导入成功！"));
     GetBirthFromMdb();
     return CommitOutcome::Stored;

@@ -8,15 +8,13 @@
 
 namespace {
 
-QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
-
 int findIn(const std::vector<PreviewRow>& rows, int column, const QString& value)
 {
     const QString v = value.trimmed();
     if (v.isEmpty())
         return 0;
     for (const PreviewRow& r : rows)
-        if (cell(r, column) == v)
+        if (r.cell(column) == v)
             return -1;
     return 0;
 }
@@ -38,7 +36,7 @@ constexpr const char* kColumns[] = {"About", "No",      "Type",   "Class",  "Tel
 int MdbV40Rows::MyMdbV40AboutHave(const QString& type, const QString& name, const QString& cls) const
 {
     for (const PreviewRow& r : rows)
-        if (cell(r, 0) == name.trimmed() && cell(r, 1) == type.trimmed() && cell(r, 2) == cls.trimmed())
+        if (r.cell(0) == name.trimmed() && r.cell(1) == type.trimmed() && r.cell(2) == cls.trimmed())
             return -1;
     return 0;
 }
@@ -71,8 +69,7 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
                            const std::function<void(int)>& count)
 {
     const auto stop = [&](const char* text) {
-        if (status)
-            status(QString::fromUtf8(text));
+        Tell(status, QString::fromUtf8(text));
         return false;
     };
     OldTable t;

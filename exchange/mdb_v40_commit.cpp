@@ -11,14 +11,6 @@
 
 namespace {
 
-void say(const TextSink& s, const QString& t)
-{
-    if (s)
-        s(t);
-}
-
-QString cell(const PreviewRow& r, int i) { return r.columns.value(i).trimmed(); }
-
 // Where old template slot i goes: 0..7 the birthday SMS of the tabs, 8 满月, 9 百天.
 int newSlot(int i) { return i < 8 ? i : i + 8; }
 
@@ -172,15 +164,15 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
         return MdbV40Outcome::Refused;
     }
     const QString progress = c.caption + QStringLiteral("进行中,请耐心稍候...");
-    say(c.here, progress);
-    say(c.caller, progress);
+    Tell(c.here, progress);
+    Tell(c.caller, progress);
 
     if (d.categoryFlag) {
         Transaction t(st.gCnLocal);
         const bool ok = t.ok() && writeTabs(st.gCnLocal, d) && (!d.settingsFlag || writeSettings(st.gCnLocal, d));
         if (!ok || !t.commit()) {
             t.rollback();
-            say(c.here, head + QStringLiteral(")导入配置信息出错！"));
+            Tell(c.here, head + QStringLiteral(")导入配置信息出错！"));
             return MdbV40Outcome::ConfigFailed;
         }
         takeSettings(c);
@@ -201,7 +193,7 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
     for (const PreviewRow& r : rows)
         ticked += r.ticked ? 1 : 0;
     if (ticked == 0) {
-        say(c.caller, head + QStringLiteral(")导入配置信息成功！"));
+        Tell(c.caller, head + QStringLiteral(")导入配置信息成功！"));
         return finish();
     }
 
@@ -219,19 +211,19 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
             const size_t n = r.key.mid(1).toULongLong();
             const QString beizhu = c.beizhu && n < c.beizhu->size() ? (*c.beizhu)[n] : QString();
             const int32_t id = contactServices().AddBirthToMdb(
-                cell(r, 0), QString(), cell(r, 1), mobile ? cell(r, 3) : QString(), QString(),
-                ImportDateText(cell(r, 5), cell(r, 6)), ImportDateText(cell(r, 7), cell(r, 8)),
-                static_cast<int16_t>(cell(r, 14).toInt()), cell(r, 15), cell(r, 16), QString(), cell(r, 2),
-                cell(r, 19), cell(r, 20), cell(r, 21), QString(), card ? cell(r, 9) : QString(),
-                card ? cell(r, 10) : QString(), card ? cell(r, 11).toInt() : 0, QString(),
-                card ? cell(r, 13) : QString(), QString(), beizhu, {}, {}, QString());
+                r.cell(0), QString(), r.cell(1), mobile ? r.cell(3) : QString(), QString(),
+                ImportDateText(r.cell(5), r.cell(6)), ImportDateText(r.cell(7), r.cell(8)),
+                static_cast<int16_t>(r.cell(14).toInt()), r.cell(15), r.cell(16), QString(), r.cell(2),
+                r.cell(19), r.cell(20), r.cell(21), QString(), card ? r.cell(9) : QString(),
+                card ? r.cell(10) : QString(), card ? r.cell(11).toInt() : 0, QString(),
+                card ? r.cell(13) : QString(), QString(), beizhu, {}, {}, QString());
             if (id < 0) {
                 ok = false;
                 break;
             }
             ++stored;
-            say(c.here, progress + QString::number(stored));
-            say(c.caller, progress + QString::number(stored));
+            Tell(c.here, progress + QString::number(stored));
+            Tell(c.caller, progress + QString::number(stored));
         }
         if (!ok || !t.commit()) {
             t.rollback();
@@ -240,10 +232,10 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
     }
     if (!ok) {
         if (!d.categoryFlag) {
-            say(c.caller, head + QStringLiteral(")导入生日记录失败!"));
+            Tell(c.caller, head + QStringLiteral(")导入生日记录失败!"));
             return MdbV40Outcome::Done;
         }
-        say(c.caller, head + (d.settingsFlag ? QStringLiteral(")导入生日类别和配置信息成功,但导入生日记录失败!")
+        Tell(c.caller, head + (d.settingsFlag ? QStringLiteral(")导入生日类别和配置信息成功,但导入生日记录失败!")
                                              : QStringLiteral(")导入生日类别信息成功,但导入配置信息和生日记录失败!")));
         return finish();
     }
@@ -252,7 +244,7 @@ MdbV40Outcome CommitMdbV40(const MdbV40Commit& c, const std::vector<PreviewRow>&
     const QString done = d.settingsFlag ? QStringLiteral(")成功导入生日类别和配置信息以及")
                          : d.categoryFlag ? QStringLiteral(")成功导入生日类别和")
                                           : QStringLiteral(")成功导入");
-    say(c.caller, head + done + QString::number(stored) + QStringLiteral("条生日记录!"));
+    Tell(c.caller, head + done + QString::number(stored) + QStringLiteral("条生日记录!"));
     GetBirthFromMdb();
     return finish();
 }

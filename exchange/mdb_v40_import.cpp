@@ -15,10 +15,7 @@ void MdbV40Import::load(const QString& path, DuplicateProbes& probes, const Text
     data = MdbV40Data();
     settingRows.clear();
     listed = MdbV40Rows();
-    const auto say = [&](const QString& t) {
-        if (status)
-            status(t);
-    };
+    const auto say = [&](const QString& t) { Tell(status, t); };
     if (svc().oldDb)
         db_ = svc().oldDb->create();
     opened_ = db_ && db_->open(path, g().dbKey);

@@ -20,6 +20,19 @@ QString col(const QStringList& c, int i) { return c.value(i).trimmed(); }
 
 }  // namespace
 
+QStringList PreviewTitles()
+{
+    QStringList h{"姓名",   "类别",     "部门/类型", "移动电话", "其他电话", "公/农历生日", "生日提醒方式",
+                  "公/农历婚日", "婚日提醒方式", "卡号", "卡型", "积分/金额", "积分/储值记录", "介绍卡号",
+                  "提醒天数", "短信祝福", "性别", "昵称", "称谓", "QQ/MSN", "公司名称", "地址", "身份证号", "照片",
+                  "备注"};
+    for (int k = 1; k <= 8; ++k)
+        h << QStringLiteral("附加提醒%1名称").arg(k) << QStringLiteral("附加提醒%1公/农历日期").arg(k)
+          << QStringLiteral("附加提醒%1提醒方式").arg(k);
+    h << QStringLiteral("回访日期");
+    return h;
+}
+
 QStringList PreviewColumns(const ImportLine& l, FileVersion v)
 {
     const BirthRec& r = l.rec;

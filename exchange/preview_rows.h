@@ -14,6 +14,8 @@
 // The 50 columns of a record's row, as the preview shows and the commit
 // reads them (dates without their calendar prefix, long texts shortened).
 QStringList PreviewColumns(const ImportLine& line, FileVersion v);
+// The titles of those 50 columns.
+QStringList PreviewTitles();
 
 enum DupMark { kDupNone = 0, kDupName = 1, kDupMobile = 2, kDupCard = 4 };
 
@@ -36,6 +38,8 @@ struct PreviewRow {
     QStringList columns;  // 50
     int mark = kDupNone;
     bool ticked = true;
+    // A column's text without the blanks around it.
+    QString cell(int i) const { return columns.value(i).trimmed(); }
 };
 
 class PreviewRows {

@@ -12,12 +12,6 @@
 
 namespace {
 
-void show(const TextSink& status, const QString& text)
-{
-    if (status)
-        status(text);
-}
-
 QString progressText(int n) { return QStringLiteral("提醒导出中，请稍候...") + QString::number(n); }
 
 QStringList list(std::initializer_list<const char*> texts)
@@ -67,11 +61,12 @@ const QStringList& TxFieldCaptions()
 
 const QStringList& TxFieldNames()
 {
-    static const QStringList c = withExtras(
-        list({"提醒名称", "类别", "部门_类型", "移动电话", "其它电话", "出生日期", "结婚日期", "回访日期", "卡号",
-              "卡型", "积分_金额", "介绍卡号", "提醒天数", "短信祝福", "性别", "昵称", "称谓", "QQ_MSN", "公司",
-              "地址", "身份证号", "照片", "备注"}),
-        "周年");
+    // The captions with '_' for '/', which a column name cannot hold.
+    static const QStringList c = [] {
+        QStringList l = TxFieldCaptions();
+        l.replaceInStrings(QStringLiteral("/"), QStringLiteral("_"));
+        return l;
+    }();
     return c;
 }
 
@@ -90,14 +85,14 @@ bool ExportTxRows(const QList<QStringList>& rows, const TxSaveAsChoice& choice, 
         return kind >= 0 && choice.types[size_t(kind)] == 1;
     };
     if (path.isEmpty() || IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp"))) {
-        show(status, failed);
+        Tell(status, failed);
         return false;
     }
     int count = 0;
     if (IsXlsxPath(path)) {
         std::unique_ptr<ExcelWriter> book = svc().excel ? svc().excel->writer() : nullptr;
         if (!book || !book->begin(path)) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
         book->addSheet(sheet);
@@ -118,10 +113,10 @@ bool ExportTxRows(const QList<QStringList>& rows, const TxSaveAsChoice& choice, 
                         book->writeText(count, c, v);
                 }
             }
-            show(status, progressText(count));
+            Tell(status, progressText(count));
         }
         if (!book->finish()) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
     } else {
@@ -130,7 +125,7 @@ bool ExportTxRows(const QList<QStringList>& rows, const TxSaveAsChoice& choice, 
         for (const int k : cols)
             titles << TxFieldNames()[k];
         if (!file.open(path) || !file.writeLine(titles.join(QLatin1Char('\t')))) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
         QString line;
@@ -144,18 +139,18 @@ bool ExportTxRows(const QList<QStringList>& rows, const TxSaveAsChoice& choice, 
                 AppendOneLine(line, row.value(cols[c]));
             }
             if (!file.writeLine(line)) {
-                show(status, failed);
+                Tell(status, failed);
                 return false;
             }
             ++count;
-            show(status, progressText(count));
+            Tell(status, progressText(count));
         }
         if (!file.commit()) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
     }
-    show(status, QString::number(count) + QStringLiteral("条提醒成功导出到") + path);
+    Tell(status, QString::number(count) + QStringLiteral("条提醒成功导出到") + path);
     return true;
 }
 

@@ -184,12 +184,6 @@ std::vector<QueryItem> occasions(const QDate& first, const std::function<QDate(c
     return items;
 }
 
-void show(const TextSink& status, const QString& text)
-{
-    if (status)
-        status(text);
-}
-
 }  // namespace
 
 QString QueryItem::occurrence() const
@@ -273,14 +267,14 @@ bool ExportQueryTab(const QueryTab& tab, int year, const QString& path, const Te
     const QString failed = head + QStringLiteral("的记录导出到") + path + QStringLiteral("失败!");
     const QString progress = head + QStringLiteral("的记录按月导出中，请稍候...");
     if (path.isEmpty() || IsDatabaseFile(path) || IsDatabaseFile(path + QStringLiteral(".tmp"))) {
-        show(status, failed);
+        Tell(status, failed);
         return false;
     }
     int written = 0;
     if (IsXlsxPath(path)) {
         std::unique_ptr<ExcelWriter> book = svc().excel ? svc().excel->writer() : nullptr;
         if (!book || !book->begin(path)) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
         book->addSheet(QuerySheetName(year, tab.caption));
@@ -291,16 +285,16 @@ bool ExportQueryTab(const QueryTab& tab, int year, const QString& path, const Te
             for (int c = 0; c < row.cells.size(); ++c)
                 if (!row.cells[c].isEmpty())
                     book->writeText(written, c, row.cells[c]);
-            show(status, progress + QString::number(written));
+            Tell(status, progress + QString::number(written));
         }
         if (!book->finish()) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
     } else {
         AnsiTextWriter file;
         if (!file.open(path) || !file.writeLine(tab.columns.join(QLatin1Char('\t')))) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
         QString line;
@@ -314,17 +308,17 @@ bool ExportQueryTab(const QueryTab& tab, int year, const QString& path, const Te
                 AppendOneLine(line, row.cells[c]);
             }
             if (!file.writeLine(line)) {
-                show(status, failed);
+                Tell(status, failed);
                 return false;
             }
             ++written;
-            show(status, progress + QString::number(written));
+            Tell(status, progress + QString::number(written));
         }
         if (!file.commit()) {
-            show(status, failed);
+            Tell(status, failed);
             return false;
         }
     }
-    show(status, head + QStringLiteral("的记录") + QString::number(tab.count) + QStringLiteral("条，导出到了") + path);
+    Tell(status, head + QStringLiteral("的记录") + QString::number(tab.count) + QStringLiteral("条，导出到了") + path);
     return true;
 }

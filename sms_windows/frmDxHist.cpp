@@ -36,22 +36,6 @@ constexpr int kHeight = 9180;
 constexpr int kListH = 3480;
 constexpr int kQueueTop = 5760;
 
-template <typename W>
-W* Named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(tw(x), tw(y), tw(w), tw(300));
-    return l;
-}
-
 // The row and tab pictures: 1 a sent mark, 2 a failure mark, 3 a queued SMS.
 QIcon Picture(int kind)
 {

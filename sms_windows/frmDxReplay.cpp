@@ -18,15 +18,6 @@ namespace {
 constexpr int kWidth = 6720;
 constexpr int kHeight = 4020;
 
-QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(tw(x), tw(y), tw(w), tw(300));
-    return l;
-}
-
 QLineEdit* Box(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
 {
     auto* b = new QLineEdit(TrimBlanks(text), parent);

@@ -49,29 +49,6 @@ constexpr int kContentMax = 128;
 constexpr int kLabelsX = 2300;
 const char* const kTplTip = "连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送";
 
-template <typename W>
-W* Named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(tw(x), tw(y), tw(w), tw(300));
-    return l;
-}
-
-QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
-{
-    auto* f = Named(new QGroupBox(caption, parent), QLatin1String(name));
-    f->setGeometry(tw(x), tw(y), tw(w), tw(h));
-    return f;
-}
-
 QString LinkText(const QString& caption)
 {
     return QStringLiteral("<a href=\"x\" style=\"color:#800080\">") + caption + QStringLiteral("</a>");

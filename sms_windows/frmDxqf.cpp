@@ -29,22 +29,6 @@ constexpr int kTop = 6990;
 constexpr int kWidth = 13650;
 constexpr int kHeight = 3240;
 
-template <typename W>
-W* Named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(tw(x), tw(y), tw(w), tw(300));
-    return l;
-}
-
 // A caption and the count after it: the count starts where the caption's text
 // ends, so a wider font never covers the caption.
 QLabel* CaptionAndCount(QWidget* parent, const QString& caption, const char* captionName, const char* countName, int x,

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -10,6 +11,30 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(tw(x), tw(y), tw(w), tw(h));
     return b;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    l->setGeometry(tw(x), tw(y), tw(w), tw(300));
+    return l;
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* f = Named(new QGroupBox(caption, parent), QLatin1String(name));
+    f->setGeometry(tw(x), tw(y), tw(w), tw(h));
+    return f;
+}
+
+void ButtonFace(QWidget* w, bool fill)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    w->setPalette(p);
+    w->setAutoFillBackground(fill);
 }
 
 QLabel* MakeStatusPanel(QWidget* parent, int width, int height)

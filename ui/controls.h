@@ -2,6 +2,7 @@
 // Geometry in twips and the small control helpers the windows share.
 #include <QString>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -9,10 +10,30 @@ class QWidget;
 // Twips to logical pixels (15 twips per pixel).
 inline int tw(int twips) { return (twips + 7) / 15; }
 
+// `w` with its object name set, for building a control in one expression.
+template <typename W>
+W* Named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// A one-line label at (x, y), w wide and the usual 300 high, all in twips;
+// named `name` when one is given.
+QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr);
+
 // A push button named `name` at (x, y) with width w and the usual height,
 // all in twips.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 1215,
                         int h = 375);
+
+// A frame named `name` with its caption, at (x, y) and w x h, in twips.
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h);
+
+// The system's button face behind a control instead of the window colour.
+// Without fill the control paints no patch of its own (a box inside a frame
+// then shows the frame's face).
+void ButtonFace(QWidget* w, bool fill = true);
 
 // The window's one-panel status bar `StatusBar1` along the bottom of a window
 // of width x height twips; returns its panel `Panel1`.

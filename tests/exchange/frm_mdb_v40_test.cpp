@@ -3,6 +3,7 @@
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "exchange/old_db_fixture.h"
+#include "fakes/quiet_contact_host.h"
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
 #include "ui/forms.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The main window as far as the import uses it: its name probe, its redraw and
 // its two gateway timers.
-class FakeMainWindow : public QWidget, public ContactHost {
+class FakeMainWindow : public QWidget, public QuietContactHost {
 public:
     FakeMainWindow()
     {
@@ -33,31 +34,9 @@ public:
     }
     QTimer* timer(const char* n) { return findChild<QTimer*>(QString::fromLatin1(n)); }
     QWidget* hostWindow() override { return this; }
-    QString tabCaption() const override { return {}; }
-    QList<ContactRow> selectedRows() const override { return {}; }
-    bool currentRow(ContactRow&) const override { return false; }
-    QString editCaption() const override { return {}; }
-    void setStatus(const QString&) override {}
     void MyDisplayBirth() override { calls << "MyDisplayBirth"; }
-    void SelAfterNetAddEdit(int, const QStringList&) override {}
     void TabStrip1_Click() override { calls << QStringLiteral("TabStrip1_Click%1").arg(g().gTabNoFocus); }
-    void ProcOffLine() override {}
-    void Timer1_Timer() override {}
-    void ProcTelSelect() override {}
-    void focusList() override {}
-    int MyTelHave(const QString&) override { return -1; }
-    int MyNoHave(const QString&) override { return -1; }
     bool MyAboutHave(const QString&, const QString& name, const QString&) override { return name == names; }
-    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
-                                        const QStringList&) override
-    {
-        return {};
-    }
-    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
-                                         const QStringList&, bool&) override
-    {
-        return {};
-    }
     QStringList calls;
     QString names = QStringLiteral("在库");
 };

@@ -3,18 +3,18 @@
 #include "exchange/frmVerSelect.h"
 #include "exchange/settings_block.h"
 
-#include "contacts/contact_host.h"
+#include "ansi_lines.h"
+
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "core/tab_type.h"
+#include "fakes/quiet_contact_host.h"
 #include "fakes/fake_services.h"
-#include "platform/ansi_codec.h"
 #include "support/test_db.h"
 #include "ui/forms.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,11 +44,7 @@ protected:
     }
     QString file(const QString& name, const QStringList& lines)
     {
-        const QString path = folder.path(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        return path;
+        return WriteAnsiLines(folder.path(name), lines);
     }
     void choose(int version, const QString& path)
     {
@@ -191,40 +187,18 @@ TEST_F(FrmVerSelectTest, TheInstalledCommandShowsTheWindowModally)
 namespace {
 
 // The main window as the import windows see it.
-class FakeHost : public ContactHost {
+class FakeHost : public QuietContactHost {
 public:
-    QWidget* hostWindow() override { return nullptr; }
-    QString tabCaption() const override { return {}; }
-    QList<ContactRow> selectedRows() const override { return {}; }
-    bool currentRow(ContactRow&) const override { return false; }
-    QString editCaption() const override { return {}; }
-    void setStatus(const QString&) override {}
     void MyDisplayBirth() override { calls << QStringLiteral("MyDisplayBirth"); }
-    void SelAfterNetAddEdit(int, const QStringList&) override {}
     void TabStrip1_Click() override
     {
         calls << QStringLiteral("TabStrip1_Click");
         noFocus = g().gTabNoFocus;
     }
-    void ProcOffLine() override {}
-    void Timer1_Timer() override {}
     void ProcTelSelect() override { calls << QStringLiteral("ProcTelSelect"); }
-    void focusList() override {}
-    int MyTelHave(const QString&) override { return -1; }
-    int MyNoHave(const QString&) override { return -1; }
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override
     {
         return type == QStringLiteral("客户") && name == QStringLiteral("张三") && cls == QStringLiteral("销售部");
-    }
-    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
-                                        const QStringList&) override
-    {
-        return {};
-    }
-    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
-                                         const QStringList&, bool&) override
-    {
-        return {};
     }
     QStringList calls;
     bool noFocus = false;

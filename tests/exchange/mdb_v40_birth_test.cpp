@@ -33,13 +33,9 @@ protected:
         return GetandDispMdbV40Birth(*db, probes, out, [this](const QString& t) { texts << t; },
                                      [this](int n) { counted = n; });
     }
-    OldContact c(const char* name, const char* tel = "", const char* no = "")
+    static OldContact c(const char* name, const char* tel = "", const char* no = "")
     {
-        OldContact x;
-        x.About = QString::fromUtf8(name);
-        x.Tel = QString::fromUtf8(tel);
-        x.No = QString::fromUtf8(no);
-        return x;
+        return OldContactOf(name, tel, no);
     }
     FakeOldDatabases fake;
     std::unique_ptr<OldDatabase> db;

@@ -11,13 +11,6 @@
 
 namespace {
 
-class NoProbes : public DuplicateProbes {
-public:
-    int MyNoHave(const QString&) override { return -1; }
-    int MyTelHave(const QString&) override { return -1; }
-    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
-};
-
 class RecordingMain : public MdbV40Main {
 public:
     void redisplay() override
@@ -64,13 +57,9 @@ protected:
         return CommitMdbV40(c, rows);
     }
     QVariant value(const char* sql, const QVariantList& p = {}) { return ValueOn(db, QString::fromUtf8(sql), p); }
-    OldContact contact(const char* name, const char* tel = "", const char* no = "")
+    static OldContact contact(const char* name, const char* tel = "", const char* no = "")
     {
-        OldContact x;
-        x.About = QString::fromUtf8(name);
-        x.Tel = QString::fromUtf8(tel);
-        x.No = QString::fromUtf8(no);
-        return x;
+        return OldContactOf(name, tel, no);
     }
 
     TestFolder folder;

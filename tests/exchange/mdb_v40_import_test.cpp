@@ -8,13 +8,6 @@
 
 namespace {
 
-class NoProbes : public DuplicateProbes {
-public:
-    int MyNoHave(const QString&) override { return -1; }
-    int MyTelHave(const QString&) override { return -1; }
-    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
-};
-
 class MdbV40ImportTest : public testing::Test {
 protected:
     void SetUp() override

@@ -1,9 +1,18 @@
 #pragma once
 // A previous version's database as the fake serves it: eight tabs, two
-// department lists, two gateway accounts, a full settings row and no contacts.
+// department lists, two gateway accounts, a full settings row and no contacts;
+// and the main window's probes, finding none of its records.
+#include "exchange/preview_rows.h"
 #include "fakes/fake_old_database.h"
 
 #include <QStringList>
+
+class NoProbes : public DuplicateProbes {
+public:
+    int MyNoHave(const QString&) override { return -1; }
+    int MyTelHave(const QString&) override { return -1; }
+    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
+};
 
 using OldRow = QList<std::optional<QString>>;
 
@@ -59,6 +68,16 @@ struct OldContact {
                 V(blnIsGl), V(strNL), V(3),   V("是"), V("男"),  V("qq"),  V("公司"), V("地址")};
     }
 };
+
+// A contact of the old database with its name, mobile and card number.
+inline OldContact OldContactOf(const char* name, const char* tel = "", const char* no = "")
+{
+    OldContact x;
+    x.About = QString::fromUtf8(name);
+    x.Tel = QString::fromUtf8(tel);
+    x.No = QString::fromUtf8(no);
+    return x;
+}
 
 inline void FillOldDb(FakeOldDatabases& f)
 {

@@ -1,12 +1,12 @@
 #include "exchange/settings_block.h"
 #include "exchange/ver_select.h"
 
+#include "ansi_lines.h"
+
 #include "core/station.h"
 #include "fakes/fake_services.h"
-#include "platform/ansi_codec.h"
 #include "support/test_db.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,11 +63,7 @@ protected:
     void SetUp() override { g().gSetup.strC_S = "S"; }
     QString write(const QString& name, const QStringList& lines)
     {
-        const QString path = folder.path(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        return path;
+        return WriteAnsiLines(folder.path(name), lines);
     }
     TestFolder folder;
     RecordingLoaderPort port;

@@ -10,6 +10,7 @@
 #include "contacts/contact_services.h"
 #include "core/startup.h"
 #include "exchange/exchange_services.h"
+#include "fakes/quiet_contact_host.h"
 #include "fakes/recording_neighbours.h"
 #include "ui/controls.h"
 
@@ -40,36 +41,13 @@ public:
 };
 
 // The main window as the reminder lists use it: the calls it received.
-class RecordingHost : public ContactHost {
+class RecordingHost : public QuietContactHost {
 public:
     QStringList calls;
-    QWidget* hostWindow() override { return nullptr; }
-    QString tabCaption() const override { return QString(); }
-    QList<ContactRow> selectedRows() const override { return {}; }
-    bool currentRow(ContactRow&) const override { return false; }
-    QString editCaption() const override { return QString(); }
-    void setStatus(const QString&) override {}
     void MyDisplayBirth() override { calls << QStringLiteral("MyDisplayBirth"); }
-    void SelAfterNetAddEdit(int, const QStringList&) override {}
     void TabStrip1_Click() override { calls << QStringLiteral("TabStrip1_Click"); }
-    void ProcOffLine() override {}
     void Timer1_Timer() override { calls << QStringLiteral("Timer1_Timer"); }
     void ProcTelSelect() override { calls << QStringLiteral("ProcTelSelect"); }
-    void focusList() override {}
-    int MyTelHave(const QString&) override { return -1; }
-    int MyNoHave(const QString&) override { return -1; }
-    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
-    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
-                                        const QStringList&) override
-    {
-        return {};
-    }
-    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
-                                         const QStringList&, bool& more) override
-    {
-        more = false;
-        return {};
-    }
 };
 
 // The row writer: records the texts it was given, writes the reminded

@@ -1,26 +1,13 @@
 // The reply window's rules and its send, through a recording contact service.
 #include "sms_windows/dx_reply.h"
 
-#include "contacts/contact_services.h"
+#include "sending_contacts.h"
+
 #include "fakes/fake_services.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class SendingContacts : public NullContactServices {
-public:
-    QString SendSmsToContact(const QString& type, const QString& name, const QString& tel, const QString& text,
-                             bool& clear) override
-    {
-        sent << QStringList{type, name, tel, text}.join(u'|');
-        clear = clearIt;
-        return result;
-    }
-    QStringList sent;
-    bool clearIt = true;
-    QString result = QStringLiteral("短信发送成功!");
-};
 
 class DxReplyTest : public testing::Test {
 protected:

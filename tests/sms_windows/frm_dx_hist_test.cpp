@@ -5,11 +5,10 @@
 #include "sms_windows/frmDxReplay.h"
 #include "sms_windows/frmSmsWindows.h"
 
-#include "calendar/calendar_windows.h"
-#include "contacts/contact_services.h"
+#include "sending_contacts.h"
+#include "sms_window_fixture.h"
+
 #include "core/station.h"
-#include "fakes/fake_services.h"
-#include "support/station_pair.h"
 #include "ui/forms.h"
 
 #include <QAction>
@@ -24,42 +23,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-#include <optional>
 
 namespace {
 
-class PickingCalendar : public NullCalendarWindows {
-public:
-    void showInDate(QWidget*, int, int, QString& gl, QString&) override
-    {
-        if (!pick.isEmpty())
-            gl = pick;
-    }
-    QString pick;
-};
-
-class SendingContacts : public NullContactServices {
-public:
-    QString SendSmsToContact(const QString& type, const QString& name, const QString& tel, const QString& text,
-                             bool& clear) override
-    {
-        sent << QStringList{type, name, tel, text}.join(u'|');
-        clear = true;
-        return QStringLiteral("短信发送成功!");
-    }
-    QStringList sent;
-};
-
-class FrmDxHistTest : public StationPairTest {
+class FrmDxHistTest : public SmsWindowTest<FrmDxHist> {
 protected:
     void SetUp() override
     {
-        StationPairTest::SetUp();
-        fakes().prompter.reset();
-        fakes().dialogs.reset();
-        on_.emplace(master);
+        SmsWindowTest::SetUp();
         master.gDxSetup.DxUserFlag = QStringLiteral("1");
-        SetCalendarWindows(&calendar);
         SetContactServices(&contacts);
         for (int i = 0; i < 3; ++i)
             ExecOn(masterPath,
@@ -75,22 +47,13 @@ protected:
     {
         w.reset();
         SetContactServices(nullptr);
-        SetCalendarWindows(nullptr);
-        on_.reset();
-        StationPairTest::TearDown();
+        SmsWindowTest::TearDown();
     }
     FrmDxHist& open()
     {
         w = std::make_unique<FrmDxHist>();
         EXPECT_TRUE(w->load());
         return *w;
-    }
-    template <typename T>
-    T* child(const QString& name)
-    {
-        T* c = w->findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << qPrintable(name);
-        return c;
     }
     QStringList column(const char* list, int col)
     {
@@ -101,10 +64,7 @@ protected:
         return out;
     }
 
-    std::optional<StationScope> on_;
-    PickingCalendar calendar;
     SendingContacts contacts;
-    std::unique_ptr<FrmDxHist> w;
 };
 
 TEST_F(FrmDxHistTest, InstalledWindowOpensModallyAndUnloads)

@@ -4,13 +4,11 @@
 #include "sms_windows/frmDxSetup.h"
 #include "sms_windows/frmSmsWindows.h"
 #include "sms_windows/detection.h"
+#include "sms_window_fixture.h"
 
-#include "calendar/calendar_windows.h"
 #include "core/cz_dx.h"
 #include "core/dx_setup.h"
 #include "core/tab_type.h"
-#include "fakes/fake_services.h"
-#include "support/station_pair.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,58 +25,24 @@
 
 namespace {
 
-// A solar picker that picks the day it is given.
-class PickingCalendar : public NullCalendarWindows {
-public:
-    void showInDate(QWidget*, int, int, QString& gl, QString&) override
-    {
-        ++shown;
-        if (!pick.isEmpty())
-            gl = pick;
-    }
-    QString pick;
-    int shown = 0;
-};
-
-class FrmDxSetupTest : public StationPairTest {
+class FrmDxSetupTest : public SmsWindowTest<FrmDxSetup> {
 protected:
     void SetUp() override
     {
-        StationPairTest::SetUp();
-        fakes().prompter.reset();
-        fakes().dialogs.reset();
-        on_.emplace(master);
+        SmsWindowTest::SetUp();
         master.gSetup.intManyue = 1;
         for (int j = 1; j <= 8; ++j)
             master.gTabType[1][size_t(j)] = QStringLiteral("类%1").arg(j);
-        SetCalendarWindows(&calendar);
-    }
-    void TearDown() override
-    {
-        w.reset();
-        SetCalendarWindows(nullptr);
-        on_.reset();
-        StationPairTest::TearDown();
     }
     FrmDxSetup& open()
     {
         w = std::make_unique<FrmDxSetup>();
         return *w;
     }
-    template <typename T>
-    T* child(const QString& name)
-    {
-        T* c = w->findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << qPrintable(name);
-        return c;
-    }
     QVariant stored(const char* column)
     {
         return ValueOn(masterPath, QStringLiteral("SELECT %1 FROM dxtishidata").arg(QLatin1String(column)));
     }
-    std::optional<StationScope> on_;
-    PickingCalendar calendar;
-    std::unique_ptr<FrmDxSetup> w;
 };
 
 TEST_F(FrmDxSetupTest, ShowsTheStoredSettings)

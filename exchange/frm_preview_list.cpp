@@ -1,0 +1,39 @@
+#include "frm_preview_list.h"
+
+#include "preview_rows.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+
+QString MarkWord(const QString& word, int mark)
+{
+    const auto c = DupMarkColour(mark);
+    const QString colour = c ? QColor((*c)[0], (*c)[1], (*c)[2]).name() : QStringLiteral("inherit");
+    return QStringLiteral("<span style=\"color:%1\">").arg(colour) + word + QStringLiteral("</span>");
+}
+
+int ShowTickCounts(const QTreeWidget* list, QLabel* all, QLabel* ticked)
+{
+    const int rows = list->topLevelItemCount();
+    int n = 0;
+    for (int i = 0; i < rows; ++i)
+        n += list->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    all->setText(QString::number(rows));
+    ticked->setText(QString::number(n));
+    return n;
+}
+
+void TickAll(QTreeWidget* list, bool on)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+void SortByColumn(QTreeWidget* list, int column)
+{
+    list->sortItems(column, Qt::AscendingOrder);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(column, Qt::AscendingOrder);
+}

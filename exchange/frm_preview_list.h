@@ -1,0 +1,20 @@
+#pragma once
+// The record list both import previews show: its ticks and their counters,
+// sorting by a column, and the legend of its duplicate marks.
+#include <QString>
+
+class QLabel;
+class QTreeWidget;
+
+// The word as rich text in the colour of the rows with that duplicate mark.
+QString MarkWord(const QString& word, int mark);
+
+// Writes the number of rows and of ticked rows into the two counters;
+// returns the ticked count.
+int ShowTickCounts(const QTreeWidget* list, QLabel* all, QLabel* ticked);
+
+// Ticks every row, or none.
+void TickAll(QTreeWidget* list, bool on);
+
+// Sorts ascending by the column and shows the sort mark on its title.
+void SortByColumn(QTreeWidget* list, int column);
