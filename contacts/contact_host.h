@@ -73,3 +73,36 @@ public:
                                                  const QStringList& names, const QStringList& types,
                                                  const QStringList& classes, bool& more) = 0;
 };
+
+// A host with no window, no list and no contacts: every probe finds nothing.
+// What shows a contact without a main window builds on it.
+class NullContactHost : public ContactHost {
+public:
+    QWidget* hostWindow() override { return nullptr; }
+    QString tabCaption() const override { return {}; }
+    QList<ContactRow> selectedRows() const override { return {}; }
+    bool currentRow(ContactRow&) const override { return false; }
+    QString editCaption() const override { return {}; }
+    void setStatus(const QString&) override {}
+    void MyDisplayBirth() override {}
+    void SelAfterNetAddEdit(int, const QStringList&) override {}
+    void TabStrip1_Click() override {}
+    void ProcOffLine() override {}
+    void Timer1_Timer() override {}
+    void ProcTelSelect() override {}
+    void focusList() override {}
+    int MyTelHave(const QString&) override { return -1; }
+    int MyNoHave(const QString&) override { return -1; }
+    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
+    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
+                                        const QStringList&) override
+    {
+        return {};
+    }
+    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
+                                         const QStringList&, bool& more) override
+    {
+        more = false;
+        return {};
+    }
+};

@@ -78,36 +78,11 @@ QString Key(qint64 id) { return DxRowKey(id); }
 
 // What the contact editor asks of its opener: nothing but its owner window,
 // since it only shows the contact.
-class ViewHost : public ContactHost {
+class ViewHost : public NullContactHost {
 public:
     explicit ViewHost(QWidget* w) : w_(w) {}
     QWidget* hostWindow() override { return w_; }
-    QString tabCaption() const override { return {}; }
-    QList<ContactRow> selectedRows() const override { return {}; }
-    bool currentRow(ContactRow&) const override { return false; }
     QString editCaption() const override { return QStringLiteral("查看(&M)"); }
-    void setStatus(const QString&) override {}
-    void MyDisplayBirth() override {}
-    void SelAfterNetAddEdit(int, const QStringList&) override {}
-    void TabStrip1_Click() override {}
-    void ProcOffLine() override {}
-    void Timer1_Timer() override {}
-    void ProcTelSelect() override {}
-    void focusList() override {}
-    int MyTelHave(const QString&) override { return -1; }
-    int MyNoHave(const QString&) override { return -1; }
-    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
-    QList<QStringList> MyAboutHaveItems(const QString&, const QStringList&, const QStringList&,
-                                        const QStringList&) override
-    {
-        return {};
-    }
-    QList<QStringList> MyAboutHaveItems1(const QList<int>&, QList<bool>&, const QStringList&, const QStringList&,
-                                         const QStringList&, bool& more) override
-    {
-        more = false;
-        return {};
-    }
 
 private:
     QWidget* w_;

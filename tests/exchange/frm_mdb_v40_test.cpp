@@ -3,7 +3,7 @@
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "exchange/old_db_fixture.h"
-#include "fakes/quiet_contact_host.h"
+#include "contacts/contact_host.h"
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
 #include "ui/forms.h"
@@ -20,7 +20,7 @@ namespace {
 
 // The main window as far as the import uses it: its name probe, its redraw and
 // its two gateway timers.
-class FakeMainWindow : public QWidget, public QuietContactHost {
+class FakeMainWindow : public QWidget, public NullContactHost {
 public:
     FakeMainWindow()
     {

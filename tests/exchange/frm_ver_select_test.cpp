@@ -8,7 +8,7 @@
 #include "contacts/contact_services_impl.h"
 #include "core/station.h"
 #include "core/tab_type.h"
-#include "fakes/quiet_contact_host.h"
+#include "contacts/contact_host.h"
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
 #include "ui/forms.h"
@@ -187,7 +187,7 @@ TEST_F(FrmVerSelectTest, TheInstalledCommandShowsTheWindowModally)
 namespace {
 
 // The main window as the import windows see it.
-class FakeHost : public QuietContactHost {
+class FakeHost : public NullContactHost {
 public:
     void MyDisplayBirth() override { calls << QStringLiteral("MyDisplayBirth"); }
     void TabStrip1_Click() override

@@ -10,7 +10,7 @@
 #include "contacts/contact_services.h"
 #include "core/startup.h"
 #include "exchange/exchange_services.h"
-#include "fakes/quiet_contact_host.h"
+#include "contacts/contact_host.h"
 #include "fakes/recording_neighbours.h"
 #include "ui/controls.h"
 
@@ -41,7 +41,7 @@ public:
 };
 
 // The main window as the reminder lists use it: the calls it received.
-class RecordingHost : public QuietContactHost {
+class RecordingHost : public NullContactHost {
 public:
     QStringList calls;
     void MyDisplayBirth() override { calls << QStringLiteral("MyDisplayBirth"); }
