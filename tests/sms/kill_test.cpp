@@ -61,6 +61,41 @@ QStringList lines(const QString& file)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// One relay pass of the master over the file, the gateway logging what it accepts.
+void relayPass(const QString& path, const QString& log, ScriptedGateway& gw)
+{
+    Station s;
+    OpenStation(s, path, QStringLiteral("MASTER"));
+    StationScope scope(s);
+    s.gDxSetup.DxUser = "acct";
+    gw.acceptedLog = log;
+    SetGateway(&gw);
+    ProcCsJsdx();
+    SetGateway(nullptr);
+}
+
+// Runs a relay pass in a child that dies at its n-th write to the file. True
+// when the pass ran to its end.
+bool relayDyingAtWrite(TestFolder& folder, const QString& path, const QString& log, int n)
+{
+    const pid_t pid = fork();
+    EXPECT_GE(pid, 0);
+    if (pid == 0) {
+        DbFault::armCrash(folder.path(QStringLiteral("master")), n);
+        ScriptedGateway gw;
+        relayPass(path, log, gw);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    const bool finished = WEXITSTATUS(status) == 0;
+    if (!finished) {
+        EXPECT_EQ(WEXITSTATUS(status), 99);
+    }
+    return finished;
+}
+
 struct Crashes {
     int crashes = 0;
     bool finished = false;
@@ -164,34 +199,11 @@ TEST(RelayAcrossAKill, ANoteRequestGoesOutOnceWithItsMark)
                                     "'13900000001', 1, ?, '', 5, 7, '2015-06-19', '10:30', '0')"),
                {QString(100, QChar(0x4f1a))});  // two parts
         const QString log = folder.path(QStringLiteral("accepted.log"));
-        auto pass = [&](ScriptedGateway& gw) {
-            Station s;
-            OpenStation(s, path, QStringLiteral("MASTER"));
-            StationScope scope(s);
-            s.gDxSetup.DxUser = "acct";
-            gw.acceptedLog = log;
-            SetGateway(&gw);
-            ProcCsJsdx();
-            SetGateway(nullptr);
-        };
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            DbFault::armCrash(folder.path(QStringLiteral("master")), n);
-            ScriptedGateway gw;
-            pass(gw);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        finished = WEXITSTATUS(status) == 0;
-        if (!finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 99);
+        finished = relayDyingAtWrite(folder, path, log, n);
+        if (!finished)
             ++crashes;
-        }
         ScriptedGateway gw;
-        ASSERT_NO_FATAL_FAILURE(pass(gw));
+        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
         EXPECT_EQ(lines(log).size(), 2) << "after a crash at write " << n;
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE strComputer = 'SLAVE' AND JsId = 5 "
                                                "AND SrId = 7")).toInt(),
@@ -225,37 +237,13 @@ TEST(RelayAcrossAKill, TheSameRequestAgainGoesOutAgain)
         };
         request();
         const QString log = folder.path(QStringLiteral("accepted.log"));
-        auto pass = [&](ScriptedGateway& gw) {
-            Station s;
-            OpenStation(s, path, QStringLiteral("MASTER"));
-            StationScope scope(s);
-            s.gDxSetup.DxUser = "acct";
-            gw.acceptedLog = log;
-            SetGateway(&gw);
-            ProcCsJsdx();
-            SetGateway(nullptr);
-        };
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            DbFault::armCrash(folder.path(QStringLiteral("master")), n);
-            ScriptedGateway gw;
-            pass(gw);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        finished = WEXITSTATUS(status) == 0;
-        if (!finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 99);
-        }
+        finished = relayDyingAtWrite(folder, path, log, n);
         ScriptedGateway gw;
-        ASSERT_NO_FATAL_FAILURE(pass(gw));
+        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
         ASSERT_EQ(lines(log).size(), 2) << "after a crash at write " << n;
         request();
         ScriptedGateway again;
-        ASSERT_NO_FATAL_FAILURE(pass(again));
+        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, again));
         EXPECT_EQ(lines(log).size(), 4) << "after a crash at write " << n;
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 2)
             << "after a crash at write " << n;
