@@ -32,8 +32,7 @@ void ProcFjDx()
     if (tpl.isEmpty())
         return;
     AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesOf(today.year(), a, AnnivOnly::Extra);
-    GetNlDatesOf(TodayLunarYear(today), a, AnnivOnly::Extra);
+    GetDatesOf(today.year(), TodayLunarYear(today), a, AnnivOnly::Extra);
     std::optional<DxRun> run;  // begun with the first write
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {

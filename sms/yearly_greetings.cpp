@@ -23,8 +23,7 @@ void procYearly(Yearly which)
     const bool birthday = which == Yearly::Birthday;
     AnnivArrays a = MakeAnnivArrays();
     const AnnivOnly only = birthday ? AnnivOnly::Birthday : AnnivOnly::Wedding;
-    GetGlDatesOf(today.year(), a, only);
-    GetNlDatesOf(TodayLunarYear(today), a, only);
+    GetDatesOf(today.year(), TodayLunarYear(today), a, only);
     const int lim = s.gDxSetup.intSjHourLim;
 
     std::vector<GreetCand> cands;
