@@ -107,8 +107,24 @@ inline void prefetchTexts(const BirthRec& r, bool extra)
             __builtin_prefetch(f.str().constData());
 }
 
+// Which calendars a pass reads, with the year of each.
+struct Years {
+    bool gl = false, nl = false;
+    int glYear = 0, nlYear = 0;
+};
+
+// A text is of one calendar at most: the solar and the lunar pass fill disjoint
+// entries, and one pass doing both reads each text once.
+void fillText(const QString& text, const Years& ys, QDate& thisDate, int& thisAge, QDate& nextDate, int& nextAge)
+{
+    if (ys.gl && IsGlDateText(text))
+        fillPair(text, true, ys.glYear, thisDate, thisAge, nextDate, nextAge);
+    else if (ys.nl && IsNlDateText(text))
+        fillPair(text, false, ys.nlYear, thisDate, thisAge, nextDate, nextAge);
+}
+
 // The dates of the kinds in `kinds` (bits 1 birthday, 2 wedding day, 4 extra dates).
-void fillAll(int year, AnnivArrays& a, bool solar, int kinds)
+void fillAll(const Years& ys, AnnivArrays& a, int kinds)
 {
     const Station& st = g();
     if (!st.gBirthHave)
@@ -123,13 +139,13 @@ void fillAll(int year, AnnivArrays& a, bool solar, int kinds)
             prefetchTexts(st.gBirth[i + kAheadTexts], extra);
         const BirthRec& r = st.gBirth[i];
         if (kinds & 1)
-            fillPair(r.strSr, solar, year, a.SrThis[i], a.SrAgeThis[i], a.SrNext[i], a.SrAgeNext[i]);
+            fillText(r.strSr, ys, a.SrThis[i], a.SrAgeThis[i], a.SrNext[i], a.SrAgeNext[i]);
         if (kinds & 2)
-            fillPair(r.strHr, solar, year, a.HrThis[i], a.HrAgeThis[i], a.HrNext[i], a.HrAgeNext[i]);
+            fillText(r.strHr, ys, a.HrThis[i], a.HrAgeThis[i], a.HrNext[i], a.HrAgeNext[i]);
         if (!extra)
             continue;
         for (int j = 0; j < 8; ++j)
-            fillPair(r.strSrFj[j], solar, year, a.FjDates[2 * j][i], a.FjAges[2 * j][i], a.FjDates[2 * j + 1][i],
+            fillText(r.strSrFj[j], ys, a.FjDates[2 * j][i], a.FjAges[2 * j][i], a.FjDates[2 * j + 1][i],
                      a.FjAges[2 * j + 1][i]);
     }
 }
@@ -167,17 +183,22 @@ void AnnivArrays::reset(std::size_t n)
 
 AnnivArrays MakeAnnivArrays() { return AnnivArrays(g().gBirth.size()); }
 
-void GetGlDatesAll(int year, AnnivArrays& a) { fillAll(year, a, true, 7); }
+void GetGlDatesAll(int year, AnnivArrays& a) { fillAll({true, false, year, 0}, a, 7); }
 
-void GetGlDatesSrHr(int year, AnnivArrays& a) { fillAll(year, a, true, 3); }
+void GetGlDatesSrHr(int year, AnnivArrays& a) { fillAll({true, false, year, 0}, a, 3); }
 
-void GetNlDatesAll(int year, AnnivArrays& a) { fillAll(year, a, false, 7); }
+void GetNlDatesAll(int year, AnnivArrays& a) { fillAll({false, true, 0, year}, a, 7); }
 
-void GetNlDatesSrHr(int year, AnnivArrays& a) { fillAll(year, a, false, 3); }
+void GetNlDatesSrHr(int year, AnnivArrays& a) { fillAll({false, true, 0, year}, a, 3); }
 
-void GetGlDatesOf(int year, AnnivArrays& a, AnnivOnly only) { fillAll(year, a, true, kindBits(only)); }
+void GetGlDatesOf(int year, AnnivArrays& a, AnnivOnly only) { fillAll({true, false, year, 0}, a, kindBits(only)); }
 
-void GetNlDatesOf(int year, AnnivArrays& a, AnnivOnly only) { fillAll(year, a, false, kindBits(only)); }
+void GetNlDatesOf(int year, AnnivArrays& a, AnnivOnly only) { fillAll({false, true, 0, year}, a, kindBits(only)); }
+
+void GetDatesOf(int glYear, int nlYear, AnnivArrays& a, AnnivOnly only)
+{
+    fillAll({true, true, glYear, nlYear}, a, kindBits(only));
+}
 
 bool GetGlBirthDate(int year, const QString& text, QDate& date, int& age)
 {

@@ -45,6 +45,8 @@ void GetNlDatesSrHr(int year, AnnivArrays& a);
 enum class AnnivOnly { Birthday, Wedding, Extra };
 void GetGlDatesOf(int year, AnnivArrays& a, AnnivOnly only);
 void GetNlDatesOf(int year, AnnivArrays& a, AnnivOnly only);
+// GetGlDatesOf(glYear) and GetNlDatesOf(nlYear) in one pass over the cache.
+void GetDatesOf(int glYear, int nlYear, AnnivArrays& a, AnnivOnly only);
 
 // One solar (lunar) date text's anniversary in solar (lunar) year Y with the age
 // Y - the date's year. False when the text is empty or of the other calendar,

@@ -34,13 +34,15 @@ void procChild(const Occasion& o)
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& b = s.gBirth[i];
-        if (b.*o.flag.field != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
-            continue;
-        const QDate birth = SolarBirthDate(b.strSr);
+        // The age first: the birth date is kept from earlier runs, and it turns
+        // most contacts away without reading any of their texts.
+        const QDate birth = SolarBirthDate(b.strSr);  // null for a blank text
         if (!birth.isValid())
             continue;
         const qint64 age = birth.daysTo(today);
         if (age < o.minAge || age > o.maxAge)
+            continue;
+        if (b.*o.flag.field != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
         const QDate when = o.date(b.strSr.trimmed(), birth);
         if (InDxWindow(today, when, lim))

@@ -32,24 +32,23 @@ void ProcFjDx()
     if (tpl.isEmpty())
         return;
     AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesOf(today.year(), a, AnnivOnly::Extra);
-    GetNlDatesOf(TodayLunarYear(today), a, AnnivOnly::Extra);
+    GetDatesOf(today.year(), TodayLunarYear(today), a, AnnivOnly::Extra);
     std::optional<DxRun> run;  // begun with the first write
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         BirthRec& b = s.gBirth[i];
-        if (!DxOn(b.Duanxin))
-            continue;
         for (size_t k = 0; k < 8; ++k) {
-            if (b.DxSendFj[k] != QStringLiteral("0") || DxBlank(b.AboutFj[k]) || DxBlank(b.strSrFj[k]))
-                continue;
-            const QString fjName = b.AboutFj[k].trimmed(), fjDate = b.strSrFj[k].trimmed();
+            // The window first: it needs none of the contact's texts.
             int found = -1;
             for (int y = 0; y < 2; ++y)
                 if (InDxWindow(today, a.FjDates[2 * k + size_t(y)][i], lim))
                     found = y;  // next year's wins when both qualify
             if (found < 0)
                 continue;
+            if (!DxOn(b.Duanxin) || b.DxSendFj[k] != QStringLiteral("0") || DxBlank(b.AboutFj[k]) ||
+                DxBlank(b.strSrFj[k]))
+                continue;
+            const QString fjName = b.AboutFj[k].trimmed(), fjDate = b.strSrFj[k].trimmed();
             const QDate when = a.FjDates[2 * k + size_t(found)][i];
             const int years = a.FjAges[2 * k + size_t(found)][i];
             const int days = int(today.daysTo(when));

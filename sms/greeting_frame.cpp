@@ -52,16 +52,39 @@ bool InDxWindow(const QDate& today, const QDate& d, int lim)
 QDate SolarBirthDate(const QString& strSr)
 {
     // Four composers convert every birth date on every run: the dates of the
-    // texts already seen are kept (a text always names the same day).
-    static QHash<QString, QDate> seen;
-    const auto it = seen.constFind(strSr);
-    if (it != seen.constEnd())
-        return *it;
+    // texts already seen are kept (a text always names the same day). A text
+    // with a buffer of its own is found by the buffer's address, without
+    // reading it: the kept copy holds the buffer, so while it is kept no other
+    // text can have that address and the text in it cannot change.
+    struct Kept {
+        QString text;
+        QDate date;
+    };
+    static QHash<const QChar*, Kept> byBuffer;
+    static QHash<QString, QDate> byText;
+    if (strSr.isEmpty())
+        return {};
+    const bool owned = strSr.data_ptr().isMutable();
+    if (owned) {
+        const auto it = byBuffer.constFind(strSr.constData());
+        if (it != byBuffer.constEnd() && it->text.size() == strSr.size())
+            return it->date;
+    } else {
+        const auto it = byText.constFind(strSr);
+        if (it != byText.constEnd())
+            return *it;
+    }
     const QString t = strSr.trimmed();
     const QDate d = t.isEmpty() ? QDate() : GlTextToDate(IsGlDateText(t) ? t : NlToGl(t));
-    if (seen.size() > 100000)
-        seen.clear();
-    seen.insert(strSr, d);
+    if (owned) {
+        if (byBuffer.size() > 100000)
+            byBuffer.clear();
+        byBuffer.insert(strSr.constData(), {strSr, d});
+    } else {
+        if (byText.size() > 100000)
+            byText.clear();
+        byText.insert(strSr, d);
+    }
     return d;
 }
 

@@ -75,10 +75,14 @@ void ProcCzDx()
     const bool modem = IsModemMode();
     std::optional<DxRun> run;  // begun with the first write
     for (BirthRec& b : s.gBirth) {
-        if (!DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
-            continue;
-        const QDate birth = SolarBirthDate(b.strSr);
+        // The age first (no text read): most contacts have no entry due.
+        const QDate birth = SolarBirthDate(b.strSr);  // null for a blank text
         if (!birth.isValid())
+            continue;
+        const CzDxRec* due = modem ? firstDue(birth.daysTo(today), 0, 14) : firstDue(birth.daysTo(today), 14, 0);
+        if (!due || due->CzDxDay == b.DxSendCz)
+            continue;
+        if (!DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
         const QString type = b.Type.trimmed(), name = b.About.trimmed(), nick = b.Nichen.trimmed(),
                       chenhu = b.Chenhu.trimmed(), tel = b.Tel.trimmed();

@@ -23,25 +23,23 @@ void procYearly(Yearly which)
     const bool birthday = which == Yearly::Birthday;
     AnnivArrays a = MakeAnnivArrays();
     const AnnivOnly only = birthday ? AnnivOnly::Birthday : AnnivOnly::Wedding;
-    GetGlDatesOf(today.year(), a, only);
-    GetNlDatesOf(TodayLunarYear(today), a, only);
+    GetDatesOf(today.year(), TodayLunarYear(today), a, only);
     const int lim = s.gDxSetup.intSjHourLim;
 
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         const BirthRec& b = s.gBirth[i];
+        // The window first: it needs none of the contact's texts.
+        const QDate dates[2] = {birthday ? a.SrThis[i] : a.HrThis[i], birthday ? a.SrNext[i] : a.HrNext[i]};
+        const int y = InDxWindow(today, dates[0], lim) ? 0 : InDxWindow(today, dates[1], lim) ? 1 : -1;
+        if (y < 0)
+            continue;
         const FixedText<1>& flag = birthday ? b.DxSend : b.DxSendHr;
         if (flag != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(birthday ? b.strSr : b.strHr))
             continue;
-        const QDate dates[2] = {birthday ? a.SrThis[i] : a.HrThis[i], birthday ? a.SrNext[i] : a.HrNext[i]};
         const int ages[2] = {birthday ? a.SrAgeThis[i] : a.HrAgeThis[i], birthday ? a.SrAgeNext[i] : a.HrAgeNext[i]};
-        for (int y = 0; y < 2; ++y) {
-            if (!InDxWindow(today, dates[y], lim))
-                continue;
-            const int tab = GetTypeIndex(b.Type.trimmed());
-            cands.push_back({i, tab - 1 + (birthday ? 0 : 8), int(today.daysTo(dates[y])), QString::number(ages[y])});
-            break;
-        }
+        const int tab = GetTypeIndex(b.Type.trimmed());
+        cands.push_back({i, tab - 1 + (birthday ? 0 : 8), int(today.daysTo(dates[y])), QString::number(ages[y])});
     }
     if (cands.empty())
         return;

@@ -267,6 +267,21 @@ TEST_F(AnnivAllTest, OneKindAloneMatchesTheWholeFillForIt)
         EXPECT_EQ(a.HrAgeNext, hr.HrAgeNext);
         EXPECT_EQ(a.FjDates, fj.FjDates);
         EXPECT_EQ(a.FjAges, fj.FjAges);
+        // Both calendars in one pass, each with its own year.
+        AnnivArrays apart = MakeAnnivArrays(), once = MakeAnnivArrays();
+        GetGlDatesOf(2024, apart, only);
+        GetNlDatesOf(2023, apart, only);
+        GetDatesOf(2024, 2023, once, only);
+        EXPECT_EQ(once.SrThis, apart.SrThis);
+        EXPECT_EQ(once.SrNext, apart.SrNext);
+        EXPECT_EQ(once.SrAgeThis, apart.SrAgeThis);
+        EXPECT_EQ(once.SrAgeNext, apart.SrAgeNext);
+        EXPECT_EQ(once.HrThis, apart.HrThis);
+        EXPECT_EQ(once.HrNext, apart.HrNext);
+        EXPECT_EQ(once.HrAgeThis, apart.HrAgeThis);
+        EXPECT_EQ(once.HrAgeNext, apart.HrAgeNext);
+        EXPECT_EQ(once.FjDates, apart.FjDates);
+        EXPECT_EQ(once.FjAges, apart.FjAges);
     }
 }
 

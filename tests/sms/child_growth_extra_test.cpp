@@ -1,5 +1,6 @@
 // The child occasions, the growth SMS and the extra dates, by the worked
 // examples of a child born on 2015-03-01.
+#include "sms/greeting_frame.h"
 #include "sms/greetings.h"
 #include "sms/sent_flags.h"
 
@@ -79,6 +80,41 @@ TEST_F(ChildTest, ALunarBirthGetsItsFullMonthByTheLunarCalendar)
     run(ProcMyDx);
     ASSERT_EQ(gw.sends().size(), 1);
     EXPECT_TRUE(gw.sends()[0].endsWith(QStringLiteral("|20150330090000")));
+}
+
+// Birth dates are kept from run to run: a changed text, a new text where an
+// old one lay in memory, a blank or a literal text each give their own day.
+TEST_F(ChildTest, KeptBirthDatesFollowTheirText)
+{
+    QString t = gl(2015, 3, 1);
+    EXPECT_EQ(SolarBirthDate(t), QDate(2015, 3, 1));
+    t[5] = QLatin1Char('6');
+    EXPECT_EQ(SolarBirthDate(t), QDate(2016, 3, 1));
+    t.chop(1);  // no 日: still a date
+    EXPECT_EQ(SolarBirthDate(t), QDate(2016, 3, 1));
+    t.chop(2);
+    EXPECT_FALSE(SolarBirthDate(t).isValid());
+    for (int d = 1; d <= 28; ++d) {
+        const QString fresh = d % 2 ? gl(2014, 2, d) : QStringLiteral("  ") + gl(2014, 2, d);
+        EXPECT_EQ(SolarBirthDate(fresh), QDate(2014, 2, d)) << d;
+    }
+    EXPECT_EQ(SolarBirthDate(QStringLiteral("农历2015年 01月11日")), QDate(2015, 3, 1));
+    EXPECT_FALSE(SolarBirthDate(QString()).isValid());
+    EXPECT_FALSE(SolarBirthDate(QStringLiteral("   ")).isValid());
+    EXPECT_FALSE(SolarBirthDate(QString(3, QLatin1Char(' '))).isValid());
+}
+
+TEST_F(ChildTest, ABirthTextChangedBetweenRunsIsReadAgain)
+{
+    child(gl(1980, 3, 1));
+    load();
+    at(QDate(2015, 4, 1));
+    slot(16, QStringLiteral("满月{姓名}"));
+    run(ProcMyDx);
+    EXPECT_TRUE(gw.sends().isEmpty());
+    pair.master.gBirth[0].strSr = gl(2015, 3, 1);
+    run(ProcMyDx);
+    EXPECT_EQ(gw.sends().size(), 1);
 }
 
 TEST_F(ChildTest, ABatchOfHalfYearGreetingsSetsEveryFlag)
