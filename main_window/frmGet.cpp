@@ -101,7 +101,10 @@ FrmGet::FrmGet(QWidget* parent)
     Station& s = g();
     smsEngine().setNewSmView(&newSm_);
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
-    s.ui.setDxUserLabel = [this](const QString& text) { lblDxUser_->setText(text); };
+    s.ui.setDxUserLabel = [this](const QString& text) {
+        if (QLabel* l = dxUserLabel())
+            l->setText(text);
+    };
     s.ui.repaintSkin = [this] { MyFrmGetHf(); };
     s.ui.setLockMenus = [this](bool shown) { showLockMenus(shown, QStringLiteral("锁定")); };
     s.ui.showFloating = [this] { showFloating(); };
@@ -143,7 +146,7 @@ void FrmGet::buildControls()
 
     buildLists();
 
-    // Record commands, group send and the account label.
+    // Record commands and group send.
     int y = 5610;
     auto* cmdAdd = MakeButton(this, "cmdAdd", QStringLiteral("增加(&A)"), 120, y);
     auto* cmdEdit = MakeButton(this, "cmdEdit", QStringLiteral("修改(&M)"), 1410, y);
@@ -155,12 +158,6 @@ void FrmGet::buildControls()
     connect(cmdDel, &QPushButton::clicked, this, [this] { contactWindows().cmdDel_Click(*this); });
     connect(cmdJifen, &QPushButton::clicked, this, [this] { contactWindows().cmdJifen_Click(*this); });
     connect(cmdDuanxin, &QPushButton::clicked, this, [] { smsWindows().cmdDuanxin_Click(); });
-    lblDxUser_ = new QLabel(this);
-    lblDxUser_->setObjectName(QStringLiteral("lblDxUser"));
-    lblDxUser_->setGeometry(tw(7200), tw(y), tw(4900), tw(375));
-    auto* cmdDxSet = MakeButton(this, "cmdDxSet", QStringLiteral("短信设置(&X)"), 12150, y);
-    cmdDxSet->setToolTip(QStringLiteral("短信帐号注册,祝福短信内容设置"));
-    connect(cmdDxSet, &QPushButton::clicked, this, [this] { cmdDxSet_Click(); });
 
     // Switching between the main windows, the settings and hiding.
     y = 6120;
@@ -680,18 +677,6 @@ void FrmGet::mnuFudong_Click()
 void FrmGet::mnuExit_Click() { logic_.mnuExit_Click(); }
 
 void FrmGet::cmdNotify_Click() { openCalendar(false, false); }
-
-void FrmGet::cmdDxSet_Click()
-{
-    Station& s = g();
-    RunInModalBracket([this, &s] {
-        s.gDxNetErr = false;
-        smsWindows().showDxSetup(this);
-    });
-    if (s.gDxNetErr && s.gSetup.strC_S == QLatin1String("C"))
-        ProcOffLine();
-    s.gDxNetErr = false;
-}
 
 void FrmGet::cmdJsNotify_Click() { openCalendar(true, false); }
 

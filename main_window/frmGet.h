@@ -132,7 +132,6 @@ public:
     void mnuExit_Click() override;
     void cmdNotify_Click();
     // The SMS settings window, modal; a network failure in it takes a slave offline.
-    void cmdDxSet_Click();
     void cmdJsNotify_Click();
     void cmdWnl_Click();
     void cmdRz_Click();
@@ -230,10 +229,11 @@ private:
     std::array<QTreeView*, 8> ListView1_{};
     ContactLists lists_;
     CategoryCommands categories_;
+    // The account label of the group-send panel, when the panel is there.
+    QLabel* dxUserLabel() const;
     QLineEdit* txtFound_ = nullptr;
     QMenu* mnuJsTx_ = nullptr;
     QMenu* mnuEdit_ = nullptr;
-    QLabel* lblDxUser_ = nullptr;
     std::array<QLabel*, 4> panels_{};
     QWidget* statusBar_ = nullptr;
     QLabel* ImageSM_ = nullptr;        // hidden, holds the new-SMS picture

@@ -67,7 +67,14 @@ void FrmGet::focusList(int list)
         ListView1_[size_t(list)]->setFocus();
 }
 
-QString FrmGet::dxUserCaption() const { return lblDxUser_->text(); }
+// The account label lives in the panel's account frame.
+QLabel* FrmGet::dxUserLabel() const { return findChild<QLabel*>(QStringLiteral("lblDxUser")); }
+
+QString FrmGet::dxUserCaption() const
+{
+    const QLabel* l = dxUserLabel();
+    return l ? l->text() : QString();
+}
 
 void FrmGet::showPanelArea(bool shown)
 {

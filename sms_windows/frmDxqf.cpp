@@ -182,10 +182,22 @@ void FrmDxqf::build()
         cboYyMin->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     cboYyHour->setCurrentIndex(8);
     cboYyMin->setCurrentIndex(30);
-    cmdSend[0] = MakeButton(this, "cmdSend_0", QStringLiteral("即时发送(&Q)"), x, 2460, 1500, 420);
-    cmdSend[1] = MakeButton(this, "cmdSend_1", QStringLiteral("预约发送(&Y)"), x + 1620, 2460, 1500, 420);
-    cmdHistory = MakeButton(this, "cmdHistory", QStringLiteral("短信记录(&H)"), kWidth - 60 - 1500, 2460, 1500, 420);
+    cmdSend[0] = MakeButton(this, "cmdSend_0", QStringLiteral("即时发送(&Q)"), x, 2460, 1260, 420);
+    cmdSend[1] = MakeButton(this, "cmdSend_1", QStringLiteral("预约发送(&Y)"), x + 1320, 2460, 1260, 420);
+    cmdHistory = MakeButton(this, "cmdHistory", QStringLiteral("短信记录(&H)"), x + 2640, 2460, 1260, 420);
     cmdHistory->setToolTip(QStringLiteral("查看所有短信发送记录"));
+
+    // The account, beside the commands.
+    constexpr int frameX = x + 3960;
+    auto* Frame2 = Named(new QGroupBox(QStringLiteral("账号信息:"), this), QStringLiteral("Frame2"));
+    Frame2->setGeometry(tw(frameX), tw(2280), tw(kWidth - 60 - frameX), tw(930));
+    QLabel* Label1 = Label(Frame2, QStringLiteral("短信账号"), 90, 390, 0, "Label1");
+    Label1->resize(Label1->sizeHint().width(), Label1->height());
+    auto* cmdDxSet = MakeButton(Frame2, "cmdDxSet", QStringLiteral("短信设置(&X)"), kWidth - 60 - frameX - 90 - 1215, 330);
+    cmdDxSet->setToolTip(QStringLiteral("短信帐号注册,祝福短信内容设置"));
+    auto* lblDxUser = Named(new QLabel(Frame2), QStringLiteral("lblDxUser"));
+    const int userX = Label1->geometry().right() + 7;
+    lblDxUser->setGeometry(userX, Label1->y(), cmdDxSet->x() - 4 - userX, Label1->height());
 
     connect(cboClass, &QComboBox::activated, this, [this](int) { cboClass_Click(); });
     connect(txtJfTmp, &QLineEdit::returnPressed, this, [this] { txtJfTmp_KeyEnter(); });
@@ -202,6 +214,7 @@ void FrmDxqf::build()
     connect(cboYyHour, &QComboBox::activated, this, [this](int) { ProcTelSelect(); });
     connect(cboYyMin, &QComboBox::activated, this, [this](int) { ProcTelSelect(); });
     connect(cmdHistory, &QPushButton::clicked, this, [this] { cmdHistory_Click(); });
+    connect(cmdDxSet, &QPushButton::clicked, this, [this] { cmdDxSet_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(cmdSend[i], &QPushButton::clicked, this, [this, i] { cmdSend_Click(i); });
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +47,7 @@ public:
     void Label7_Click();
     void txtYy_Click(bool lunar);
     void cmdHistory_Click();
+    void cmdDxSet_Click();
     void cmdSend_Click(int index);
 
     QStringList extraNumbers() const;
@@ -58,6 +61,7 @@ private:
     void closePanel(const QString& buttonCaption, bool caption);
     void enableControls(bool on);
     bool msg(const QString& text, bool question);
+    void showSmsWindow(const std::function<void(QWidget* owner)>& show);
 
     DxqfHost& host_;
     QComboBox *cboClass = nullptr, *cboYyHour = nullptr, *cboYyMin = nullptr;

@@ -97,10 +97,22 @@ void FrmDxqf::txtYy_Click(bool lunar)
 
 void FrmDxqf::cmdHistory_Click()
 {
+    showSmsWindow([](QWidget* owner) { smsWindows().showDxHist(owner); });
+}
+
+void FrmDxqf::cmdDxSet_Click()
+{
+    showSmsWindow([](QWidget* owner) { smsWindows().showDxSetup(owner); });
+}
+
+// The settings and history windows: modal over the main window; a network
+// failure inside takes a slave offline.
+void FrmDxqf::showSmsWindow(const std::function<void(QWidget* owner)>& show)
+{
     Station& s = g();
     RunInModalBracket([&] {
         s.gDxNetErr = false;
-        smsWindows().showDxHist(window());
+        show(window());
     });
     if (s.gDxNetErr && s.gSetup.strC_S.str() == QLatin1String("C"))
         host_.ProcOffLine();

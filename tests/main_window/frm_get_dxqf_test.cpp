@@ -28,15 +28,19 @@
 
 namespace {
 
-// The history window stands in: it notes the modal bracket around it and may
-// report a network failure.
+// The settings and history windows stand in: they note the modal bracket
+// around them and may report a network failure.
 class TestSmsWindows : public RealSmsWindows {
 public:
-    void showDxHist(QWidget*) override
+    void showDxSetup(QWidget*) override { shown(QStringLiteral("frmDxSetup")); }
+    void showDxHist(QWidget*) override { shown(QStringLiteral("frmDxHist")); }
+    void shown(const QString& name)
     {
+        opened = name;
         modalDuring = g().gModal;
         g().gDxNetErr = netErr;
     }
+    QString opened;
     int modalDuring = -1;
     bool netErr = false;
 };
@@ -373,15 +377,49 @@ TEST_F(FrmGetDxqfTest, ThePickerFillsBothScheduleBoxes)
     grab("schedule");
 }
 
-TEST_F(FrmGetDxqfTest, HistoryWindowInsideTheModalBracket)
+TEST_F(FrmGetDxqfTest, SettingsAndHistoryWindowsInsideTheModalBracket)
 {
-    button("cmdDuanxin")->click();
-    windows.netErr = true;
-    button("cmdHistory")->click();
-    EXPECT_EQ(windows.modalDuring, 1);
-    EXPECT_EQ(g().gModal, 0);
-    EXPECT_FALSE(g().gDxNetErr);
-    EXPECT_TRUE(g().gDxqfOpen);  // a master stays as it is
+    struct Case {
+        const char* button;
+        const char* window;
+        const char* station;
+        bool online;  // after a network failure in the window
+    };
+    const Case cases[] = {
+        {"cmdDxSet", "frmDxSetup", "S", true},
+        {"cmdHistory", "frmDxHist", "S", true},
+        {"cmdDxSet", "frmDxSetup", "C", false},
+        {"cmdHistory", "frmDxHist", "C", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.station);
+        g().gSetup.strC_S = QString::fromLatin1(c.station);
+        g().gOnLine = true;
+        if (!g().gDxqfOpen)
+            button("cmdDuanxin")->click();
+        w->ProcCmd();
+        ASSERT_TRUE(button(c.button)->isEnabled());
+        windows.netErr = true;
+        windows.modalDuring = -1;
+        button(c.button)->click();
+        EXPECT_EQ(windows.opened, QString::fromLatin1(c.window));
+        EXPECT_EQ(windows.modalDuring, 1);
+        EXPECT_EQ(g().gModal, 0);
+        EXPECT_FALSE(g().gDxNetErr);
+        EXPECT_EQ(g().gOnLine, c.online);
+        EXPECT_EQ(g().gDxqfOpen, c.online);  // going offline closes the panel
+    }
+}
+
+TEST_F(FrmGetDxqfTest, TheAccountSitsInThePanelsAccountFrame)
+{
+    auto* frame = child<QWidget>(QStringLiteral("Frame2"));
+    for (const char* name : {"Label1", "lblDxUser", "cmdDxSet"})
+        EXPECT_EQ(child<QWidget>(QString::fromLatin1(name))->parentWidget(), frame) << name;
+    EXPECT_EQ(w->dxUserCaption(), QStringLiteral("ACC-1"));
+    g().ui.setDxUserLabel(QStringLiteral("ACC-2 ..."));
+    EXPECT_EQ(label("lblDxUser"), QStringLiteral("ACC-2 ..."));
+    EXPECT_EQ(w->dxUserCaption(), QStringLiteral("ACC-2 ..."));
 }
 
 TEST_F(FrmGetDxqfTest, AScheduledGatewaySendThatWentEmptiesTextScheduleAndTicks)

@@ -546,28 +546,4 @@ TEST_F(FrmNotifyTest, ANetworkFailureInTheHistoryTakesASlaveOffline)
     SetSmsWindows(&n.windows);
 }
 
-TEST_F(FrmGetTest, TheSmsSettingsCommandOpensInTheBracketAndANetworkFailureTakesASlaveOffline)
-{
-    struct NetErrSetup : RecordingSmsWindows {
-        void showDxSetup(QWidget*) override
-        {
-            modal = g().gModal;
-            g().gDxNetErr = true;
-        }
-        int modal = -1;
-    } windows;
-    SetSmsWindows(&windows);
-    load();
-    const QString master = folder.newDb(QStringLiteral("m"));
-    ASSERT_TRUE(OpenMdb(master, g().gCnServer));
-    g().gSetup.strC_S = QStringLiteral("C");
-    g().gOnLine = true;
-    w->findChild<QPushButton*>(QStringLiteral("cmdDxSet"))->click();
-    EXPECT_EQ(windows.modal, 1);
-    EXPECT_EQ(g().gModal, 0);
-    EXPECT_FALSE(g().gOnLine);
-    EXPECT_FALSE(g().gDxNetErr);
-    SetSmsWindows(&n.windows);
-}
-
 }  // namespace
