@@ -103,9 +103,7 @@ void FrmRzGet::closeEvent(QCloseEvent* e)
 {
     g().gRzGetOpen = false;
     QWidget::closeEvent(e);
-    // Closed from its title bar: unloaded, so the next opening loads it anew.
-    if (forms().find(QStringLiteral("frmRzGet")) == this)
-        forms().unload(QStringLiteral("frmRzGet"));
+    JsManagerClosed(this, QStringLiteral("frmRzGet"));
 }
 
 void FrmRzGet::GetandDispRz()

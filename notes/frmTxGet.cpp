@@ -123,9 +123,7 @@ void FrmTxGet::closeEvent(QCloseEvent* e)
 {
     g().gTxGetOpen = false;
     QWidget::closeEvent(e);
-    // Closed from its title bar: unloaded, so the next opening loads it anew.
-    if (forms().find(QStringLiteral("frmTxGet")) == this)
-        forms().unload(QStringLiteral("frmTxGet"));
+    JsManagerClosed(this, QStringLiteral("frmTxGet"));
 }
 
 void FrmTxGet::setRow(QTreeWidgetItem* it, const JsListRow& r)

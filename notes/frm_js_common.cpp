@@ -118,6 +118,12 @@ QTreeWidget* JsManagerList(QWidget* manager, int width, int y, int h, const QStr
     return list;
 }
 
+void JsManagerClosed(QWidget* manager, const QString& name)
+{
+    if (forms().find(name) == manager)
+        forms().unload(name);
+}
+
 void JsLeaveManager(QWidget* manager, const QString& name, int target, const std::function<void()>& other)
 {
     // A manager the forms registry made is unloaded, any other only closed.

@@ -60,6 +60,9 @@ QTreeWidget* JsManagerList(QWidget* manager, int width, int y, int h, const QStr
 // made it, else closed; then shows the main window (target 0), the perpetual
 // calendar in notes mode (1) or calls `other` (2).
 void JsLeaveManager(QWidget* manager, const QString& name, int target, const std::function<void()>& other);
+// A manager closed from its title bar: the registry's one is unloaded, so the
+// next opening loads it anew.
+void JsManagerClosed(QWidget* manager, const QString& name);
 // The managers' keys, seen before their controls: Delete deletes, Escape
 // leaves. True when the key was one of them.
 bool JsManagerKey(QEvent* e, const std::function<void()>& del, const std::function<void()>& leave);
