@@ -1,4 +1,5 @@
 #include "notes_db.h"
+#include "picking_calendar.h"
 
 #include "calendar/calendar_windows.h"
 #include "core/date_text.h"
@@ -26,19 +27,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// A date picker that picks the day it is told to.
-class PickingCalendar : public NullCalendarWindows {
-public:
-    void showInDate(QWidget*, int, int, QString& gl, QString& nl) override
-    {
-        if (!next.isValid())
-            return;
-        gl = GlDateText(next);
-        nl = GlToNl(next);
-    }
-    QDate next;
-};
 
 class Managers : public NotesDb {
 protected:

@@ -1,4 +1,5 @@
 #include "notes_db.h"
+#include "picking_calendar.h"
 
 #include "calendar/calendar_windows.h"
 #include "core/date_text.h"
@@ -20,20 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-class PickingCalendar : public NullCalendarWindows {
-public:
-    void showInDate(QWidget*, int, int, QString& gl, QString& nl) override
-    {
-        modal = g().gModal;
-        if (!next.isValid())
-            return;
-        gl = GlDateText(next);
-        nl = GlToNl(next);
-    }
-    QDate next;
-    int modal = -1;
-};
 
 class Editor : public NotesDb {
 protected:
