@@ -1,5 +1,7 @@
 #include "account_gateway.h"
 
+#include "core/seam.h"
+
 #include "platform/sms_gateway.h"
 
 namespace {
@@ -26,14 +28,8 @@ public:
     }
 };
 
-AccountGateway* gCurrent = nullptr;
-
 }  // namespace
 
-AccountGateway& accountGateway()
-{
-    static ServiceGateway service;
-    return gCurrent ? *gCurrent : service;
-}
+AccountGateway& accountGateway() { return Seam<AccountGateway, ServiceGateway>::get(); }
 
-void SetAccountGateway(AccountGateway* gateway) { gCurrent = gateway; }
+void SetAccountGateway(AccountGateway* gateway) { Seam<AccountGateway, ServiceGateway>::set(gateway); }

@@ -1,5 +1,7 @@
 #include "detect_line.h"
 
+#include "core/seam.h"
+
 #include "platform/services.h"
 #include "sms/serial_comm.h"
 
@@ -43,14 +45,8 @@ public:
     }
 };
 
-DetectLines* gLines = nullptr;
-
 }  // namespace
 
-DetectLines& detectLines()
-{
-    static ServiceLines service;
-    return gLines ? *gLines : service;
-}
+DetectLines& detectLines() { return Seam<DetectLines, ServiceLines>::get(); }
 
-void SetDetectLines(DetectLines* lines) { gLines = lines; }
+void SetDetectLines(DetectLines* lines) { Seam<DetectLines, ServiceLines>::set(lines); }
