@@ -3,6 +3,7 @@
 #include "contact_backup.h"
 #include "database.h"
 #include "helpers.h"
+#include "schema_upgrade.h"
 #include "station.h"
 #include "stations.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -277,6 +279,19 @@ void writeBirthBackup(BirthBackup& backup, const std::deque<BirthRow>& rows, con
     backup.finish();
 }
 
+// The start's own load may use what the start read ahead (BirthReadAhead):
+// only on a master, from the file now open as the working connection. It
+// is taken once, used or not.
+bool takeReadAhead(bool startLoad, BirthRead& read)
+{
+    Station& s = g();
+    const std::shared_ptr<BirthRead> ahead = std::move(s.gBirthReadAhead);
+    if (!ahead || !startLoad || !s.isMaster() || s.gCnWork != &s.gCnLocal || ahead->path != s.gCnLocal.path())
+        return false;
+    read = std::move(*ahead);
+    return true;
+}
+
 int loadBirth(bool backupLater)
 {
     Station& s = g();
@@ -284,68 +299,106 @@ int loadBirth(bool backupLater)
     // still gets written, in turn.
     WritePutOffBirthBackup();
     s.gBkupTurn = (s.gBkupTurn + 1) % 6;
-    FlagLoad flag(1);
+    bool backupOn = s.isMaster();
+    BirthRead read;
+    // The read ahead lowered the flag together with its read.
+    std::optional<FlagLoad> flag;
     // Begun before the read, as it shows that it runs; a put-off backup
     // begins when it is written.
     BirthBackup backup;
-    bool backupOn = s.isMaster();
-    if (backupOn && !backupLater)
-        backupOn = backup.begin(s.gBkupTurn);
-
-    Db& cn = *s.gCnWork;
-    // Built aside and swapped in only when complete: a failed load keeps the
-    // previous cache whole.
-    // Records and rows stay where they were made (a deque never moves them
-    // as it grows): the count is known only at the end of the pass.
-    std::deque<BirthRec> read;
-    std::vector<QString> types;
-    std::deque<BirthRow> rows;
-    types.reserve(s.gBirth.size() + 16);
-    {
-        Query q(cn, loadSql());
-        BirthColumns cols;
-        if (cols.resolve(q, backupOn)) {
-            BirthRow row;
-            TextPool pool;
-            while (q.next()) {
-                if (!cols.read(q, row, false))
-                    break;
-                for (QString* t : {&row.Type, &row.Class, &row.Chenhu, &row.NoType})
-                    pool.intern(*t);
-                BirthRec& rec = read.emplace_back();
-                rec.Flags = BirthFlags(row);
-                FillBirthRec(row, rec);
-                rec.Beizhu = CachedRemark(row.Beizhu);
-                types.push_back(row.Type);
-                // Every field of the row is read again for the next one.
-                if (backupOn)
-                    rows.push_back(std::move(row));
-            }
-        }
-        if (!q.ok())
+    if (!takeReadAhead(backupLater, read)) {
+        flag.emplace(1);
+        if (backupOn && !backupLater)
+            backupOn = backup.begin(s.gBkupTurn);
+        Db& cn = *s.gCnWork;
+        // Built aside and swapped in only when complete: a failed load keeps
+        // the previous cache whole.
+        if (!ReadBirthRecords(cn, backupOn, read))
             return AdoErrorCode(cn);
     }
-    // The backup's lines follow the order of the cache.
-    std::vector<int> order = cacheOrder(types);
-    std::vector<BirthRec> fresh;
-    fresh.reserve(read.size());
-    for (int i : order)
-        fresh.push_back(std::move(read[size_t(i)]));
-    s.gBirth.swap(fresh);
+    s.gBirth.swap(read.recs);
     s.gBirthHave = !s.gBirth.empty();
-    flag.done();
+    if (flag)
+        flag->done();
 
     if (backupOn) {
         if (backupLater)
-            s.gBirthBackupLater =
-                std::make_shared<PutOffBirthBackup>(PutOffBirthBackup{s.gBkupTurn, std::move(rows), std::move(order)});
+            s.gBirthBackupLater = std::make_shared<PutOffBirthBackup>(
+                PutOffBirthBackup{s.gBkupTurn, std::move(read.rows), std::move(read.order)});
         else
-            writeBirthBackup(backup, rows, order);
+            writeBirthBackup(backup, read.rows, read.order);
     }
     return 1;
 }
 
 }  // namespace
+
+bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
+{
+    read = BirthRead();
+    read.path = cn.path();
+    // Records and rows stay where they were made (a deque never moves them
+    // as it grows): the count is known only at the end of the pass.
+    std::deque<BirthRec> recs;
+    std::vector<QString> types;
+    Query q(cn, loadSql());
+    BirthColumns cols;
+    if (cols.resolve(q, keepRows)) {
+        BirthRow row;
+        TextPool pool;
+        while (q.next()) {
+            if (!cols.read(q, row, false))
+                break;
+            for (QString* t : {&row.Type, &row.Class, &row.Chenhu, &row.NoType})
+                pool.intern(*t);
+            BirthRec& rec = recs.emplace_back();
+            rec.Flags = BirthFlags(row);
+            FillBirthRec(row, rec);
+            rec.Beizhu = CachedRemark(row.Beizhu);
+            types.push_back(row.Type);
+            // Every field of the row is read again for the next one.
+            if (keepRows)
+                read.rows.push_back(std::move(row));
+        }
+    }
+    if (!q.ok())
+        return false;
+    read.order = cacheOrder(types);
+    read.recs.reserve(recs.size());
+    for (int i : read.order)
+        read.recs.push_back(std::move(recs[size_t(i)]));
+    return true;
+}
+
+std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schemaVersion)
+{
+    // A read transaction: while it lasts no other station can commit a
+    // change, so the flag lowered at its end covers exactly what was read.
+    // It takes no write lock unless the flag is up: a commit would wait for
+    // the main connection, which holds the file while it derives its key.
+    if (!cn.exec(QStringLiteral("BEGIN")))
+        return nullptr;
+    auto read = std::make_shared<BirthRead>();
+    QString role;
+    bool listed = false;
+    bool flagUp = false;
+    if (SchemaVersion(cn) == schemaVersion && GetServerRole(cn, role) && role == QLatin1String("S")) {
+        // Without its row the station is registered after this read, with
+        // its flags lowered: a change between the two would go unseen.
+        Query q(cn, QStringLiteral("SELECT flag1 FROM computers WHERE name = ?"), {name});
+        listed = q.next() && q.ok();
+        flagUp = listed && (q.isNull(0) || q.textOrEmpty(0) != QLatin1String("0"));
+    }
+    // A write refused because another station waits to commit is no loss:
+    // the load then reads on its own.
+    const bool ok = listed && ReadBirthRecords(cn, true, *read) && (!flagUp || ClearStationFlag(cn, name, 1)) &&
+                    cn.commit();
+    if (!ok) {
+        cn.rollback();
+        return nullptr;
+    }
+    return read;
+}
 
 int GetBirthFromMdb() { return loadBirth(false); }
 

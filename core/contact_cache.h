@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
+class Db;
 class Query;
 
 // Rebuilds g().gBirth / g().gBirthHave from the working connection (one
@@ -57,6 +59,26 @@ struct PutOffBirthBackup {
     std::deque<BirthRow> rows;
     std::vector<int> order;
 };
+
+// One pass over `birthday` on `cn`: the records in the order of the cache
+// and, with `keepRows`, the rows as read (the contact backup's lines and
+// their card history) with their positions in that order. Touches no state
+// of the station, so it may run on a thread of its own. False when the query
+// failed.
+struct BirthRead {
+    QString path;  // the file read
+    std::vector<BirthRec> recs;
+    std::deque<BirthRow> rows;  // in Id order
+    std::vector<int> order;     // row positions in the order of the cache
+};
+bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read);
+// The start's read of the contacts on the compaction's connection, whose key
+// is derived already, while the main connection opens: in one transaction,
+// only on a master's file of schema `schemaVersion` that already lists the
+// station `name` (upper case), and it lowers the station's contact flag
+// before it commits, as a load does. Null when any of that fails. The start's
+// own load takes it (g().gBirthReadAhead) instead of reading again.
+std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schemaVersion);
 
 // Column positions of a `select *` on birthday, resolved once per query.
 class BirthColumns {

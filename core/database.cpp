@@ -17,9 +17,9 @@ bool probeSchema(Db& db)
     return q.ok();
 }
 
-bool openExisting(const QString& path, Db& db)
+bool openExisting(const QString& path, const QString& key, Db& db)
 {
-    if (!db.open(path, g().dbKey, false))
+    if (!db.open(path, key, false))
         return false;
     // A file we cannot change would fail every save later on.
     if (!probeSchema(db) || !db.checkWritable()) {
@@ -36,9 +36,28 @@ bool openExisting(const QString& path, Db& db)
 
 QString MdbConnStr(const QString& path) { return QStringLiteral("Data Source=") + path; }
 
-bool OpenLocalMdb(const QString& path) { return openExisting(path, g().gCnLocal); }
+bool OpenLocalMdb(const QString& path) { return openExisting(path, g().dbKey, g().gCnLocal); }
 
-bool OpenMdb(const QString& path, Db& connection) { return openExisting(path, connection); }
+bool OpenMdb(const QString& path, Db& connection) { return openExisting(path, g().dbKey, connection); }
+
+BackgroundOpen::BackgroundOpen(const QString& path, const QString& key)
+    : thread_([this, path, key] { opened_ = openExisting(path, key, db_); })
+{
+}
+
+BackgroundOpen::~BackgroundOpen()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool BackgroundOpen::finish(Db& connection)
+{
+    if (thread_.joinable())
+        thread_.join();
+    connection = std::move(db_);
+    return opened_;
+}
 
 bool GetServerRole(Db& connection, QString& role)
 {

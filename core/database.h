@@ -5,6 +5,7 @@
 #include "platform/db.h"
 
 #include <QString>
+#include <thread>
 
 // The program title used in message boxes.
 inline QString AppTitle() { return QStringLiteral("云雀生日提醒v5.2"); }
@@ -17,6 +18,24 @@ QString MdbConnStr(const QString& path);
 bool OpenLocalMdb(const QString& path);
 // Opens `connection` on an existing database file; false on any error.
 bool OpenMdb(const QString& path, Db& connection);
+
+// Opens an existing database file with `key` on a thread of its own: most of
+// an open is the derivation of its key, and the start reads meanwhile.
+class BackgroundOpen {
+public:
+    BackgroundOpen(const QString& path, const QString& key);
+    ~BackgroundOpen();  // waits for the open
+    BackgroundOpen(const BackgroundOpen&) = delete;
+    BackgroundOpen& operator=(const BackgroundOpen&) = delete;
+    // Waits, then hands the connection (open or not, with the errors of its
+    // open) to `connection`; true when it opened.
+    bool finish(Db& connection);
+
+private:
+    Db db_;
+    bool opened_ = false;
+    std::thread thread_;
+};
 // Reads the role (strC_S) of the station whose file `connection` has open.
 bool GetServerRole(Db& connection, QString& role);
 

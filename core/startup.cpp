@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "contact_cache.h"
 #include "database.h"
 #include "lunar.h"
 #include "schema_upgrade.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <optional>
 
 std::function<void(int step)> gCompactStepHook;
 
@@ -87,7 +89,7 @@ QString GetComputerNameWmi() { return svc().system->computerName(); }
 
 bool IsAutoRun() { return svc().autostart->isSet(); }
 
-bool CompactBkupMdb()
+bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver)
 {
     Station& s = g();
     const QString dir = s.dataDir();
@@ -121,6 +123,8 @@ bool CompactBkupMdb()
         QFile::remove(tmp);
         return false;
     }
+    if (handOver)
+        handOver(std::move(db));
     db.close();
     step(3);
     if (!SyncFile(tmp))
@@ -165,9 +169,23 @@ bool Main(const QString& commandLine, const HandOver& handOver)
         s.gDbPath = commandLine;
     }
 
-    CompactBkupMdb();
-
-    if (!OpenLocalMdb(s.gDbPath)) {
+    // The main connection opens beside the rest of the compaction and the
+    // read of the contacts on the compaction's connection.
+    std::optional<BackgroundOpen> opening;
+    Db compacted;
+    CompactBkupMdb([&](Db&& cn) {
+        compacted = std::move(cn);
+        opening.emplace(s.gDbPath, s.dbKey);
+    });
+    std::shared_ptr<BirthRead> ahead;
+    if (compacted.isOpen())
+        ahead = ReadBirthAhead(compacted, s.gComputer.toUpper(), LatestSchemaVersion());
+    compacted.close();
+    const bool opened = opening ? opening->finish(s.gCnLocal) : OpenLocalMdb(s.gDbPath);
+    opening.reset();
+    if (opened)
+        s.gBirthReadAhead = std::move(ahead);
+    if (!opened) {
         svc().prompter->msgBox(QStringLiteral("    本地生日数据库文件:") + s.gDbPath +
                                    QStringLiteral("连接建立失败!,该文件可能已损坏或不存在?") + QLatin1Char('\n') +
                                    QStringLiteral("    建议您把") + s.dataDir() + DbBakFileName() +

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class Db;
+
 // Shows the main window (true) or only loads it, so the program starts in the tray.
 using HandOver = std::function<void(bool show)>;
 
@@ -12,7 +14,9 @@ bool Main(const QString& commandLine, const HandOver& handOver);
 
 QString GetComputerNameWmi();
 // Compacts the database in place and refreshes natus5_bak.db from it.
-bool CompactBkupMdb();
+// `handOver` may take the compaction's open connection once the backup's
+// bytes are copied; it is closed otherwise.
+bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver = nullptr);
 bool IsAutoRun();
 // The colour table of the four skins.
 void FillSkinColors();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+struct BirthRead;
 struct PutOffBirthBackup;
 
 // What the logic asks of the main window; empty until the window sets them.
@@ -63,6 +64,9 @@ struct Station {
     int gBkupTurn = 0;  // turn of the rotating contact backup
     // The contact backup the start-up load put off (GetBirthFromMdbBackupLater).
     std::shared_ptr<PutOffBirthBackup> gBirthBackupLater;
+    // The contacts the start read while the main connection opened
+    // (BirthReadAhead); the start's own load takes them.
+    std::shared_ptr<BirthRead> gBirthReadAhead;
 
     // ---- main window state ----
     int gModal = 0;

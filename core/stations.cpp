@@ -16,15 +16,17 @@ void setOthers(int flag)
     g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '1' WHERE name <> ?").arg(flag), {myName()});
 }
 
-void clearMine(int flag)
+void clearMine(int flag) { ClearStationFlag(*g().gCnWork, myName(), flag); }
+
+}  // namespace
+
+bool ClearStationFlag(Db& cn, const QString& name, int flag)
 {
     // A flag already lowered is left alone: the loads of every start then
     // write nothing to the file.
-    g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '0' WHERE name = ? AND flag%1 IS NOT '0'").arg(flag),
-                      {myName()});
+    return cn.exec(QStringLiteral("UPDATE computers SET flag%1 = '0' WHERE name = ? AND flag%1 IS NOT '0'").arg(flag),
+                   {name});
 }
-
-}  // namespace
 
 bool StationSyncs() { return g().isMaster() || g().gOnLine; }
 

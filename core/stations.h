@@ -1,6 +1,7 @@
 #pragma once
 // The stations of a network and their four change flags in `computers`:
 // 0 categories, 1 contacts, 2 SMS settings, 3 growth-SMS list.
+#include <QString>
 #include <array>
 
 class Db;
@@ -21,6 +22,10 @@ void ClearMyFlag0();
 void ClearMyFlag1();
 void ClearMyFlag2();
 void ClearMyFlag3();
+
+// Lowers flag `flag` of the station named `name` (upper case) on `cn`; a
+// flag already lowered is left alone, so nothing is written.
+bool ClearStationFlag(Db& cn, const QString& name, int flag);
 
 // Whether this station lowers its flags and reads shared state: a master
 // always, a slave only while online.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <vector>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,7 +69,7 @@ int gbCompare(void*, int n1, const void* p1, int n2, const void* p2)
     // ASCII is the same in both encodings.
     if (isAscii(p1, n1) && isAscii(p2, n2))
         return compareBytes(p1, n1, p2, n2);
-    static GbKeys keys;
+    static thread_local GbKeys keys;
     // A copy (shared, not deep): the second lookup may reuse the first's slot.
     const QByteArray a = keys.of(p1, n1);
     const QByteArray& b = keys.of(p2, n2);
@@ -730,6 +731,13 @@ FaultState& fault()
     return f;
 }
 
+// The hooks run on every thread that uses SQLite.
+std::mutex& faultLock()
+{
+    static std::mutex m;
+    return m;
+}
+
 bool pathMatches(const char* p)
 {
     const FaultState& f = fault();
@@ -757,6 +765,7 @@ bool faulted(int fd)
 // chosen write, as a power cut would end it.
 bool failRead(int fd)
 {
+    const std::lock_guard<std::mutex> lock(faultLock());
     if (!faulted(fd) || fault().crash || !fault().reads)
         return false;
     errno = EIO;
@@ -765,6 +774,7 @@ bool failRead(int fd)
 
 bool failWrite(int fd)
 {
+    const std::lock_guard<std::mutex> lock(faultLock());
     if (!faulted(fd))
         return false;
     FaultState& f = fault();
@@ -816,6 +826,7 @@ bool refusedForWriting(const char* p, int flags)
 
 int hookOpen(const char* p, int flags, int mode)
 {
+    const std::lock_guard<std::mutex> lock(faultLock());
     FaultState& f = fault();
     if (f.armed && f.readOnly) {
         if (refusedForWriting(p, flags)) {
@@ -835,16 +846,22 @@ int hookOpen(const char* p, int flags, int mode)
 }
 int hookAccess(const char* p, int mode)
 {
-    const FaultState& f = fault();
-    if (f.armed && f.readOnly && (mode & W_OK) && p && f.path == p) {
-        errno = EACCES;
-        return -1;
+    {
+        const std::lock_guard<std::mutex> lock(faultLock());
+        const FaultState& f = fault();
+        if (f.armed && f.readOnly && (mode & W_OK) && p && f.path == p) {
+            errno = EACCES;
+            return -1;
+        }
     }
     return origAccess(p, mode);
 }
 int hookClose(int fd)
 {
-    fault().fds.remove(fd);
+    {
+        const std::lock_guard<std::mutex> lock(faultLock());
+        fault().fds.remove(fd);
+    }
     return origClose(fd);
 }
 
@@ -881,6 +898,7 @@ void installAll()
 
 void arm(const QString& path, bool reads)
 {
+    const std::lock_guard<std::mutex> lock(faultLock());
     FaultState& f = fault();
     f = FaultState();
     f.reads = reads;
@@ -897,6 +915,7 @@ void arm(const QString& path, bool reads)
 
 void armCrash(const QString& folder, int afterWrites)
 {
+    const std::lock_guard<std::mutex> lock(faultLock());
     FaultState& f = fault();
     f = FaultState();
     f.path = QFile::encodeName(folder);
@@ -908,6 +927,7 @@ void armCrash(const QString& folder, int afterWrites)
 
 void armReadOnly(const QString& path)
 {
+    const std::lock_guard<std::mutex> lock(faultLock());
     FaultState& f = fault();
     f = FaultState();
     f.path = QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -918,6 +938,7 @@ void armReadOnly(const QString& path)
 
 void disarm()
 {
+    const std::lock_guard<std::mutex> lock(faultLock());
     fault() = FaultState();
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (vfs && vfs->xSetSystemCall)

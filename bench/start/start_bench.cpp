@@ -36,7 +36,11 @@ struct Templates {
         const QString path = folder.path(QStringLiteral("template%1/natus5.db").arg(contacts));
         MakeTestDb(path);
         Db db;
-        if (!db.open(path, QStringLiteral("913748")) || !AddGeneratedContacts(db, contacts))
+        // Every start after the first finds its station registered.
+        if (!db.open(path, QStringLiteral("913748")) || !AddGeneratedContacts(db, contacts) ||
+            !db.exec(QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
+                                    "VALUES (?, '0', '0', '0', '0')"),
+                     {FakeSystemInfo().computerName().toUpper()}))
             std::fprintf(stderr, "cannot make the database of %d contacts\n", contacts);
         return byContacts[contacts] = path;
     }

@@ -1,5 +1,6 @@
 #include "core/contact_backup.h"
 #include "core/contact_cache.h"
+#include "core/schema_upgrade.h"
 #include "core/station.h"
 #include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -212,6 +214,122 @@ TEST_F(ContactBackupTest, PutOffBackupIsTheFileTheLoadWouldHaveWritten)
     EXPECT_FALSE(WritePutOffBirthBackup()) << "written once";
     EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(1)).fileName()});
 }
+
+// What the start read ahead on another connection is loaded and backed up
+// exactly as the start's own read would have been.
+TEST_F(ContactBackupTest, ReadAheadLoadsAndBacksUpAsTheLoadWould)
+{
+    for (int i = 0; i < 40; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
+                                "VALUES ('STATION-A', '0', '0', '0', '0')"));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QByteArray now = bytes(turnFile(1));
+    QStringList cached;
+    for (const BirthRec& r : g().gBirth)
+        cached << QStringLiteral("%1|%2|%3|%4|%5").arg(r.Id).arg(r.Flags, r.Beizhu, r.Duanxin, r.About);
+    QFile::remove(turnFile(1));
+    g().gBkupTurn = 0;
+    g().gBirth.clear();
+    ExecOn(path, QStringLiteral("UPDATE computers SET flag1 = '1'"));
+
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    g().gBirthReadAhead = ReadBirthAhead(other, QStringLiteral("STATION-A"), LatestSchemaVersion());
+    ASSERT_TRUE(g().gBirthReadAhead);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(), QStringLiteral("0"));
+    // A change after the read is for the next load.
+    AddContact(g().gCnLocal, GeneratedContact(40));
+
+    ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
+    EXPECT_FALSE(g().gBirthReadAhead) << "taken once";
+    QStringList loaded;
+    for (const BirthRec& r : g().gBirth)
+        loaded << QStringLiteral("%1|%2|%3|%4|%5").arg(r.Id).arg(r.Flags, r.Beizhu, r.Duanxin, r.About);
+    EXPECT_EQ(loaded, cached);
+    EXPECT_TRUE(WritePutOffBirthBackup());
+    EXPECT_EQ(bytes(turnFile(1)), now);
+}
+
+struct TakeCase {
+    const char* name;
+    bool startLoad;
+    bool otherFile;
+    bool slave;
+};
+void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
+
+// Only the start's load of the master's own file takes what was read ahead;
+// any other load reads the file, and what was read ahead is dropped.
+class ReadAheadTaken : public ContactBackupTest, public testing::WithParamInterface<TakeCase> {};
+
+TEST_P(ReadAheadTaken, OnlyByTheStartsLoadOfTheSameFile)
+{
+    const TakeCase& c = GetParam();
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
+                                "VALUES ('STATION-A', '0', '0', '0', '0')"));
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    g().gBirthReadAhead = ReadBirthAhead(other, QStringLiteral("STATION-A"), LatestSchemaVersion());
+    ASSERT_TRUE(g().gBirthReadAhead);
+    if (c.otherFile)
+        g().gBirthReadAhead->path += QStringLiteral(".old");
+    if (c.slave)
+        g().gSetup.strC_S = QStringLiteral("C");
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")));
+
+    ASSERT_EQ(c.startLoad ? GetBirthFromMdbBackupLater() : GetBirthFromMdb(), 1);
+    const bool taken = c.startLoad && !c.otherFile && !c.slave;
+    EXPECT_EQ(g().gBirth.size(), taken ? 1u : 2u);
+    EXPECT_FALSE(g().gBirthReadAhead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadTaken,
+                         testing::Values(TakeCase{"StartLoad", true, false, false},
+                                         TakeCase{"LaterLoad", false, false, false},
+                                         TakeCase{"AnotherFile", true, true, false},
+                                         TakeCase{"Slave", true, false, true}),
+                         [](const testing::TestParamInfo<TakeCase>& i) { return std::string(i.param.name); });
+
+struct ReadCase {
+    const char* name;
+    const char* role;
+    bool listed;
+    bool currentSchema;
+    bool read;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadAheadRead : public ContactBackupTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadAheadRead, OnlyOnARegisteredMastersCurrentFile)
+{
+    const ReadCase& c = GetParam();
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET strC_S = ?"), {QString::fromUtf8(c.role)});
+    if (c.listed)
+        ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
+                                    "VALUES ('STATION-A', '0', '1', '0', '0')"));
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    const auto read =
+        ReadBirthAhead(other, QStringLiteral("STATION-A"), LatestSchemaVersion() + (c.currentSchema ? 0 : 1));
+    EXPECT_EQ(bool(read), c.read);
+    if (read)
+        EXPECT_EQ(read->recs.size(), 1u);
+    if (c.listed)
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(),
+                  c.read ? QStringLiteral("0") : QStringLiteral("1"));
+    EXPECT_FALSE(other.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadRead,
+                         testing::Values(ReadCase{"RegisteredMaster", "S", true, true, true},
+                                         ReadCase{"NotRegistered", "S", false, true, false},
+                                         ReadCase{"Slave", "C", true, true, false},
+                                         ReadCase{"OtherSchema", "S", true, false, false}),
+                         [](const testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
 
 // A load before the put-off backup was written writes it first, so no turn is
 // skipped; a slave holds nothing.

@@ -1,9 +1,11 @@
+#include "core/contact_cache.h"
 #include "core/database.h"
 #include "core/schema_upgrade.h"
 #include "core/startup.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "platform/db.h"
+#include "support/test_contacts.h"
 #include "support/test_db.h"
 
 #include <QDir>
@@ -291,6 +293,67 @@ TEST_F(StartupTest, ASlaveWithoutAMasterPathEnds)
     EXPECT_EQ(lastBox().text, QStringLiteral("主站共享生日数据库没有设定!"));
     EXPECT_EQ(lastBox().icon, MsgIcon::None);
 }
+
+// A registered master's start reads its contacts on the compaction's
+// connection while the main one opens, lowering its contact flag with the
+// read as a load does; the start's load then takes them.
+TEST_F(StartupTest, AMastersStartReadsItsContactsWhileTheDatabaseOpens)
+{
+    const QString path = folder.newDb();
+    AddContactOn(path, TestContact(QStringLiteral("甲")));
+    AddContactOn(path, TestContact(QStringLiteral("乙")));
+    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES ('STATION-A', '1', '1', '0', '0')"));
+
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(g().gBirthReadAhead);
+    EXPECT_EQ(g().gBirthReadAhead->recs.size(), 2u);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag0 FROM computers")).toString(), QStringLiteral("1"))
+        << "only the contact flag goes with the read";
+    EXPECT_TRUE(g().gCnLocal.isOpen());
+}
+
+struct AheadCase {
+    const char* name;
+    const char* setup;  // SQL statements (";" between them) run on the file before the start
+    bool firstVersion;  // a file of the first schema
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+
+// Where the start's own load could not stand for what was read, nothing is
+// read ahead and the station's flag stays up for that load.
+class NoReadAhead : public StartupTest, public testing::WithParamInterface<AheadCase> {};
+
+TEST_P(NoReadAhead, LeavesTheLoadToReadAndTheFlagUp)
+{
+    const QString path = file(QStringLiteral("natus5.db"));
+    if (GetParam().firstVersion)
+        MakeFirstVersionDb(path);
+    else
+        MakeTestDb(path);
+    AddContactOn(path, TestContact(QStringLiteral("甲")));
+    for (const QString& sql : QString::fromUtf8(GetParam().setup).split(QLatin1Char(';')))
+        ExecOn(path, sql);
+
+    run();
+    EXPECT_FALSE(g().gBirthReadAhead);
+    EXPECT_NE(ValueOn(path, QStringLiteral("SELECT count(*) FROM computers WHERE flag1 = '0'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoReadAhead,
+    testing::Values(
+        // Registered only after the read: a change in between would go unseen.
+        AheadCase{"StationNotYetRegistered", "SELECT 1", false},
+        AheadCase{"Slave",
+                  "UPDATE tishidata SET strC_S = 'C', strServer = '/nowhere/natus5.db';"
+                  "INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES ('STATION-A', '0', '1', '0', '0')",
+                  false},
+        // Its schema is brought up to date after the read.
+        AheadCase{"EarlierSchema",
+                  "INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES ('STATION-A', '0', '1', '0', '0')",
+                  true}),
+    [](const testing::TestParamInfo<AheadCase>& i) { return std::string(i.param.name); });
 
 struct ShowCase {
     int intClient;
