@@ -200,6 +200,8 @@ void GetDatesOf(int glYear, int nlYear, AnnivArrays& a, AnnivOnly only)
     fillAll({true, true, glYear, nlYear}, a, kindBits(only));
 }
 
+void GetDatesAll(int glYear, int nlYear, AnnivArrays& a) { fillAll({true, true, glYear, nlYear}, a, 7); }
+
 bool GetGlBirthDate(int year, const QString& text, QDate& date, int& age)
 {
     return birthDate(year, text, true, date, age);

@@ -47,6 +47,8 @@ void GetGlDatesOf(int year, AnnivArrays& a, AnnivOnly only);
 void GetNlDatesOf(int year, AnnivArrays& a, AnnivOnly only);
 // GetGlDatesOf(glYear) and GetNlDatesOf(nlYear) in one pass over the cache.
 void GetDatesOf(int glYear, int nlYear, AnnivArrays& a, AnnivOnly only);
+// GetGlDatesAll(glYear) and GetNlDatesAll(nlYear) in one pass over the cache.
+void GetDatesAll(int glYear, int nlYear, AnnivArrays& a);
 
 // One solar (lunar) date text's anniversary in solar (lunar) year Y with the age
 // Y - the date's year. False when the text is empty or of the other calendar,

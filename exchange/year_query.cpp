@@ -119,8 +119,7 @@ public:
             lunar_ = lunar;
             a_ = MakeAnnivArrays();
             if (extras_) {
-                GetGlDatesAll(year_, a_);
-                GetNlDatesAll(lunar, a_);
+                GetDatesAll(year_, lunar, a_);
             } else {
                 GetGlDatesSrHr(year_, a_);
                 GetNlDatesSrHr(lunar, a_);

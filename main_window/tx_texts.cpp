@@ -68,8 +68,7 @@ std::vector<TxItem> CollectTxItems(const QDate& day)
         return items;
 
     AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesAll(day.year(), a);
-    GetNlDatesAll(lunarYearOf(day), a);
+    GetDatesAll(day.year(), lunarYearOf(day), a);
     const bool child = s.gSetup.intManyue == 1;
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {

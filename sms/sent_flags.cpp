@@ -92,8 +92,7 @@ void ResetDxSendFlags()
         return;
     const QDate today = svc().clock->now().date();
     AnnivArrays a = MakeAnnivArrays();
-    GetGlDatesAll(today.year(), a);
-    GetNlDatesAll(TodayLunarYear(today), a);
+    GetDatesAll(today.year(), TodayLunarYear(today), a);
     const int lim = s.gDxSetup.intSjHourLim;
     auto outside = [&](const QDate& d) { return !InDxWindow(today, d, lim); };
     Db& db = s.gCnLocal;

@@ -159,6 +159,19 @@ protected:
         g().gBirth = {a, b, c, d};
         g().gBirthHave = true;
     }
+    static void expectSame(const AnnivArrays& got, const AnnivArrays& want)
+    {
+        EXPECT_EQ(got.SrThis, want.SrThis);
+        EXPECT_EQ(got.SrNext, want.SrNext);
+        EXPECT_EQ(got.SrAgeThis, want.SrAgeThis);
+        EXPECT_EQ(got.SrAgeNext, want.SrAgeNext);
+        EXPECT_EQ(got.HrThis, want.HrThis);
+        EXPECT_EQ(got.HrNext, want.HrNext);
+        EXPECT_EQ(got.HrAgeThis, want.HrAgeThis);
+        EXPECT_EQ(got.HrAgeNext, want.HrAgeNext);
+        EXPECT_EQ(got.FjDates, want.FjDates);
+        EXPECT_EQ(got.FjAges, want.FjAges);
+    }
 };
 
 TEST_F(AnnivAllTest, SolarThenLunarFillEachContactFromItsOwnCalendar)
@@ -272,17 +285,13 @@ TEST_F(AnnivAllTest, OneKindAloneMatchesTheWholeFillForIt)
         GetGlDatesOf(2024, apart, only);
         GetNlDatesOf(2023, apart, only);
         GetDatesOf(2024, 2023, once, only);
-        EXPECT_EQ(once.SrThis, apart.SrThis);
-        EXPECT_EQ(once.SrNext, apart.SrNext);
-        EXPECT_EQ(once.SrAgeThis, apart.SrAgeThis);
-        EXPECT_EQ(once.SrAgeNext, apart.SrAgeNext);
-        EXPECT_EQ(once.HrThis, apart.HrThis);
-        EXPECT_EQ(once.HrNext, apart.HrNext);
-        EXPECT_EQ(once.HrAgeThis, apart.HrAgeThis);
-        EXPECT_EQ(once.HrAgeNext, apart.HrAgeNext);
-        EXPECT_EQ(once.FjDates, apart.FjDates);
-        EXPECT_EQ(once.FjAges, apart.FjAges);
+        expectSame(once, apart);
     }
+    AnnivArrays apart = MakeAnnivArrays(), once = MakeAnnivArrays();
+    GetGlDatesAll(2024, apart);
+    GetNlDatesAll(2023, apart);
+    GetDatesAll(2024, 2023, once);
+    expectSame(once, apart);
 }
 
 TEST_F(AnnivAllTest, AnEmptyCacheLeavesTheArraysAndSmallArraysAreEnlarged)
