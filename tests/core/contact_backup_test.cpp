@@ -27,6 +27,21 @@ protected:
     void TearDown() override { DbFault::disarm(); }
 
     QString file(const QString& name) const { return folder.path(name); }
+    void registerStation(const QString& flag1)
+    {
+        ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
+                                    "VALUES ('STATION-A', '0', ?, '0', '0')"),
+               {flag1});
+    }
+    // The start's read ahead, on a connection of its own.
+    std::shared_ptr<BirthRead> readAhead(int schemaVersion = LatestSchemaVersion())
+    {
+        Db other;
+        EXPECT_TRUE(other.open(path, DbDefaultKey()));
+        auto read = ReadBirthAhead(other, QStringLiteral("STATION-A"), schemaVersion);
+        EXPECT_FALSE(other.inTransaction());
+        return read;
+    }
     QString turnFile(int turn) const
     {
         return file(turn == 0 ? QStringLiteral("生日自动备份.txt") : QStringLiteral("生日自动备份%1.txt").arg(turn));
@@ -221,8 +236,7 @@ TEST_F(ContactBackupTest, ReadAheadLoadsAndBacksUpAsTheLoadWould)
 {
     for (int i = 0; i < 40; ++i)
         AddContact(g().gCnLocal, GeneratedContact(i));
-    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
-                                "VALUES ('STATION-A', '0', '0', '0', '0')"));
+    registerStation(QStringLiteral("0"));
     ASSERT_EQ(GetBirthFromMdb(), 1);
     const QByteArray now = bytes(turnFile(1));
     QStringList cached;
@@ -233,9 +247,7 @@ TEST_F(ContactBackupTest, ReadAheadLoadsAndBacksUpAsTheLoadWould)
     g().gBirth.clear();
     ExecOn(path, QStringLiteral("UPDATE computers SET flag1 = '1'"));
 
-    Db other;
-    ASSERT_TRUE(other.open(path, DbDefaultKey()));
-    g().gBirthReadAhead = ReadBirthAhead(other, QStringLiteral("STATION-A"), LatestSchemaVersion());
+    g().gBirthReadAhead = readAhead();
     ASSERT_TRUE(g().gBirthReadAhead);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(), QStringLiteral("0"));
     // A change after the read is for the next load.
@@ -267,11 +279,8 @@ TEST_P(ReadAheadTaken, OnlyByTheStartsLoadOfTheSameFile)
 {
     const TakeCase& c = GetParam();
     AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
-    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
-                                "VALUES ('STATION-A', '0', '0', '0', '0')"));
-    Db other;
-    ASSERT_TRUE(other.open(path, DbDefaultKey()));
-    g().gBirthReadAhead = ReadBirthAhead(other, QStringLiteral("STATION-A"), LatestSchemaVersion());
+    registerStation(QStringLiteral("0"));
+    g().gBirthReadAhead = readAhead();
     ASSERT_TRUE(g().gBirthReadAhead);
     if (c.otherFile)
         g().gBirthReadAhead->path += QStringLiteral(".old");
@@ -309,19 +318,14 @@ TEST_P(ReadAheadRead, OnlyOnARegisteredMastersCurrentFile)
     AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
     ExecOn(path, QStringLiteral("UPDATE tishidata SET strC_S = ?"), {QString::fromUtf8(c.role)});
     if (c.listed)
-        ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
-                                    "VALUES ('STATION-A', '0', '1', '0', '0')"));
-    Db other;
-    ASSERT_TRUE(other.open(path, DbDefaultKey()));
-    const auto read =
-        ReadBirthAhead(other, QStringLiteral("STATION-A"), LatestSchemaVersion() + (c.currentSchema ? 0 : 1));
+        registerStation(QStringLiteral("1"));
+    const auto read = readAhead(LatestSchemaVersion() + (c.currentSchema ? 0 : 1));
     EXPECT_EQ(bool(read), c.read);
     if (read)
         EXPECT_EQ(read->recs.size(), 1u);
     if (c.listed)
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(),
                   c.read ? QStringLiteral("0") : QStringLiteral("1"));
-    EXPECT_FALSE(other.inTransaction());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadRead,
