@@ -77,21 +77,65 @@ QString shared(const QString& s)
 // contacts: one copy each for the whole cache.
 class TextPool {
 public:
-    void intern(QString& s)
+    // `column` 0..3 tells the columns apart.
+    void intern(QString& s, int column)
     {
         if (s.isEmpty())
             return;
+        // A column's few common values are found without hashing.
+        std::array<QString, kRecent>& recent = recent_[size_t(column)];
+        for (const QString& r : recent)
+            if (r == s) {
+                s = r;
+                return;
+            }
         const auto it = set_.constFind(s);
         if (it != set_.cend())
             s = *it;
         else if (set_.size() < kMax)
             set_.insert(s);
+        recent[next_[size_t(column)]++ % kRecent] = s;
     }
 
 private:
     static constexpr qsizetype kMax = 4096;
+    static constexpr size_t kRecent = 8;
     QSet<QString> set_;
+    std::array<std::array<QString, kRecent>, 4> recent_;
+    std::array<size_t, 4> next_{};
 };
+
+// A first guess of the row count, for one allocation of the records: the
+// largest Id, as Ids are given in turn.
+size_t expectedRows(Db& cn)
+{
+    Query q(cn, QStringLiteral("SELECT max(ID) FROM birthday"));
+    const qint64 n = q.next() && !q.isNull(0) ? q.integer(0) : 0;
+    return size_t(std::clamp<qint64>(n, 0, 100000));
+}
+
+// Puts the records into the order of the cache where they are: position k
+// takes the record that was at order[k].
+void applyOrder(std::vector<BirthRec>& recs, const std::vector<int>& order)
+{
+    std::vector<bool> placed(recs.size());
+    for (size_t k = 0; k < recs.size(); ++k) {
+        if (placed[k] || size_t(order[k]) == k)
+            continue;
+        BirthRec first = std::move(recs[k]);
+        size_t j = k;
+        for (;;) {
+            placed[j] = true;
+            const size_t from = size_t(order[j]);
+            if (from == k) {
+                recs[j] = std::move(first);
+                break;
+            }
+            recs[j] = std::move(recs[from]);
+            j = from;
+        }
+    }
+}
 
 const char* const kNames[] = {
     "ID", "About", "Nichen", "Type", "Tel", "gdTel", "strSr", "strHr", "intNums", "Duanxin", "Sex", "Chenhu",
@@ -337,10 +381,10 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
 {
     read = BirthRead();
     read.path = cn.path();
-    // Records and rows stay where they were made (a deque never moves them
-    // as it grows): the count is known only at the end of the pass.
-    std::deque<BirthRec> recs;
+    // Rows stay where they were made (a deque never moves them as it grows).
     std::vector<QString> types;
+    read.recs.reserve(expectedRows(cn));
+    types.reserve(read.recs.capacity());
     Query q(cn, loadSql());
     BirthColumns cols;
     if (cols.resolve(q, keepRows)) {
@@ -349,9 +393,11 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
         while (q.next()) {
             if (!cols.read(q, row, false))
                 break;
-            for (QString* t : {&row.Type, &row.Class, &row.Chenhu, &row.NoType})
-                pool.intern(*t);
-            BirthRec& rec = recs.emplace_back();
+            pool.intern(row.Type, 0);
+            pool.intern(row.Class, 1);
+            pool.intern(row.Chenhu, 2);
+            pool.intern(row.NoType, 3);
+            BirthRec& rec = read.recs.emplace_back();
             rec.Flags = BirthFlags(row);
             FillBirthRec(row, rec);
             rec.Beizhu = CachedRemark(row.Beizhu);
@@ -364,9 +410,7 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
     if (!q.ok())
         return false;
     read.order = cacheOrder(types);
-    read.recs.reserve(recs.size());
-    for (int i : read.order)
-        read.recs.push_back(std::move(recs[size_t(i)]));
+    applyOrder(read.recs, read.order);
     return true;
 }
 

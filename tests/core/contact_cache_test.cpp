@@ -2,10 +2,12 @@
 #include "core/database.h"
 #include "core/station.h"
 #include "core/stations.h"
+#include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -44,6 +46,24 @@ TEST_F(ContactCacheTest, OrdersByCaptionInGbOrderThenById)
         ids.push_back(r.Id);
     // 旧 (jiu) sorts between 代 (dai) and 客 (ke).
     EXPECT_EQ(ids, (std::vector<qint64>{c, e, b, d, a}));
+}
+
+// Many captions mixed through the Ids: every record lands where sorting by
+// the caption's code-page bytes, then by Id, puts it.
+TEST_F(ContactCacheTest, ManyMixedCaptionsEndInCaptionThenIdOrder)
+{
+    std::vector<std::pair<QByteArray, qint64>> want;
+    for (int i = 0; i < 60; ++i) {
+        const TestContact c = GeneratedContact((i * 7) % 60);
+        const qint64 id = add(c);
+        want.emplace_back(ToAnsi(ValueOn(path, QStringLiteral("SELECT Type FROM birthday WHERE ID = ?"), {id}).toString()),
+                          id);
+    }
+    std::sort(want.begin(), want.end());
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    ASSERT_EQ(g().gBirth.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(g().gBirth[i].Id, want[i].second) << "at " << i;
 }
 
 TEST_F(ContactCacheTest, FillsEveryFieldFromTheRow)
