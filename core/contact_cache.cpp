@@ -409,6 +409,9 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
     }
     if (!q.ok())
         return false;
+    // Many deleted contacts made the guess far too large.
+    if (read.recs.capacity() > 2 * read.recs.size() + 64)
+        read.recs.shrink_to_fit();
     read.order = cacheOrder(types);
     applyOrder(read.recs, read.order);
     return true;
