@@ -323,7 +323,7 @@ void writeBirthBackup(BirthBackup& backup, const std::deque<BirthRow>& rows, con
     backup.finish();
 }
 
-// The start's own load may use what the start read ahead (BirthReadAhead):
+// The start's own load may use what the start read ahead (ReadBirthAhead):
 // only on a master, from the file now open as the working connection. It
 // is taken once, used or not.
 bool takeReadAhead(bool startLoad, BirthRead& read)

@@ -6,6 +6,7 @@
 #include "schema_upgrade.h"
 #include "settings.h"
 #include "slave_copy.h"
+#include "stations.h"
 #include "station.h"
 
 #include "platform/files.h"
@@ -179,12 +180,9 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     });
     std::shared_ptr<BirthRead> ahead;
     if (compacted.isOpen())
-        ahead = ReadBirthAhead(compacted, s.gComputer.toUpper(), LatestSchemaVersion());
+        ahead = ReadBirthAhead(compacted, MyStationName(), LatestSchemaVersion());
     compacted.close();
     const bool opened = opening ? opening->finish(s.gCnLocal) : OpenLocalMdb(s.gDbPath);
-    opening.reset();
-    if (opened)
-        s.gBirthReadAhead = std::move(ahead);
     if (!opened) {
         svc().prompter->msgBox(QStringLiteral("    本地生日数据库文件:") + s.gDbPath +
                                    QStringLiteral("连接建立失败!,该文件可能已损坏或不存在?") + QLatin1Char('\n') +
@@ -194,6 +192,7 @@ bool Main(const QString& commandLine, const HandOver& handOver)
                                title, MsgIcon::Critical);
         return false;
     }
+    s.gBirthReadAhead = std::move(ahead);
 
     // A file of an earlier version gets the current schema; should that fail
     // it keeps working in its old form and the next start tries again.

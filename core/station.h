@@ -65,7 +65,7 @@ struct Station {
     // The contact backup the start-up load put off (GetBirthFromMdbBackupLater).
     std::shared_ptr<PutOffBirthBackup> gBirthBackupLater;
     // The contacts the start read while the main connection opened
-    // (BirthReadAhead); the start's own load takes them.
+    // (ReadBirthAhead); the start's own load takes them.
     std::shared_ptr<BirthRead> gBirthReadAhead;
 
     // ---- main window state ----

@@ -8,15 +8,13 @@
 
 namespace {
 
-QString myName() { return g().gComputer.toUpper(); }
-
 void setOthers(int flag)
 {
     // Names compare without regard to case (the column's collation).
-    g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '1' WHERE name <> ?").arg(flag), {myName()});
+    g().gCnWork->exec(QStringLiteral("UPDATE computers SET flag%1 = '1' WHERE name <> ?").arg(flag), {MyStationName()});
 }
 
-void clearMine(int flag) { ClearStationFlag(*g().gCnWork, myName(), flag); }
+void clearMine(int flag) { ClearStationFlag(*g().gCnWork, MyStationName(), flag); }
 
 }  // namespace
 
@@ -28,13 +26,15 @@ bool ClearStationFlag(Db& cn, const QString& name, int flag)
                    {name});
 }
 
+QString MyStationName() { return g().gComputer.toUpper(); }
+
 bool StationSyncs() { return g().isMaster() || g().gOnLine; }
 
 void AddComputerToMdb()
 {
     Db& cn = *g().gCnWork;
     if (cn.exec(QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES (?, '0', '0', '0', '0')"),
-                {myName()}))
+                {MyStationName()}))
         return;
     // The row exists already: registering again keeps its flags, silently.
     for (const DbError& e : cn.errors())
@@ -46,7 +46,7 @@ void AddComputerToMdb()
 int GetMyFlags(std::array<bool, 4>& flags)
 {
     Db& cn = *g().gCnWork;
-    Query q(cn, QStringLiteral("SELECT flag0, flag1, flag2, flag3 FROM computers WHERE name = ?"), {myName()});
+    Query q(cn, QStringLiteral("SELECT flag0, flag1, flag2, flag3 FROM computers WHERE name = ?"), {MyStationName()});
     if (q.next()) {
         std::array<bool, 4> read{};
         for (int i = 0; i < 4; ++i)

@@ -23,6 +23,8 @@ void ClearMyFlag1();
 void ClearMyFlag2();
 void ClearMyFlag3();
 
+// This station's name as `computers` holds it (upper case).
+QString MyStationName();
 // Lowers flag `flag` of the station named `name` (upper case) on `cn`; a
 // flag already lowered is left alone, so nothing is written.
 bool ClearStationFlag(Db& cn, const QString& name, int flag);

@@ -2,6 +2,7 @@
 #include "core/contact_cache.h"
 #include "core/schema_upgrade.h"
 #include "core/station.h"
+#include "core/stations.h"
 #include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
@@ -29,9 +30,8 @@ protected:
     QString file(const QString& name) const { return folder.path(name); }
     void registerStation(const QString& flag1)
     {
-        ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) "
-                                    "VALUES ('STATION-A', '0', ?, '0', '0')"),
-               {flag1});
+        AddComputerToMdb();
+        ExecOn(path, QStringLiteral("UPDATE computers SET flag1 = ?"), {flag1});
     }
     // The start's read ahead, on a connection of its own.
     std::shared_ptr<BirthRead> readAhead(int schemaVersion = LatestSchemaVersion())
