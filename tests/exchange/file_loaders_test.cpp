@@ -2,6 +2,7 @@
 #include "exchange/section_lines.h"
 
 #include "platform/ansi_codec.h"
+#include "support/test_db.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -170,7 +171,7 @@ TEST(LoadContactFile, VersionOneNameEndingAndFileFixture)
     EXPECT_FALSE(LoadContactFile(FileVersion::V10, dir.filePath("natus.txt.bak"), kNow, f));
     EXPECT_EQ(f.error, QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!"));
 
-    ASSERT_TRUE(LoadContactFile(FileVersion::V52, QStringLiteral(NATUS_TEST_DATA "/exchange/contacts_v52.txt"), kNow, f));
+    ASSERT_TRUE(LoadContactFile(FileVersion::V52, TestDataFile(QStringLiteral("exchange/contacts_v52.txt")), kNow, f));
     EXPECT_EQ(f.records.size(), 9u);
     EXPECT_FALSE(LoadContactFile(FileVersion::V52, dir.filePath("none.txt"), kNow, f));
     EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!"));

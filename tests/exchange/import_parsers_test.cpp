@@ -1,6 +1,7 @@
 #include "exchange/import_record.h"
 
 #include "platform/ansi_codec.h"
+#include "support/test_db.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ QStringList describe(const ImportLine& l)
 
 QStringList fixtureLines(const char* name)
 {
-    QFile f(QStringLiteral(NATUS_TEST_DATA "/exchange/") + QLatin1String(name));
+    QFile f(TestDataFile(QStringLiteral("exchange/") + QLatin1String(name)));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList lines = FromAnsi(f.readAll()).split(QStringLiteral("\r\n"));

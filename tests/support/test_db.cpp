@@ -34,7 +34,7 @@ void MakeTestDb(const QString& path)
 void MakeFirstVersionDb(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(QStringLiteral(NATUS_TEST_DATA "/schema_v1.sql"));
+    QFile f(TestDataFile(QStringLiteral("schema_v1.sql")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     Db db;
     ASSERT_TRUE(db.open(path, QStringLiteral("913748"), true));

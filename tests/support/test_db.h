@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// A file of tests/data, by its path below that folder.
+QString TestDataFile(const QString& relative);
+
 // Copies the template database (every table, the seed rows) to `path`.
 void MakeTestDb(const QString& path);
 
