@@ -16,6 +16,7 @@
 #include "platform/services.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QApplication>
@@ -118,8 +119,7 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     setMouseTracking(true);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
     s.gDxSetupOpen = true;
 }
 
