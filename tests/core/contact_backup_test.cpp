@@ -321,11 +321,13 @@ TEST_P(ReadAheadRead, OnlyOnARegisteredMastersCurrentFile)
         registerStation(QStringLiteral("1"));
     const auto read = readAhead(LatestSchemaVersion() + (c.currentSchema ? 0 : 1));
     EXPECT_EQ(bool(read), c.read);
-    if (read)
+    if (read) {
         EXPECT_EQ(read->recs.size(), 1u);
-    if (c.listed)
+    }
+    if (c.listed) {
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(),
                   c.read ? QStringLiteral("0") : QStringLiteral("1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadRead,
