@@ -269,8 +269,9 @@ TEST_F(FrmGetDxqfTest, ExtraNumbersTypedOnceEach)
         box->setText(QString::fromLatin1(step.typed));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(box, &enter);
-        if (*step.status)
+        if (*step.status) {
             EXPECT_EQ(w->panelText(1), QString::fromUtf8(step.status)) << step.typed;
+        }
     }
     EXPECT_EQ(child<QListWidget>(QStringLiteral("lstTmp"))->count(), 1);
     EXPECT_EQ(label("lblTmpNums"), QStringLiteral("1"));

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The window with what the window manager adds around it.
+QRect frameOf(const QWidget& w) { return QRect(w.pos(), w.size().grownBy(FrameMargins(&w))); }
+
 class PlacementTest : public testing::Test {
 protected:
     void SetUp() override
@@ -61,6 +64,7 @@ TEST_F(PlacementTest, CentredThenMovedInside)
 TEST_F(PlacementTest, WindowsOpenWhollyInsideTheScreen)
 {
     fakes().tray.panel = QRect(0, 772, 1280, 28);
+    const QRect area(0, 0, 1280, 772);
     QWidget owner;
     owner.setGeometry(0, 0, 909, 488);
     owner.show();
@@ -68,25 +72,27 @@ TEST_F(PlacementTest, WindowsOpenWhollyInsideTheScreen)
     QDialog settings(&owner);
     settings.setFixedSize(1017, 674);
     CentreOnOwner(&settings, &owner);
-    EXPECT_EQ(settings.pos(), QPoint(0, 0));
+    EXPECT_EQ(frameOf(settings).topLeft(), QPoint(0, 0));
 
     QDialog editor(&owner);
     editor.setFixedSize(730, 760);
     CentreOnScreen(&editor);
-    EXPECT_EQ(editor.pos(), QPoint(275, 6));
+    const QRect e = frameOf(editor);
+    EXPECT_TRUE(area.contains(e));
+    EXPECT_EQ(e.topLeft(), QPoint((1280 - e.width()) / 2, (772 - e.height()) / 2));
 
     // Without a visible owner: on the screen.
     owner.hide();
     QDialog small(&owner);
     small.setFixedSize(200, 100);
     CentreOnOwner(&small, &owner);
-    EXPECT_EQ(small.pos(), QPoint(540, 336));
+    EXPECT_EQ(frameOf(small).center(), area.center());
 
     QDialog picker;
     picker.setFixedSize(300, 250);
     picker.move(1100, 700);
     MoveInside(&picker);
-    EXPECT_EQ(picker.pos(), QPoint(980, 522));
+    EXPECT_EQ(frameOf(picker).bottomRight(), area.bottomRight());
 }
 
 // Every modal dialog passes the modal bracket: one that did not place itself
@@ -97,21 +103,21 @@ TEST_F(PlacementTest, TheModalBracketPlacesEveryDialog)
     QWidget owner;
     owner.setGeometry(800, 500, 400, 200);
     owner.show();
-    QPoint shownAt;
-    fakes().dialogs.scripts[QStringLiteral("unplaced")] = [&](QDialog* d) {
-        shownAt = d->pos();
+    QRect shownAt;
+    const auto record = [&](QDialog* d) {
+        shownAt = frameOf(*d);
         return 0;
     };
+    fakes().dialogs.scripts[QStringLiteral("unplaced")] = record;
     QDialog unplaced(&owner);
     unplaced.setObjectName(QStringLiteral("unplaced"));
     unplaced.setFixedSize(300, 400);
     RunModal(&unplaced);
-    EXPECT_EQ(shownAt, QPoint(850, 372));
+    // Centred across the owner; centred down it would reach below the area.
+    EXPECT_EQ(shownAt.center().x(), owner.frameGeometry().center().x());
+    EXPECT_EQ(shownAt.bottom(), 771);
 
-    fakes().dialogs.scripts[QStringLiteral("picker")] = [&](QDialog* d) {
-        shownAt = d->pos();
-        return 0;
-    };
+    fakes().dialogs.scripts[QStringLiteral("picker")] = record;
     QDialog picker(&owner);
     picker.setObjectName(QStringLiteral("picker"));
     picker.setFixedSize(300, 250);
@@ -119,7 +125,8 @@ TEST_F(PlacementTest, TheModalBracketPlacesEveryDialog)
     g().gModal = 1;
     RunPicker(&picker);
     g().gModal = 0;
-    EXPECT_EQ(shownAt, QPoint(100, 522));
+    EXPECT_EQ(shownAt.topLeft().x(), 100);
+    EXPECT_EQ(shownAt.bottom(), 771);
 }
 
 }  // namespace
