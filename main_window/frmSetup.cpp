@@ -9,6 +9,7 @@
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "platform/services.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QButtonGroup>
@@ -69,8 +70,7 @@ FrmSetup::FrmSetup(QWidget* owner, MainLogic& logic, MainPort& main)
     panel_ = named(new QLabel(bar), "Panel1");
     bar->addPermanentWidget(panel_, 1);
 
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
     load();
 }
 

@@ -103,6 +103,7 @@ public:
     virtual ~SystemInfo() = default;
     virtual QString computerName() const = 0;  // "" when unknown
     virtual QString programDir() const = 0;
+    virtual QString programFile() const = 0;  // the running program itself
 };
 
 // ---- single instance -------------------------------------------------------------------

@@ -135,5 +135,8 @@ int GetSelTelNums(const DxqfHost& host, const QStringList& extra, QChar digit)
 
 QString DxqfTmpRefusal(const QStringList& list, const QString& text)
 {
-    return list.contains(TrimBlanks(text)) ? QStringLiteral("临时手机号码重复,请重新输入!") : QString();
+    const QString t = TrimBlanks(text);
+    if (list.contains(t))
+        return QStringLiteral("临时手机号码重复,请重新输入!");
+    return IsTelNo(t) ? QString() : QStringLiteral("临时手机号码不正确,请重新输入!");
 }

@@ -4,6 +4,7 @@
 #include "dx_setup_form.h"
 
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -73,8 +74,7 @@ FrmCzDx::FrmCzDx(QWidget* owner)
 
     panel_ = MakeStatusPanel(this, kWidth, kHeight);
     ApplySkin(this);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
 }
 
 QString FrmCzDx::statusText() const { return panel_->text(); }

@@ -6,6 +6,7 @@
 #include "contacts/birth_edit_rec.h"
 #include "core/helpers.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -73,8 +74,7 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
     ApplySkin(this);
     // The boxes above only show the hand-over: the user starts typing at once.
     txtContent_->setFocus();
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
 }
 
 void FrmDxReplay::txtContent_Change()

@@ -139,8 +139,10 @@ class FakeSystemInfo : public SystemInfo {
 public:
     QString computerName() const override { return name; }
     QString programDir() const override { return dir; }
+    QString programFile() const override { return dir + QLatin1Char('/') + file; }
     QString name = QStringLiteral("station-a");
     QString dir;
+    QString file = QStringLiteral("natus5");  // the program's file name in dir
 };
 
 class FakeInstanceLock : public InstanceLock {

@@ -149,11 +149,12 @@ TEST(DxqfSelect, NumbersBeginningWithADigit)
     EXPECT_EQ(GetSelTelNums(h, extra, QLatin1Char('0')), 2);
 }
 
-TEST(DxqfSelect, ATypedNumberAlreadyListedIsCalledARepeat)
+TEST(DxqfSelect, EachRefusedTypedNumberHasItsOwnText)
 {
     const QStringList list{"13900000001"};
     EXPECT_EQ(DxqfTmpRefusal(list, " 13900000001 "), QStringLiteral("临时手机号码重复,请重新输入!"));
-    EXPECT_EQ(DxqfTmpRefusal(list, "139"), QString());
+    EXPECT_EQ(DxqfTmpRefusal(list, "139"), QStringLiteral("临时手机号码不正确,请重新输入!"));
+    EXPECT_EQ(DxqfTmpRefusal(list, " 13900000002 "), QString());
 }
 
 class DxqfClassTest : public StationPairTest {};
