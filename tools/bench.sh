@@ -134,6 +134,7 @@ awk -v programs=" $programs " -v runs="$runs" -v cores="$cores" \
   }
   function show(x, u) {
     if (x == "") return "-"
+    if (x == int(x)) return sprintf("%d %s", x, u)
     if (x >= 100) return sprintf("%.0f %s", x, u)
     if (x >= 10) return sprintf("%.1f %s", x, u)
     return sprintf("%.2f %s", x, u)
