@@ -3,6 +3,6 @@
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Check
+cmake --build build-check
+ctest --test-dir build-check --output-on-failure -j "$(nproc)"
