@@ -252,6 +252,26 @@ TEST(CardSend, HangUpAfterThePduLeavesTheSmsOfUnknownOutcome)
     EXPECT_EQ(g().gTxStatus[0], QStringLiteral("<卡1手机/短信猫故障>"));
 }
 
+// Thirty SMS on three modems, one of which hangs up after it took its second
+// PDU: every SMS is booked as what it is, none goes out twice.
+TEST(CardSend, ThreeModemsOneHangingUpBookEveryOutcomeTruly)
+{
+    ModemRig rig(3, QStringLiteral("1 1 1"));
+    for (int k = 0; k < 30; ++k)
+        rig.queue(kTel, QStringLiteral("短信%1").arg(k));
+    rig.sim(1).script(QStringLiteral("PDU"), {});
+    rig.sim(1).script(QStringLiteral("PDU"), {Reply::HangUp});
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 300000));
+    QStringList sent;
+    for (int i = 0; i < 3; ++i)
+        sent += rig.sim(i).sentPdus;
+    EXPECT_EQ(sent.size(), 29);
+    EXPECT_EQ(sent.removeDuplicates(), 0);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 29);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送结果未知'")).toInt(), 1);
+    EXPECT_EQ(HistCount(rig), 30);
+}
+
 // A row an earlier version noted as handed to a modem, without answer: not
 // sent again and not booked as sent.
 TEST(CardSend, RowNotedAsGoneOutByAnEarlierVersionIsOfUnknownOutcome)

@@ -83,6 +83,7 @@ private:
     Script next(const QString& command);
 
     int master_ = -1;
+    int hold_ = -1;
     QString path_;
     QByteArray in_;
     bool pduMode_ = false;
