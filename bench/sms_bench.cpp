@@ -3,7 +3,7 @@
 // the modem queue; the same with 10 greetings due and a gateway answering
 // each call after 200 ms, the program's own time per SMS beside the
 // gateway's; one relay pass over 1,000 waiting requests, refused and
-// accepted; one synced mark of a part being handed to the gateway.
+// accepted; one mark of a part being handed to the gateway, synced and not.
 #include "sms/card_sms.h"
 #include "sms/greetings.h"
 #include "sms/relay.h"
@@ -274,9 +274,10 @@ void BM_RelayPassAccepted1000(benchmark::State& state)
 }
 BENCHMARK(BM_RelayPassAccepted1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// One mark of a part about to be handed to the gateway, on the disk when it
-// returns: what each gateway call waits for at least.
-void BM_SyncedMark(benchmark::State& state)
+// One mark of a part being handed to the gateway: synced (before each call,
+// on the disk when it returns: what each call waits for at least) and not
+// (after an acceptance).
+void BM_PartMark(benchmark::State& state)
 {
     LowerKeyDerivation();
     InstallFakes();
@@ -288,9 +289,9 @@ void BM_SyncedMark(benchmark::State& state)
     for (auto _ : state)
         DxMarksPut(station.gCnDxMarks, main, {run++, QStringLiteral("key"), QDateTime(kToday, QTime(10, 30)),
                                               QStringLiteral("?0"), QString()},
-                   true);
+                   state.range(0) != 0);
     station.gCnDxMarks.close();
 }
-BENCHMARK(BM_SyncedMark)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PartMark)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
