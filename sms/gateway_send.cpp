@@ -109,6 +109,7 @@ DxSent SendWlDxAs(const QString& strComputer, const QString& strType, int32_t Sr
     if (journal.has(DxPart::Unknown))
         return DxSent::Unknown;
     if (journal.has(DxPart::InFlight)) {
+        SetPanel(3, tag + DxStatusUnknown());
         journal.unknownNow();
         DxRun::later(db, [&db, record, journal, tag] {
             SendJournal j = journal;
@@ -121,10 +122,12 @@ DxSent SendWlDxAs(const QString& strComputer, const QString& strType, int32_t Sr
     }
     SetPanel(3, QString());
 
-    // The outcome goes to the history (a success together with the caller's
-    // bookkeeping and the end of the journal, or not at all) at the end of the
-    // run, then to panel 3.
+    // The outcome goes to panel 3, to the history (a success together with
+    // the caller's bookkeeping and the end of the journal, or not at all) at
+    // the end of the run, then to panel 3 again over what the history writer
+    // may have put there.
     auto finish = [&](const Outcome& o) {
+        SetPanel(3, tag + o.panel);
         const bool success = o.status == DxStatusOk();
         const bool recorded = success && journal.has(DxPart::Recorded);  // by the run that found it sent
         const int units = success ? n * intTelNum : 0;

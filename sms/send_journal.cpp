@@ -137,8 +137,12 @@ bool SendJournal::complete() const
 
 bool SendJournal::handing(int k)
 {
+    const QChar before = states_.at(k);
     states_[k] = QChar(DxPart::InFlight);
-    return note(true);
+    if (note(true))
+        return true;
+    states_[k] = before;  // it does not go out
+    return false;
 }
 
 bool SendJournal::refused(int k)

@@ -15,8 +15,12 @@ bool prepare(Db& marks)
     // The file is this program's alone: a write-ahead log without shared
     // memory (exclusive lock) writes each mark's page once, and a synced
     // mark waits for one flush of the log.
+    // The log is copied into the file only once its marks are dropped, and
+    // then with the disk waited for (an automatic copy after an unsynced
+    // mark would let the log restart over marks the disk never got).
     if (!(marks.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
           marks.exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
+          marks.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")) &&
           marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxMark (Id INTEGER PRIMARY KEY, "
                                     "lngRun INTEGER NOT NULL, strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, "
                                     "strHist TEXT)"))))
@@ -112,6 +116,10 @@ bool DxMarksPut(Db& marks, const QString& mainPath, const DxMark& m, bool durabl
 
 void DxMarksDrop(Db& marks, qint64 run)
 {
-    if (marks.isOpen())
-        marks.exec(QStringLiteral("DELETE FROM DxMark WHERE lngRun <= ?"), {run});
+    if (!marks.isOpen())
+        return;
+    marks.exec(QStringLiteral("DELETE FROM DxMark WHERE lngRun <= ?"), {run});
+    marks.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    Query q(marks, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    q.next();
 }
