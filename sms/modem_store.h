@@ -3,7 +3,6 @@
 // cards' day counts, the history, the sent flags and received SMS. All on the
 // local connection of the master. Virtual so tests can make one call fail.
 #include "modem_records.h"
-#include "send_journal.h"
 
 #include <QSet>
 #include <QString>
