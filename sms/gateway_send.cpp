@@ -133,6 +133,16 @@ DxSent SendWlDxAs(const QString& strComputer, const QString& strType, int32_t Sr
         const int units = success ? n * intTelNum : 0;
         auto landed = std::make_shared<bool>(false);
         const bool queued = DxRun::keeper(db) != nullptr;
+        if (!success && journal.untouched()) {  // nothing went out, now or before: the history row alone
+            DxRun::later(db, [record, o, tag, landed] {
+                *landed = record(o.status, o.reason, 0);
+                SetPanel(3, tag + o.panel);
+                return true;
+            });
+            if (run.keeps())
+                run.finish();
+            return DxSent::NotSent;
+        }
         DxRun::later(db, [&db, record, o, success, recorded, units, settle, journal, recomposed, continued, landed,
                           tag] {
             SendJournal j = journal;

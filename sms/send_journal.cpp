@@ -127,6 +127,8 @@ QList<int> SendJournal::with(char16_t state) const
     return r;
 }
 
+bool SendJournal::untouched() const { return !inDb_ && with(DxPart::Missing).size() == states_.size(); }
+
 bool SendJournal::complete() const
 {
     for (QChar c : states_)
@@ -185,7 +187,7 @@ bool SendJournal::note(bool durable)
     DxRun* run = DxRun::keeper(*db_);
     bool ok = false;
     if (run && run->marksOn())
-        ok = run->mark(key_, {states_, first_, inDb_, hist_}, durable);
+        ok = run->mark(key_, {states_, first_, inDb_, hist_.strType.isEmpty() ? QString() : hist_.toText()}, durable);
     if (!ok)
         ok = write();
     DxRun::checkpoint(*db_);

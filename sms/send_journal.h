@@ -64,7 +64,9 @@ public:
     // Every part accepted (its success in the history or not).
     bool complete() const;
 
-    void setHistNote(const DxHistNote& note) { hist_ = note.toText(); }
+    void setHistNote(const DxHistNote& note) { hist_ = note; }
+    // Nothing of the SMS went out and nothing of it is stored: nothing to write.
+    bool untouched() const;
 
     // Part k is about to be handed over: false when that could not be noted
     // on the disk (then it must not go out).
@@ -92,7 +94,7 @@ private:
     QString key_;
     QString states_;
     QDateTime first_;
-    QString hist_;
+    DxHistNote hist_;
     bool inDb_ = false;  // a row of the key may be in the database
 };
 
