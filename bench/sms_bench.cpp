@@ -1,6 +1,9 @@
 // One run of the seven greeting composers over 10,000 contacts with 100
 // greetings due, through the gateway (a gateway answering at once) and into
-// the modem queue; one relay pass over 1,000 waiting requests.
+// the modem queue; the same with 10 greetings due and a gateway answering
+// each call after 200 ms, the program's own time per SMS beside the
+// gateway's; one relay pass over 1,000 waiting requests, refused and
+// accepted; one mark of a part being handed to the gateway, synced and not.
 #include "sms/card_sms.h"
 #include "sms/greetings.h"
 #include "sms/relay.h"
@@ -19,17 +22,57 @@
 #include "support/test_db.h"
 #include "support/test_env.h"
 
+#include "sms/send_marks.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
 const QDate kToday(2015, 6, 19);
 
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// The gateway at a real gateway's pace: every call answers after `delay`.
+class PacedGateway : public ScriptedGateway {
+public:
+    explicit PacedGateway(std::chrono::milliseconds delay) : delay_(delay) {}
+    int GetBalance(const QString& account, QString& balance) override
+    {
+        wait();
+        return ScriptedGateway::GetBalance(account, balance);
+    }
+    int SendSMS(const QString& account, const QString& numbers, const QString& text) override
+    {
+        wait();
+        return ScriptedGateway::SendSMS(account, numbers, text);
+    }
+    int SendScheSMS(const QString& account, const QString& numbers, const QString& text,
+                    const QString& sendTime) override
+    {
+        wait();
+        return ScriptedGateway::SendScheSMS(account, numbers, text, sendTime);
+    }
+    double waitedMs = 0;
+
+private:
+    void wait()
+    {
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(delay_);
+        waitedMs += MsSince(t0);
+    }
+    std::chrono::milliseconds delay_;
+};
+
 struct SmsFixture {
-    explicit SmsFixture(bool modem)
+    explicit SmsFixture(bool modem, int due = 100)
     {
         LowerKeyDerivation();
         setenv("TZ", "Asia/Shanghai", 1);
@@ -39,9 +82,9 @@ struct SmsFixture {
         path = folder.newDb(QStringLiteral("sms"));
         {
             Db db;
-            ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, 9900);
+            ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, 10000 - due);
             // The population's dates lie outside every window (half solar, half
-            // lunar; a third married; one extra date each); 100 more are due today.
+            // lunar; a third married; one extra date each); `due` more are due today.
             ok = ok && db.exec(QStringLiteral(
                           "UPDATE birthday SET strSr = CASE WHEN Id % 2 = 0 THEN '公历1980年 09月01日' "
                           "ELSE '农历1980年 08月01日' END, strHr = CASE WHEN Id % 3 = 0 THEN '公历2005年 10月01日' "
@@ -51,7 +94,7 @@ struct SmsFixture {
                           "strSrFj6 = '', AboutFj7 = '', strSrFj7 = '', Duanxin = '是', Tel = '13900001111', "
                           "DxSend = '0', DxSendHr = '0', DxSendMy = '0', DxSend100 = '0', DxSendBs = '0', "
                           "DxSendFj0 = '0', DxSendCz = 0"));
-            for (int i = 0; i < 100 && ok; ++i)
+            for (int i = 0; i < due && ok; ++i)
                 ok = AddContact(db, TestContact(QStringLiteral("寿星%1").arg(i))
                                         .set(QStringLiteral("Tel"), QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')))
                                         .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19)))) > 0;
@@ -128,8 +171,61 @@ void BM_ComposersModem10k(benchmark::State& state) { composers(state, true); }
 BENCHMARK(BM_ComposersGateway10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ComposersModem10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// 1,000 requests that wait: note requests the gateway refuses (network failure).
-void BM_RelayPass1000(benchmark::State& state)
+// The seven composers with 10 greetings due, the gateway answering each call
+// (balance query, send) after 200 ms: the program's own time per SMS (the
+// run's time less the gateway's) beside the gateway's.
+void BM_ComposersGatewayPaced200ms(benchmark::State& state)
+{
+    static SmsFixture f(false, 10);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    StationScope scope(f.station);
+    PacedGateway gw(std::chrono::milliseconds(200));
+    SetGateway(&gw);
+    double totalMs = 0;
+    qsizetype sms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.unsend();
+        gw.calls.clear();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        ProcSrDx();
+        ProcHrDx();
+        ProcMyDx();
+        Proc100Dx();
+        ProcBsDx();
+        ProcCzDx();
+        ProcFjDx();
+        totalMs += MsSince(t0);
+        sms += gw.sends().size();
+    }
+    SetGateway(&f.gw);
+    const double n = double(qMax<qsizetype>(sms, 1));
+    state.counters["sms"] = double(sms) / double(state.iterations());
+    state.counters["gateway_ms_per_sms"] = gw.waitedMs / n;
+    state.counters["own_ms_per_sms"] = (totalMs - gw.waitedMs) / n;
+    state.counters["own_share_pct"] = 100.0 * (totalMs - gw.waitedMs) / totalMs;
+}
+BENCHMARK(BM_ComposersGatewayPaced200ms)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One relay pass over 1,000 note requests, each answered at once.
+struct RelayRows {
+    static void fill(Db& db)
+    {
+        Transaction t(db);
+        for (int i = 0; i < 1000; ++i)
+            AddCsJsdxToMdb(QStringLiteral("SLAVE"), QStringLiteral("记事短信"), QStringLiteral("客户"),
+                           QStringLiteral("张三"), QStringLiteral("13900000000"), 1, QStringLiteral("开会%1").arg(i),
+                           QString(), i, 7, kToday, QStringLiteral("11:00"), QStringLiteral("0"));
+        t.commit();
+    }
+};
+
+// Every request refused (network failure): all 1,000 stay for the next pass.
+void BM_RelayPassRefused1000(benchmark::State& state)
 {
     static SmsFixture f(false);
     if (!f.ok) {
@@ -141,12 +237,7 @@ void BM_RelayPass1000(benchmark::State& state)
     static bool filled = false;
     if (!filled) {
         filled = true;
-        Transaction t(f.station.gCnLocal);
-        for (int i = 0; i < 1000; ++i)
-            AddCsJsdxToMdb(QStringLiteral("SLAVE"), QStringLiteral("记事短信"), QStringLiteral("客户"),
-                           QStringLiteral("张三"), QStringLiteral("13900000000"), 1, QStringLiteral("开会%1").arg(i),
-                           QString(), i, 7, kToday, QStringLiteral("11:00"), QStringLiteral("0"));
-        t.commit();
+        RelayRows::fill(f.station.gCnLocal);
     }
     for (auto _ : state) {
         f.gw.balanceCodes.assign(1000, 101);
@@ -154,6 +245,53 @@ void BM_RelayPass1000(benchmark::State& state)
     }
     state.counters["waiting"] = 1000;
 }
-BENCHMARK(BM_RelayPass1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RelayPassRefused1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every request accepted: 1,000 SMS sent, each part's mark synced before its
+// call, the notes marked sent and the requests deleted.
+void BM_RelayPassAccepted1000(benchmark::State& state)
+{
+    static SmsFixture f(false);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    StationScope scope(f.station);
+    SetGateway(&f.gw);
+    qsizetype sent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM CS_jsdx"));
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag"));
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM dxhistory"));
+        RelayRows::fill(f.station.gCnLocal);
+        f.gw.calls.clear();
+        state.ResumeTiming();
+        ProcCsJsdx();
+        sent += f.gw.sends().size();
+    }
+    state.counters["sent_per_pass"] = double(sent) / double(state.iterations());
+}
+BENCHMARK(BM_RelayPassAccepted1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One mark of a part being handed to the gateway: synced (before each call,
+// on the disk when it returns: what each call waits for at least) and not
+// (after an acceptance).
+void BM_PartMark(benchmark::State& state)
+{
+    LowerKeyDerivation();
+    InstallFakes();
+    TestFolder folder;
+    Station station;
+    StationScope scope(station);
+    const QString main = folder.path(QStringLiteral("natus5.db"));
+    qint64 run = 1;
+    for (auto _ : state)
+        DxMarksPut(station.gCnDxMarks, main, {run++, QStringLiteral("key"), QDateTime(kToday, QTime(10, 30)),
+                                              QStringLiteral("?0"), QString()},
+                   state.range(0) != 0);
+    station.gCnDxMarks.close();
+}
+BENCHMARK(BM_PartMark)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -48,6 +48,13 @@ void showDxUser(const QString& user)
 
 }  // namespace
 
+QStringList SplitCardList(const QString& list, int cards)
+{
+    QStringList items = list.split(QLatin1Char(' '));
+    items.resize(qMax(0, cards));
+    return items;
+}
+
 QString DxUserLabelText(const QString& user)
 {
     const QString t = user.trimmed();

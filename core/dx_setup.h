@@ -1,6 +1,7 @@
 #pragma once
 // The shared SMS settings (the row of dxtishidata) and gDxSetup.
 #include <QString>
+#include <QStringList>
 
 // Loads the row through gCnWork into g().gDxSetup, corrects the make-up days
 // and the holiday range in memory, shows the channel and lowers this
@@ -13,6 +14,12 @@ int EditDxSetupToMdb();
 // on success copies them into gDxSetup and shows the channel, on failure shows
 // the error list and returns false.
 bool EditDxUserToMdb(const QString& flag, const QString& user, const QString& ports, const QString& types);
+
+// One of the card lists of the channel (models, device types), joined by
+// single blanks: the item of each of the `cards` devices, a blank model at
+// either end keeping its place. Items past the last device go, missing ones
+// are empty.
+QStringList SplitCardList(const QString& list, int cards);
 
 // The account label's text: the trimmed channel when it holds no blank, else
 // its first item followed by " ...".

@@ -67,6 +67,20 @@ bool uniqueWithoutCase(Db& db)
                     [](const QString& sql) { return noCase(sql, QStringLiteral("Class")); }, true);
 }
 
+// Version 3 to 4: the bookkeeping of SMS parts handed to a modem or the
+// gateway (one row per SMS not settled), the number of the last run whose
+// bookkeeping landed, and the index by which a history row of the same SMS is
+// found. Files where the program made them itself keep theirs.
+bool sendJournal(Db& db)
+{
+    return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                  "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")) &&
+           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DxSendJournalKey ON DxSendJournal (strKey)")) &&
+           db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendRun (Id INTEGER PRIMARY KEY, "
+                                  "lngRun INTEGER NOT NULL)")) &&
+           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS dxhistory_sms ON dxhistory (CzId, BirthId)"));
+}
+
 struct SchemaStep {
     int from;  // the version the step starts from; it ends at from + 1
     bool (*apply)(Db& db);
@@ -77,6 +91,7 @@ struct SchemaStep {
 const SchemaStep kSteps[] = {
     {1, widenServerPath},
     {2, uniqueWithoutCase},
+    {3, sendJournal},
 };
 
 }  // namespace

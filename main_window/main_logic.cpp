@@ -397,7 +397,6 @@ void MainLogic::mnuExit_Click()
                                    QStringLiteral("短信设置"), MsgIcon::Question, MsgButtons::YesNo, MsgNo) != MsgYes)
             return;
         if (!closeIdleCards()) {
-            exitStarted_ = svc().clock->msecs();
             port_.setTimer(FrmTimer::TimerExit, true);
             s.gSjExit = true;
             port_.ShowExitBalloon();
@@ -412,8 +411,7 @@ void MainLogic::mnuExit_Click()
 
 void MainLogic::TimerExit_Timer()
 {
-    const bool done = closeIdleCards();
-    if (!done && svc().clock->msecs() - exitStarted_ < kExitWaitMs)
+    if (!closeIdleCards())
         return;
     port_.setTimer(FrmTimer::TimerExit, false);
     smsEngine().CloseSjCards();

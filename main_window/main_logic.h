@@ -22,14 +22,14 @@ public:
     // The first reminders of the load (texts, balloon, ticker, music, blinking).
     void loadReminders();
 
-    // The exit command; the wait for the modem cards continues in TimerExit_Timer.
+    // The exit command; the wait for the modem cards continues in TimerExit_Timer
+    // until every card is idle and closed (the cards' own time limits end
+    // their jobs; the wait has none of its own).
     void mnuExit_Click();
     void TimerExit_Timer();
 
     int intTick3 = 0;
     int intTick1500 = 0;
-    // How long the exit waits for busy modem cards at most, as its balloon says.
-    static constexpr qint64 kExitWaitMs = 40000;
 
 private:
     void syncStation();
@@ -42,7 +42,6 @@ private:
     MainPort& port_;
     QDateTime prevTimedTick_;
     QDate midnightDone_;
-    qint64 exitStarted_ = 0;
 };
 
 // Status panel 4: the station's role.

@@ -39,6 +39,7 @@ bool ModemDriver::command(int i, const QString& text, int answerStep, int limitM
     PurgeCommBuffer(c.hCom.get(), true, false);
     PurgeCommBuffer(c.hCom.get(), false, true);
     rcv(i).clear();
+    c.PduQueued = 0;
     if (WriteSjCardComm(i, text)) {
         c.Step = int16_t(answerStep);
         c.ReplyDeadline = Tick() + limitMs;

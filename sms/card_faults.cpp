@@ -1,6 +1,9 @@
 #include "modem_driver.h"
 
+#include "history.h"
+
 #include "core/station.h"
+#include "platform/db.h"
 #include "platform/services.h"
 
 namespace modem {
@@ -28,6 +31,8 @@ void ModemDriver::resetCard(int i)
     c.Seg.clear();
     c.SegLast = 0;
     c.SegCur = 0;
+    c.Parts.reset();
+    c.PduQueued = 0;
     c.ResumeSend = false;
     c.TimeJob = svc().clock->now();
     c.InitDone = false;
@@ -51,6 +56,14 @@ void ModemDriver::ProcComInterrupt(int i)
     if (c.hCom)
         CloseComm(i);
     SetPanel(3, CardTag(i) + QStringLiteral("通讯中断,手机/短信猫故障"));
+    // A PDU the line took before it broke, without answer: its outcome is
+    // unknown. One the line never took is still to go out.
+    if (c.Job == 2 && c.Parts && c.Parts->has(DxPart::InFlight)) {
+        if (c.PduQueued > 0)
+            c.Parts->refused(c.SegCur);
+        else
+            unknownSend(i, DxReasonBroken(), false);
+    }
     giveRowBack(i);
     resetCard(i);
     c.Broken = false;
@@ -64,25 +77,69 @@ void ModemDriver::ProcDxSendOverTime(int i, const QString& histText)
     failSend(i, histText);
 }
 
-// Gives up the row: it leaves the queue and the history says it failed. When
-// a part went out already the kind's sent flag is set, so that the composer
-// does not queue the whole SMS again; the history counts the parts that were
-// acknowledged.
+// Gives up the row: it leaves the queue and the history says it failed. The
+// sent flag stays: its composer queues the SMS again, and for greetings and
+// note SMS the parts acknowledged so far are not sent again.
 void ModemDriver::failSend(int i, const QString& histText)
 {
     SjCardState& c = card(i);
+    Db& db = g().gCnLocal;
+    const bool inTransaction = db.begin();
     store_->DelSjDxStackFromMdb(c.Stack);
     SetPanel(3, CardTag(i) + c.Stack.strType.trimmed() + QStringLiteral("发送失败，短信发送异常"));
     DxHist h = hist(c.Stack);
     h.strContent = histText;
-    h.intDxNum = c.SegCur;
+    h.intDxNum = 0;
     h.strDxUser = c.Card.trimmed();
     h.strStatus = QStringLiteral("发送失败");
     h.strFor = QStringLiteral("短信发送异常");
     store_->SaveDxHist(h);
-    if (c.Stack.CsId >= 0)
-        store_->SetSentFlag(c.Stack);
+    if (c.Parts && DxRecomposed(c.Stack.strType.trimmed()))
+        c.Parts->keep();
+    else if (c.Parts)
+        c.Parts->settle();
+    if (inTransaction && !db.commit())
+        db.rollback();
     endSend(i);
+}
+
+// The card handed a PDU over and got no answer: recorded as of unknown
+// outcome, never as sent, and not sent again by itself.
+void ModemDriver::unknownSend(int i, const QString& reason, bool end)
+{
+    SjCardState& c = card(i);
+    if (!c.Parts)
+        return;  // no part was handed over
+    bookUnknown(c.Stack, c.Seg.mid(0, c.SegLast + 1), *c.Parts, reason, c.Card.trimmed(), i);
+    c.Stack.StackId = 0;  // the row is gone
+    if (end)
+        endSend(i);
+}
+
+void ModemDriver::bookUnknown(const SjDxStackRow& row, const QStringList& parts, SendJournal& j, const QString& reason,
+                              const QString& user, int i)
+{
+    DxHist h = hist(row);
+    for (const QString& p : parts)
+        h.strContent += p.trimmed();
+    h.intDxNum = 0;
+    h.strDxUser = user;
+    h.strStatus = DxStatusUnknown();
+    h.strFor = reason;
+    j.unknownNow();
+    const bool recomposed = DxRecomposed(row.strType.trimmed());
+    const bool whole = DxAtomically(g().gCnLocal, [&] {
+        return store_->SaveDxHist(h) && (recomposed ? j.keep() : j.settle()) && store_->DelSjDxStackFromMdb(row);
+    });
+    if (!whole) {  // each on its own: the row must not go out again
+        store_->SaveDxHist(h);
+        if (recomposed)
+            j.keep();
+        store_->DelSjDxStackFromMdb(row);
+    }
+    const QString kind = row.strType.trimmed();
+    const QString tag = i >= 0 ? QString(CardTag(i) + kind) : QString(QLatin1Char('[') + kind + QLatin1Char(']'));
+    SetPanel(3, tag + DxStatusUnknown());
 }
 
 void ModemDriver::SetSjCardOverTime(int i, int kind)

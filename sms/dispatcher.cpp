@@ -1,5 +1,8 @@
 #include "modem_driver.h"
 
+#include "history.h"
+#include "routes.h"
+
 #include "core/station.h"
 #include "platform/services.h"
 
@@ -7,16 +10,11 @@ namespace modem {
 
 QStringList SplitSms(const QString& text, const QString& signature)
 {
-    const int p = 70 - int(signature.size());
-    QStringList parts;
-    int at = 0;
-    do {
-        int n = qMin(p, int(text.size()) - at);
-        if (n > 1 && at + n < text.size() && text.at(at + n - 1).isHighSurrogate())
-            --n;  // keep the pair together in the next part
-        parts << text.mid(at, n) + signature;
-        at += n;
-    } while (at < text.size());
+    QStringList parts = SmsPieces(text, 70 - signature.size());
+    if (parts.isEmpty())
+        parts << QString();
+    for (QString& p : parts)
+        p += signature;
     return parts;
 }
 
@@ -40,6 +38,20 @@ void ModemDriver::tmrSjDxStack()
             }
             continue;
         }
+        const QString tail = s.DxTail.trimmed();
+        const QString signature = tail.isEmpty() ? QString() : QStringLiteral("【") + tail + QStringLiteral("】");
+        const QStringList parts = SplitSms(row.strContent.trimmed(), signature);
+        SendJournal j = store_->PartsOf(row, int(parts.size()), signature);
+        // An SMS whose outcome is unknown is not sent again: a row queued for
+        // it again goes; one handed over by a card that stopped is recorded so.
+        if (j.has(DxPart::Unknown)) {
+            store_->DelSjDxStackFromMdb(row);
+            continue;
+        }
+        if (j.has(DxPart::InFlight)) {
+            bookUnknown(row, parts, j, DxReasonBroken(), s.DxUser.trimmed(), -1);
+            continue;
+        }
         // Hour boundaries passed since the day the row was queued began.
         const QDateTime dayStart(row.datSendTime.date(), QTime(0, 0));
         if (SecsBetween(dayStart, now) / 3600 > qint64(s.intSjStackKeep) * 24) {
@@ -52,28 +64,27 @@ void ModemDriver::tmrSjDxStack()
             store_->DelSjDxStackFromMdb(row);
             continue;
         }
-        const QString tail = s.DxTail.trimmed();
-        const QString signature = tail.isEmpty() ? QString() : QStringLiteral("【") + tail + QStringLiteral("】");
-        const QStringList parts = SplitSms(row.strContent.trimmed(), signature);
-        const int first = row.CsId >= 0 ? row.CsId + 1 : 0;  // parts that went out before stay out
-        const int remaining = qMax(0, int(parts.size()) - first);
-        if (s.intSjDayLim - store_->GetSjDxHaveSend(i, now.date()) < remaining)
+        // Parts acknowledged before stay out.
+        if (s.intSjDayLim - store_->GetSjDxHaveSend(i, now.date()) < j.missing().size())
             continue;
         // The taken flag is what keeps other cards off the row: no flag, no send.
         if (!store_->SetSjDxStackSendFlag(row, 1))
             continue;
-        takeRow(i, row, parts);
+        takeRow(i, row, parts, j);
     }
 }
 
-void ModemDriver::takeRow(int i, const SjDxStackRow& row, const QStringList& parts)
+void ModemDriver::takeRow(int i, const SjDxStackRow& row, const QStringList& parts, const SendJournal& j)
 {
     SjCardState& c = card(i);
     const QDateTime now = svc().clock->now();
     c.Stack = row;
     c.Seg = parts;
     c.SegLast = int16_t(parts.size() - 1);
-    c.SegCur = int16_t(row.CsId >= 0 ? row.CsId + 1 : 0);
+    c.Parts = j;
+    const int first = j.firstMissing();
+    c.SegCur = int16_t(first < 0 ? parts.size() : first);
+    c.PduQueued = 0;
     c.Job = 2;
     c.Step = 0;
     c.TimeSend = now;

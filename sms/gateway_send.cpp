@@ -9,6 +9,8 @@
 
 #include "platform/sms_gateway.h"
 
+#include <QUuid>
+
 #include <memory>
 
 namespace {
@@ -66,72 +68,103 @@ qint64 BalanceUnits(const QString& balance)
     return units;
 }
 
-bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
-              const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
-              const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate,
-              const DxSettle& settle)
+DxSent SendWlDxAs(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
+                  const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
+                  const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate,
+                  const DxSettle& settle, const QString& request)
 {
     Station& s = g();
     const QString account = s.gDxSetup.DxUser.trimmed();
     if (strContent.trimmed().isEmpty())
-        return false;
-    SetPanel(3, QString());
+        return DxSent::NotSent;
 
     const QString signature = DxSignature();
     const QStringList parts = DxParts(strContent, signature);
     const int n = int(parts.size());
+    const QString text = parts.join(QString());
     const bool scheduled = !strYyDate.isEmpty();
     Db& db = s.gCnLocal;
     // Called on its own, the call is a run of its own.
     DxRun run(db);
-    SendJournal journal(db,
-                        SendJournalKey({strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle,
-                                        strTel, intTelNum, strContent, signature}),
-                        n);
+    const bool recomposed = DxRecomposed(strType);
+    const bool continued = recomposed || !request.isEmpty();
+    QString key = SendJournalKey({strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
+                                  intTelNum, strContent, signature});
+    if (!request.isEmpty())
+        key += QChar(0x1f) + request;
+    else if (!recomposed)
+        key += QChar(0x1f) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SendJournal journal(db, key, n, continued);
+    journal.setHistNote({strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
+                         text, account, strYyDate, continued});
 
-    // The history row names the parts that went out since the last row (all
-    // parts, 0 units, when none did); an accepted SMS is written together with
-    // the caller's bookkeeping and the end of its journal, or not at all, at
-    // the end of the run.
+    auto record = [=](const QString& status, const QString& reason, int units) {
+        return SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
+                          intTelNum, text, units, account, strYyDate, status, reason);
+    };
+    const QString tag = QLatin1Char('[') + strType + QLatin1Char(']');
+
+    // An earlier call handed a part over and no answer came: the SMS may have
+    // reached its recipient, so nothing goes out again by itself.
+    if (journal.has(DxPart::Unknown))
+        return DxSent::Unknown;
+    if (journal.has(DxPart::InFlight)) {
+        SetPanel(3, tag + DxStatusUnknown());
+        journal.unknownNow();
+        DxRun::later(db, [&db, record, journal, tag] {
+            SendJournal j = journal;
+            DxAtomically(db, [&] { return record(DxStatusUnknown(), DxReasonBroken(), 0) && j.keep(); });
+            SetPanel(3, tag + DxStatusUnknown());
+            return true;
+        });
+        journal.afterRun(false);
+        return DxSent::Unknown;
+    }
+    SetPanel(3, QString());
+
+    // The outcome goes to panel 3, to the history (a success together with
+    // the caller's bookkeeping and the end of the journal, or not at all) at
+    // the end of the run, then to panel 3 again over what the history writer
+    // may have put there.
     auto finish = [&](const Outcome& o) {
+        SetPanel(3, tag + o.panel);
         const bool success = o.status == DxStatusOk();
-        QList<int> out = journal.unrecorded();
-        int units = int(out.size()) * intTelNum;
-        const bool alone = !success && out.isEmpty();  // a history row alone
-        if (out.isEmpty()) {
-            for (int k = 0; k < n; ++k)
-                out << k;
-            units = success ? n * intTelNum : 0;
-        }
-        QString recorded;
-        for (int k : out)
-            recorded += parts.at(k);
-        auto hist = [=, status = o.status, reason = o.reason] {
-            return SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
-                              intTelNum, recorded, units, account, strYyDate, status, reason);
-        };
-        SetPanel(3, QLatin1Char('[') + strType + QLatin1Char(']') + o.panel);
-        if (alone) {
-            DxRun::later(db, [hist] {
-                hist();
-                return true;
-            });
-            return false;
-        }
+        const bool recorded = success && journal.has(DxPart::Recorded);  // by the run that found it sent
+        const int units = success ? n * intTelNum : 0;
         auto landed = std::make_shared<bool>(false);
         const bool queued = DxRun::keeper(db) != nullptr;
-        DxRun::later(db, [&db, hist, success, settle, journal, landed] {
+        if (!success && journal.untouched()) {  // nothing went out, now or before: the history row alone
+            DxRun::later(db, [record, o, tag, landed] {
+                *landed = record(o.status, o.reason, 0);
+                SetPanel(3, tag + o.panel);
+                return true;
+            });
+            if (run.keeps())
+                run.finish();
+            return DxSent::NotSent;
+        }
+        DxRun::later(db, [&db, record, o, success, recorded, units, settle, journal, recomposed, continued, landed,
+                          tag] {
             SendJournal j = journal;
-            *landed = DxAtomically(db, [&] { return hist() && (success ? (!settle || settle()) && j.settle() : j.recorded()); });
-            // Else the parts stay counted as gone out, for the next run to record.
-            return *landed || SendJournal(journal).keep();
+            *landed = DxAtomically(db, [&] {
+                if (!recorded && !record(o.status, o.reason, units))
+                    return false;
+                if (success)
+                    return (!settle || settle()) && j.settle();
+                // Only a greeting or note is sent again with its missing parts.
+                return recomposed ? j.keep() : j.settle();
+            });
+            SetPanel(3, tag + o.panel);
+            // Else the parts stay as they went, for the next call to record.
+            return *landed || !continued || SendJournal(journal).keep();
         });
-        journal.afterRun(success);
+        journal.afterRun(success || !recomposed);
+        const DxSent ok = success ? DxSent::Accepted : DxSent::NotSent;
         if (run.keeps())
-            return run.finish() && success && *landed;
+            return run.finish() && *landed ? ok : DxSent::NotSent;
         if (queued)
-            return success;  // written at the end of the caller's run
-        return success && *landed;
+            return ok;  // written at the end of the caller's run
+        return *landed ? ok : DxSent::NotSent;
     };
 
     const Outcome accepted{DxStatusOk(), QString(), QStringLiteral("发送成功")};
@@ -151,18 +184,38 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
     }
     s.gTxStatus[2].clear();
 
-    // Every missing part is handed over, whatever the answers before it.
+    // Every missing part is handed over, whatever the answers before it; a
+    // part whose mark did not reach the disk is not, nor any after it.
     const QString sendTime = scheduled ? YySendTime(strYyDate) : QString();
     int code = 1;
+    bool unnoted = false;
     for (int k : missing) {
-        journal.handing(k);
+        if (!journal.handing(k)) {
+            unnoted = true;
+            break;
+        }
         const int c = scheduled ? lib.SendScheSMS(account, strTel, parts.at(k), sendTime)
                                 : lib.SendSMS(account, strTel, parts.at(k));
-        if (c != 1) {
+        if (c == 1) {
+            journal.accepted(k);
+        } else {
             journal.refused(k);
             if (code == 1)
                 code = c;
         }
     }
-    return finish(code == 1 ? accepted : sendOutcome(code, scheduled));
+    if (code != 1)
+        return finish(sendOutcome(code, scheduled));
+    if (unnoted)
+        return finish(failed(QStringLiteral("发送状态保存失败")));
+    return finish(accepted);
+}
+
+bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
+              const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
+              const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate,
+              const DxSettle& settle)
+{
+    return SendWlDxAs(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
+                      strContent, strYyDate, settle, QString()) == DxSent::Accepted;
 }

@@ -13,14 +13,30 @@
 // must own what it uses.
 using DxSettle = std::function<bool()>;
 
-// True when the gateway accepted every part and the bookkeeping was written
-// (inside a run: is to be written at the run's end); false in every other case. An empty (blank) text returns false at once with
-// nothing recorded. `strYyDate` empty sends now, else at the schedule text's time.
+enum class DxSent {
+    Accepted,  // every part accepted and the bookkeeping written (inside a run: to be written at its end)
+    NotSent,   // refused, failed or not tried; a later call may send it
+    Unknown,   // a part went out in an earlier call and its answer never came: not sent again by itself
+};
+
+// Hands an SMS to the gateway. An empty (blank) text is NotSent at once with
+// nothing recorded. `strYyDate` empty sends now, else at the schedule text's
+// time. The history row holds the whole text; panel 3 shows the outcome after
+// it is written.
 //
-// Parts the gateway accepted are remembered until the SMS is settled: a later
-// call for the same SMS hands over only the parts still missing, and when none
-// is missing (a kill or a failed write after the gateway's answer) only redoes
-// the bookkeeping.
+// Each part is noted on the disk before it is handed over. What the gateway
+// answered is remembered until the SMS is settled, for the calls that
+// continue each other: those of greetings and note SMS (the same SMS composed
+// again) and those serving the same `request` (a relay row). Such a call hands
+// over only the parts still missing, only redoes the bookkeeping when none is
+// missing, and sends nothing when an earlier part's outcome is unknown. Any
+// other call is an SMS of its own.
+DxSent SendWlDxAs(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
+                  const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
+                  const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate,
+                  const DxSettle& settle, const QString& request);
+
+// True when the gateway accepted every part (SendWlDxAs gives Accepted).
 bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
               const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
               const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate,

@@ -5,7 +5,6 @@
 
 #include "platform/services.h"
 
-#include <QSet>
 
 namespace {
 
@@ -22,17 +21,6 @@ struct HistKey {
                 HistYyDate(strYyDate)};
     }
 };
-
-// The search for an earlier row of the same SMS goes by the contact and the
-// note, growth day or extra date; files made before have no index for it.
-void ensureSearchIndex(Db& db)
-{
-    static QSet<QString> done;
-    if (done.contains(db.path()))
-        return;
-    if (db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS dxhistory_sms ON dxhistory (CzId, BirthId)")))
-        done.insert(db.path());
-}
 
 QDateTime nowToSecond()
 {
@@ -80,7 +68,6 @@ bool FindDxHistId(const QString& strComputer, const QString& strType, int32_t Bi
     QVariantList p = HistKey().values(strComputer, strType, BirthId, CzId, StartDate, Time, strBirthType, strTitle,
                                       strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate);
     p << DxStatusOk();
-    ensureSearchIndex(g().gCnLocal);
     Query q(g().gCnLocal,
             QStringLiteral("SELECT ID FROM dxhistory WHERE strComputer = ? AND strType = ? AND BirthId = ? "
                            "AND CzId = ? AND date(StartDate) = date(?) AND Time = ? AND strBirthType = ? "

@@ -12,6 +12,13 @@ inline QString DxStatusOk() { return QStringLiteral("发送成功"); }
 inline QString DxStatusNetErr() { return QStringLiteral("网络故障"); }
 inline QString DxStatusFailed() { return QStringLiteral("发送失败"); }
 inline QString DxStatusCancelled() { return QStringLiteral("取消发送"); }
+// The request left and no answer came: never booked as sent, never sent again
+// by itself.
+inline QString DxStatusUnknown() { return QStringLiteral("发送结果未知"); }
+// Reasons of an unknown outcome: the program or the line stopped meanwhile;
+// the modem gave no answer to the SMS.
+inline QString DxReasonBroken() { return QStringLiteral("发送中断"); }
+inline QString DxReasonNoAnswer() { return QStringLiteral("短信猫无应答"); }
 
 // The schedule text "YYYY年MM月DD日HH时MM分" as the history stores it,
 // "YYYY/MM/DD HH:MM:00"; empty for an empty (or blank) text.

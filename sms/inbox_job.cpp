@@ -90,7 +90,8 @@ void ModemDriver::storeInbox(int i)
             continue;
         }
         QString type, about;
-        store_->GetTypeAboutByTel(e.number, type, about);
+        if (!e.number.isEmpty())  // no contact has an empty mobile to match
+            store_->GetTypeAboutByTel(e.number, type, about);
         QDateTime when = DbParseDateTime(e.dateText);
         if (!when.isValid())
             when = Now();

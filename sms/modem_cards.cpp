@@ -1,5 +1,6 @@
 #include "modem_driver.h"
 
+#include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -26,13 +27,16 @@ qint64 SecsBetween(const QDateTime& from, const QDateTime& to)
 void ModemDriver::OpenSjCards()
 {
     DxSetupRec& s = g().gDxSetup;
-    s.DxUser = s.DxUser.trimmed();
+    // One card per port: a device whose model answer was blank keeps its
+    // place in the models list, so that list is not trimmed.
     s.DxUserCom = s.DxUserCom.trimmed();
     s.DxUserSjErr = s.DxUserSjErr.trimmed();
-    QStringList models, ports, types;
-    SplitBlank(s.DxUser, models);
+    QStringList ports;
     SplitBlank(s.DxUserCom, ports);
-    SplitBlank(s.DxUserSjErr, types);
+    if (s.DxUserCom.isEmpty())
+        ports.clear();
+    const QStringList models = SplitCardList(s.DxUser.str(), int(ports.size()));
+    const QStringList types = SplitCardList(s.DxUserSjErr.str(), int(ports.size()));
     gSjCard = std::vector<SjCardState>(size_t(models.size()));
     store_->forgetTaken();
     gSjRcv = std::vector<QString>(size_t(models.size()));
@@ -70,6 +74,7 @@ void ModemDriver::ProcSjCardWrite(int i)
     SjCardState& c = card(i);
     if (!c.hCom)
         return;
+    pduLeft(i);
     if (c.Pending[1]) {
         if (c.hCom->bytesToWrite() == 0)
             c.Pending[1] = false;
@@ -131,6 +136,7 @@ bool ModemDriver::WriteSjCardComm(int i, const QString& text)
 void ModemDriver::CloseComm(int i)
 {
     SjCardState& c = card(i);
+    pduLeft(i);  // what stays queued never reaches the device
     ::CloseComm(c.hCom);
     c.Pending = {false, false};
     c.commOn = false;

@@ -89,6 +89,12 @@ private:
     QString callForward() const;
     QString histText(int i);
     void partAcknowledged(int i);
+    void pduLeft(int i);
+    void unknownSend(int i, const QString& reason, bool end = true);
+    // Records an SMS whose outcome is unknown and takes its row out of the
+    // queue; `i` the card that handed it over, -1 when none is known.
+    void bookUnknown(const SjDxStackRow& row, const QStringList& parts, SendJournal& j, const QString& reason,
+                     const QString& user, int i);
     void recordSuccess(int i, const QString& histText);
     void endSend(int i);
     void failSend(int i, const QString& histText);
@@ -96,7 +102,7 @@ private:
     void storeInbox(int i);
     void giveRowBack(int i);
     void resetCard(int i);
-    void takeRow(int i, const SjDxStackRow& row, const QStringList& parts);
+    void takeRow(int i, const SjDxStackRow& row, const QStringList& parts, const SendJournal& j);
     DxHist hist(const SjDxStackRow& row) const;
 
     std::unique_ptr<ModemStore> store_;
@@ -106,8 +112,8 @@ private:
 
 // Whole seconds from `from` to `to`, counted as second boundaries passed.
 qint64 SecsBetween(const QDateTime& from, const QDateTime& to);
-// The parts of a text: pieces of 70 code units less the signature, each
-// followed by the signature; a piece never ends inside a surrogate pair.
+// The parts of a text as the cards send them: pieces of 70 code units less
+// the signature (SmsPieces), each followed by the signature.
 QStringList SplitSms(const QString& text, const QString& signature);
 
 }  // namespace modem

@@ -1,6 +1,8 @@
 #pragma once
 // The records of the modem card driver: a queue row as a card holds it and
 // the state of one card.
+#include "send_journal.h"
+
 #include "core/fixed_text.h"
 #include "platform/serial_line.h"
 
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 
 
@@ -32,8 +35,8 @@ struct SjDxStackRow {
     FixedText<16> strTitle;
     FixedText<14> strTel;
     FixedText<500> strContent;
-    // -1 while no part went to a modem; else the index of the last part whose
-    // PDU was handed to one (kept in the row so no part goes out twice).
+    // -1. Rows of an earlier version of the program may hold the index of
+    // the last part whose PDU was handed to a modem.
     int32_t CsId = -1;
 };
 
@@ -49,6 +52,11 @@ struct SjCardState {
     QStringList Seg;  // the parts, signature included
     int16_t SegLast = 0;
     int16_t SegCur = 0;
+    // What became of each part (send_journal.h); set while a row is held.
+    std::optional<SendJournal> Parts;
+    // Bytes of the PDU being written that are still queued, as long as none
+    // of them was handed to the device; 0 once the PDU left.
+    qint64 PduQueued = 0;
     bool ResumeSend = false;
     bool CloseReq = false;
     QDateTime TimeJob;

@@ -63,11 +63,38 @@ bool ModemStore::SetSjDxStackSendFlag(const SjDxStackRow& row, int flag)
     return ::SetSjDxStackSendFlag(queueRow(row), flag);
 }
 
-bool ModemStore::SetSjDxStackPartOut(const SjDxStackRow& row, int part)
+SendJournal ModemStore::PartsOf(const SjDxStackRow& row, int parts, const QString& signature)
+{
+    const QString type = row.strType.trimmed();
+    QString key = SendJournalKey({QStringLiteral("SjDxStack"), row.BirthId, row.CzDxId, row.strComputer.trimmed(), type,
+                                  row.StartDate, row.Time.trimmed(), row.strBirthType.trimmed(), row.strTitle.trimmed(),
+                                  row.strTel.trimmed(), row.strContent.trimmed(), signature});
+    if (!DxRecomposed(type))
+        key += QChar(0x1f) + QString::number(row.StackId);
+    SendJournal j(local(), key, parts);
+    // A row from before the journal: the part it names was handed over with
+    // no answer noted, those before it were acknowledged.
+    if (row.CsId >= 0 && row.CsId < parts && !j.has(DxPart::Accepted) && !j.has(DxPart::InFlight) &&
+        !j.has(DxPart::Unknown)) {
+        for (int k = 0; k < row.CsId; ++k)
+            j.accepted(k);
+        j.handing(row.CsId);
+    }
+    return j;
+}
+
+bool ModemStore::PartHanding(const SjDxStackRow& row, SendJournal& j, int part)
 {
     // A row cleared from the queue meanwhile is no error: the card finishes.
-    return local().exec(QStringLiteral("UPDATE SjDxStack SET CsId = ?, intSendFlag = 1 WHERE StackId = ?"),
-                        {part, row.StackId});
+    const SendJournal before = j;
+    if (DxAtomically(local(), [&] {
+            return j.handing(part) &&
+                   local().exec(QStringLiteral("UPDATE SjDxStack SET intSendFlag = 1 WHERE StackId = ?"),
+                                {row.StackId});
+        }))
+        return true;
+    j = before;
+    return false;
 }
 
 bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)

@@ -30,9 +30,12 @@ public:
     // the disk. The row says it is taken once its first part goes out.
     // Giving it back (0) is written at once.
     virtual bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);
-    // Notes in the row that part `part` is being handed to a modem (and that
-    // the row is taken); false only on a database error.
-    virtual bool SetSjDxStackPartOut(const SjDxStackRow& row, int part);
+    // What became of each part of the row's SMS: remembered across rows for
+    // greetings and note SMS (composed again until sent), else for the row.
+    virtual SendJournal PartsOf(const SjDxStackRow& row, int parts, const QString& signature);
+    // Part `part` is about to be handed to a modem: noted on the disk, the row
+    // marked taken; false when that failed (the part must not go out).
+    virtual bool PartHanding(const SjDxStackRow& row, SendJournal& j, int part);
     virtual bool DelSjDxStackFromMdb(const SjDxStackRow& row);
     virtual int32_t GetSjDxHaveSend(int card, const QDate& day);
     // One more part for the card on `day`; false on failure (no message box).

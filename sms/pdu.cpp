@@ -126,7 +126,7 @@ bool ReadEntry(const QString& header, const QString& pduLine, ListedSms& e)
         e.number = UnpackGsm7(address, n * 4 / 7);
     } else {
         e.number = PduToTel(address).left(n);
-        if (!IsDialDigits(e.number))
+        if (!e.number.isEmpty() && !IsDialDigits(e.number))  // a network may send without a number
             return false;
         if (toa == 0x91 && e.number.startsWith(QLatin1String("86")))
             e.number = e.number.mid(2);

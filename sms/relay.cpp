@@ -89,10 +89,15 @@ void ProcCsJsdx()
                 return (!note || AddJsTxFlagToMdb(r.strComputer, r.JsId, r.StartDate, r.Time, r.SrId)) &&
                        deleteRow(db, r.Id);
             };
-            const bool ok = SendWlDx(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
-                                     r.strTitle, r.strTel, r.intTelNum, r.strContent, yy, settle);
-            if (!ok && !note)
-                return DxRun::later(db, [&db, id] { return deleteRow(db, id); });  // one try only; the outcome is in the history
+            // A note is composed again until it is sent; any other request
+            // is its own SMS, continued only by a later pass over its row.
+            const DxSent sent = SendWlDxAs(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time,
+                                           r.strBirthType, r.strTitle, r.strTel, r.intTelNum, r.strContent, yy, settle,
+                                           note ? QString() : QStringLiteral("CS_jsdx ") + QString::number(r.Id));
+            // One try only, the outcome is in the history; a note of unknown
+            // outcome is not tried again either.
+            if (sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))
+                return DxRun::later(db, [&db, id] { return deleteRow(db, id); });
             return true;
         };
         auto cancel = [&](const QString& yy, const QString& reason) {

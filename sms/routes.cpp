@@ -10,12 +10,24 @@ bool IsModemMode() { return !g().gDxSetup.DxUserCom.trimmed().isEmpty(); }
 
 QString DxSignature() { return QStringLiteral("【") + g().gDxSetup.DxTail.trimmed() + QStringLiteral("】"); }
 
+QStringList SmsPieces(const QString& text, qsizetype room)
+{
+    QStringList pieces;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = qMin(room, text.size() - at);
+        if (n > 1 && at + n < text.size() && text.at(at + n - 1).isHighSurrogate())
+            --n;
+        pieces << text.mid(at, n);
+        at += n;
+    }
+    return pieces;
+}
+
 QStringList DxParts(const QString& content, const QString& signature)
 {
-    const qsizetype room = 70 - signature.size();
-    QStringList parts;
-    for (qsizetype at = 0; at < content.size(); at += room)
-        parts << signature + content.mid(at, room);
+    QStringList parts = SmsPieces(content, 70 - signature.size());
+    for (QString& p : parts)
+        p.prepend(signature);
     return parts;
 }
 

@@ -13,9 +13,13 @@ bool IsModemMode();
 
 // "【" + trimmed DxTail + "】", also for an empty DxTail.
 QString DxSignature();
+// A text cut into pieces of at most `room` UTF-16 units, the last taking the
+// rest; a piece never ends inside a surrogate pair (the character goes whole
+// into the next piece). None for the empty text.
+QStringList SmsPieces(const QString& text, qsizetype room);
 // The parts of a text as the gateway gets them: pieces of 70 - length of the
-// signature characters (the last takes the rest), each with the signature in
-// front. The text is cut as it is, not trimmed.
+// signature characters, each with the signature in front. The text is cut as
+// it is, not trimmed.
 QStringList DxParts(const QString& content, const QString& signature);
 
 // The schedule text "YYYY年MM月DD日HH时MM分" of a time.

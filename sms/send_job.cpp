@@ -2,6 +2,8 @@
 // with its history row and the bookkeeping of its kind.
 #include "modem_driver.h"
 
+#include "history.h"
+
 #include "core/database.h"
 #include "core/station.h"
 #include "pdu.h"
@@ -70,18 +72,20 @@ void ModemDriver::sendStep(int i)
     case 2: {
         SubmitPdu pdu;
         BuildSubmitPdu(c.Stack.strTel, c.Seg.value(c.SegCur).trimmed(), c.SjType, pdu);
-        // The row notes the part before it goes out, so that neither a crash
-        // nor a lost answer makes it go out twice.
-        if (!store_->SetSjDxStackPartOut(c.Stack, c.SegCur)) {
+        // The part is noted as handed over before it goes out, so that neither
+        // a crash nor a lost answer makes it go out twice.
+        if (!store_->PartHanding(c.Stack, *c.Parts, c.SegCur)) {
             c.Step = 0;
             ProcDxSendOverTime(i, histText);
             return;
         }
-        c.Stack.CsId = c.SegCur;
         if (!command(i, pdu.pdu + QChar(26), 3, 8000)) {
+            c.Parts->refused(c.SegCur);  // the line took none of it
             CloseComm(i);
             ProcComInterrupt(i);
+            return;
         }
+        c.PduQueued = c.hCom ? c.hCom->bytesToWrite() : 0;
         return;
     }
     case 3:
@@ -90,15 +94,21 @@ void ModemDriver::sendStep(int i)
         case Answer::Ok: partAcknowledged(i); return;
         case Answer::Error:
             // Refused: the part did not go out and may be tried again.
-            if (store_->SetSjDxStackPartOut(c.Stack, c.SegCur - 1))
-                c.Stack.CsId = c.SegCur - 1;
+            c.Parts->refused(c.SegCur);
             c.Step = 0;
             ProcDxSendOverTime(i, histText);
             return;
         case Answer::TimedOut:
-            // No answer to a PDU the modem took: it may have gone out, so it
-            // is not sent again.
-            failSend(i, histText);
+            pduLeft(i);
+            if (c.PduQueued > 0) {  // it never reached the device
+                c.Parts->refused(c.SegCur);
+                c.Step = 0;
+                ProcDxSendOverTime(i, histText);
+                return;
+            }
+            // The modem took the PDU and never answered: it may have gone
+            // out, so it is not sent again, nor booked as sent.
+            unknownSend(i, DxReasonNoAnswer());
             return;
         }
         return;
@@ -106,13 +116,30 @@ void ModemDriver::sendStep(int i)
     }
 }
 
+// Some of the PDU was handed to the device: it left.
+void ModemDriver::pduLeft(int i)
+{
+    SjCardState& c = card(i);
+    if (c.PduQueued > 0 && c.hCom && c.hCom->bytesToWrite() < c.PduQueued)
+        c.PduQueued = 0;
+}
+
 void ModemDriver::partAcknowledged(int i)
 {
     SjCardState& c = card(i);
-    if (!store_->AddSjDxHaveSend(i, Now().date()))
+    bool counted = false;
+    DxAtomically(g().gCnLocal, [&] {
+        counted = store_->AddSjDxHaveSend(i, Now().date());
+        c.Parts->accepted(c.SegCur);
+        return true;
+    });
+    if (!counted)
         notices_ << QStringLiteral("更新生日数据库手机短信已发送条数失败 ") + AdoErrorList(g().gCnLocal);
-    if (c.SegCur < c.SegLast) {
+    c.PduQueued = 0;
+    ++c.SegCur;
+    while (c.SegCur <= c.SegLast && c.Parts->states().at(c.SegCur) != QChar(DxPart::Missing))
         ++c.SegCur;
+    if (c.SegCur <= c.SegLast) {
         c.Step = 0;
         return;
     }
@@ -153,10 +180,12 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
     // Also marks the cached contact.
     bool flagOk = store_->SetSentFlag(c.Stack);
     bool delOk = store_->DelSjDxStackFromMdb(c.Stack);
+    const SendJournal parts = *c.Parts;
+    bool settled = c.Parts->settle();
     if (inTransaction) {
-        if (!(flagOk && delOk && db.commit())) {
+        if (!(flagOk && delOk && settled && db.commit())) {
             db.rollback();
-            histOk = flagOk = delOk = false;
+            histOk = flagOk = delOk = settled = false;
         }
     }
     // The SMS went out: whatever did not land in the transaction is written
@@ -167,6 +196,8 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
         store_->SetSentFlag(c.Stack);
     if (!delOk)
         store_->DelSjDxStackFromMdb(c.Stack);
+    if (!settled)
+        SendJournal(parts).settle();
     endSend(i);
 }
 
@@ -177,6 +208,8 @@ void ModemDriver::endSend(int i)
     c.Seg.clear();
     c.SegLast = 0;
     c.SegCur = 0;
+    c.Parts.reset();
+    c.PduQueued = 0;
     c.Job = 0;
     c.Step = 0;
     appOff(i);

@@ -1,5 +1,6 @@
 #include "send_journal.h"
 
+#include "history.h"
 #include "send_marks.h"
 
 #include "core/station.h"
@@ -7,24 +8,15 @@
 #include "platform/db.h"
 #include "platform/services.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
 namespace {
 
 // Greetings retry for at most 14 days ahead plus 7 make-up days.
 constexpr int kKeepDays = 21;
-
-bool ensureTables(Db& db)
-{
-    return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                  "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")) &&
-           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DxSendJournalKey ON DxSendJournal (strKey)")) &&
-           db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendRun (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL)"));
-}
-
-// A statement on a journal table, which older files lack until the first write.
-bool execJournal(Db& db, const QString& sql, const QVariantList& params)
-{
-    return db.exec(sql, params) || (ensureTables(db) && db.exec(sql, params));
-}
 
 DxRun*& currentRun()
 {
@@ -38,7 +30,46 @@ bool continues(const QString& states, const QDateTime& first, int parts)
     return states.size() == parts && first.isValid() && first.daysTo(svc().clock->now()) <= kKeepDays;
 }
 
+// The marks files of this process's runs that may hold marks of a run whose
+// bookkeeping did not land (every file may, until its first run looked).
+QSet<QString>& marksLookedAt()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 }  // namespace
+
+QString DxHistNote::toText() const
+{
+    const QJsonArray a{strComputer, strType,      SrId,     JsId,      DbDateText(StartDate),
+                       Time,        strBirthType, strTitle, strTel,    intTelNum,
+                       strContent,  strDxUser,    strYyDate, continued};
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+DxHistNote DxHistNote::fromText(const QString& text)
+{
+    const QJsonArray a = QJsonDocument::fromJson(text.toUtf8()).array();
+    DxHistNote n;
+    if (a.size() < 14)
+        return n;
+    n.strComputer = a[0].toString();
+    n.strType = a[1].toString();
+    n.SrId = a[2].toInt();
+    n.JsId = a[3].toInt();
+    n.StartDate = DbParseDate(a[4].toString());
+    n.Time = a[5].toString();
+    n.strBirthType = a[6].toString();
+    n.strTitle = a[7].toString();
+    n.strTel = a[8].toString();
+    n.intTelNum = a[9].toInt();
+    n.strContent = a[10].toString();
+    n.strDxUser = a[11].toString();
+    n.strYyDate = a[12].toString();
+    n.continued = a[13].toBool();
+    return n;
+}
 
 QString SendJournalKey(const QVariantList& fields)
 {
@@ -48,9 +79,19 @@ QString SendJournalKey(const QVariantList& fields)
     return parts.join(QChar(0x1f));
 }
 
-SendJournal::SendJournal(Db& db, const QString& key, int parts)
-    : db_(&db), key_(key), states_(parts, QLatin1Char('0')), first_(svc().clock->now())
+bool DxRecomposed(const QString& strType)
 {
+    static const QSet<QString> kinds{QStringLiteral("生日短信"), QStringLiteral("婚日短信"), QStringLiteral("满月短信"),
+                                     QStringLiteral("百天短信"), QStringLiteral("半岁短信"), QStringLiteral("成长短信"),
+                                     QStringLiteral("附加短信"), QStringLiteral("记事短信")};
+    return kinds.contains(strType.trimmed());
+}
+
+SendJournal::SendJournal(Db& db, const QString& key, int parts, bool lookUp)
+    : db_(&db), key_(key), states_(parts, QChar(DxPart::Missing)), first_(svc().clock->now())
+{
+    if (!lookUp)
+        return;
     DxRun* run = DxRun::keeper(db);
     if (run && run->marksOn()) {
         const auto it = run->entries_.constFind(key_);
@@ -65,7 +106,7 @@ SendJournal::SendJournal(Db& db, const QString& key, int parts)
     }
     Query q(db, QStringLiteral("SELECT datFirst, strParts FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key_});
     if (!q.next())
-        return;  // none, or no table yet
+        return;
     const QDateTime first = DbParseDateTime(q.textOrEmpty(0));
     const QString states = q.textOrEmpty(1);
     if (!q.ok())
@@ -77,28 +118,56 @@ SendJournal::SendJournal(Db& db, const QString& key, int parts)
     }
 }
 
-QList<int> SendJournal::with(QChar state) const
+QList<int> SendJournal::with(char16_t state) const
 {
     QList<int> r;
     for (int k = 0; k < states_.size(); ++k)
-        if (states_.at(k) == state)
+        if (states_.at(k) == QChar(state))
             r << k;
     return r;
 }
 
-bool SendJournal::recorded()
+bool SendJournal::untouched() const { return !inDb_ && with(DxPart::Missing).size() == states_.size(); }
+
+bool SendJournal::complete() const
 {
-    states_.replace(QLatin1Char('?'), QLatin1Char('1'));
-    return write();
+    for (QChar c : states_)
+        if (c != QChar(DxPart::Accepted) && c != QChar(DxPart::Recorded))
+            return false;
+    return true;
 }
+
+bool SendJournal::handing(int k)
+{
+    const QChar before = states_.at(k);
+    states_[k] = QChar(DxPart::InFlight);
+    if (note(true))
+        return true;
+    states_[k] = before;  // it does not go out
+    return false;
+}
+
+bool SendJournal::refused(int k)
+{
+    states_[k] = QChar(DxPart::Missing);
+    return note(true);
+}
+
+bool SendJournal::accepted(int k)
+{
+    states_[k] = QChar(DxPart::Accepted);
+    return note(false);
+}
+
+void SendJournal::unknownNow() { states_.replace(QChar(DxPart::InFlight), QChar(DxPart::Unknown)); }
+
+bool SendJournal::keep() { return write(); }
 
 bool SendJournal::settle()
 {
-    states_.fill(QLatin1Char('0'));
+    states_.fill(QChar(DxPart::Missing));
     return write();
 }
-
-bool SendJournal::keep() { return write(); }
 
 void SendJournal::afterRun(bool settled)
 {
@@ -107,48 +176,54 @@ void SendJournal::afterRun(bool settled)
         return;
     QString s = states_;
     if (settled)
-        s.fill(QLatin1Char('0'));
-    else
-        s.replace(QLatin1Char('?'), QLatin1Char('1'));
-    run->entries_.insert(key_, {s, first_, true});
+        s.fill(QChar(DxPart::Missing));
+    run->entries_.insert(key_, {s, first_, true, QString()});
 }
 
-void SendJournal::handing(int k)
+bool SendJournal::note(bool durable)
 {
-    states_[k] = QLatin1Char('?');
-    note();
-}
-
-void SendJournal::refused(int k)
-{
-    states_[k] = QLatin1Char('0');
-    note();
-}
-
-void SendJournal::note()
-{
-    // Outside a run that marks, the state goes to the database before the call.
+    // Inside a run that marks, the state goes to the marks file; else to the
+    // database at once.
     DxRun* run = DxRun::keeper(*db_);
-    if (!(run && run->marksOn() && run->mark(key_, {states_, first_, inDb_})))
-        write();
+    bool ok = false;
+    if (run && run->marksOn())
+        ok = run->mark(key_, {states_, first_, inDb_, hist_.strType.isEmpty() ? QString() : hist_.toText()}, durable);
+    if (!ok)
+        ok = write();
     DxRun::checkpoint(*db_);
+    return ok;
 }
 
 bool SendJournal::write()
 {
     Db& db = *db_;
-    if (inDb_ && !execJournal(db, QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {key_}))
-        return false;
-    inDb_ = false;
-    if (!states_.contains(QLatin1Char('1')) && !states_.contains(QLatin1Char('?')))
-        return true;  // nothing went out: nothing to remember
-    if (!execJournal(db, QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) VALUES (?, ?, ?)"),
-                     {key_, first_, states_}))
-        return false;
-    inDb_ = true;
-    // Journals of SMS given up long ago go with the first of a new one.
-    db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE datFirst < ?"), {svc().clock->now().addDays(-kKeepDays - 1)});
-    return true;
+    bool remember = false;
+    for (QChar c : states_)
+        remember = remember || c != QChar(DxPart::Missing);
+    if (!remember) {  // nothing went out: nothing to remember
+        if (!db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {key_}))
+            return false;
+        inDb_ = false;
+        return true;
+    }
+    if (inDb_) {
+        if (!db.exec(QStringLiteral("UPDATE DxSendJournal SET datFirst = ?, strParts = ? WHERE strKey = ?"),
+                     {first_, states_, key_}))
+            return false;
+        if (db.changes() > 0)
+            return true;
+    }
+    // A new row (in place of any a rolled-back write left); journals of SMS
+    // given up long ago go with it.
+    const bool ok = DxAtomically(db, [&] {
+        return db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {key_}) &&
+               db.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) VALUES (?, ?, ?)"),
+                       {key_, first_, states_}) &&
+               db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE datFirst < ?"),
+                       {svc().clock->now().addDays(-kKeepDays - 1)});
+    });
+    inDb_ = inDb_ || ok;
+    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -202,30 +277,28 @@ bool DxRun::loadMarks()
             if (!q.ok())
                 return false;
         } else if (!q.ok()) {
-            // No table yet is no run yet; an unreachable file is no answer.
-            for (const DbError& e : db_.errors())
-                if (DbIsUnreachable(e.code))
-                    return false;
+            return false;  // without the number no mark can be told replayed or not
         }
     }
     QList<DxMark> marks;
     DxMarksLoad(g().gCnDxMarks, db_.path(), marks, lastRun_);
+    marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
     for (const DxMark& m : marks) {
         if (m.run <= committedRun_)
             continue;  // its run's bookkeeping landed
         if (!entries_.contains(m.key))
             replayed_ << m.key;
-        entries_.insert(m.key, {m.parts, m.first, true});
+        entries_.insert(m.key, {m.parts, m.first, true, m.hist});
     }
     return true;
 }
 
-bool DxRun::mark(const QString& key, const Entry& e)
+bool DxRun::mark(const QString& key, const Entry& e, bool durable)
 {
     if (run_ == 0)
         run_ = lastRun_ + 1;
-    if (!DxMarksPut(g().gCnDxMarks, db_.path(), {run_, key, e.first, e.states}))
+    if (!DxMarksPut(g().gCnDxMarks, db_.path(), {run_, key, e.first, e.states, e.hist}, durable))
         return false;
     entries_.insert(key, e);
     return true;
@@ -239,10 +312,44 @@ void DxRun::checkpoint(Db& db)
         db.rollback();
 }
 
+// The journal of an SMS from a run that died before its bookkeeping: what was
+// accepted in full is recorded as sent, what was handed over without answer
+// as of unknown outcome; the rest waits for its sender's next call.
+bool DxRun::replay(const QString& key, const Entry& e)
+{
+    SendJournal j(db_, key, int(e.states.size()), false);
+    j.states_ = e.states;
+    j.first_ = e.first;
+    j.inDb_ = true;
+    const DxHistNote h = DxHistNote::fromText(e.hist);
+    const bool known = !h.strType.isEmpty();
+    auto record = [&](const QString& status, const QString& reason, int units) {
+        return SaveDxHist(h.strComputer, h.strType, h.SrId, h.JsId, h.StartDate, h.Time, h.strBirthType, h.strTitle,
+                          h.strTel, h.intTelNum, h.strContent, units, h.strDxUser, h.strYyDate, status, reason);
+    };
+    if (j.has(DxPart::InFlight)) {
+        if (known && !record(DxStatusUnknown(), DxReasonBroken(), 0))
+            return false;
+        j.unknownNow();
+    } else if (known && j.complete() && !j.has(DxPart::Recorded)) {
+        if (!record(DxStatusOk(), QString(), int(e.states.size()) * h.intTelNum))
+            return false;
+        j.states_.fill(QChar(DxPart::Recorded));
+    }
+    if (known && !h.continued)
+        return j.settle();  // nobody calls for it again
+    return j.write();
+}
+
 bool DxRun::finish()
 {
     if (!own_)
         return true;
+    // The first run of a file in this process looks for marks of a run that
+    // died; later ones only when they marked or their file's last run failed.
+    if (!loaded_ && &db_ == &g().gCnLocal && !marksLookedAt().contains(db_.path()) &&
+        QFileInfo::exists(DxMarksPath(db_.path())))
+        marksOn();
     own_ = false;
     const bool marked = run_ != 0 || !replayed_.isEmpty();
     if (later_.empty() && !marked) {
@@ -256,23 +363,20 @@ bool DxRun::finish()
     for (const QString& key : replayed_) {
         if (!ok)
             break;
-        const Entry& e = entries_[key];
-        SendJournal j(db_, key, int(e.states.size()));
-        j.states_ = e.states;
-        j.first_ = e.first;
-        j.inDb_ = true;
-        ok = j.write();
+        ok = replay(key, entries_[key]);
     }
     for (auto& w : later_)
         ok = ok && w();
     const qint64 upTo = qMax(run_, lastRun_);
     if (ok && marked)
-        ok = execJournal(db_, QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {upTo});
+        ok = db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {upTo});
     ok = ok && db_.commit();
-    if (!ok)
+    if (!ok) {
         db_.rollback();
-    else if (marked)
+        marksLookedAt().remove(db_.path());
+    } else if (marked) {
         DxMarksDrop(g().gCnDxMarks, upTo);
+    }
     later_.clear();
     replayed_.clear();
     entries_.clear();

@@ -1,14 +1,19 @@
 #pragma once
-// What the gateway has been handed of one SMS, so that neither a killed
-// program nor a failed bookkeeping write makes the gateway get a part twice.
-// One row per SMS while it is not settled (DxSendJournal on the master's
-// file): one character per part, '0' refused or not yet handed over, '?'
-// handed over with no answer recorded (counted as accepted, since the program
-// may have died after the gateway took it) and not yet in a history row, '1'
-// accepted and recorded in a history row.
+// What became of each part of one SMS handed to a modem or the gateway, so
+// that no part goes out twice and no SMS is booked as sent unless every part
+// was acknowledged. One row per SMS while it is not settled (DxSendJournal on
+// the master's file), one character per part:
+//   '0' not handed over, or refused: still to go out;
+//   '?' handed over, no answer noted: found so by a later run (the program
+//       died or the line broke meanwhile), its outcome is unknown;
+//   '1' acknowledged by the modem or accepted by the gateway;
+//   'u' outcome unknown, and the history says so;
+//   'r' every part accepted and the success in the history, the sender's own
+//       bookkeeping (its sent flag, its request row) still to do.
+// What prevents a resend reaches the disk before the request leaves.
 //
-// Inside a run (DxRun) the states go to the marks file before each gateway
-// call (send_marks.h) and to the database with the run's bookkeeping.
+// Inside a run (DxRun) the states go to the marks file (send_marks.h), synced
+// before each gateway call, and to the database with the run's bookkeeping.
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -20,59 +25,100 @@
 class Db;
 class DxRun;
 
+namespace DxPart {
+constexpr char16_t Missing = u'0';
+constexpr char16_t InFlight = u'?';
+constexpr char16_t Accepted = u'1';
+constexpr char16_t Unknown = u'u';
+constexpr char16_t Recorded = u'r';
+}  // namespace DxPart
+
+// What a later run needs to write the history row of an SMS whose run died
+// (the row SendWlDx would have written), and whether anyone continues it.
+struct DxHistNote {
+    QString strComputer, strType;
+    int32_t SrId = -1, JsId = -1;
+    QDate StartDate;
+    QString Time, strBirthType, strTitle, strTel;
+    int intTelNum = 1;
+    QString strContent;  // the whole text as it goes out
+    QString strDxUser, strYyDate;
+    bool continued = false;  // a later call of the same SMS may come
+    QString toText() const;
+    static DxHistNote fromText(const QString& text);
+};
+
 class SendJournal {
 public:
     // The journal of one SMS on `db`; `key` tells the SMS apart, `parts` is
-    // its number of parts. A journal older than the longest retry window is
-    // not continued.
-    SendJournal(Db& db, const QString& key, int parts);
+    // its number of parts. A journal of another number of parts or older
+    // than the longest retry window is not continued. Without `lookUp` the
+    // key is new: nothing is read.
+    SendJournal(Db& db, const QString& key, int parts, bool lookUp = true);
+
+    const QString& states() const { return states_; }
     // Parts still to hand over (0-based), in order.
-    QList<int> missing() const { return with(QLatin1Char('0')); }
-    // Parts handed over that no history row names yet.
-    QList<int> unrecorded() const { return with(QLatin1Char('?')); }
-    bool complete() const { return missing().isEmpty(); }
-    // Part k is about to be handed over / was refused: noted where a killed
-    // program finds it.
-    void handing(int k);
-    void refused(int k);
-    // The unrecorded parts are now in a history row (inside the caller's transaction).
-    bool recorded();
-    // The SMS is settled: its row goes (inside the caller's transaction).
-    bool settle();
-    // Writes the states as they are (the unrecorded parts stay unrecorded).
+    QList<int> missing() const { return with(DxPart::Missing); }
+    int firstMissing() const { return int(states_.indexOf(QChar(DxPart::Missing))); }
+    bool has(char16_t state) const { return states_.contains(QChar(state)); }
+    // Every part accepted (its success in the history or not).
+    bool complete() const;
+
+    void setHistNote(const DxHistNote& note) { hist_ = note; }
+    // Nothing of the SMS went out and nothing of it is stored: nothing to write.
+    bool untouched() const;
+
+    // Part k is about to be handed over: false when that could not be noted
+    // on the disk (then it must not go out).
+    bool handing(int k);
+    // Part k was refused, or never left: noted on the disk.
+    bool refused(int k);
+    // Part k was acknowledged (noted; on the disk with the next write).
+    bool accepted(int k);
+    // The handed-over parts without answer count as unknown from now on.
+    void unknownNow();
+    // The states as they are; a journal with nothing handed over goes.
     bool keep();
+    // The SMS is settled: its row goes.
+    bool settle();
     // The SMS's bookkeeping waits for the end of the run: later calls for the
-    // same SMS in the run see it as written (settled or recorded).
+    // same SMS in the run see it as written (settled, or kept as it is).
     void afterRun(bool settled);
 
 private:
     friend class DxRun;
-    QList<int> with(QChar state) const;
+    QList<int> with(char16_t state) const;
     bool write();
-    void note();
+    bool note(bool durable);
     Db* db_;
     QString key_;
     QString states_;
     QDateTime first_;
+    DxHistNote hist_;
     bool inDb_ = false;  // a row of the key may be in the database
 };
 
 // The identity of one SMS for its journal.
 QString SendJournalKey(const QVariantList& fields);
 
+// The kinds whose senders compose the same SMS again until it is marked as
+// sent (greetings and note SMS): their parts are remembered across calls.
+bool DxRecomposed(const QString& strType);
+
 // Runs `writes` as one unit: all of them or none (a savepoint inside a
 // transaction, else a transaction of its own). Its result, false when rolled back.
 bool DxAtomically(Db& db, const std::function<bool()>& writes);
 
 // One composer run, relay pass or note run on a connection. Its plain writes
-// go in one transaction (ended before the first gateway call); the bookkeeping of the SMS handed to the gateway
-// (DxRun::later) is written at its end, in one transaction with the journal
-// states of the run, so the database waits for the disk once per run. No
-// lock is held while the gateway is called.
+// go in one transaction (ended before the first gateway call); the bookkeeping
+// of the SMS handed to the gateway (DxRun::later) is written at its end, in
+// one transaction with the journal states of the run. No lock is held while
+// the gateway is called.
 //
 // The runs that mark parts are numbered; the database keeps the number of the
 // last run whose bookkeeping landed (DxSendRun), so the marks of later runs
-// are replayed and those of earlier ones dropped.
+// are replayed (their SMS recorded as sent or as of unknown outcome) and those
+// of earlier ones dropped.
 class DxRun {
 public:
     explicit DxRun(Db& db);
@@ -99,10 +145,12 @@ private:
         QString states;
         QDateTime first;
         bool inDb = false;
+        QString hist;
     };
     bool loadMarks();
-    bool mark(const QString& key, const Entry& e);
+    bool mark(const QString& key, const Entry& e, bool durable);
     bool marksOn();
+    bool replay(const QString& key, const Entry& e);
 
     Db& db_;
     bool own_ = false;

@@ -3,6 +3,7 @@
 #include "core/station.h"
 
 #include "platform/db.h"
+#include "platform/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,14 +12,29 @@ namespace {
 
 bool prepare(Db& marks)
 {
-    // Only a killed program has to be survived: no waiting for the disk. The
-    // file is this program's alone: a write-ahead log without shared memory
-    // (exclusive lock) writes each mark's page once.
-    return marks.exec(QStringLiteral("PRAGMA synchronous = OFF")) &&
-           marks.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
-           marks.exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
-           marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxMark (Id INTEGER PRIMARY KEY, "
-                                     "lngRun INTEGER NOT NULL, strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)"));
+    // The file is this program's alone: a write-ahead log without shared
+    // memory (exclusive lock) writes each mark's page once, and a synced
+    // mark waits for one flush of the log.
+    // The log is copied into the file only once its marks are dropped, and
+    // then with the disk waited for (an automatic copy after an unsynced
+    // mark would let the log restart over marks the disk never got).
+    if (!(marks.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
+          marks.exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
+          marks.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")) &&
+          marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxMark (Id INTEGER PRIMARY KEY, "
+                                    "lngRun INTEGER NOT NULL, strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, "
+                                    "strHist TEXT)"))))
+        return false;
+    // A file of before the history notes gets their column.
+    {
+        Query q(marks, QStringLiteral("PRAGMA table_info(DxMark)"));
+        while (q.next())
+            if (q.textOrEmpty("name") == QLatin1String("strHist"))
+                return q.ok();
+        if (!q.ok())
+            return false;
+    }
+    return marks.exec(QStringLiteral("ALTER TABLE DxMark ADD COLUMN strHist TEXT"));
 }
 
 void discard(Db& marks, const QString& file)
@@ -54,8 +70,10 @@ bool DxMarksOpen(Db& marks, const QString& mainPath, bool create)
         discard(marks, file);
     if (!create)
         return false;
-    if (marks.open(file, key, true) && prepare(marks))
+    if (marks.open(file, key, true) && prepare(marks)) {
+        SyncFile(QFileInfo(file).absolutePath());  // the new name itself on the disk
         return true;
+    }
     discard(marks, file);
     return false;
 }
@@ -66,13 +84,14 @@ void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, qint64&
     lastRun = 0;
     if (!DxMarksOpen(marks, mainPath, false))
         return;
-    Query q(marks, QStringLiteral("SELECT lngRun, strKey, datFirst, strParts FROM DxMark ORDER BY Id"));
+    Query q(marks, QStringLiteral("SELECT lngRun, strKey, datFirst, strParts, strHist FROM DxMark ORDER BY Id"));
     while (q.next()) {
         DxMark m;
         m.run = q.integer(0);
         m.key = q.textOrEmpty(1);
         m.first = DbParseDateTime(q.textOrEmpty(2));
         m.parts = q.textOrEmpty(3);
+        m.hist = q.textOrEmpty(4);
         lastRun = qMax(lastRun, m.run);
         out << m;
     }
@@ -84,16 +103,23 @@ void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, qint64&
     discard(marks, DxMarksPath(mainPath));
 }
 
-bool DxMarksPut(Db& marks, const QString& mainPath, const DxMark& m)
+bool DxMarksPut(Db& marks, const QString& mainPath, const DxMark& m, bool durable)
 {
     if (!DxMarksOpen(marks, mainPath, true))
         return false;
-    return marks.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts) VALUES (?, ?, ?, ?)"),
-                      {m.run, m.key, m.first, m.parts});
+    // In a write-ahead log FULL flushes the log at each commit.
+    return marks.exec(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = OFF")) &&
+           marks.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts, strHist) "
+                                     "VALUES (?, ?, ?, ?, ?)"),
+                      {m.run, m.key, m.first, m.parts, m.hist});
 }
 
 void DxMarksDrop(Db& marks, qint64 run)
 {
-    if (marks.isOpen())
-        marks.exec(QStringLiteral("DELETE FROM DxMark WHERE lngRun <= ?"), {run});
+    if (!marks.isOpen())
+        return;
+    marks.exec(QStringLiteral("DELETE FROM DxMark WHERE lngRun <= ?"), {run});
+    marks.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    Query q(marks, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    q.next();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The marks of SMS parts being handed to the gateway, in a small file of the
-// master's beside its database (same key). A mark is written before each
-// gateway call and after a refusal, without waiting for the disk: it only has
-// to outlive a killed program, and the file is local and nobody else's. The
+// master's beside its database (same key). The mark of a part about to be
+// handed over, and of a refusal, is on the disk before the program goes on
+// (one write of the log, synced); an acceptance waits for the next of those,
+// so a power cut can only make an accepted part count as unknown. The
 // database's own bookkeeping is committed once per run; the marks of a run
 // whose commit never landed are replayed at the next run.
 //
-// An unreadable file (a power cut in the middle of a write) is discarded and
-// made anew: at worst a part handed over just before the cut goes out again.
+// An unreadable file is discarded and made anew.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -19,6 +19,7 @@ struct DxMark {
     QString key;         // the SMS (SendJournalKey)
     QDateTime first;     // when its journal began
     QString parts;       // its parts' states, as SendJournal keeps them
+    QString hist;        // its history row (DxHistNote::toText)
 };
 
 // The marks file of the database at `mainPath`.
@@ -30,6 +31,7 @@ bool DxMarksOpen(Db& marks, const QString& mainPath, bool create);
 // Every mark in the order written, with the highest run number seen; none
 // when there is no file or it cannot be read (it is then discarded).
 void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, qint64& lastRun);
-bool DxMarksPut(Db& marks, const QString& mainPath, const DxMark& m);
+// `durable`: on the disk when it returns.
+bool DxMarksPut(Db& marks, const QString& mainPath, const DxMark& m, bool durable);
 // Drops the marks of runs up to `run` (their state is in the database).
 void DxMarksDrop(Db& marks, qint64 run);

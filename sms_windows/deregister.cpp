@@ -17,9 +17,9 @@ const QString kTitle = QStringLiteral("短信设置");
 void Finish(DxSetupPort& w, MsgIcon icon)
 {
     Station& s = g();
-    QStringList models, ports;
-    SplitBlank(TrimBlanks(s.gDxSetup.DxUser.str()), models);
+    QStringList ports;
     SplitBlank(TrimBlanks(s.gDxSetup.DxUserCom.str()), ports);
+    const QStringList models = SplitCardList(s.gDxSetup.DxUser.str(), int(ports.size()));
     const bool many = ports.size() > 1;
     if (!EditDxUserToMdb(QStringLiteral("0"), QString(), QString(), QStringLiteral("0"))) {
         const QString msg = QStringLiteral("手机/短信猫注销信息本地保存失败");

@@ -72,8 +72,8 @@ QStringList DxTypeEntries()
 
 QStringList DxStatusEntries()
 {
-    return {QStringLiteral("所有"), QStringLiteral("发送成功"), QStringLiteral("发送失败"),
-            QStringLiteral("网络故障"), QStringLiteral("取消发送")};
+    return {QStringLiteral("所有"),     QStringLiteral("发送成功"), QStringLiteral("发送失败"),
+            QStringLiteral("网络故障"), QStringLiteral("取消发送"), QStringLiteral("发送结果未知")};
 }
 
 QStringList DxComputerEntries() { return {QStringLiteral("所有站点"), QStringLiteral("本站")}; }

@@ -1,6 +1,7 @@
 #include "dx_queue_data.h"
 
 #include "core/database.h"
+#include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/db.h"
@@ -60,8 +61,9 @@ DxCardCounts SjHaveLines(const QString& dxUserFlag, const QString& dxUser, const
     DxCardCounts out;
     if (dxUserFlag != QStringLiteral("1") || TrimBlanks(dxUserCom).isEmpty())
         return out;
-    QStringList cards;
-    SplitBlank(TrimBlanks(dxUser), cards);
+    QStringList ports;
+    SplitBlank(TrimBlanks(dxUserCom), ports);
+    const QStringList cards = SplitCardList(dxUser, int(ports.size()));
     for (int i = 0; i < cards.size(); ++i) {
         const int32_t n = countOf(i, today);
         out.total += n;

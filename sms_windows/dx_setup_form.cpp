@@ -1,5 +1,6 @@
 #include "dx_setup_form.h"
 
+#include "core/dx_setup.h"
 #include "core/helpers.h"
 
 #include <QDate>
@@ -190,13 +191,12 @@ QString DeviceTypeText(const QString& type)
 
 QStringList CardListRows(const QString& models, const QString& ports, const QString& types)
 {
-    QStringList m, p, t;
-    SplitBlank(TrimBlanks(models), m);
+    QStringList p;
     SplitBlank(TrimBlanks(ports), p);
-    SplitBlank(TrimBlanks(types), t);
     QStringList rows;
     if (TrimBlanks(ports).isEmpty())
         return rows;
+    const QStringList m = SplitCardList(models, int(p.size())), t = SplitCardList(TrimBlanks(types), int(p.size()));
     for (int i = 0; i < p.size(); ++i)
         rows << QStringLiteral("卡") + QString::number(i + 1) + QLatin1Char(' ') + m.value(i) + QLatin1Char(' ') +
                     p[i] + QLatin1Char(' ') + DeviceTypeText(t.value(i));

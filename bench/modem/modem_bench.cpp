@@ -12,22 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "natus_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) {
-        setenv("TZ", "Asia/Shanghai", 1);
-        LowerKeyDerivation();
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-}
 
 void BM_SubmitPdu(benchmark::State& state)
 {
@@ -57,7 +43,6 @@ BENCHMARK(BM_ParseListing10)->Unit(benchmark::kMicrosecond);
 // of the oldest waiting row (the taking is noted in memory, no write).
 void BM_DispatchOneRow(benchmark::State& state)
 {
-    EnsureApp();
     InstallFakes();
     Station station;
     StationScope scope(station);
@@ -79,7 +64,6 @@ BENCHMARK(BM_DispatchOneRow)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 void BM_ThreeModems300Sms(benchmark::State& state)
 {
-    EnsureApp();
     for (auto _ : state) {
         state.PauseTiming();
         InstallFakes();
@@ -116,4 +100,17 @@ void BM_ThreeModems300Sms(benchmark::State& state)
 BENCHMARK(BM_ThreeModems300Sms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+// The application lives in main, so it is gone before the exit handlers run.
+int main(int argc, char** argv)
+{
+    setenv("TZ", "Asia/Shanghai", 1);
+    LowerKeyDerivation();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -108,6 +108,26 @@ TEST_F(DxSetupTest, MakeUpDaysAboveSevenReadAsZeroWithoutChangingTheRow)
     }
 }
 
+TEST(CardList, EveryDeviceKeepsItsPlace)
+{
+    struct Case {
+        const char* list;
+        int cards;
+        QStringList items;
+    } cases[] = {
+        {"M1 M2 M3", 3, {"M1", "M2", "M3"}},
+        {" M2 M3", 3, {"", "M2", "M3"}},   // the first model blank
+        {"M1 M2 ", 3, {"M1", "M2", ""}},   // the last
+        {"M1 M2", 3, {"M1", "M2", ""}},    // the last, its blank lost
+        {"M1  M3", 3, {"M1", "", "M3"}},
+        {"M1 M2   ", 2, {"M1", "M2"}},     // blanks past the last device
+        {"", 1, {""}},
+        {"M1", 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCardList(QString::fromUtf8(c.list), c.cards), c.items) << c.list;
+}
+
 TEST(HolidayRange, KeepsOnlyTwoValidSolarDates)
 {
     const std::pair<QString, QString> cases[] = {

@@ -91,6 +91,24 @@ TEST_F(SchemaUpgradeTest, UniqueNamesCompareWithoutRegardToCase)
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Class) FROM pyclass")).toString(), QStringLiteral("it"));
 }
 
+// Files on which the program made the SMS bookkeeping tables itself keep
+// them with their rows.
+TEST_F(SchemaUpgradeTest, SmsBookkeepingMadeBeforeIsKept)
+{
+    ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                        "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")));
+    ASSERT_TRUE(old.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DxSendJournalKey ON DxSendJournal (strKey)")));
+    ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) "
+                                        "VALUES ('k', '2015-06-19 10:00:00', '1u')")));
+    ASSERT_TRUE(old.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS dxhistory_sms ON dxhistory (CzId, BirthId)")));
+    ASSERT_TRUE(UpgradeSchema(old)) << AdoErrorList(old).toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT strParts FROM DxSendJournal WHERE strKey = 'k'")).toString(),
+              QStringLiteral("1u"));
+    Db made;
+    ASSERT_TRUE(made.open(fresh, QStringLiteral("913748")));
+    EXPECT_EQ(schemaOf(old), schemaOf(made));
+}
+
 TEST_F(SchemaUpgradeTest, AFailedStepLeavesTheFileWholeAtTheLastVersionReached)
 {
     ASSERT_TRUE(old.exec(QStringLiteral("DROP TABLE JsTxLeiBie")));  // the last table of a later step

@@ -523,7 +523,7 @@ TEST_F(ExitTest, IdleCardsAreClosedAndTheProgramEndsAtOnce)
     EXPECT_FALSE(g().gCnLocal.isOpen());
 }
 
-TEST_F(ExitTest, ABusyCardIsWaitedForAtMostFortySeconds)
+TEST_F(ExitTest, ABusyCardIsWaitedForAsLongAsItWorks)
 {
     // One card sending, one idle with a read pending.
     n.sms.cards = {SjCardState{3, 5, {0, 0}, 0}, SjCardState{0, 6, {-1, 0}, 0}};
@@ -535,11 +535,18 @@ TEST_F(ExitTest, ABusyCardIsWaitedForAtMostFortySeconds)
     EXPECT_EQ(port.calls, (QStringList{QStringLiteral("HideAllForms"), QStringLiteral("DisableOther")}));
     EXPECT_EQ(n.sms.cards[1].CloseReq, -1);
 
-    for (int s = 1; s < 40; ++s) {
+    // No time limit of its own: a card in the middle of a send is never closed.
+    for (int s = 1; s <= 120; ++s) {
         fakes().clock.advance(1000);
         logic.TimerExit_Timer();
     }
     EXPECT_EQ(port.count(QStringLiteral("unloadallForms")), 0);
+    EXPECT_EQ(n.sms.count(QStringLiteral("CloseSjCards")), 0);
+    EXPECT_EQ(n.sms.count(QStringLiteral("CloseComm(0)")), 0);
+    EXPECT_TRUE(port.timerOn(FrmTimer::TimerExit));
+    n.sms.cards[0].Job = 0;
+    n.sms.cards[0].hCom = 0;
+    n.sms.cards[1].hCom = 0;  // its pump closed it
     fakes().clock.advance(1000);
     logic.TimerExit_Timer();
     EXPECT_EQ(port.count(QStringLiteral("unloadallForms")), 1);

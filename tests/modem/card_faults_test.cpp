@@ -37,6 +37,24 @@ TEST(FaultNote, AddAndRemoveCards)
     }
 }
 
+// A device whose model answer was blank, first or last, is still a card.
+TEST(CardFaults, EveryPortIsACardWhateverItsModel)
+{
+    for (const char* models : {" M2", "M1 "}) {
+        ModemRig rig(2, QStringLiteral("1 1"));
+        g().gDxSetup.DxUser = QString::fromUtf8(models);
+        rig.driver->OpenSjCards();
+        ASSERT_EQ(rig.driver->cardCount(), 2) << models;
+        EXPECT_EQ(rig.card(0).Card.str() + QLatin1Char('|') + rig.card(1).Card.str(),
+                  QString::fromUtf8(models).replace(QLatin1Char(' '), QLatin1Char('|')));
+        EXPECT_EQ(rig.card(1).Com.str(), QStringLiteral("COM2"));
+        rig.queue(kTel, QStringLiteral("x"));
+        rig.queue(kTel, QStringLiteral("y"));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 20000));
+        EXPECT_EQ(rig.sim(0).sentPdus.size() + rig.sim(1).sentPdus.size(), 2);
+    }
+}
+
 TEST(CardFaults, PortThatDoesNotOpenGivesUpAtOnce)
 {
     ModemRig rig(1, QStringLiteral("0"));

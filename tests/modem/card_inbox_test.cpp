@@ -67,6 +67,26 @@ TEST(CardInbox, StoresAndDeletesWhatItStored)
     EXPECT_TRUE(fakes().music.played.first().endsWith(QStringLiteral("短信铃声.mp3")));
 }
 
+// No sender: stored with an empty number, matched to no contact (not to one
+// without a mobile), and deleted from the modem.
+TEST(CardInbox, MessageWithoutASenderIsStored)
+{
+    ModemRig rig;
+    ExecOn(rig.dbPath, QStringLiteral("INSERT INTO birthday (ID, About, Type, Tel) VALUES (7, '张三', '客户', '')"));
+    SimModem::Incoming m;
+    m.number = QString();
+    const int index = rig.sim(0).receive(m);
+    ReadInbox(rig);
+    const QList<Rcv> r = Received();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].tel, QString());
+    EXPECT_EQ(r[0].type, QString());
+    EXPECT_EQ(r[0].title, QString());
+    EXPECT_EQ(r[0].content, QStringLiteral("你好"));
+    EXPECT_TRUE(rig.sim(0).storedIndexes().isEmpty());
+    EXPECT_EQ(rig.sim(0).deleted, QStringList{QString::number(index)});
+}
+
 TEST(CardInbox, MessageArrivingAfterTheListingStays)
 {
     ModemRig rig;

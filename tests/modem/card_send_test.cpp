@@ -124,33 +124,81 @@ TEST(CardSend, PartRefusedForFortySecondsFailsTheRow)
     EXPECT_TRUE(rig.card(0).InitDone);
 }
 
-TEST(CardSend, UnansweredPduIsNotSentAgain)
+// A PDU the modem took without answering (silence or noise): it may have gone
+// out, so it is neither booked as sent nor sent again, also when its composer
+// queues it again.
+TEST(CardSend, UnansweredPduIsOfUnknownOutcomeAndNotSentAgain)
 {
-    ModemRig rig(1, QStringLiteral("1"));
-    ExecOn(rig.dbPath, QStringLiteral("INSERT INTO birthday (ID, About, Tel, DxSend) VALUES (7, '张三', ?, '0')"), {kTel});
-    rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7);
-    rig.sim(0).script(QStringLiteral("PDU"), {Reply::Silence});
-    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
-    rig.run(10000);
-    EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
-    EXPECT_EQ(LastHist().status, QStringLiteral("发送失败"));
-    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
+    for (const Reply reply : {Reply::Silence, Reply::Garbage}) {
+        SCOPED_TRACE(int(reply));
+        ModemRig rig(1, QStringLiteral("1"));
+        ExecOn(rig.dbPath, QStringLiteral("INSERT INTO birthday (ID, About, Tel, DxSend) VALUES (7, '张三', ?, '0')"),
+               {kTel});
+        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7);
+        rig.sim(0).script(QStringLiteral("PDU"), {reply});
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
+        EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 1);
+        const Hist h = LastHist();
+        EXPECT_EQ(h.status, QStringLiteral("发送结果未知"));
+        EXPECT_EQ(h.reason, QStringLiteral("短信猫无应答"));
+        EXPECT_EQ(h.content, QStringLiteral("生日快乐"));
+        EXPECT_EQ(h.parts, 0);
+        EXPECT_EQ(rig.panel3.last(), QStringLiteral("[卡1]生日短信发送结果未知"));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("0"));
+
+        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7);  // the composer's next run
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 20000));
+        rig.run(10000);
+        EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 1);
+        EXPECT_EQ(HistCount(rig), 1);
+    }
 }
 
-TEST(CardSend, LaterPartFailingRecordsWhatWentOut)
+// The second part refused for 40 seconds: nothing is booked as sent, the
+// greeting stays unsent, and when its composer queues it again only the
+// refused part goes out.
+TEST(CardSend, LaterPartRefusedKeepsTheGreetingUnsentAndTheRetrySendsOnlyIt)
 {
     ModemRig rig(1, QStringLiteral("1"));
     ExecOn(rig.dbPath, QStringLiteral("INSERT INTO birthday (ID, About, Tel, DxSend) VALUES (7, '张三', ?, '0')"), {kTel});
-    rig.queue(kTel, QString(100, QLatin1Char('x')), QStringLiteral("生日短信"), 7);
+    const QString text = QString(70, QLatin1Char('x')) + QStringLiteral("yz");
+    rig.queue(kTel, text, QStringLiteral("生日短信"), 7);
     rig.sim(0).script(QStringLiteral("PDU"), {});
     rig.sim(0).script(QStringLiteral("PDU"), {Reply::Error}, 1000);
     ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
-    EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
-    const Hist h = LastHist();
+    EXPECT_EQ(rig.sim(0).sentPdus, QStringList{PduOf(QString(70, QLatin1Char('x')))});
+    Hist h = LastHist();
     EXPECT_EQ(h.status, QStringLiteral("发送失败"));
-    EXPECT_EQ(h.parts, 1);
-    // Part of it reached the contact: not queued whole again.
+    EXPECT_EQ(h.parts, 0);
+    EXPECT_EQ(h.content, text);  // the whole text as it was to go out
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("0"));
+
+    rig.sim(0).unscript(QStringLiteral("PDU"));
+    rig.queue(kTel, text, QStringLiteral("生日短信"), 7);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
+    EXPECT_EQ(rig.sim(0).sentPdus, QStringList({PduOf(QString(70, QLatin1Char('x'))), PduOf(QStringLiteral("yz"))}));
+    h = LastHist();
+    EXPECT_EQ(h.status, QStringLiteral("发送成功"));
+    EXPECT_EQ(h.content, text);
+    EXPECT_EQ(h.parts, 2);
     EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+}
+
+// A group SMS is its own: queued again by hand, it goes out whole.
+TEST(CardSend, GroupSmsQueuedAgainGoesOutWhole)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    const QString text = QString(70, QLatin1Char('x')) + QStringLiteral("yz");
+    rig.queue(kTel, text);
+    rig.sim(0).script(QStringLiteral("PDU"), {});
+    rig.sim(0).script(QStringLiteral("PDU"), {Reply::Error}, 1000);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
+    rig.sim(0).unscript(QStringLiteral("PDU"));
+    rig.queue(kTel, text);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
+    EXPECT_EQ(rig.sim(0).sentPdus.size(), 3);
+    EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
 }
 
 TEST(CardSend, SendOnAFreshCardRunsTheInitFirst)
@@ -162,33 +210,81 @@ TEST(CardSend, SendOnAFreshCardRunsTheInitFirst)
     EXPECT_EQ(rig.sim(0).log.first(), QStringLiteral("AT"));
 }
 
-TEST(CardSend, HangUpMidSendGivesTheRestToAnotherCard)
+// The line dies after the prompt, before the PDU reached the device: that
+// part never left, and another card sends it; the SMS is booked as sent once.
+TEST(CardSend, LineBrokenBeforeThePduLeftGivesThePartToAnotherCard)
 {
     ModemRig rig(2, QStringLiteral("1 1"));
-    rig.queue(kTel, QString(100, QLatin1Char('x')));
+    ExecOn(rig.dbPath, QStringLiteral("INSERT INTO birthday (ID, About, Tel, DxSend) VALUES (7, '张三', ?, '0')"), {kTel});
+    rig.queue(kTel, QString(100, QLatin1Char('x')), QStringLiteral("生日短信"), 7);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.sim(0).sentPdus.size() == 1 && rig.card(0).Step == 2; }, 30000));
+    rig.sim(0).hangUp();
+    rig.driver->TimerMainApp(0);  // the PDU goes to a line that is already dead
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000));
+    EXPECT_TRUE(rig.panel3.contains(QStringLiteral("[卡1]通讯中断,手机/短信猫故障")));
+    EXPECT_EQ(rig.sim(0).sentPdus, QStringList{PduOf(QString(70, QLatin1Char('x')))});
+    EXPECT_EQ(rig.sim(1).sentPdus, QStringList{PduOf(QString(30, QLatin1Char('x')))});
+    EXPECT_EQ(HistCount(rig), 1);
+    EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
+}
+
+// The modem hangs up after it took the second PDU: its outcome is unknown,
+// nobody sends it again and nothing is booked as sent.
+TEST(CardSend, HangUpAfterThePduLeavesTheSmsOfUnknownOutcome)
+{
+    ModemRig rig(2, QStringLiteral("1 1"));
+    ExecOn(rig.dbPath, QStringLiteral("INSERT INTO birthday (ID, About, Tel, DxSend) VALUES (7, '张三', ?, '0')"), {kTel});
+    rig.queue(kTel, QString(100, QLatin1Char('x')), QStringLiteral("生日短信"), 7);
     rig.sim(0).script(QStringLiteral("PDU"), {});
     rig.sim(0).script(QStringLiteral("PDU"), {Reply::HangUp});
-    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000));
+    rig.run(10000);
     EXPECT_TRUE(rig.panel3.contains(QStringLiteral("[卡1]通讯中断,手机/短信猫故障")));
-    // Part 1 went out on card 1; the part handed over when the line died is
-    // not sent again, so card 2 had nothing left but the bookkeeping.
-    EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
-    EXPECT_TRUE(rig.sim(1).sentPdus.isEmpty());
-    EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
+    EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 2);
+    EXPECT_TRUE(rig.sim(1).log.filter(QStringLiteral("PDU ")).isEmpty());
+    EXPECT_EQ(HistCount(rig), 1);
+    const Hist h = LastHist();
+    EXPECT_EQ(h.status, QStringLiteral("发送结果未知"));
+    EXPECT_EQ(h.reason, QStringLiteral("发送中断"));
+    EXPECT_EQ(h.content, QString(100, QLatin1Char('x')));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("0"));
     EXPECT_EQ(g().gTxStatus[0], QStringLiteral("<卡1手机/短信猫故障>"));
 }
 
-TEST(CardSend, RowNotedAsGoneOutIsOnlyBookedAfterARestart)
+// Thirty SMS on three modems, one of which hangs up after it took its second
+// PDU: every SMS is booked as what it is, none goes out twice.
+TEST(CardSend, ThreeModemsOneHangingUpBookEveryOutcomeTruly)
 {
-    // The program died after the modem took the PDU, before the bookkeeping.
+    ModemRig rig(3, QStringLiteral("1 1 1"));
+    for (int k = 0; k < 30; ++k)
+        rig.queue(kTel, QStringLiteral("短信%1").arg(k));
+    rig.sim(1).script(QStringLiteral("PDU"), {});
+    rig.sim(1).script(QStringLiteral("PDU"), {Reply::HangUp});
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 300000));
+    QStringList sent;
+    for (int i = 0; i < 3; ++i)
+        sent += rig.sim(i).sentPdus;
+    EXPECT_EQ(sent.size(), 29);
+    EXPECT_EQ(sent.removeDuplicates(), 0);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 29);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送结果未知'")).toInt(), 1);
+    EXPECT_EQ(HistCount(rig), 30);
+}
+
+// A row an earlier version noted as handed to a modem, without answer: not
+// sent again and not booked as sent.
+TEST(CardSend, RowNotedAsGoneOutByAnEarlierVersionIsOfUnknownOutcome)
+{
     ModemRig rig(1, QStringLiteral("1"));
     ExecOn(rig.dbPath, QStringLiteral("INSERT INTO birthday (ID, About, Tel, DxSend) VALUES (7, '张三', ?, '0')"), {kTel});
     const int id = rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7);
     ExecOn(rig.dbPath, QStringLiteral("UPDATE SjDxStack SET CsId = 0 WHERE StackId = ?"), {id});
     ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 20000));
-    EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
-    EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
-    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
+    rig.run(5000);
+    EXPECT_TRUE(rig.sim(0).log.filter(QStringLiteral("PDU ")).isEmpty());
+    EXPECT_EQ(LastHist().status, QStringLiteral("发送结果未知"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("0"));
 }
 
 // The final deletion fails inside the transaction once.

@@ -16,12 +16,13 @@ const QString kTel = QStringLiteral("13912345678");
 int Count(const QString& sql) { return ValueOn(g().gDbPath, sql).toInt(); }
 
 // The program dies at each database write of a two-part greeting's send in
-// turn; the next start (flags reset, a fresh driver) finishes the job. Every
-// part reaches the modem once, the greeting is recorded once as sent and its
-// flag is set.
-TEST(CrashDuringSend, EveryPartOnceAndTheSuccessRecorded)
+// turn; the next start (flags reset, a fresh driver) finishes the job. No part
+// reaches the modem twice. The greeting is recorded once: as sent, with its
+// flag set, when both parts reached the modem; else as of unknown outcome
+// (a part was handed over and its answer lost with the program), flag unset.
+TEST(CrashDuringSend, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
 {
-    int crashes = 0;
+    int crashes = 0, unknown = 0;
     // Every transaction makes at least two journal writes: a step of two stops
     // the program inside each of them.
     for (int n = 1; n < 400; n += 2) {
@@ -59,17 +60,25 @@ TEST(CrashDuringSend, EveryPartOnceAndTheSuccessRecorded)
         QStringList sent;
         if (f.open(QIODevice::ReadOnly))
             sent = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_EQ(sent.size(), 2);
         EXPECT_EQ(sent.removeDuplicates(), 0);
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dxhistory WHERE strStatus = '发送成功'")), 1);
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dxhistory")), 1);
-        EXPECT_EQ(ValueOn(rig.dbPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(),
-                  QStringLiteral("1"));
+        const QString flag = ValueOn(rig.dbPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString();
+        if (Count(QStringLiteral("SELECT COUNT(*) FROM dxhistory WHERE strStatus = '发送成功'")) == 1) {
+            EXPECT_EQ(sent.size(), 2);
+            EXPECT_EQ(flag, QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dxhistory WHERE strStatus = '发送结果未知'")), 1);
+            EXPECT_EQ(flag, QStringLiteral("0"));
+            ++unknown;
+        }
         if (code == 0)
             break;  // the send ran to its end before the n-th write
         ++crashes;
     }
     EXPECT_GE(crashes, 10);
+    // Only a death between a part's mark and its answer's leaves it unknown.
+    EXPECT_GT(unknown, 0);
+    EXPECT_LT(unknown, crashes / 2);
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SenderCase{"0B811080886866F6", "01088886666"},    // national
                     SenderCase{"0A811080130038", "0108310083"},       // even count
                     SenderCase{"08D0D4F29C0E", "Test"},               // alphanumeric, 7-bit
-                    SenderCase{"09D04374DA1D06", "China"}));
+                    SenderCase{"09D04374DA1D06", "China"},
+                    SenderCase{"0081", ""},                           // a network that sends no number
+                    SenderCase{"0091", ""}));
 
 TEST(PduListing, UserDataHeaderIsSkipped)
 {

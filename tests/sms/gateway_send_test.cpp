@@ -2,8 +2,12 @@
 // outcome in the history and on panel 3, and the parts remembered across
 // failures.
 #include "sms/gateway_send.h"
+#include "sms/history.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
+#include "sms/send_marks.h"
+
+#include <QDir>
 
 #include "sms_fixture.h"
 
@@ -11,15 +15,19 @@ namespace {
 
 class SendWlDxTest : public SmsFixture {
 protected:
-    bool send(const QString& text, int numbers = 1, const QString& yy = QString(), const DxSettle& settle = {})
+    bool send(const QString& text, int numbers = 1, const QString& yy = QString(), const DxSettle& settle = {},
+              const QString& kind = QStringLiteral("群发短信"))
     {
         StationScope scope(pair.master);
         QStringList tels;
         for (int i = 0; i < numbers; ++i)
             tels << QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0'));
-        return SendWlDx(QStringLiteral("SLAVE"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
-                        QStringLiteral("客户"), QStringLiteral("张三"), tels.join(QLatin1Char(',')), numbers, text, yy,
-                        settle);
+        return SendWlDx(QStringLiteral("SLAVE"), kind, -1, -1, NoneDate(), QString(), QStringLiteral("客户"),
+                        QStringLiteral("张三"), tels.join(QLatin1Char(',')), numbers, text, yy, settle);
+    }
+    bool greet(const QString& text, const DxSettle& settle = {})
+    {
+        return send(text, 1, QString(), settle, QStringLiteral("生日短信"));
     }
 };
 
@@ -141,48 +149,111 @@ TEST_F(SendWlDxTest, TheBalanceIsCheckedInTenths)
     }
 }
 
-// A refused part: every part is still handed over, the row names the parts
-// that went out, and the retry hands over only the refused one.
-TEST_F(SendWlDxTest, ARetryHandsOverOnlyThePartsThatDidNotGoOut)
+// A part never ends inside a character: one outside the basic plane at a
+// part's end goes whole into the next part, on both routes.
+TEST_F(SendWlDxTest, PartsAreCutBetweenCharacters)
+{
+    const QString wide = QString::fromUcs4(U"\U0001F382");  // two UTF-16 units
+    const QString text = QString(67, QLatin1Char('x')) + wide + QStringLiteral("y");
+    StationScope scope(pair.master);
+    EXPECT_EQ(DxParts(text, QStringLiteral("【】")),
+              QStringList({QStringLiteral("【】") + QString(67, QLatin1Char('x')), QStringLiteral("【】") + wide + QStringLiteral("y")}));
+    EXPECT_EQ(SmsPieces(QString(69, QLatin1Char('x')) + wide, 70), QStringList({QString(69, QLatin1Char('x')), wide}));
+    EXPECT_EQ(SmsPieces(wide + wide, 2), QStringList({wide, wide}));
+    EXPECT_TRUE(SmsPieces(QString(), 70).isEmpty());
+}
+
+// A refused part: every part is still handed over, and the history row holds
+// the whole text as it was to go out, with no units. A greeting's retry (its
+// composer's next run) hands over only the refused part.
+TEST_F(SendWlDxTest, AGreetingsRetryHandsOverOnlyThePartsThatDidNotGoOut)
 {
     const QString text = QString(68, QLatin1Char('a')) + QString(68, QLatin1Char('b')) + QStringLiteral("c");
+    const QString whole = QStringLiteral("【】") + QString(68, QLatin1Char('a')) + QStringLiteral("【】") +
+                          QString(68, QLatin1Char('b')) + QStringLiteral("【】c");
     gw.sendCodes = {1, 17, 1};
-    EXPECT_FALSE(send(text));
+    EXPECT_FALSE(greet(text));
     EXPECT_EQ(gw.sends().size(), 3);
-    EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strFor")),
-              QStringList{QStringLiteral("【】") + QString(68, QLatin1Char('a')) +
-                          QStringLiteral("【】c|2|短信账号未注册或余额不足")});
+    EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strStatus, strFor")),
+              QStringList{whole + QStringLiteral("|0|发送失败|短信账号未注册或余额不足")});
 
     gw.reset();
     gw.sendCodes = {101};
-    EXPECT_FALSE(send(text));
+    EXPECT_FALSE(greet(text));
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
 
     gw.reset();
-    EXPECT_TRUE(send(text));
+    EXPECT_TRUE(greet(text));
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
-    EXPECT_EQ(history(QStringLiteral("intDxNum, strStatus")),
-              (QStringList{QStringLiteral("2|发送失败"), QStringLiteral("0|网络故障"), QStringLiteral("1|发送成功")}));
+    // The failure row of the same SMS took the later failure; the success is a row of its own.
+    EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strStatus")),
+              (QStringList{whole + QStringLiteral("|0|网络故障"), whole + QStringLiteral("|3|发送成功")}));
 
     // Settled: the same text later is a new SMS.
     gw.reset();
-    EXPECT_TRUE(send(text));
+    EXPECT_TRUE(greet(text));
     EXPECT_EQ(gw.sends().size(), 3);
+}
+
+// A group SMS is its own: sent again (by hand, or resent from the history) it
+// goes out whole.
+TEST_F(SendWlDxTest, AGroupSmsSentAgainGoesOutWhole)
+{
+    const QString text = QString(68, QLatin1Char('a')) + QStringLiteral("b");
+    gw.sendCodes = {1, 17};
+    EXPECT_FALSE(send(text));
+    gw.reset();
+    EXPECT_TRUE(send(text));
+    EXPECT_EQ(gw.sends().size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList());
 }
 
 TEST_F(SendWlDxTest, FailedBookkeepingIsRedoneWithoutSendingAgain)
 {
     int calls = 0;
     auto failingOnce = [&] { return ++calls > 1; };
-    EXPECT_FALSE(send(QStringLiteral("生日快乐"), 1, QString(), failingOnce));
+    EXPECT_FALSE(greet(QStringLiteral("生日快乐"), failingOnce));
     EXPECT_EQ(gw.sends().size(), 1);
     EXPECT_TRUE(history().isEmpty());  // rolled back with the failed bookkeeping
-    EXPECT_EQ(panel3.last(), QStringLiteral("[群发短信]发送成功"));
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]发送成功"));
 
     gw.reset();
-    EXPECT_TRUE(send(QStringLiteral("生日快乐"), 1, QString(), failingOnce));
+    EXPECT_TRUE(greet(QStringLiteral("生日快乐"), failingOnce));
     EXPECT_TRUE(gw.calls.isEmpty());
     EXPECT_EQ(history(QStringLiteral("strStatus, intDxNum")), QStringList{QStringLiteral("发送成功|1")});
+}
+
+// A history write that fails shows its own text on panel 3, which the
+// outcome then replaces.
+TEST_F(SendWlDxTest, PanelThreeShowsTheOutcomeAfterTheHistoryWrite)
+{
+    QStringList seen;
+    pair.master.ui.setPanel = [&](int p, const QString& t) {
+        if (p == 3)
+            seen << t;
+    };
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TRIGGER nohist BEFORE INSERT ON dxhistory "
+                                                         "BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    gw.sendCodes = {17};
+    EXPECT_FALSE(send(QStringLiteral("中秋快乐")));
+    EXPECT_EQ(seen.mid(seen.size() - 2), (QStringList{QStringLiteral("短信发送记录新增失败"),
+                                                      QStringLiteral("[群发短信]发送失败:短信账号未注册或余额不足")}));
+}
+
+// A part whose mark cannot reach the disk (no marks file, no database write)
+// is not handed over.
+TEST_F(SendWlDxTest, APartThatCannotBeNotedDoesNotGoOut)
+{
+    ASSERT_TRUE(QDir().mkpath(DxMarksPath(pair.masterPath)));  // in the way of the marks file
+    DbFault::arm(pair.masterPath, false);
+    EXPECT_FALSE(greet(QStringLiteral("生日快乐")));
+    DbFault::disarm();
+    EXPECT_EQ(gw.calls, QStringList{QStringLiteral("GetBalance acct")});
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]发送失败:发送状态保存失败"));
+    // The database takes the mark now: the part goes out once.
+    gw.reset();
+    EXPECT_TRUE(greet(QStringLiteral("生日快乐")));
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】生日快乐")});
 }
 
 TEST_F(SendWlDxTest, WithoutALibraryNothingIsReportedAsSent)

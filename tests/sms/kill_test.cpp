@@ -1,7 +1,9 @@
 // Every greeting exactly once: the process dies at each database write of a
 // composer run in turn; a restart on the same files sends what did not go out
 // and never hands the gateway a part twice.
+#include "sms/gateway_send.h"
 #include "sms/greetings.h"
+#include "sms/queue.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
 #include "sms/send_marks.h"
@@ -99,13 +101,23 @@ bool relayDyingAtWrite(TestFolder& folder, const QString& path, const QString& l
 struct Crashes {
     int crashes = 0;
     bool finished = false;
-    QStringList incomplete;  // the parts' states left by crashes after which a part never went out
+    int unknown = 0;  // greetings left of unknown outcome by a crash
 };
 
+QString Status(const QString& path, const QString& tel)
+{
+    return ValueOn(path, QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory WHERE strTel = ? "
+                                        "AND strStatus IN ('发送成功', '发送结果未知')"),
+                   {tel})
+        .toString();
+}
+
 // Runs the composer in a child that dies at write n, then once more here.
-// Checks after each that no part went out twice; returns the parts accepted.
+// Checks after each that no part went out twice, and that every greeting is
+// either sent (every part accepted, recorded once, flag set) or of unknown
+// outcome (recorded so, flag unset, never sent again).
 template <class Script>
-void killAtEveryWrite(Script script, bool everyPartGoesOut, Crashes& result)
+void killAtEveryWrite(Script script, Crashes& result)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     for (int n = 1; n < 200 && !result.finished; ++n) {
@@ -133,63 +145,101 @@ void killAtEveryWrite(Script script, bool everyPartGoesOut, Crashes& result)
             ASSERT_EQ(WEXITSTATUS(status), 99);
         ++result.crashes;
 
-        QString parts = ValueOn(path, QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString();
-        // A run that died before its bookkeeping left its states in the marks file.
-        if (parts.isEmpty() && QFile::exists(DxMarksPath(path)))
-            parts = ValueOn(DxMarksPath(path), QStringLiteral("SELECT strParts FROM DxMark ORDER BY Id DESC LIMIT 1"))
-                        .toString();
-        ScriptedGateway gw;  // the restart: the gateway accepts everything now
-        gw.acceptedLog = log;
-        ASSERT_NO_FATAL_FAILURE(composerRun(path, gw));
-        const QStringList accepted = lines(log);
-        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size()) << "a part went out twice after a crash at write " << n;
-        if (accepted.size() != 2 * kContacts)
-            result.incomplete << parts;
-        for (int i = 0; i < kContacts; ++i)
-            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"),
-                              {QStringLiteral("1390000000%1").arg(i)})
-                          .toString(),
-                      QStringLiteral("1"))
-                << "after a crash at write " << n;
-        if (everyPartGoesOut) {
-            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
-                      kContacts)
-                << "after a crash at write " << n;
+        for (int run = 0; run < 2; ++run) {  // the restart, and a later run that sends nothing more
+            ScriptedGateway gw;  // the gateway accepts everything now
+            gw.acceptedLog = log;
+            ASSERT_NO_FATAL_FAILURE(composerRun(path, gw));
         }
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size())
+            << "a part went out twice after a crash at write " << n;
+        int unknown = 0;
+        for (int i = 0; i < kContacts; ++i) {
+            const QString tel = QStringLiteral("1390000000%1").arg(i);
+            const QString flag =
+                ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {tel}).toString();
+            const QString outcome = Status(path, tel);
+            if (outcome == QStringLiteral("发送成功")) {
+                EXPECT_EQ(flag, QStringLiteral("1")) << "after a crash at write " << n;
+                EXPECT_EQ(accepted.filter(tel).size(), 2) << "after a crash at write " << n;
+            } else {
+                EXPECT_EQ(outcome, QStringLiteral("发送结果未知")) << "after a crash at write " << n;
+                EXPECT_EQ(flag, QStringLiteral("0")) << "after a crash at write " << n;
+                ++unknown;
+            }
+        }
+        // Only the part in flight when the program died can be unknown.
+        EXPECT_LE(unknown, 1) << "after a crash at write " << n;
+        result.unknown += unknown;
     }
 }
 
-TEST(GreetingsAcrossAKill, AnAcceptedGreetingIsNeverSentAgainAndTheRestGoOut)
+TEST(GreetingsAcrossAKill, NothingGoesOutTwiceAndNothingUnansweredIsBookedAsSent)
 {
     Crashes r;
-    killAtEveryWrite([](ScriptedGateway&) {}, true, r);
+    killAtEveryWrite([](ScriptedGateway&) {}, r);
     EXPECT_TRUE(r.finished);
-    EXPECT_TRUE(r.incomplete.isEmpty()) << r.incomplete.size();
     EXPECT_GT(r.crashes, 6);
+    EXPECT_GT(r.unknown, 0);  // a death between a part's mark and its answer's
+    EXPECT_LT(r.unknown, r.crashes / 2);
 }
 
 TEST(GreetingsAcrossAKill, ARefusedPartIsSentLaterWithoutRepeatingTheOthers)
 {
     Crashes r;
     // The second part of the first greeting is refused.
-    killAtEveryWrite([](ScriptedGateway& gw) { gw.sendCodes = {1, 17}; }, false, r);
+    killAtEveryWrite([](ScriptedGateway& gw) { gw.sendCodes = {1, 17}; }, r);
     EXPECT_TRUE(r.finished);
-    // Only a death inside the write that records the refusal leaves the
-    // refused part counted as gone out: its answer was never stored, and a
-    // part whose answer is unknown is never handed over again.
-    EXPECT_LT(r.incomplete.size(), 20);
-    for (const QString& parts : r.incomplete)
-        EXPECT_EQ(parts, QStringLiteral("??"));
+    EXPECT_LT(r.unknown, r.crashes / 2);
+}
+
+// A group SMS sent straight from the master, the program killed while the
+// gateway has the request: the next run records it as of unknown outcome.
+TEST(GatewayAcrossAKill, AGroupSmsKilledInTheCallIsRecordedAsUnknown)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        class DyingGateway : public ScriptedGateway {
+            int SendSMS(const QString&, const QString&, const QString&) override { _exit(9); }
+        } gw;
+        Station s;
+        OpenStation(s, path, QStringLiteral("MASTER"));
+        StationScope scope(s);
+        s.gDxSetup.DxUser = "acct";
+        SetGateway(&gw);
+        SendWlDx(QStringLiteral("MASTER"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
+                 QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13900000001"), 1,
+                 QStringLiteral("开业大吉"), QString());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory")).toInt(), 0);
+
+    ScriptedGateway gw;
+    relayPass(path, folder.path(QStringLiteral("accepted.log")), gw);  // the master's next run
+    EXPECT_TRUE(gw.sends().isEmpty());
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT strStatus || '|' || strFor || '|' || strContent || '|' || intDxNum "
+                                           "FROM dxhistory"))
+                  .toString(),
+              QStringLiteral("发送结果未知|发送中断|【】开业大吉|0"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
 }
 
 // A slave's note request relayed by the master: the process dies at each
 // write of the pass in turn; after a restart the note has gone out once and
-// carries its sent mark.
+// carries its sent mark, or its outcome is unknown and it never goes out again.
 TEST(RelayAcrossAKill, ANoteRequestGoesOutOnceWithItsMark)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     bool finished = false;
-    int crashes = 0;
+    int crashes = 0, unknown = 0;
     for (int n = 1; n < 100 && !finished; ++n) {
         TestFolder folder;
         const QString path = folder.newDb(QStringLiteral("master"));
@@ -204,17 +254,28 @@ TEST(RelayAcrossAKill, ANoteRequestGoesOutOnceWithItsMark)
             ++crashes;
         ScriptedGateway gw;
         ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
-        EXPECT_EQ(lines(log).size(), 2) << "after a crash at write " << n;
-        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE strComputer = 'SLAVE' AND JsId = 5 "
-                                               "AND SrId = 7")).toInt(),
-                  1)
-            << "after a crash at write " << n;
+        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size()) << "at write " << n;
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
-        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 1)
-            << "after a crash at write " << n;
+        const int marks = ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE strComputer = 'SLAVE' "
+                                                       "AND JsId = 5 AND SrId = 7"))
+                              .toInt();
+        if (ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt() == 1) {
+            EXPECT_EQ(accepted.size(), 2) << "after a crash at write " << n;
+            EXPECT_EQ(marks, 1) << "after a crash at write " << n;
+        } else {
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送结果未知'"))
+                          .toInt(),
+                      1)
+                << "after a crash at write " << n;
+            EXPECT_EQ(marks, 0) << "after a crash at write " << n;
+            ++unknown;
+        }
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(crashes, 3);
+    EXPECT_LT(unknown, crashes / 2 + 1);
 }
 
 // A group request relayed by the master: the process dies at each write of
@@ -240,12 +301,24 @@ TEST(RelayAcrossAKill, TheSameRequestAgainGoesOutAgain)
         finished = relayDyingAtWrite(folder, path, log, n);
         ScriptedGateway gw;
         ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
-        ASSERT_EQ(lines(log).size(), 2) << "after a crash at write " << n;
+        const int first = int(lines(log).size());
+        const int sent = ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt();
+        if (sent == 1) {
+            EXPECT_EQ(first, 2) << "after a crash at write " << n;
+        } else {
+            EXPECT_LE(first, 2) << "after a crash at write " << n;
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送结果未知'"))
+                          .toInt(),
+                      1)
+                << "after a crash at write " << n;
+        }
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
         request();
         ScriptedGateway again;
         ASSERT_NO_FATAL_FAILURE(relayPass(path, log, again));
-        EXPECT_EQ(lines(log).size(), 4) << "after a crash at write " << n;
-        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(), 2)
+        EXPECT_EQ(lines(log).size(), first + 2) << "after a crash at write " << n;
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
+                  sent + 1)
             << "after a crash at write " << n;
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
     }

@@ -201,6 +201,11 @@ TEST(DxSetupForm, CardRowsAndPlaceholders)
               (QStringList{QStringLiteral("卡1 WAVECOM COM1 短信猫卡"), QStringLiteral("卡2 NOKIA COM3 手机"),
                            QStringLiteral("卡3 SE COM4 手机1")}));
     EXPECT_TRUE(CardListRows(QString(), QString(), QString()).isEmpty());
+    // A device whose model answer was blank keeps its row and place, first or last.
+    EXPECT_EQ(CardListRows(QStringLiteral(" NOKIA"), QStringLiteral("COM1 COM3"), QStringLiteral("0 1")),
+              (QStringList{QStringLiteral("卡1  COM1 短信猫卡"), QStringLiteral("卡2 NOKIA COM3 手机")}));
+    EXPECT_EQ(CardListRows(QStringLiteral("WAVECOM "), QStringLiteral("COM1 COM3"), QStringLiteral("0 0")),
+              (QStringList{QStringLiteral("卡1 WAVECOM COM1 短信猫卡"), QStringLiteral("卡2  COM3 短信猫卡")}));
 
     QString t = QStringLiteral("祝{昵称}快乐");
     int caret = 2;

@@ -59,9 +59,18 @@ SimModem::SimModem()
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
         path_ = QString::fromLatin1(ptsname(master_));
+    // Held until the end, so that the pseudo-terminal's number is not given to
+    // another test's modem while a card may still open this path.
+    if (!path_.isEmpty())
+        hold_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
 }
 
-SimModem::~SimModem() { hangUp(); }
+SimModem::~SimModem()
+{
+    hangUp();
+    if (hold_ >= 0)
+        ::close(hold_);
+}
 
 void SimModem::hangUp()
 {

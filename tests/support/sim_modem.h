@@ -42,6 +42,8 @@ public:
     // Scripts for the next commands beginning with `prefix` ("AT+CMGS",
     // "ATE0"), one per command in order; "PDU" scripts the answer to a PDU.
     void script(const QString& prefix, Script s, int times = 1);
+    // Drops the scripts left for `prefix`: its commands are answered normally.
+    void unscript(const QString& prefix) { scripts_.remove(prefix); }
 
     // Reads what arrived and writes the answers that are due.
     void poll();
@@ -81,6 +83,7 @@ private:
     Script next(const QString& command);
 
     int master_ = -1;
+    int hold_ = -1;
     QString path_;
     QByteArray in_;
     bool pduMode_ = false;
