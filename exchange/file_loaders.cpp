@@ -292,10 +292,17 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     if (path.isEmpty())
         return false;
     Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
-    // Without an Excel service nothing is read.
+    // Without an Excel service nothing is read. Cells after the fiftieth are
+    // never taken, so they are not read.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     QList<QStringList> rows;
-    bool ok = reader && reader->readSheet(path, QStringLiteral("Sheet1"), rows);
+    const SheetRead read =
+        reader ? reader->readSheet(path, QStringLiteral("Sheet1"), 50, rows) : SheetRead::Unreadable;
+    if (read == SheetRead::TooLarge) {
+        out.error = WorkbookTitle() + QStringLiteral("失败!工作表Sheet1超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
+        return false;
+    }
+    bool ok = read == SheetRead::Ok;
     for (const QStringList& r : rows)
         ok = ok && r.size() >= 50;
     if (!ok) {

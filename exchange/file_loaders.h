@@ -41,6 +41,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 
 // The version-5.2 workbook: the rows after the title row of its sheet
 // "Sheet1", fifty cells each by position, read as lines of the text file.
+// A sheet beyond what the reader takes is refused with its own message.
 QString WorkbookWords();
 QString WorkbookTitle();
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress = {});
