@@ -15,14 +15,18 @@
 
 namespace {
 
-// What reading may cost, whatever the file says of itself.
-constexpr qint64 kPartMaxBytes = 128 << 20;   // one XML part, unpacked
+// What reading may cost, whatever the file says of itself. The XML of a
+// workbook's parts together is bounded, which bounds the time; the rows, the
+// strings and their texts bound the memory.
+constexpr qint64 kXmlMaxBytes = 48 << 20;     // every XML part read, unpacked
 constexpr qint64 kTokenMaxBytes = 16 << 20;   // one tag or text of it
 constexpr qsizetype kMaxStrings = 1 << 21;    // shared strings
 constexpr qint64 kMaxTextChars = 64 << 20;    // text kept, all cells together
 constexpr uint64_t kMaxZipEntries = 4096;
 constexpr qint64 kXlsMaxBytes = 128 << 20;
 constexpr uint64_t kXlsMaxCells = 8 << 20;    // cells the .xls reader sets aside
+// A source answers this when the XML of the parts grew past its bound.
+constexpr qint64 kSourceTooLarge = -2;
 
 QString number(double v)
 {
@@ -33,7 +37,8 @@ QString number(double v)
 
 // Feeds an XML reader from a source as it runs dry and hands each token to
 // `token` until the root element closes; `token` answers false to stop there.
-SheetRead forEachToken(const ByteSource& more, const std::function<bool(QXmlStreamReader&)>& token)
+template <typename Token>
+SheetRead forEachToken(const ByteSource& more, Token&& token)
 {
     QXmlStreamReader x;
     qint64 total = 0, sinceToken = 0;
@@ -46,6 +51,8 @@ SheetRead forEachToken(const ByteSource& more, const std::function<bool(QXmlStre
             if (x.error() != QXmlStreamReader::PrematureEndOfDocumentError || ended)
                 return SheetRead::Unreadable;
             const qint64 n = more(chunk.data(), chunk.size());
+            if (n == kSourceTooLarge)
+                return SheetRead::TooLarge;
             if (n < 0)
                 return SheetRead::Unreadable;
             if (n == 0) {
@@ -54,7 +61,7 @@ SheetRead forEachToken(const ByteSource& more, const std::function<bool(QXmlStre
             }
             total += n;
             sinceToken += n;
-            if (total > kPartMaxBytes || sinceToken > kTokenMaxBytes)
+            if (total > kXmlMaxBytes || sinceToken > kTokenMaxBytes)
                 return SheetRead::TooLarge;
             x.addData(QByteArray(chunk.constData(), n));
             continue;
@@ -124,7 +131,8 @@ SheetRead rowNumber(QStringView text, qint64& row)
 // One part of the zip, read as a source; its checksum is tested at its end.
 class ZipPart {
 public:
-    ZipPart(unzFile z, const QString& name) : z_(z)
+    // `read` counts the unpacked bytes of every part of the workbook.
+    ZipPart(unzFile z, const QString& name, qint64& read) : z_(z), read_(read)
     {
         open_ = unzLocateFile(z, name.toUtf8().constData(), 0) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK;
     }
@@ -143,8 +151,13 @@ public:
             if (!open_)
                 return -1;
             const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, 1 << 20)));
-            if (n != 0)
-                return n < 0 ? -1 : n;
+            if (n < 0)
+                return -1;
+            read_ += n;
+            if (read_ > kXmlMaxBytes)
+                return kSourceTooLarge;
+            if (n > 0)
+                return n;
             open_ = false;
             return unzCloseCurrentFile(z_) == UNZ_OK ? 0 : -1;
         };
@@ -152,6 +165,7 @@ public:
 
 private:
     unzFile z_;
+    qint64& read_;
     bool open_ = false;
 };
 
@@ -162,11 +176,11 @@ QString partPath(const QString& target)
     return QStringLiteral("xl/") + target;
 }
 
-SheetRead sheetPart(unzFile z, const QString& sheet, QString& part)
+SheetRead sheetPart(unzFile z, const QString& sheet, qint64& read, QString& part)
 {
     QString rid;
     {
-        ZipPart book(z, QStringLiteral("xl/workbook.xml"));
+        ZipPart book(z, QStringLiteral("xl/workbook.xml"), read);
         if (!book.isOpen())
             return SheetRead::Unreadable;
         const SheetRead r = forEachToken(book.source(), [&](QXmlStreamReader& x) {
@@ -179,7 +193,7 @@ SheetRead sheetPart(unzFile z, const QString& sheet, QString& part)
         if (r != SheetRead::Ok || rid.isEmpty())
             return r == SheetRead::Ok ? SheetRead::Unreadable : r;
     }
-    ZipPart rels(z, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    ZipPart rels(z, QStringLiteral("xl/_rels/workbook.xml.rels"), read);
     if (!rels.isOpen())
         return SheetRead::Unreadable;
     const SheetRead r = forEachToken(rels.source(), [&](QXmlStreamReader& x) {
@@ -202,16 +216,17 @@ SheetRead readXlsx(const QString& path, const QString& sheet, int columns, Sheet
                   : info.number_entry > kMaxZipEntries  ? SheetRead::TooLarge
                                                          : SheetRead::Ok;
     QString part;
+    qint64 read = 0;
     if (r == SheetRead::Ok)
-        r = sheetPart(z, sheet, part);
+        r = sheetPart(z, sheet, read, part);
     QStringList shared;
     if (r == SheetRead::Ok) {
-        ZipPart strings(z, QStringLiteral("xl/sharedStrings.xml"));
+        ZipPart strings(z, QStringLiteral("xl/sharedStrings.xml"), read);
         if (strings.isOpen())
             r = ReadSharedStrings(strings.source(), shared);
     }
     if (r == SheetRead::Ok) {
-        ZipPart cells(z, part);
+        ZipPart cells(z, part, read);
         r = cells.isOpen() ? ReadSheetXml(cells.source(), shared, columns, out) : SheetRead::Unreadable;
     }
     unzClose(z);
@@ -337,24 +352,29 @@ SheetRead ReadSharedStrings(const ByteSource& more, QStringList& strings)
 SheetRead ReadSheetXml(const ByteSource& more, const QStringList& strings, int columns, SheetRows& out)
 {
     out = SheetRows();
-    std::map<qint64, QStringList> rows;  // rows holding a value, by index
+    // The rows holding a value, by index, each laid out at the full width
+    // asked for when its first value comes (and cut to the sheet's at the end).
+    std::map<qint64, QStringList> rows;
+    QStringList* current = nullptr;  // the row of `row` once it holds a value
     qint64 row = -1, chars = 0;
-    bool inRow = false, inCell = false, inV = false, inIs = false, inT = false;
+    bool inRow = false, inCell = false, keep = false, inV = false, inIs = false, inT = false;
     int column = -1;
-    QString type, value;
+    enum class Kind { Number, Shared, Inline, Text } kind = Kind::Number;
+    QString value;
     SheetRead fault = SheetRead::Ok;
     const SheetRead r = forEachToken(more, [&](QXmlStreamReader& x) {
         if (x.isStartElement()) {
-            const QXmlStreamAttributes a = x.attributes();
             if (is(x, "row")) {
-                const QStringView n = a.value(QLatin1String("r"));
+                const QStringView n = x.attributes().value(QLatin1String("r"));
                 if (n.isNull())
                     ++row;
                 else
                     fault = rowNumber(n, row);
                 inRow = true;
+                current = nullptr;
                 column = -1;
             } else if (is(x, "c") && inRow) {
+                const QXmlStreamAttributes a = x.attributes();
                 const QStringView ref = a.value(QLatin1String("r"));
                 qint64 ignored = 0;
                 if (ref.isNull())
@@ -364,9 +384,14 @@ SheetRead ReadSheetXml(const ByteSource& more, const QStringList& strings, int c
                 if (column >= kSheetLastColumn)
                     fault = SheetRead::TooLarge;
                 out.columns = std::max(out.columns, std::min(column + 1, columns));
-                type = a.value(QLatin1String("t")).toString();
+                const QStringView t = a.value(QLatin1String("t"));
+                kind = t.isEmpty() || t == QLatin1String("n") ? Kind::Number
+                       : t == QLatin1String("s")              ? Kind::Shared
+                       : t == QLatin1String("inlineStr")      ? Kind::Inline
+                                                              : Kind::Text;
                 value.clear();
                 inCell = true;
+                keep = column < columns;
             } else if (inCell && is(x, "v")) {
                 inV = true;
             } else if (inCell && is(x, "is")) {
@@ -374,9 +399,12 @@ SheetRead ReadSheetXml(const ByteSource& more, const QStringList& strings, int c
             } else if (inIs && is(x, "t")) {
                 inT = true;
             }
-        } else if (x.isCharacters() && (inV || inT)) {
+        } else if (x.isCharacters() && keep && (inV || inT)) {
             chars += x.text().size();
-            value += x.text();
+            if (value.isEmpty())
+                value = x.text().toString();
+            else
+                value += x.text();
         } else if (x.isEndElement()) {
             if (is(x, "v")) {
                 inV = false;
@@ -388,24 +416,29 @@ SheetRead ReadSheetXml(const ByteSource& more, const QStringList& strings, int c
                 inRow = false;
             } else if (is(x, "c") && inCell) {
                 inCell = false;
+                if (!keep || value.isEmpty())
+                    return fault == SheetRead::Ok;
                 QString text;
-                if (type == QLatin1String("s")) {
+                if (kind == Kind::Shared) {
                     bool ok = false;
                     const qsizetype n = value.trimmed().toLongLong(&ok);
                     text = ok ? strings.value(n) : QString();
-                } else if ((type.isEmpty() || type == QLatin1String("n")) && !value.isEmpty()) {
+                } else if (kind == Kind::Number) {
                     text = number(value.toDouble());
                 } else {
                     text = value;
                 }
-                if (!text.isEmpty() && column < columns) {
-                    QStringList& cells = rows[row];
-                    if (cells.size() <= column)
-                        cells.resize(column + 1);
-                    cells[column] = text;
+                if (text.isEmpty())
+                    return fault == SheetRead::Ok;
+                if (!current) {
+                    auto [at, added] = rows.try_emplace(row);
+                    if (added)
+                        at->second.resize(columns);
+                    current = &at->second;
                     if (rows.size() > size_t(kSheetMaxRows))
                         fault = SheetRead::TooLarge;
                 }
+                (*current)[column] = text;
             }
         }
         if (chars > kMaxTextChars)
@@ -422,11 +455,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const QStringList& strings, int c
         out = SheetRows();
         return SheetRead::TooLarge;
     }
-    out.rows << (first != rows.end() ? first->second : QStringList());
+    out.rows.reserve(qsizetype(rows.size()) + 1);
+    out.rows << (first != rows.end() ? std::move(first->second) : QStringList(columns));
     for (auto it = rows.upper_bound(0); it != rows.end(); ++it)
         out.rows << std::move(it->second);
-    for (QStringList& cells : out.rows)
-        cells.resize(out.columns);
+    if (out.columns < columns)
+        for (QStringList& cells : out.rows)
+            cells.resize(out.columns);
     return SheetRead::Ok;
 }
 

@@ -204,7 +204,7 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
     // A sheet beyond what the reader takes says so.
     fakes().excel.refusals[path] = SheetRead::TooLarge;
     RunImport(0, true, path, kNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1超出可导入的范围(最多65536行)!"));
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1过大,超出可导入的范围(最多65536行)!"));
     fakes().excel.refusals.clear();
 
     // Without an Excel service no workbook is read, however good.

@@ -46,7 +46,8 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return {};
-    const QByteArray payload(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    // The fuzzer's bytes, not copied: they outlive the run.
+    const QByteArray payload = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     switch (FuzzKind(data[0] % 4)) {
     case FuzzKind::File: {
         QFile f(scratchFile());
