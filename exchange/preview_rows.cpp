@@ -16,8 +16,6 @@ QString modeOf(const QString& d)
 
 bool isV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
 
-QString col(const QStringList& c, int i) { return c.value(i).trimmed(); }
-
 }  // namespace
 
 QStringList PreviewTitles()
@@ -75,41 +73,66 @@ std::optional<std::array<int, 3>> DupMarkColour(int mark)
     }
 }
 
-bool PreviewRows::MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const
+namespace {
+
+// The three fields as one key; each led by its length, so no text of a
+// field can pass for another split.
+QString aboutKey(const QString& type, const QString& name, const QString& cls)
 {
-    for (const PreviewRow& r : rows_)
-        if (col(r.columns, 0) == name.trimmed() && col(r.columns, 1) == type.trimmed() &&
-            col(r.columns, 2) == cls.trimmed())
-            return true;
-    return false;
+    const QString n = name.trimmed(), t = type.trimmed(), c = cls.trimmed();
+    return QString::number(n.size()) + QLatin1Char(':') + n + QString::number(t.size()) + QLatin1Char(':') + t + c;
 }
 
-bool PreviewRows::MyFiTelHave(const QString& tel) const
+}  // namespace
+
+void PreviewIndex::add(const PreviewRow& r)
+{
+    abouts_.insert(aboutKey(r.columns.value(1), r.columns.value(0), r.columns.value(2)));
+    if (const QString tel = r.cell(3); !tel.isEmpty())
+        tels_.insert(tel);
+    if (const QString no = r.cell(9); !no.isEmpty())
+        nos_.insert(no);
+}
+
+void PreviewIndex::clear()
+{
+    abouts_.clear();
+    tels_.clear();
+    nos_.clear();
+}
+
+bool PreviewIndex::hasAbout(const QString& type, const QString& name, const QString& cls) const
+{
+    return abouts_.contains(aboutKey(type, name, cls));
+}
+
+bool PreviewIndex::hasTel(const QString& tel) const
 {
     const QString t = tel.trimmed();
-    if (t.isEmpty())
-        return false;
-    for (const PreviewRow& r : rows_)
-        if (col(r.columns, 3) == t)
-            return true;
-    return false;
+    return !t.isEmpty() && tels_.contains(t);
 }
 
-bool PreviewRows::MyFiNoHave(const QString& no) const
+bool PreviewIndex::hasNo(const QString& no) const
 {
     const QString t = no.trimmed();
-    if (t.isEmpty())
-        return false;
-    for (const PreviewRow& r : rows_)
-        if (col(r.columns, 9) == t)
-            return true;
-    return false;
+    return !t.isEmpty() && nos_.contains(t);
 }
+
+bool PreviewRows::MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const
+{
+    return index_.hasAbout(type, name, cls);
+}
+
+bool PreviewRows::MyFiTelHave(const QString& tel) const { return index_.hasTel(tel); }
+
+bool PreviewRows::MyFiNoHave(const QString& no) const { return index_.hasNo(no); }
 
 bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title,
                        QString& error, const TextSink& progress, const QString& progressText)
 {
     rows_.clear();
+    index_.clear();
+    rows_.reserve(file.records.size());
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
     for (size_t n = 0; n < file.records.size(); ++n) {
         const BirthRec& r = file.records[n].rec;
@@ -139,6 +162,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         row.columns = PreviewColumns(file.records[n], v);
         row.mark = mark;
         row.ticked = mark == kDupNone;
+        index_.add(row);
         rows_.push_back(std::move(row));
         if (progress)
             progress(progressText + QString::number(n));

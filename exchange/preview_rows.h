@@ -5,6 +5,7 @@
 
 #include "core/text_sink.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,6 +43,22 @@ struct PreviewRow {
     QString cell(int i) const { return columns.value(i).trimmed(); }
 };
 
+// The compared fields of the rows listed so far, hashed, so that marking a
+// row costs the same however many rows came before it: the name with its
+// category and department, the mobile number, the card number (trimmed).
+class PreviewIndex {
+public:
+    void add(const PreviewRow& row);
+    void clear();
+    bool hasAbout(const QString& type, const QString& name, const QString& cls) const;
+    // An empty number is never held.
+    bool hasTel(const QString& tel) const;
+    bool hasNo(const QString& no) const;
+
+private:
+    QSet<QString> abouts_, tels_, nos_;
+};
+
 class PreviewRows {
 public:
     // Probes over the rows added so far (the row being marked is not yet in).
@@ -57,8 +74,8 @@ public:
               const TextSink& progress = {}, const QString& progressText = QString());
 
     const std::vector<PreviewRow>& rows() const { return rows_; }
-    std::vector<PreviewRow>& rows() { return rows_; }
 
 private:
     std::vector<PreviewRow> rows_;
+    PreviewIndex index_;
 };

@@ -1,5 +1,7 @@
 #include "ver_select.h"
 
+#include "import_commit.h"
+
 #include "core/station.h"
 
 namespace {
@@ -97,6 +99,17 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
             port.setPanel(s.file.error);
         return;
     }
+    if (s.version == FileVersion::V10)
+        s.caption = s.title;
+    else
+        s.caption = QStringLiteral("从") + words + QLatin1Char('(') + path + QLatin1Char(')') +
+                    (s.file.records.empty() && isV5(s.version) ? QStringLiteral("导入设置信息")
+                                                               : QStringLiteral("导入生日记录"));
+    // A damaged settings block and no contact: nothing to import.
+    if (s.file.records.empty() && s.file.cfgDamaged) {
+        port.setPanel(s.caption + ImportSettingsFailedText());
+        return;
+    }
     // The preview reads the settings lines when it loads; a bad number there
     // fails the import.
     if (!ReadFiSettings(s.file.cfg, g().gSetup, s.fi)) {
@@ -109,11 +122,5 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
         port.setPanel(error);
         return;
     }
-    if (s.version == FileVersion::V10)
-        s.caption = s.title;
-    else
-        s.caption = QStringLiteral("从") + words + QLatin1Char('(') + path + QLatin1Char(')') +
-                    (s.file.records.empty() && isV5(s.version) ? QStringLiteral("导入设置信息")
-                                                               : QStringLiteral("导入生日记录"));
     port.showPreview(s);
 }

@@ -66,6 +66,34 @@ TEST(PreviewRows, MarksRepeatsAgainstTheDatabaseAndEarlierRows)
     EXPECT_EQ(rows.rows()[3].mark, kDupName);
 }
 
+TEST(PreviewIndex, ComparesTheTrimmedFieldsWhole)
+{
+    PreviewRow r;
+    r.columns = QStringList(50);
+    r.columns[0] = QStringLiteral("ab");
+    r.columns[1] = QStringLiteral("c");
+    r.columns[2] = QStringLiteral("d");
+    r.columns[3] = QStringLiteral("13800000001");
+    r.columns[9] = QStringLiteral("C1");
+    PreviewIndex index;
+    index.add(r);
+    EXPECT_TRUE(index.hasAbout(QStringLiteral(" c "), QStringLiteral("ab "), QStringLiteral(" d")));
+    // The same letters split otherwise are another contact.
+    EXPECT_FALSE(index.hasAbout(QStringLiteral("bc"), QStringLiteral("a"), QStringLiteral("d")));
+    EXPECT_FALSE(index.hasAbout(QStringLiteral("c"), QStringLiteral("ab"), QStringLiteral("")));
+    EXPECT_FALSE(index.hasAbout(QStringLiteral("C"), QStringLiteral("ab"), QStringLiteral("d")));
+    EXPECT_TRUE(index.hasTel(QStringLiteral(" 13800000001 ")));
+    EXPECT_TRUE(index.hasNo(QStringLiteral("C1")));
+    EXPECT_FALSE(index.hasNo(QStringLiteral("c1")));
+
+    // An empty number is never held, even beside rows without one.
+    r.columns[3].clear();
+    r.columns[9] = QStringLiteral("  ");
+    index.add(r);
+    EXPECT_FALSE(index.hasTel(QString()));
+    EXPECT_FALSE(index.hasNo(QStringLiteral(" ")));
+}
+
 TEST(PreviewRows, DatabaseProbeFailureStopsTheLoader)
 {
     FakeProbes db;
