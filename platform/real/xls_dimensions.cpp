@@ -60,6 +60,10 @@ public:
             return false;
         if (directory_.size() < 128)
             return false;
+        // A name of more than its 64 bytes makes the .xls reader read past it.
+        for (qsizetype at = 0; at + 128 <= directory_.size(); at += 128)
+            if (u16At(directory_, at + 0x40) > 64 || u16At(directory_, at + 0x40) % 2 != 0)
+                return false;
         // The mini stream lives in the root entry's chain; its table in a chain of its own.
         QByteArray miniFat;
         if (u32At(f_, 0x40) > 0 && !chain(u32At(f_, 0x3C), miniFat))

@@ -8,5 +8,6 @@
 
 // The claimed cells of every sheet added up, from the bytes of a compound file
 // holding a "Workbook" (or "Book") stream; none when the bytes are no such
-// file or its structure is damaged.
+// file or its structure is damaged (a directory entry whose name is longer
+// than its field counts as damaged: the reader would read past the field).
 std::optional<uint64_t> XlsClaimedCells(const QByteArray& file);

@@ -84,13 +84,22 @@ TEST(SheetFuzz, MutationsOfTheCorpusKeepTheBounds)
     EXPECT_GT(runs, 0);
 }
 
-TEST(SheetFuzz, InputsKeptFromFuzzRunsKeepTheBounds)
+// Each file's name begins with what the reader must answer: "ok_",
+// "unreadable_" or "too_large_".
+TEST(SheetFuzz, InputsKeptFromFuzzRunsKeepTheBoundsAndTheirAnswer)
 {
     const QDir dir(TestDataFile(QStringLiteral("sheet_corpus")));
-    for (const QString& name : dir.entryList(QDir::Files)) {
+    const QStringList names = dir.entryList(QDir::Files);
+    EXPECT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(FuzzSheet(f.readAll()).boundsHeld);
+        const FuzzRun run = FuzzSheet(f.readAll());
+        EXPECT_TRUE(run.boundsHeld);
+        const SheetRead want = name.startsWith(QLatin1String("ok_"))          ? SheetRead::Ok
+                               : name.startsWith(QLatin1String("too_large_")) ? SheetRead::TooLarge
+                                                                              : SheetRead::Unreadable;
+        EXPECT_STREQ(resultName(run.result), resultName(want));
     }
 }
