@@ -2,6 +2,8 @@
 
 #include "preview_rows.h"
 
+#include "platform/services.h"
+
 #include <QColor>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,4 +38,15 @@ void SortByColumn(QTreeWidget* list, int column)
     list->sortItems(column, Qt::AscendingOrder);
     list->header()->setSortIndicatorShown(true);
     list->header()->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+void SetPanelNow(QLabel* panel, const QString& text)
+{
+    panel->setText(text);
+    static qint64 painted = -1;
+    const qint64 now = svc().clock->msecs();
+    if (painted >= 0 && now >= painted && now - painted < 100)
+        return;
+    painted = now;
+    panel->repaint();
 }
