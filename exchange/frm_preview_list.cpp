@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QVariant>
 
 QString MarkWord(const QString& word, int mark)
 {
@@ -43,10 +44,12 @@ void SortByColumn(QTreeWidget* list, int column)
 void SetPanelNow(QLabel* panel, const QString& text)
 {
     panel->setText(text);
-    static qint64 painted = -1;
+    // Each panel keeps the moment of its last paint.
+    const char* const kPainted = "natusPaintedAt";
+    const QVariant painted = panel->property(kPainted);
     const qint64 now = svc().clock->msecs();
-    if (painted >= 0 && now >= painted && now - painted < 100)
+    if (painted.isValid() && now >= painted.toLongLong() && now - painted.toLongLong() < 100)
         return;
-    painted = now;
+    panel->setProperty(kPainted, now);
     panel->repaint();
 }

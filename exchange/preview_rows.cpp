@@ -1,5 +1,9 @@
 #include "preview_rows.h"
 
+#include "core/helpers.h"
+#include "core/station.h"
+#include "platform/db.h"
+
 namespace {
 
 QString shortened(const QString& t) { return t.size() > 100 ? t.left(97) + QStringLiteral(">>>") : t; }
@@ -77,13 +81,71 @@ namespace {
 
 // The three fields as one key; each led by its length, so no text of a
 // field can pass for another split.
+QString fieldsKey(const QString& name, const QString& type, const QString& cls)
+{
+    return QString::number(name.size()) + QLatin1Char(':') + name + QString::number(type.size()) + QLatin1Char(':') +
+           type + cls;
+}
+
+// As the preview's own rows compare them: without white space at the ends.
 QString aboutKey(const QString& type, const QString& name, const QString& cls)
 {
-    const QString n = name.trimmed(), t = type.trimmed(), c = cls.trimmed();
-    return QString::number(n.size()) + QLatin1Char(':') + n + QString::number(t.size()) + QLatin1Char(':') + t + c;
+    return fieldsKey(name.trimmed(), type.trimmed(), cls.trimmed());
+}
+
+// As the main window's lists compare them: without blanks at the ends.
+QString listKey(const QString& type, const QString& name, const QString& cls)
+{
+    return fieldsKey(TrimBlanks(name), TrimBlanks(type), TrimBlanks(cls));
 }
 
 }  // namespace
+
+HeldContacts::HeldContacts(DuplicateProbes& main) : main_(main)
+{
+    const Station& s = g();
+    Query q(*s.gCnWork, QStringLiteral("SELECT Tel, No FROM birthday"));
+    while (q.next()) {
+        if (!q.isNull(0))
+            tels_.insert(q.textOrEmpty(0));
+        if (!q.isNull(1))
+            nos_.insert(q.textOrEmpty(1));
+    }
+    read_ = q.ok();
+    cached_ = s.gBirthHave;
+    if (cached_)
+        for (const BirthRec& r : s.gBirth)
+            names_.insert(listKey(r.Type.str(), r.About.str(), r.Class.str()));
+}
+
+// The number is compared whole with the stored texts, as the main window's
+// query compares it.
+int HeldContacts::MyNoHave(const QString& no)
+{
+    if (TrimBlanks(no).isEmpty())
+        return -1;
+    if (!read_)
+        return 0;
+    return nos_.contains(no) ? 1 : -1;
+}
+
+int HeldContacts::MyTelHave(const QString& tel)
+{
+    if (TrimBlanks(tel).isEmpty())
+        return -1;
+    if (!read_)
+        return 0;
+    return tels_.contains(tel) ? 1 : -1;
+}
+
+bool HeldContacts::MyAboutHave(const QString& type, const QString& name, const QString& cls)
+{
+    // A list row is a contact of the cache with the same three texts, and its
+    // tab is the one of its category: the cache answers for the lists.
+    if (cached_)
+        return names_.contains(listKey(type, name, cls));
+    return main_.MyAboutHave(type, name, cls);
+}
 
 void PreviewIndex::add(const PreviewRow& r)
 {

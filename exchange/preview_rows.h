@@ -34,6 +34,26 @@ public:
     virtual bool MyAboutHave(const QString& type, const QString& name, const QString& cls) = 0;
 };
 
+// The main window's probes, answered for a long file without a query or a
+// list scan per row: the database's mobile and card numbers (through gCnWork)
+// are read once when it is made, and so are the name, category and department
+// of every contact of the cache from which the main window builds its lists
+// (blanks trimmed, as the lists compare them). Without a loaded cache the
+// main window's name probe is asked. When reading the numbers fails, every
+// number probe answers 0, the database error, as each query would have.
+class HeldContacts : public DuplicateProbes {
+public:
+    explicit HeldContacts(DuplicateProbes& main);
+    int MyNoHave(const QString& no) override;
+    int MyTelHave(const QString& tel) override;
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
+
+private:
+    DuplicateProbes& main_;
+    bool read_ = false, cached_ = false;
+    QSet<QString> tels_, nos_, names_;
+};
+
 struct PreviewRow {
     QString key;          // "R" + index
     QStringList columns;  // 50

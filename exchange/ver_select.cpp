@@ -117,7 +117,8 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
         return;
     }
     QString error;
-    if (!s.rows.fill(s.file, s.version, port, s.title, error, progress,
+    HeldContacts probes(port);
+    if (!s.rows.fill(s.file, s.version, probes, s.title, error, progress,
                      QStringLiteral("对") + words + QStringLiteral("数据分析中,请稍候..."))) {
         port.setPanel(error);
         return;

@@ -42,6 +42,15 @@ TEST(SetPanelNow, PaintsAtOnceAtMostEveryTenthOfASecond)
     SetPanelNow(&panel, QStringLiteral("进行中2"));
     EXPECT_EQ(panel.paints, first);
     EXPECT_EQ(panel.text(), QStringLiteral("进行中2"));
+    // Another panel keeps its own pace.
+    CountingLabel other;
+    other.resize(200, 20);
+    other.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    other.paints = 0;
+    SetPanelNow(&other, QStringLiteral("进行中2"));
+    EXPECT_GE(other.paints, 1);
     fakes().clock.advance(50);
     SetPanelNow(&panel, QStringLiteral("进行中3"));
     EXPECT_GT(panel.paints, first);

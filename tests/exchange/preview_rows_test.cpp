@@ -1,5 +1,11 @@
 #include "exchange/preview_rows.h"
 
+#include "core/contact_cache.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -92,6 +98,48 @@ TEST(PreviewIndex, ComparesTheTrimmedFieldsWhole)
     index.add(r);
     EXPECT_FALSE(index.hasTel(QString()));
     EXPECT_FALSE(index.hasNo(QStringLiteral(" ")));
+}
+
+TEST(HeldContacts, AnswersAsTheMainWindowFromOneReading)
+{
+    TestFolder folder;
+    const QString db = folder.newDb();
+    Station station;
+    ASSERT_NO_FATAL_FAILURE(OpenStation(station, db));
+    StationScope scope(station);
+    AddContactOn(db, TestContact(QStringLiteral("张三"))
+                         .set("Type", QStringLiteral("客户"))
+                         .set("Class", QStringLiteral(" 销售部 "))
+                         .set("Tel", "13800000001")
+                         .set("No", "C1"));
+    FakeProbes main;
+    main.names = {QStringLiteral("同事|李四|")};
+
+    // No cache loaded: the main window's lists are asked.
+    {
+        HeldContacts held(main);
+        EXPECT_TRUE(held.MyAboutHave(QStringLiteral("同事"), QStringLiteral("李四"), QString()));
+        EXPECT_FALSE(held.MyAboutHave(QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("销售部")));
+    }
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    HeldContacts held(main);
+    EXPECT_TRUE(held.MyAboutHave(QStringLiteral("客户 "), QStringLiteral(" 张三"), QStringLiteral("销售部")));
+    EXPECT_FALSE(held.MyAboutHave(QStringLiteral("客户"), QStringLiteral("张三"), QString()));
+    EXPECT_FALSE(held.MyAboutHave(QStringLiteral("同事"), QStringLiteral("李四"), QString()));
+    EXPECT_EQ(held.MyTelHave("13800000001"), 1);
+    EXPECT_EQ(held.MyTelHave("13800000002"), -1);
+    EXPECT_EQ(held.MyTelHave(" "), -1);
+    EXPECT_EQ(held.MyNoHave("C1"), 1);
+    EXPECT_EQ(held.MyNoHave("c1"), -1);
+    EXPECT_EQ(held.MyNoHave(QString()), -1);
+
+    // The numbers cannot be read: every number probe says so, as each query would.
+    ExecOn(db, "DROP TABLE birthday");
+    HeldContacts broken(main);
+    EXPECT_EQ(broken.MyTelHave("13800000001"), 0);
+    EXPECT_EQ(broken.MyNoHave("C9"), 0);
+    EXPECT_EQ(broken.MyNoHave(""), -1);
 }
 
 TEST(PreviewRows, DatabaseProbeFailureStopsTheLoader)
