@@ -299,6 +299,9 @@ SheetRead readXls(const QString& path, const QString& sheet, int columns, SheetR
                 if (out.rows.size() > kSheetMaxRows)
                     result = SheetRead::TooLarge;
             }
+            // The first row is handed back even when the sheet has none.
+            if (out.rows.isEmpty())
+                out.rows << QStringList(out.columns);
             break;
         }
     }

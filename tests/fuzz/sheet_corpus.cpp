@@ -114,6 +114,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("PK and nothing"), FuzzInput(FuzzKind::File, "PK\x03\x04junk"), R::Unreadable, {}},
         {QStringLiteral("empty file"), FuzzInput(FuzzKind::File, {}), R::Unreadable, {}},
         {QStringLiteral("xls own"), xls({ownSheet()}), R::Ok, 2},
+        {QStringLiteral("xls with an empty sheet"), xls({{QStringLiteral("Sheet1"), {}, {}}}), R::Ok, 1},
         {QStringLiteral("xls claiming a full grid"), xls({fullGrid}), R::TooLarge, {}},
         {QStringLiteral("xls sheets claiming 9.8 million cells"), xls(greedy), R::TooLarge, {}, false},
         {QStringLiteral("xls cut short"), FuzzInput(FuzzKind::File, own.left(own.size() / 2)), R::Unreadable, {}},
