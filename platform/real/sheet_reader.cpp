@@ -18,7 +18,7 @@ namespace {
 // What reading may cost, whatever the file says of itself. The XML of a
 // workbook's parts together is bounded, which bounds the time; the rows, the
 // strings and their texts bound the memory.
-constexpr qint64 kXmlMaxBytes = 48 << 20;     // every XML part read, unpacked
+constexpr qint64 kXmlMaxBytes = 32 << 20;     // every XML part read, unpacked
 constexpr qint64 kTokenMaxBytes = 16 << 20;   // one tag or text of it
 constexpr qsizetype kMaxStrings = 1 << 21;    // shared strings
 constexpr qint64 kMaxTextChars = 64 << 20;    // text kept, all cells together
