@@ -304,7 +304,8 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     const SheetRead read =
         reader ? reader->readSheet(path, QStringLiteral("Sheet1"), 50, rows) : SheetRead::Unreadable;
     if (read == SheetRead::TooLarge) {
-        out.error = WorkbookTitle() + QStringLiteral("失败!工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
+        out.error = WorkbookTitle() +
+                    QStringLiteral("失败!工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
         return false;
     }
     bool ok = read == SheetRead::Ok;

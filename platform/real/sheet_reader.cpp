@@ -24,7 +24,7 @@ constexpr qsizetype kMaxStrings = 1 << 21;    // shared strings
 constexpr qint64 kMaxTextChars = 64 << 20;    // text kept, all cells together
 constexpr uint64_t kMaxZipEntries = 4096;
 constexpr qint64 kXlsMaxBytes = 128 << 20;
-constexpr uint64_t kXlsMaxCells = 8 << 20;    // cells the .xls reader sets aside
+constexpr uint64_t kXlsMaxCells = 4 << 20;    // cells the .xls reader sets aside
 // A source answers this when the XML of the parts grew past its bound.
 constexpr qint64 kSourceTooLarge = -2;
 

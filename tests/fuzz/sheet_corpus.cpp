@@ -87,7 +87,7 @@ QList<FuzzCase> HostileWorkbooks()
     for (int i = 0; i < 3; ++i) {
         XlsSheet s = ownSheet();
         s.name = QStringLiteral("S%1").arg(i);
-        s.dimension = QPair<quint32, quint16>(65536, 50);
+        s.dimension = QPair<quint32, quint16>(65536, 25);
         greedy << s;
     }
     greedy[2].name = QStringLiteral("Sheet1");
@@ -116,7 +116,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("xls own"), xls({ownSheet()}), R::Ok, 2},
         {QStringLiteral("xls with an empty sheet"), xls({{QStringLiteral("Sheet1"), {}, {}}}), R::Ok, 1},
         {QStringLiteral("xls claiming a full grid"), xls({fullGrid}), R::TooLarge, {}},
-        {QStringLiteral("xls sheets claiming 9.8 million cells"), xls(greedy), R::TooLarge, {}, false},
+        {QStringLiteral("xls sheets claiming 4.9 million cells"), xls(greedy), R::TooLarge, {}, false},
         {QStringLiteral("xls cut short"), FuzzInput(FuzzKind::File, own.left(own.size() / 2)), R::Unreadable, {}},
         {QStringLiteral("sheet XML, far cells"), sheetXml(farStyled + R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)"), R::Ok, 3},
         {QStringLiteral("sheet XML, cells without references"), sheetXml(R"(<row><c t="s"><v>0</v></c><c><v>2.5</v></c></row>)"), R::Ok, 4},
