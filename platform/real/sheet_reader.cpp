@@ -19,7 +19,11 @@ namespace {
 // workbook's parts together is bounded, which bounds the time; the rows, the
 // strings and their texts bound the memory.
 constexpr qint64 kXmlMaxBytes = 32 << 20;     // every XML part read, unpacked
-constexpr qint64 kTokenMaxBytes = 16 << 20;   // one tag or text of it
+// One tag or text: far more than a cell holds (32,767 characters). The XML
+// reader goes over a token again with every piece fed while it is open, so a
+// long one costs the square of its length.
+constexpr qint64 kTokenMaxBytes = 1 << 20;
+constexpr qint64 kChunkBytes = 1 << 20;       // fed to the XML reader at a time
 constexpr qsizetype kMaxStrings = 1 << 21;    // shared strings
 constexpr qint64 kMaxTextChars = 64 << 20;    // text kept, all cells together
 constexpr uint64_t kMaxZipEntries = 4096;
@@ -44,7 +48,7 @@ SheetRead forEachToken(const ByteSource& more, Token&& token)
     qint64 total = 0, sinceToken = 0;
     int depth = 0;
     bool ended = false;
-    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     for (;;) {
         const QXmlStreamReader::TokenType t = x.readNext();
         if (x.hasError()) {
@@ -150,7 +154,7 @@ public:
         return [this](char* data, qint64 size) -> qint64 {
             if (!open_)
                 return -1;
-            const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, 1 << 20)));
+            const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, kChunkBytes)));
             if (n < 0)
                 return -1;
             read_ += n;

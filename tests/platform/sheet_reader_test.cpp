@@ -164,7 +164,7 @@ TEST(ReadSharedStrings, EveryRunOfAStringAndTheBoundOnOneText)
                                 strings),
               SheetRead::Ok);
     EXPECT_EQ(strings, (QStringList{QStringLiteral("甲"), QStringLiteral("乙 丙"), QString()}));
-    const QByteArray huge = "<sst><si><t>" + QByteArray(17 << 20, 'a') + "</t></si></sst>";
+    const QByteArray huge = "<sst><si><t>" + QByteArray(3 << 20, 'a') + "</t></si></sst>";
     EXPECT_EQ(ReadSharedStrings(BufferSource(huge), strings), SheetRead::TooLarge);
     EXPECT_EQ(ReadSharedStrings(BufferSource("<sst><si><t>a</t>"), strings), SheetRead::Unreadable);
 }
