@@ -188,6 +188,8 @@ public:
     std::unique_ptr<ExcelReader> reader() override;
     // Written workbooks: path -> sheet -> rows of cells.
     QMap<QString, QMap<QString, QList<QStringList>>> books;
+    // Workbooks the reader refuses, with the answer it gives.
+    QMap<QString, SheetRead> refusals;
 };
 
 // The fakes in use by the tests.
