@@ -18,7 +18,8 @@ namespace {
 // What reading may cost, whatever the file says of itself. The XML of a
 // workbook's parts together is bounded, which bounds the time; the rows, the
 // strings and their texts bound the memory.
-constexpr qint64 kXmlMaxBytes = 32 << 20;     // every XML part read, unpacked
+// 64 MB holds a sheet of 65,536 exported contacts (about 750 bytes of XML each).
+constexpr qint64 kXmlMaxBytes = 64 << 20;     // every XML part read, unpacked
 // One tag or text: far more than a cell holds (32,767 characters). The XML
 // reader goes over a token again with every piece fed while it is open, so a
 // long one costs the square of its length.
