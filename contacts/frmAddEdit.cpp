@@ -272,7 +272,7 @@ void FrmAddEdit::build()
 
     // The remark.
     y += kRow;
-    txtBeizhu = new QPlainTextEdit(this);
+    txtBeizhu = TextBox(this);
     txtBeizhu->setObjectName(QStringLiteral("txtBeizhu"));
     txtBeizhu->setToolTip(QStringLiteral("生日备注长度不限,不能出现\">>\"或\">>>\"这类组合字符!"));
     txtBeizhu->setGeometry(TwRect(kFieldA, y, kWidth - kFieldA - 120, 900));

@@ -65,7 +65,7 @@ FrmAddEditSms::FrmAddEditSms(const AddEditSmsBoxes& boxes, QWidget* parent) : QW
     sendRow_->setObjectName(QStringLiteral("sendRow"));
     sendRow_->setGeometry(TwRect(0, kSendTop, kWidth, kSendHeight));
     TwLabel(sendRow_, QStringLiteral("短信内容:"), 0, 0, 1100, "lblZfNums0");
-    txtContent = new QPlainTextEdit(sendRow_);
+    txtContent = TextBox(sendRow_);
     txtContent->setObjectName(QStringLiteral("txtContent"));
     txtContent->setToolTip(QStringLiteral("连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送"));
     txtContent->setGeometry(TwRect(1100, 0, 7360, 900));

@@ -56,7 +56,7 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
     connect(lblName1_, &QLabel::linkActivated, this, [this] { lblName1_Click(); });
     lblName1_->setVisible(!TrimBlanks(e.About).isEmpty());
 
-    txtContent_ = new QPlainTextEdit(this);
+    txtContent_ = TextBox(this);
     txtContent_->setObjectName(QStringLiteral("txtContent"));
     txtContent_->setGeometry(tw(120), tw(1410), tw(kWidth - 240), tw(1890));
     txtContent_->setToolTip(

@@ -249,7 +249,7 @@ QWidget* FrmDxSetup::slotPage(QStackedWidget* stack, int k, int daysMax)
     }
     if (daysMax < 0)
         days->hide();
-    auto* t = Named(new QPlainTextEdit(page), QStringLiteral("txtDxTxContent_%1").arg(k));
+    auto* t = Named(TextBox(page), QStringLiteral("txtDxTxContent_%1").arg(k));
     txt_[size_t(k)] = t;
     t->setGeometry(0, tw(360), tw(kColW - 1500), tw(kTplH - 1100));
     t->setToolTip(QString::fromUtf8(kTplTip));
