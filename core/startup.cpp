@@ -118,9 +118,10 @@ bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver)
         return false;
     step(2);
 
-    // The backup is the file's own bytes, taken under a read lock: no second
-    // encryption of the whole file.
-    if (!db.copyFileTo(tmp)) {
+    // The backup is the file's own bytes, taken under a read lock once every
+    // page was read and found sound in that lock: no second encryption of the
+    // whole file, and a damaged file never replaces the last good backup.
+    if (!db.copyFileTo(tmp, true)) {
         QFile::remove(tmp);
         return false;
     }

@@ -3,6 +3,8 @@
 #include "core/schema_upgrade.h"
 #include "core/station.h"
 #include "core/stations.h"
+#include "core/tab_type.h"
+#include "fakes/fake_services.h"
 #include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
@@ -253,6 +255,7 @@ TEST_F(ContactBackupTest, ReadAheadLoadsAndBacksUpAsTheLoadWould)
     // A change after the read is for the next load.
     AddContact(g().gCnLocal, GeneratedContact(40));
 
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);  // as the binding loads the tabs first
     ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
     EXPECT_FALSE(g().gBirthReadAhead) << "taken once";
     QStringList loaded;
@@ -268,11 +271,13 @@ struct TakeCase {
     bool startLoad;
     bool otherFile;
     bool slave;
+    bool renamed;  // a category renamed between the read and the tabs' load
 };
 void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
 
-// Only the start's load of the master's own file takes what was read ahead;
-// any other load reads the file, and what was read ahead is dropped.
+// Only the start's load of the master's own file, with the tabs the contacts
+// were read with, takes what was read ahead; any other load reads the file,
+// and what was read ahead is dropped.
 class ReadAheadTaken : public ContactBackupTest, public testing::WithParamInterface<TakeCase> {};
 
 TEST_P(ReadAheadTaken, OnlyByTheStartsLoadOfTheSameFile)
@@ -287,18 +292,22 @@ TEST_P(ReadAheadTaken, OnlyByTheStartsLoadOfTheSameFile)
     if (c.slave)
         g().gSetup.strC_S = QStringLiteral("C");
     AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")));
+    if (c.renamed)
+        ExecOn(path, QStringLiteral("UPDATE TabType SET Type = '大客户' WHERE ID = 1"));
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);
 
     ASSERT_EQ(c.startLoad ? GetBirthFromMdbBackupLater() : GetBirthFromMdb(), 1);
-    const bool taken = c.startLoad && !c.otherFile && !c.slave;
+    const bool taken = c.startLoad && !c.otherFile && !c.slave && !c.renamed;
     EXPECT_EQ(g().gBirth.size(), taken ? 1u : 2u);
     EXPECT_FALSE(g().gBirthReadAhead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadTaken,
-                         testing::Values(TakeCase{"StartLoad", true, false, false},
-                                         TakeCase{"LaterLoad", false, false, false},
-                                         TakeCase{"AnotherFile", true, true, false},
-                                         TakeCase{"Slave", true, false, true}),
+                         testing::Values(TakeCase{"StartLoad", true, false, false, false},
+                                         TakeCase{"LaterLoad", false, false, false, false},
+                                         TakeCase{"AnotherFile", true, true, false, false},
+                                         TakeCase{"Slave", true, false, true, false},
+                                         TakeCase{"TabsChanged", true, false, false, true}),
                          [](const testing::TestParamInfo<TakeCase>& i) { return std::string(i.param.name); });
 
 struct ReadCase {
@@ -321,11 +330,13 @@ TEST_P(ReadAheadRead, OnlyOnARegisteredMastersCurrentFile)
         registerStation(QStringLiteral("1"));
     const auto read = readAhead(LatestSchemaVersion() + (c.currentSchema ? 0 : 1));
     EXPECT_EQ(bool(read), c.read);
-    if (read)
+    if (read) {
         EXPECT_EQ(read->recs.size(), 1u);
-    if (c.listed)
+    }
+    if (c.listed) {
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(),
                   c.read ? QStringLiteral("0") : QStringLiteral("1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadRead,
