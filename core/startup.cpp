@@ -34,7 +34,7 @@ void step(int n)
 // one the settings reader turns into a list).
 bool readDbKey(const QString& programDir, QString& key)
 {
-    const QString path = QDir(programDir).filePath(QStringLiteral("natus5.ini"));
+    const QString path = QDir(programDir).filePath(SettingsFileName());
     const QString name = QStringLiteral("Database/Password");
     QSettings ini(path, QSettings::IniFormat);
     if (!ini.contains(name)) {

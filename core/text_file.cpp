@@ -67,7 +67,7 @@ bool AnsiTextWriter::write(const QByteArray& bytes)
     return !failed_;
 }
 
-bool AnsiTextWriter::commit(bool durable)
+bool AnsiTextWriter::commit()
 {
     if (!open_)
         return false;
@@ -76,8 +76,7 @@ bool AnsiTextWriter::commit(bool durable)
         return false;
     }
     file_.close();
-    const bool ok = file_.error() == QFileDevice::NoError && (!durable || SyncFile(temp_)) &&
-                    ReplaceFile(temp_, target_, durable);
+    const bool ok = file_.error() == QFileDevice::NoError && SyncFile(temp_) && ReplaceFile(temp_, target_);
     if (!ok) {
         abandon();
         return false;

@@ -30,10 +30,11 @@ public:
     // Adds a line (converted, with CR LF) or ready bytes. False once a write failed.
     bool writeLine(QStringView line);
     bool write(const QByteArray& bytes);
-    // Writes what is left, closes and renames over the target; `durable`
-    // flushes the file to the disk first. False (temporary file dropped) on
-    // any failure.
-    bool commit(bool durable = true);
+    // Writes what is left, flushes the file to the disk, closes it and
+    // renames it over the target (the new name flushed too), so a power cut
+    // leaves the old file or the whole new one. False (temporary file
+    // dropped) on any failure.
+    bool commit();
     // Drops the temporary file; the target stays as it was.
     void abandon();
 

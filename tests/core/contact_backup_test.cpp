@@ -423,6 +423,36 @@ TEST_F(ContactBackupTest, ADatabaseFileAsChosenBaseIsAnAccessError)
     EXPECT_EQ(db.readAll(), before);
 }
 
+// Every file kept beside the database is refused as the base, above all the
+// journal another station is rolling a transaction back from.
+TEST_F(ContactBackupTest, AFileKeptBesideTheDatabaseAsChosenBaseIsAnAccessError)
+{
+    fakes().system.dir = folder.root();  // the program's folder holds its settings file
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    ASSERT_TRUE(other.begin());
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE birthday SET About = '改过'")));
+    const QString journal = path + QStringLiteral("-journal");
+    const QByteArray rollback = bytes(journal);
+    ASSERT_FALSE(rollback.isEmpty());
+
+    g().gSetup.intAutoBkup = 1;
+    for (const char* name : {"natus5.db-journal", "natus5_dxmarks.db", "natus5_dxmarks.db-wal", "natus5.ini"}) {
+        g().gSetup.strAutoBkup = file(QString::fromUtf8(name));
+        g().gBkupTurn = 5;  // the next load's turn 0 writes the base itself
+        panels.clear();
+        ASSERT_EQ(GetBirthFromMdb(), 1) << name;
+        EXPECT_EQ(panels, QStringList{QStringLiteral("1:严重警告:生日自动备份时文件访问出错！")}) << name;
+    }
+    EXPECT_EQ(bytes(journal), rollback);
+    EXPECT_TRUE(other.rollback());
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT About FROM birthday")).toString(), QStringLiteral("甲"));
+    EXPECT_TRUE(backupFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_dxmarks.db"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.ini"))));
+}
+
 TEST_F(ContactBackupTest, ChosenPathWithoutFolderIsAnAccessError)
 {
     g().gSetup.intAutoBkup = 1;
@@ -451,18 +481,23 @@ TEST_F(ContactBackupTest, FailedWriteKeepsTheLastGoodBackup)
         {"cannot create", [&] { QDir().mkpath(temp); }},
         {"cannot write", [&] { ASSERT_EQ(symlink("/dev/full", QFile::encodeName(temp).constData()), 0); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        g().gBkupTurn = 0;
-        panels.clear();
-        c.arrange();
-        ASSERT_EQ(GetBirthFromMdb(), 1);
-        EXPECT_EQ(g().gBirth.size(), 2u);
-        EXPECT_EQ(panels.value(panels.size() - 1), QStringLiteral("1:严重警告:生日自动备份时文件访问出错！"));
-        EXPECT_EQ(bytes(turnFile(1)), good);
-        QDir(temp).removeRecursively();
-        QFile::remove(temp);
-    }
+    for (const auto& c : cases)
+        for (const bool putOff : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(putOff ? "put off" : "in the load");
+            g().gBkupTurn = 0;
+            panels.clear();
+            c.arrange();
+            ASSERT_EQ(putOff ? GetBirthFromMdbBackupLater() : GetBirthFromMdb(), 1);
+            if (putOff) {
+                EXPECT_TRUE(WritePutOffBirthBackup());
+            }
+            EXPECT_EQ(g().gBirth.size(), 2u);
+            EXPECT_EQ(panels.value(panels.size() - 1), QStringLiteral("1:严重警告:生日自动备份时文件访问出错！"));
+            EXPECT_EQ(bytes(turnFile(1)), good);
+            QDir(temp).removeRecursively();
+            QFile::remove(temp);
+        }
 }
 
 TEST_F(ContactBackupTest, FailedLoadKeepsTheLastGoodBackup)

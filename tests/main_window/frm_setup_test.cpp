@@ -269,7 +269,7 @@ TEST_F(FrmSetupTest, ADatabaseFileIsNeverTakenAsABackupTarget)
     fakes().fileDialogs.answers = {g().gDbPath};
     click("cmdAutoBkup");
     EXPECT_EQ(c<QLineEdit>("txtAutoBkup")->text(), before);
-    EXPECT_EQ(w->statusText(), QStringLiteral("备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!"));
+    EXPECT_EQ(w->statusText(), QStringLiteral("备份目标文件不能是生日数据库文件或程序保存在它旁边的文件(natus5.db、natus5_bak.db、natus5.db-journal、natus5_dxmarks.db、natus5.ini等)!"));
 }
 
 TEST_F(FrmSetupTest, AutostartAndShortcutButtonsActAtOnce)
