@@ -41,6 +41,23 @@ TEST(FrmLogin, AWrongPasswordKeepsTheWindowAndSaysSo)
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
+TEST(FrmLogin, AFormThatCannotBeCheckedIsToldAtOnceAndTheDatabaseKeyOpens)
+{
+    g().gSetup.strClient = QStringLiteral("3f2a9c");
+    g().dbKey = QStringLiteral("a-longer-database-key");
+    FrmLogin f;
+    EXPECT_TRUE(f.statusText().startsWith(QStringLiteral("本机保存的软件密码无法校验")));
+    EXPECT_GE(f.txtPwd()->maxLength(), g().dbKey.size());
+    f.txtPwd()->setText(QStringLiteral("3f2a9c"));
+    f.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_TRUE(f.statusText().startsWith(QStringLiteral("密码输入错误！本机保存的软件密码无法校验")));
+    f.txtPwd()->setText(g().dbKey);
+    f.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(g().gSetup.strClient.isEmpty());
+}
+
 TEST(FrmChangePwd, RefusalsSelectTheirBoxAndAnAcceptedChangeHandsOverTheNewPassword)
 {
     g().gSetup.strClient = LockPasswordStoredForm(QStringLiteral("abc"));
