@@ -16,7 +16,7 @@ QString LoginNotice()
 {
     if (storedReadable())
         return QString();
-    return QStringLiteral("本机保存的软件密码无法校验(不是本软件的密码形式),请输入生日数据库密码以清除软件密码!");
+    return QStringLiteral("保存的密码无法校验!输入生日数据库密码可清除它。");
 }
 
 LoginOutcome TryLogin(const QString& typed)
@@ -28,7 +28,7 @@ LoginOutcome TryLogin(const QString& typed)
         return {false, QStringLiteral("密码输入错误！")};
     }
     if (s.dbKey.isEmpty() || typed != s.dbKey)
-        return {false, QStringLiteral("密码输入错误！") + LoginNotice()};
+        return {false, QStringLiteral("密码输入错误！请输入生日数据库密码以清除保存的密码")};
     // Kept for this run even when the save fails.
     s.gSetup.strClient = QString();
     SetPanel(1, EditSetupToMdb()

@@ -88,12 +88,12 @@ TEST_F(PasswordLockTest, AnUncheckableFormIsToldAndTheDatabaseKeyClearsIt)
     g().gSetup.intClient = 1;
     ASSERT_TRUE(EditSetupToMdb());
     g().gLogin = false;
-    const QString notice = QStringLiteral("本机保存的软件密码无法校验(不是本软件的密码形式),请输入生日数据库密码以清除软件密码!");
+    const QString notice = QStringLiteral("保存的密码无法校验!输入生日数据库密码可清除它。");
     EXPECT_EQ(LoginNotice(), notice);
     for (const QString& typed : {QString(), QStringLiteral("1234"), QStringLiteral("md5$3f2a")}) {
         const LoginOutcome r = TryLogin(typed);
         EXPECT_FALSE(r.open) << typed.toStdString();
-        EXPECT_EQ(r.status, QStringLiteral("密码输入错误！") + notice);
+        EXPECT_EQ(r.status, QStringLiteral("密码输入错误！请输入生日数据库密码以清除保存的密码"));
     }
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT strClient FROM tishidata")).toString(), QStringLiteral("md5$3f2a"));
 
