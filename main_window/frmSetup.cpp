@@ -266,6 +266,7 @@ void FrmSetup::load()
     loadPoints();
     if (CurrentStationState() == StationState::OfflineSlave)
         offlineSlave();
+    shown_ = values();
     g().gSetupOpen = true;
 }
 
@@ -381,7 +382,7 @@ void FrmSetup::cmdOK_Click()
 {
     SetupValues v = values();
     SetupPoints points{points_, txt100Days_->text(), txtTc_->text(), giftRows()};
-    if (SetupOk(v, points, *this, logic_, main_) == SetupOkResult::Close)
+    if (SetupOk(v, points, *this, logic_, main_, &shown_) == SetupOkResult::Close)
         accept();
 }
 
