@@ -437,6 +437,7 @@ TEST_F(ContactBackupTest, AFileKeptBesideTheDatabaseAsChosenBaseIsAnAccessError)
     const QByteArray rollback = bytes(journal);
     ASSERT_FALSE(rollback.isEmpty());
 
+    g().gCnLocal.setBusyTimeout(100);  // the load's own writes wait on the open transaction
     g().gSetup.intAutoBkup = 1;
     for (const char* name : {"natus5.db-journal", "natus5_dxmarks.db", "natus5_dxmarks.db-wal", "natus5.ini"}) {
         g().gSetup.strAutoBkup = file(QString::fromUtf8(name));
