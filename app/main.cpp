@@ -3,6 +3,7 @@
 #include "core/station.h"
 #include "install_subsystems.h"
 #include "main_window/frmGet.h"
+#include "platform/real/start_heap.h"
 #include "platform/real_services.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    ReserveStartHeap(96u << 20);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("natus5"));
     app.setQuitOnLastWindowClosed(false);

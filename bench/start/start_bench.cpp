@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -75,8 +76,9 @@ void BM_StartToMainWindow(benchmark::State& state)
             state.SkipWithError("cannot prepare the program folder");
             return;
         }
-        Station station;
-        StationScope scope(station);
+        // Made and ended with the timer stopped: ending a station is no part of a start.
+        auto station = std::make_unique<Station>();
+        auto scope = std::make_unique<StationScope>(*station);
         FrmGet* main = nullptr;
         state.ResumeTiming();
 
@@ -98,6 +100,8 @@ void BM_StartToMainWindow(benchmark::State& state)
             forms().unload(name);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CloseConnections();
+        scope.reset();
+        station.reset();
         state.ResumeTiming();
     }
     state.counters["contacts"] = contacts;
