@@ -1,5 +1,7 @@
 #include "schema_upgrade.h"
 
+#include "tab_type.h"
+
 #include "platform/db.h"
 
 #include <QRegularExpression>
@@ -55,8 +57,6 @@ bool widenServerPath(Db& db)
 // entered stays.
 bool uniqueWithoutCase(Db& db)
 {
-    static const char* const kClassTables[] = {"khclass", "tsclass", "dlsclass", "gysclass",
-                                               "jrclass", "txclass", "pyclass",  "qtclass"};
     for (const char* t : kClassTables)
         if (!recreate(db, QLatin1String(t), [](const QString& sql) { return noCase(sql, QStringLiteral("Class")); },
                       true))

@@ -4,6 +4,7 @@
 #include "helpers.h"
 #include "records.h"
 #include "station.h"
+#include "tab_type.h"
 
 #include "platform/services.h"
 
@@ -11,10 +12,6 @@
 #include <QStringList>
 
 namespace {
-
-// The class tables under their fixed names, in copy order.
-const char* const kClassTables[] = {"khclass", "tsclass", "dlsclass", "gysclass",
-                                    "jrclass", "txclass", "pyclass", "qtclass"};
 
 // Contact columns a slave's copy holds. Keys are the local file's own; the
 // sent flags take the local defaults (not sent). strHfr comes along so an

@@ -9,9 +9,6 @@
 
 namespace {
 
-const char* const kClassTables[] = {"khclass", "tsclass", "dlsclass", "gysclass",
-                                    "jrclass", "txclass", "pyclass",  "qtclass"};
-
 int findCaption(const TabTable& tabs, const QString& caption, int none)
 {
     for (int n = 1; n <= 8; ++n)
@@ -21,6 +18,9 @@ int findCaption(const TabTable& tabs, const QString& caption, int none)
 }
 
 }  // namespace
+
+const char* const kClassTables[8] = {"khclass", "tsclass", "dlsclass", "gysclass",
+                                     "jrclass", "txclass", "pyclass",  "qtclass"};
 
 bool ReadTabTypeRows(Db& cn, TabTable& tabs)
 {

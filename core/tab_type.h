@@ -14,6 +14,8 @@ using TabTable = std::array<std::array<QString, 9>, 3>;
 // eight. Every table name read from the database goes through this before it
 // enters a statement.
 QString ClassTableName(const QString& name);
+// The eight fixed class-table names, in tab order.
+extern const char* const kClassTables[8];
 
 // Reads TabType through gCnWork into g().gTabType and lowers this station's
 // flag 0 (master or online slave). 1, -2 network fault, -1 other error; on

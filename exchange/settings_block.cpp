@@ -5,14 +5,12 @@
 #include "core/cz_dx.h"
 #include "core/database.h"
 #include "core/station.h"
+#include "core/tab_type.h"
 #include "core/text_file.h"
 
 #include "platform/db.h"
 
 namespace {
-
-const char* const kClassTables[] = {"khclass", "tsclass", "dlsclass", "gysclass",
-                                    "jrclass", "txclass", "pyclass",  "qtclass"};
 
 bool readColumn(const QString& sql, QStringList& list)
 {
