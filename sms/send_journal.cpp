@@ -6,6 +6,7 @@
 #include "core/station.h"
 
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/services.h"
 
 #include <QFileInfo>
@@ -28,6 +29,18 @@ DxRun*& currentRun()
 bool continues(const QString& states, const QDateTime& first, int parts)
 {
     return states.size() == parts && first.isValid() && first.daysTo(svc().clock->now()) <= kKeepDays;
+}
+
+// The journal row of `key` in the database: false when there is none (or
+// it cannot be read).
+bool readJournal(Db& db, const QString& key, QString& states, QDateTime& first)
+{
+    Query q(db, QStringLiteral("SELECT datFirst, strParts FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key});
+    if (!q.next())
+        return false;
+    first = DbParseDateTime(q.textOrEmpty(0));
+    states = q.textOrEmpty(1);
+    return q.ok();
 }
 
 // The marks files of this process's runs that may hold marks of a run whose
@@ -104,12 +117,9 @@ SendJournal::SendJournal(Db& db, const QString& key, int parts, bool lookUp)
             return;
         }
     }
-    Query q(db, QStringLiteral("SELECT datFirst, strParts FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key_});
-    if (!q.next())
-        return;
-    const QDateTime first = DbParseDateTime(q.textOrEmpty(0));
-    const QString states = q.textOrEmpty(1);
-    if (!q.ok())
+    QString states;
+    QDateTime first;
+    if (!readJournal(db, key_, states, first))
         return;
     inDb_ = true;
     if (continues(states, first, parts)) {
@@ -141,7 +151,7 @@ bool SendJournal::handing(int k)
 {
     const QChar before = states_.at(k);
     states_[k] = QChar(DxPart::InFlight);
-    if (note(true))
+    if (note(k))
         return true;
     states_[k] = before;  // it does not go out
     return false;
@@ -150,13 +160,13 @@ bool SendJournal::handing(int k)
 bool SendJournal::refused(int k)
 {
     states_[k] = QChar(DxPart::Missing);
-    return note(true);
+    return note(-1);
 }
 
 bool SendJournal::accepted(int k)
 {
     states_[k] = QChar(DxPart::Accepted);
-    return note(false);
+    return note(-1);
 }
 
 void SendJournal::unknownNow() { states_.replace(QChar(DxPart::InFlight), QChar(DxPart::Unknown)); }
@@ -180,16 +190,22 @@ void SendJournal::afterRun(bool settled)
     run->entries_.insert(key_, {s, first_, true, QString()});
 }
 
-bool SendJournal::note(bool durable)
+bool SendJournal::note(int leaving)
 {
-    // Inside a run that marks, the state goes to the marks file; else to the
-    // database at once.
+    // Inside a run that marks, the state goes to the marks file, a part about
+    // to leave covered by a synced intent first; else to the database at once.
     DxRun* run = DxRun::keeper(*db_);
+    const bool marks = run && run->marksOn();
     bool ok = false;
-    if (run && run->marksOn())
-        ok = run->mark(key_, {states_, first_, inDb_, hist_.strType.isEmpty() ? QString() : hist_.toText()}, durable);
-    if (!ok)
+    if (marks) {
+        const DxRun::Entry e{states_, first_, inDb_, hist_.strType.isEmpty() ? QString() : hist_.toText()};
+        ok = (leaving < 0 || run->cover(key_, leaving, e)) && run->mark(key_, e);
+    }
+    if (!ok) {
         ok = write();
+        if (ok && marks)  // later lookups of the run see what the database holds
+            run->entries_.insert(key_, {states_, first_, true, QString()});
+    }
     DxRun::checkpoint(*db_);
     return ok;
 }
@@ -284,23 +300,122 @@ bool DxRun::loadMarks()
     DxMarksLoad(g().gCnDxMarks, db_.path(), marks, lastRun_);
     marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
+
+    // The parts of intents written in another boot of the system that no
+    // later mark shows as handed over: the marks of their leaving may have
+    // been lost with the power, so they may have gone.
+    struct Doubt {
+        QList<int> parts;
+        int size = 0;
+        QDateTime first;
+        QString hist;
+    };
+    QHash<QString, Doubt> doubts;
+    const QString boot = svc().system->bootId();
     for (const DxMark& m : marks) {
         if (m.run <= committedRun_)
             continue;  // its run's bookkeeping landed
+        if (m.intent) {
+            if (!boot.isEmpty() && m.boot == boot)
+                continue;  // the system kept every mark written after it
+            Doubt& d = doubts[m.key];
+            for (int k = 0; k < m.parts.size(); ++k)
+                if (m.parts.at(k) == QChar(DxPart::Intended) && !d.parts.contains(k))
+                    d.parts << k;
+            d.size = int(m.parts.size());
+            d.first = m.first;
+            if (!m.hist.isEmpty())
+                d.hist = m.hist;
+            continue;
+        }
         if (!entries_.contains(m.key))
             replayed_ << m.key;
         entries_.insert(m.key, {m.parts, m.first, true, m.hist});
+        const auto d = doubts.find(m.key);
+        if (d != doubts.end())
+            for (int k = 0; k < m.parts.size(); ++k)
+                if (m.parts.at(k) != QChar(DxPart::Missing))
+                    d->parts.removeAll(k);
+    }
+    for (auto d = doubts.constBegin(); d != doubts.constEnd(); ++d) {
+        if (d->parts.isEmpty())
+            continue;
+        auto it = entries_.find(d.key());
+        if (it == entries_.end()) {
+            Entry e{QString(d->size, QChar(DxPart::Missing)), d->first, true, d->hist};
+            QString states;
+            QDateTime first;
+            if (readJournal(db_, d.key(), states, first) && continues(states, first, d->size)) {
+                e.states = states;
+                e.first = first;
+            }
+            replayed_ << d.key();
+            it = entries_.insert(d.key(), e);
+        }
+        if (it->hist.isEmpty())
+            it->hist = d->hist;
+        for (int k : d->parts)
+            if (k < it->states.size() && it->states.at(k) == QChar(DxPart::Missing))
+                it->states[k] = QChar(DxPart::InFlight);
     }
     return true;
 }
 
-bool DxRun::mark(const QString& key, const Entry& e, bool durable)
+bool DxRun::mark(const QString& key, const Entry& e)
 {
     if (run_ == 0)
         run_ = lastRun_ + 1;
-    if (!DxMarksPut(g().gCnDxMarks, db_.path(), {run_, key, e.first, e.states, e.hist}, durable))
+    if (!DxMarksPut(g().gCnDxMarks, db_.path(), {{run_, key, e.first, e.states, e.hist, false, QString()}}, false))
         return false;
     entries_.insert(key, e);
+    return true;
+}
+
+void DxRun::expect(const QString& key, int parts, const QString& hist)
+{
+    if (marksOn())
+        expected_.push_back({key, parts, hist});
+}
+
+bool DxRun::cover(const QString& key, int k, const Entry& e)
+{
+    auto c = covered_.find(key);
+    if (c != covered_.end() && c->removeOne(k))
+        return true;
+    // A new chunk: the parts of this SMS that may go in this call, then the
+    // SMS expected next, whole, while the chunk has room.
+    const QString boot = svc().system->bootId();
+    const QDateTime now = svc().clock->now();
+    QList<DxMark> intents;
+    QHash<QString, QList<int>> cover;
+    QString parts = e.states;
+    QList<int>& own = cover[key];
+    for (int p = 0; p < parts.size(); ++p) {
+        if (p == k || (p > k && parts.at(p) == QChar(DxPart::Missing))) {
+            parts[p] = QChar(DxPart::Intended);
+            own << p;
+        }
+    }
+    int size = int(own.size());
+    if (run_ == 0)
+        run_ = lastRun_ + 1;
+    intents.push_back({run_, key, e.first, parts, e.hist, true, boot});
+    while (size < kIntentChunk && !expected_.empty()) {
+        const Expected x = expected_.front();
+        expected_.pop_front();
+        if (cover.contains(x.key) || covered_.contains(x.key))
+            continue;  // the SMS going now, or one covered already
+        QList<int>& all = cover[x.key];
+        for (int p = 0; p < x.parts; ++p)
+            all << p;
+        size += x.parts;
+        intents.push_back({run_, x.key, now, QString(x.parts, QChar(DxPart::Intended)), x.hist, true, boot});
+    }
+    if (!DxMarksPut(g().gCnDxMarks, db_.path(), intents, true))
+        return false;
+    for (auto it = cover.begin(); it != cover.end(); ++it)
+        covered_.insert(it.key(), it.value());
+    covered_[key].removeOne(k);
     return true;
 }
 
@@ -375,11 +490,16 @@ bool DxRun::finish()
         db_.rollback();
         marksLookedAt().remove(db_.path());
     } else if (marked) {
+        // The commit is on the disk, but the removal of its rollback journal
+        // only once the folder is: before that a power cut would roll it back.
+        SyncFile(QFileInfo(db_.path()).absolutePath());
         DxMarksDrop(g().gCnDxMarks, upTo);
     }
     later_.clear();
     replayed_.clear();
     entries_.clear();
+    expected_.clear();
+    covered_.clear();
     return ok;
 }
 

@@ -25,16 +25,22 @@ bool prepare(Db& marks)
                                     "lngRun INTEGER NOT NULL, strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, "
                                     "strHist TEXT)"))))
         return false;
-    // A file of before the history notes gets their column.
+    // A file of an earlier version gets the columns it lacks.
+    QStringList have;
     {
         Query q(marks, QStringLiteral("PRAGMA table_info(DxMark)"));
         while (q.next())
-            if (q.textOrEmpty("name") == QLatin1String("strHist"))
-                return q.ok();
+            have << q.textOrEmpty("name").toLower();
         if (!q.ok())
             return false;
     }
-    return marks.exec(QStringLiteral("ALTER TABLE DxMark ADD COLUMN strHist TEXT"));
+    for (const char* column : {"strHist TEXT", "intIntent INTEGER", "strBoot TEXT"}) {
+        const QString c = QString::fromLatin1(column);
+        if (!have.contains(c.section(QLatin1Char(' '), 0, 0).toLower()) &&
+            !marks.exec(QStringLiteral("ALTER TABLE DxMark ADD COLUMN ") + c))
+            return false;
+    }
+    return true;
 }
 
 void discard(Db& marks, const QString& file)
@@ -84,7 +90,8 @@ void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, qint64&
     lastRun = 0;
     if (!DxMarksOpen(marks, mainPath, false))
         return;
-    Query q(marks, QStringLiteral("SELECT lngRun, strKey, datFirst, strParts, strHist FROM DxMark ORDER BY Id"));
+    Query q(marks, QStringLiteral("SELECT lngRun, strKey, datFirst, strParts, strHist, intIntent, strBoot FROM DxMark "
+                                  "ORDER BY Id"));
     while (q.next()) {
         DxMark m;
         m.run = q.integer(0);
@@ -92,6 +99,8 @@ void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, qint64&
         m.first = DbParseDateTime(q.textOrEmpty(2));
         m.parts = q.textOrEmpty(3);
         m.hist = q.textOrEmpty(4);
+        m.intent = !q.isNull(5) && q.integer(5) != 0;
+        m.boot = q.textOrEmpty(6);
         lastRun = qMax(lastRun, m.run);
         out << m;
     }
@@ -103,15 +112,30 @@ void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, qint64&
     discard(marks, DxMarksPath(mainPath));
 }
 
-bool DxMarksPut(Db& marks, const QString& mainPath, const DxMark& m, bool durable)
+bool DxMarksPut(Db& marks, const QString& mainPath, const QList<DxMark>& m, bool durable)
 {
     if (!DxMarksOpen(marks, mainPath, true))
         return false;
-    // In a write-ahead log FULL flushes the log at each commit.
-    return marks.exec(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = OFF")) &&
-           marks.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts, strHist) "
-                                     "VALUES (?, ?, ?, ?, ?)"),
-                      {m.run, m.key, m.first, m.parts, m.hist});
+    // In a write-ahead log FULL flushes the log at each commit; OFF leaves
+    // the write to the system.
+    if (!marks.exec(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = OFF")))
+        return false;
+    auto put = [&] {
+        for (const DxMark& k : m)
+            if (!marks.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts, strHist, intIntent, "
+                                           "strBoot) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                            {k.run, k.key, k.first, k.parts, k.hist, k.intent ? 1 : 0, k.boot}))
+                return false;
+        return true;
+    };
+    if (m.size() == 1)
+        return put();
+    if (!marks.begin())
+        return false;
+    if (put() && marks.commit())
+        return true;
+    marks.rollback();
+    return false;
 }
 
 void DxMarksDrop(Db& marks, qint64 run)
