@@ -69,7 +69,11 @@ public:
     // Every part accepted (its success in the history or not).
     bool complete() const;
 
-    void setHistNote(const DxHistNote& note) { hist_ = note; }
+    void setHistNote(const DxHistNote& note)
+    {
+        hist_ = note;
+        histText_.clear();
+    }
     // Nothing of the SMS went out and nothing of it is stored: nothing to write.
     bool untouched() const;
 
@@ -96,12 +100,15 @@ private:
     friend class DxRun;
     QList<int> with(char16_t state) const;
     bool write();
-    bool note(int leaving);
+    // Part `part` changed state; `leaving`: it is handed over now.
+    bool note(int part, bool leaving);
+    const QString& histText();
     Db* db_;
     QString key_;
     QString states_;
     QDateTime first_;
     DxHistNote hist_;
+    QString histText_;  // hist_ as the marks hold it, once needed
     bool inDb_ = false;  // a row of the key may be in the database
 };
 
@@ -152,7 +159,7 @@ public:
     void expect(const QString& key, int parts, const QString& hist);
     // Parts one intent covers at least (the SMS handed over now, then the
     // expected ones in order, whole, up to this count).
-    static constexpr int kIntentChunk = 32;
+    static constexpr int kIntentChunk = 64;
 
 private:
     friend class SendJournal;
@@ -168,12 +175,15 @@ private:
         QString hist;
     };
     bool loadMarks();
-    bool mark(const QString& key, const Entry& e);
-    // Part k of the SMS (its states as they are) is covered by a synced
-    // intent: now or by an earlier chunk.
-    bool cover(const QString& key, int k, const Entry& e);
+    bool mark(const QString& key, const Entry& e, int part);
+    // Part k of the SMS (its states as they are, its history note from
+    // `hist`) is covered by a synced intent: now or by an earlier chunk.
+    bool cover(const QString& key, int k, const Entry& e, const std::function<QString()>& hist);
     bool marksOn();
     bool replay(const QString& key, const Entry& e);
+    bool runLater();
+    // The database's journal row of `key`, as it stood when the run first asked.
+    bool dbJournal(const QString& key, QString& states, QDateTime& first);
 
     Db& db_;
     bool own_ = false;
@@ -188,4 +198,8 @@ private:
     std::vector<std::function<bool()>> later_;
     std::deque<Expected> expected_;   // to be handed over, not covered yet, in order
     QHash<QString, QList<int>> covered_;  // parts an intent covers and not handed over since
+    QHash<QString, qint64> intentOf_;     // the row of each key's latest intent of the run
+    QHash<QString, Entry> journals_;      // the database's journal rows
+    bool journalsRead_ = false;
+    bool journalsOk_ = false;
 };
