@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kPageSize = 1024;
-
 // The synchronous mode of the marks connection, set only when it changes.
 bool& fullSync(const Db& marks)
 {
@@ -196,15 +194,14 @@ bool DxMarksOpen(Db& marks, const QString& mainPath, bool create)
     if (!exists && !create)
         return false;
     const QString& key = g().dbKey;
-    // Small pages: a mark is a short row, and every page written is encrypted.
-    // A file of an earlier version has the default size.
-    if (exists && (marks.open(file, key, false, kPageSize) || marks.open(file, key)) && prepare(marks))
+    // A file of an earlier version has the default page size.
+    if (exists && (marks.open(file, key, false, kDxMarksPageSize) || marks.open(file, key)) && prepare(marks))
         return true;
     if (exists)
         discard(marks, file);
     if (!create)
         return false;
-    if (marks.open(file, key, true, kPageSize) && prepare(marks)) {
+    if (marks.open(file, key, true, kDxMarksPageSize) && prepare(marks)) {
         SyncFile(QFileInfo(file).absolutePath());  // the new name itself on the disk
         return true;
     }

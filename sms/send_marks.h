@@ -42,6 +42,10 @@ struct DxPartMark {
     char16_t state = 0;
 };
 
+// The page size of the marks file (small: a mark is a short row, and every
+// page written is encrypted).
+constexpr int kDxMarksPageSize = 1024;
+
 // The marks file of the database at `mainPath`, and its log.
 QString DxMarksPath(const QString& mainPath);
 QString DxMarksLogPath(const QString& mainPath);
