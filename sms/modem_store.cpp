@@ -92,8 +92,11 @@ bool ModemStore::PartHanding(const SjDxStackRow& row, SendJournal& j, int part)
             return j.handing(part) &&
                    local().exec(QStringLiteral("UPDATE SjDxStack SET intSendFlag = 1 WHERE StackId = ?"),
                                 {row.StackId});
-        }))
+        })) {
+        if (!local().inTransaction())
+            DxCommitOnDisk(local());  // the mark before the PDU
         return true;
+    }
     j = before;
     return false;
 }

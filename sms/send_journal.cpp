@@ -576,9 +576,7 @@ bool DxRun::finish()
         db_.rollback();
         marksLookedAt().remove(db_.path());
     } else if (marked) {
-        // The commit is on the disk, but the removal of its rollback journal
-        // only once the folder is: before that a power cut would roll it back.
-        SyncFile(QFileInfo(db_.path()).absolutePath());
+        DxCommitOnDisk(db_);
         DxMarksDrop(g().gCnDxMarks, db_.path(), upTo);
     }
     later_.clear();
@@ -618,6 +616,8 @@ bool DxRun::runLater()
     db_.exec(QStringLiteral("RELEASE dxbatch"));
     return all();
 }
+
+void DxCommitOnDisk(Db& db) { SyncFile(QFileInfo(db.path()).absolutePath()); }
 
 bool DxAtomically(Db& db, const std::function<bool()>& writes)
 {

@@ -123,6 +123,11 @@ bool DxRecomposed(const QString& strType);
 // transaction, else a transaction of its own). Its result, false when rolled back.
 bool DxAtomically(Db& db, const std::function<bool()>& writes);
 
+// The last commit on `db` is on the disk when it returns. A commit syncs the
+// file, but the removal of its rollback journal is on the disk only with its
+// folder: before that a power cut would roll the commit back.
+void DxCommitOnDisk(Db& db);
+
 // One composer run, relay pass or note run on a connection. Its plain writes
 // go in one transaction (ended before the first gateway call); the bookkeeping
 // of the SMS handed to the gateway (DxRun::later) is written at its end, in
