@@ -62,10 +62,11 @@ void ExpectWhole(const QString& path)
     }
 }
 
-// The accepted log: no part twice, beyond the one in flight at the cut.
+// The accepted log: no part twice, not even the one in flight at the cut
+// (its intent was on the disk before it left).
 void ExpectNoPartTwice(const QStringList& accepted)
 {
-    EXPECT_LE(accepted.size() - QSet<QString>(accepted.begin(), accepted.end()).size(), 1);
+    EXPECT_EQ(accepted.size() - QSet<QString>(accepted.begin(), accepted.end()).size(), 0);
 }
 
 // A scenario: arrange the files, the work of the program cut by the power,
