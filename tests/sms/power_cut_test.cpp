@@ -108,7 +108,7 @@ void CutAtRandom(const Scenario& sc, unsigned seed)
 }
 
 // Greetings: each ends sent (every part accepted once, recorded once, flag
-// set) or of unknown outcome (recorded so, flag unset); those never handed
+// set) or of unknown outcome (recorded so with its whole text, flag unset); those never handed
 // over and shown unknown are at most one intent's parts.
 void ExpectGreetingsSettled(const QString& path, const QString& log)
 {
@@ -122,10 +122,15 @@ void ExpectGreetingsSettled(const QString& path, const QString& log)
         const int parts = int(accepted.filter(QLatin1Char('|') + tel + QLatin1Char('|')).size());
         if (outcome == QStringLiteral("发送成功")) {
             EXPECT_EQ(flag, QStringLiteral("1")) << tel.toStdString();
-            EXPECT_GE(parts, 2) << tel.toStdString();
+            EXPECT_EQ(parts, 2) << tel.toStdString();
         } else {
             EXPECT_EQ(outcome, QStringLiteral("发送结果未知")) << tel.toStdString();
             EXPECT_EQ(flag, QStringLiteral("0")) << tel.toStdString();
+            // The row holds the whole text (every part behind its empty
+            // signature), for a resend by hand.
+            QString content =
+                ValueOn(path, QStringLiteral("SELECT strContent FROM dxhistory WHERE strTel = ?"), {tel}).toString();
+            EXPECT_EQ(content.remove(QStringLiteral("【】")), QStringLiteral("客%1").arg(i) + QString(70, QChar(0x798f)));
             if (parts == 0)
                 neverSentUnknown += 2;
         }
