@@ -6,10 +6,60 @@
 #include "platform/real_services.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// NATUS5_EXIT_WHEN_SHOWN (test only, no effect unless set and not empty):
+// once the main window has been drawn the program prints "natus5: main window
+// shown" and exits through its own exit command; a start that does not show
+// the main window prints "natus5: main window not shown" and quits as at the
+// end of a session. The end-to-end start benchmark times the start to that line.
+class ExitWhenShown : public QObject {
+public:
+    explicit ExitWhenShown(FrmGet* main) : main_(main) {}
+    static bool wanted()
+    {
+        const char* v = std::getenv("NATUS5_EXIT_WHEN_SHOWN");
+        return v && *v;
+    }
+    void arm()
+    {
+        if (main_->isVisible())
+            main_->installEventFilter(this);
+        else
+            QMetaObject::invokeMethod(this, [] { mark("not shown"); QCoreApplication::quit(); }, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == main_ && event->type() == QEvent::Paint) {
+            main_->removeEventFilter(this);
+            // After this painting has reached the screen.
+            QMetaObject::invokeMethod(this, [this] { mark("shown"); main_->mnuExit_Click(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static void mark(const char* what)
+    {
+        std::printf("natus5: main window %s\n", what);
+        std::fflush(stdout);
+    }
+    FrmGet* main_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,6 +87,11 @@ int main(int argc, char** argv)
     });
     if (!running)
         return 0;
+    std::unique_ptr<ExitWhenShown> exitWhenShown;
+    if (main && ExitWhenShown::wanted()) {
+        exitWhenShown = std::make_unique<ExitWhenShown>(main);
+        exitWhenShown->arm();
+    }
     const int rc = app.exec();
     delete main;
     return rc;

@@ -1,5 +1,6 @@
-// The contact lists over 10,000 contacts in one tab: the rebuild, a re-sort
-// by another column and a list find; and the drawing of one month grid.
+// The contact lists over 10,000 contacts in one tab: the rebuild with the tab
+// filled and shown, a re-sort by another column and a list find; and the
+// drawing of one month grid.
 #include "calendar/month_grid.h"
 #include "core/contact_cache.h"
 #include "core/database.h"
@@ -10,10 +11,17 @@
 #include "fakes/fake_services.h"
 #include "main_window/contact_find.h"
 #include "main_window/contact_list.h"
+#include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 #include "support/test_env.h"
+#include "ui/controls.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -53,6 +61,52 @@ OneTab& tab()
     return t;
 }
 
+// Counts the paintings of a list's rows.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The main window's list view over the first tab's list, at its size.
+void setUpView(QTreeView& view, ContactListModel& model)
+{
+    view.setModel(&model);
+    view.setRootIsDecorated(false);
+    view.setUniformRowHeights(true);
+    view.setAllColumnsShowFocus(true);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.header()->setStretchLastSection(false);
+    for (int c = 0; c < kListColumns; ++c)
+        view.header()->resizeSection(c, tw(ListColumn(c).width));
+    view.resize(tw(13515), tw(5535));
+}
+
+// Ascending by the sort column's text in the code page's byte order, letters
+// without regard to case.
+bool inSortOrder(const ContactListModel& m)
+{
+    QByteArray prev;
+    for (int row = 0; row < m.count(); ++row) {
+        QByteArray key = ToAnsi(m.text(row, m.sortColumn()));
+        for (char& c : key)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        if (key < prev)
+            return false;
+        prev = std::move(key);
+    }
+    return true;
+}
+
+// What the user waits for after the contacts are reloaded: the lists rebuilt,
+// the shown tab's 10,000 rows filled and sorted, and the tab drawn.
 void BM_FillOneTab(benchmark::State& state)
 {
     if (!tab().ok) {
@@ -61,9 +115,26 @@ void BM_FillOneTab(benchmark::State& state)
     }
     StationScope scope(tab().station);
     ContactLists lists;
-    for (auto _ : state)
+    QTreeView view;
+    setUpView(view, lists.list(0));
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    view.show();
+    for (int i = 0; i < 100 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    view.viewport()->repaint();
+    counter.paints = 0;
+    for (auto _ : state) {
         lists.MyDisplayBirth();
-    state.counters["rows"] = lists.list(0).count();
+        lists.list(0);  // the shown tab, as the window asks for it
+        view.viewport()->repaint();  // laid out and drawn at once
+    }
+    const ContactListModel& shown = lists.list(0);
+    if (shown.count() != kContacts || !inSortOrder(shown) || counter.paints < int(state.iterations())) {
+        state.SkipWithError("the tab was not filled, sorted and drawn");
+        return;
+    }
+    state.counters["rows"] = shown.count();
 }
 BENCHMARK(BM_FillOneTab)->Unit(benchmark::kMillisecond);
 

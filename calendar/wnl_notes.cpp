@@ -4,6 +4,7 @@
 #include "wnl_texts.h"
 
 #include "core/date_text.h"
+#include "core/js_line.h"
 #include "core/lunar.h"
 #include "core/station.h"
 #include "platform/db.h"
@@ -15,21 +16,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 QDate firstOf(int year, int month) { return QDate(year, month, 1); }
 
 }  // namespace
-
-QString WnlJsTitle(const JsTxOccRec& occ)
-{
-    QString title = QLatin1Char('[') + occ.strTime.trimmed() + QLatin1Char(']') + occ.strTitle.trimmed();
-    if (occ.strOpt.trimmed() == QStringLiteral("是"))
-        title += QLatin1Char('(') + occ.strCaption.trimmed().replace(QLatin1Char('\t'), QLatin1Char(',')) +
-                 QLatin1Char(')');
-    return title;
-}
-
-QString WnlJsLine(const JsTxOccRec& occ)
-{
-    return QString(occ.strProcDate).remove(QLatin1Char(' ')) + QLatin1Char('|') + QString::number(occ.Id) +
-           WnlJsTitle(occ);
-}
 
 int WnlCellOf(const QDate& day)
 {

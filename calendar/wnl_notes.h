@@ -9,13 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-// The line of one occurrence in the calendar and in the notes' day lists:
-// "processed date|Id" followed by its WnlJsTitle.
-QString WnlJsLine(const JsTxOccRec& occ);
-// "[HH:MM]title(names)", the names only for a note that notifies contacts by
-// SMS; also the notes' ticker item.
-QString WnlJsTitle(const JsTxOccRec& occ);
-
 // The cell of a day of the shown month (the month's first day in the cell of
 // its weekday, Sunday first).
 int WnlCellOf(const QDate& day);

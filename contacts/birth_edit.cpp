@@ -8,7 +8,6 @@
 #include "row_writers.h"
 
 #include "core/contact_cache.h"
-#include "core/fixed_text.h"
 #include "core/helpers.h"
 
 namespace {
@@ -93,8 +92,10 @@ void FillFromListRow(BirthEditRec& e, const ContactRow& row, const QString& type
     e.HrNl = hr.nl;
     e.HrIsGl = hr.isGl;
     for (int k = 0; k < 8; ++k) {
+        // The cell is the name, ":" and the date text; a name may hold ":"
+        // itself, a date text never does.
         const QString c = row.column(colFj0 + k);
-        const qsizetype colon = c.indexOf(QLatin1Char(':'));
+        const qsizetype colon = c.lastIndexOf(QLatin1Char(':'));
         const QString date = colon < 0 ? QString() : c.mid(colon + 1);
         const DatePair p = DatePairFromStored(date);
         if (colon < 0 || (p.gl.isEmpty() && p.nl.isEmpty())) {
@@ -188,8 +189,7 @@ BirthValues ValuesFromEdit(const BirthEditRec& e)
     v.intNums = e.intNums;
     v.Duanxin = e.Duanxin;
     v.Sex = TrimBlanks(e.Sex);
-    // The editor sets no limit on the salutation; the column keeps 6 characters.
-    v.Chenhu = CutToWidth(TrimBlanks(e.Chenhu), 6);
+    v.Chenhu = TrimBlanks(e.Chenhu);
     v.Class = TrimBlanks(e.Class);
     v.QQ_MSN = TrimBlanks(e.QQ_MSN);
     v.Company = TrimBlanks(e.Company);

@@ -1,5 +1,6 @@
 #include "card_rules.h"
 
+#include "core/cz_dx.h"
 #include "platform/db.h"
 
 #include <QRegularExpression>
@@ -122,9 +123,8 @@ QDateTime NextStamp(const QString& lastStamp, const QDateTime& now)
 QList<JfGift> JfGiftList(const QString& strJfLw)
 {
     QList<JfGift> gifts;
-    const QStringList items = strJfLw.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i + 1 < items.size(); i += 2)
-        gifts.append({items[i].toLongLong(), items[i + 1]});
+    for (const auto& [points, gift] : JfLwPairs(strJfLw))
+        gifts.append({points.toLongLong(), gift});
     return gifts;
 }
 

@@ -100,9 +100,11 @@ EditCheck CheckForm(const AddEditForm& f, const BirthEditRec& e, EditorProbes& p
     }
     if (!OtherPhoneOk(f.gdTel))
         return fail(QStringLiteral("其他电话必须是数字,不能超过20个字符,也不要出现'-'符号！"), EditBox::gdTel);
-    const EditCheck remark = CheckRemark(f.Beizhu);
-    if (!remark.ok())
-        return remark;
+    if (!RemarkUntouched(f.Beizhu, e.Beizhu)) {
+        const EditCheck remark = CheckRemark(f.Beizhu);
+        if (!remark.ok())
+            return remark;
+    }
     if (f.Class.size() > 20)
         return fail(QStringLiteral("部门/类别不能超过20个字符！"), EditBox::Class);
     if (TrimBlanks(f.About).isEmpty())
@@ -146,6 +148,8 @@ QString RemarkToBox(const QString& stored)
     return t;
 }
 
+bool RemarkUntouched(const QString& boxText, const QString& stored) { return boxText == RemarkToBox(stored); }
+
 QString ReferenceType(const BirthEditRec& e) { return e.About.isEmpty() ? e.Type : e.OldType; }
 
 bool DuplicateCheckDue(const AddEditForm& f, const BirthEditRec& e)
@@ -169,7 +173,7 @@ bool FormChanged(const AddEditForm& f, const BirthEditRec& e, bool forCancel)
         return true;
     if ((forCancel ? f.Class : TrimBlanks(f.Class)) != e.Class)
         return true;
-    if (RemarkToStored(f.Beizhu) != e.Beizhu)
+    if (!RemarkUntouched(f.Beizhu, e.Beizhu) && RemarkToStored(f.Beizhu) != e.Beizhu)
         return true;
     if (TrimBlanks(f.QQ_MSN) != e.QQ_MSN || TrimBlanks(f.Company) != e.Company ||
         TrimBlanks(f.Address) != e.Address || RTrimBlanks(f.SfzNo) != e.SfzNo)
@@ -205,7 +209,8 @@ void HandBack(const AddEditForm& f, BirthEditRec& e, EditorProbes& probes)
     e.intNums = int16_t(f.Nums.toInt());
     e.Duanxin = f.Duanxin;
     e.Class = f.Class;
-    e.Beizhu = RemarkToStored(f.Beizhu);
+    if (!RemarkUntouched(f.Beizhu, e.Beizhu))
+        e.Beizhu = RemarkToStored(f.Beizhu);
     for (int i = 0; i < 8; ++i) {
         e.AboutFj[i] = TrimBlanks(f.FjAbout[i]);
         e.SrFjGl[i] = TrimBlanks(f.FjGl[i]);

@@ -54,6 +54,9 @@ bool OtherPhoneOk(const QString& text);
 QString RemarkToStored(const QString& boxText);
 // The stored remark as the box shows it ("\n" for each ">>").
 QString RemarkToBox(const QString& stored);
+// The box still shows the stored remark as handed over: it is neither checked
+// nor stored anew (a remark an import stored with ">>>" saves unchanged).
+bool RemarkUntouched(const QString& boxText, const QString& stored);
 
 // Step 3: whether the duplicate question is due (and its candidate).
 bool DuplicateCheckDue(const AddEditForm& f, const BirthEditRec& e);

@@ -11,6 +11,7 @@
 #include "core/tab_type.h"
 #include "core/station.h"
 #include "core/stations.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 #include "platform/services.h"
 
@@ -37,13 +38,14 @@ const QString kGlOpt = QStringLiteral("按公历");
 const QString kNlOpt = QStringLiteral("按农历");
 constexpr int kScrollMax = 30000;
 const QString kMarkStyle = QStringLiteral("QLabel { color: %1 } QLabel:disabled { color: gray }");
-constexpr int kRow = 400;
+// Rows close enough that the editor with its SMS panel fits a 768-pixel screen.
+constexpr int kRow = 360;
 constexpr int kH = 315;
 // Columns of the form, in twips.
 constexpr int kLabelA = 120, kFieldA = 1150, kChkA = 2830, kLabelB = 3550, kFieldB = 4650, kChkB = 6330;
-constexpr int kField = 1650, kWide = 5150, kDate = 1900;
-constexpr int kPhotoX = 7950, kPhotoY = 120, kPhotoW = 2650, kPhotoH = 4300;
-constexpr int kWidth = 10980;
+constexpr int kField = 1650, kWide = 5150, kDate = kDateBox;
+constexpr int kPhotoX = 8300, kPhotoY = 120, kPhotoW = 2650, kPhotoH = 3900;
+constexpr int kWidth = 11340;
 
 BirthEditRec& rec() { return cs().gBirthEdit; }
 
@@ -98,6 +100,7 @@ FrmAddEdit::FrmAddEdit(EditorProbes& probes, QWidget* owner) : QDialog(owner), p
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     build();
     load();
+    CentreOnScreen(this);
 }
 
 FrmAddEdit::~FrmAddEdit() { g().gAddEditOpen = false; }
@@ -154,7 +157,7 @@ void FrmAddEdit::build()
                                 std::array<QRadioButton*, 2>& opt, const char* optName, const QString& label,
                                 const QString& what) {
         QLineEdit* g1 = lineEdit(gl, 0, kFieldA, yy, kDate);
-        QLineEdit* n1 = lineEdit(nl, 0, 3400, yy, kDate);
+        QLineEdit* n1 = lineEdit(nl, 0, 3600, yy, kDate);
         for (QLineEdit* b : {g1, n1}) {
             b->setReadOnly(true);
             b->installEventFilter(this);
@@ -162,16 +165,16 @@ void FrmAddEdit::build()
         caption(label, kLabelA, yy, 1000, g1);
         auto* bg = new QPushButton(QStringLiteral("…"), this);
         bg->setObjectName(QLatin1String(bgl));
-        bg->setGeometry(TwRect(3060, yy, 300, kH));
+        bg->setGeometry(TwRect(3260, yy, 300, kH));
         bg->setToolTip(QStringLiteral("只有月日的公历") + what + QStringLiteral("输入"));
         auto* bn = new QPushButton(QStringLiteral("…"), this);
         bn->setObjectName(QLatin1String(bnl));
-        bn->setGeometry(TwRect(5310, yy, 300, kH));
+        bn->setGeometry(TwRect(5710, yy, 300, kH));
         bn->setToolTip(QStringLiteral("只有月日的农历") + what + QStringLiteral("输入"));
         for (QPushButton* b : {bg, bn})
             connect(b, &QPushButton::clicked, this, [this, b] { monthDayClicked(b); });
         auto* frame = new QWidget(this);
-        frame->setGeometry(TwRect(5650, yy, 2000, kH));
+        frame->setGeometry(TwRect(6050, yy, 2000, kH));
         for (int i = 0; i < 2; ++i) {
             opt[size_t(i)] = new QRadioButton(i == 0 ? kGlOpt : kNlOpt, frame);
             opt[size_t(i)]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(optName)).arg(i));
@@ -184,19 +187,19 @@ void FrmAddEdit::build()
     std::tie(txtSr_GL, txtSr_NL, cmdSr_GL, cmdSr_NL) =
         dateRow(y, "txtSr_GL", "txtSr_NL", "cmdSr_GL", "cmdSr_NL", OptSr, "OptSr", QStringLiteral("出生日期:"),
                 QStringLiteral("生日"));
-    lblSrDel = clearMark("lblSrDel", QStringLiteral("清空出生日期"), 7660, y);
+    lblSrDel = clearMark("lblSrDel", QStringLiteral("清空出生日期"), 8060, y);
     y += kRow;
     std::tie(txtHr_GL, txtHr_NL, cmdHr_GL, cmdHr_NL) =
         dateRow(y, "txtHr_GL", "txtHr_NL", "cmdHr_GL", "cmdHr_NL", OptHr, "OptHr", QStringLiteral("结婚日期:"),
                 QStringLiteral("婚日"));
-    lblHrDel = clearMark("lblHrDel", QStringLiteral("清空结婚日期"), 7660, y);
+    lblHrDel = clearMark("lblHrDel", QStringLiteral("清空结婚日期"), 8060, y);
 
     y += kRow;
     txtHfr_GL = lineEdit("txtHfr_GL", 0, kFieldA, y, kDate);
     txtHfr_GL->setReadOnly(true);
     txtHfr_GL->installEventFilter(this);
     caption(QStringLiteral("回访日期:"), kLabelA, y, 1000, txtHfr_GL);
-    lblHfDel = clearMark("lblHfDel", QStringLiteral("清空回访日期"), 3080, y);
+    lblHfDel = clearMark("lblHfDel", QStringLiteral("清空回访日期"), 3260, y);
     txtQQ_MSN = lineEdit("txtQQ_MSN", 20, kFieldB, y, kField);
     caption(QStringLiteral("QQ/MSN:"), kLabelB, y, 1000, txtQQ_MSN);
 
@@ -221,11 +224,10 @@ void FrmAddEdit::build()
     txtjsNo = lineEdit("txtjsNo", 12, kFieldA, y, kField);
     txtjsNo->setToolTip(QStringLiteral("工号/卡号最多12个数字"));
     caption(QStringLiteral("介绍卡号:"), kLabelA, y, 1000, txtjsNo);
-    y += kRow;
-    txtstrPic = lineEdit("txtstrPic", kPicPathMax, kFieldA, y, kWide);
+    txtstrPic = lineEdit("txtstrPic", kPicPathMax, kFieldB, y, 8040 - kFieldB);
     txtstrPic->setToolTip(QStringLiteral("照片路径长度不能超过%1个字符").arg(kPicPathMax));
-    caption(QStringLiteral("照片路径:"), kLabelA, y, 1000, txtstrPic);
-    lblZpDel = clearMark("lblZpDel", QStringLiteral("清空照片"), kChkB, y);
+    caption(QStringLiteral("照片路径:"), kLabelB, y, 1100, txtstrPic);
+    lblZpDel = clearMark("lblZpDel", QStringLiteral("清空照片"), 8060, y);
     for (QWidget* w : {static_cast<QWidget*>(txtNo), static_cast<QWidget*>(cboNoType),
                        static_cast<QWidget*>(txtJifen), static_cast<QWidget*>(txtjsNo),
                        static_cast<QWidget*>(txtstrPic)})
@@ -270,14 +272,14 @@ void FrmAddEdit::build()
 
     // The remark.
     y += kRow;
-    txtBeizhu = new QPlainTextEdit(this);
+    txtBeizhu = TextBox(this);
     txtBeizhu->setObjectName(QStringLiteral("txtBeizhu"));
     txtBeizhu->setToolTip(QStringLiteral("生日备注长度不限,不能出现\">>\"或\">>>\"这类组合字符!"));
-    txtBeizhu->setGeometry(TwRect(kFieldA, y, kWidth - kFieldA - 120, 1000));
+    txtBeizhu->setGeometry(TwRect(kFieldA, y, kWidth - kFieldA - 120, 900));
     caption(QStringLiteral("备注:"), kLabelA, y, 1000, txtBeizhu);
 
     // The extra dates.
-    y += 1100;
+    y += 1000;
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     for (int i = 1; i <= 8; ++i)
@@ -309,14 +311,14 @@ void FrmAddEdit::build()
         labelOf_.insert(txtFjSr_GL[i], dateLabel);
         txtFjSr_NL[i] = new QLineEdit(fjPanel);
         txtFjSr_NL[i]->setObjectName(QStringLiteral("txtFjSr_NL_%1").arg(i));
-        txtFjSr_NL[i]->setGeometry(TwRect(5950, fy, kDate, kH));
+        txtFjSr_NL[i]->setGeometry(TwRect(6150, fy, kDate, kH));
         for (QLineEdit* b : {txtFjSr_GL[i], txtFjSr_NL[i]}) {
             b->setReadOnly(true);
             b->installEventFilter(this);
         }
         frameFj[i] = new QFrame(fjPanel);
         frameFj[i]->setObjectName(QStringLiteral("frameFj_%1").arg(i));
-        frameFj[i]->setGeometry(TwRect(8200, fy, 2000, kH));
+        frameFj[i]->setGeometry(TwRect(8600, fy, 2000, kH));
         OptFj1[i] = new QRadioButton(kGlOpt, frameFj[i]);
         OptFj1[i]->setObjectName(QStringLiteral("OptFj1_%1").arg(i));
         OptFj1[i]->setGeometry(TwRect(0, 0, 1000, kH));
@@ -328,15 +330,15 @@ void FrmAddEdit::build()
     }
     cmdFjSr_GL = new QPushButton(QStringLiteral("…"), fjPanel);
     cmdFjSr_GL->setObjectName(QStringLiteral("cmdFjSr_GL"));
-    cmdFjSr_GL->setGeometry(TwRect(5610, fy, 300, kH));
+    cmdFjSr_GL->setGeometry(TwRect(5810, fy, 300, kH));
     cmdFjSr_GL->setToolTip(QStringLiteral("只有月日的公历日期输入"));
     cmdFjSr_NL = new QPushButton(QStringLiteral("…"), fjPanel);
     cmdFjSr_NL->setObjectName(QStringLiteral("cmdFjSr_NL"));
-    cmdFjSr_NL->setGeometry(TwRect(7860, fy, 300, kH));
+    cmdFjSr_NL->setGeometry(TwRect(8260, fy, 300, kH));
     cmdFjSr_NL->setToolTip(QStringLiteral("只有月日的农历日期输入"));
     for (QPushButton* b : {cmdFjSr_GL, cmdFjSr_NL})
         connect(b, &QPushButton::clicked, this, [this, b] { monthDayClicked(b); });
-    lblFjDel = clearMark("lblFjDel", QStringLiteral("清空提醒日期"), 10250, fy, fjPanel);
+    lblFjDel = clearMark("lblFjDel", QStringLiteral("清空提醒日期"), 10650, fy, fjPanel);
 
     // The SMS panel, then the buttons and the status bar.
     y += 620;

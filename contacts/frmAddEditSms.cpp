@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kWidth = 10740;
-constexpr int kListHeight = 2200;
-constexpr int kSendTop = 2700;
+constexpr int kWidth = 11100;
+constexpr int kListHeight = 1400;
+constexpr int kSendTop = 1900;
 constexpr int kSendHeight = 1000;
 
 QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headers)
@@ -65,17 +65,17 @@ FrmAddEditSms::FrmAddEditSms(const AddEditSmsBoxes& boxes, QWidget* parent) : QW
     sendRow_->setObjectName(QStringLiteral("sendRow"));
     sendRow_->setGeometry(TwRect(0, kSendTop, kWidth, kSendHeight));
     TwLabel(sendRow_, QStringLiteral("短信内容:"), 0, 0, 1100, "lblZfNums0");
-    txtContent = new QPlainTextEdit(sendRow_);
+    txtContent = TextBox(sendRow_);
     txtContent->setObjectName(QStringLiteral("txtContent"));
     txtContent->setToolTip(QStringLiteral("连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送"));
-    txtContent->setGeometry(TwRect(1100, 0, 7000, 900));
+    txtContent->setGeometry(TwRect(1100, 0, 7360, 900));
     txtContent->setTabChangesFocus(true);
-    TwLabel(sendRow_, QStringLiteral("(字数:"), 8200, 0, 700, "lblZfNums1");
-    lblZfNums = TwLabel(sendRow_, QStringLiteral("0"), 8900, 0, 500, "lblZfNums");
-    TwLabel(sendRow_, QStringLiteral(")"), 9400, 0, 200, "lblZfNums2");
+    TwLabel(sendRow_, QStringLiteral("(字数:"), 8560, 0, 700, "lblZfNums1");
+    lblZfNums = TwLabel(sendRow_, QStringLiteral("0"), 9260, 0, 500, "lblZfNums");
+    TwLabel(sendRow_, QStringLiteral(")"), 9760, 0, 200, "lblZfNums2");
     static const char* const links[] = {"姓名", "昵称", "称谓"};
     for (int k = 0; k < 3; ++k) {
-        auto* l = TwLabel(sendRow_, QStringLiteral("<u>%1</u>").arg(QString::fromUtf8(links[k])), 8200 + k * 650, 330,
+        auto* l = TwLabel(sendRow_, QStringLiteral("<u>%1</u>").arg(QString::fromUtf8(links[k])), 8560 + k * 650, 330,
                           600);
         l->setObjectName(QStringLiteral("lblName1_%1").arg(k));
         l->setCursor(Qt::PointingHandCursor);
@@ -85,7 +85,7 @@ FrmAddEditSms::FrmAddEditSms(const AddEditSmsBoxes& boxes, QWidget* parent) : QW
     }
     cmdSend = new QPushButton(QStringLiteral("发送(&Q)"), sendRow_);
     cmdSend->setObjectName(QStringLiteral("cmdSend"));
-    cmdSend->setGeometry(TwRect(9650, 0, 1090, 400));
+    cmdSend->setGeometry(TwRect(10010, 0, 1090, 400));
     cmdSend->setAutoDefault(false);
     cmdSend->setEnabled(false);
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });

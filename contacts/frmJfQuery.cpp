@@ -86,10 +86,12 @@ void FrmJfQuery::build()
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    TreeView1->setGeometry(TwRect(9300, 870, 3800, 3000));
+    TreeView1->setGeometry(TwRect(9300, 870, 4380, 3000));
 
     auto* f1 = new QGroupBox(QStringLiteral("积分卡积分统计"), this);
-    f1->setGeometry(TwRect(120, 4000, 4300, 4300));
+    // The date boxes stand on a row of their own, wide enough for
+    // "公历YYYY年 MM月DD日".
+    f1->setGeometry(TwRect(120, 4000, 4450, 4300));
     TwLabel(f1, QStringLiteral("最高积分:"), 120, 330, 1100);
     lblMax = TwLabel(f1, QString(), 1220, 330, 1200, "lblMax");
     TwLabel(f1, QStringLiteral("起始积分:"), 120, 720, 1100);
@@ -102,33 +104,33 @@ void FrmJfQuery::build()
         b->installEventFilter(this);
     }
     cmdFdTj = MakeButton(f1, "cmdFdTj", QStringLiteral("分段统计(&F)"), 120, 1100, 1500);
-    ListView1 = list(f1, "ListView1", {QStringLiteral("积分区间"), QStringLiteral("会员卡数")}, 120, 1550, 4050, 1500);
-    TwLabel(f1, QStringLiteral("合计:"), 120, 3120, 700);
-    lblXj1 = TwLabel(f1, QString(), 820, 3120, 1200, "lblXj1");
-    TwLabel(f1, QStringLiteral("日期范围:"), 120, 3500, 1000);
-    txtStart1 = box(f1, "txtStart1", 1100, 3500, 1500, true);
-    txtEnd1 = box(f1, "txtEnd1", 2650, 3500, 1500, true);
+    ListView1 = list(f1, "ListView1", {QStringLiteral("积分区间"), QStringLiteral("会员卡数")}, 120, 1550, 4210, 1150);
+    TwLabel(f1, QStringLiteral("合计:"), 120, 2770, 700);
+    lblXj1 = TwLabel(f1, QString(), 820, 2770, 1200, "lblXj1");
+    TwLabel(f1, QStringLiteral("日期范围:"), 120, 3120, 1000);
+    txtStart1 = box(f1, "txtStart1", 120, 3450, kDateBox, true);
+    txtEnd1 = box(f1, "txtEnd1", 2250, 3450, kDateBox, true);
     cmdXfTj = MakeButton(f1, "cmdXfTj", QStringLiteral("消费统计(&X)"), 120, 3850, 1500);
     TwLabel(f1, QStringLiteral("累计消费金额:"), 1700, 3880, 1400);
     lblXfMoney = TwLabel(f1, QString(), 3100, 3880, 1100, "lblXfMoney");
 
     auto* f2 = new QGroupBox(QStringLiteral("积分卡兑换礼物统计"), this);
-    f2->setGeometry(TwRect(4550, 4000, 4300, 4300));
+    f2->setGeometry(TwRect(4690, 4000, 4450, 4300));
     TwLabel(f2, QStringLiteral("日期范围:"), 120, 400, 1000);
-    txtStart = box(f2, "txtStart", 1100, 400, 1500, true);
-    txtEnd = box(f2, "txtEnd", 2650, 400, 1500, true);
-    cmdLw = MakeButton(f2, "cmdLw", QStringLiteral("礼物统计(&L)"), 120, 800, 1500);
-    ListView2 = list(f2, "ListView2", {QStringLiteral("礼物名称"), QStringLiteral("已兑换数量")}, 120, 1250, 4050, 2500);
+    txtStart = box(f2, "txtStart", 120, 750, kDateBox, true);
+    txtEnd = box(f2, "txtEnd", 2250, 750, kDateBox, true);
+    cmdLw = MakeButton(f2, "cmdLw", QStringLiteral("礼物统计(&L)"), 120, 1150, 1500);
+    ListView2 = list(f2, "ListView2", {QStringLiteral("礼物名称"), QStringLiteral("已兑换数量")}, 120, 1600, 4210, 2150);
     TwLabel(f2, QStringLiteral("合计:"), 120, 3850, 700);
     lblXj2 = TwLabel(f2, QString(), 820, 3850, 1200, "lblXj2");
 
     auto* f3 = new QGroupBox(QStringLiteral("储值卡金额统计"), this);
-    f3->setGeometry(TwRect(8980, 4000, 4120, 4300));
+    f3->setGeometry(TwRect(9260, 4000, 4420, 4300));
     TwLabel(f3, QStringLiteral("当前金额合计:"), 120, 400, 1500);
     lblNowMoney = TwLabel(f3, QString(), 1620, 400, 1500, "lblNowMoney");
     TwLabel(f3, QStringLiteral("日期范围:"), 120, 800, 1000);
-    txtStart2 = box(f3, "txtStart2", 120, 1150, 1800, true);
-    txtEnd2 = box(f3, "txtEnd2", 2050, 1150, 1800, true);
+    txtStart2 = box(f3, "txtStart2", 120, 1150, kDateBox, true);
+    txtEnd2 = box(f3, "txtEnd2", 2250, 1150, kDateBox, true);
     cmdCzTj = MakeButton(f3, "cmdCzTj", QStringLiteral("储值统计(&C)"), 120, 1550, 1500);
     TwLabel(f3, QStringLiteral("累计充值金额:"), 120, 2100, 1500);
     lblCzMoney = TwLabel(f3, QString(), 1620, 2100, 1500, "lblCzMoney");
@@ -139,14 +141,14 @@ void FrmJfQuery::build()
         b->installEventFilter(this);
     for (QPushButton* b : {cmdFdTj, cmdXfTj, cmdLw, cmdCzTj})
         b->setEnabled(false);
-    cmdExit = MakeButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 11800, 8450, 1300);
+    cmdExit = MakeButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 12380, 8450, 1300);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    bar->setGeometry(TwRect(0, 8950, 13250, 330));
+    bar->setGeometry(TwRect(0, 8950, 13800, 330));
     panel1 = new QLabel(bar);
     bar->addWidget(panel1, 1);
-    setFixedSize(TwSize(13250, 9280));
+    setFixedSize(TwSize(13800, 9280));
 
     connect(cboType, &QComboBox::activated, this, [this](int i) { cboType_Click(i); });
     connect(cmdFdTj, &QPushButton::clicked, this, [this] { cmdFdTj_Click(); });

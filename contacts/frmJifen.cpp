@@ -72,7 +72,7 @@ void FrmJifen::build()
         TwLabel(this, i.value, i.x + 1100, i.y, i.w - 1100, i.name);
     }
     TwLabel(this, QStringLiteral("备注:"), 120, 1320, 1100);
-    txtBeizhu = new QPlainTextEdit(e.Beizhu, this);
+    txtBeizhu = TextBox(this, e.Beizhu);
     txtBeizhu->setObjectName(QStringLiteral("txtBeizhu"));
     txtBeizhu->setReadOnly(true);
     txtBeizhu->setGeometry(TwRect(1220, 1320, 7900, 1200));

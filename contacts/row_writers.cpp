@@ -4,6 +4,7 @@
 #include "contact_state.h"
 
 #include "core/database.h"
+#include "core/fixed_text.h"
 #include "core/records.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -77,10 +78,15 @@ private:
     bool open_ = false;
 };
 
+// The editor sets no limit on the salutation; the column keeps 6 characters,
+// so every writer's caller (the lists, the reminder lists, the imports) gets
+// it cut rather than the whole row refused.
+constexpr int kChenhuWidth = 6;
+
 QVariantList contactParams(const BirthValues& v)
 {
     QVariantList p{v.About, v.Nichen, v.Type, v.Tel, v.gdTel, v.strSr, v.strHr, int(v.intNums), v.Duanxin,
-                   v.Sex, v.Chenhu, v.Class, v.QQ_MSN, v.Company, v.Address, v.SfzNo};
+                   v.Sex, CutToWidth(v.Chenhu, kChenhuWidth), v.Class, v.QQ_MSN, v.Company, v.Address, v.SfzNo};
     return p;
 }
 

@@ -1,20 +1,44 @@
 #include "backup_target.h"
 
 #include "database.h"
+#include "db_files.h"
 #include "station.h"
+
+#include "platform/services.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-// One form per file: links resolved when the file exists, else the cleaned
-// absolute path.
+// One form per name: the folder's links resolved (and the file's own when it
+// exists), so a file that does not exist yet, such as a journal between two
+// transactions, is still recognised.
 QString sameFileForm(const QString& path)
 {
     const QFileInfo f(path);
     const QString canonical = f.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(f.absoluteFilePath()) : canonical;
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(f.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(f.absoluteFilePath()) : folder + QLatin1Char('/') + f.fileName();
+}
+
+QStringList keptFiles()
+{
+    const Station& s = g();
+    QStringList databases;
+    if (!s.gDbPath.isEmpty())
+        databases << s.gDbPath << s.gDbPath + QStringLiteral(".new") << s.dataDir() + DbBakFileName()
+                  << s.dataDir() + DbTmpFileName() << DbMarksPath(s.gDbPath);
+    const QString server = s.gSetup.strServer.trimmed();
+    if (!server.isEmpty())
+        databases << server;
+    QStringList kept;
+    for (const QString& d : databases)
+        kept << d << d + QStringLiteral("-journal") << d + QStringLiteral("-wal") << d + QStringLiteral("-shm");
+    kept << QDir(svc().system->programDir()).filePath(SettingsFileName());
+    return kept;
 }
 
 }  // namespace
@@ -24,22 +48,16 @@ bool IsDatabaseFile(const QString& path)
     const QString p = path.trimmed();
     if (p.isEmpty())
         return false;
-    const Station& s = g();
-    QStringList databases;
-    if (!s.gDbPath.isEmpty())
-        databases << s.gDbPath << s.dataDir() + DbBakFileName() << s.dataDir() + DbTmpFileName();
-    const QString server = s.gSetup.strServer.trimmed();
-    if (!server.isEmpty())
-        databases << server;
     const QString target = sameFileForm(p);
-    for (const QString& d : databases)
-        if (sameFileForm(d) == target)
+    for (const QString& k : keptFiles())
+        if (sameFileForm(k) == target)
             return true;
     return false;
 }
 
 QString DatabaseTargetMessage()
 {
-    return QStringLiteral("备份目标文件不能是生日数据库文件(") + DbFileName() + QStringLiteral("、") + DbBakFileName() +
-           QStringLiteral("或") + DbTmpFileName() + QStringLiteral(")!");
+    return QStringLiteral("备份目标文件不能是生日数据库文件或程序保存在它旁边的文件(") + DbFileName() +
+           QStringLiteral("、") + DbBakFileName() + QStringLiteral("、") + DbFileName() + QStringLiteral("-journal、") +
+           QFileInfo(DbMarksPath(DbFileName())).fileName() + QStringLiteral("、") + SettingsFileName() + QStringLiteral("等)!");
 }

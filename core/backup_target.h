@@ -1,10 +1,12 @@
 #pragma once
-// Backup targets chosen in the settings are text files: one that names a
-// database file of this station would replace the database with text.
+// Backup and export targets chosen by the user are written over: one that
+// names a file the program keeps beside a database would destroy it.
 #include <QString>
 
-// True when `path` names this station's database, its backup or its temporary
-// file, or the master's database of a slave.
+// True when `path` names one of the files the program keeps: this station's
+// database, its backup, its temporary and its new file, the marks file of the
+// gateway sending, a slave's master database, the journal (or -wal, -shm
+// file) of any of them, or the settings file natus5.ini beside the program.
 bool IsDatabaseFile(const QString& path);
 // The refusal of such a target where one is chosen.
 QString DatabaseTargetMessage();

@@ -241,9 +241,7 @@ void BirthBackup::finish()
 {
     if (!on_)
         return;
-    // Not flushed to the disk first: a killed program still leaves the file
-    // whole, and a power cut costs at most this turn's file of six.
-    if (!file_.commit(false)) {
+    if (!file_.commit()) {
         fail();
         return;
     }

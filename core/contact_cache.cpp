@@ -6,6 +6,7 @@
 #include "schema_upgrade.h"
 #include "station.h"
 #include "stations.h"
+#include "tab_type.h"
 
 #include "platform/ansi_codec.h"
 
@@ -324,13 +325,15 @@ void writeBirthBackup(BirthBackup& backup, const std::deque<BirthRow>& rows, con
 }
 
 // The start's own load may use what the start read ahead (ReadBirthAhead):
-// only on a master, from the file now open as the working connection. It
-// is taken once, used or not.
+// only on a master, from the file now open as the working connection, and
+// only while the tabs loaded since are the ones the contacts were read with.
+// It is taken once, used or not.
 bool takeReadAhead(bool startLoad, BirthRead& read)
 {
     Station& s = g();
     const std::shared_ptr<BirthRead> ahead = std::move(s.gBirthReadAhead);
-    if (!ahead || !startLoad || !s.isMaster() || s.gCnWork != &s.gCnLocal || ahead->path != s.gCnLocal.path())
+    if (!ahead || !startLoad || !s.isMaster() || s.gCnWork != &s.gCnLocal || ahead->path != s.gCnLocal.path() ||
+        ahead->tabs != s.gTabType)
         return false;
     read = std::move(*ahead);
     return true;
@@ -438,8 +441,8 @@ std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schem
     }
     // A write refused because another station waits to commit is no loss:
     // the load then reads on its own.
-    const bool ok = listed && ReadBirthRecords(cn, true, *read) && (!flagUp || ClearStationFlag(cn, name, 1)) &&
-                    cn.commit();
+    const bool ok = listed && ReadBirthRecords(cn, true, *read) && ReadTabTypeRows(cn, read->tabs) &&
+                    (!flagUp || ClearStationFlag(cn, name, 1)) && cn.commit();
     if (!ok) {
         cn.rollback();
         return nullptr;

@@ -70,6 +70,9 @@ struct BirthRead {
     std::vector<BirthRec> recs;
     std::deque<BirthRow> rows;  // in Id order
     std::vector<int> order;     // row positions in the order of the cache
+    // The read ahead's category tabs (as gTabType holds them), read in the
+    // same transaction as the contacts.
+    std::array<std::array<QString, 9>, 3> tabs;
 };
 bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read);
 // The start's read of the contacts on the compaction's connection, whose key
@@ -77,7 +80,10 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read);
 // only on a master's file of schema `schemaVersion` that already lists the
 // station `name` (upper case), and it lowers the station's contact flag
 // before it commits, as a load does. Null when any of that fails. The start's
-// own load takes it (g().gBirthReadAhead) instead of reading again.
+// own load takes it (g().gBirthReadAhead) instead of reading again, unless
+// the tabs it has loaded differ from the read ahead's: another station then
+// renamed or moved a category in between, and the contacts are read again
+// with those tabs.
 std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schemaVersion);
 
 // Column positions of a `select *` on birthday, resolved once per query.

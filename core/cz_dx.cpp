@@ -4,7 +4,7 @@
 #include "station.h"
 #include "stations.h"
 
-
+#include <QStringList>
 #include <vector>
 
 int GetCzDxFromMdb()
@@ -33,6 +33,15 @@ int GetCzDxFromMdb()
     s.gCzDx = std::move(list);
     flag.done();
     return 1;
+}
+
+std::vector<std::pair<QString, QString>> JfLwPairs(const QString& strJfLw)
+{
+    std::vector<std::pair<QString, QString>> pairs;
+    const QStringList items = strJfLw.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < items.size(); i += 2)
+        pairs.emplace_back(items[i], items[i + 1]);
+    return pairs;
 }
 
 int GetJfRuleFromMdb(int16_t& int100Days, QString& strJfLw, int16_t& intTc)

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // Rebuilds g().gCzDx ordered by CzDxDay (one empty entry and gCzDxHave false
 // when the table is empty) and lowers this station's flag 3 (master or online
@@ -15,6 +17,11 @@ int GetCzDxFromMdb();
 // Reads the points rule through gCnWork; the out values are set only on 1.
 // 1 / -2 / -1.
 int GetJfRuleFromMdb(int16_t& int100Days, QString& strJfLw, int16_t& intTc);
+// The gift list strJfLw of the points rule as (points, gift) pairs, in its
+// order: its items are the texts between blanks, empty ones skipped (a
+// double blank separates nothing), taken two by two; an item without its
+// pair is dropped.
+std::vector<std::pair<QString, QString>> JfLwPairs(const QString& strJfLw);
 // Saves the points rule through gCnWork; `int100Days` is the typed number.
 bool EditJfRuleToMdb(const QString& int100Days, const QString& strJfLw, int16_t intTc);
 

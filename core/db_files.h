@@ -1,9 +1,20 @@
 #pragma once
-// The database files in the data folder and the key they are made with when
-// natus5.ini names none.
+// The database files in the data folder, the key they are made with when
+// natus5.ini names none, and that settings file.
+#include <QFileInfo>
 #include <QString>
 
 inline QString DbFileName() { return QStringLiteral("natus5.db"); }
 inline QString DbBakFileName() { return QStringLiteral("natus5_bak.db"); }
 inline QString DbTmpFileName() { return QStringLiteral("natus5_tmp.db"); }
 inline QString DbDefaultKey() { return QStringLiteral("913748"); }
+// The settings of the installation beside the program (the database key).
+inline QString SettingsFileName() { return QStringLiteral("natus5.ini"); }
+
+// The marks file of the gateway sending beside a database (`dbPath`'s folder,
+// its base name followed by "_dxmarks.db").
+inline QString DbMarksPath(const QString& dbPath)
+{
+    const QFileInfo f(dbPath);
+    return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_dxmarks.db");
+}

@@ -62,6 +62,17 @@ QString TrimBlanks(const QString& text)
     return text.mid(a, b - a);
 }
 
+QString CaseFolded(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return folded;
+}
+
+bool SameWithoutCase(const QString& a, const QString& b) { return CaseFolded(a) == CaseFolded(b); }
+
 QString RTrimNull(const QString& text)
 {
     qsizetype n = text.size();

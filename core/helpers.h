@@ -15,6 +15,14 @@ void SplitComma(const QString& text, QStringList& parts);
 // breaks).
 QString TrimBlanks(const QString& text);
 
+// Equal as the database's lists of departments, salutations and note
+// categories compare their values: the letters A to Z without regard to case,
+// every other character exactly.
+bool SameWithoutCase(const QString& a, const QString& b);
+// The text with a to z as A to Z: texts those lists hold as one value give
+// the same.
+QString CaseFolded(const QString& text);
+
 // The text without its trailing blanks and NUL characters, in any mix.
 QString RTrimNull(const QString& text);
 

@@ -68,22 +68,46 @@ QString LockPasswordStoredForm(const QString& typed)
     return storedForm(text.toUtf8(), salt, gRounds);
 }
 
+namespace {
+
+// The parts of a stored form this build can check; false for any other.
+bool parse(const QString& form, int& rounds, QByteArray& salt, QByteArray& key)
+{
+    const QStringList parts = form.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return false;
+    bool ok = false;
+    rounds = parts[1].toInt(&ok);
+    if (!ok || rounds < 1 || rounds > 10000000)
+        return false;
+    const auto s = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto k = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!s || !k || s.decoded.isEmpty() || k.decoded.size() != kKeyBytes)
+        return false;
+    salt = s.decoded;
+    key = k.decoded;
+    return true;
+}
+
+}  // namespace
+
+bool LockPasswordReadable(const QString& stored)
+{
+    const QString form = stored.trimmed();
+    int rounds = 0;
+    QByteArray salt, key;
+    return form.isEmpty() || parse(form, rounds, salt, key);
+}
+
 bool LockPasswordMatches(const QString& typed, const QString& stored)
 {
     const QString text = typed.trimmed();
     const QString form = stored.trimmed();
     if (form.isEmpty())
         return text.isEmpty();
-    const QStringList parts = form.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme)
+    int rounds = 0;
+    QByteArray salt, key;
+    if (!parse(form, rounds, salt, key))
         return false;
-    bool ok = false;
-    const int rounds = parts[1].toInt(&ok);
-    if (!ok || rounds < 1 || rounds > 10000000)
-        return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto key = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != kKeyBytes)
-        return false;
-    return sameBytes(Pbkdf2Sha256(text.toUtf8(), salt.decoded, rounds, kKeyBytes), key.decoded);
+    return sameBytes(Pbkdf2Sha256(text.toUtf8(), salt, rounds, kKeyBytes), key);
 }

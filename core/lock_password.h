@@ -9,6 +9,9 @@ QString LockPasswordStoredForm(const QString& typed);
 // Does `typed` (trimmed of blanks) give the stored form `stored`? An empty
 // stored form is matched by the empty text only; an unreadable one by nothing.
 bool LockPasswordMatches(const QString& typed, const QString& stored);
+// Is `stored` a form this build can check (the empty form included)? One of
+// another scheme or damaged is not.
+bool LockPasswordReadable(const QString& stored);
 
 // PBKDF2 with HMAC-SHA256 (RFC 8018), `length` bytes of key.
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);

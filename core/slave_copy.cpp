@@ -1,11 +1,13 @@
 #include "slave_copy.h"
 
 #include "database.h"
+#include "helpers.h"
 #include "records.h"
 #include "station.h"
 
 #include "platform/services.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -152,17 +154,25 @@ void copyTabType(Copier& c)
     ins.flush();
 }
 
-// One column of a table copied whole (class tables, Chenhu).
+// One column of a table copied whole (class tables, Chenhu). The local list
+// holds a value once without regard to case; a master file of an earlier
+// version may still hold it in several spellings, of which the first read
+// stays.
 void copyList(Copier& c, const QString& table, const char* column)
 {
     c.exec(QStringLiteral("DELETE FROM ") + table);
     Query q(c.server(), QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM ") + table);
     const int col = Copier::column(q, column);
     BatchInsert ins(c, table, {QLatin1String(column)});
+    QSet<QString> copied;
     while (q.next()) {
-        QVariantList row{Copier::text(q, col)};
+        const QString value = q.textOrEmpty(col);
         Copier::check(q);
-        ins.add(row);
+        const QString key = CaseFolded(value);
+        if (copied.contains(key))
+            continue;
+        copied.insert(key);
+        ins.add({value});
     }
     Copier::check(q);
     ins.flush();

@@ -34,7 +34,7 @@ void step(int n)
 // one the settings reader turns into a list).
 bool readDbKey(const QString& programDir, QString& key)
 {
-    const QString path = QDir(programDir).filePath(QStringLiteral("natus5.ini"));
+    const QString path = QDir(programDir).filePath(SettingsFileName());
     const QString name = QStringLiteral("Database/Password");
     QSettings ini(path, QSettings::IniFormat);
     if (!ini.contains(name)) {
@@ -118,9 +118,10 @@ bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver)
         return false;
     step(2);
 
-    // The backup is the file's own bytes, taken under a read lock: no second
-    // encryption of the whole file.
-    if (!db.copyFileTo(tmp)) {
+    // The backup is the file's own bytes, taken under a read lock once every
+    // page was read and found sound in that lock: no second encryption of the
+    // whole file, and a damaged file never replaces the last good backup.
+    if (!db.copyFileTo(tmp, true)) {
         QFile::remove(tmp);
         return false;
     }

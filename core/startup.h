@@ -13,7 +13,8 @@ using HandOver = std::function<void(bool show)>;
 bool Main(const QString& commandLine, const HandOver& handOver);
 
 QString GetComputerNameWmi();
-// Compacts the database in place and refreshes natus5_bak.db from it.
+// Compacts the database in place and refreshes natus5_bak.db from it, only
+// when every page of it reads sound; otherwise the backup stays as it was.
 // `handOver` may take the compaction's open connection once the backup's
 // bytes are copied; it is closed otherwise.
 bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver = nullptr);

@@ -9,14 +9,20 @@
 
 namespace {
 
-using Tabs = std::array<std::array<QString, 9>, 3>;
-
 const char* const kClassTables[] = {"khclass", "tsclass", "dlsclass", "gysclass",
                                     "jrclass", "txclass", "pyclass",  "qtclass"};
 
-// Reads every row into `tabs` (by its Id; rows outside 1..8 name no tab).
-// False on error, with the rows read so far written.
-bool readTabs(Db& cn, Tabs& tabs)
+int findCaption(const TabTable& tabs, const QString& caption, int none)
+{
+    for (int n = 1; n <= 8; ++n)
+        if (tabs[1][size_t(n)] == caption)
+            return n;
+    return none;
+}
+
+}  // namespace
+
+bool ReadTabTypeRows(Db& cn, TabTable& tabs)
 {
     Query q(cn, QStringLiteral("SELECT ID, Type, Name FROM TabType"));
     while (q.next()) {
@@ -33,16 +39,6 @@ bool readTabs(Db& cn, Tabs& tabs)
     return q.ok();
 }
 
-int findCaption(const Tabs& tabs, const QString& caption, int none)
-{
-    for (int n = 1; n <= 8; ++n)
-        if (tabs[1][size_t(n)] == caption)
-            return n;
-    return none;
-}
-
-}  // namespace
-
 QString ClassTableName(const QString& name)
 {
     const QString t = RTrimNull(name);
@@ -57,7 +53,7 @@ int GetTabTypeFromMdb()
     Station& s = g();
     Db& cn = *s.gCnWork;
     FlagLoad flag(0);
-    if (!readTabs(cn, s.gTabType))
+    if (!ReadTabTypeRows(cn, s.gTabType))
         return AdoErrorCode(cn);
     flag.done();
     return 1;
@@ -65,8 +61,8 @@ int GetTabTypeFromMdb()
 
 int GetTypeIndexFromMdb(const QString& caption)
 {
-    Tabs tabs;
-    if (!readTabs(*g().gCnWork, tabs))
+    TabTable tabs;
+    if (!ReadTabTypeRows(*g().gCnWork, tabs))
         return -1;
     return findCaption(tabs, caption, 9);
 }

@@ -67,7 +67,7 @@ bool AnsiTextWriter::write(const QByteArray& bytes)
     return !failed_;
 }
 
-bool AnsiTextWriter::commit(bool durable)
+bool AnsiTextWriter::commit()
 {
     if (!open_)
         return false;
@@ -76,8 +76,7 @@ bool AnsiTextWriter::commit(bool durable)
         return false;
     }
     file_.close();
-    const bool ok = file_.error() == QFileDevice::NoError && (!durable || SyncFile(temp_)) &&
-                    ReplaceFile(temp_, target_, durable);
+    const bool ok = file_.error() == QFileDevice::NoError && SyncFile(temp_) && ReplaceFile(temp_, target_);
     if (!ok) {
         abandon();
         return false;
@@ -111,22 +110,29 @@ bool AnsiTextWriter::flush()
     return true;
 }
 
-bool ReadAnsiLines(const QString& path, QStringList& lines)
+bool ReadAnsiLines(const QString& path, QStringList& lines, std::vector<bool>* undecodable)
 {
     lines.clear();
+    if (undecodable)
+        undecodable->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    // No byte of a GB18030 character is a CR or an LF, so the bytes split
+    // where the characters would.
     qsizetype at = 0;
     while (at < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', at);
-        if (nl < 0)
-            nl = bytes.size();
-        lines << FromAnsi(bytes.mid(at, nl - at));
-        at = nl + 1;
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        bool bad = false;
+        lines << FromAnsi(bytes.mid(at, end - at), bad);
+        if (undecodable)
+            undecodable->push_back(bad);
+        at = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
     }
     return true;
 }

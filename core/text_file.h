@@ -7,15 +7,18 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <vector>
 
 // Appends a value on its one line: each line break (CR LF, a lone CR or LF)
 // as ">>", the way remarks store them, and each TAB as a blank, so a line
 // keeps its fields whatever the value holds.
 void AppendOneLine(QString& line, QStringView value);
 
-// Reads one of our text files: its lines as written (a CR before the LF stays
-// on the line), converted from GB18030. False when the file cannot be read.
-bool ReadAnsiLines(const QString& path, QStringList& lines);
+// Reads one of our text files: its lines converted from GB18030, without
+// their ends (CR LF, LF or a lone CR, as other programs may have left them).
+// With `undecodable`, for each line whether it holds bytes that are no GB18030
+// character (read as U+FFFD). False when the file cannot be read.
+bool ReadAnsiLines(const QString& path, QStringList& lines, std::vector<bool>* undecodable = nullptr);
 
 class AnsiTextWriter {
 public:
@@ -30,10 +33,11 @@ public:
     // Adds a line (converted, with CR LF) or ready bytes. False once a write failed.
     bool writeLine(QStringView line);
     bool write(const QByteArray& bytes);
-    // Writes what is left, closes and renames over the target; `durable`
-    // flushes the file to the disk first. False (temporary file dropped) on
-    // any failure.
-    bool commit(bool durable = true);
+    // Writes what is left, flushes the file to the disk, closes it and
+    // renames it over the target (the new name flushed too), so a power cut
+    // leaves the old file or the whole new one. False (temporary file
+    // dropped) on any failure.
+    bool commit();
     // Drops the temporary file; the target stays as it was.
     void abandon();
 

@@ -14,7 +14,7 @@ FileInOutcome FileInCommit(const FileInInput& in, FileInPort& port)
                                QStringLiteral("生日导入"), MsgIcon::Warning, MsgButtons::Ok, MsgOk);
         return FileInOutcome::Refused;
     }
-    const QString failed = in.caption + QStringLiteral(",配置信息导入时出错！导入失败！");
+    const QString failed = in.caption + ImportSettingsFailedText();
     port.setPanels(in.caption + QStringLiteral("进行中,请耐心稍候..."));
     if (in.haveLines) {
         if (!CommitImportSettings(fi)) {
@@ -23,9 +23,12 @@ FileInOutcome FileInCommit(const FileInInput& in, FileInPort& port)
         }
         TakeImportSettings(fi, port);
     }
+    const SettingsPart settings = in.haveLines                       ? SettingsPart::Imported
+                                  : in.file && in.file->cfgDamaged ? SettingsPart::Damaged
+                                                                   : SettingsPart::None;
     int stored = 0;
     const CommitOutcome r = CommitImportRecords(
-        *in.rows, *in.file, in.caption, in.haveLines, [&](const QString& t) { port.setPanels(t); },
+        *in.rows, *in.file, in.caption, settings, [&](const QString& t) { port.setPanels(t); },
         [&](const QString& t) { port.setVerSelectPanel(t); }, stored);
     if (r == CommitOutcome::NotBegun && !in.haveLines) {
         port.setPanels(failed);

@@ -112,9 +112,7 @@ QStringList SplitCrLines(const QString& text)
 bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
                       const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
 {
-    out.records.clear();
-    out.cfg.clear();
-    out.error.clear();
+    out = LoadedFile();
     using Parser = void (*)(const QString&, ImportLine&, const QDateTime&);
     Parser parse = ParseBirthLineV52;
     switch (v) {
@@ -129,6 +127,15 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
     const QString tagOfVersion = versionTag(v);
     bool header = headerPhase && !tagOfVersion.isEmpty();
     bool accepted = false;
+    // Once the file's own version line is seen, any of its settings lines
+    // that cannot be taken spoils the whole block: a restore never takes
+    // part of the settings and reports them all.
+    bool ownBlock = false;
+    auto spoil = [&] {
+        out.cfgDamaged = true;
+        out.cfg.clear();
+        accepted = false;
+    };
     // The version-4.x loader counts after its opening text.
     const QString taking = QStringLiteral("对") + (words.isEmpty() ? SourceWords(v) : words) +
                            (v == FileVersion::V4x ? QStringLiteral("数据分析提取中,请稍候...")
@@ -139,19 +146,19 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
             QStringList values;
             if (ParseCfgLine(line, tag, values)) {
                 if (tag == tagOfVersion) {
-                    if (checked(values, 17)) {
+                    accepted = !ownBlock && checked(values, 17);
+                    for (int i = 1; accepted && i <= 16; ++i)
+                        accepted = !values[i].trimmed().isEmpty();
+                    ownBlock = true;
+                    if (accepted)
                         out.cfg << line;
-                        accepted = true;
-                        for (int i = 1; i <= 16; ++i)
-                            if (values[i].trimmed().isEmpty())
-                                accepted = false;
-                        if (!accepted)
-                            out.cfg.clear();
-                    } else {
-                        accepted = false;
-                    }
-                } else if (accepted && isSectionOf(v, tag) && checked(values, 2)) {
-                    out.cfg << line;
+                    else
+                        spoil();
+                } else if (ownBlock && isSectionOf(v, tag)) {
+                    if (accepted && checked(values, 2))
+                        out.cfg << line;
+                    else
+                        spoil();
                 }
                 continue;
             }
@@ -165,7 +172,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
         out.records.push_back(std::move(rec));
         Tell(progress, taking + QString::number(out.records.size()));
     }
-    if (out.records.empty() && out.cfg.isEmpty()) {
+    if (out.records.empty() && out.cfg.isEmpty() && !out.cfgDamaged) {
         out.error = emptyText(v, path);
         return false;
     }
@@ -174,9 +181,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 
 bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
 {
-    out.records.clear();
-    out.cfg.clear();
-    out.error.clear();
+    out = LoadedFile();
     const QString failed = LoaderTitle(FileVersion::V10) + QStringLiteral("失败!");
     qsizetype p = 0;
     const qsizetype n = text.size();
@@ -292,10 +297,18 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     if (path.isEmpty())
         return false;
     Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
-    // Without an Excel service nothing is read.
+    // Without an Excel service nothing is read. Cells after the fiftieth are
+    // never taken, so they are not read.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     QList<QStringList> rows;
-    bool ok = reader && reader->readSheet(path, QStringLiteral("Sheet1"), rows);
+    const SheetRead read =
+        reader ? reader->readSheet(path, QStringLiteral("Sheet1"), 50, rows) : SheetRead::Unreadable;
+    if (read == SheetRead::TooLarge) {
+        out.error = WorkbookTitle() +
+                    QStringLiteral("失败!工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
+        return false;
+    }
+    bool ok = read == SheetRead::Ok;
     for (const QStringList& r : rows)
         ok = ok && r.size() >= 50;
     if (!ok) {

@@ -16,6 +16,9 @@ enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 struct LoadedFile {
     std::vector<ImportLine> records;
     QStringList cfg;  // kept settings lines, in file order
+    // The file's own settings block failed a check: none of it is kept, and
+    // the import says so rather than report settings it did not take.
+    bool cfgDamaged = false;
     QString error;    // the panel text of a failure; empty on success
 };
 
@@ -28,7 +31,8 @@ QString LoaderTitle(FileVersion v);
 QStringList SplitCrLines(const QString& text);
 
 // Reads a text file of the version (the code page). False with `out.error`
-// set on failure; a file with settings lines but no contact is no failure.
+// set on failure; a file with settings lines but no contact is no failure,
+// nor is one whose damaged settings block is all it holds (cfgDamaged).
 bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,
                      const TextSink& progress = {});
 
@@ -41,6 +45,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 
 // The version-5.2 workbook: the rows after the title row of its sheet
 // "Sheet1", fifty cells each by position, read as lines of the text file.
+// A sheet beyond what the reader takes is refused with its own message.
 QString WorkbookWords();
 QString WorkbookTitle();
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress = {});

@@ -36,7 +36,7 @@ public:
     }
     void setPanels(const QString& text) override
     {
-        own_->setText(text);
+        SetPanelNow(own_, text);
         ver_(text);
     }
     void setVerSelectPanel(const QString& text) override { ver_(text); }

@@ -87,7 +87,7 @@ FrmMdbV40::FrmMdbV40(const QString& path, const std::function<void(const QString
     buildControls();
     ApplySkin(this);
     MainLink main;
-    import_.load(path, main, [this](const QString& t) { panel_->setText(t); },
+    import_.load(path, main, [this](const QString& t) { SetPanelNow(panel_, t); },
                  [this](int n) { lblInAllNums_->setText(QString::number(n)); });
     fillLists();
     DispFiNums();
@@ -232,7 +232,7 @@ void FrmMdbV40::cmdOK_Click()
     c.caption = windowTitle();
     c.data = &import_.data;
     c.beizhu = &import_.listed.beizhu;
-    c.here = [this](const QString& t) { panel_->setText(t); };
+    c.here = [this](const QString& t) { SetPanelNow(panel_, t); };
     c.caller = setPanel_;
     c.main = &main;
     if (CommitMdbV40(c, rowsInListOrder()) == MdbV40Outcome::Done)

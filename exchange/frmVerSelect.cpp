@@ -1,5 +1,7 @@
 #include "frmVerSelect.h"
 
+#include "frm_preview_list.h"
+
 #include "frmFileIn.h"
 #include "frmMdbV40.h"
 
@@ -82,7 +84,7 @@ FrmVerSelect::FrmVerSelect(ContactHost* host, QWidget* parent) : QDialog(parent)
 
 QString FrmVerSelect::status() const { return panel_->text(); }
 
-void FrmVerSelect::setStatus(const QString& text) { panel_->setText(text); }
+void FrmVerSelect::setStatus(const QString& text) { SetPanelNow(panel_, text); }
 
 void FrmVerSelect::cboVer_Click()
 {

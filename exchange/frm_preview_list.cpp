@@ -2,10 +2,13 @@
 
 #include "preview_rows.h"
 
+#include "platform/services.h"
+
 #include <QColor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QVariant>
 
 QString MarkWord(const QString& word, int mark)
 {
@@ -36,4 +39,17 @@ void SortByColumn(QTreeWidget* list, int column)
     list->sortItems(column, Qt::AscendingOrder);
     list->header()->setSortIndicatorShown(true);
     list->header()->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+void SetPanelNow(QLabel* panel, const QString& text)
+{
+    panel->setText(text);
+    // Each panel keeps the moment of its last paint.
+    const char* const kPainted = "natusPaintedAt";
+    const QVariant painted = panel->property(kPainted);
+    const qint64 now = svc().clock->msecs();
+    if (painted.isValid() && now >= painted.toLongLong() && now - painted.toLongLong() < 100)
+        return;
+    panel->setProperty(kPainted, now);
+    panel->repaint();
 }

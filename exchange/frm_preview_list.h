@@ -18,3 +18,8 @@ void TickAll(QTreeWidget* list, bool on);
 
 // Sorts ascending by the column and shows the sort mark on its title.
 void SortByColumn(QTreeWidget* list, int column);
+
+// Sets a status panel's text and, at most every tenth of a second, paints it
+// at once: an import runs to its end without yielding to the event loop, and
+// its progress would otherwise show only when it is over.
+void SetPanelNow(QLabel* panel, const QString& text);

@@ -23,30 +23,39 @@ QString ImportDateText(const QString& date, const QString& mode)
     return GlDateText(ReadFileSolarDate(d));
 }
 
+QString ImportSettingsFailedText() { return QStringLiteral(",配置信息导入时出错！导入失败！"); }
+
 CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
-                                  bool hasSettings, const TextSink& status, int& stored)
+                                  SettingsPart settings, const TextSink& status, int& stored)
 {
-    return CommitImportRecords(rows, file, caption, hasSettings, status, status, stored);
+    return CommitImportRecords(rows, file, caption, settings, status, status, stored);
 }
 
 CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
-                                  bool hasSettings, const TextSink& progress, const TextSink& status, int& stored)
+                                  SettingsPart settings, const TextSink& progress, const TextSink& status,
+                                  int& stored)
 {
     stored = 0;
     int ticked = 0;
     for (const PreviewRow& r : rows)
         ticked += r.ticked ? 1 : 0;
     if (ticked == 0) {
-        if (hasSettings)
+        if (settings == SettingsPart::Imported)
             Tell(status, caption + QStringLiteral(",配置信息导入成功！"));
+        else if (settings == SettingsPart::Damaged)
+            Tell(status, caption + ImportSettingsFailedText());
         return CommitOutcome::NothingTicked;
     }
     Station& s = g();
-    const QString failed = caption + (hasSettings ? QStringLiteral(",配置信息导入成功,生日记录导入失败！")
-                                                   : QStringLiteral(",生日记录导入失败！"));
+    // Nothing is stored when the records fail, so an import whose settings
+    // were damaged failed whole.
+    const QString failed =
+        caption + (settings == SettingsPart::Imported  ? QStringLiteral(",配置信息导入成功,生日记录导入失败！")
+                   : settings == SettingsPart::Damaged ? ImportSettingsFailedText()
+                                                       : QStringLiteral(",生日记录导入失败！"));
     Transaction t(s.gCnLocal);
     if (!t.ok()) {
-        if (hasSettings)
+        if (settings == SettingsPart::Imported)
             Tell(status, failed);
         return CommitOutcome::NotBegun;
     }
@@ -87,8 +96,10 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
     }
     if (s.isMaster())
         SetOtherFlag1();
-    Tell(status, caption + (hasSettings ? QStringLiteral(",配置信息和") : QStringLiteral(",")) +
-                     QString::number(stored) + QStringLiteral("条生日记录导入成功！"));
+    const QString before = settings == SettingsPart::Imported  ? QStringLiteral(",配置信息和")
+                           : settings == SettingsPart::Damaged ? QStringLiteral(",配置信息导入时出错！")
+                                                               : QStringLiteral(",");
+    Tell(status, caption + before + QString::number(stored) + QStringLiteral("条生日记录导入成功！"));
     GetBirthFromMdb();
     return CommitOutcome::Stored;
 }

@@ -13,12 +13,20 @@ QString ImportDateText(const QString& date, const QString& mode);
 // NotBegun: the transaction could not begin; nothing stored.
 enum class CommitOutcome { NothingTicked, Stored, Failed, NotBegun };
 
+// What became of the file's settings before the records: it had none, they
+// were imported, or its settings block was damaged and none was taken.
+enum class SettingsPart { None, Imported, Damaged };
+
+// The words after the caption when the settings could not be imported.
+QString ImportSettingsFailedText();
+
 // Stores the ticked rows in their order through the contact services, taking
 // the full remark and card history from `file` by the row's key. A repeated
 // mobile or card (the row's mark) is left out of the stored record. `status`
-// receives the progress and the final text; `hasSettings` chooses the wording.
+// receives the progress and the final text; `settings` chooses the wording.
 CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
-                                  bool hasSettings, const TextSink& status, int& stored);
+                                  SettingsPart settings, const TextSink& status, int& stored);
 // The same with the progress and the final text told apart.
 CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const LoadedFile& file, const QString& caption,
-                                  bool hasSettings, const TextSink& progress, const TextSink& status, int& stored);
+                                  SettingsPart settings, const TextSink& progress, const TextSink& status,
+                                  int& stored);

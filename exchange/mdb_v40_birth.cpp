@@ -8,17 +8,6 @@
 
 namespace {
 
-int findIn(const std::vector<PreviewRow>& rows, int column, const QString& value)
-{
-    const QString v = value.trimmed();
-    if (v.isEmpty())
-        return 0;
-    for (const PreviewRow& r : rows)
-        if (r.cell(column) == v)
-            return -1;
-    return 0;
-}
-
 // Old Jet order of a text column: Null first, then the texts without regard
 // to case, Chinese by its code page's bytes.
 bool typeBefore(const std::optional<QString>& a, const std::optional<QString>& b)
@@ -35,15 +24,12 @@ constexpr const char* kColumns[] = {"About", "No",      "Type",   "Class",  "Tel
 
 int MdbV40Rows::MyMdbV40AboutHave(const QString& type, const QString& name, const QString& cls) const
 {
-    for (const PreviewRow& r : rows)
-        if (r.cell(0) == name.trimmed() && r.cell(1) == type.trimmed() && r.cell(2) == cls.trimmed())
-            return -1;
-    return 0;
+    return index.hasAbout(type, name, cls) ? -1 : 0;
 }
 
-int MdbV40Rows::MyMdbV40NoHave(const QString& no) const { return findIn(rows, 9, no); }
+int MdbV40Rows::MyMdbV40NoHave(const QString& no) const { return index.hasNo(no) ? -1 : 0; }
 
-int MdbV40Rows::MyMdbV40TelHave(const QString& tel) const { return findIn(rows, 3, tel); }
+int MdbV40Rows::MyMdbV40TelHave(const QString& tel) const { return index.hasTel(tel) ? -1 : 0; }
 
 QString MdbV40BirthdayText(const QString& strGl, const QString& blnIsGl, const QString& strNL)
 {
@@ -79,6 +65,10 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
     for (size_t i = 0; i < std::size(kColumns); ++i)
         if ((at[i] = t.column(QString::fromLatin1(kColumns[i]))) < 0)
             return stop("提取源v4.x数据库(natus4.mdb)中生日记录出错!");
+    // A contact without a name is no contact, as in the text files.
+    const int aboutAt = at[0];
+    const auto nameless = [aboutAt](const auto& r) { return r.value(aboutAt).value_or(QString()).trimmed().isEmpty(); };
+    t.rows.erase(std::remove_if(t.rows.begin(), t.rows.end(), nameless), t.rows.end());
     const int typeAt = at[2];
     std::stable_sort(t.rows.begin(), t.rows.end(),
                      [typeAt](const auto& a, const auto& b) { return typeBefore(a.value(typeAt), b.value(typeAt)); });
@@ -136,6 +126,7 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
             c[5] = MdbV40BirthdayText(value(6), value(7), t.rows[j].value(at[8]).value_or(QString()));
             c[6] = value(7);
         }
+        out.index.add(row);
         out.rows.push_back(std::move(row));
     }
     return true;

@@ -11,6 +11,7 @@
 struct MdbV40Rows {
     std::vector<PreviewRow> rows;  // key "R" + reading position
     std::vector<QString> beizhu;   // the full trimmed remark, by reading position
+    PreviewIndex index;            // of `rows`, for the probes below
 
     // Probes over the rows listed so far: -1 found, 0 not (or a blank number).
     int MyMdbV40AboutHave(const QString& type, const QString& name, const QString& cls) const;
@@ -23,9 +24,10 @@ struct MdbV40Rows {
 // strNL; empty when strGl is blank or the old date is unreadable.
 QString MdbV40BirthdayText(const QString& strGl, const QString& blnIsGl, const QString& strNL);
 
-// Reads the old `birthday` in the order of its Type and lists every contact,
-// marking repeats against the database (`db`) and the rows before it. `count`
-// receives the number of old contacts once they are read. False with the
+// Reads the old `birthday` in the order of its Type and lists every contact
+// that has a name (as the text loaders pass over a nameless line), marking
+// repeats against the database (`db`) and the rows before it. `count`
+// receives the number of those contacts once they are read. False with the
 // status text said on `status` when the reading stopped; the rows listed so
 // far stay (the one being read with its name only, unticked).
 bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& out, const TextSink& status,

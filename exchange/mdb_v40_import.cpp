@@ -43,7 +43,8 @@ void MdbV40Import::load(const QString& path, DuplicateProbes& probes, const Text
     } else {
         say(QStringLiteral("读取v4.x数据库(") + path + QStringLiteral(")中生日类别等设置信息失败，只能导入生日记录!"));
     }
-    GetandDispMdbV40Birth(*db_, probes, listed, status, count);
+    HeldContacts numbers(probes);
+    GetandDispMdbV40Birth(*db_, numbers, listed, status, count);
 }
 
 void MdbV40Import::close()

@@ -1,5 +1,9 @@
 #include "preview_rows.h"
 
+#include "core/helpers.h"
+#include "core/station.h"
+#include "platform/db.h"
+
 namespace {
 
 QString shortened(const QString& t) { return t.size() > 100 ? t.left(97) + QStringLiteral(">>>") : t; }
@@ -15,8 +19,6 @@ QString modeOf(const QString& d)
 }
 
 bool isV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
-
-QString col(const QStringList& c, int i) { return c.value(i).trimmed(); }
 
 }  // namespace
 
@@ -75,41 +77,124 @@ std::optional<std::array<int, 3>> DupMarkColour(int mark)
     }
 }
 
-bool PreviewRows::MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const
+namespace {
+
+// The three fields as one key; each led by its length, so no text of a
+// field can pass for another split.
+QString fieldsKey(const QString& name, const QString& type, const QString& cls)
 {
-    for (const PreviewRow& r : rows_)
-        if (col(r.columns, 0) == name.trimmed() && col(r.columns, 1) == type.trimmed() &&
-            col(r.columns, 2) == cls.trimmed())
-            return true;
-    return false;
+    return QString::number(name.size()) + QLatin1Char(':') + name + QString::number(type.size()) + QLatin1Char(':') +
+           type + cls;
 }
 
-bool PreviewRows::MyFiTelHave(const QString& tel) const
+// As the preview's own rows compare them: without white space at the ends.
+QString aboutKey(const QString& type, const QString& name, const QString& cls)
+{
+    return fieldsKey(name.trimmed(), type.trimmed(), cls.trimmed());
+}
+
+// As the main window's lists compare them: without blanks at the ends.
+QString listKey(const QString& type, const QString& name, const QString& cls)
+{
+    return fieldsKey(TrimBlanks(name), TrimBlanks(type), TrimBlanks(cls));
+}
+
+}  // namespace
+
+HeldContacts::HeldContacts(DuplicateProbes& main) : main_(main)
+{
+    const Station& s = g();
+    Query q(*s.gCnWork, QStringLiteral("SELECT Tel, No FROM birthday"));
+    while (q.next()) {
+        if (!q.isNull(0))
+            tels_.insert(q.textOrEmpty(0));
+        if (!q.isNull(1))
+            nos_.insert(q.textOrEmpty(1));
+    }
+    read_ = q.ok();
+    cached_ = s.gBirthHave;
+    if (cached_)
+        for (const BirthRec& r : s.gBirth)
+            names_.insert(listKey(r.Type.str(), r.About.str(), r.Class.str()));
+}
+
+// The number is compared whole with the stored texts, as the main window's
+// query compares it.
+int HeldContacts::MyNoHave(const QString& no)
+{
+    if (TrimBlanks(no).isEmpty())
+        return -1;
+    if (!read_)
+        return 0;
+    return nos_.contains(no) ? 1 : -1;
+}
+
+int HeldContacts::MyTelHave(const QString& tel)
+{
+    if (TrimBlanks(tel).isEmpty())
+        return -1;
+    if (!read_)
+        return 0;
+    return tels_.contains(tel) ? 1 : -1;
+}
+
+bool HeldContacts::MyAboutHave(const QString& type, const QString& name, const QString& cls)
+{
+    // A list row is a contact of the cache with the same three texts, and its
+    // tab is the one of its category: the cache answers for the lists.
+    if (cached_)
+        return names_.contains(listKey(type, name, cls));
+    return main_.MyAboutHave(type, name, cls);
+}
+
+void PreviewIndex::add(const PreviewRow& r)
+{
+    abouts_.insert(aboutKey(r.columns.value(1), r.columns.value(0), r.columns.value(2)));
+    if (const QString tel = r.cell(3); !tel.isEmpty())
+        tels_.insert(tel);
+    if (const QString no = r.cell(9); !no.isEmpty())
+        nos_.insert(no);
+}
+
+void PreviewIndex::clear()
+{
+    abouts_.clear();
+    tels_.clear();
+    nos_.clear();
+}
+
+bool PreviewIndex::hasAbout(const QString& type, const QString& name, const QString& cls) const
+{
+    return abouts_.contains(aboutKey(type, name, cls));
+}
+
+bool PreviewIndex::hasTel(const QString& tel) const
 {
     const QString t = tel.trimmed();
-    if (t.isEmpty())
-        return false;
-    for (const PreviewRow& r : rows_)
-        if (col(r.columns, 3) == t)
-            return true;
-    return false;
+    return !t.isEmpty() && tels_.contains(t);
 }
 
-bool PreviewRows::MyFiNoHave(const QString& no) const
+bool PreviewIndex::hasNo(const QString& no) const
 {
     const QString t = no.trimmed();
-    if (t.isEmpty())
-        return false;
-    for (const PreviewRow& r : rows_)
-        if (col(r.columns, 9) == t)
-            return true;
-    return false;
+    return !t.isEmpty() && nos_.contains(t);
 }
+
+bool PreviewRows::MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const
+{
+    return index_.hasAbout(type, name, cls);
+}
+
+bool PreviewRows::MyFiTelHave(const QString& tel) const { return index_.hasTel(tel); }
+
+bool PreviewRows::MyFiNoHave(const QString& no) const { return index_.hasNo(no); }
 
 bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title,
                        QString& error, const TextSink& progress, const QString& progressText)
 {
     rows_.clear();
+    index_.clear();
+    rows_.reserve(file.records.size());
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
     for (size_t n = 0; n < file.records.size(); ++n) {
         const BirthRec& r = file.records[n].rec;
@@ -139,6 +224,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         row.columns = PreviewColumns(file.records[n], v);
         row.mark = mark;
         row.ticked = mark == kDupNone;
+        index_.add(row);
         rows_.push_back(std::move(row));
         if (progress)
             progress(progressText + QString::number(n));

@@ -5,6 +5,7 @@
 
 #include "core/text_sink.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -33,6 +34,26 @@ public:
     virtual bool MyAboutHave(const QString& type, const QString& name, const QString& cls) = 0;
 };
 
+// The main window's probes, answered for a long file without a query or a
+// list scan per row: the database's mobile and card numbers (through gCnWork)
+// are read once when it is made, and so are the name, category and department
+// of every contact of the cache from which the main window builds its lists
+// (blanks trimmed, as the lists compare them). Without a loaded cache the
+// main window's name probe is asked. When reading the numbers fails, every
+// number probe answers 0, the database error, as each query would have.
+class HeldContacts : public DuplicateProbes {
+public:
+    explicit HeldContacts(DuplicateProbes& main);
+    int MyNoHave(const QString& no) override;
+    int MyTelHave(const QString& tel) override;
+    bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
+
+private:
+    DuplicateProbes& main_;
+    bool read_ = false, cached_ = false;
+    QSet<QString> tels_, nos_, names_;
+};
+
 struct PreviewRow {
     QString key;          // "R" + index
     QStringList columns;  // 50
@@ -40,6 +61,22 @@ struct PreviewRow {
     bool ticked = true;
     // A column's text without the blanks around it.
     QString cell(int i) const { return columns.value(i).trimmed(); }
+};
+
+// The compared fields of the rows listed so far, hashed, so that marking a
+// row costs the same however many rows came before it: the name with its
+// category and department, the mobile number, the card number (trimmed).
+class PreviewIndex {
+public:
+    void add(const PreviewRow& row);
+    void clear();
+    bool hasAbout(const QString& type, const QString& name, const QString& cls) const;
+    // An empty number is never held.
+    bool hasTel(const QString& tel) const;
+    bool hasNo(const QString& no) const;
+
+private:
+    QSet<QString> abouts_, tels_, nos_;
 };
 
 class PreviewRows {
@@ -57,8 +94,8 @@ public:
               const TextSink& progress = {}, const QString& progressText = QString());
 
     const std::vector<PreviewRow>& rows() const { return rows_; }
-    std::vector<PreviewRow>& rows() { return rows_; }
 
 private:
     std::vector<PreviewRow> rows_;
+    PreviewIndex index_;
 };

@@ -5,6 +5,7 @@
 #include "core/cz_dx.h"
 #include "core/database.h"
 #include "core/station.h"
+#include "core/text_file.h"
 
 #include "platform/db.h"
 
@@ -82,8 +83,17 @@ bool MyGetChenhuList(QStringList& list)
 
 QString SettingsLine(const QString& tag, const QStringList& values)
 {
-    return tag + QLatin1Char('\t') + GetXorChk(values.join(QString())) + QLatin1Char('\t') +
-           values.join(QLatin1Char('\t'));
+    // Each value on the one line, as record fields are, so that a TAB or a
+    // line break in a template cannot split the line and fail its check.
+    QStringList kept;
+    kept.reserve(values.size());
+    for (const QString& v : values) {
+        QString one;
+        AppendOneLine(one, v);
+        kept << one;
+    }
+    return tag + QLatin1Char('\t') + GetXorChk(kept.join(QString())) + QLatin1Char('\t') +
+           kept.join(QLatin1Char('\t'));
 }
 
 QStringList SettingsBlockLines()

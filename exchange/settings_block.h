@@ -11,7 +11,8 @@ bool MyGetClassList(const QString& table, QStringList& list);
 // The `Name` values of `Chenhu`; false when empty or on error.
 bool MyGetChenhuList(QStringList& list);
 
-// One settings line from its tag and values.
+// One settings line from its tag and values; a line break in a value is
+// written ">>" and a TAB a blank, as in the record lines.
 QString SettingsLine(const QString& tag, const QStringList& values);
 
 // The whole block, in file order, from the station's settings and gCnWork.

@@ -1,5 +1,7 @@
 #include "ver_select.h"
 
+#include "import_commit.h"
+
 #include "core/station.h"
 
 namespace {
@@ -97,6 +99,17 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
             port.setPanel(s.file.error);
         return;
     }
+    if (s.version == FileVersion::V10)
+        s.caption = s.title;
+    else
+        s.caption = QStringLiteral("从") + words + QLatin1Char('(') + path + QLatin1Char(')') +
+                    (s.file.records.empty() && isV5(s.version) ? QStringLiteral("导入设置信息")
+                                                               : QStringLiteral("导入生日记录"));
+    // A damaged settings block and no contact: nothing to import.
+    if (s.file.records.empty() && s.file.cfgDamaged) {
+        port.setPanel(s.caption + ImportSettingsFailedText());
+        return;
+    }
     // The preview reads the settings lines when it loads; a bad number there
     // fails the import.
     if (!ReadFiSettings(s.file.cfg, g().gSetup, s.fi)) {
@@ -104,16 +117,11 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
         return;
     }
     QString error;
-    if (!s.rows.fill(s.file, s.version, port, s.title, error, progress,
+    HeldContacts probes(port);
+    if (!s.rows.fill(s.file, s.version, probes, s.title, error, progress,
                      QStringLiteral("对") + words + QStringLiteral("数据分析中,请稍候..."))) {
         port.setPanel(error);
         return;
     }
-    if (s.version == FileVersion::V10)
-        s.caption = s.title;
-    else
-        s.caption = QStringLiteral("从") + words + QLatin1Char('(') + path + QLatin1Char(')') +
-                    (s.file.records.empty() && isV5(s.version) ? QStringLiteral("导入设置信息")
-                                                               : QStringLiteral("导入生日记录"));
     port.showPreview(s);
 }

@@ -144,11 +144,25 @@ void ContactListModel::sortRows()
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<Row> sorted;
-    sorted.reserve(n);
-    for (size_t i : order)
-        sorted.push_back(std::move(rows_[i]));
-    rows_ = std::move(sorted);
+    // Rows move into their places along the permutation's cycles: no second
+    // list of rows is made (its fresh memory cost more than the moves).
+    std::vector<bool> placed(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (placed[i])
+            continue;
+        Row moving = std::move(rows_[i]);
+        size_t to = i;
+        for (;;) {
+            placed[to] = true;
+            const size_t from = order[to];
+            if (from == i) {
+                rows_[to] = std::move(moving);
+                break;
+            }
+            rows_[to] = std::move(rows_[from]);
+            to = from;
+        }
+    }
     rowById_.clear();
     rowById_.reserve(qsizetype(n));
     for (size_t i = n; i-- > 0;)

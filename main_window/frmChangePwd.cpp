@@ -3,6 +3,7 @@
 #include "password_lock.h"
 
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -38,8 +39,7 @@ FrmChangePwd::FrmChangePwd(QWidget* owner)
     panel_ = MakeStatusPanel(this, kWidth, kHeight);
 
     ApplySkin(this);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
 }
 
 QLineEdit* FrmChangePwd::box(const char* name, const QString& caption, int y)

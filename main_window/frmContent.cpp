@@ -6,6 +6,7 @@
 #include "core/station.h"
 #include "exchange/exchange_services.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QHeaderView>
@@ -75,10 +76,7 @@ FrmContent::FrmContent(ContactHost& host, std::function<void()> refreshCalendar,
     lstvContent_->setPalette(lp);
     connect(lstvContent_, &QTreeWidget::itemDoubleClicked, this, [this] { lstvContent_DblClick(); });
 
-    if (parent) {
-        const QRect owner = parent->frameGeometry();
-        move(owner.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentreOnOwner(this, parent);
 
     const Station& s = g();
     const int cell = std::clamp(s.gWnlCell, 0, 41);

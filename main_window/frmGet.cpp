@@ -153,6 +153,7 @@ void FrmGet::buildControls()
     auto* cmdDel = MakeButton(this, "cmdDel", QStringLiteral("删除(&D)"), 2700, y);
     auto* cmdJifen = MakeButton(this, "cmdJifen", QStringLiteral("积分/金额(&I)"), 3990, y, 1500);
     auto* cmdDuanxin = MakeButton(this, "cmdDuanxin", QStringLiteral("短信群发(▼)"), 5565, y, 1500);
+    cmdDuanxin->setToolTip(QStringLiteral("打开/关闭短信群发窗口"));
     connect(cmdAdd, &QPushButton::clicked, this, [this] { contactWindows().cmdAdd_Click(*this); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { contactWindows().cmdEdit_Click(*this); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { contactWindows().cmdDel_Click(*this); });

@@ -245,8 +245,10 @@ void FrmGet::cmdFind_Click()
             sel->select(m.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
             view->scrollTo(m.index(row, 0));
         }
+        // The last hit scrolled into view stays there: the current row is
+        // scrolled to as well.
         if (!o.rows.empty())
-            sel->setCurrentIndex(m.index(o.rows.front(), 0), QItemSelectionModel::NoUpdate);
+            sel->setCurrentIndex(m.index(o.rows.back(), 0), QItemSelectionModel::NoUpdate);
     }
     if (o.open) {
         const Station& s = g();

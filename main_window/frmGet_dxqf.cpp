@@ -3,12 +3,17 @@
 #include "frmGet.h"
 
 #include "ui/controls.h"
+#include "ui/placement.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,8 +41,19 @@ void FrmGet::setTicked(int list, int row, bool on)
 
 void FrmGet::setCheckBoxes(bool on)
 {
-    for (int i = 0; i < kListCount; ++i)
-        lists_.list(i).setCheckable(on);
+    for (int i = 0; i < kListCount; ++i) {
+        ContactListModel& list = lists_.list(i);
+        // The tick box stands in the name column: the column widens by it
+        // while the ticks show, so the names stay readable.
+        if (list.checkable() != on) {
+            QTreeView* view = ListView1_[size_t(i)];
+            const int box = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) +
+                            2 * view->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, view);
+            QHeaderView* header = view->header();
+            header->resizeSection(0, std::max(header->minimumSectionSize(), header->sectionSize(0) + (on ? box : -box)));
+        }
+        list.setCheckable(on);
+    }
 }
 
 QList<int> FrmGet::highlightedRows(int list) const
@@ -82,6 +98,7 @@ void FrmGet::showPanelArea(bool shown)
     setFixedHeight(height);
     statusBar_->move(0, height - statusBar_->height());
     move(tw(60), y());
+    MoveInside(this);  // the taller window must not reach below the screen
 }
 
 void FrmGet::setDuanxinCaption(const QString& caption)

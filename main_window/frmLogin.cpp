@@ -43,6 +43,13 @@ FrmLogin::FrmLogin(QWidget* owner)
     connect(no, &QPushButton::clicked, this, &FrmLogin::cmdNo_Click);
 
     panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    // A stored form that cannot be checked is told at once; the box then
+    // takes the database key, which may be longer than a password.
+    const QString notice = LoginNotice();
+    if (!notice.isEmpty()) {
+        panel_->setText(notice);
+        txtPwd_->setMaxLength(32767);
+    }
 
     ApplySkin(this);
 
@@ -55,11 +62,12 @@ QString FrmLogin::statusText() const { return panel_->text(); }
 
 void FrmLogin::cmdOK_Click()
 {
-    if (LoginAccepted(txtPwd_->text())) {
+    const LoginOutcome r = TryLogin(txtPwd_->text());
+    if (r.open) {
         accept();
         return;
     }
     txtPwd_->selectAll();
     txtPwd_->setFocus();
-    panel_->setText(QStringLiteral("密码输入错误！"));
+    panel_->setText(r.status);
 }

@@ -9,6 +9,7 @@
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "platform/services.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QButtonGroup>
@@ -69,8 +70,7 @@ FrmSetup::FrmSetup(QWidget* owner, MainLogic& logic, MainPort& main)
     panel_ = named(new QLabel(bar), "Panel1");
     bar->addPermanentWidget(panel_, 1);
 
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
     load();
 }
 
@@ -266,6 +266,7 @@ void FrmSetup::load()
     loadPoints();
     if (CurrentStationState() == StationState::OfflineSlave)
         offlineSlave();
+    shown_ = values();
     g().gSetupOpen = true;
 }
 
@@ -381,7 +382,7 @@ void FrmSetup::cmdOK_Click()
 {
     SetupValues v = values();
     SetupPoints points{points_, txt100Days_->text(), txtTc_->text(), giftRows()};
-    if (SetupOk(v, points, *this, logic_, main_) == SetupOkResult::Close)
+    if (SetupOk(v, points, *this, logic_, main_, &shown_) == SetupOkResult::Close)
         accept();
 }
 

@@ -86,6 +86,7 @@ private:
     MainLogic& logic_;
     MainPort& main_;
     QString initialServer_;
+    SetupValues shown_;  // the controls as loaded
     JfRuleLoaded points_;
     QLabel* panel_ = nullptr;
     bool previewing_ = false;

@@ -6,6 +6,37 @@
 
 bool LoginAccepted(const QString& typed) { return LockPasswordMatches(typed, g().gSetup.strClient.trimmed()); }
 
+namespace {
+
+bool storedReadable() { return LockPasswordReadable(g().gSetup.strClient.trimmed()); }
+
+}  // namespace
+
+QString LoginNotice()
+{
+    if (storedReadable())
+        return QString();
+    return QStringLiteral("保存的密码无法校验!输入生日数据库密码可清除它。");
+}
+
+LoginOutcome TryLogin(const QString& typed)
+{
+    Station& s = g();
+    if (storedReadable()) {
+        if (LoginAccepted(typed))
+            return {true, QString()};
+        return {false, QStringLiteral("密码输入错误！")};
+    }
+    if (s.dbKey.isEmpty() || typed != s.dbKey)
+        return {false, QStringLiteral("密码输入错误！请输入生日数据库密码以清除保存的密码")};
+    // Kept for this run even when the save fails.
+    s.gSetup.strClient = QString();
+    SetPanel(1, EditSetupToMdb()
+                    ? QStringLiteral("无法校验的软件密码已清除(密码为空),请用\"安全\"菜单的\"更改密码\"重新设置密码!")
+                    : QStringLiteral("数据库访问错误，无法校验的软件密码只在本次运行中清除！"));
+    return {true, QString()};
+}
+
 PasswordRefusal CheckPasswordChange(const QString& txtOld, const QString& txtNew, const QString& txtNew1)
 {
     const QString oldPwd = txtOld.trimmed();

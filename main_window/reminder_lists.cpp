@@ -31,8 +31,9 @@ std::vector<DayRow> DayRows(const QString& list)
         cells.removeLast();
         DayRow row;
         row.key = QStringLiteral("R%1").arg(n + 1);
+        // The Id comes last: an extra date's name in the text may hold "|".
         QString first = cells.isEmpty() ? QString() : cells.takeFirst();
-        const qsizetype bar = first.indexOf(QLatin1Char('|'));
+        const qsizetype bar = first.lastIndexOf(QLatin1Char('|'));
         if (bar >= 0) {
             row.key += first.mid(bar);
             first = first.left(bar);
@@ -45,7 +46,7 @@ std::vector<DayRow> DayRows(const QString& list)
 
 int32_t DayRowId(const QString& key)
 {
-    const qsizetype bar = key.indexOf(QLatin1Char('|'));
+    const qsizetype bar = key.lastIndexOf(QLatin1Char('|'));
     if (bar < 0)
         return -1;
     bool ok = false;

@@ -13,13 +13,7 @@ AutorunState state(bool on, const QString& status = QString())
 
 }  // namespace
 
-QString ProgramFile()
-{
-    QString dir = svc().system->programDir();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + QStringLiteral("natus5");
-}
+QString ProgramFile() { return svc().system->programFile(); }
 
 AutorunState AutorunNow() { return state(svc().autostart->isSet()); }
 

@@ -2,7 +2,8 @@
 // The settings window's autostart and desktop shortcut buttons.
 #include <QString>
 
-// The program this station runs: the program folder's executable.
+// The program this station runs: the running program's own file, whatever
+// it is called.
 QString ProgramFile();
 
 struct AutorunState {

@@ -43,13 +43,10 @@ QString PaddedPoints(const QString& points) { return points.trimmed().rightJusti
 
 std::vector<GiftRow> ParseGiftList(const QString& strJfLw)
 {
+    // Read as the card windows read it.
     std::vector<GiftRow> rows;
-    const QString text = strJfLw.trimmed();
-    if (text.isEmpty())
-        return rows;
-    const QStringList items = text.split(QLatin1Char(' '));
-    for (qsizetype i = 0; i + 1 < items.size(); i += 2)
-        rows.push_back({items[i].trimmed(), items[i + 1].trimmed()});
+    for (const auto& [points, gift] : JfLwPairs(strJfLw))
+        rows.push_back({points, gift});
     return rows;
 }
 
@@ -90,8 +87,11 @@ JfRuleSave SaveJfRuleOnOk(const JfRuleLoaded& loaded, const QString& txt100Days,
         return JfRuleSave::Bad100Days;
     if (!isNumber(tc, 2))
         return JfRuleSave::BadTc;
+    // The list compares as read, so a stored text in another form (a double
+    // blank, rows out of order) is not rewritten when no row changed.
     const QString gifts = GiftListText(rows);
-    if (days.toInt() == loaded.int100Days && gifts == loaded.strJfLw && tc.toInt() == loaded.intTc)
+    if (days.toInt() == loaded.int100Days && gifts == GiftListText(ParseGiftList(loaded.strJfLw)) &&
+        tc.toInt() == loaded.intTc)
         return JfRuleSave::Unchanged;
     return EditJfRuleToMdb(days, gifts, int16_t(tc.toInt())) ? JfRuleSave::Saved : JfRuleSave::Failed;
 }

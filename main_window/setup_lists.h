@@ -26,7 +26,7 @@ struct GiftRow {
 bool ChkJfLwInput(const QString& points, const QString& gift);
 // The points right-aligned in 8 characters, so the texts sort as the numbers.
 QString PaddedPoints(const QString& points);
-// The rows of a stored gift list (pairs of items between blanks).
+// The rows of a stored gift list, read as the card windows read it (JfLwPairs).
 std::vector<GiftRow> ParseGiftList(const QString& strJfLw);
 // Does a row with these points (both trimmed) exist?
 bool MyJfLwHave(const std::vector<GiftRow>& rows, const QString& points);

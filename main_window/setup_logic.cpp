@@ -160,9 +160,11 @@ void CopySetupValues(const SetupValues& v, SetupRec& st)
     st.strServer = v.slave ? v.server.trimmed() : QString();
 }
 
-SetupOkResult SetupOk(SetupValues& v, const SetupPoints& points, SetupPort& port, MainLogic& logic, MainPort& main)
+SetupOkResult SetupOk(SetupValues& v, const SetupPoints& points, SetupPort& port, MainLogic& logic, MainPort& main,
+                      const SetupValues* shown)
 {
     Station& s = g();
+    const bool touched = !shown || !(v == *shown);
 
     // 1. No music without a file, no file without music.
     if (!v.music)
@@ -218,10 +220,11 @@ SetupOkResult SetupOk(SetupValues& v, const SetupPoints& points, SetupPort& port
     const QString oldServer = before.strServer.trimmed();
     const QString oldPaths[3] = {before.strAutoBkup.trimmed(), before.strAutoBkupJs.trimmed(),
                                  before.strAutoBkupRz.trimmed()};
-    CopySetupValues(v, s.gSetup);
-
-    // 8. Save; a failure keeps the settings the file holds.
-    if (!EditSetupToMdb()) {
+    // 8. Save; a failure keeps the settings the file holds. Nothing touched:
+    // the row stays as it is, byte for byte, whatever forms it holds.
+    if (touched)
+        CopySetupValues(v, s.gSetup);
+    if (touched && !EditSetupToMdb()) {
         s.gSetup = before;
         SetPanel(1, QStringLiteral("设置数据保存失败!"));
         return SetupOkResult::Close;

@@ -44,6 +44,8 @@ struct SetupValues {
     int findBirth = -1, startBirth = -1, startWind = -1;
     bool slave = false;
     QString server;
+
+    bool operator==(const SetupValues&) const = default;
 };
 
 // The window's load: on a slave the contact backup is off, empty and locked.
@@ -74,5 +76,8 @@ struct SetupPoints {
 enum class SetupOkResult { Stay, Close };
 
 // The OK button's steps in order; Stay when a check refused (the window stays
-// open), Close when the window is to unload.
-SetupOkResult SetupOk(SetupValues& v, const SetupPoints& points, SetupPort& port, MainLogic& logic, MainPort& main);
+// open), Close when the window is to unload. `shown`: the values the window
+// showed when it loaded; when `v` still equals them nothing was touched and
+// the settings row is not written.
+SetupOkResult SetupOk(SetupValues& v, const SetupPoints& points, SetupPort& port, MainLogic& logic, MainPort& main,
+                      const SetupValues* shown = nullptr);

@@ -4,9 +4,11 @@
 #include "main_port.h"
 
 #include "core/database.h"
+#include "core/db_files.h"
 #include "core/slave_copy.h"
 #include "core/station.h"
 #include "core/tab_type.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ MasterChoice CheckMasterFile(const QString& path)
 {
     if (path.size() > kServerWidth)
         return MasterChoice::TooLong;
+    // A station would else be an offline slave of itself, for good.
+    const Station& s = g();
+    if (SameFile(path, s.gDbPath) || SameFile(path, s.dataDir() + DbBakFileName()))
+        return MasterChoice::OwnFile;
     Db cn;
     if (!OpenMdb(path, cn))
         return MasterChoice::CannotOpen;
@@ -42,6 +48,8 @@ QString MasterChoiceMessage(MasterChoice choice, const QString& path)
     case MasterChoice::TooLong:
         return QStringLiteral("主站共享生日数据库:") + path + QStringLiteral("的路径超过%1个字符,请把它放到路径较短的文件夹!")
                                                           .arg(kServerWidth);
+    case MasterChoice::OwnFile:
+        return QStringLiteral("主站共享生日数据库:") + path + QStringLiteral("是本站自己的生日数据库或其备份,本站不能把它用作主站!");
     case MasterChoice::CannotOpen:
         return QStringLiteral("主站共享生日数据库:") + path + QStringLiteral("连接无效!");
     case MasterChoice::ReadFailed:

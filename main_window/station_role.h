@@ -6,10 +6,11 @@
 class MainLogic;
 class MainPort;
 
-enum class MasterChoice { Ok, TooLong, CannotOpen, ReadFailed, NotMaster };
+enum class MasterChoice { Ok, TooLong, OwnFile, CannotOpen, ReadFailed, NotMaster };
 
 // Opens the chosen file with the database key, reads its role and closes it.
-// A path longer than the master path setting holds is refused unopened.
+// A path longer than the master path setting holds, and this station's own
+// database or its backup copy, are refused unopened.
 MasterChoice CheckMasterFile(const QString& path);
 // The status bar's text for the outcome (also the box's text of a refusal).
 QString MasterChoiceMessage(MasterChoice choice, const QString& path);

@@ -292,7 +292,7 @@ FrmGzrz::FrmGzrz(bool& gRzEditOK, QString& gRzEditStart, QString& gRzEditContent
     JsLabel(this, QStringLiteral("日期:"), 120, 150, 600);
     txtStart_ = JsReadOnlyBox(this, "txtStart", 720, 120, 2400);
     txtStart_->installEventFilter(this);
-    txtContent_ = new QPlainTextEdit(this);
+    txtContent_ = TextBox(this);
     txtContent_->setObjectName(QStringLiteral("txtContent"));
     txtContent_->setGeometry(tw(120), tw(540), tw(width - 240), tw(3900));
     txtContent_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -240,7 +240,7 @@ void FrmTxAddEdit::buildPages()
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
     const QRect page(tw(120), tw(5360), tw(8760), tw(1860));
 
-    txtBeizhu_ = new QPlainTextEdit(this);
+    txtBeizhu_ = TextBox(this);
     txtBeizhu_->setObjectName(QStringLiteral("txtBeizhu"));
     txtBeizhu_->setGeometry(page);
 

@@ -10,6 +10,7 @@
 #include "calendar/calendar_windows.h"
 #include "core/database.h"
 #include "core/date_text.h"
+#include "core/helpers.h"
 #include "core/station.h"
 #include "platform/services.h"
 #include "ui/controls.h"
@@ -241,7 +242,7 @@ bool FrmTxGet::needsReload(const JsTxEditRec& e) const
             return true;
     }
     const QString cat = cboLeiBie_->currentText();
-    return cat != kAll && cat.trimmed() != e.strLeiBie.trimmed();
+    return cat != kAll && !SameWithoutCase(cat.trimmed(), e.strLeiBie.trimmed());
 }
 
 void FrmTxGet::afterChange(const QString& message)

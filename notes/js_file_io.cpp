@@ -110,10 +110,14 @@ JsFileRead ReadJsFile(const QString& path, std::vector<JsImportRow>& rows, const
 {
     rows.clear();
     QStringList lines;
-    if (!ReadAnsiLines(path, lines))
+    std::vector<bool> undecodable;
+    if (!ReadAnsiLines(path, lines, &undecodable))
         return JsFileRead::Failed;
-    for (const QString& line : lines) {
-
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Bytes of no character make the line as malformed as any other.
+        if (undecodable[size_t(i)])
+            continue;
+        const QString& line = lines[i];
         JsImportRow row;
         const JsLine kind = ParseJsLine(line, row.f);
         if (kind == JsLine::BadNumber) {

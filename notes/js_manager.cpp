@@ -86,7 +86,9 @@ bool ReadJsRows(int mode, const QString& category, const QDate& from, const QDat
         params << to << from;
     }
     if (category != QStringLiteral("全部类别")) {
-        sql += QStringLiteral(" AND trim(ifnull(strLeiBie,''))=?");
+        // As the category list compares: a note filed under a spelling the
+        // list no longer holds shows under the one it keeps.
+        sql += QStringLiteral(" AND trim(ifnull(strLeiBie,''))=? COLLATE NOCASE");
         params << category.trimmed();
     }
     sql += QStringLiteral(" ORDER BY datStart");

@@ -4,8 +4,8 @@
 #include "js_recurrence.h"
 #include "js_state.h"
 
-#include "calendar/wnl_notes.h"
 #include "core/date_text.h"
+#include "core/js_line.h"
 #include "core/station.h"
 #include "platform/services.h"
 

@@ -16,7 +16,7 @@ void GetJsDxList();
 void ProcJsNotify();
 
 // The day-list item of an occurrence is its WnlJsLine, its ticker item its
-// WnlJsTitle (calendar/wnl_notes.h).
+// WnlJsTitle (core/js_line.h).
 // Is a note processed on or after `day`? A processed-date text that is empty
 // or does not read as a date counts as not processed.
 bool JsProcessedOn(const QString& strProcDate, const QDate& day);

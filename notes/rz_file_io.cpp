@@ -75,10 +75,14 @@ RzFileRead ReadRzFile(const QString& path, std::vector<RzImportRow>& rows, const
 {
     rows.clear();
     QStringList lines;
-    if (!ReadAnsiLines(path, lines))
+    std::vector<bool> undecodable;
+    if (!ReadAnsiLines(path, lines, &undecodable))
         return RzFileRead::Failed;
-    for (const QString& line : lines) {
-
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Bytes of no character make the line as malformed as any other.
+        if (undecodable[size_t(i)])
+            continue;
+        const QString& line = lines[i];
         RzImportRow row;
         if (!ParseRzLine(line, row.dateText, row.text))
             continue;

@@ -159,13 +159,27 @@ void AppendAnsi(QByteArray& out, QStringView text)
 
 QString FromAnsi(const QByteArray& bytes)
 {
+    bool undecodable = false;
+    return FromAnsi(bytes, undecodable);
+}
+
+QString FromAnsi(const QByteArray& bytes, bool& undecodable)
+{
+    undecodable = false;
     if (bytes.isEmpty())
         return {};
     // A lone 0x80 is the euro sign of the old code page; any other bad byte
     // becomes the replacement character.
-    return QString::fromUtf8(convert(fromGb(), bytes, bytes.size() * 3, [](unsigned char b) {
-        return b == 0x80 ? "\xE2\x82\xAC" : "\xEF\xBF\xBD";
+    static thread_local bool bad = false;
+    bad = false;
+    const QString text = QString::fromUtf8(convert(fromGb(), bytes, bytes.size() * 3, [](unsigned char b) {
+        if (b == 0x80)
+            return "\xE2\x82\xAC";
+        bad = true;
+        return "\xEF\xBF\xBD";
     }));
+    undecodable = bad;
+    return text;
 }
 
 int AnsiWidth(const QString& text)

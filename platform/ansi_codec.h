@@ -9,5 +9,7 @@ QByteArray ToAnsi(const QString& text);
 // Appends the code page's bytes of `text` to `out`.
 void AppendAnsi(QByteArray& out, QStringView text);
 QString FromAnsi(const QByteArray& bytes);
+// The same; `undecodable` tells whether a byte became U+FFFD.
+QString FromAnsi(const QByteArray& bytes, bool& undecodable);
 // Width of a text in bytes of the code page (a Chinese character counts 2).
 int AnsiWidth(const QString& text);

@@ -289,7 +289,7 @@ void Db::close()
     }
 }
 
-bool Db::copyFileTo(const QString& target)
+bool Db::copyFileTo(const QString& target, bool provenWhole)
 {
     errors_.clear();
     if (!db_) {
@@ -303,6 +303,22 @@ bool Db::copyFileTo(const QString& target)
         Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         q.next();
         if (!q.ok()) {
+            rollback();
+            return false;
+        }
+    }
+    // Every page of every table and index is read (and so its authentication
+    // code checked) and every b-tree walked, as a rebuild of the file would:
+    // a damaged page answers something other than "ok".
+    if (provenWhole) {
+        bool whole = false;
+        {
+            Query q(*this, QStringLiteral("PRAGMA quick_check"));
+            whole = q.next() && q.textOrEmpty(0) == QLatin1String("ok") && !q.next() && q.ok();
+            if (!whole && q.ok())
+                q.fail(SQLITE_CORRUPT, QStringLiteral("the database file is damaged"));
+        }
+        if (!whole) {
             rollback();
             return false;
         }

@@ -55,8 +55,10 @@ public:
     bool checkWritable();
     // Copies the database file byte for byte to `target` (replaced) under a
     // read lock, so no writer changes it meanwhile. The copy opens with the
-    // same key. Not yet flushed to the disk.
-    bool copyFileTo(const QString& target);
+    // same key. Not yet flushed to the disk. With `provenWhole` every page in
+    // use is first read and its structure checked in the same read lock, and
+    // a file that fails is not copied (the error names SQLITE_CORRUPT).
+    bool copyFileTo(const QString& target, bool provenWhole = false);
     // How long a statement waits for another connection's lock (5 s after open).
     void setBusyTimeout(int ms);
     const QString& path() const { return path_; }

@@ -9,3 +9,6 @@ bool SyncFile(const QString& path);
 bool ReplaceFile(const QString& from, const QString& to, bool durable = true);
 // Tests only: `notice` hears of every file and folder flushed here (null: none).
 void SetSyncNotice(void (*notice)(const QString& path));
+// Do both paths name one existing file (the same file of the same device,
+// whatever links or relative parts lead to it)?
+bool SameFile(const QString& a, const QString& b);

@@ -106,6 +106,7 @@ public:
     // Tells this boot of the operating system from every other; "" when
     // unknown. Files keep what was written without a sync while it holds.
     virtual QString bootId() const = 0;
+    virtual QString programFile() const = 0;  // the running program itself
 };
 
 // ---- single instance -------------------------------------------------------------------
@@ -154,11 +155,19 @@ public:
     virtual bool finish() = 0;
 };
 
+// Unreadable: no workbook, no such sheet, a damaged file. TooLarge: the
+// sheet lies beyond what a workbook reader takes (see its bounds).
+enum class SheetRead { Ok, Unreadable, TooLarge };
+// The most rows holding a value (the first row included) that a sheet may
+// have: an Excel 97-2003 sheet's rows.
+constexpr int kSheetMaxRows = 65536;
+
 class ExcelReader {
 public:
     virtual ~ExcelReader() = default;
-    // The cells of one sheet as texts, row by row; false when unreadable.
-    virtual bool readSheet(const QString& path, const QString& sheet, QList<QStringList>& rows) = 0;
+    // The cells of one sheet as texts, row by row, at most `columns` cells a
+    // row; rows that hold nothing after the first may be left out.
+    virtual SheetRead readSheet(const QString& path, const QString& sheet, int columns, QList<QStringList>& rows) = 0;
 };
 
 class Excel {

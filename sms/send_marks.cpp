@@ -1,5 +1,6 @@
 #include "send_marks.h"
 
+#include "core/db_files.h"
 #include "core/station.h"
 
 #include "platform/db.h"
@@ -172,11 +173,7 @@ void discard(Db& marks, const QString& file)
 
 }  // namespace
 
-QString DxMarksPath(const QString& mainPath)
-{
-    const QFileInfo f(mainPath);
-    return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_dxmarks.db");
-}
+QString DxMarksPath(const QString& mainPath) { return DbMarksPath(mainPath); }
 
 QString DxMarksLogPath(const QString& mainPath)
 {

@@ -209,8 +209,8 @@ QString DxDelFailText(int tab, int code)
            QStringLiteral("删除失败!");
 }
 
-QString DxClearAskText(int tab) { return QStringLiteral("确认清空") + ClearWord(tab) + QStringLiteral("吗?"); }
-QString DxClearDoneText(int tab) { return QStringLiteral("成功清空") + ClearWord(tab) + QStringLiteral("!"); }
+QString DxClearAskText(int tab) { return QStringLiteral("确认清空%1吗?").arg(ClearWord(tab)); }
+QString DxClearDoneText(int tab) { return QStringLiteral("成功清空%1!").arg(ClearWord(tab)); }
 
 QString DxClearFailText(int tab, int code)
 {

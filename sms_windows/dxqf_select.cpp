@@ -71,7 +71,9 @@ QString DxqfSelect(DxqfHost& host, int list, int filter, const QString& entry, c
             concerned = noType == (filter == kDxqfJfAtLeast ? QStringLiteral("积分卡") : QStringLiteral("储值卡")) &&
                         cellOf(host, list, row, kColJifen).toLongLong() >= least;
             break;
-        default: concerned = cellOf(host, list, row, kColClass) == cls; break;
+        // A department compares as its list does, so a contact of a
+        // spelling the list no longer holds is picked by the one it keeps.
+        default: concerned = SameWithoutCase(cellOf(host, list, row, kColClass), cls); break;
         }
         if (concerned)
             host.setTicked(list, row, tick && DxqfTickable(host, list, row));
@@ -135,5 +137,8 @@ int GetSelTelNums(const DxqfHost& host, const QStringList& extra, QChar digit)
 
 QString DxqfTmpRefusal(const QStringList& list, const QString& text)
 {
-    return list.contains(TrimBlanks(text)) ? QStringLiteral("临时手机号码重复,请重新输入!") : QString();
+    const QString t = TrimBlanks(text);
+    if (list.contains(t))
+        return QStringLiteral("临时手机号码重复,请重新输入!");
+    return IsTelNo(t) ? QString() : QStringLiteral("临时手机号码不正确,请重新输入!");
 }

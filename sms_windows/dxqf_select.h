@@ -55,5 +55,6 @@ int DxqfTickedCount(const DxqfHost& host);
 int GetSelTelNums(const DxqfHost& host, const QStringList& extra, QChar digit);
 
 // The refusal text of a typed extra number: "临时手机号码重复,请重新输入!"
-// for one already in the list, "" for one that fails IsTelNo or is accepted.
+// for one already in the list, "临时手机号码不正确,请重新输入!" for one that
+// fails IsTelNo, "" for one that is accepted.
 QString DxqfTmpRefusal(const QStringList& list, const QString& text);

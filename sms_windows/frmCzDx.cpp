@@ -4,6 +4,7 @@
 #include "dx_setup_form.h"
 
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -52,7 +53,7 @@ FrmCzDx::FrmCzDx(QWidget* owner)
     auto* l1 = new QLabel(QStringLiteral("成长短信"), this);
     l1->setObjectName(QStringLiteral("Label1"));
     l1->setGeometry(tw(180), tw(600), tw(900), tw(300));
-    txtCzDxContent_ = new QPlainTextEdit(e.Content, this);
+    txtCzDxContent_ = TextBox(this, e.Content);
     txtCzDxContent_->setObjectName(QStringLiteral("txtCzDxContent"));
     txtCzDxContent_->setGeometry(tw(1080), tw(570), tw(5000), tw(1800));
     txtCzDxContent_->setToolTip(QString::fromUtf8(kTip));
@@ -73,8 +74,7 @@ FrmCzDx::FrmCzDx(QWidget* owner)
 
     panel_ = MakeStatusPanel(this, kWidth, kHeight);
     ApplySkin(this);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
 }
 
 QString FrmCzDx::statusText() const { return panel_->text(); }

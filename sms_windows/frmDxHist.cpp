@@ -9,6 +9,7 @@
 #include "sms/sms_engine.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QAction>
@@ -117,8 +118,7 @@ FrmDxHist::FrmDxHist(QWidget* owner)
     ApplySkin(this);
     // Centred on the screen, whichever window opens it: centred on the main
     // window it would hang off the screen's edge.
-    if (const Screen* s = svc().screen)
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 FrmDxHist::~FrmDxHist() { unloaded(); }

@@ -6,6 +6,7 @@
 #include "contacts/birth_edit_rec.h"
 #include "core/helpers.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -55,7 +56,7 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
     connect(lblName1_, &QLabel::linkActivated, this, [this] { lblName1_Click(); });
     lblName1_->setVisible(!TrimBlanks(e.About).isEmpty());
 
-    txtContent_ = new QPlainTextEdit(this);
+    txtContent_ = TextBox(this);
     txtContent_->setObjectName(QStringLiteral("txtContent"));
     txtContent_->setGeometry(tw(120), tw(1410), tw(kWidth - 240), tw(1890));
     txtContent_->setToolTip(
@@ -73,8 +74,7 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
     ApplySkin(this);
     // The boxes above only show the hand-over: the user starts typing at once.
     txtContent_->setFocus();
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
 }
 
 void FrmDxReplay::txtContent_Change()

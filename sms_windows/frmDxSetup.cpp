@@ -16,6 +16,7 @@
 #include "platform/services.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QApplication>
@@ -118,8 +119,7 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     setMouseTracking(true);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(this, owner);
     s.gDxSetupOpen = true;
 }
 
@@ -212,13 +212,13 @@ void FrmDxSetup::buildChannel()
     lblSrDel_->setMouseTracking(true);
     Label(f, QStringLiteral("前一天提前发送假期里祝福短信"), 570, y + 450, 4000, "lblJiaqi2");
     y = 3600;
-    Label(f, QStringLiteral("呼叫转移号码:"), 120, y + 30, 1200, "lblHjzy");
+    Label(f, QStringLiteral("呼叫转移号码:"), 120, y + 30, 1280, "lblHjzy");
     txtHjzy_ = Named(new QLineEdit(f), QStringLiteral("txtHjzy"));
-    txtHjzy_->setGeometry(tw(1320), tw(y), tw(1300), tw(330));
+    txtHjzy_->setGeometry(tw(1400), tw(y), tw(1240), tw(330));
     txtHjzy_->setMaxLength(11);
-    Label(f, QStringLiteral("每卡每天短信限量:"), 2700, y + 30, 1500, "lblSjDayLim");
+    Label(f, QStringLiteral("每卡每天短信限量:"), 2700, y + 30, 1700, "lblSjDayLim");
     txtSjDayLim_ = Named(new QLineEdit(f), QStringLiteral("txtSjDayLim"));
-    txtSjDayLim_->setGeometry(tw(4200), tw(y), tw(700), tw(330));
+    txtSjDayLim_->setGeometry(tw(4420), tw(y), tw(700), tw(330));
     txtSjDayLim_->setMaxLength(5);
     txtSjDayLim_->setToolTip(QStringLiteral("请用户结合本地移动/联通的规定自行设定,可选范围:1-29999"));
     chkDxTq_ = Named(new QCheckBox(QStringLiteral("周五发送双休日祝福短信"), f), QStringLiteral("chkDxTq"));
@@ -249,9 +249,9 @@ QWidget* FrmDxSetup::slotPage(QStackedWidget* stack, int k, int daysMax)
     }
     if (daysMax < 0)
         days->hide();
-    auto* t = Named(new QPlainTextEdit(page), QStringLiteral("txtDxTxContent_%1").arg(k));
+    auto* t = Named(TextBox(page), QStringLiteral("txtDxTxContent_%1").arg(k));
     txt_[size_t(k)] = t;
-    t->setGeometry(0, tw(360), tw(kColW - 1500), tw(kTplH - 1020));
+    t->setGeometry(0, tw(360), tw(kColW - 1500), tw(kTplH - 1100));
     t->setToolTip(QString::fromUtf8(kTplTip));
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(t, &QPlainTextEdit::textChanged, this, [this, k] { contentChanged(k); });
@@ -312,15 +312,16 @@ void FrmDxSetup::buildTemplates()
     for (const Tabbed& t : frames) {
         QGroupBox* f = Frame(this, t.frame, QString::fromUtf8(t.caption), t.x, t.y, kColW, kTplH);
         auto* bar = Named(new QTabBar(f), QStringLiteral("TabStrip%1").arg(t.strip));
-        bar->setGeometry(tw(120), tw(240), tw(kColW - 240), tw(330));
+        // As tall as a tab is drawn, so its caption is not cut.
+        bar->setGeometry(tw(120), tw(240), tw(kColW - 240), tw(420));
         bar->setExpanding(false);
         for (int i = 0; i < t.count; ++i)
             bar->addTab(t.tabs.value(i));
         auto* stack = Named(new QStackedWidget(f), QStringLiteral("stack%1").arg(t.strip));
-        stack->setGeometry(tw(120), tw(600), tw(kColW - 240), tw(kTplH - 660));
+        stack->setGeometry(tw(120), tw(680), tw(kColW - 240), tw(kTplH - 740));
         for (int i = 0; i < t.count; ++i)
             slotPage(stack, t.first + i, t.daysMax);
-        placeholders(f, t.strip == 4 ? 5 : t.strip, t.labels, 615);
+        placeholders(f, t.strip == 4 ? 5 : t.strip, t.labels, 695);
         tabs_[size_t(t.strip)] = bar;
         stacks_[size_t(t.strip)] = stack;
         const int strip = t.strip;
@@ -393,17 +394,17 @@ void FrmDxSetup::buildOther()
     cboDxSendTime_->setGeometry(tw(5000), tw(270), tw(1000), tw(330));
     for (int h = 6; h <= 22; ++h)
         cboDxSendTime_->addItem(QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')));
-    Label(f, QStringLiteral("短信历史记录保留时间"), 120, 720, 1900, "Label10");
+    Label(f, QStringLiteral("短信历史记录保留时间"), 120, 720, 2000, "Label10");
     cboDxTxRetryNums_ = Named(new QComboBox(f), QStringLiteral("cboDxTxRetryNums"));
-    cboDxTxRetryNums_->setGeometry(tw(2000), tw(690), tw(1300), tw(330));
+    cboDxTxRetryNums_->setGeometry(tw(2140), tw(690), tw(1250), tw(330));
     cboDxTxRetryNums_->addItems({QStringLiteral("长期有效"), QStringLiteral("保留1年"), QStringLiteral("保留半年"),
                                  QStringLiteral("保留3月"), QStringLiteral("保留1月")});
-    Label(f, QStringLiteral("手机短信堆栈保留时间"), 3500, 720, 1900, "Label28");
+    Label(f, QStringLiteral("手机短信堆栈保留时间"), 3480, 720, 2000, "Label28");
     cboSjStackKeep_ = Named(new QComboBox(f), QStringLiteral("cboSjStackKeep"));
-    cboSjStackKeep_->setGeometry(tw(5400), tw(690), tw(700), tw(330));
+    cboSjStackKeep_->setGeometry(tw(5500), tw(690), tw(650), tw(330));
     for (int i = 1; i <= 15; ++i)
         cboSjStackKeep_->addItem(QString::number(i));
-    Label(f, QStringLiteral("天"), 6150, 720, 300, "Label29");
+    Label(f, QStringLiteral("天"), 6200, 720, 300, "Label29");
 }
 
 // ---- showing ------------------------------------------------------------------

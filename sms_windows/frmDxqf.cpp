@@ -154,7 +154,7 @@ void FrmDxqf::build()
     Label7->setStyleSheet(QStringLiteral("color:#FF0000"));
     Label7->setCursor(Qt::PointingHandCursor);
     Label7->installEventFilter(this);
-    txtContent = Named(new QPlainTextEdit(this), QStringLiteral("txtContent"));
+    txtContent = Named(TextBox(this), QStringLiteral("txtContent"));
     txtContent->setGeometry(tw(x), tw(660), tw(kWidth - 60 - x), tw(900));
     txtContent->setToolTip(QStringLiteral("连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送"));
     auto* Label8 = Label(this, QStringLiteral("连同【】的短信签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送."), x, 1590,

@@ -91,9 +91,7 @@ void FrmDxqf::cmdTmpAdd_Click()
         ProcTelSelect();
         cmdTmpCls->setEnabled(true);
     } else {
-        const QString refusal = DxqfTmpRefusal(numbers, typed);
-        if (!refusal.isEmpty())
-            SetPanel(1, refusal);
+        SetPanel(1, DxqfTmpRefusal(numbers, typed));
         txtTmp->selectAll();
     }
     txtTmp->setFocus();

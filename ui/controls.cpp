@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -11,6 +12,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(tw(x), tw(y), tw(w), tw(h));
     return b;
+}
+
+QPlainTextEdit* TextBox(QWidget* parent, const QString& text)
+{
+    auto* t = new QPlainTextEdit(text, parent);
+    t->setTabChangesFocus(true);
+    return t;
 }
 
 QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name)

@@ -4,6 +4,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -21,6 +22,11 @@ W* Named(W* w, const QString& name)
 // A one-line label at (x, y), w wide and the usual 300 high, all in twips;
 // named `name` when one is given.
 QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr);
+
+// A multi-line text box holding `text`: the Tab key moves the focus, as in
+// every box of the program, so no TAB gets into a text (the text files use
+// TAB between their fields).
+QPlainTextEdit* TextBox(QWidget* parent, const QString& text = QString());
 
 // A push button named `name` at (x, y) with width w and the usual height,
 // all in twips.

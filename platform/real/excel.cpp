@@ -100,7 +100,8 @@ bool XlsxWriter::finish()
     const lxw_error closed = workbook_close(book_);
     book_ = nullptr;
     sheet_ = nullptr;
-    if (failed_ || closed != LXW_NO_ERROR || !ReplaceFile(temp_, target_)) {
+    // On the disk before it takes the target's name.
+    if (failed_ || closed != LXW_NO_ERROR || !SyncFile(temp_) || !ReplaceFile(temp_, target_)) {
         QFile::remove(temp_);
         return false;
     }

@@ -24,18 +24,6 @@ JsTxOccRec occ(int32_t id, const QDate& day, const char* time, const char* title
     return o;
 }
 
-TEST(WnlNotes, NoteLineNamesTheRecipientsOnlyForAnSmsNote)
-{
-    JsTxOccRec plain = occ(12, QDate(2024, 5, 3), "08:00 ", "开会 ");
-    plain.strCaption = u("张三\t李四");
-    EXPECT_EQ(WnlJsLine(plain), u("|12[08:00]开会"));
-
-    JsTxOccRec sms = plain;
-    sms.strOpt = u("是");
-    sms.strProcDate = u("公历2024年 05月04日");
-    EXPECT_EQ(WnlJsLine(sms), u("公历2024年05月04日|12[08:00]开会(张三,李四)"));
-}
-
 TEST(WnlNotes, CellsCountTheDaysOccurrencesInSortedOrder)
 {
     ScriptedNotesScope scope;

@@ -91,4 +91,24 @@ TEST(BirthEdit, ListRowWithAnExtraDateWithoutDate)
     EXPECT_EQ(e.SrFjGl[1], QStringLiteral("公历2000年 01月01日"));
 }
 
+TEST(BirthEdit, ListRowWithColonsInAnExtraDateName)
+{
+    // The cell is name + ":" + date; whatever the name holds, the name and the
+    // date come back as stored.
+    const char* const names[] = {"a:b", ":", "a:", ":b", "a::b", "公历:农历|x"};
+    for (const char* name : names) {
+        ContactRow row;
+        row.key = QStringLiteral("R7");
+        row.text = QStringLiteral("丁");
+        row.columns = QStringList(31, QString());
+        row.columns[colFj0 - 1 + 3] = QString::fromUtf8(name) + QStringLiteral(":农历2026年 10月22日");
+        BirthEditRec e;
+        FillFromListRow(e, row, QStringLiteral("客户"));
+        EXPECT_EQ(e.AboutFj[3], QString::fromUtf8(name));
+        EXPECT_FALSE(e.SrFjIsGl[3]) << name;
+        EXPECT_EQ(e.SrFjNl[3], QStringLiteral("农历2026年 10月22日")) << name;
+        EXPECT_FALSE(e.SrFjGl[3].isEmpty()) << name;
+    }
+}
+
 }  // namespace

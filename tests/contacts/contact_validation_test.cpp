@@ -167,6 +167,33 @@ TEST_F(ValidationTest, PassingValuesAtTheirLimits)
     EXPECT_EQ(ok(f, e).outcome, OkOutcome::Accepted);
 }
 
+TEST_F(ValidationTest, AStoredRemarkTheUserDidNotTouchSavesUnchanged)
+{
+    // An import or an older file stored ">>>" and a remark ending in a blank:
+    // left alone in the box they pass and are handed back as stored.
+    for (const char* stored : {"老客户>>>喜欢喝茶", ">>>", "备注 ", "a>>>>b>>"}) {
+        BirthEditRec e = existingContact();
+        e.Beizhu = QString::fromUtf8(stored);
+        AddEditForm f = formOf(e);
+        EXPECT_FALSE(CancelAsks(f, e)) << stored;
+        EXPECT_EQ(ok(f, e).outcome, OkOutcome::Unchanged) << stored;
+        e = existingContact();
+        e.Beizhu = QString::fromUtf8(stored);
+        f = formOf(e);
+        f.Nichen = QStringLiteral("阿张");
+        EXPECT_EQ(ok(f, e).outcome, OkOutcome::Accepted) << stored;
+        EXPECT_EQ(e.Beizhu, QString::fromUtf8(stored));
+    }
+    // Once the user types in it, the remark's rules apply.
+    BirthEditRec e = existingContact();
+    e.Beizhu = QStringLiteral("老客户>>>喜欢喝茶");
+    AddEditForm f = formOf(e);
+    f.Beizhu += QStringLiteral("和咖啡");
+    const OkResult r = ok(f, e);
+    EXPECT_EQ(r.outcome, OkOutcome::Refused);
+    EXPECT_EQ(r.check.box, EditBox::Beizhu);
+}
+
 TEST_F(ValidationTest, MobileInUseIsAskedOnlyForANewNumber)
 {
     BirthEditRec e = existingContact();

@@ -2,12 +2,14 @@
 #include "calendar/calendar_windows.h"
 #include "contacts/frmAddEdit.h"
 #include "contacts/frmConfirm.h"
+#include "date_box.h"
 #include "fake_probes.h"
 
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -427,6 +430,41 @@ TEST_F(FrmAddEditTest, TextBoxesKeepTheirWidthsAndEscClosesNothing)
     w->show();
     EXPECT_FALSE(w->close());  // no close box: only 确定 and 取消 close it
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(FrmAddEditTest, DateBoxesShowTheirTextsWhole)
+{
+    existing(cs().gBirthEdit);
+    open();
+    QStringList boxes{QStringLiteral("txtSr_GL"), QStringLiteral("txtSr_NL"), QStringLiteral("txtHr_GL"),
+                      QStringLiteral("txtHr_NL"), QStringLiteral("txtHfr_GL")};
+    for (int i = 0; i < 8; ++i)
+        boxes << QStringLiteral("txtFjSr_GL_%1").arg(i) << QStringLiteral("txtFjSr_NL_%1").arg(i);
+    for (const QString& name : boxes) {
+        const QLineEdit* box = w->findChild<QLineEdit*>(name);
+        ASSERT_NE(box, nullptr) << qPrintable(name);
+        for (const QString& text : WidestDateTexts())
+            EXPECT_TRUE(ShowsWhole(box, text)) << qPrintable(name) << " " << qPrintable(text);
+    }
+}
+
+// The tallest editor (an existing contact with the SMS panel and its send
+// row) opens wholly on a 1024 x 768 screen above the tray panel.
+TEST_F(FrmAddEditTest, TheTallestEditorOpensWhollyOnASmallScreen)
+{
+    fakes().screen.screen = QRect(0, 0, 1024, 768);
+    fakes().screen.available = QRect(0, 0, 1024, 768);
+    fakes().tray.panel = QRect(0, 740, 1024, 28);
+    g().gDxSetup.DxUserFlag = "1";
+    existing(cs().gBirthEdit);
+    open();
+    ASSERT_TRUE(button("cmdSend")->isVisibleTo(w));
+    EXPECT_TRUE(WorkArea().contains(QRect(w->pos(), w->size()))) << w->pos().y() << " " << w->height();
+    // Centred on the screen, whoever owns it.
+    EXPECT_LE(std::abs(w->x() + w->width() / 2 - 512), 1);
+    fakes().screen.screen = fakes().screen.available = QRect(0, 0, 1280, 800);
+    fakes().tray.panel = QRect();
+    g().gDxSetup.DxUserFlag = "0";
 }
 
 TEST_F(FrmAddEditTest, ConfirmationOfABatchShowsBothLists)

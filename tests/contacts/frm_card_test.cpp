@@ -3,6 +3,7 @@
 #include "contacts/frmContactWindows.h"
 #include "contacts/frmJfQuery.h"
 #include "contacts/frmJifen.h"
+#include "date_box.h"
 
 #include "core/contact_cache.h"
 #include "core/station.h"
@@ -164,6 +165,14 @@ TEST_F(CardWindowsTest, TheStatisticsWindowCountsAndReportsAFailure)
     child<QLineEdit>(&win, "txtStart1")->setText(QStringLiteral("公历2024年 06月01日"));
     win.cmdXfTj_Click();
     EXPECT_EQ(win.panelText(), QStringLiteral("消费统计截止日期不能早于起始日期！"));
+}
+
+TEST_F(CardWindowsTest, TheStatisticsDateBoxesShowTheirTextsWhole)
+{
+    FrmJfQuery win;
+    for (const char* name : {"txtStart", "txtEnd", "txtStart1", "txtEnd1", "txtStart2", "txtEnd2"})
+        for (const QString& text : WidestDateTexts())
+            EXPECT_TRUE(ShowsWhole(child<QLineEdit>(&win, name), text)) << name << " " << qPrintable(text);
 }
 
 }  // namespace

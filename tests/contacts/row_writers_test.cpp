@@ -1,5 +1,6 @@
 #include "contacts/card_rules.h"
 #include "contacts/contact_state.h"
+#include "contacts/contact_services_impl.h"
 #include "contacts/row_writers.h"
 
 #include "core/database.h"
@@ -114,6 +115,30 @@ TEST_F(RowWritersTest, AddRefusesAValueOverItsWidth)
     v.About = QString(17, QChar(u'名'));
     EXPECT_EQ(AddBirthToMdb(v), -1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM birthday")), 0);
+}
+
+TEST_F(RowWritersTest, ASalutationOverItsWidthIsCutNotRefused)
+{
+    // The editor sets no limit on the salutation: whichever caller writes
+    // (the lists, the today list and the day list through the services), the
+    // change is stored with the salutation cut to its column.
+    BirthValues v = sample();
+    v.Chenhu = QStringLiteral("尊敬的老朋友先生");
+    const int32_t id = AddBirthToMdb(v);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(value("Chenhu", id).toString(), QStringLiteral("尊敬的老朋友"));
+    v.Nichen = QStringLiteral("小王");
+    ASSERT_EQ(EditBirthToMdb1(id, v), 1);
+    EXPECT_EQ(value("Nichen", id).toString(), QStringLiteral("小王"));
+
+    RealContactServices services;
+    ASSERT_EQ(services.EditBirthToMdb1(id, v.About, QStringLiteral("阿王"), v.Type, v.Tel, v.gdTel, v.strSr, v.strHr,
+                                       v.intNums, v.Duanxin, v.Sex, QStringLiteral("亲爱的小朋友同学"), v.Class,
+                                       v.QQ_MSN, v.Company, v.Address, v.SfzNo, v.strPic, v.Beizhu, v.AboutFj,
+                                       v.strSrFj, v.strHfr),
+              1);
+    EXPECT_EQ(value("Nichen", id).toString(), QStringLiteral("阿王"));
+    EXPECT_EQ(value("Chenhu", id).toString(), QStringLiteral("亲爱的小朋友"));
 }
 
 TEST_F(RowWritersTest, EditKeepsTheCardAndTheSentFlags)

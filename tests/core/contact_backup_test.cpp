@@ -3,6 +3,8 @@
 #include "core/schema_upgrade.h"
 #include "core/station.h"
 #include "core/stations.h"
+#include "core/tab_type.h"
+#include "fakes/fake_services.h"
 #include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
@@ -253,6 +255,7 @@ TEST_F(ContactBackupTest, ReadAheadLoadsAndBacksUpAsTheLoadWould)
     // A change after the read is for the next load.
     AddContact(g().gCnLocal, GeneratedContact(40));
 
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);  // as the binding loads the tabs first
     ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
     EXPECT_FALSE(g().gBirthReadAhead) << "taken once";
     QStringList loaded;
@@ -268,11 +271,13 @@ struct TakeCase {
     bool startLoad;
     bool otherFile;
     bool slave;
+    bool renamed;  // a category renamed between the read and the tabs' load
 };
 void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
 
-// Only the start's load of the master's own file takes what was read ahead;
-// any other load reads the file, and what was read ahead is dropped.
+// Only the start's load of the master's own file, with the tabs the contacts
+// were read with, takes what was read ahead; any other load reads the file,
+// and what was read ahead is dropped.
 class ReadAheadTaken : public ContactBackupTest, public testing::WithParamInterface<TakeCase> {};
 
 TEST_P(ReadAheadTaken, OnlyByTheStartsLoadOfTheSameFile)
@@ -287,18 +292,22 @@ TEST_P(ReadAheadTaken, OnlyByTheStartsLoadOfTheSameFile)
     if (c.slave)
         g().gSetup.strC_S = QStringLiteral("C");
     AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")));
+    if (c.renamed)
+        ExecOn(path, QStringLiteral("UPDATE TabType SET Type = '大客户' WHERE ID = 1"));
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);
 
     ASSERT_EQ(c.startLoad ? GetBirthFromMdbBackupLater() : GetBirthFromMdb(), 1);
-    const bool taken = c.startLoad && !c.otherFile && !c.slave;
+    const bool taken = c.startLoad && !c.otherFile && !c.slave && !c.renamed;
     EXPECT_EQ(g().gBirth.size(), taken ? 1u : 2u);
     EXPECT_FALSE(g().gBirthReadAhead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadTaken,
-                         testing::Values(TakeCase{"StartLoad", true, false, false},
-                                         TakeCase{"LaterLoad", false, false, false},
-                                         TakeCase{"AnotherFile", true, true, false},
-                                         TakeCase{"Slave", true, false, true}),
+                         testing::Values(TakeCase{"StartLoad", true, false, false, false},
+                                         TakeCase{"LaterLoad", false, false, false, false},
+                                         TakeCase{"AnotherFile", true, true, false, false},
+                                         TakeCase{"Slave", true, false, true, false},
+                                         TakeCase{"TabsChanged", true, false, false, true}),
                          [](const testing::TestParamInfo<TakeCase>& i) { return std::string(i.param.name); });
 
 struct ReadCase {
@@ -321,11 +330,13 @@ TEST_P(ReadAheadRead, OnlyOnARegisteredMastersCurrentFile)
         registerStation(QStringLiteral("1"));
     const auto read = readAhead(LatestSchemaVersion() + (c.currentSchema ? 0 : 1));
     EXPECT_EQ(bool(read), c.read);
-    if (read)
+    if (read) {
         EXPECT_EQ(read->recs.size(), 1u);
-    if (c.listed)
+    }
+    if (c.listed) {
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(),
                   c.read ? QStringLiteral("0") : QStringLiteral("1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadRead,
@@ -412,6 +423,37 @@ TEST_F(ContactBackupTest, ADatabaseFileAsChosenBaseIsAnAccessError)
     EXPECT_EQ(db.readAll(), before);
 }
 
+// Every file kept beside the database is refused as the base, above all the
+// journal another station is rolling a transaction back from.
+TEST_F(ContactBackupTest, AFileKeptBesideTheDatabaseAsChosenBaseIsAnAccessError)
+{
+    fakes().system.dir = folder.root();  // the program's folder holds its settings file
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    ASSERT_TRUE(other.begin());
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE birthday SET About = '改过'")));
+    const QString journal = path + QStringLiteral("-journal");
+    const QByteArray rollback = bytes(journal);
+    ASSERT_FALSE(rollback.isEmpty());
+
+    g().gCnLocal.setBusyTimeout(100);  // the load's own writes wait on the open transaction
+    g().gSetup.intAutoBkup = 1;
+    for (const char* name : {"natus5.db-journal", "natus5_dxmarks.db", "natus5_dxmarks.db-wal", "natus5.ini"}) {
+        g().gSetup.strAutoBkup = file(QString::fromUtf8(name));
+        g().gBkupTurn = 5;  // the next load's turn 0 writes the base itself
+        panels.clear();
+        ASSERT_EQ(GetBirthFromMdb(), 1) << name;
+        EXPECT_EQ(panels, QStringList{QStringLiteral("1:严重警告:生日自动备份时文件访问出错！")}) << name;
+    }
+    EXPECT_EQ(bytes(journal), rollback);
+    EXPECT_TRUE(other.rollback());
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT About FROM birthday")).toString(), QStringLiteral("甲"));
+    EXPECT_TRUE(backupFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_dxmarks.db"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.ini"))));
+}
+
 TEST_F(ContactBackupTest, ChosenPathWithoutFolderIsAnAccessError)
 {
     g().gSetup.intAutoBkup = 1;
@@ -440,18 +482,23 @@ TEST_F(ContactBackupTest, FailedWriteKeepsTheLastGoodBackup)
         {"cannot create", [&] { QDir().mkpath(temp); }},
         {"cannot write", [&] { ASSERT_EQ(symlink("/dev/full", QFile::encodeName(temp).constData()), 0); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        g().gBkupTurn = 0;
-        panels.clear();
-        c.arrange();
-        ASSERT_EQ(GetBirthFromMdb(), 1);
-        EXPECT_EQ(g().gBirth.size(), 2u);
-        EXPECT_EQ(panels.value(panels.size() - 1), QStringLiteral("1:严重警告:生日自动备份时文件访问出错！"));
-        EXPECT_EQ(bytes(turnFile(1)), good);
-        QDir(temp).removeRecursively();
-        QFile::remove(temp);
-    }
+    for (const auto& c : cases)
+        for (const bool putOff : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(putOff ? "put off" : "in the load");
+            g().gBkupTurn = 0;
+            panels.clear();
+            c.arrange();
+            ASSERT_EQ(putOff ? GetBirthFromMdbBackupLater() : GetBirthFromMdb(), 1);
+            if (putOff) {
+                EXPECT_TRUE(WritePutOffBirthBackup());
+            }
+            EXPECT_EQ(g().gBirth.size(), 2u);
+            EXPECT_EQ(panels.value(panels.size() - 1), QStringLiteral("1:严重警告:生日自动备份时文件访问出错！"));
+            EXPECT_EQ(bytes(turnFile(1)), good);
+            QDir(temp).removeRecursively();
+            QFile::remove(temp);
+        }
 }
 
 TEST_F(ContactBackupTest, FailedLoadKeepsTheLastGoodBackup)

@@ -53,6 +53,21 @@ TEST(RTrimNull, StripsTrailingBlanksAndNuls)
         EXPECT_EQ(RTrimNull(c.in), c.out);
 }
 
+// As the database's NOCASE lists compare: only A to Z fold.
+TEST(SameWithoutCase, FoldsOnlyTheLettersAToZ)
+{
+    struct Case {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"VIP", "vip", true},    {"Vip", "vIP", true}, {"销售", "销售", true}, {"", "", true},
+        {"VIP", "VIP ", false},  {"ＶＩＰ", "ｖｉｐ", false}, {"É", "é", false}, {"销售A", "销售a", true},
+        {"ab", "abc", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SameWithoutCase(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
+}
+
 TEST(HexToRgb, RedGreenBlueToColourValue)
 {
     EXPECT_EQ(HexToRgb("FF0000"), 255);

@@ -68,6 +68,13 @@ TEST(LockPassword, AnUnreadableStoredFormOpensNothing)
     };
     for (const QString& f : forms)
         EXPECT_FALSE(LockPasswordMatches(QStringLiteral("1234"), f)) << f.toStdString();
+    // All but the last are forms this build cannot check; the last is a
+    // checkable form of another password.
+    for (size_t i = 0; i + 1 < std::size(forms); ++i)
+        EXPECT_FALSE(LockPasswordReadable(forms[i])) << forms[i].toStdString();
+    EXPECT_TRUE(LockPasswordReadable(otherKey));
+    EXPECT_TRUE(LockPasswordReadable(good));
+    EXPECT_TRUE(LockPasswordReadable(QString()));
 }
 
 }  // namespace

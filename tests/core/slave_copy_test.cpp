@@ -178,6 +178,28 @@ TEST_F(SlaveCopyTest, NetworkFaultIsSilentAndLeavesTheLocalFileAsItWas)
     EXPECT_EQ(dumpShared(st.slavePath), before);
 }
 
+// A master file of an earlier version may hold a department or salutation
+// in spellings that differ only in case; the slave's lists keep one each.
+TEST_F(SlaveCopyTest, AMasterFileWithCaseTwinsIsCopied)
+{
+    fillMaster();
+    onMaster(QStringLiteral("DROP TABLE khclass"));
+    onMaster(QStringLiteral("CREATE TABLE khclass (Class TEXT CHECK (length(Class) <= 20) UNIQUE)"));
+    onMaster(QStringLiteral("INSERT INTO khclass (Class) VALUES ('VIP'), ('销售部'), ('vip'), ('Vip')"));
+    onMaster(QStringLiteral("DROP TABLE Chenhu"));
+    onMaster(QStringLiteral("CREATE TABLE Chenhu (Name TEXT CHECK (length(Name) <= 6) UNIQUE)"));
+    onMaster(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('Mr'), ('MR'), ('老师')"));
+
+    EXPECT_EQ(CopyServerMdbToLocal(), 1);
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    const QStringList classes = dump(st.slavePath, QStringLiteral("khclass"));
+    ASSERT_EQ(classes.size(), 2);
+    EXPECT_EQ(classes[0].compare(QStringLiteral("vip"), Qt::CaseInsensitive), 0) << classes[0].toStdString();
+    EXPECT_EQ(classes[1], QStringLiteral("销售部"));
+    EXPECT_EQ(dump(st.slavePath, QStringLiteral("Chenhu")).size(), 2);
+    EXPECT_EQ(dump(st.slavePath, QStringLiteral("birthday"), false).size(), 2);
+}
+
 TEST_F(SlaveCopyTest, OtherMasterFailureShowsItsBoxAndRollsBack)
 {
     fillMaster();

@@ -2,6 +2,7 @@
 #include "core/database.h"
 #include "core/schema_upgrade.h"
 #include "core/startup.h"
+#include "core/tab_type.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "platform/db.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -313,6 +315,55 @@ TEST_F(StartupTest, AMastersStartReadsItsContactsWhileTheDatabaseOpens)
     EXPECT_TRUE(g().gCnLocal.isOpen());
 }
 
+// Another station renames category 1 during the start, once the contacts
+// are read ahead: before this station loads its tabs, or after. Either way
+// every contact ends under a tab of its caption, and what this station has
+// not seen yet stays flagged for the next sync.
+class RenameDuringTheStart : public StartupTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(RenameDuringTheStart, LeavesEveryContactUnderItsTab)
+{
+    const bool beforeTheTabs = GetParam();
+    const QString path = folder.newDb();
+    AddContactOn(path, TestContact(QStringLiteral("甲")));
+    AddContactOn(path, TestContact(QStringLiteral("乙")));
+    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES "
+                                "('STATION-A', '0', '0', '0', '0'), ('STATION-B', '0', '0', '0', '0')"));
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(g().gBirthReadAhead);
+    // The rename of the other station: caption and contacts in one
+    // transaction, then only the categories' flag of the others.
+    const auto rename = [&] {
+        Db b;
+        ASSERT_TRUE(b.open(path, DbDefaultKey()));
+        Transaction t(b);
+        ASSERT_TRUE(b.exec(QStringLiteral("UPDATE TabType SET Type = '大客户' WHERE ID = 1")));
+        ASSERT_TRUE(b.exec(QStringLiteral("UPDATE birthday SET Type = '大客户' WHERE Type = '客户'")));
+        ASSERT_TRUE(t.commit());
+        ASSERT_TRUE(b.exec(QStringLiteral("UPDATE computers SET flag0 = '1' WHERE name <> 'STATION-B'")));
+    };
+
+    Station& s = g();
+    s.gCnWork = &s.gCnLocal;
+    if (beforeTheTabs)
+        rename();
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);
+    if (!beforeTheTabs)
+        rename();
+    ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
+
+    ASSERT_EQ(s.gBirth.size(), 2u);
+    for (const BirthRec& r : s.gBirth)
+        EXPECT_EQ(s.gTabType[1][size_t(GetTypeIndex(r.Type.str()))], r.Type.str()) << r.About.str().toStdString();
+    EXPECT_EQ(s.gBirth[0].Type.str(), beforeTheTabs ? QStringLiteral("大客户") : QStringLiteral("客户"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag0 FROM computers WHERE name = 'STATION-A'")).toString(),
+              beforeTheTabs ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RenameDuringTheStart, testing::Bool(), [](const testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "BeforeTheTabs" : "AfterTheTabs");
+});
+
 struct AheadCase {
     const char* name;
     const char* setup;  // SQL statements (";" between them) run on the file before the start
@@ -431,6 +482,53 @@ TEST_F(CompactTest, AFailedCompactionLeavesBothFilesAsTheyWere)
     DbFault::disarm();
     EXPECT_EQ(rows(db), 101);
     EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), 100);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Random bytes over one page in the middle of the file, past its first.
+void damageOnePage(const QString& path)
+{
+    const int pageSize = ValueOn(path, QStringLiteral("PRAGMA page_size")).toInt();
+    const int pages = int(QFileInfo(path).size() / pageSize);
+    ASSERT_GT(pages, 4);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(pages / 2) * pageSize + 100));
+    QRandomGenerator random(23);
+    QByteArray noise(1000, Qt::Uninitialized);
+    for (char& b : noise)
+        b = char(random.bounded(256));
+    ASSERT_EQ(f.write(noise), noise.size());
+}
+
+// A damaged database never replaces the backup that the start's box tells
+// the user to rename: the compaction fails, the start goes on.
+TEST_F(CompactTest, ADamagedPageNeverReachesTheBackup)
+{
+    {
+        Db cn;
+        ASSERT_TRUE(cn.open(db, DbDefaultKey()));
+        for (int i = 0; i < 300; ++i)
+            AddContact(cn, GeneratedContact(i));
+    }
+    ASSERT_TRUE(CompactBkupMdb());
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    const QByteArray good = fileBytes(bak);
+    damageOnePage(db);
+
+    EXPECT_FALSE(CompactBkupMdb());
+    EXPECT_EQ(fileBytes(bak), good);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
+
+    EXPECT_TRUE(run(db));
+    EXPECT_EQ(fileBytes(bak), good);
+    EXPECT_EQ(ValueOn(bak, QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(ValueOn(bak, QStringLiteral("SELECT count(*) FROM birthday")).toInt(), 300);
 }
 
 TEST_F(CompactTest, FreePagesAreGivenBackAndAnOlderFileIsSwitchedToIncrementalMode)

@@ -236,6 +236,22 @@ TEST_F(FileInCommitTest, RecordsWithoutSettings)
     EXPECT_TRUE(port.calls.isEmpty());
 }
 
+TEST_F(FileInCommitTest, ADamagedSettingsBlockIsReportedNotRestored)
+{
+    file.cfgDamaged = true;
+    rows.push_back(row(QStringLiteral("甲")));
+    EXPECT_EQ(commit(false), FileInOutcome::Close);
+    EXPECT_EQ(port.ver, QStringLiteral("cap,配置信息导入时出错！1条生日记录导入成功！"));
+    EXPECT_EQ(ValueOn(db, "SELECT Type FROM TabType WHERE ID=1").toString(), QStringLiteral("客户"));
+    EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM birthday").toInt(), 1);
+
+    // When the records fail as well, nothing was imported.
+    ExecOn(db, "CREATE TRIGGER no_more BEFORE INSERT ON birthday BEGIN SELECT RAISE(ABORT, 'no'); END");
+    EXPECT_EQ(commit(false), FileInOutcome::Close);
+    EXPECT_EQ(port.ver, QStringLiteral("cap,配置信息导入时出错！导入失败！"));
+    EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM birthday").toInt(), 1);
+}
+
 TEST_F(FileInCommitTest, FullSettingsWithoutGrowthListEmptyTheStationsList)
 {
     fullSettings("0", "");

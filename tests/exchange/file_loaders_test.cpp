@@ -52,16 +52,33 @@ TEST(LoadContactLines, KeepsCheckedSettingsLinesAndTakesNamedContacts)
     const QStringList contacts{QStringLiteral("[姓名]\t[类别]"), QStringLiteral("甲"), QStringLiteral("\t空"),
                                QStringLiteral("乙"), cfgLine("[khclass]", {"z"})};
     LoadedFile f;
-    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{ver, kh, badChenhu, other} + contacts, true, "p", kNow, f));
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{ver, kh, other} + contacts, true, "p", kNow, f));
     EXPECT_EQ(f.cfg, (QStringList{ver, kh}));
+    EXPECT_FALSE(f.cfgDamaged);
     // After the header a line that looks like a section is a contact line.
     EXPECT_EQ(names(f), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), "[khclass]"}));
+
+    // One damaged line spoils the whole block, which is kept from no line on;
+    // the contacts are read all the same.
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{ver, kh, badChenhu, cfgLine("[tsclass]", {"y"})} + contacts,
+                                 true, "p", kNow, f));
+    EXPECT_TRUE(f.cfg.isEmpty());
+    EXPECT_TRUE(f.cfgDamaged);
+    EXPECT_EQ(f.records.size(), 3u);
 
     QString flipped = ver;
     flipped.replace(QStringLiteral("类3"), QStringLiteral("类9"));
     ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{flipped, kh} + contacts, true, "p", kNow, f));
     EXPECT_TRUE(f.cfg.isEmpty());
+    EXPECT_TRUE(f.cfgDamaged);
     EXPECT_EQ(f.records.size(), 3u);
+
+    // Sections without the file's own version line belong to another
+    // version's file: passed over, no damage.
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{cfgLine("[ver5.1]", tabValues()), kh} + contacts, true,
+                                 "p", kNow, f));
+    EXPECT_TRUE(f.cfg.isEmpty());
+    EXPECT_FALSE(f.cfgDamaged);
 }
 
 TEST(LoadContactLines, VersionLineWithABlankTabValueKeepsNoSection)
@@ -77,6 +94,7 @@ TEST(LoadContactLines, VersionLineWithABlankTabValueKeepsNoSection)
         ASSERT_TRUE(LoadContactLines(c.v, {cfgLine(c.tag, values), cfgLine("[khclass]", {"a"}), QStringLiteral("甲")},
                                      true, "p", kNow, f));
         EXPECT_TRUE(f.cfg.isEmpty()) << c.tag;
+        EXPECT_TRUE(f.cfgDamaged) << c.tag;
         EXPECT_EQ(f.records.size(), 1u);
     }
 }
@@ -88,6 +106,12 @@ TEST(LoadContactLines, SettingsAloneOrNothing)
                                  "p", kNow, f));
     EXPECT_TRUE(f.records.empty());
     EXPECT_EQ(f.cfg.size(), 1);
+    // A damaged block alone is read, so that the import can say what failed.
+    QString bad = cfgLine("[ver5.1]", tabValues());
+    bad.chop(1);
+    EXPECT_TRUE(LoadContactLines(FileVersion::V51, {bad, QStringLiteral("[姓名]")}, true, "p", kNow, f));
+    EXPECT_TRUE(f.records.empty());
+    EXPECT_TRUE(f.cfgDamaged);
 
     const struct {
         FileVersion v;

@@ -67,7 +67,7 @@ TEST_F(ImportCommitTest, TickedRowsStoredInOrderRepeatsLeftOut)
                                  row(2, QStringLiteral("丙"), kDupName)};
     rows[2].ticked = false;
     int stored = 0;
-    EXPECT_EQ(CommitImportRecords(rows, file, "cap", false, sink, stored), CommitOutcome::Stored);
+    EXPECT_EQ(CommitImportRecords(rows, file, "cap", SettingsPart::None, sink, stored), CommitOutcome::Stored);
     EXPECT_EQ(stored, 2);
     EXPECT_EQ(texts.last(), QStringLiteral("cap,2条生日记录导入成功！"));
     EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM birthday").toInt(), 2);
@@ -91,12 +91,12 @@ TEST_F(ImportCommitTest, AFailedRecordUndoesTheWholeImport)
     ExecOn(db, "CREATE TRIGGER no_second BEFORE INSERT ON birthday WHEN NEW.About = '乙' "
                "BEGIN SELECT RAISE(ABORT, 'no'); END");
     int stored = 0;
-    EXPECT_EQ(CommitImportRecords(rows, file, "cap", true, sink, stored), CommitOutcome::Failed);
+    EXPECT_EQ(CommitImportRecords(rows, file, "cap", SettingsPart::Imported, sink, stored), CommitOutcome::Failed);
     EXPECT_EQ(texts.last(), QStringLiteral("cap,配置信息导入成功,生日记录导入失败！"));
     EXPECT_EQ(ValueOn(db, "SELECT count(*) FROM birthday").toInt(), 0);
 
     for (PreviewRow& r : rows)
         r.ticked = false;
-    EXPECT_EQ(CommitImportRecords(rows, file, "cap", true, sink, stored), CommitOutcome::NothingTicked);
+    EXPECT_EQ(CommitImportRecords(rows, file, "cap", SettingsPart::Imported, sink, stored), CommitOutcome::NothingTicked);
     EXPECT_EQ(texts.last(), QStringLiteral("cap,配置信息导入成功！"));
 }

@@ -165,6 +165,26 @@ TEST_F(MdbV40BirthTest, NullsReadAsEmptyAndRowsComeInTypeOrder)
     EXPECT_EQ(out.rows[0].columns[5], "");
 }
 
+TEST_F(MdbV40BirthTest, AContactWithoutANameIsPassedOverAsInTheTextFiles)
+{
+    OldContact blank = c("  ");
+    blank.Beizhu = QStringLiteral("空白");
+    SetOldContacts(fake, {c("甲"), c("Null"), blank, c("乙")});
+    OldTable t;
+    ASSERT_TRUE(db->readTable("birthday", t));
+    t.rows[1][t.column("About")] = std::nullopt;
+    fake.setTable("birthday", t.columns, t.rows);
+    ASSERT_TRUE(GetandDispMdbV40Birth(*db, probes, out, {}, [this](int n) { counted = n; }));
+    ASSERT_EQ(out.rows.size(), 2u);
+    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(out.rows[0].columns[0], QStringLiteral("甲"));
+    EXPECT_EQ(out.rows[1].columns[0], QStringLiteral("乙"));
+    // Keys and remarks follow the listed rows without gaps.
+    EXPECT_EQ(out.rows[1].key, "R1");
+    EXPECT_EQ(out.beizhu.size(), 2u);
+    EXPECT_TRUE(out.beizhu[1].isEmpty());
+}
+
 TEST_F(MdbV40BirthTest, AProbeFailureStopsTheListingWithItsText)
 {
     probes.telError = true;

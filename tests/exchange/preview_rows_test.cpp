@@ -1,5 +1,11 @@
 #include "exchange/preview_rows.h"
 
+#include "core/contact_cache.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -64,6 +70,76 @@ TEST(PreviewRows, MarksRepeatsAgainstTheDatabaseAndEarlierRows)
     ASSERT_TRUE(rows.fill(f, FileVersion::V20, db, "t", error));
     EXPECT_EQ(rows.rows()[1].mark, kDupNone);
     EXPECT_EQ(rows.rows()[3].mark, kDupName);
+}
+
+TEST(PreviewIndex, ComparesTheTrimmedFieldsWhole)
+{
+    PreviewRow r;
+    r.columns = QStringList(50);
+    r.columns[0] = QStringLiteral("ab");
+    r.columns[1] = QStringLiteral("c");
+    r.columns[2] = QStringLiteral("d");
+    r.columns[3] = QStringLiteral("13800000001");
+    r.columns[9] = QStringLiteral("C1");
+    PreviewIndex index;
+    index.add(r);
+    EXPECT_TRUE(index.hasAbout(QStringLiteral(" c "), QStringLiteral("ab "), QStringLiteral(" d")));
+    // The same letters split otherwise are another contact.
+    EXPECT_FALSE(index.hasAbout(QStringLiteral("bc"), QStringLiteral("a"), QStringLiteral("d")));
+    EXPECT_FALSE(index.hasAbout(QStringLiteral("c"), QStringLiteral("ab"), QStringLiteral("")));
+    EXPECT_FALSE(index.hasAbout(QStringLiteral("C"), QStringLiteral("ab"), QStringLiteral("d")));
+    EXPECT_TRUE(index.hasTel(QStringLiteral(" 13800000001 ")));
+    EXPECT_TRUE(index.hasNo(QStringLiteral("C1")));
+    EXPECT_FALSE(index.hasNo(QStringLiteral("c1")));
+
+    // An empty number is never held, even beside rows without one.
+    r.columns[3].clear();
+    r.columns[9] = QStringLiteral("  ");
+    index.add(r);
+    EXPECT_FALSE(index.hasTel(QString()));
+    EXPECT_FALSE(index.hasNo(QStringLiteral(" ")));
+}
+
+TEST(HeldContacts, AnswersAsTheMainWindowFromOneReading)
+{
+    TestFolder folder;
+    const QString db = folder.newDb();
+    Station station;
+    ASSERT_NO_FATAL_FAILURE(OpenStation(station, db));
+    StationScope scope(station);
+    AddContactOn(db, TestContact(QStringLiteral("张三"))
+                         .set("Type", QStringLiteral("客户"))
+                         .set("Class", QStringLiteral(" 销售部 "))
+                         .set("Tel", "13800000001")
+                         .set("No", "C1"));
+    FakeProbes main;
+    main.names = {QStringLiteral("同事|李四|")};
+
+    // No cache loaded: the main window's lists are asked.
+    {
+        HeldContacts held(main);
+        EXPECT_TRUE(held.MyAboutHave(QStringLiteral("同事"), QStringLiteral("李四"), QString()));
+        EXPECT_FALSE(held.MyAboutHave(QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("销售部")));
+    }
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    HeldContacts held(main);
+    EXPECT_TRUE(held.MyAboutHave(QStringLiteral("客户 "), QStringLiteral(" 张三"), QStringLiteral("销售部")));
+    EXPECT_FALSE(held.MyAboutHave(QStringLiteral("客户"), QStringLiteral("张三"), QString()));
+    EXPECT_FALSE(held.MyAboutHave(QStringLiteral("同事"), QStringLiteral("李四"), QString()));
+    EXPECT_EQ(held.MyTelHave("13800000001"), 1);
+    EXPECT_EQ(held.MyTelHave("13800000002"), -1);
+    EXPECT_EQ(held.MyTelHave(" "), -1);
+    EXPECT_EQ(held.MyNoHave("C1"), 1);
+    EXPECT_EQ(held.MyNoHave("c1"), -1);
+    EXPECT_EQ(held.MyNoHave(QString()), -1);
+
+    // The numbers cannot be read: every number probe says so, as each query would.
+    ExecOn(db, "DROP TABLE birthday");
+    HeldContacts broken(main);
+    EXPECT_EQ(broken.MyTelHave("13800000001"), 0);
+    EXPECT_EQ(broken.MyNoHave("C9"), 0);
+    EXPECT_EQ(broken.MyNoHave(""), -1);
 }
 
 TEST(PreviewRows, DatabaseProbeFailureStopsTheLoader)

@@ -1,3 +1,4 @@
+#include "exchange/section_lines.h"
 #include "exchange/settings_block.h"
 #include "exchange/ver_select.h"
 
@@ -141,6 +142,26 @@ TEST_F(RunImportTest, SettingsAloneOpenThePreviewForTheSettings)
     EXPECT_TRUE(port.keys.isEmpty());
 }
 
+TEST_F(RunImportTest, ADamagedSettingsBlockIsNotShownAndAloneIsAFailure)
+{
+    // As the export wrote a template holding a TAB before it put a blank in its place.
+    const QString tabbed = QStringLiteral("生日快\t乐");
+    const QString damaged = QStringLiteral("[dxcontents26]\t") + GetXorChk(tabbed) + QLatin1Char('\t') + tabbed;
+    const QStringList block{SettingsLine("[ver5.2]", tabValues()), damaged};
+    const QString both = write("d.txt", block + QStringList{QStringLiteral("[姓名]"), QStringLiteral("甲")});
+    RunImport(0, false, both, kNow, port);
+    ASSERT_EQ(port.previews, 1);
+    EXPECT_TRUE(port.cfg.isEmpty());
+    EXPECT_EQ(port.settingsRows, 0);
+    EXPECT_EQ(port.keys, QStringList{"R0"});
+
+    const QString alone = write("e.txt", block + QStringList{QStringLiteral("[姓名]")});
+    RunImport(0, false, alone, kNow, port);
+    EXPECT_EQ(port.previews, 1);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的制表符分割的文本文件(") + alone +
+                              QStringLiteral(")导入设置信息,配置信息导入时出错！导入失败！"));
+}
+
 TEST_F(RunImportTest, FailuresGoToThePanelWithoutAPreview)
 {
     struct Case {
@@ -200,6 +221,12 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
 
     RunImport(0, true, folder.path("none.xls"), kNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
+
+    // A sheet beyond what the reader takes says so.
+    fakes().excel.refusals[path] = SheetRead::TooLarge;
+    RunImport(0, true, path, kNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1过大,超出可导入的范围(最多65536行)!"));
+    fakes().excel.refusals.clear();
 
     // Without an Excel service no workbook is read, however good.
     fakes().excel.books[path]["Sheet1"] = {sheet[0], sheet[1]};

@@ -101,12 +101,17 @@ private:
 class FakeExcelReader : public ExcelReader {
 public:
     explicit FakeExcelReader(FakeExcel& x) : x_(x) {}
-    bool readSheet(const QString& path, const QString& sheet, QList<QStringList>& rows) override
+    SheetRead readSheet(const QString& path, const QString& sheet, int columns, QList<QStringList>& rows) override
     {
+        if (x_.refusals.contains(path))
+            return x_.refusals[path];
         if (!x_.books.contains(path) || !x_.books[path].contains(sheet))
-            return false;
+            return SheetRead::Unreadable;
         rows = x_.books[path][sheet];
-        return true;
+        for (QStringList& r : rows)
+            if (r.size() > columns)
+                r.resize(columns);
+        return SheetRead::Ok;
     }
 
 private:

@@ -140,8 +140,10 @@ public:
     QString computerName() const override { return name; }
     QString programDir() const override { return dir; }
     QString bootId() const override { return boot; }
+    QString programFile() const override { return dir + QLatin1Char('/') + file; }
     QString name = QStringLiteral("station-a");
     QString dir;
+    QString file = QStringLiteral("natus5");  // the program's file name in dir
     QString boot = QStringLiteral("boot-1");  // a test of a power cut boots anew
 };
 
@@ -188,6 +190,8 @@ public:
     std::unique_ptr<ExcelReader> reader() override;
     // Written workbooks: path -> sheet -> rows of cells.
     QMap<QString, QMap<QString, QList<QStringList>>> books;
+    // Workbooks the reader refuses, with the answer it gives.
+    QMap<QString, SheetRead> refusals;
 };
 
 // The fakes in use by the tests.

@@ -1,4 +1,5 @@
-// The check boxes of the contact lists while the group-send panel is open.
+// The check boxes of the contact lists while the group-send panel is open,
+// and the order of many rows.
 #include "main_window/contact_list.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,40 @@ ContactListModel::Row row(int32_t id, const char* name, const char* points)
     r.cells[0] = QString::fromUtf8(name);
     r.cells[10] = QString::fromLatin1(points);
     return r;
+}
+
+// Rows are put in order in place: many rows over several cycles of the
+// order, ties kept in the order given, each row whole with its key.
+TEST(ContactListOrder, ManyRowsEndSortedStablyAndWholeWithTheirKeys)
+{
+    ContactListModel m;
+    std::vector<ContactListModel::Row> rows;
+    const int n = 500;
+    for (int i = 0; i < n; ++i) {
+        ContactListModel::Row r;
+        r.id = i + 1;
+        r.cells[0] = QString::number((i * 7919) % 97);  // ties of the sort text
+        r.cells[1] = QStringLiteral("r%1").arg(i + 1);   // the row's own text
+        rows.push_back(std::move(r));
+    }
+    m.setRows(std::move(rows));
+    ASSERT_EQ(m.count(), n);
+    for (int row = 0; row < n; ++row) {
+        const int32_t id = m.id(row);
+        EXPECT_EQ(m.text(row, 1), QStringLiteral("r%1").arg(id)) << row;
+        EXPECT_EQ(m.rowOfId(id), row);
+        EXPECT_EQ(m.text(row, 0), QString::number(((id - 1) * 7919) % 97));
+        if (row > 0) {
+            EXPECT_LE(m.text(row - 1, 0).toLatin1(), m.text(row, 0).toLatin1()) << row;
+            if (m.text(row - 1, 0) == m.text(row, 0)) {
+                EXPECT_LT(m.id(row - 1), id) << row;
+            }
+        }
+    }
+    m.sortBy(1);
+    EXPECT_EQ(m.text(0, 1), QStringLiteral("r1"));
+    EXPECT_EQ(m.text(1, 1), QStringLiteral("r10"));
+    EXPECT_EQ(m.rowOfId(10), 1);
 }
 
 TEST(ContactListTicks, TicksFollowTheirRowsAndOnlyTheUsersAreReported)

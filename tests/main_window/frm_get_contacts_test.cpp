@@ -100,7 +100,7 @@ TEST_F(FrmGetContactsTest, ATabSwitchByCodeKeepsTheFocusAndThenClearsTheFlag)
     EXPECT_FALSE(g().gTabNoFocus);
 }
 
-TEST_F(FrmGetContactsTest, DeleteKeyInATextBoxDeletesTheSelectedContacts)
+TEST_F(FrmGetContactsTest, DeleteKeyRunsTheDeleteCommandAndStillReachesTheBox)
 {
     const qint64 a = addRow(QStringLiteral("甲"), QString());
     const qint64 b = addRow(QStringLiteral("乙"), QString());
@@ -108,14 +108,23 @@ TEST_F(FrmGetContactsTest, DeleteKeyInATextBoxDeletesTheSelectedContacts)
     select(b);
     auto* text = new QLineEdit(w);
     text->setText(QStringLiteral("群发内容"));
+    text->setCursorPosition(0);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(text, &del);
     EXPECT_EQ(windows.calls, QStringList{QStringLiteral("del 2")});
-    EXPECT_EQ(text->text(), QStringLiteral("群发内容"));
+    EXPECT_EQ(text->text(), QStringLiteral("发内容"));
 
+    // A control that does not take the key passes it on to the window: the
+    // command runs once.
+    QKeyEvent del2(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w->findChild<QPushButton*>(QStringLiteral("cmdAdd")), &del2);
+    EXPECT_EQ(windows.calls.size(), 2);
+
+    // Without the delete command (an empty tab) the box alone takes the key.
     w->findChild<QPushButton*>(QStringLiteral("cmdDel"))->setEnabled(false);
     QApplication::sendEvent(text, &del);
-    EXPECT_EQ(windows.calls.size(), 1);
+    EXPECT_EQ(windows.calls.size(), 2);
+    EXPECT_EQ(text->text(), QStringLiteral("内容"));
 }
 
 TEST_F(FrmGetContactsTest, RowsSelectionAndProbesOfTheLists)

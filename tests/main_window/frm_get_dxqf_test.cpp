@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,9 +130,17 @@ TEST_F(FrmGetDxqfTest, OpensTallWithCheckBoxesAndClosesKeepingTheText)
 {
     EXPECT_EQ(w->height(), tw(7320));
     EXPECT_FALSE(button("cmdSel")->isEnabled());
+    EXPECT_EQ(button("cmdDuanxin")->toolTip(), QStringLiteral("打开/关闭短信群发窗口"));
+    QHeaderView* header = w->listView(0)->header();
+    const int nameWidth = header->sectionSize(0);
+    w->move(200, 300);  // grown from there it would reach below the screen
     button("cmdDuanxin")->click();
     EXPECT_TRUE(g().gDxqfOpen);
     EXPECT_EQ(w->height(), tw(10560));
+    EXPECT_EQ(w->x(), tw(60));
+    EXPECT_LE(w->frameGeometry().bottom(), fakes().screen.available.bottom());
+    // The tick box does not eat the names: the name column widens by it.
+    EXPECT_GT(header->sectionSize(0), nameWidth);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("云雀生日提醒v5.2[短信群发]"));
     EXPECT_EQ(button("cmdDuanxin")->text(), QStringLiteral("生日管理(▲)"));
     EXPECT_TRUE(w->lists().list(0).checkable());
@@ -146,6 +155,7 @@ TEST_F(FrmGetDxqfTest, OpensTallWithCheckBoxesAndClosesKeepingTheText)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("云雀生日提醒v5.2[生日管理]"));
     EXPECT_EQ(button("cmdDuanxin")->text(), QStringLiteral("短信群发(▼)"));
     EXPECT_FALSE(w->lists().list(0).checkable());
+    EXPECT_EQ(header->sectionSize(0), nameWidth);
     EXPECT_FALSE(button("cmdSel")->isEnabled());
     EXPECT_FALSE(button("cmdSend_0")->isEnabled());
     EXPECT_FALSE(child<QAction>(QStringLiteral("mnuChild"))->isEnabled());
@@ -247,13 +257,23 @@ TEST_F(FrmGetDxqfTest, ExtraNumbersTypedOnceEach)
 {
     button("cmdDuanxin")->click();
     auto* box = child<QLineEdit>(QStringLiteral("txtTmp"));
-    for (const char* typed : {"13900000009", "13900000009", "12"}) {
-        box->setText(QString::fromLatin1(typed));
+    const struct {
+        const char* typed;
+        const char* status;  // panel 1 afterwards
+    } steps[] = {
+        {"13900000009", ""},
+        {"13900000009", "临时手机号码重复,请重新输入!"},
+        {"12", "临时手机号码不正确,请重新输入!"},
+    };
+    for (const auto& step : steps) {
+        box->setText(QString::fromLatin1(step.typed));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(box, &enter);
+        if (*step.status) {
+            EXPECT_EQ(w->panelText(1), QString::fromUtf8(step.status)) << step.typed;
+        }
     }
     EXPECT_EQ(child<QListWidget>(QStringLiteral("lstTmp"))->count(), 1);
-    EXPECT_EQ(w->panelText(1), QStringLiteral("临时手机号码重复,请重新输入!"));
     EXPECT_EQ(label("lblTmpNums"), QStringLiteral("1"));
     EXPECT_EQ(box->text(), QStringLiteral("12"));
     button("cmdTmpCls")->click();

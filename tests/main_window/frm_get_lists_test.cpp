@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -211,6 +212,12 @@ TEST_F(FrmGetListsTest, FindSelectsHitsAndOpensASingleOne)
     EXPECT_EQ(selectedNames(0), (QStringList{QStringLiteral("张三"), QStringLiteral("张三丰")}));
     EXPECT_EQ(f.panelText(1), QStringLiteral("按姓名查询,共找到2条生日记录！"));
     EXPECT_TRUE(contacts.calls.isEmpty());
+    // Every hit is scrolled into view in list order, so the last one stays
+    // in view: it is the current row.
+    int last = -1;
+    for (const QModelIndex& i : f.listView(0)->selectionModel()->selectedRows())
+        last = std::max(last, i.row());
+    EXPECT_EQ(f.listView(0)->currentIndex().row(), last);
     find(QStringLiteral("丰"));
     EXPECT_EQ(selectedNames(0), QStringList{QStringLiteral("张三丰")});
     EXPECT_EQ(contacts.calls, QStringList{QStringLiteral("edit")});  // a master edits

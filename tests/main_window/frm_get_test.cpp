@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -514,18 +515,22 @@ TEST_F(FrmNotifyTest, LockedDoubleClicksDoNothing)
 TEST_F(FrmNotifyTest, TheTodayListOpensFromTheTickerStandingOnTheStrip)
 {
     QPoint at;
-    int height = 0;
+    int height = 0, width = 0;
     bool fromBar = true;
     fakes().dialogs.scripts[QStringLiteral("frmHappen")] = [&](QDialog* d) {
         at = d->pos();
         height = d->height();
+        width = d->width();
         fromBar = g().gHappenFromBar;
         EXPECT_EQ(g().gModal, 1);
         return 0;
     };
     ticker->lblNotify_DblClick();
     EXPECT_EQ(fakes().dialogs.shown, QStringList{QStringLiteral("frmHappen")});
-    EXPECT_EQ(at, QPoint(ticker->x() + tw(650), ticker->y() - height));
+    // On the strip, 650 twips right of its left edge, but not past the
+    // screen's right edge (the strip stands at that edge).
+    const int right = fakes().screen.available.right() + 1 - width;
+    EXPECT_EQ(at, QPoint(std::min(ticker->x() + tw(650), right), ticker->y() - height));
     EXPECT_FALSE(fromBar);  // read and cleared by the list's load
     EXPECT_EQ(g().gModal, 0);
 }

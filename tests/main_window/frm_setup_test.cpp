@@ -151,6 +151,45 @@ TEST_F(FrmSetupTest, OkSavesTheControlsAndClosesCancelKeepsNothing)
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
 }
 
+// OK with nothing touched writes no byte of the settings rows, whatever
+// forms they hold (an imported file may bring any of these).
+TEST_F(FrmSetupTest, AnUntouchedOkChangesNoByteOfTheSettingsRows)
+{
+    ExecOn(path, QStringLiteral("UPDATE tishidata SET strQpTime = '09:00', strFdTxTime = ' 半小时', "
+                                "strInitType = '无此类别', intAutoBkupJs = 1, strAutoBkupJs = '', intMusic = 1, "
+                                "strMcFile = '', strMcFile1 = ' a.mp3 ', intNums = 9"));
+    ExecOn(path, QStringLiteral("UPDATE JfRule SET strJfLw = '300 毛巾 100 杯子  500'"));
+    ASSERT_TRUE(GetSetupFromMdb());
+    const auto rowOf = [this](const char* table) {
+        Db db;
+        EXPECT_TRUE(db.open(path, DbDefaultKey()));
+        Query q(db, QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+        QStringList cells;
+        if (q.next())
+            for (int i = 0; i < q.columnCount(); ++i)
+                cells << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        return cells.join(QLatin1Char('|'));
+    };
+    const QString settings = rowOf("tishidata"), rule = rowOf("JfRule");
+    ExecOn(path, QStringLiteral("CREATE TRIGGER t1 AFTER UPDATE ON tishidata BEGIN SELECT RAISE(ABORT, 'written'); END"));
+    ExecOn(path, QStringLiteral("CREATE TRIGGER t2 AFTER UPDATE ON JfRule BEGIN SELECT RAISE(ABORT, 'written'); END"));
+
+    open();
+    click("cmdOK");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(rowOf("tishidata"), settings);
+    EXPECT_EQ(rowOf("JfRule"), rule);
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+
+    // Touching one control writes the settings again.
+    delete w;
+    ExecOn(path, QStringLiteral("DROP TRIGGER t1"));
+    open();
+    c<QComboBox>("cboNums")->setCurrentIndex(2);
+    click("cmdOK");
+    EXPECT_EQ(stored("intNums"), QStringLiteral("2"));
+}
+
 TEST_F(FrmSetupTest, ChoosingAMasterChecksTheFileAndOkConnects)
 {
     const QString master = folder.newDb(QStringLiteral("m"));
@@ -230,7 +269,7 @@ TEST_F(FrmSetupTest, ADatabaseFileIsNeverTakenAsABackupTarget)
     fakes().fileDialogs.answers = {g().gDbPath};
     click("cmdAutoBkup");
     EXPECT_EQ(c<QLineEdit>("txtAutoBkup")->text(), before);
-    EXPECT_EQ(w->statusText(), QStringLiteral("备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!"));
+    EXPECT_EQ(w->statusText(), QStringLiteral("备份目标文件不能是生日数据库文件或程序保存在它旁边的文件(natus5.db、natus5_bak.db、natus5.db-journal、natus5_dxmarks.db、natus5.ini等)!"));
 }
 
 TEST_F(FrmSetupTest, AutostartAndShortcutButtonsActAtOnce)

@@ -45,4 +45,12 @@ TEST(DayRows, KeysCellsAndIds)
     EXPECT_TRUE(DayRows(QString()).empty());
 }
 
+TEST(DayRows, AnExtraDateNameWithABarKeepsItsTextAndId)
+{
+    const auto rows = DayRows(QStringLiteral("张三a|b:c |125\t客户\r\n"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells.first(), QStringLiteral("张三a|b:c "));
+    EXPECT_EQ(DayRowId(rows[0].key), 125);
+}
+
 }  // namespace

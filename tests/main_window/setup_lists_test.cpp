@@ -134,6 +134,18 @@ TEST(GiftList, RowsSortByPointsAndTheTextFollowsThatOrder)
     EXPECT_TRUE(ParseGiftList(QStringLiteral("  ")).empty());
 }
 
+// An imported list may hold a double blank: read as the card windows read
+// it, it is still two gifts.
+TEST(GiftList, ADoubleBlankSeparatesNothing)
+{
+    const std::vector<GiftRow> rows = ParseGiftList(QStringLiteral(" 100 杯子  300 毛巾 "));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].points, QStringLiteral("100"));
+    EXPECT_EQ(rows[0].gift, QStringLiteral("杯子"));
+    EXPECT_EQ(rows[1].points, QStringLiteral("300"));
+    EXPECT_EQ(rows[1].gift, QStringLiteral("毛巾"));
+}
+
 class PointsRuleTest : public testing::Test {
 protected:
     void SetUp() override
@@ -184,6 +196,20 @@ TEST_F(PointsRuleTest, WrittenOnlyWhenSomethingChanged)
                                     {QStringLiteral("100"), QStringLiteral("杯子")}};
     EXPECT_EQ(SaveJfRuleOnOk(loaded, QStringLiteral("9999"), QStringLiteral("99"), rows), JfRuleSave::Saved);
     EXPECT_EQ(row(), QStringLiteral("9999|100 杯子 500 包|99"));
+}
+
+// A stored list in another form than the window writes (a double blank,
+// rows out of order) is left as it is when no row changed.
+TEST_F(PointsRuleTest, AStoredListOfAnotherFormIsNotRewrittenWhenNothingChanged)
+{
+    for (const char* stored : {"100 杯子  300 毛巾", "300 毛巾 100 杯子", " 100 杯子 300 毛巾 500"}) {
+        ExecOn(path, QStringLiteral("UPDATE JfRule SET strJfLw = ?"), {QString::fromUtf8(stored)});
+        loaded = LoadJfRule();
+        const std::vector<GiftRow> rows = ParseGiftList(loaded.strJfLw);
+        EXPECT_EQ(SaveJfRuleOnOk(loaded, QStringLiteral("100"), QStringLiteral("5"), rows), JfRuleSave::Unchanged)
+            << stored;
+        EXPECT_EQ(row(), QStringLiteral("100|") + QString::fromUtf8(stored) + QStringLiteral("|5"));
+    }
 }
 
 TEST_F(PointsRuleTest, AFailedWriteIsReported)

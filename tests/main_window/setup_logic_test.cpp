@@ -195,6 +195,7 @@ TEST_F(SetupOkTest, EachMissingOrDatabaseFileOrMissingMasterStopsWithItsBoxAndFo
         const char* message;
         const char* focus;
     };
+    const char* const kept = "备份目标文件不能是生日数据库文件或程序保存在它旁边的文件(natus5.db、natus5_bak.db、natus5.db-journal、natus5_dxmarks.db、natus5.ini等)!";
     const Case cases[] = {
         {[](SetupValues& v) { v.backup[0] = true; v.backupPath[0] = QStringLiteral("  "); },
          "启动生日记录自动备份,必须指定备份目标文件!", "cmdAutoBkup"},
@@ -203,11 +204,13 @@ TEST_F(SetupOkTest, EachMissingOrDatabaseFileOrMissingMasterStopsWithItsBoxAndFo
         {[](SetupValues& v) { v.slave = true; v.server.clear(); },
          "从站角色时,必须指定主站共享生日数据库(natus5.db)!", "cmdServer"},
         {[](SetupValues& v) { v.backup[0] = true; v.backupPath[0] = g().gDbPath; },
-         "备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!", "cmdAutoBkup"},
+         kept, "cmdAutoBkup"},
         {[](SetupValues& v) { v.backup[1] = true; v.backupPath[1] = g().dataDir() + QStringLiteral("natus5_bak.db"); },
-         "备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!", "cmdAutoBkupJs"},
+         kept, "cmdAutoBkupJs"},
         {[](SetupValues& v) { v.backup[2] = true; v.backupPath[2] = g().dataDir() + QStringLiteral("natus5_tmp.db"); },
-         "备份目标文件不能是生日数据库文件(natus5.db、natus5_bak.db或natus5_tmp.db)!", "cmdAutoBkupRz"},
+         kept, "cmdAutoBkupRz"},
+        {[](SetupValues& v) { v.backup[1] = true; v.backupPath[1] = g().gDbPath + QStringLiteral("-journal"); },
+         kept, "cmdAutoBkupJs"},
     };
     for (const Case& c : cases) {
         fakes().prompter.reset();

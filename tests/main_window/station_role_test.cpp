@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +98,36 @@ TEST_F(StationRoleTest, ChoosingAMasterOpensTheFileWithTheKey)
     EXPECT_EQ(MasterChoiceMessage(MasterChoice::Ok, QString()),
               QStringLiteral("主站共享生日数据库(natus5.db)指定正确,还需点\"确定\"才生效! "));
     EXPECT_TRUE(MasterChoiceMessage(MasterChoice::TooLong, tooLong).contains(QString::number(width)));
+}
+
+// The station's own file as its master would make it an offline slave of
+// itself for good: refused however the path leads there, and left unopened.
+TEST_F(StationRoleTest, TheStationsOwnFileIsNoMaster)
+{
+    const QString local = folder.path(QStringLiteral("local"));
+    const QString linkedFolder = folder.path(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(local, linkedFolder));
+    const QString hardLink = folder.path(QStringLiteral("hard.db"));
+    ASSERT_EQ(::link(QFile::encodeName(localPath).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString bak = folder.path(QStringLiteral("local/natus5_bak.db"));
+    ASSERT_TRUE(QFile::copy(masterPath, bak));  // a backup made while the station was a master
+    ExecOn(localPath, QStringLiteral("UPDATE tishidata SET strC_S = 'S'"));
+    const QByteArray before = [&] {
+        QFile f(localPath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    const QStringList own = {localPath, linkedFolder + QStringLiteral("/natus5.db"),
+                             folder.path(QStringLiteral("other/../local/./natus5.db")), hardLink, bak};
+    for (const QString& path : own)
+        EXPECT_EQ(CheckMasterFile(path), MasterChoice::OwnFile) << path.toStdString();
+    EXPECT_EQ(CheckMasterFile(masterPath), MasterChoice::Ok);
+    QFile f(localPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(MasterChoiceMessage(MasterChoice::OwnFile, QStringLiteral("/m/natus5.db")),
+              QStringLiteral("主站共享生日数据库:/m/natus5.db是本站自己的生日数据库或其备份,本站不能把它用作主站!"));
 }
 
 TEST_F(StationRoleTest, ASettingsRowWithoutARoleFailsTheRead)

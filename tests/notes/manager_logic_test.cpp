@@ -59,6 +59,19 @@ TEST_F(ManagerRows, FiltersByRangeAndCategory)
     EXPECT_EQ(rows(1, QStringLiteral("家庭"), "2024-05-01", "2024-05-10").size(), 0u);
 }
 
+// The category list holds one spelling of a name whatever its case; notes
+// filed under another spelling show under the one it keeps.
+TEST_F(ManagerRows, ACategoryShowsItsNotesOfEverySpelling)
+{
+    store(QStringLiteral("甲"), "单次", "2024-05-02", "2024-05-02", 0, 0, QStringLiteral("Home"));
+    store(QStringLiteral("乙"), "单次", "2024-05-03", "2024-05-03", 0, 0, QStringLiteral("home"));
+    store(QStringLiteral("丙"), "单次", "2024-05-04", "2024-05-04", 0, 0, QStringLiteral("Homes"));
+    const auto r = rows(0, QStringLiteral("HOME"));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].col[0], QStringLiteral("甲"));
+    EXPECT_EQ(r[1].col[0], QStringLiteral("乙"));
+}
+
 TEST_F(ManagerRows, EditingALunarNoteWithoutTouchingItsDatesKeepsThem)
 {
     const int32_t id = store(QStringLiteral("农历"), "按月", "2024-05-10", "2024-09-30", 1, 10, QString(), true,

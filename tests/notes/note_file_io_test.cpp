@@ -171,18 +171,52 @@ TEST_F(NoteFileIo, FilesThatListNothingOrFail)
     EXPECT_TRUE(rows.empty());
 }
 
-TEST_F(NoteFileIo, AnOldFileInGbkWithAStrayByteStillReads)
+// A line holding bytes of no GB18030 character is as malformed as any other:
+// passed over, the lines around it read.
+TEST_F(NoteFileIo, ALineWithBytesOfNoCharacterIsPassedOver)
 {
-    QByteArray bytes = ToAnsi(QStringLiteral("会议\t是\t2024-05-03\t否\t2024-05-03\t08:30\t单次\t0\t0\t否\t\t\t\t\t\t\t"
-                                             "\t标志\t备注"));
-    bytes += "\xFF\r\n";
+    const QString good = QStringLiteral("会议\t是\t2024-05-03\t否\t2024-05-03\t08:30\t单次\t0\t0\t否\t\t\t\t\t\t\t"
+                                        "\t标志\t备注");
+    QByteArray bytes = ToAnsi(good);
     EXPECT_EQ(bytes.left(4), QByteArray("\xBB\xE1\xD2\xE9"));  // 会议 in GBK
+    bytes += "\xFF\r\n" + ToAnsi(good).replace(ToAnsi(QStringLiteral("会议")), ToAnsi(QStringLiteral("讲座"))) +
+             "\r\n";
     const QString path = file("gbk.txt");
     put(path, bytes);
     std::vector<JsImportRow> rows;
     ASSERT_EQ(ReadJsFile(path, rows), JsFileRead::Listed);
-    EXPECT_EQ(rows[0].f.strTitle, QStringLiteral("会议"));
-    EXPECT_EQ(rows[0].f.strBeizhu, QStringLiteral("备注") + QChar(0xFFFD));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].f.strTitle, QStringLiteral("讲座"));
+    EXPECT_EQ(rows[0].f.strBeizhu, QStringLiteral("备注"));
+
+    put(path, ToAnsi(good) + "\xFF\r\n");
+    EXPECT_EQ(ReadJsFile(path, rows), JsFileRead::Empty);
+}
+
+// Files from other programs may end their lines in a lone CR or a lone LF:
+// every note is its own, with its own fields.
+TEST_F(NoteFileIo, LoneCrAndLfEndLinesAsCrLfDoes)
+{
+    const auto line = [](const char* title, const char* remark) -> QString {
+        return QString::fromUtf8(title) +
+               QStringLiteral("\t是\t2024-05-03\t否\t2024-05-03\t08:30\t单次\t0\t0\t否\t\t\t\t\t\t\t\t标志\t") +
+               QString::fromUtf8(remark) + QStringLiteral("\t工作\t\t/p/a.jpg");
+    };
+    const QString path = file("cr.txt");
+    put(path, ToAnsi(line("甲", "一") + QStringLiteral("\r") + line("乙", "二") + QStringLiteral("\n") +
+                     line("丙", "三") + QStringLiteral("\r\n\r") + line("丁", "四")));
+    std::vector<JsImportRow> rows;
+    ASSERT_EQ(ReadJsFile(path, rows), JsFileRead::Listed);
+    ASSERT_EQ(rows.size(), 4u);
+    const char* const titles[] = {"甲", "乙", "丙", "丁"};
+    const char* const remarks[] = {"一", "二", "三", "四"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].f.strTitle, QString::fromUtf8(titles[i]));
+        EXPECT_EQ(rows[i].f.strBeizhu, QString::fromUtf8(remarks[i]));
+        EXPECT_EQ(rows[i].f.strFlag, QStringLiteral("标志"));
+        EXPECT_EQ(rows[i].f.strLeiBie, QStringLiteral("工作"));
+        EXPECT_EQ(rows[i].f.strPic, QStringLiteral("/p/a.jpg"));
+    }
 }
 
 TEST_F(NoteFileIo, ATooLongValueRollsBackTheWholeImport)
@@ -312,6 +346,19 @@ TEST_F(WorkLogFileIo, FilesThatListNothingOrFail)
     g().gCnLocal.exec(QStringLiteral("DROP TABLE Gzrz"));
     EXPECT_EQ(ReadRzFile(tab, rows), RzFileRead::DupError);
     EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(WorkLogFileIo, LoneCrLinesAndUndecodableLines)
+{
+    const QString tab = file("tab.txt");
+    put(tab, ToAnsi(QStringLiteral("2024-05-05\t乙\r2024-05-06\t丙\r")) + "2024-05-07\t\xFF\xFF\r" +
+                 ToAnsi(QStringLiteral("2024-05-08\t丁")));
+    std::vector<RzImportRow> rows;
+    ASSERT_EQ(ReadRzFile(tab, rows), RzFileRead::Listed);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text, QStringLiteral("乙"));
+    EXPECT_EQ(rows[1].text, QStringLiteral("丙"));
+    EXPECT_EQ(rows[2].day, D("2024-05-08"));
 }
 
 TEST_F(WorkLogFileIo, AFailedInsertRollsBackTheImport)

@@ -24,6 +24,22 @@ TEST(AnsiCodec, ReadingNeverAbortsOnBadBytes)
     EXPECT_EQ(FromAnsi(QByteArray("a\x80" "b")), QStringLiteral("a€b"));
     EXPECT_EQ(FromAnsi(QByteArray("a\xFF" "b\xC9\xFA")), QStringLiteral("a\uFFFDb生"));
     EXPECT_EQ(FromAnsi(QByteArray("x\xC9")), QStringLiteral("x\uFFFD"));  // cut at the end
+
+    // Only a byte of no character counts as undecodable; the replacement
+    // character written in the code page is a character like any other.
+    const struct {
+        QByteArray bytes;
+        bool bad;
+    } cases[] = {
+        {QByteArray("a\x80" "b"), false},  {ToAnsi(QStringLiteral("生\uFFFD")), false},
+        {QByteArray("a\xFF" "b"), true},   {QByteArray("x\xC9"), true},
+        {QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        bool bad = !c.bad;
+        FromAnsi(c.bytes, bad);
+        EXPECT_EQ(bad, c.bad) << c.bytes.toHex().constData();
+    }
 }
 
 TEST(AnsiCodec, WidthCountsBytes)

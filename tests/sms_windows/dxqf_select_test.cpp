@@ -71,6 +71,22 @@ TEST(DxqfSelect, UnselectUnticksOnlyTheRowsOfTheFilter)
     EXPECT_EQ(h.tickedNames(0), QStringList({"甲", "丁", "己"}));
 }
 
+// The department list holds one spelling of a name whatever its case; its
+// contacts of every spelling are picked by it.
+TEST(DxqfSelect, ADepartmentPicksItsContactsOfEverySpelling)
+{
+    FakeDxqfHost h;
+    h.lists[0] = {
+        {"甲", "客户", "VIP", "13900000001", "", "", "", "0", "", ""},
+        {"乙", "客户", "vip", "13900000002", "", "", "", "0", "", ""},
+        {"丙", "客户", "Vip ", "13900000003", "", "", "", "0", "", ""},
+        {"丁", "客户", "ＶＩＰ", "13900000004", "", "", "", "0", "", ""},
+        {"戊", "客户", "VIPs", "13900000005", "", "", "", "0", "", ""},
+    };
+    DxqfSelect(h, 0, kDxqfClass, QStringLiteral("VIP"), QString(), true);
+    EXPECT_EQ(h.tickedNames(0), QStringList({"甲", "乙", "丙"}));
+}
+
 TEST(DxqfSelect, ABadThresholdIsRefusedAndNothingChanges)
 {
     struct Case {
@@ -149,11 +165,12 @@ TEST(DxqfSelect, NumbersBeginningWithADigit)
     EXPECT_EQ(GetSelTelNums(h, extra, QLatin1Char('0')), 2);
 }
 
-TEST(DxqfSelect, ATypedNumberAlreadyListedIsCalledARepeat)
+TEST(DxqfSelect, EachRefusedTypedNumberHasItsOwnText)
 {
     const QStringList list{"13900000001"};
     EXPECT_EQ(DxqfTmpRefusal(list, " 13900000001 "), QStringLiteral("临时手机号码重复,请重新输入!"));
-    EXPECT_EQ(DxqfTmpRefusal(list, "139"), QString());
+    EXPECT_EQ(DxqfTmpRefusal(list, "139"), QStringLiteral("临时手机号码不正确,请重新输入!"));
+    EXPECT_EQ(DxqfTmpRefusal(list, " 13900000002 "), QString());
 }
 
 class DxqfClassTest : public StationPairTest {};

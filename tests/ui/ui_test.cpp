@@ -1,3 +1,4 @@
+#include "ui/controls.h"
 #include "ui/skin.h"
 #include "ui/tool_menu.h"
 
@@ -6,7 +7,10 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -98,4 +102,15 @@ TEST(Skin, EntryBoxesTakeRolesOneAndTwoOfTheCurrentSkin)
     // A skin number out of range reads as the default skin.
     s.gSetup.intNowSkin = 0;
     EXPECT_EQ(SkinColor(1), QColor(0xFF, 0xFF, 0xFF));
+}
+
+// The text files put a TAB between their fields, so no text box may take one.
+TEST(TextBox, TheTabKeyMovesOnInsteadOfTypingATab)
+{
+    QWidget w;
+    QPlainTextEdit* box = TextBox(&w, QStringLiteral("生日快乐"));
+    box->moveCursor(QTextCursor::End);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(box, &tab);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("生日快乐"));
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Hand-made .xlsx workbooks: any XML for the sheet "Sheet1" and its shared
+// strings, zipped with the parts a workbook needs around them.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+using ZipParts = QList<QPair<QString, QByteArray>>;
+
+// The bytes of a zip holding the parts, deflated.
+QByteArray ZipBytes(const ZipParts& parts);
+
+// The parts of a workbook whose only sheet "Sheet1" is `sheetXml`; a shared
+// string table only when `sharedXml` is not empty.
+ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml = {});
+
+// A worksheet's XML around the given <row> elements.
+QByteArray SheetXml(const QByteArray& rows);
