@@ -287,8 +287,9 @@ void BM_PartMark(benchmark::State& state)
     const QString main = folder.path(QStringLiteral("natus5.db"));
     qint64 run = 1;
     for (auto _ : state)
-        DxMarksPut(station.gCnDxMarks, main, {run++, QStringLiteral("key"), QDateTime(kToday, QTime(10, 30)),
-                                              QStringLiteral("?0"), QString()},
+        DxMarksPut(station.gCnDxMarks, main,
+                   {{run++, QStringLiteral("key"), QDateTime(kToday, QTime(10, 30)), QStringLiteral("?0"), QString(),
+                     false, QString()}},
                    state.range(0) != 0);
     station.gCnDxMarks.close();
 }

@@ -174,7 +174,7 @@ void Db::recordSqliteError(int rc)
     }
 }
 
-bool Db::open(const QString& path, const QString& key, bool create)
+bool Db::open(const QString& path, const QString& key, bool create, int pageSize)
 {
     close();
     errors_.clear();
@@ -198,6 +198,10 @@ bool Db::open(const QString& path, const QString& key, bool create)
         recordSqliteError(rc);
         close();
         return false;
+    }
+    if (pageSize > 0) {
+        const QByteArray sql = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
+        sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
     }
     sqlite3_busy_timeout(db_, 5000);
     // A cache that holds a shop's whole contact table: reloads of the contact

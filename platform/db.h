@@ -45,8 +45,9 @@ public:
 
     // Opens `path` with `key`. Without `create` a missing file is never created.
     // The open is probed with a read of the schema, so a wrong key or a file that
-    // is not one of our databases fails here.
-    bool open(const QString& path, const QString& key, bool create = false);
+    // is not one of our databases fails here. `pageSize`: the file's page size
+    // when not the default (a new file gets it).
+    bool open(const QString& path, const QString& key, bool create = false, int pageSize = 0);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     // False, with an error recorded, when the open file or its folder (where

@@ -8,8 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+void (*syncNotice)(const QString& path) = nullptr;
+}
+
+void SetSyncNotice(void (*notice)(const QString& path)) { syncNotice = notice; }
+
 bool SyncFile(const QString& path)
 {
+    if (syncNotice)
+        syncNotice(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -26,6 +34,8 @@ bool ReplaceFile(const QString& from, const QString& to, bool durable)
         return true;
     // Make the new name itself durable.
     const QString dir = QFileInfo(to).absolutePath();
+    if (syncNotice)
+        syncNotice(dir);
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);

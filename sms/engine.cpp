@@ -124,8 +124,9 @@ bool SmsEngineImpl::SendWlDx(const QString& strComputer, const QString& strType,
                              const QString& strTitle, const QString& strTel, int intTelNum,
                              const QString& strContent, const QString& strYyDate)
 {
-    return ::SendWlDx(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
-                      strContent, strYyDate);
+    // From a window: an SMS of its own, whatever its kind (a hand resend).
+    return SendWlDxAs(DxGatewaySms{strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
+                                   intTelNum, strContent, strYyDate, {}, QString(), true}) == DxSent::Accepted;
 }
 
 void SmsEngineImpl::SendJfDx(const QString& strBirthType, const QString& strTitle, const QString& strTel,

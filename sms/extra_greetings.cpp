@@ -34,6 +34,7 @@ void ProcFjDx()
     AnnivArrays a = MakeAnnivArrays();
     GetDatesOf(today.year(), TodayLunarYear(today), a, AnnivOnly::Extra);
     std::optional<DxRun> run;  // begun with the first write
+    DxGatewayList sends;       // gateway mode: handed over in order once known
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
         BirthRec& b = s.gBirth[i];
@@ -76,10 +77,14 @@ void ProcFjDx()
                     PutSjDxStack(id, n, s.gComputer, DxKindFj(), NoneDate(), label, type, name, tel, text, -1);
                 continue;
             }
-            if (SendWlDx(s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text,
-                         GreetYyDate(now, c),
-                         [k, id] { return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(k), {id}); }))
-                b.DxSendFj[k] = "1";
+            sends.add({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text, GreetYyDate(now, c),
+                       [k, id] { return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(k), {id}); },
+                       QString(), false},
+                      [&b, k](DxSent sent) {
+                          if (sent == DxSent::Accepted)
+                              b.DxSendFj[k] = "1";
+                      });
         }
     }
+    sends.send();
 }

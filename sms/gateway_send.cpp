@@ -68,35 +68,69 @@ qint64 BalanceUnits(const QString& balance)
     return units;
 }
 
-DxSent SendWlDxAs(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
-                  const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
-                  const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate,
-                  const DxSettle& settle, const QString& request)
+DxOutgoing PrepareWlDx(DxGatewaySms sms)
+{
+    DxOutgoing o;
+    const QString signature = DxSignature();
+    o.parts = DxParts(sms.strContent, signature);
+    o.recomposed = !sms.own && DxRecomposed(sms.strType);
+    o.continued = o.recomposed || !sms.request.isEmpty();
+    o.key = SendJournalKey({sms.strComputer, sms.strType, sms.SrId, sms.JsId, sms.StartDate, sms.Time,
+                            sms.strBirthType, sms.strTitle, sms.strTel, sms.intTelNum, sms.strContent, signature});
+    if (!sms.request.isEmpty())
+        o.key += QChar(0x1f) + sms.request;
+    else if (!o.recomposed)
+        o.key += QChar(0x1f) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    o.sms = std::move(sms);
+    return o;
+}
+
+namespace {
+
+DxHistNote histNote(const DxOutgoing& o)
+{
+    const DxGatewaySms& m = o.sms;
+    return {m.strComputer, m.strType,  m.SrId,      m.JsId,    m.StartDate,
+            m.Time,        m.strBirthType, m.strTitle, m.strTel, m.intTelNum,
+            o.parts.join(QString()), g().gDxSetup.DxUser.trimmed(), m.strYyDate, o.continued};
+}
+
+}  // namespace
+
+void ExpectWlDx(const DxOutgoing& o)
+{
+    DxRun* keeper = DxRun::keeper(g().gCnLocal);
+    if (keeper && !o.sms.strContent.trimmed().isEmpty())
+        keeper->expect(o.key, int(o.parts.size()), histNote(o).toText());
+}
+
+DxSent SendWlDxAs(DxGatewaySms sms) { return SendWlDxAs(PrepareWlDx(std::move(sms))); }
+
+DxSent SendWlDxAs(const DxOutgoing& o)
 {
     Station& s = g();
+    const DxGatewaySms& m = o.sms;
     const QString account = s.gDxSetup.DxUser.trimmed();
-    if (strContent.trimmed().isEmpty())
+    if (m.strContent.trimmed().isEmpty())
         return DxSent::NotSent;
 
-    const QString signature = DxSignature();
-    const QStringList parts = DxParts(strContent, signature);
+    const QStringList& parts = o.parts;
     const int n = int(parts.size());
     const QString text = parts.join(QString());
-    const bool scheduled = !strYyDate.isEmpty();
+    const bool scheduled = !m.strYyDate.isEmpty();
     Db& db = s.gCnLocal;
     // Called on its own, the call is a run of its own.
     DxRun run(db);
-    const bool recomposed = DxRecomposed(strType);
-    const bool continued = recomposed || !request.isEmpty();
-    QString key = SendJournalKey({strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
-                                  intTelNum, strContent, signature});
-    if (!request.isEmpty())
-        key += QChar(0x1f) + request;
-    else if (!recomposed)
-        key += QChar(0x1f) + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    SendJournal journal(db, key, n, continued);
-    journal.setHistNote({strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
-                         text, account, strYyDate, continued});
+    const bool recomposed = o.recomposed;
+    const bool continued = o.continued;
+    SendJournal journal(db, o.key, n, continued);
+    journal.setHistNote(histNote(o));
+    const QString strComputer = m.strComputer, strType = m.strType, Time = m.Time, strBirthType = m.strBirthType,
+                  strTitle = m.strTitle, strTel = m.strTel, strYyDate = m.strYyDate;
+    const int32_t SrId = m.SrId, JsId = m.JsId;
+    const QDate StartDate = m.StartDate;
+    const int intTelNum = m.intTelNum;
+    const DxSettle& settle = m.settle;
 
     auto record = [=](const QString& status, const QString& reason, int units) {
         return SaveDxHist(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
@@ -216,6 +250,26 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
               const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate,
               const DxSettle& settle)
 {
-    return SendWlDxAs(strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
-                      strContent, strYyDate, settle, QString()) == DxSent::Accepted;
+    return SendWlDxAs(DxGatewaySms{strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
+                                   intTelNum, strContent, strYyDate, settle, QString(), false}) == DxSent::Accepted;
+}
+
+void DxGatewayList::add(DxGatewaySms sms, std::function<void(DxSent)> done)
+{
+    list_.emplace_back(PrepareWlDx(std::move(sms)), std::move(done));
+}
+
+void DxGatewayList::send()
+{
+    if (list_.empty())
+        return;
+    DxRun run(g().gCnLocal);  // the caller's run, else one of its own for them all
+    for (const auto& [o, done] : list_)
+        ExpectWlDx(o);
+    for (const auto& [o, done] : list_) {
+        const DxSent r = SendWlDxAs(o);
+        if (done)
+            done(r);
+    }
+    list_.clear();
 }

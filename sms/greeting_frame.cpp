@@ -143,6 +143,8 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
     if (!numberPlaceholder.isEmpty())
         personal << numberPlaceholder;
 
+    // Gateway mode: the greetings of every slot, handed over in order once known.
+    DxGatewayList sends;
     for (int k = first; k <= last; ++k) {
         const QString tpl = d.DxTxContent[size_t(k)].trimmed();
         if (d.DxTxFlags[size_t(k)] != "1" || tpl.isEmpty())
@@ -182,15 +184,19 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
             for (const GreetCand& c : cands) {
                 if (c.slot != k)
                     continue;
-                BirthRec& b = s.gBirth[c.pos];
+                const BirthRec& b = s.gBirth[c.pos];
                 const QString text = fill(c);
                 if (text.isEmpty())
                     continue;
                 const int32_t id = b.Id;
-                if (SendWlDx(computer, kind, id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
-                             b.Tel.trimmed(), 1, text, GreetYyDate(now, GatewayOffset(c.days, L)),
-                             [column = flag.column, id] { return WriteDxSendFlag(column, {id}); }))
-                    b.*flag.field = "1";
+                sends.add({computer, kind, id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
+                           b.Tel.trimmed(), 1, text, GreetYyDate(now, GatewayOffset(c.days, L)),
+                           [column = flag.column, id] { return WriteDxSendFlag(column, {id}); },
+                           QString(), false},
+                          [&s, pos = c.pos, field = flag.field](DxSent sent) {
+                              if (sent == DxSent::Accepted)
+                                  s.gBirth[pos].*field = "1";
+                          });
             }
             continue;
         }
@@ -211,12 +217,18 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
                 }
                 const QString firstType = s.gBirth[group[at]].Type.trimmed();
                 const QString type = s.gBirth[group[end - 1]].Type.trimmed() == firstType ? firstType : QString();
-                if (SendWlDx(computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
-                             tels.join(QLatin1Char(',')), int(ids.size()), tpl, GreetYyDate(now, offset),
-                             [column = flag.column, ids] { return WriteDxSendFlag(column, ids); }))
-                    for (size_t i = at; i < end; ++i)
-                        s.gBirth[group[i]].*flag.field = "1";
+                const std::vector<size_t> members(group.begin() + std::ptrdiff_t(at), group.begin() + std::ptrdiff_t(end));
+                sends.add({computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
+                           tels.join(QLatin1Char(',')), int(ids.size()), tpl, GreetYyDate(now, offset),
+                           [column = flag.column, ids] { return WriteDxSendFlag(column, ids); },
+                           QString(), false},
+                          [&s, members, field = flag.field](DxSent sent) {
+                              if (sent == DxSent::Accepted)
+                                  for (size_t pos : members)
+                                      s.gBirth[pos].*field = "1";
+                          });
             }
         }
     }
+    sends.send();
 }

@@ -74,6 +74,7 @@ void ProcCzDx()
     const QDate today = now.date();
     const bool modem = IsModemMode();
     std::optional<DxRun> run;  // begun with the first write
+    DxGatewayList sends;       // gateway mode: handed over in order once known
     for (BirthRec& b : s.gBirth) {
         // The age first (no text read): most contacts have no entry due.
         const QDate birth = SolarBirthDate(b.strSr);  // null for a blank text
@@ -105,8 +106,12 @@ void ProcCzDx()
         const int32_t id = b.Id;
         if (!run)
             run.emplace(s.gCnLocal);
-        if (SendWlDx(s.gComputer, DxKindCz(), id, day, NoneDate(), QString(), type, name, tel, 1, text,
-                     GreetYyDate(now, until), [id, day] { return SetDxSendCz(id, day); }))
-            b.DxSendCz = int16_t(day);
+        sends.add({s.gComputer, DxKindCz(), id, day, NoneDate(), QString(), type, name, tel, 1, text,
+                   GreetYyDate(now, until), [id, day] { return SetDxSendCz(id, day); }, QString(), false},
+                  [&b, day](DxSent sent) {
+                      if (sent == DxSent::Accepted)
+                          b.DxSendCz = int16_t(day);
+                  });
     }
+    sends.send();
 }

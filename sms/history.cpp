@@ -67,12 +67,13 @@ bool FindDxHistId(const QString& strComputer, const QString& strType, int32_t Bi
 {
     QVariantList p = HistKey().values(strComputer, strType, BirthId, CzId, StartDate, Time, strBirthType, strTitle,
                                       strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate);
-    p << DxStatusOk();
+    // An outcome that may have reached the recipient stays on record.
+    p << DxStatusOk() << DxStatusUnknown();
     Query q(g().gCnLocal,
             QStringLiteral("SELECT ID FROM dxhistory WHERE strComputer = ? AND strType = ? AND BirthId = ? "
                            "AND CzId = ? AND date(StartDate) = date(?) AND Time = ? AND strBirthType = ? "
                            "AND strTitle = ? AND strTel = ? AND intTelNum = ? AND strContent = ? "
-                           "AND intDxNum = ? AND strDxUser = ? AND strYyDate = ? AND strStatus <> ? LIMIT 1"),
+                           "AND intDxNum = ? AND strDxUser = ? AND strYyDate = ? AND strStatus NOT IN (?, ?) LIMIT 1"),
             p);
     if (!q.next())
         return false;

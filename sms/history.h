@@ -31,7 +31,8 @@ bool SaveDxHist(const QString& strComputer, const QString& strType, int32_t Birt
                 const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
                 const QString& strTel, int intTelNum, const QString& strContent, int intDxNum,
                 const QString& strDxUser, const QString& strYyDate, const QString& strStatus, const QString& strFor);
-// The row of the same SMS whose status is not "发送成功"; false when none or on error.
+// The row of the same SMS whose status is neither "发送成功" nor of unknown
+// outcome; false when none or on error.
 bool FindDxHistId(const QString& strComputer, const QString& strType, int32_t BirthId, int32_t CzId,
                   const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
                   const QString& strTel, int intTelNum, const QString& strContent, int intDxNum,

@@ -69,7 +69,8 @@ SendJournal ModemStore::PartsOf(const SjDxStackRow& row, int parts, const QStrin
     QString key = SendJournalKey({QStringLiteral("SjDxStack"), row.BirthId, row.CzDxId, row.strComputer.trimmed(), type,
                                   row.StartDate, row.Time.trimmed(), row.strBirthType.trimmed(), row.strTitle.trimmed(),
                                   row.strTel.trimmed(), row.strContent.trimmed(), signature});
-    if (!DxRecomposed(type))
+    // A greeting or note for no contact was queued by hand: an SMS of its own.
+    if (!DxRecomposed(type) || row.BirthId < 0)
         key += QChar(0x1f) + QString::number(row.StackId);
     SendJournal j(local(), key, parts);
     // A row from before the journal: the part it names was handed over with
@@ -91,8 +92,11 @@ bool ModemStore::PartHanding(const SjDxStackRow& row, SendJournal& j, int part)
             return j.handing(part) &&
                    local().exec(QStringLiteral("UPDATE SjDxStack SET intSendFlag = 1 WHERE StackId = ?"),
                                 {row.StackId});
-        }))
+        })) {
+        if (!local().inTransaction())
+            DxCommitOnDisk(local());  // the mark before the PDU
         return true;
+    }
     j = before;
     return false;
 }

@@ -75,11 +75,42 @@ void ProcCsJsdx()
     const QString account = s.gDxSetup.DxUser.trimmed();
 
     DxRun run(db);
+    auto carried = [](const QString& kind) {
+        return kind == QStringLiteral("记事短信") || kind == QStringLiteral("群发短信") ||
+               kind == QStringLiteral("积分短信") || kind == QStringLiteral("储值短信");
+    };
+    // The schedule a request goes with; none when it is cancelled.
+    auto schedule = [](const Request& r, const QDateTime& now, QString& yy) {
+        if (r.strYyDate.trimmed().isEmpty()) {
+            yy.clear();
+            return hoursBetween(r.datSendTime, now) < 13;
+        }
+        const QDateTime when = YyDateTime(r.strYyDate);
+        const qint64 ahead = when.isValid() ? MinutesBetween(now, when) : -1;
+        yy = ahead <= 15 ? QString() : r.strYyDate;
+        return ahead >= 0;
+    };
+    auto request = [](const Request& r, const QString& yy, DxSettle settle) {
+        const bool note = r.strType.trimmed() == QStringLiteral("记事短信");
+        // A note is composed again until it is sent; any other request is its
+        // own SMS, continued only by a later pass over its row.
+        return DxGatewaySms{r.strComputer, r.strType, r.SrId,  r.JsId,      r.StartDate, r.Time, r.strBirthType,
+                            r.strTitle,    r.strTel,  r.intTelNum, r.strContent, yy,          std::move(settle),
+                            note ? QString() : QStringLiteral("CS_jsdx ") + QString::number(r.Id), false};
+    };
+    // The run learns first which requests go, so that one synced intent
+    // covers the parts of many.
+    {
+        const QDateTime now = svc().clock->now();
+        QString yy;
+        for (const Request& r : rows)
+            if (carried(r.strType.trimmed()) && schedule(r, now, yy))
+                ExpectWlDx(PrepareWlDx(request(r, yy, {})));
+    }
     for (const Request& r : rows) {
         const QString kind = r.strType.trimmed();
         const bool note = kind == QStringLiteral("记事短信");
-        if (!note && kind != QStringLiteral("群发短信") && kind != QStringLiteral("积分短信") &&
-            kind != QStringLiteral("储值短信"))
+        if (!carried(kind))
             continue;
         const QDateTime now = svc().clock->now();
         // The pass's writes land at its end, with the bookkeeping of what went out.
@@ -89,11 +120,7 @@ void ProcCsJsdx()
                 return (!note || AddJsTxFlagToMdb(r.strComputer, r.JsId, r.StartDate, r.Time, r.SrId)) &&
                        deleteRow(db, r.Id);
             };
-            // A note is composed again until it is sent; any other request
-            // is its own SMS, continued only by a later pass over its row.
-            const DxSent sent = SendWlDxAs(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time,
-                                           r.strBirthType, r.strTitle, r.strTel, r.intTelNum, r.strContent, yy, settle,
-                                           note ? QString() : QStringLiteral("CS_jsdx ") + QString::number(r.Id));
+            const DxSent sent = SendWlDxAs(request(r, yy, settle));
             // One try only, the outcome is in the history; a note of unknown
             // outcome is not tried again either.
             if (sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))
@@ -112,20 +139,14 @@ void ProcCsJsdx()
             });
         };
 
+        QString yy;
         bool ok = true;
-        if (r.strYyDate.trimmed().isEmpty()) {
-            if (hoursBetween(r.datSendTime, now) < 13)
-                ok = send(QString());
-            else
-                ok = cancel(QString(), QStringLiteral("12小时前的短信不处理"));
-        } else {
-            const QDateTime when = YyDateTime(r.strYyDate);
-            const qint64 ahead = when.isValid() ? MinutesBetween(now, when) : -1;
-            if (ahead < 0)
-                ok = cancel(r.strYyDate, QStringLiteral("预约时间过期"));
-            else
-                ok = send(ahead <= 15 ? QString() : r.strYyDate);
-        }
+        if (schedule(r, now, yy))
+            ok = send(yy);
+        else if (r.strYyDate.trimmed().isEmpty())
+            ok = cancel(QString(), QStringLiteral("12小时前的短信不处理"));
+        else
+            ok = cancel(r.strYyDate, QStringLiteral("预约时间过期"));
         if (!ok)
             return;  // the rest waits for the next pass
     }

@@ -6,6 +6,7 @@
 #include "core/station.h"
 
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/services.h"
 
 #include <QFileInfo>
@@ -24,10 +25,36 @@ DxRun*& currentRun()
     return run;
 }
 
+// The connection whose run writes its bookkeeping units together, and
+// whether one of them failed.
+Db*& batching()
+{
+    static Db* db = nullptr;
+    return db;
+}
+
+bool& unitFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 // A journal continued by a new call: of the same text, not too old.
 bool continues(const QString& states, const QDateTime& first, int parts)
 {
     return states.size() == parts && first.isValid() && first.daysTo(svc().clock->now()) <= kKeepDays;
+}
+
+// The journal row of `key` in the database: false when there is none (or
+// it cannot be read).
+bool readJournal(Db& db, const QString& key, QString& states, QDateTime& first)
+{
+    Query q(db, QStringLiteral("SELECT datFirst, strParts FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key});
+    if (!q.next())
+        return false;
+    first = DbParseDateTime(q.textOrEmpty(0));
+    states = q.textOrEmpty(1);
+    return q.ok();
 }
 
 // The marks files of this process's runs that may hold marks of a run whose
@@ -104,12 +131,9 @@ SendJournal::SendJournal(Db& db, const QString& key, int parts, bool lookUp)
             return;
         }
     }
-    Query q(db, QStringLiteral("SELECT datFirst, strParts FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key_});
-    if (!q.next())
-        return;
-    const QDateTime first = DbParseDateTime(q.textOrEmpty(0));
-    const QString states = q.textOrEmpty(1);
-    if (!q.ok())
+    QString states;
+    QDateTime first;
+    if (!(run && run->marksOn() ? run->dbJournal(key_, states, first) : readJournal(db, key_, states, first)))
         return;
     inDb_ = true;
     if (continues(states, first, parts)) {
@@ -141,7 +165,7 @@ bool SendJournal::handing(int k)
 {
     const QChar before = states_.at(k);
     states_[k] = QChar(DxPart::InFlight);
-    if (note(true))
+    if (note(k, true))
         return true;
     states_[k] = before;  // it does not go out
     return false;
@@ -150,13 +174,13 @@ bool SendJournal::handing(int k)
 bool SendJournal::refused(int k)
 {
     states_[k] = QChar(DxPart::Missing);
-    return note(true);
+    return note(k, false);
 }
 
 bool SendJournal::accepted(int k)
 {
     states_[k] = QChar(DxPart::Accepted);
-    return note(false);
+    return note(k, false);
 }
 
 void SendJournal::unknownNow() { states_.replace(QChar(DxPart::InFlight), QChar(DxPart::Unknown)); }
@@ -180,18 +204,35 @@ void SendJournal::afterRun(bool settled)
     run->entries_.insert(key_, {s, first_, true, QString()});
 }
 
-bool SendJournal::note(bool durable)
+bool SendJournal::note(int part, bool leaving)
 {
-    // Inside a run that marks, the state goes to the marks file; else to the
-    // database at once.
+    // Inside a run that marks, the state goes to the marks file, a part about
+    // to leave covered by a synced intent first; else to the database at once.
     DxRun* run = DxRun::keeper(*db_);
+    const bool marks = run && run->marksOn();
     bool ok = false;
-    if (run && run->marksOn())
-        ok = run->mark(key_, {states_, first_, inDb_, hist_.strType.isEmpty() ? QString() : hist_.toText()}, durable);
-    if (!ok)
+    if (marks) {
+        DxRun::Entry e{states_, first_, inDb_, QString()};
+        ok = !leaving || run->cover(key_, part, e, [this] { return histText(); });
+        // An intent of the run holds the history note; else the mark does.
+        if (ok && !run->intentOf_.contains(key_))
+            e.hist = histText();
+        ok = ok && run->mark(key_, e, part);
+    }
+    if (!ok) {
         ok = write();
+        if (ok && marks)  // later lookups of the run see what the database holds
+            run->entries_.insert(key_, {states_, first_, true, QString()});
+    }
     DxRun::checkpoint(*db_);
     return ok;
+}
+
+const QString& SendJournal::histText()
+{
+    if (histText_.isEmpty() && !hist_.strType.isEmpty())
+        histText_ = hist_.toText();
+    return histText_;
 }
 
 bool SendJournal::write()
@@ -281,26 +322,187 @@ bool DxRun::loadMarks()
         }
     }
     QList<DxMark> marks;
-    DxMarksLoad(g().gCnDxMarks, db_.path(), marks, lastRun_);
+    QList<qint64> ids;
+    QList<DxPartMark> log;
+    DxMarksLoad(g().gCnDxMarks, db_.path(), marks, ids, log, lastRun_);
     marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
-    for (const DxMark& m : marks) {
+
+    struct Intent {
+        qint64 run = 0;
+        QString key;
+        QString parts;
+        QDateTime first;
+        bool doubtful = false;  // written in another boot of the system
+    };
+    QHash<qint64, Intent> intents;
+    QHash<QString, QString> hists;  // the history notes the intents hold
+    const QString boot = svc().system->bootId();
+    // The entry of a key the marks change, from what was known before.
+    auto entry = [&](const QString& key, const Intent* i) -> Entry& {
+        auto it = entries_.find(key);
+        if (it != entries_.end())
+            return *it;
+        replayed_ << key;
+        Entry e{QString(), QDateTime(), true, hists.value(key)};
+        if (i && !i->parts.contains(QChar(DxPart::Missing)) && !i->parts.contains(QChar(DxPart::Accepted)) &&
+            !i->parts.contains(QChar(DxPart::InFlight))) {
+            // Known only as expected: as the database has it.
+            e.states = QString(i->parts.size(), QChar(DxPart::Missing));
+            e.first = i->first;
+            QString states;
+            QDateTime first;
+            if (readJournal(db_, key, states, first) && continues(states, first, int(e.states.size()))) {
+                e.states = states;
+                e.first = first;
+            }
+        } else if (i) {
+            e.states = i->parts;
+            e.states.replace(QChar(DxPart::Intended), QChar(DxPart::Missing));
+            e.first = i->first;
+        }
+        return *entries_.insert(key, e);
+    };
+    for (qsizetype n = 0; n < marks.size(); ++n) {
+        const DxMark& m = marks.at(n);
         if (m.run <= committedRun_)
             continue;  // its run's bookkeeping landed
+        if (m.intent) {
+            if (!m.hist.isEmpty())
+                hists.insert(m.key, m.hist);
+            intents.insert(ids.at(n), {m.run, m.key, m.parts, m.first, boot.isEmpty() || m.boot != boot});
+            continue;
+        }
         if (!entries_.contains(m.key))
             replayed_ << m.key;
-        entries_.insert(m.key, {m.parts, m.first, true, m.hist});
+        entries_.insert(m.key, {m.parts, m.first, true, m.hist.isEmpty() ? hists.value(m.key) : m.hist});
+    }
+    // The parts' marks, in the order written: each names the intent that
+    // covered its part.
+    QSet<QPair<qint64, int>> left;  // parts handed over after their intent
+    for (const DxPartMark& r : log) {
+        const auto i = intents.constFind(r.intent);
+        if (i == intents.constEnd() || i->run != r.run)
+            continue;  // of a run whose bookkeeping landed
+        Entry& e = entry(i->key, &*i);
+        if (r.part < 0 || r.part >= e.states.size())
+            continue;
+        e.states[r.part] = QChar(r.state);
+        if (r.state != DxPart::Missing)
+            left.insert({r.intent, r.part});
+    }
+    // An intent of another boot: the marks of its parts' leaving may have
+    // been lost with the power, so a part no mark shows handed over may have
+    // gone.
+    for (auto i = intents.constBegin(); i != intents.constEnd(); ++i) {
+        if (!i->doubtful)
+            continue;
+        for (int k = 0; k < i->parts.size(); ++k) {
+            if (i->parts.at(k) != QChar(DxPart::Intended) || left.contains({i.key(), k}))
+                continue;
+            Entry& e = entry(i->key, &*i);
+            if (k < e.states.size() && e.states.at(k) == QChar(DxPart::Missing))
+                e.states[k] = QChar(DxPart::InFlight);
+        }
+    }
+    for (const QString& key : replayed_) {
+        Entry& e = entries_[key];
+        if (e.hist.isEmpty())
+            e.hist = hists.value(key);
     }
     return true;
 }
 
-bool DxRun::mark(const QString& key, const Entry& e, bool durable)
+bool DxRun::dbJournal(const QString& key, QString& states, QDateTime& first)
+{
+    // The run reads the table once: what it writes meanwhile it knows itself.
+    if (!journalsRead_) {
+        journalsRead_ = true;
+        Query q(db_, QStringLiteral("SELECT strKey, datFirst, strParts FROM DxSendJournal"));
+        while (q.next()) {
+            const QString k = q.textOrEmpty(0);
+            if (!journals_.contains(k))
+                journals_.insert(k, {q.textOrEmpty(2), DbParseDateTime(q.textOrEmpty(1)), true, QString()});
+        }
+        journalsOk_ = q.ok();
+        if (!journalsOk_)
+            journals_.clear();
+    }
+    if (!journalsOk_)
+        return readJournal(db_, key, states, first);
+    const auto it = journals_.constFind(key);
+    if (it == journals_.constEnd())
+        return false;
+    states = it->states;
+    first = it->first;
+    return true;
+}
+
+bool DxRun::mark(const QString& key, const Entry& e, int part)
 {
     if (run_ == 0)
         run_ = lastRun_ + 1;
-    if (!DxMarksPut(g().gCnDxMarks, db_.path(), {run_, key, e.first, e.states, e.hist}, durable))
+    // Covered by an intent of the run: a record of numbers in the log; else
+    // a row with the states and the history note.
+    const auto i = intentOf_.constFind(key);
+    const bool ok = i != intentOf_.constEnd()
+                        ? DxPartMarkPut(db_.path(), {run_, *i, part, e.states.at(part).unicode()})
+                        : DxMarksPut(g().gCnDxMarks, db_.path(), {{run_, key, e.first, e.states, e.hist, false, QString()}},
+                                     false);
+    if (!ok)
         return false;
     entries_.insert(key, e);
+    return true;
+}
+
+void DxRun::expect(const QString& key, int parts, const QString& hist)
+{
+    if (marksOn())
+        expected_.push_back({key, parts, hist});
+}
+
+bool DxRun::cover(const QString& key, int k, const Entry& e, const std::function<QString()>& hist)
+{
+    auto c = covered_.find(key);
+    if (c != covered_.end() && c->removeOne(k))
+        return true;
+    // A new chunk: the parts of this SMS that may go in this call, then the
+    // SMS expected next, whole, while the chunk has room.
+    const QString boot = svc().system->bootId();
+    const QDateTime now = svc().clock->now();
+    QList<DxMark> intents;
+    QHash<QString, QList<int>> cover;
+    QString parts = e.states;
+    QList<int>& own = cover[key];
+    for (int p = 0; p < parts.size(); ++p) {
+        if (p == k || (p > k && parts.at(p) == QChar(DxPart::Missing))) {
+            parts[p] = QChar(DxPart::Intended);
+            own << p;
+        }
+    }
+    int size = int(own.size());
+    if (run_ == 0)
+        run_ = lastRun_ + 1;
+    intents.push_back({run_, key, e.first, parts, hist(), true, boot});
+    while (size < kIntentChunk && !expected_.empty()) {
+        const Expected x = expected_.front();
+        expected_.pop_front();
+        if (cover.contains(x.key) || intentOf_.contains(x.key))
+            continue;  // the SMS going now, or one covered already
+        QList<int>& all = cover[x.key];
+        for (int p = 0; p < x.parts; ++p)
+            all << p;
+        size += x.parts;
+        intents.push_back({run_, x.key, now, QString(x.parts, QChar(DxPart::Intended)), x.hist, true, boot});
+    }
+    QList<qint64> ids;
+    if (!DxMarksPut(g().gCnDxMarks, db_.path(), intents, true, &ids) || ids.size() != intents.size())
+        return false;
+    for (qsizetype n = 0; n < intents.size(); ++n)
+        intentOf_.insert(intents.at(n).key, ids.at(n));
+    for (auto it = cover.begin(); it != cover.end(); ++it)
+        covered_.insert(it.key(), it.value());
+    covered_[key].removeOne(k);
     return true;
 }
 
@@ -365,8 +567,7 @@ bool DxRun::finish()
             break;
         ok = replay(key, entries_[key]);
     }
-    for (auto& w : later_)
-        ok = ok && w();
+    ok = ok && runLater();
     const qint64 upTo = qMax(run_, lastRun_);
     if (ok && marked)
         ok = db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {upTo});
@@ -375,16 +576,57 @@ bool DxRun::finish()
         db_.rollback();
         marksLookedAt().remove(db_.path());
     } else if (marked) {
-        DxMarksDrop(g().gCnDxMarks, upTo);
+        DxCommitOnDisk(db_);
+        DxMarksDrop(g().gCnDxMarks, db_.path(), upTo);
     }
     later_.clear();
     replayed_.clear();
     entries_.clear();
+    expected_.clear();
+    covered_.clear();
+    intentOf_.clear();
+    journals_.clear();
+    journalsRead_ = false;
     return ok;
 }
 
+// The bookkeeping of a run, unit after unit. Each unit (DxAtomically) lands
+// whole or not at all; as a savepoint of its own costs a copy of every page
+// it changes, the units first go together under one savepoint, and only when
+// one fails are they done again one savepoint each.
+bool DxRun::runLater()
+{
+    auto all = [&] {
+        bool ok = true;
+        for (auto& w : later_)
+            ok = ok && w();
+        return ok;
+    };
+    if (later_.size() < 2 || !db_.exec(QStringLiteral("SAVEPOINT dxbatch")))
+        return all();
+    batching() = &db_;
+    unitFailed() = false;
+    const bool ok = all();
+    batching() = nullptr;
+    if (ok && !unitFailed())
+        return db_.exec(QStringLiteral("RELEASE dxbatch"));
+    if (!db_.inTransaction())
+        return false;  // rolled back whole by an error: nothing is left to redo
+    db_.exec(QStringLiteral("ROLLBACK TO dxbatch"));
+    db_.exec(QStringLiteral("RELEASE dxbatch"));
+    return all();
+}
+
+void DxCommitOnDisk(Db& db) { SyncFile(QFileInfo(db.path()).absolutePath()); }
+
 bool DxAtomically(Db& db, const std::function<bool()>& writes)
 {
+    if (batching() == &db) {  // the batch is undone and done unit by unit
+        if (writes())
+            return true;
+        unitFailed() = true;
+        return false;
+    }
     if (!db.inTransaction()) {
         if (!db.begin())
             return false;

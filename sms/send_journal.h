@@ -12,13 +12,16 @@
 //       bookkeeping (its sent flag, its request row) still to do.
 // What prevents a resend reaches the disk before the request leaves.
 //
-// Inside a run (DxRun) the states go to the marks file (send_marks.h), synced
-// before each gateway call, and to the database with the run's bookkeeping.
+// Inside a run (DxRun) the states go to the marks file (send_marks.h) and to
+// the database with the run's bookkeeping; before a part goes, a synced
+// intent in the marks file covers it (with the parts of the SMS the run
+// expects next, so that one sync serves many parts).
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -31,6 +34,8 @@ constexpr char16_t InFlight = u'?';
 constexpr char16_t Accepted = u'1';
 constexpr char16_t Unknown = u'u';
 constexpr char16_t Recorded = u'r';
+// Marks file only: an intent's part that may go from now on.
+constexpr char16_t Intended = u'i';
 }  // namespace DxPart
 
 // What a later run needs to write the history row of an SMS whose run died
@@ -64,16 +69,22 @@ public:
     // Every part accepted (its success in the history or not).
     bool complete() const;
 
-    void setHistNote(const DxHistNote& note) { hist_ = note; }
+    void setHistNote(const DxHistNote& note)
+    {
+        hist_ = note;
+        histText_.clear();
+    }
     // Nothing of the SMS went out and nothing of it is stored: nothing to write.
     bool untouched() const;
 
     // Part k is about to be handed over: false when that could not be noted
-    // on the disk (then it must not go out).
+    // (then it must not go out). What prevents its resend is on the disk.
     bool handing(int k);
-    // Part k was refused, or never left: noted on the disk.
+    // Part k was refused, or never left (noted; a power cut may turn it into
+    // an unknown outcome).
     bool refused(int k);
-    // Part k was acknowledged (noted; on the disk with the next write).
+    // Part k was acknowledged (noted; a power cut may turn it into an
+    // unknown outcome).
     bool accepted(int k);
     // The handed-over parts without answer count as unknown from now on.
     void unknownNow();
@@ -89,12 +100,15 @@ private:
     friend class DxRun;
     QList<int> with(char16_t state) const;
     bool write();
-    bool note(bool durable);
+    // Part `part` changed state; `leaving`: it is handed over now.
+    bool note(int part, bool leaving);
+    const QString& histText();
     Db* db_;
     QString key_;
     QString states_;
     QDateTime first_;
     DxHistNote hist_;
+    QString histText_;  // hist_ as the marks hold it, once needed
     bool inDb_ = false;  // a row of the key may be in the database
 };
 
@@ -108,6 +122,11 @@ bool DxRecomposed(const QString& strType);
 // Runs `writes` as one unit: all of them or none (a savepoint inside a
 // transaction, else a transaction of its own). Its result, false when rolled back.
 bool DxAtomically(Db& db, const std::function<bool()>& writes);
+
+// The last commit on `db` is on the disk when it returns. A commit syncs the
+// file, but the removal of its rollback journal is on the disk only with its
+// folder: before that a power cut would roll the commit back.
+void DxCommitOnDisk(Db& db);
 
 // One composer run, relay pass or note run on a connection. Its plain writes
 // go in one transaction (ended before the first gateway call); the bookkeeping
@@ -139,6 +158,14 @@ public:
     // Writes the bookkeeping now; false when it did not land.
     bool finish();
 
+    // The SMS `key` of `parts` parts is to be handed to the gateway in this
+    // run after those expected before it; `hist` its history note
+    // (DxHistNote::toText). A chunk's intent covers it with the parts before.
+    void expect(const QString& key, int parts, const QString& hist);
+    // Parts one intent covers at least (the SMS handed over now, then the
+    // expected ones in order, whole, up to this count).
+    static constexpr int kIntentChunk = 64;
+
 private:
     friend class SendJournal;
     struct Entry {
@@ -147,10 +174,21 @@ private:
         bool inDb = false;
         QString hist;
     };
+    struct Expected {
+        QString key;
+        int parts = 0;
+        QString hist;
+    };
     bool loadMarks();
-    bool mark(const QString& key, const Entry& e, bool durable);
+    bool mark(const QString& key, const Entry& e, int part);
+    // Part k of the SMS (its states as they are, its history note from
+    // `hist`) is covered by a synced intent: now or by an earlier chunk.
+    bool cover(const QString& key, int k, const Entry& e, const std::function<QString()>& hist);
     bool marksOn();
     bool replay(const QString& key, const Entry& e);
+    bool runLater();
+    // The database's journal row of `key`, as it stood when the run first asked.
+    bool dbJournal(const QString& key, QString& states, QDateTime& first);
 
     Db& db_;
     bool own_ = false;
@@ -163,4 +201,10 @@ private:
     QHash<QString, Entry> entries_;   // the journals this run knows better than the database
     QList<QString> replayed_;         // keys whose marks came from an earlier run
     std::vector<std::function<bool()>> later_;
+    std::deque<Expected> expected_;   // to be handed over, not covered yet, in order
+    QHash<QString, QList<int>> covered_;  // parts an intent covers and not handed over since
+    QHash<QString, qint64> intentOf_;     // the row of each key's latest intent of the run
+    QHash<QString, Entry> journals_;      // the database's journal rows
+    bool journalsRead_ = false;
+    bool journalsOk_ = false;
 };

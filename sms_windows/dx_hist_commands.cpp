@@ -175,7 +175,8 @@ void DxHistCommands::ReSend()
     int n = 0;
     bool sharedFailed = false;
     for (const DxListRow& row : w_.rows(1)) {
-        if (!row.selected || !ResendTakesPart(Cell(row, DxHistCol::Type), Cell(row, DxHistCol::TelNum), modem))
+        if (!row.selected || !ResendTakesPart(Cell(row, DxHistCol::Type), Cell(row, DxHistCol::Status),
+                                              Cell(row, DxHistCol::TelNum), modem))
             continue;
         QString text;
         const int16_t r = GetHistDxContent(row.id, text);
@@ -195,7 +196,7 @@ void DxHistCommands::ReSend()
         // A text of blanks alone is nothing to send.
         if (TrimBlanks(text).isEmpty())
             continue;
-        const QString computer = Cell(row, DxHistCol::Computer), type = Cell(row, DxHistCol::Type),
+        const QString computer = Cell(row, DxHistCol::Computer), type = ResendKind(Cell(row, DxHistCol::Type), route),
                       birthType = Cell(row, DxHistCol::BirthType), title = Cell(row, DxHistCol::Title),
                       tel = Cell(row, DxHistCol::Tel);
         const int telNum = Cell(row, DxHistCol::TelNum).toInt();

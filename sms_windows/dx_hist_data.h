@@ -29,7 +29,8 @@ QStringList DxComputerEntries();
 
 // Column numbers the commands read.
 namespace DxHistCol {
-constexpr int Computer = 1, Type = 2, BirthType = 3, Title = 4, Tel = 5, TelNum = 6, Content = 7, YyDate = 12;
+constexpr int Computer = 1, Type = 2, BirthType = 3, Title = 4, Tel = 5, TelNum = 6, Content = 7, YyDate = 12,
+              Status = 13;
 }
 namespace DxRcvCol {
 constexpr int Tel = 1, BirthType = 2, Title = 3, Content = 4;

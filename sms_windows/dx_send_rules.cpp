@@ -1,6 +1,7 @@
 #include "dx_send_rules.h"
 
 #include "core/helpers.h"
+#include "sms/history.h"
 
 #include <QRegularExpression>
 
@@ -24,10 +25,19 @@ QString StripSignature(const QString& text, const QString& signature)
     return t;
 }
 
-bool ResendTakesPart(const QString& strType, const QString& telNum, bool modem)
+namespace {
+
+bool resentKind(const QString& strType)
 {
     static const QStringList kinds{QStringLiteral("群发短信"), QStringLiteral("积分短信"), QStringLiteral("储值短信")};
-    if (!kinds.contains(strType))
+    return kinds.contains(strType);
+}
+
+}  // namespace
+
+bool ResendTakesPart(const QString& strType, const QString& strStatus, const QString& telNum, bool modem)
+{
+    if (!resentKind(strType) && strStatus != DxStatusUnknown())
         return false;
     return !modem || TrimBlanks(telNum) == QStringLiteral("1");
 }
@@ -50,6 +60,11 @@ DxRoute CurrentDxRoute(const QString& dxUserCom, const QString& strC_S)
     if (!TrimBlanks(dxUserCom).isEmpty())
         return DxRoute::Modem;
     return strC_S != QStringLiteral("S") ? DxRoute::Relay : DxRoute::Gateway;
+}
+
+QString ResendKind(const QString& strType, DxRoute route)
+{
+    return route != DxRoute::Relay || resentKind(strType) ? strType : QStringLiteral("群发短信");
 }
 
 QString ResendEndText(DxRoute route, int n, bool sharedFailed)

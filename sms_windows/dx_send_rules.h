@@ -13,9 +13,10 @@ QString DxSignature(const QString& dxTail);
 // The text with every occurrence of the signature removed.
 QString StripSignature(const QString& text, const QString& signature);
 
-// Does a selected sent row take part in a resend? Only group, points and
-// stored-value SMS; in modem mode only rows to one number.
-bool ResendTakesPart(const QString& strType, const QString& telNum, bool modem);
+// Does a selected sent row take part in a resend? Group, points and
+// stored-value SMS, and an SMS of any kind whose outcome is unknown; in modem
+// mode only rows to one number.
+bool ResendTakesPart(const QString& strType, const QString& strStatus, const QString& telNum, bool modem);
 
 // The gateway schedule for a resend from the row's strYyDate
 // ("YYYY/MM/DD HH:MM:00"): empty (send at once) when empty or at most 15
@@ -25,6 +26,12 @@ QString ResendSchedule(const QString& strYyDate, const QDateTime& now);
 enum class DxRoute { Modem, Relay, Gateway };
 // Modem whenever DxUserCom is set; else relay on a slave, gateway on the master.
 DxRoute CurrentDxRoute(const QString& dxUserCom, const QString& strC_S);
+
+// The kind a resent row is handed on with: its own, except on the relay,
+// whose master sends once only group, points and stored-value requests (it
+// never sends a greeting's request and retries a note's): there a row of
+// another kind goes as a group SMS.
+QString ResendKind(const QString& strType, DxRoute route);
 
 // Panel 1 after a resend of `n` SMS; `sharedFailed` when a content lookup failed.
 QString ResendEndText(DxRoute route, int n, bool sharedFailed);

@@ -201,6 +201,22 @@ TEST(CardSend, GroupSmsQueuedAgainGoesOutWhole)
     EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
 }
 
+// A greeting resent by hand is queued for no contact: it is an SMS of its
+// own, so after an unanswered PDU the next resend by hand still goes out.
+TEST(CardSend, GreetingQueuedByHandGoesOutAgainAfterAnUnknownOutcome)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"));
+    rig.sim(0).script(QStringLiteral("PDU"), {Reply::Silence});
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 60000));
+    EXPECT_EQ(LastHist().status, QStringLiteral("发送结果未知"));
+    rig.sim(0).unscript(QStringLiteral("PDU"));
+    rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000));
+    EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 2);
+    EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
+}
+
 TEST(CardSend, SendOnAFreshCardRunsTheInitFirst)
 {
     ModemRig rig(1, QStringLiteral("1"));

@@ -1,6 +1,7 @@
 // Sending through the gateway: parts and signature, the balance check, every
 // outcome in the history and on panel 3, and the parts remembered across
 // failures.
+#include "sms/engine.h"
 #include "sms/gateway_send.h"
 #include "sms/history.h"
 #include "sms/queue.h"
@@ -206,6 +207,37 @@ TEST_F(SendWlDxTest, AGroupSmsSentAgainGoesOutWhole)
     EXPECT_TRUE(send(text));
     EXPECT_EQ(gw.sends().size(), 2);
     EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList());
+}
+
+// A greeting of unknown outcome is never sent again by its composer; sent by
+// hand (the history window's resend, through the engine) it goes out whole,
+// as an SMS of its own each time.
+TEST_F(SendWlDxTest, AGreetingOfUnknownOutcomeGoesOutOnlyByHandAndWholeEachTime)
+{
+    const QString text = QString(68, QLatin1Char('a')) + QStringLiteral("b");
+    StationScope scope(pair.master);
+    const DxOutgoing o = PrepareWlDx({QStringLiteral("SLAVE"), QStringLiteral("生日短信"), -1, -1, NoneDate(),
+                                      QString(), QStringLiteral("客户"), QStringLiteral("张三"),
+                                      QStringLiteral("13900000000"), 1, text, QString(), {}, QString(), false});
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) "
+                                                         "VALUES (?, ?, 'u0')"),
+                                          {o.key, now()}));
+    EXPECT_FALSE(greet(text));
+    EXPECT_TRUE(gw.calls.isEmpty());
+
+    SmsEngineImpl engine;
+    auto byHand = [&] {
+        return engine.SendWlDx(QStringLiteral("SLAVE"), QStringLiteral("生日短信"), -1, -1, NoneDate(), QString(),
+                               QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13900000000"), 1, text,
+                               QString());
+    };
+    gw.sendCodes = {1, 17};
+    EXPECT_FALSE(byHand());
+    EXPECT_EQ(gw.sends().size(), 2);
+    gw.reset();
+    EXPECT_TRUE(byHand());
+    EXPECT_EQ(gw.sends().size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList{QStringLiteral("u0")});
 }
 
 TEST_F(SendWlDxTest, FailedBookkeepingIsRedoneWithoutSendingAgain)

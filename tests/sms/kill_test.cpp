@@ -1,80 +1,23 @@
 // Every greeting exactly once: the process dies at each database write of a
 // composer run in turn; a restart on the same files sends what did not go out
 // and never hands the gateway a part twice.
+#include "kill_support.h"
+
 #include "sms/gateway_send.h"
-#include "sms/greetings.h"
 #include "sms/queue.h"
-#include "sms/relay.h"
 #include "sms/routes.h"
 #include "sms/send_marks.h"
 
-#include "core/contact_cache.h"
-#include "core/date_text.h"
-#include "core/tab_type.h"
-#include "fakes/fake_gateway.h"
-#include "fakes/fake_services.h"
-#include "support/test_contacts.h"
-#include "support/test_db.h"
-
-#include <QFile>
 #include <QSet>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kContacts = 3;
+using namespace killed;
 
-void prepare(const QString& path)
-{
-    Db db;
-    ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
-    for (int i = 0; i < kContacts; ++i)
-        AddContact(db, TestContact(QStringLiteral("客%1").arg(i))
-                           .set(QStringLiteral("Tel"), QStringLiteral("1390000000%1").arg(i))
-                           .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
-}
-
-// One composer run on a freshly opened master, as after a start.
-void composerRun(const QString& path, ScriptedGateway& gw)
-{
-    Station s;
-    OpenStation(s, path, QStringLiteral("MASTER-PC"));
-    StationScope scope(s);
-    GetTabTypeFromMdb();
-    GetBirthFromMdb();
-    s.gDxSetup.DxUserFlag = "1";
-    s.gDxSetup.DxUser = "acct";
-    s.gDxSetup.DxSendTime = "09:00";
-    s.gDxSetup.DxTxFlags[0] = "1";
-    // Two parts per greeting.
-    s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
-    SetGateway(&gw);
-    ProcSrDx();
-    SetGateway(nullptr);
-}
-
-QStringList lines(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// One relay pass of the master over the file, the gateway logging what it accepts.
-void relayPass(const QString& path, const QString& log, ScriptedGateway& gw)
-{
-    Station s;
-    OpenStation(s, path, QStringLiteral("MASTER"));
-    StationScope scope(s);
-    s.gDxSetup.DxUser = "acct";
-    gw.acceptedLog = log;
-    SetGateway(&gw);
-    ProcCsJsdx();
-    SetGateway(nullptr);
-}
+void prepare(const QString& path) { killed::prepare(path, kContacts); }
 
 // Runs a relay pass in a child that dies at its n-th write to the file. True
 // when the pass ran to its end.
@@ -155,7 +98,7 @@ void killAtEveryWrite(Script script, Crashes& result)
             << "a part went out twice after a crash at write " << n;
         int unknown = 0;
         for (int i = 0; i < kContacts; ++i) {
-            const QString tel = QStringLiteral("1390000000%1").arg(i);
+            const QString tel = Tel(i);
             const QString flag =
                 ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {tel}).toString();
             const QString outcome = Status(path, tel);
@@ -368,7 +311,7 @@ TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
               kContacts);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), kContacts);
-    EXPECT_EQ(ValueOn(DxMarksPath(path), QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
+    EXPECT_EQ(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
 }
 
 // A marks file that cannot be read (a power cut in the middle of its write)
@@ -389,7 +332,7 @@ TEST(GreetingsAcrossAFault, AnUnreadableMarksFileIsMadeAnew)
     EXPECT_EQ(gw.sends().size(), 2 * kContacts);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
               kContacts);
-    EXPECT_EQ(ValueOn(DxMarksPath(path), QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
+    EXPECT_EQ(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
 }
 
 }  // namespace

@@ -176,6 +176,21 @@ TEST_F(HistoryTest, FailuresOfOneSmsShareARowAndASuccessAddsOne)
     EXPECT_EQ(r[2][5], QStringLiteral("1"));
 }
 
+// An outcome of unknown fate may have reached the recipient: a later
+// attempt of the same SMS (a resend by hand) never overwrites it.
+TEST_F(HistoryTest, AnUnknownOutcomeStaysBesideLaterAttempts)
+{
+    save(DxStatusFailed(), QStringLiteral("余额不足"), 0);
+    save(DxStatusUnknown(), DxReasonBroken(), 0);  // the failure row becomes unknown
+    save(DxStatusFailed(), QStringLiteral("短信账号未注册或余额不足"), 0);
+    save(DxStatusNetErr(), QString(), 0);
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0][3], DxStatusUnknown());
+    EXPECT_EQ(r[0][4], DxReasonBroken());
+    EXPECT_EQ(r[1][3], DxStatusNetErr());
+}
+
 TEST_F(HistoryTest, ScheduleTextsAreStoredWithSlashes)
 {
     EXPECT_EQ(HistYyDate(QStringLiteral("2014年11月05日08时30分")), QStringLiteral("2014/11/05 08:30:00"));

@@ -374,6 +374,70 @@ TEST_F(DxHistCommandsTest, ResendByEveryRoute)
     }
 }
 
+// A row whose outcome is unknown is resent by hand whatever its kind: the
+// whole text by the route in force (the relay's master carries other kinds
+// than group, points and stored-value SMS as a group SMS).
+TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
+{
+    const QString signature = QStringLiteral("【云雀】");
+    const QString unknown = QStringLiteral("发送结果未知");
+    const QString whole = QString(60, QChar(0x798f)) + QStringLiteral("生日快乐");
+    struct Case {
+        const char* name;
+        bool slave;
+        QString ports;
+        QStringList calls;
+        QString end;
+    } const cases[] = {
+        {"modem",
+         false,
+         "/dev/ttyUSB0",
+         {"queue|MASTER|生日短信|客户|张三|13900000001|" + whole, "queue|MASTER|记事短信|客户|张三|13900000004|开会"},
+         "2条历史记录短信已重新投放到手机短信发送队列"},
+        {"relay",
+         true,
+         "",
+         {"relay|MASTER|群发短信|客户|张三|13900000001|1|" + whole + "|",
+          "relay|MASTER|群发短信|客户|张三|13900000002,13900000003|2|周年|2024年05月04日09时00分",
+          "relay|MASTER|群发短信|客户|张三|13900000004|1|开会|"},
+         "3条历史记录短信已重新投放到主站通信缓冲区"},
+        {"gateway",
+         false,
+         "",
+         {"gateway|MASTER|生日短信|客户|张三|13900000001|1|" + whole + "|",
+          "gateway|MASTER|附加短信|客户|张三|13900000002,13900000003|2|周年|2024年05月04日09时00分",
+          "gateway|MASTER|记事短信|客户|张三|13900000004|1|开会|"},
+         "3条历史记录短信已进行了重发"},
+    };
+    // A two-part greeting as it went out, each part with its signature.
+    sent("生日短信", "13900000001", 1, signature + whole.left(65) + signature + whole.mid(65), QString(), "MASTER",
+         QString(), unknown);
+    sent("附加短信", "13900000002,13900000003", 2, signature + "周年", "2024/05/04 09:00:00", "MASTER", QString(),
+         unknown);
+    sent("记事短信", "13900000004", 1, "开会", QString(), "MASTER", QString(), unknown);
+    sent("生日短信", "13900000005", 1, "失败的不重发", QString(), "MASTER", QString(), "发送失败");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel("1", c.ports, " 云雀 ");
+        on_.reset();
+        if (c.slave)
+            goOnline();
+        on_.emplace(c.slave ? slave : master);
+        engine.calls.clear();
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0, 1, 2, 3});
+        fakes().prompter.answers = {MsgYes};
+        cmds.ReSend();
+        EXPECT_EQ(engine.calls, c.calls);
+        EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
+        if (c.slave) {
+            on_.reset();
+            goOffline();
+            on_.emplace(master);
+        }
+    }
+}
+
 TEST_F(DxHistCommandsTest, ResendRefusedWithoutChannelOrOnTheReceivedTab)
 {
     sent("群发短信", "13900000001", 1, "你好");

@@ -27,18 +27,34 @@ TEST(DxSendRules, EverySignatureIsRemoved)
     EXPECT_EQ(StripSignature("【】您好", DxSignature("")), "【】您好");
 }
 
-TEST(DxSendRules, ResendTakesOnlyThreeKindsAndSingleNumbersOnModem)
+TEST(DxSendRules, ResendTakesThreeKindsAndEveryUnknownOutcomeWithSingleNumbersOnModem)
 {
     struct Case {
         const char* type;
+        const char* status;
         const char* telNum;
         bool modem;
         bool takes;
-    } cases[] = {{"群发短信", "1", true, true},  {"群发短信", "3", true, false}, {"群发短信", "3", false, true},
-                 {"积分短信", "1", true, true},  {"储值短信", "1", false, true}, {"生日短信", "1", false, false},
-                 {"记事短信", "1", true, false}};
+    } cases[] = {{"群发短信", "发送成功", "1", true, true},      {"群发短信", "发送失败", "3", true, false},
+                 {"群发短信", "发送成功", "3", false, true},     {"积分短信", "取消发送", "1", true, true},
+                 {"储值短信", "网络故障", "1", false, true},     {"生日短信", "发送失败", "1", false, false},
+                 {"记事短信", "发送成功", "1", true, false},     {"生日短信", "发送结果未知", "1", false, true},
+                 {"记事短信", "发送结果未知", "1", true, true},  {"附加短信", "发送结果未知", "10", false, true},
+                 {"婚日短信", "发送结果未知", "10", true, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(ResendTakesPart(QString::fromUtf8(c.type), c.telNum, c.modem), c.takes) << c.type << c.telNum;
+        EXPECT_EQ(ResendTakesPart(QString::fromUtf8(c.type), QString::fromUtf8(c.status), c.telNum, c.modem), c.takes)
+            << c.type << c.status << c.telNum;
+}
+
+TEST(DxSendRules, AResentRowKeepsItsKindUnlessTheRelayCannotCarryIt)
+{
+    for (DxRoute route : {DxRoute::Modem, DxRoute::Gateway})
+        for (const char* kind : {"生日短信", "记事短信", "群发短信", "储值短信"})
+            EXPECT_EQ(ResendKind(QString::fromUtf8(kind), route), QString::fromUtf8(kind));
+    EXPECT_EQ(ResendKind("积分短信", DxRoute::Relay), "积分短信");
+    EXPECT_EQ(ResendKind("储值短信", DxRoute::Relay), "储值短信");
+    EXPECT_EQ(ResendKind("生日短信", DxRoute::Relay), "群发短信");
+    EXPECT_EQ(ResendKind("记事短信", DxRoute::Relay), "群发短信");
 }
 
 TEST(DxSendRules, ResendScheduleOnlyBeyondFifteenMinutes)

@@ -1,0 +1,154 @@
+// A power cut at seeded moments while a modem sends three two-part
+// greetings, one of its PDUs refused once: what was not synced is lost, and
+// the next start (in a new boot of the system) finishes the queue. No part
+// reaches the modem twice; a greeting is
+// booked as sent, with its flag set, only when both its parts went out, else
+// it is of unknown outcome with its flag unset.
+#include "modem_rig.h"
+
+#include "core/station.h"
+#include "platform/power_cut.h"
+#include "sms/pdu.h"
+#include "support/test_contacts.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Reply = SimModem::Reply;
+
+constexpr int kGreetings = 3;
+constexpr int kCuts = 10;
+
+QString Tel(int i) { return QStringLiteral("1391234567%1").arg(i); }
+const QString kFirst = QString(70, QLatin1Char('a'));
+const QString kSecond = QStringLiteral("b");
+
+QString PduOf(const QString& tel, const QString& part)
+{
+    SubmitPdu p;
+    BuildSubmitPdu(tel, part, QStringLiteral("0"), p);
+    return p.pdu;
+}
+
+int Count(const QString& path, const QString& sql, const QVariantList& params = {})
+{
+    return ValueOn(path, sql, params).toInt();
+}
+
+struct Rig {
+    ModemRig rig{1, QStringLiteral("1")};
+    QString log = rig.folder.path(QStringLiteral("sent.log"));
+    Rig()
+    {
+        for (int i = 0; i < kGreetings; ++i) {
+            AddContact(g().gCnLocal,
+                       TestContact().set(QStringLiteral("ID"), 7 + i).set(QStringLiteral("Tel"), Tel(i)));
+            rig.queue(Tel(i), kFirst + kSecond, QStringLiteral("生日短信"), 7 + i);
+        }
+        rig.sim(0).sentLogPath = log;
+        rig.sim(0).script(QStringLiteral("PDU"), {});
+        rig.sim(0).script(QStringLiteral("PDU"), {});
+        rig.sim(0).script(QStringLiteral("PDU"), {Reply::CmsError});  // tried again
+    }
+    bool sendAll() { return rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000); }
+};
+
+// Sends the queue in a child under the cut at change `cutAt` (0: the power
+// goes once the queue is done). Returns the changes the send made when uncut.
+int CutSend(Rig& r, int cutAt)
+{
+    TestFolder counting;
+    const QString count = counting.path(QStringLiteral("changes"));
+    const pid_t pid = fork();
+    EXPECT_GE(pid, 0);
+    if (pid == 0) {
+        DbPowerCut::arm(r.rig.folder.root(), cutAt);
+        g().gCnLocal.close();  // opened again through the cut's file layer
+        if (!g().gCnLocal.open(r.rig.dbPath, g().dbKey))
+            _exit(2);
+        r.sendAll();
+        QFile f(count);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray::number(DbPowerCut::changes()));
+        f.close();
+        ::kill(::getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    QFile f(count);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toInt() : 0;
+}
+
+TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
+{
+    int total = 0;
+    {
+        Rig r;
+        total = CutSend(r, 0);
+    }
+    ASSERT_GT(total, 20);
+    std::mt19937 random(3101u);
+    std::uniform_int_distribution<int> moment(1, total);
+    int sent = 0;
+    for (int cut = 0; cut < kCuts; ++cut) {
+        const int at = moment(random);
+        SCOPED_TRACE(QStringLiteral("cut at change %1 of %2").arg(at).arg(total).toStdString());
+        Rig r;
+        fakes().system.boot = QStringLiteral("boot-1");
+        CutSend(r, at);
+
+        // The next start of the modem master, in a new boot.
+        fakes().system.boot = QStringLiteral("boot-after-cut-%1").arg(cut);
+        const QString path = r.rig.dbPath;
+        ASSERT_EQ(ValueOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        g().gCnLocal.close();
+        ASSERT_TRUE(g().gCnLocal.open(path, g().dbKey));
+        ExecOn(path, QStringLiteral("UPDATE SjDxStack SET intSendFlag = 0"));
+        r.rig.sim(0).drain();
+        r.rig.sim(0).unscript(QStringLiteral("PDU"));
+        r.rig.driver = std::make_unique<modem::ModemDriver>();
+        r.rig.driver->OpenSjCards();
+        r.rig.driver->dispatcherOn = true;
+        ASSERT_TRUE(r.sendAll());
+
+        QFile f(r.log);
+        QStringList pdus;
+        if (f.open(QIODevice::ReadOnly))
+            pdus = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Not even the PDU in flight: its mark was on the disk before it left.
+        EXPECT_EQ(pdus.size() - QSet<QString>(pdus.begin(), pdus.end()).size(), 0);
+        for (int i = 0; i < kGreetings; ++i) {
+            const QString tel = Tel(i);
+            SCOPED_TRACE(tel.toStdString());
+            const bool both = pdus.contains(PduOf(tel, kFirst)) && pdus.contains(PduOf(tel, kSecond));
+            const QString flag = ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = ?"), {7 + i}).toString();
+            EXPECT_EQ(Count(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strTel = ?"), {tel}), 1);
+            if (Count(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strTel = ? AND strStatus = '发送成功'"),
+                      {tel}) == 1) {
+                EXPECT_TRUE(both);
+                EXPECT_EQ(flag, QStringLiteral("1"));
+                ++sent;
+            } else {
+                EXPECT_EQ(Count(path,
+                                QStringLiteral("SELECT count(*) FROM dxhistory WHERE strTel = ? "
+                                               "AND strStatus = '发送结果未知'"),
+                                {tel}),
+                          1);
+                EXPECT_EQ(flag, QStringLiteral("0"));
+            }
+        }
+        EXPECT_EQ(Count(path, QStringLiteral("SELECT count(*) FROM SjDxStack")), 0);
+    }
+    EXPECT_GT(sent, kCuts);  // most greetings went out whole
+}
+
+}  // namespace

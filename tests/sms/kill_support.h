@@ -1,0 +1,97 @@
+#pragma once
+// What the tests of a killed program and of a power cut share: a master's
+// file with greetings due, one composer run or relay pass on it as after a
+// start, and the log of what the gateway accepted.
+#include "sms/greetings.h"
+#include "sms/relay.h"
+#include "sms/send_marks.h"
+
+#include "core/contact_cache.h"
+#include "core/date_text.h"
+#include "core/tab_type.h"
+#include "fakes/fake_gateway.h"
+#include "fakes/fake_services.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace killed {
+
+// The mobile of greeting i.
+inline QString Tel(int i) { return QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')); }
+
+// `count` contacts whose birthday greeting is due.
+inline void prepare(const QString& path, int count)
+{
+    Db db;
+    ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+    for (int i = 0; i < count; ++i)
+        AddContact(db, TestContact(QStringLiteral("客%1").arg(i))
+                           .set(QStringLiteral("Tel"), Tel(i))
+                           .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+}
+
+// One composer run on a freshly opened master, as after a start: greetings
+// of two parts each.
+inline void composerRun(const QString& path, ScriptedGateway& gw)
+{
+    Station s;
+    OpenStation(s, path, QStringLiteral("MASTER-PC"));
+    StationScope scope(s);
+    GetTabTypeFromMdb();
+    GetBirthFromMdb();
+    s.gDxSetup.DxUserFlag = "1";
+    s.gDxSetup.DxUser = "acct";
+    s.gDxSetup.DxSendTime = "09:00";
+    s.gDxSetup.DxTxFlags[0] = "1";
+    s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+    SetGateway(&gw);
+    ProcSrDx();
+    SetGateway(nullptr);
+}
+
+inline QStringList lines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// One relay pass of the master over the file, the gateway logging what it accepts.
+inline void relayPass(const QString& path, const QString& log, ScriptedGateway& gw)
+{
+    Station s;
+    OpenStation(s, path, QStringLiteral("MASTER"));
+    StationScope scope(s);
+    s.gDxSetup.DxUser = "acct";
+    gw.acceptedLog = log;
+    SetGateway(&gw);
+    ProcCsJsdx();
+    SetGateway(nullptr);
+}
+
+// The outcomes of the SMS to `tel` that say sent or unknown.
+inline QString Status(const QString& path, const QString& tel)
+{
+    return ValueOn(path, QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory WHERE strTel = ? "
+                                        "AND strStatus IN ('发送成功', '发送结果未知')"),
+                   {tel})
+        .toString();
+}
+
+// A value read from the marks file of the master's file at `path`.
+inline QVariant MarksValue(const QString& path, const QString& sql)
+{
+    Db db;
+    if (!db.open(DxMarksPath(path), QStringLiteral("913748"), false, kDxMarksPageSize)) {
+        ADD_FAILURE() << "the marks file cannot be opened";
+        return {};
+    }
+    Query q(db, sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+}  // namespace killed

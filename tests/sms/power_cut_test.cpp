@@ -1,0 +1,272 @@
+// A power cut at random moments (seeded, the same on every run) of a composer
+// run, a relay pass and a group send through the gateway: what was not
+// synced is lost, the next start is in a new boot of the system. Nothing is
+// booked as sent that the gateway did not accept whole, no part goes out
+// twice, what never went out goes on a later run unless an intent covered it
+// (then it is of unknown outcome, at most one intent's worth), and the files
+// are whole.
+#include "kill_support.h"
+
+#include "sms/gateway_send.h"
+#include "sms/queue.h"
+#include "sms/send_journal.h"
+#include "sms/send_marks.h"
+
+#include "platform/power_cut.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <functional>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace killed;
+
+constexpr int kGreetings = 40;  // of two parts each: more than one intent's parts
+constexpr int kCuts = 10;
+
+// Runs `work` in a child under the simulated power cut at change `cutAt` (0:
+// never; the power goes once the work is done). Returns the changes the work
+// made when uncut.
+int CutRun(const QString& folder, int cutAt, const std::function<void()>& work)
+{
+    TestFolder counting;
+    const QString count = counting.path(QStringLiteral("changes"));
+    const pid_t pid = fork();
+    EXPECT_GE(pid, 0);
+    if (pid == 0) {
+        DbPowerCut::arm(folder, cutAt);
+        work();
+        QFile f(count);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray::number(DbPowerCut::changes()));
+        f.close();
+        ::kill(::getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    QFile f(count);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toInt() : 0;
+}
+
+void ExpectWhole(const QString& path)
+{
+    EXPECT_EQ(ValueOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    if (QFileInfo::exists(DxMarksPath(path))) {
+        EXPECT_EQ(MarksValue(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+}
+
+// The accepted log: no part twice, not even the one in flight at the cut
+// (its intent was on the disk before it left).
+void ExpectNoPartTwice(const QStringList& accepted)
+{
+    EXPECT_EQ(accepted.size() - QSet<QString>(accepted.begin(), accepted.end()).size(), 0);
+}
+
+// A scenario: arrange the files, the work of the program cut by the power,
+// and the checks after the program's next runs (in a new boot).
+struct Scenario {
+    std::function<void(const QString& path)> arrange;
+    std::function<void(const QString& path, const QString& log)> work;
+    std::function<void(const QString& path, const QString& log)> after;
+};
+
+// The uncut work's changes, then kCuts cuts at moments drawn from them.
+void CutAtRandom(const Scenario& sc, unsigned seed)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    int total = 0;
+    {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        ASSERT_NO_FATAL_FAILURE(sc.arrange(path));
+        total = CutRun(folder.root(), 0, [&] { sc.work(path, folder.path(QStringLiteral("accepted.log"))); });
+    }
+    ASSERT_GT(total, 20);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> moment(1, total);
+    for (int cut = 0; cut < kCuts; ++cut) {
+        const int at = moment(random);
+        SCOPED_TRACE(QStringLiteral("cut at change %1 of %2").arg(at).arg(total).toStdString());
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        ASSERT_NO_FATAL_FAILURE(sc.arrange(path));
+        fakes().system.boot = QStringLiteral("boot-1");
+        CutRun(folder.root(), at, [&] { sc.work(path, log); });
+        fakes().system.boot = QStringLiteral("boot-after-cut-%1").arg(cut);
+        ExpectWhole(path);
+        ASSERT_NO_FATAL_FAILURE(sc.after(path, log));
+        ExpectWhole(path);
+    }
+}
+
+// Greetings: each ends sent (every part accepted once, recorded once, flag
+// set) or of unknown outcome (recorded so with its whole text, flag unset); those never handed
+// over and shown unknown are at most one intent's parts.
+void ExpectGreetingsSettled(const QString& path, const QString& log)
+{
+    const QStringList accepted = lines(log);
+    ExpectNoPartTwice(accepted);
+    int neverSentUnknown = 0;
+    for (int i = 0; i < kGreetings; ++i) {
+        const QString tel = Tel(i);
+        const QString flag = ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {tel}).toString();
+        const QString outcome = Status(path, tel);
+        const int parts = int(accepted.filter(QLatin1Char('|') + tel + QLatin1Char('|')).size());
+        if (outcome == QStringLiteral("发送成功")) {
+            EXPECT_EQ(flag, QStringLiteral("1")) << tel.toStdString();
+            EXPECT_EQ(parts, 2) << tel.toStdString();
+        } else {
+            EXPECT_EQ(outcome, QStringLiteral("发送结果未知")) << tel.toStdString();
+            EXPECT_EQ(flag, QStringLiteral("0")) << tel.toStdString();
+            // The row holds the whole text (every part behind its empty
+            // signature), for a resend by hand.
+            QString content =
+                ValueOn(path, QStringLiteral("SELECT strContent FROM dxhistory WHERE strTel = ?"), {tel}).toString();
+            EXPECT_EQ(content.remove(QStringLiteral("【】")), QStringLiteral("客%1").arg(i) + QString(70, QChar(0x798f)));
+            if (parts == 0)
+                neverSentUnknown += 2;
+        }
+    }
+    EXPECT_LE(neverSentUnknown, DxRun::kIntentChunk);
+}
+
+Scenario Greetings(std::function<void(ScriptedGateway&)> script)
+{
+    Scenario sc;
+    sc.arrange = [](const QString& path) { prepare(path, kGreetings); };
+    sc.work = [script](const QString& path, const QString& log) {
+        ScriptedGateway gw;
+        gw.acceptedLog = log;
+        script(gw);
+        composerRun(path, gw);
+    };
+    sc.after = [](const QString& path, const QString& log) {
+        for (int run = 0; run < 2; ++run) {  // the start after the cut, and a later run
+            ScriptedGateway gw;
+            gw.acceptedLog = log;
+            ASSERT_NO_FATAL_FAILURE(composerRun(path, gw));
+        }
+        ExpectGreetingsSettled(path, log);
+    };
+    return sc;
+}
+
+TEST(GreetingsAcrossAPowerCut, EachIsSentOnceOrOfUnknownOutcome)
+{
+    CutAtRandom(Greetings([](ScriptedGateway&) {}), 20150619u);
+}
+
+// Refused parts (and a network failure): a greeting whose refusal the cut
+// left on the disk goes out on a later run with its missing part only.
+TEST(GreetingsAcrossAPowerCut, RefusedGreetingsGoOutLater)
+{
+    CutAtRandom(Greetings([](ScriptedGateway& gw) { gw.sendCodes = {1, 17, 1, 1, 101, 1, 1, 1, 17, 17}; }), 71u);
+}
+
+// Note and group requests of a slave relayed by the master: each goes out
+// once (a note with its sent mark) or is of unknown outcome; none stays.
+TEST(RelayAcrossAPowerCut, EachRequestGoesOutOnceOrIsOfUnknownOutcome)
+{
+    constexpr int kRequests = 40;
+    Scenario sc;
+    sc.arrange = [](const QString& path) {
+        for (int i = 0; i < kRequests; ++i) {
+            const bool note = i % 4 != 0;
+            ExecOn(path,
+                   QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                  "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                  "VALUES ('SLAVE', '2015-06-19 09:59:00', ?, '客户', '张三', ?, 1, ?, '', ?, ?, ?, "
+                                  "?, '0')"),
+                   {note ? QStringLiteral("记事短信") : QStringLiteral("群发短信"), Tel(i), QString(100, QChar(0x4f1a)),
+                    note ? i : -1, note ? 7 : -1, note ? QStringLiteral("2015-06-19") : QStringLiteral("2012-01-01"),
+                    note ? QStringLiteral("10:30") : QString()});
+        }
+    };
+    sc.work = [](const QString& path, const QString& log) {
+        ScriptedGateway gw;
+        gw.sendCodes = {1, 1, 1, 17};  // the second request's second part refused
+        relayPass(path, log, gw);
+    };
+    sc.after = [](const QString& path, const QString& log) {
+        for (int pass = 0; pass < 2; ++pass) {
+            ScriptedGateway gw;
+            ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
+        }
+        const QStringList accepted = lines(log);
+        ExpectNoPartTwice(accepted);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        for (int i = 0; i < kRequests; ++i) {
+            const QString tel = Tel(i);
+            const int parts = int(accepted.filter(QLatin1Char('|') + tel + QLatin1Char('|')).size());
+            const int marks =
+                ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE JsId = ?"), {i}).toInt();
+            const QString outcome = Status(path, tel);
+            if (outcome == QStringLiteral("发送成功")) {
+                EXPECT_GE(parts, 2) << tel.toStdString();
+                EXPECT_EQ(marks, i % 4 != 0 ? 1 : 0) << tel.toStdString();
+            } else if (outcome == QStringLiteral("发送结果未知")) {
+                EXPECT_EQ(marks, 0) << tel.toStdString();
+            } else {
+                // A group request is tried once: refused, it is recorded so.
+                EXPECT_EQ(i % 4, 0) << tel.toStdString() << " " << outcome.toStdString();
+                EXPECT_LT(parts, 2) << tel.toStdString();
+            }
+        }
+    };
+    CutAtRandom(sc, 4000u);
+}
+
+// Group SMS sent one after the other from the master's panel, each a run of
+// its own: none is booked as sent unless accepted whole, none goes out twice,
+// and one cut while its parts were handed over is of unknown outcome.
+TEST(GroupSendAcrossAPowerCut, NoneBookedAsSentUnlessAcceptedWhole)
+{
+    constexpr int kGroups = 12;
+    Scenario sc;
+    sc.arrange = [](const QString&) {};
+    sc.work = [](const QString& path, const QString& log) {
+        ScriptedGateway gw;
+        gw.acceptedLog = log;
+        Station s;
+        OpenStation(s, path, QStringLiteral("MASTER"));
+        StationScope scope(s);
+        s.gDxSetup.DxUser = "acct";
+        SetGateway(&gw);
+        for (int i = 0; i < kGroups; ++i)
+            SendWlDx(QStringLiteral("MASTER"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
+                     QStringLiteral("客户"), QStringLiteral("张三"), Tel(i), 1, QString(100, QChar(0x5f00)), QString());
+        SetGateway(nullptr);
+    };
+    sc.after = [](const QString& path, const QString& log) {
+        ScriptedGateway gw;
+        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));  // the master's next run
+        EXPECT_TRUE(gw.sends().isEmpty());
+        const QStringList accepted = lines(log);
+        ExpectNoPartTwice(accepted);
+        int unknown = 0;
+        for (int i = 0; i < kGroups; ++i) {
+            const QString tel = Tel(i);
+            const int parts = int(accepted.filter(QLatin1Char('|') + tel + QLatin1Char('|')).size());
+            const QString outcome = Status(path, tel);
+            if (outcome == QStringLiteral("发送成功"))
+                EXPECT_EQ(parts, 2) << tel.toStdString();
+            else if (outcome == QStringLiteral("发送结果未知"))
+                ++unknown;
+            else
+                EXPECT_EQ(parts, 0) << tel.toStdString();  // never handed over: not recorded at all
+        }
+        EXPECT_LE(unknown, 1);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+    };
+    CutAtRandom(sc, 1226u);
+}
+
+}  // namespace
