@@ -1,6 +1,7 @@
 #pragma once
 // Moving between months in the date pickers, within March 1901 .. December
 // 2100 (lunar: month 2 of 1901 .. month 11 of 2100).
+#include <QDate>
 #include <QString>
 
 constexpr int kPickerFirstYear = 1901;

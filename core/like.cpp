@@ -1,5 +1,7 @@
 #include "like.h"
 
+#include <QList>
+
 bool LikePattern::Token::accepts(char32_t c) const
 {
     switch (kind) {
