@@ -8,6 +8,7 @@
 
 #include "core/station.h"
 #include "platform/power_cut.h"
+#include "support/power_cut_run.h"
 #include "sms/pdu.h"
 #include "support/test_contacts.h"
 
@@ -64,28 +65,12 @@ struct Rig {
 // goes once the queue is done). Returns the changes the send made when uncut.
 int CutSend(Rig& r, int cutAt)
 {
-    TestFolder counting;
-    const QString count = counting.path(QStringLiteral("changes"));
-    const pid_t pid = fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        DbPowerCut::arm(r.rig.folder.root(), cutAt);
+    return CutRun(r.rig.folder.root(), cutAt, [&r] {
         g().gCnLocal.close();  // opened again through the cut's file layer
         if (!g().gCnLocal.open(r.rig.dbPath, g().dbKey))
             _exit(2);
         r.sendAll();
-        QFile f(count);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray::number(DbPowerCut::changes()));
-        f.close();
-        ::kill(::getpid(), SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    QFile f(count);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toInt() : 0;
+    });
 }
 
 TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)

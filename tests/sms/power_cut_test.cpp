@@ -13,6 +13,7 @@
 #include "sms/send_marks.h"
 
 #include "platform/power_cut.h"
+#include "support/power_cut_run.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -27,32 +28,6 @@ using namespace killed;
 
 constexpr int kGreetings = 40;  // of two parts each: more than one intent's parts
 constexpr int kCuts = 10;
-
-// Runs `work` in a child under the simulated power cut at change `cutAt` (0:
-// never; the power goes once the work is done). Returns the changes the work
-// made when uncut.
-int CutRun(const QString& folder, int cutAt, const std::function<void()>& work)
-{
-    TestFolder counting;
-    const QString count = counting.path(QStringLiteral("changes"));
-    const pid_t pid = fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        DbPowerCut::arm(folder, cutAt);
-        work();
-        QFile f(count);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray::number(DbPowerCut::changes()));
-        f.close();
-        ::kill(::getpid(), SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    QFile f(count);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toInt() : 0;
-}
 
 void ExpectWhole(const QString& path)
 {
