@@ -120,23 +120,18 @@ HeldContacts::HeldContacts(DuplicateProbes& main) : main_(main)
 
 // The number is compared whole with the stored texts, as the main window's
 // query compares it.
-int HeldContacts::MyNoHave(const QString& no)
+int HeldContacts::held(const QSet<QString>& stored, const QString& value) const
 {
-    if (TrimBlanks(no).isEmpty())
+    if (TrimBlanks(value).isEmpty())
         return -1;
     if (!read_)
         return 0;
-    return nos_.contains(no) ? 1 : -1;
+    return stored.contains(value) ? 1 : -1;
 }
 
-int HeldContacts::MyTelHave(const QString& tel)
-{
-    if (TrimBlanks(tel).isEmpty())
-        return -1;
-    if (!read_)
-        return 0;
-    return tels_.contains(tel) ? 1 : -1;
-}
+int HeldContacts::MyNoHave(const QString& no) { return held(nos_, no); }
+
+int HeldContacts::MyTelHave(const QString& tel) { return held(tels_, tel); }
 
 bool HeldContacts::MyAboutHave(const QString& type, const QString& name, const QString& cls)
 {

@@ -49,6 +49,8 @@ public:
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
 
 private:
+    int held(const QSet<QString>& stored, const QString& value) const;
+
     DuplicateProbes& main_;
     bool read_ = false, cached_ = false;
     QSet<QString> tels_, nos_, names_;
