@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kContacts = 10000;
+constexpr int kListContacts = 10000;
 
 struct OneTab {
     OneTab()
@@ -40,7 +40,7 @@ struct OneTab {
         path = folder.newDb(QStringLiteral("lists"));
         {
             Db db;
-            ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, kContacts) &&
+            ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, kListContacts) &&
                  db.exec(QStringLiteral("UPDATE birthday SET Type = '客户'"));
         }
         StationScope scope(station);
@@ -130,7 +130,7 @@ void BM_FillOneTab(benchmark::State& state)
         view.viewport()->repaint();  // laid out and drawn at once
     }
     const ContactListModel& shown = lists.list(0);
-    if (shown.count() != kContacts || !inSortOrder(shown) || counter.paints < int(state.iterations())) {
+    if (shown.count() != kListContacts || !inSortOrder(shown) || counter.paints < int(state.iterations())) {
         state.SkipWithError("the tab was not filled, sorted and drawn");
         return;
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kContacts = 10000;
+constexpr int kWriterContacts = 10000;
 
 struct Master {
     Master()
@@ -31,7 +31,7 @@ struct Master {
         path = folder.newDb(QStringLiteral("writers"));
         {
             Db db;
-            ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, kContacts);
+            ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, kWriterContacts);
         }
         StationScope scope(station);
         station.gDbPath = path;

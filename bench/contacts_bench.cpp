@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kContacts = 10000;
+constexpr int kLoadContacts = 10000;
 
 bool bind(Station& s, const QString& path, const QString& computer)
 {
@@ -45,7 +45,7 @@ struct Network {
         ExecOn(slavePath, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ? WHERE Id = 1"), {masterPath});
         {
             Db db;
-            ok = db.open(masterPath, DbDefaultKey()) && AddGeneratedContacts(db, kContacts);
+            ok = db.open(masterPath, DbDefaultKey()) && AddGeneratedContacts(db, kLoadContacts);
         }
         ok = ok && bind(master, masterPath, QStringLiteral("MASTER")) && bind(slave, slavePath, QStringLiteral("SLAVE"));
         if (ok) {
@@ -137,7 +137,7 @@ void BM_CacheMemory(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["heap_MB"] = growth / (1024.0 * 1024.0);
-    state.counters["bytes_per_contact"] = growth / double(kContacts);
+    state.counters["bytes_per_contact"] = growth / double(kLoadContacts);
 }
 BENCHMARK(BM_CacheMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QDate kToday(2024, 5, 3);
+const QDate kWnlToday(2024, 5, 3);
 
 struct WnlFixture {
     WnlFixture()
@@ -28,7 +28,7 @@ struct WnlFixture {
         setenv("TZ", "Asia/Shanghai", 1);
         InstallFakes();
         InitNlInfo();
-        fakes().clock.set(QDateTime(kToday, QTime(10, 30)));
+        fakes().clock.set(QDateTime(kWnlToday, QTime(10, 30)));
         path = folder.newDb(QStringLiteral("wnl"));
         {
             Db db;
@@ -62,7 +62,7 @@ void BM_WnlBirthMonth10k(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        WnlMonth m = MyDisplayWnl(2024, 5, kToday, &f.station.gBirth, f.station.gBirthHave, true);
+        WnlMonth m = MyDisplayWnl(2024, 5, kWnlToday, &f.station.gBirth, f.station.gBirthHave, true);
         benchmark::DoNotOptimize(m);
     }
     state.counters["contacts"] = double(f.station.gBirth.size());
@@ -80,7 +80,7 @@ void BM_WnlTenMonthsInARow10k(benchmark::State& state)
     for (auto _ : state) {
         GlPickerPos p{2024, 5};
         for (int i = 0; i < 10; ++i) {
-            WnlMonth m = MyDisplayWnl(p.year, p.month, kToday, &f.station.gBirth, f.station.gBirthHave, true);
+            WnlMonth m = MyDisplayWnl(p.year, p.month, kWnlToday, &f.station.gBirth, f.station.gBirthHave, true);
             benchmark::DoNotOptimize(m);
             p = GlPickerNextMonth(p);
         }

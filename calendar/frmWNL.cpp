@@ -47,12 +47,9 @@ protected:
 namespace {
 
 const QString kName = QStringLiteral("frmWNL");
-const QString kCrLf = QStringLiteral("\r\n");
 
 int cellLeft(int cell) { return 150 + 960 * (cell % 7); }
 int cellTop(int cell) { return 1230 + 600 * (cell / 7); }
-
-QDate today() { return svc().clock->now().date(); }
 
 QColor inkColour(const GridInk& ink)
 {
@@ -258,7 +255,7 @@ void FrmWNL::Form_Load()
     connect(cboYear_, &QComboBox::currentIndexChanged, this, &FrmWNL::cboYear_Click);
     connect(cboMonth_, &QComboBox::currentIndexChanged, this, &FrmWNL::cboMonth_Click);
     // Each list draws the current month on its first selection.
-    const QDate t = today();
+    const QDate t = ClockToday();
     cboYear_->setCurrentIndex(std::clamp(t.year(), kNlFirstYear, kNlLastYear) - kNlFirstYear);
     cboMonth_->setCurrentIndex(t.month() - 1);
     applyColours();
@@ -334,7 +331,7 @@ void FrmWNL::listClick(bool& firstClick)
         cboMonth_->setCurrentIndex(2);  // draws on its own
     if (firstClick) {
         firstClick = false;
-        const QDate t = today();
+        const QDate t = ClockToday();
         draw(t.year(), t.month());
         return;
     }
@@ -350,7 +347,7 @@ void FrmWNL::draw(int year, int month)
     Station& s = g();
     if (month < 1)
         month = 1;
-    const QDate t = today();
+    const QDate t = ClockToday();
     month_ = MyDisplayWnl(year, month, t, notesMode_ ? nullptr : &s.gBirth, s.gBirthHave, s.gSetup.intManyue == 1);
     shown_ = {year, month};
     s.gWnlTip = month_.tip;

@@ -3,16 +3,13 @@
 
 #include "calendar/wnl_notes.h"
 #include "core/date_text.h"
+#include "core/helpers.h"
 #include "core/station.h"
 #include "notes/notes_services.h"
 #include "platform/services.h"
 #include "ui/forms.h"
 
 #include <QDialog>
-
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Double-clicks.

@@ -1,11 +1,10 @@
 #include "month_grid.h"
 
 #include "core/date_text.h"
+#include "core/helpers.h"
 #include "core/lunar.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString firstLine(const QString& lines)
 {

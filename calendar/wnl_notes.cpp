@@ -4,14 +4,13 @@
 #include "wnl_texts.h"
 
 #include "core/date_text.h"
+#include "core/helpers.h"
 #include "core/js_line.h"
 #include "core/lunar.h"
 #include "core/station.h"
 #include "platform/db.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QDate firstOf(int year, int month) { return QDate(year, month, 1); }
 

@@ -45,7 +45,7 @@ constexpr int kH = 315;
 constexpr int kLabelA = 120, kFieldA = 1150, kChkA = 2830, kLabelB = 3550, kFieldB = 4650, kChkB = 6330;
 constexpr int kField = 1650, kWide = 5150, kDate = kDateBox;
 constexpr int kPhotoX = 8300, kPhotoY = 120, kPhotoW = 2650, kPhotoH = 3900;
-constexpr int kWidth = 11340;
+constexpr int kAddEditWidth = 11340;
 
 BirthEditRec& rec() { return cs().gBirthEdit; }
 
@@ -275,7 +275,7 @@ void FrmAddEdit::build()
     txtBeizhu = TextBox(this);
     txtBeizhu->setObjectName(QStringLiteral("txtBeizhu"));
     txtBeizhu->setToolTip(QStringLiteral("生日备注长度不限,不能出现\">>\"或\">>>\"这类组合字符!"));
-    txtBeizhu->setGeometry(TwRect(kFieldA, y, kWidth - kFieldA - 120, 900));
+    txtBeizhu->setGeometry(TwRect(kFieldA, y, kAddEditWidth - kFieldA - 120, 900));
     caption(QStringLiteral("备注:"), kLabelA, y, 1000, txtBeizhu);
 
     // The extra dates.
@@ -284,7 +284,7 @@ void FrmAddEdit::build()
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     for (int i = 1; i <= 8; ++i)
         TabStrip1->addTab(QStringLiteral("附加提醒%1").arg(i));
-    TabStrip1->setGeometry(TwRect(kLabelA, y, kWidth - 240, 360));
+    TabStrip1->setGeometry(TwRect(kLabelA, y, kAddEditWidth - 240, 360));
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0)
             TabStrip1_Click(i + 1);
@@ -293,7 +293,7 @@ void FrmAddEdit::build()
     auto* fjPanel = new QFrame(this);
     fjPanel->setObjectName(QStringLiteral("fjPanel"));
     fjPanel->setFrameShape(QFrame::StyledPanel);
-    fjPanel->setGeometry(TwRect(kLabelA, y, kWidth - 240, 520));
+    fjPanel->setGeometry(TwRect(kLabelA, y, kAddEditWidth - 240, 520));
     const int fy = 100;
     auto* nameLabel = new QLabel(QStringLiteral("提醒名称:"), fjPanel);
     nameLabel->setGeometry(TwRect(100, fy + 30, 950, kH - 30));
@@ -349,10 +349,10 @@ void FrmAddEdit::build()
     y += FrmAddEditSms::panelHeight() + 100;
     cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(TwRect(kWidth - 3240, y, 1400, 400));
+    cmdOK->setGeometry(TwRect(kAddEditWidth - 3240, y, 1400, 400));
     cmdNo = new QPushButton(QStringLiteral("取消(&N)"), this);
     cmdNo->setObjectName(QStringLiteral("cmdNo"));
-    cmdNo->setGeometry(TwRect(kWidth - 1640, y, 1400, 400));
+    cmdNo->setGeometry(TwRect(kAddEditWidth - 1640, y, 1400, 400));
     for (QPushButton* b : {cmdOK, cmdNo})
         b->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &FrmAddEdit::cmdOK_Click);
@@ -361,11 +361,11 @@ void FrmAddEdit::build()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(TwRect(0, y, kWidth, 330));
+    StatusBar1->setGeometry(TwRect(0, y, kAddEditWidth, 330));
     panel1 = new QLabel(StatusBar1);
     panel1->setObjectName(QStringLiteral("panel1"));
     StatusBar1->addWidget(panel1, 1);
-    setFixedSize(TwSize(kWidth, y + 330));
+    setFixedSize(TwSize(kAddEditWidth, y + 330));
 
     connect(cboSex, &QComboBox::activated, this, [this] { cboSex_Click(); });
     connect(cboType, &QComboBox::activated, this, [this] { cboType_Click(); });

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kWidth = 11100;
+constexpr int kSmsPanelWidth = 11100;
 constexpr int kListHeight = 1400;
 constexpr int kSendTop = 1900;
 constexpr int kSendHeight = 1000;
@@ -33,7 +33,7 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headers)
     l->setRootIsDecorated(false);
     l->setHeaderLabels(headers);
     l->setSortingEnabled(false);
-    l->setGeometry(TwRect(0, 360, kWidth, kListHeight));
+    l->setGeometry(TwRect(0, 360, kSmsPanelWidth, kListHeight));
     return l;
 }
 
@@ -63,7 +63,7 @@ FrmAddEditSms::FrmAddEditSms(const AddEditSmsBoxes& boxes, QWidget* parent) : QW
 
     sendRow_ = new QWidget(this);
     sendRow_->setObjectName(QStringLiteral("sendRow"));
-    sendRow_->setGeometry(TwRect(0, kSendTop, kWidth, kSendHeight));
+    sendRow_->setGeometry(TwRect(0, kSendTop, kSmsPanelWidth, kSendHeight));
     TwLabel(sendRow_, QStringLiteral("短信内容:"), 0, 0, 1100, "lblZfNums0");
     txtContent = TextBox(sendRow_);
     txtContent->setObjectName(QStringLiteral("txtContent"));
@@ -92,7 +92,7 @@ FrmAddEditSms::FrmAddEditSms(const AddEditSmsBoxes& boxes, QWidget* parent) : QW
     connect(txtContent, &QPlainTextEdit::textChanged, this, [this] { txtContent_Change(); });
     if (boxes_.txtTel)
         connect(boxes_.txtTel, &QLineEdit::textChanged, this, [this] { ProcSendStatus(); });
-    setGeometry(TwRect(120, 0, kWidth, panelHeight()));
+    setGeometry(TwRect(120, 0, kSmsPanelWidth, panelHeight()));
     TabStrip2_Click(1);
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 9300;
+constexpr int kJifenWidth = 9300;
 constexpr int kCardRow = 2700;    // the card number row
 constexpr int kListTop = 3300;
 constexpr int kFullButtons = 7300;
@@ -218,8 +218,8 @@ void FrmJifen::draw()
         cmdNo->setGeometry(TwRect(6900, kFullButtons, 1215, 375));
     }
     const int height = v.full ? kFullButtons + 500 : kListTop + 800;
-    StatusBar1->setGeometry(TwRect(0, height, kWidth, 330));
-    setFixedSize(TwSize(kWidth, height + 330));
+    StatusBar1->setGeometry(TwRect(0, height, kJifenWidth, 330));
+    setFixedSize(TwSize(kJifenWidth, height + 330));
 
     switch (v.focus) {
     case CardFocus::No:

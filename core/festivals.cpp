@@ -99,7 +99,7 @@ inline void addFestival(QString& festivals, const QString& name)
     festivals += QStringLiteral("\r\n");
 }
 
-inline void put2(char16_t* p, int v)
+inline void putTwoDigits(char16_t* p, int v)
 {
     p[0] = char16_t(u'0' + v / 10);
     p[1] = char16_t(u'0' + v % 10);
@@ -175,16 +175,16 @@ void FillNlDayTexts(const QDate& date, const NlDate& nl, QString& sx, QString& d
     char16_t* p = reinterpret_cast<char16_t*>(sx.data());
     p[0] = u'农';
     p[1] = u'历';
-    put2(p + 2, nl.year / 100);
-    put2(p + 4, nl.year % 100);
+    putTwoDigits(p + 2, nl.year / 100);
+    putTwoDigits(p + 4, nl.year % 100);
     p[6] = u'年';
     p[7] = u'(';
     p[8] = kSx[((nl.year - 4) % 12 + 12) % 12];
     p[9] = u')';
     p[10] = nl.leap ? u'闰' : u' ';
-    put2(p + 11, nl.month);
+    putTwoDigits(p + 11, nl.month);
     p[13] = u'月';
-    put2(p + 14, nl.day);
+    putTwoDigits(p + 14, nl.day);
     p[16] = u'日';
 
     dayNameOut = GetNlDayName(nl.day);

@@ -10,12 +10,12 @@
 
 namespace {
 
-inline bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+inline bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 bool digitsFrom(const QString& s, int from)
 {
     for (int i = from; i < s.size(); ++i)
-        if (!isDigit(s.at(i)))
+        if (!isAsciiDigit(s.at(i)))
             return false;
     return true;
 }
@@ -26,8 +26,6 @@ int hexPair(const QString& hex, int from)
     const int v = hex.mid(from, 2).toInt(&ok, 16);
     return ok ? v : 0;
 }
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString wnlTip(const QString& text, const QString& more, const QString* dayText)
 {

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <vector>
 
+// The line break of every stored and shown text.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // The parts between blanks (commas), index 0 onward. Every separator ends a
 // part: two in a row give an empty part, an empty text one empty part.
 void SplitBlank(const QString& text, QStringList& parts);

@@ -7,12 +7,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-QDate clockToday() { return svc().clock->now().date(); }
-
-}  // namespace
-
 QDate DxHistCutOff(int retryNums, const QDate& today)
 {
     switch (retryNums) {
@@ -33,7 +27,7 @@ bool DelOldDxHist()
     const int keep = s.gDxSetup.DxTxRetryNums;
     if (keep == 0)
         return false;
-    const QDate cut = DxHistCutOff(keep, clockToday());
+    const QDate cut = DxHistCutOff(keep, ClockToday());
     if (!cut.isValid())
         return true;  // an unknown keep period deletes nothing
     // Stored as "YYYY-MM-DD HH:MM:SS": the text order is the time order.
@@ -50,5 +44,5 @@ bool DelOldJsTxFlag()
     if (!s.isMaster())
         return false;
     // A date column ("YYYY-MM-DD"): before today is yesterday or earlier.
-    return s.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag WHERE StartDate < ?"), {DbDateText(clockToday())});
+    return s.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag WHERE StartDate < ?"), {DbDateText(ClockToday())});
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr int kJifenCol = 11;
 constexpr int kNumsCol = 14;
 // The phone columns: the text file writes them with "T:" in front.
-constexpr int kTelCol = 3;
-constexpr int kGdTelCol = 4;
+constexpr int kContactXlsOutTelCol = 3;
+constexpr int kContactXlsOutGdTelCol = 4;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ QStringList BirthXlsValues(const BirthRow& row, const QString& separator)
     QString line;
     AppendBirthBackupLine(line, row, separator);
     QStringList values = line.split(QLatin1Char('\t'));
-    for (const int c : {kTelCol, kGdTelCol})
+    for (const int c : {kContactXlsOutTelCol, kContactXlsOutGdTelCol})
         if (values[c].startsWith(QLatin1String("T:")))
             values[c].remove(0, 2);
     return values;

@@ -13,6 +13,9 @@
 
 enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 
+// A file of v5.0, v5.1 or v5.2, the versions that carry settings.
+inline bool IsV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
+
 struct LoadedFile {
     std::vector<ImportLine> records;
     QStringList cfg;  // kept settings lines, in file order

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;
+constexpr int kFileInKeyRole = Qt::UserRole;
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h = 255)
+QLabel* inLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 255)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(tw(x), tw(y), tw(w), tw(h));
@@ -86,7 +86,7 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     const int width = 13500, height = 9300;
     setFixedSize(tw(width), tw(height));
 
-    label(this, QStringLiteral("(只有从v5.0/v5.1/v5.2导出的制表符分割的文件中导入生日记录时,才能同时导入配置信息)"), 120, 90,
+    inLabel(this, QStringLiteral("(只有从v5.0/v5.1/v5.2导出的制表符分割的文件中导入生日记录时,才能同时导入配置信息)"), 120, 90,
           13200);
     ListView1_ = new QTreeWidget(this);
     ListView1_->setObjectName(QStringLiteral("ListView1"));
@@ -96,17 +96,17 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     ListView1_->setColumnWidth(0, tw(4200));
 
     const int y2 = 2580;
-    label(this, QStringLiteral("(生日记录共"), 120, y2, 1100);
-    lblInAllNums_ = label(this, QStringLiteral("0"), 1230, y2, 800);
+    inLabel(this, QStringLiteral("(生日记录共"), 120, y2, 1100);
+    lblInAllNums_ = inLabel(this, QStringLiteral("0"), 1230, y2, 800);
     lblInAllNums_->setObjectName(QStringLiteral("lblInAllNums"));
     lblInAllNums_->setAlignment(Qt::AlignCenter);
-    label(this, QStringLiteral(",选中"), 2040, y2, 500);
-    lblInValidNums_ = label(this, QStringLiteral("0"), 2550, y2, 800);
+    inLabel(this, QStringLiteral(",选中"), 2040, y2, 500);
+    lblInValidNums_ = inLabel(this, QStringLiteral("0"), 2550, y2, 800);
     lblInValidNums_->setObjectName(QStringLiteral("lblInValidNums"));
     lblInValidNums_->setAlignment(Qt::AlignCenter);
-    label(this, QStringLiteral("导入)"), 3360, y2, 700);
+    inLabel(this, QStringLiteral("导入)"), 3360, y2, 700);
     for (int i = 0; i < 2; ++i) {
-        auto* l = label(this, i == 0 ? QStringLiteral("全部选择") : QStringLiteral("全部不选"), 10800 + i * 1300, y2, 1200);
+        auto* l = inLabel(this, i == 0 ? QStringLiteral("全部选择") : QStringLiteral("全部不选"), 10800 + i * 1300, y2, 1200);
         l->setObjectName(QStringLiteral("lblSel_%1").arg(i));
         l->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(l->text()));
         connect(l, &QLabel::linkActivated, this, [this, i] { lblSel_Click(i); });
@@ -141,7 +141,7 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     for (int i = 0; i < 7; ++i) {
         const int x = i < 3 ? 120 : 120 + ((i - 3) % 2) * 4400;
         const int y = i < 3 ? 6840 + i * 270 : 7650 + ((i - 3) / 2) * 270;
-        auto* l = label(this, legend[i], x, y, i < 3 ? 13260 : 4300, 270);
+        auto* l = inLabel(this, legend[i], x, y, i < 3 ? 13260 : 4300, 270);
         l->setObjectName(QStringLiteral("lblLegend_%1").arg(i));
         l->setTextFormat(Qt::RichText);
     }
@@ -180,7 +180,7 @@ void FrmFileIn::fillRecords()
     ListView2_->clear();
     for (const PreviewRow& r : s_.rows.rows()) {
         auto* item = new QTreeWidgetItem(r.columns);
-        item->setData(0, kKeyRole, r.key);
+        item->setData(0, kFileInKeyRole, r.key);
         item->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
         if (const auto c = DupMarkColour(r.mark))
             item->setForeground(0, QColor((*c)[0], (*c)[1], (*c)[2]));
@@ -211,7 +211,7 @@ std::vector<PreviewRow> FrmFileIn::rowsInListOrder() const
     const auto& all = s_.rows.rows();
     for (int i = 0; i < ListView2_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ListView2_->topLevelItem(i);
-        const size_t n = item->data(0, kKeyRole).toString().mid(1).toULongLong();
+        const size_t n = item->data(0, kFileInKeyRole).toString().mid(1).toULongLong();
         if (n >= all.size())
             continue;
         PreviewRow r = all[n];

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 6600;
-constexpr int kHeight = 3780;
+constexpr int kFileOutWidth = 6600;
+constexpr int kFileOutHeight = 3780;
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
 {
@@ -31,7 +31,7 @@ FrmFileOut::FrmFileOut(QWidget* parent) : QDialog(parent), logic_(*this)
 {
     setObjectName(QStringLiteral("frmFileOut"));
     setWindowTitle(QStringLiteral("生日导出到外部文件"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kFileOutWidth), tw(kFileOutHeight));
     ButtonFace(this);
 
     auto* type = Frame(this, "fraFileType", QStringLiteral("导出文件类型"), 120, 60, 3120, 960);
@@ -77,7 +77,7 @@ FrmFileOut::FrmFileOut(QWidget* parent) : QDialog(parent), logic_(*this)
     connect(cmdFind_, &QPushButton::clicked, this, [this] { logic_.cmdFind_Click(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { logic_.cmdOK_Click(); });
     connect(cmdNo_, &QPushButton::clicked, this, &QDialog::reject);
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kFileOutWidth, kFileOutHeight);
 
     ApplySkin(this);
     RefreshFileOutType();

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kWidth = 12600;
-constexpr int kHeight = 8880;
-constexpr int kKeyRole = Qt::UserRole;
+constexpr int kMdbV40Width = 12600;
+constexpr int kMdbV40Height = 8880;
+constexpr int kMdbV40KeyRole = Qt::UserRole;
 constexpr int kMarkRole = Qt::UserRole + 1;
 
 QColor markColour(int mark)
@@ -39,7 +39,7 @@ QLabel* legendLine(QWidget* parent, const char* name, const QStringList& parts, 
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::RichText);
     l->setText(text);
-    l->setGeometry(tw(120), tw(y), tw(kWidth - 240), tw(270));
+    l->setGeometry(tw(120), tw(y), tw(kMdbV40Width - 240), tw(270));
     return l;
 }
 
@@ -95,7 +95,7 @@ FrmMdbV40::FrmMdbV40(const QString& path, const std::function<void(const QString
 
 void FrmMdbV40::buildControls()
 {
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kMdbV40Width), tw(kMdbV40Height));
     ButtonFace(this);
 
     auto label = [this](const QString& text, int x, int y, int w, const char* name = nullptr) {
@@ -108,7 +108,7 @@ void FrmMdbV40::buildControls()
     label(QStringLiteral("配置信息"), 120, 90, 2000);
     ListView1_ = new QTreeWidget(this);
     ListView1_->setObjectName(QStringLiteral("ListView1"));
-    ListView1_->setGeometry(tw(120), tw(390), tw(kWidth - 240), tw(2100));
+    ListView1_->setGeometry(tw(120), tw(390), tw(kMdbV40Width - 240), tw(2100));
     ListView1_->setRootIsDecorated(false);
     ListView1_->setHeaderLabels({QStringLiteral("配置项目"), QStringLiteral("配置内容")});
     ListView1_->setColumnWidth(0, tw(3600));
@@ -123,7 +123,7 @@ void FrmMdbV40::buildControls()
     label(QStringLiteral("导入)"), 4260, 2610, 800);
     for (int i = 0; i < 2; ++i) {
         const QString caption = i == 0 ? QStringLiteral("全部选择") : QStringLiteral("全部不选");
-        QLabel* sel = label(QStringLiteral("<a href=\"#\">%1</a>").arg(caption), kWidth - 2640 + 1200 * i, 2610, 1080);
+        QLabel* sel = label(QStringLiteral("<a href=\"#\">%1</a>").arg(caption), kMdbV40Width - 2640 + 1200 * i, 2610, 1080);
         sel->setObjectName(QStringLiteral("lblSel_%1").arg(i));
         sel->setTextFormat(Qt::RichText);
         sel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -132,7 +132,7 @@ void FrmMdbV40::buildControls()
 
     ListView2_ = new QTreeWidget(this);
     ListView2_->setObjectName(QStringLiteral("ListView2"));
-    ListView2_->setGeometry(tw(120), tw(2910), tw(kWidth - 240), tw(3300));
+    ListView2_->setGeometry(tw(120), tw(2910), tw(kMdbV40Width - 240), tw(3300));
     ListView2_->setRootIsDecorated(false);
     ListView2_->setToolTip(QStringLiteral("点击标题栏按相应标题排序"));
     ListView2_->setHeaderLabels(PreviewTitles());
@@ -166,13 +166,13 @@ void FrmMdbV40::buildControls()
                 QStringLiteral("7.姓名为"), QStringLiteral("灰色"), QStringLiteral("说明情况1、2、3同时存在;")},
                {kDupMobile | kDupCard, kDupName | kDupMobile | kDupCard}, y + 1140);
 
-    cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), kWidth - 2760, 7800);
-    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), kWidth - 1440, 7800);
+    cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), kMdbV40Width - 2760, 7800);
+    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), kMdbV40Width - 1440, 7800);
     cmdOK_->setDefault(true);
     cmdOK_->setEnabled(false);
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kMdbV40Width, kMdbV40Height);
 }
 
 void FrmMdbV40::fillLists()
@@ -184,7 +184,7 @@ void FrmMdbV40::fillLists()
         auto* it = new QTreeWidgetItem(ListView2_, r.columns);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
-        it->setData(0, kKeyRole, r.key);
+        it->setData(0, kMdbV40KeyRole, r.key);
         it->setData(0, kMarkRole, r.mark);
         it->setForeground(0, markColour(r.mark));
     }
@@ -214,7 +214,7 @@ std::vector<PreviewRow> FrmMdbV40::rowsInListOrder() const
     for (int i = 0; i < ListView2_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* it = ListView2_->topLevelItem(i);
         PreviewRow r;
-        r.key = it->data(0, kKeyRole).toString();
+        r.key = it->data(0, kMdbV40KeyRole).toString();
         r.mark = it->data(0, kMarkRole).toInt();
         r.ticked = it->checkState(0) == Qt::Checked;
         for (int c = 0; c < it->columnCount(); ++c)

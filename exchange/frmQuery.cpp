@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 11400;
-constexpr int kHeight = 6900;
+constexpr int kQueryWidth = 11400;
+constexpr int kQueryHeight = 6900;
 
 // Column widths in twips: the month, the name, then the contact's columns. The
 // dates are wide enough for a leap month's lunar text (农历1950年闰01月01日).
@@ -31,12 +31,12 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(svc().clock->now().
     const QString caption =
         QStringLiteral("今年[公历") + QString::number(year_) + QStringLiteral("]要提醒的生日记录按月显示输出");
     setWindowTitle(caption);
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kQueryWidth), tw(kQueryHeight));
     SetPanel(1, caption + QStringLiteral("查询进行中..."));
 
     TabStrip1_ = new QTabBar(this);
     TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1_->setGeometry(tw(120), tw(90), tw(kWidth - 240), tw(360));
+    TabStrip1_->setGeometry(tw(120), tw(90), tw(kQueryWidth - 240), tw(360));
     TabStrip1_->setExpanding(false);
 
     tabs_ = BuildQueryTabs(year_);
@@ -46,7 +46,7 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(svc().clock->now().
         auto* l = new QTreeWidget(this);
         ListView1_[t] = l;
         l->setObjectName(QStringLiteral("ListView1_%1").arg(t));
-        l->setGeometry(tw(120), tw(450), tw(kWidth - 240), tw(5280));
+        l->setGeometry(tw(120), tw(450), tw(kQueryWidth - 240), tw(5280));
         l->setRootIsDecorated(false);
         l->setSortingEnabled(false);
         l->setHeaderLabels(tab.columns);
@@ -72,7 +72,7 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(svc().clock->now().
     auto* cmdExit = MakeButton(this, "cmdExit", QStringLiteral("关闭(&E)"), 10080, 5820, 1200);
     connect(cmdOut_, &QPushButton::clicked, this, [this] { cmdOut_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kQueryWidth, kQueryHeight);
 
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     TabStrip1_Click();

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kWidth = 8760;
-constexpr int kHeight = 4800;
+constexpr int kTxSaveAsWidth = 8760;
+constexpr int kTxSaveAsHeight = 4800;
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h)
 {
@@ -37,7 +37,7 @@ FrmTxSaveAs::FrmTxSaveAs(const QString& header, const QList<QStringList>& rows, 
 {
     setObjectName(QStringLiteral("frmTxSaveAs"));
     setWindowTitle(logic_.caption());
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kTxSaveAsWidth), tw(kTxSaveAsHeight));
     ButtonFace(this);
 
     auto* kinds = frame(this, "fraType", QStringLiteral("导出提醒选择"), 120, 60, 8520, 660);
@@ -66,7 +66,7 @@ FrmTxSaveAs::FrmTxSaveAs(const QString& header, const QList<QStringList>& rows, 
     connect(cmdFind, &QPushButton::clicked, this, [this] { logic_.cmdFind_Click(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { logic_.cmdOK_Click(); });
     connect(cmdNo, &QPushButton::clicked, this, &QDialog::reject);
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kTxSaveAsWidth, kTxSaveAsHeight);
 
     ApplySkin(this);
     logic_.load();

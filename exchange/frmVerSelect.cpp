@@ -22,7 +22,7 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w)
+QLabel* verLabel(QWidget* parent, const QString& text, int x, int y, int w)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(tw(x), tw(y), tw(w), tw(315));
@@ -39,13 +39,13 @@ FrmVerSelect::FrmVerSelect(ContactHost* host, QWidget* parent) : QDialog(parent)
     const int width = 8400, height = 2940;
     setFixedSize(tw(width), tw(height));
 
-    label(this, QStringLiteral("版本选择: "), 120, 180, 1100);
+    verLabel(this, QStringLiteral("版本选择: "), 120, 180, 1100);
     cboVer_ = new QComboBox(this);
     cboVer_->setObjectName(QStringLiteral("cboVer"));
     cboVer_->setEditable(false);
     cboVer_->setGeometry(tw(1260), tw(150), tw(3000), tw(330));
 
-    label(this, QStringLiteral("文件类型: "), 120, 660, 1100);
+    verLabel(this, QStringLiteral("文件类型: "), 120, 660, 1100);
     for (int i = 0; i < 2; ++i) {
         optType_[size_t(i)] = new QRadioButton(this);
         optType_[size_t(i)]->setObjectName(QStringLiteral("optType_%1").arg(i));
@@ -54,7 +54,7 @@ FrmVerSelect::FrmVerSelect(ContactHost* host, QWidget* parent) : QDialog(parent)
     optType_[0]->setGeometry(tw(1260), tw(660), tw(3000), tw(315));
     optType_[1]->setGeometry(tw(4400), tw(660), tw(2000), tw(315));
 
-    label(this, QStringLiteral("文件路径: "), 120, 1140, 1100);
+    verLabel(this, QStringLiteral("文件路径: "), 120, 1140, 1100);
     txtPath_ = new QLineEdit(this);
     txtPath_->setObjectName(QStringLiteral("txtPath"));
     txtPath_->setReadOnly(true);

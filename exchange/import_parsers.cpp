@@ -54,7 +54,6 @@ QString removed(QString s, const QString& chars)
     return s;
 }
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kCrLfBlank = QStringLiteral("\r\n ");
 const QString kCrLfBlankComma = QStringLiteral("\r\n ,");
 

@@ -18,7 +18,6 @@ QString modeOf(const QString& d)
     return t.startsWith(QStringLiteral("公历")) ? QStringLiteral("按公历提醒") : QStringLiteral("按农历提醒");
 }
 
-bool isV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
 
 }  // namespace
 
@@ -54,7 +53,7 @@ QStringList PreviewColumns(const ImportLine& l, FileVersion v)
     const bool v5x = v == FileVersion::V52 || v == FileVersion::V51;
     c << (v5x ? r.SfzNo.trimmed() : QString()) << (v5x ? r.strPic.trimmed() : QString()) << shortened(l.beizhu);
     for (int k = 0; k < 8; ++k) {
-        if (isV5(v))
+        if (IsV5(v))
             c << r.AboutFj[k].trimmed() << withoutPrefix(r.strSrFj[k]) << modeOf(r.strSrFj[k]);
         else
             c << QString() << QString() << QString();

@@ -9,7 +9,6 @@ namespace {
 const FileVersion kVersions[] = {FileVersion::V52, FileVersion::V51, FileVersion::V50, FileVersion::V4x,
                                  FileVersion::V31, FileVersion::V30, FileVersion::V20, FileVersion::V10};
 
-bool isV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
 
 }  // namespace
 
@@ -103,7 +102,7 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
         s.caption = s.title;
     else
         s.caption = QStringLiteral("从") + words + QLatin1Char('(') + path + QLatin1Char(')') +
-                    (s.file.records.empty() && isV5(s.version) ? QStringLiteral("导入设置信息")
+                    (s.file.records.empty() && IsV5(s.version) ? QStringLiteral("导入设置信息")
                                                                : QStringLiteral("导入生日记录"));
     // A damaged settings block and no contact: nothing to import.
     if (s.file.records.empty() && s.file.cfgDamaged) {

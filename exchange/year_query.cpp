@@ -18,8 +18,8 @@ namespace {
 
 enum Tab { Sr, Hr, My, Bai, Bs, Fj };
 
-constexpr int kTelCol = 4;
-constexpr int kGdTelCol = 5;
+constexpr int kYearQueryTelCol = 4;
+constexpr int kYearQueryGdTelCol = 5;
 
 QStringList columnsOf(int tab)
 {
@@ -302,7 +302,7 @@ bool ExportQueryTab(const QueryTab& tab, int year, const QString& path, const Te
             for (int c = 0; c < row.cells.size(); ++c) {
                 if (c > 0)
                     line += QLatin1Char('\t');
-                if ((c == kTelCol || c == kGdTelCol) && !row.cells[c].isEmpty())
+                if ((c == kYearQueryTelCol || c == kYearQueryGdTelCol) && !row.cells[c].isEmpty())
                     line += QLatin1String("T:");
                 AppendOneLine(line, row.cells[c]);
             }

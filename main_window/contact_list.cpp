@@ -9,7 +9,7 @@
 
 namespace {
 
-const ListColumnInfo kColumns[kListColumns] = {
+const ListColumnInfo kContactListColumns[kListColumns] = {
     {"姓名", 1200, false},      {"类别", 1000, true},       {"部门/类型", 1500, false}, {"移动电话", 1450, false},
     {"其他电话", 1440, false},  {"出生日期", 2200, true},   {"结婚日期", 2200, true},   {"回访日期", 2200, false},
     {"卡号", 1440, false},      {"卡型", 1440, false},      {"积分/金额", 1500, false}, {"介绍卡号", 1440, false},
@@ -41,13 +41,13 @@ QByteArray sortKey(const QString& text)
 
 }  // namespace
 
-const ListColumnInfo& ListColumn(int col) { return kColumns[std::clamp(col, 0, kListColumns - 1)]; }
+const ListColumnInfo& ListColumn(int col) { return kContactListColumns[std::clamp(col, 0, kListColumns - 1)]; }
 
 QString ListSearchName(int col)
 {
     if (!searchable(col))
         return QString();
-    return QLatin1Char('[') + QString::fromUtf8(kColumns[col].header) + QStringLiteral("]查询");
+    return QLatin1Char('[') + QString::fromUtf8(kContactListColumns[col].header) + QStringLiteral("]查询");
 }
 
 QString FoundTipAfterSwitch(int sortColumn)

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kWidth = 4440;
-constexpr int kHeight = 2475;
+constexpr int kChangePwdWidth = 4440;
+constexpr int kChangePwdHeight = 2475;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ FrmChangePwd::FrmChangePwd(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmChangePwd"));
     setWindowTitle(QStringLiteral("修改密码"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kChangePwdWidth), tw(kChangePwdHeight));
 
     txtOld_ = box("txtOld", QStringLiteral("当前密码:"), 180);
     txtNew_ = box("txtNew", QStringLiteral("新密码:"), 600);
@@ -36,7 +36,7 @@ FrmChangePwd::FrmChangePwd(QWidget* owner)
     auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 2520, 1530);
     connect(no, &QPushButton::clicked, this, &FrmChangePwd::cmdNo_Click);
 
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kChangePwdWidth, kChangePwdHeight);
 
     ApplySkin(this);
     CentreOnOwner(this, owner);

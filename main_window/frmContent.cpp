@@ -21,7 +21,7 @@ struct DayColumn {
     int width;
 };
 
-const DayColumn kColumns[] = {
+const DayColumn kContentColumns[] = {
     {"提醒名称", 1400}, {"类别", 1000},      {"部门/类型", 1440}, {"移动电话", 1400},  {"其他电话", 1440},
     {"出生日期", 1900}, {"结婚日期", 1900},  {"回访日期", 2200},  {"卡号", 1440},      {"卡型", 1440},
     {"积分/金额", 1440}, {"介绍卡号", 1440}, {"提醒天数", 1300},  {"短信祝福", 1300},  {"性别", 1000},
@@ -64,11 +64,11 @@ FrmContent::FrmContent(ContactHost& host, std::function<void()> refreshCalendar,
     lstvContent_->setSortingEnabled(false);
     lstvContent_->setToolTip(QStringLiteral("双击提醒行编辑对应的生日记录,按Esc键或点击窗口右上角的关闭按钮退出"));
     QStringList headers;
-    for (const DayColumn& c : kColumns)
+    for (const DayColumn& c : kContentColumns)
         headers << QString::fromUtf8(c.header);
     lstvContent_->setHeaderLabels(headers);
-    for (int c = 0; c < int(std::size(kColumns)); ++c)
-        lstvContent_->header()->resizeSection(c, tw(kColumns[c].width));
+    for (int c = 0; c < int(std::size(kContentColumns)); ++c)
+        lstvContent_->header()->resizeSection(c, tw(kContentColumns[c].width));
     lstvContent_->header()->setSectionsClickable(false);
     QPalette lp = lstvContent_->palette();
     lp.setColor(QPalette::Base, SkinColor(1));

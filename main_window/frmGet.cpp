@@ -42,8 +42,8 @@
 
 namespace {
 
-constexpr int kWidth = 13650;
-constexpr int kHeight = 7320;
+constexpr int kGetWidth = 13650;
+constexpr int kGetHeight = 7320;
 
 // The new-SMS picture: a green letter square.
 QPixmap newSmPicture(int side)
@@ -142,7 +142,7 @@ FrmGet::~FrmGet()
 
 void FrmGet::buildControls()
 {
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kGetWidth), tw(kGetHeight));
 
     buildLists();
 
@@ -204,7 +204,7 @@ void FrmGet::buildControls()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     const int barHeight = tw(330);
-    bar->setGeometry(0, tw(kHeight) - barHeight, tw(kWidth), barHeight);
+    bar->setGeometry(0, tw(kGetHeight) - barHeight, tw(kGetWidth), barHeight);
     const int stretch[4] = {5, 1, 3, 1};
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(bar);
@@ -349,7 +349,7 @@ bool FrmGet::Form_Load()
     ShowTrayBalloon(QStringLiteral("正在启动运行,请稍候..."));
 
     MyFrmGetHf();
-    setFixedHeight(tw(kHeight));
+    setFixedHeight(tw(kGetHeight));
 
     logic_.ProcInit(true);
     if (s.isMaster()) {

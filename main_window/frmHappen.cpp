@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int kWidth = 4755;
-constexpr int kHeight = 2790;
+constexpr int kHappenWidth = 4755;
+constexpr int kHappenHeight = 2790;
 
 }  // namespace
 
 FrmHappen::FrmHappen(ContactHost& host, QWidget* floating, QWidget* parent)
-    : ReminderPopup(parent, kWidth, kHeight, 45, 4470, 60), host_(host)
+    : ReminderPopup(parent, kHappenWidth, kHappenHeight, 45, 4470, 60), host_(host)
 {
     setObjectName(QStringLiteral("frmHappen"));
     lblDate_ = makeTitle(45, 90);
@@ -44,8 +44,8 @@ FrmHappen::FrmHappen(ContactHost& host, QWidget* floating, QWidget* parent)
         move(floating->x() + tw(650), floating->y() - height());
     } else {
         const QRect screen = svc().screen->geometry();
-        const int left = screen.width() * 15 - kWidth - (s.gWnlWidth - kWidth) / 2;
-        const int top = screen.height() * 15 - kHeight - GetTaskbarHeight() * 15 - (s.gWnlHeight - kHeight) / 2;
+        const int left = screen.width() * 15 - kHappenWidth - (s.gWnlWidth - kHappenWidth) / 2;
+        const int top = screen.height() * 15 - kHappenHeight - GetTaskbarHeight() * 15 - (s.gWnlHeight - kHappenHeight) / 2;
         move(tw(left), tw(top));
     }
 

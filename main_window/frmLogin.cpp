@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 4665;
-constexpr int kHeight = 1995;
+constexpr int kLoginWidth = 4665;
+constexpr int kLoginHeight = 1995;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ FrmLogin::FrmLogin(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(AppTitle() + QStringLiteral("[登录]"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kLoginWidth), tw(kLoginHeight));
 
     auto* label = new QLabel(QStringLiteral("密码:"), this);
     label->setGeometry(tw(360), tw(375), tw(720), tw(300));
@@ -42,7 +42,7 @@ FrmLogin::FrmLogin(QWidget* owner)
     auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 2970, 900);
     connect(no, &QPushButton::clicked, this, &FrmLogin::cmdNo_Click);
 
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kLoginWidth, kLoginHeight);
     // A stored form that cannot be checked is told at once; the box then
     // takes the database key, which may be longer than a password.
     const QString notice = LoginNotice();

@@ -29,12 +29,11 @@ using namespace setup_controls;
 
 namespace {
 
-constexpr int kWidth = 15255;
-constexpr int kHeight = 10110;
+constexpr int kSetupWidth = 15255;
+constexpr int kSetupHeight = 10110;
 
 const char* const kBackupBoxes[3] = {"chkAutoBkup", "chkAutoBkupJs", "chkAutoBkupRz"};
 const char* const kBackupTexts[3] = {"txtAutoBkup", "txtAutoBkupJs", "txtAutoBkupRz"};
-const char* const kBackupButtons[3] = {"cmdAutoBkup", "cmdAutoBkupJs", "cmdAutoBkupRz"};
 const char* const kBackupCaptions[3] = {"生日记录自动备份", "记事提醒自动备份", "日志自动备份"};
 const char* const kBackupTitles[3] = {"指定生日记录自动备份文件", "指定记事提醒自动备份文件", "指定日志自动备份文件"};
 
@@ -49,7 +48,7 @@ FrmSetup::FrmSetup(QWidget* owner, MainLogic& logic, MainPort& main)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("设置"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kSetupWidth), tw(kSetupHeight));
 
     buildRunFrame();
     buildReminderFrames();
@@ -66,7 +65,7 @@ FrmSetup::FrmSetup(QWidget* owner, MainLogic& logic, MainPort& main)
 
     auto* bar = named(new QStatusBar(this), "StatusBar1");
     bar->setSizeGripEnabled(false);
-    bar->setGeometry(0, tw(kHeight) - tw(330), tw(kWidth), tw(330));
+    bar->setGeometry(0, tw(kSetupHeight) - tw(330), tw(kSetupWidth), tw(330));
     panel_ = named(new QLabel(bar), "Panel1");
     bar->addPermanentWidget(panel_, 1);
 

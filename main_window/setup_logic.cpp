@@ -22,7 +22,6 @@ const char* const kBackupNames[3] = {"生日自动备份.txt", "记事自动备�
 const char* const kBackupMissing[3] = {"启动生日记录自动备份,必须指定备份目标文件!",
                                        "启动记事自动备份,必须指定备份目标文件!",
                                        "启动日志自动备份,必须指定备份目标文件!"};
-const char* const kBackupButtons[3] = {"cmdAutoBkup", "cmdAutoBkupJs", "cmdAutoBkupRz"};
 
 int indexIn(int value, int count) { return value >= 0 && value < count ? value : -1; }
 

@@ -18,6 +18,8 @@ QStringList FdTxTimeEntries();   // "15分钟" .. "当天"
 QStringList FestivalNames();     // the 16 festivals in settings order
 // The entry of a stored hour ("9:00", "09:00"), -1 when it is none of them.
 int HourEntryIndex(const QString& stored);
+// The browse buttons of backups 0 to 2, by object name.
+inline constexpr const char* kBackupButtons[3] = {"cmdAutoBkup", "cmdAutoBkupJs", "cmdAutoBkupRz"};
 // The default file of backup 0 (contacts), 1 (notes) or 2 (work log).
 QString DefaultBackupPath(int which, const QString& dataDir);
 

@@ -14,8 +14,6 @@ namespace {
 
 const char* const kKindWord[] = {"生日", "婚日", "满月", "百天", "半岁", "访日", ""};
 
-QDate today() { return svc().clock->now().date(); }
-
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
 int lunarYearOf(const QDate& d)
@@ -148,9 +146,9 @@ QString FormatTxItems(const std::vector<TxItem>& items, bool longForm)
     return out;
 }
 
-QString GetTxText(bool longForm) { return FormatTxItems(CollectTxItems(today()), longForm); }
+QString GetTxText(bool longForm) { return FormatTxItems(CollectTxItems(ClockToday()), longForm); }
 
-QString GetJrTxStr(bool longForm) { return GetJrTxStr(longForm, today()); }
+QString GetJrTxStr(bool longForm) { return GetJrTxStr(longForm, ClockToday()); }
 
 QString GetJrTxStr(bool longForm, const QDate& day)
 {
@@ -201,7 +199,7 @@ QString TxDateLine(const QDate& day)
            QStringLiteral(") ") + sx + QLatin1Char(' ') + term;
 }
 
-TxTexts BuildTxTexts() { return BuildTxTexts(today()); }
+TxTexts BuildTxTexts() { return BuildTxTexts(ClockToday()); }
 
 TxTexts BuildTxTexts(const QDate& day)
 {

@@ -17,8 +17,8 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kWidth = 10800, kHeight = 6600;
-constexpr int kIdRole = Qt::UserRole;
+constexpr int kCodeSelectWidth = 10800, kCodeSelectHeight = 6600;
+constexpr int kCodeSelectIdRole = Qt::UserRole;
 }  // namespace
 
 FrmCodeSelect::FrmCodeSelect(QWidget* parent) : QDialog(parent)
@@ -26,11 +26,11 @@ FrmCodeSelect::FrmCodeSelect(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCodeSelect"));
     // No caption and no system menu: it closes through OK or Cancel only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kCodeSelectWidth), tw(kCodeSelectHeight));
 
     TabStrip1_ = new QTabBar(this);
     TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1_->setGeometry(tw(60), tw(60), tw(kWidth - 120), tw(360));
+    TabStrip1_->setGeometry(tw(60), tw(60), tw(kCodeSelectWidth - 120), tw(360));
     QStringList headers;
     for (int c = 0; c < kPickColumns; ++c)
         headers << PickHeader(c);
@@ -38,7 +38,7 @@ FrmCodeSelect::FrmCodeSelect(QWidget* parent) : QDialog(parent)
         TabStrip1_->addTab(QString());
         auto* l = new QTreeWidget(this);
         l->setObjectName(QStringLiteral("ListView1_%1").arg(i));
-        l->setGeometry(tw(60), tw(420), tw(kWidth - 120), tw(4500));
+        l->setGeometry(tw(60), tw(420), tw(kCodeSelectWidth - 120), tw(4500));
         l->setRootIsDecorated(false);
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setHeaderLabels(headers);
@@ -77,7 +77,7 @@ FrmCodeSelect::FrmCodeSelect(QWidget* parent) : QDialog(parent)
     connect(cmdFind_, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdNo, &QPushButton::clicked, this, &QDialog::reject);
-    panel_ = JsStatusBar(this, kWidth, kHeight);
+    panel_ = JsStatusBar(this, kCodeSelectWidth, kCodeSelectHeight);
 
     JsApplySkin(this);
     MyDisplayBirthJs();
@@ -105,7 +105,7 @@ void FrmCodeSelect::MyDisplayBirthJs()
             for (const QString& c : r.col)
                 cols << c;
             auto* it = new QTreeWidgetItem(cols);
-            it->setData(0, kIdRole, r.Id);
+            it->setData(0, kCodeSelectIdRole, r.Id);
             it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
             it->setCheckState(0, Qt::Unchecked);
             ListView1_[size_t(r.tab - 1)]->addTopLevelItem(it);
@@ -228,7 +228,7 @@ void FrmCodeSelect::cmdOK_Click()
             if (it->checkState(0) != Qt::Checked)
                 continue;
             PickRow r;
-            r.Id = it->data(0, kIdRole).toInt();
+            r.Id = it->data(0, kCodeSelectIdRole).toInt();
             for (int c = 0; c < kPickColumns; ++c)
                 r.col[size_t(c)] = it->text(c);
             items << PickItem(r);

@@ -20,24 +20,23 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kWidth = 5400, kHeight = 3000;
-QDate today() { return svc().clock->now().date(); }
+constexpr int kJsContentWidth = 5400, kJsContentHeight = 3000;
 }  // namespace
 
 FrmJsContent::FrmJsContent(const QString& header, const QStringList& items, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmJsContent"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kJsContentWidth), tw(kJsContentHeight));
     QPalette p = palette();
     p.setColor(QPalette::Window, SkinColor(14));
     setPalette(p);
     setAutoFillBackground(true);
 
-    lblDate_ = JsLabel(this, header, 60, 45, kWidth - 420);
+    lblDate_ = JsLabel(this, header, 60, 45, kJsContentWidth - 420);
     lblDate_->setObjectName(QStringLiteral("lblDate"));
     lblDate_->setToolTip(QStringLiteral("按Esc键或点击窗口右上角的关闭按钮退出"));
-    imgClose_ = JsLabel(this, QStringLiteral("×"), kWidth - 300, 15, 255, 255);
+    imgClose_ = JsLabel(this, QStringLiteral("×"), kJsContentWidth - 300, 15, 255, 255);
     imgClose_->setObjectName(QStringLiteral("imgClose"));
     imgClose_->setToolTip(QStringLiteral("点击此关闭按钮退出"));
     imgClose_->setStyleSheet(QStringLiteral("QLabel { color: black; font-weight: bold; } QLabel:hover { color: red; }"));
@@ -45,7 +44,7 @@ FrmJsContent::FrmJsContent(const QString& header, const QStringList& items, QWid
     imgClose_->installEventFilter(this);
     lstJsContent_ = new QListWidget(this);
     lstJsContent_->setObjectName(QStringLiteral("lstJsContent"));
-    lstJsContent_->setGeometry(tw(60), tw(330), tw(kWidth - 120), tw(kHeight - 390));
+    lstJsContent_->setGeometry(tw(60), tw(330), tw(kJsContentWidth - 120), tw(kJsContentHeight - 390));
     lstJsContent_->setToolTip(QStringLiteral("双击提醒弹出提醒处理窗口,按Esc键或点击窗口右上角的关闭按钮退出"));
     imgClose_->raise();
     connect(lstJsContent_, &QListWidget::itemDoubleClicked, this, [this] { lstJsContent_DblClick(); });
@@ -70,7 +69,7 @@ void FrmJsContent::lstJsContent_DblClick()
 {
     const int row = lstJsContent_->currentRow();
     const QDate day = JsHeaderDay(header());
-    if (row < 0 || !day.isValid() || day > today())
+    if (row < 0 || !day.isValid() || day > ClockToday())
         return;
     js().gJsProcIdx = row;
     FrmJsProc dlg(*this, this);
@@ -104,7 +103,7 @@ FrmJsProc::FrmJsProc(FrmJsContent& list, QWidget* parent) : QDialog(parent), lis
     const NotesState& st = js();
     const int idx = st.gJsProcIdx;
     const QDate day = JsHeaderDay(list.header());
-    today_ = JsProcModeOf(day, today()) == JsProcMode::Today;
+    today_ = JsProcModeOf(day, ClockToday()) == JsProcMode::Today;
     const bool marked = JsProcessedOn(st.gJsProcDate.value(idx), day);
 
     const int width = 5400;
@@ -165,7 +164,7 @@ void FrmJsProc::txtProcDate_Click()
     g().gModal = before;
     if (gl == txtProcDate_->text())
         return;
-    if (JsProcDateAllowed(GlTextToDate(gl.mid(2)), JsHeaderDay(list_.header()), today()))
+    if (JsProcDateAllowed(GlTextToDate(gl.mid(2)), JsHeaderDay(list_.header()), ClockToday()))
         txtProcDate_->setText(gl);
     else
         panel_->setText(QStringLiteral("处理日期应该处于提醒日期和当天之间!"));
@@ -190,7 +189,7 @@ void FrmJsProc::done(bool)
 
 void FrmJsProc::cmdOK_Click()
 {
-    const QString text = today_ ? GlDateText(today()) : txtProcDate_->text();
+    const QString text = today_ ? GlDateText(ClockToday()) : txtProcDate_->text();
     if (!JsProcStore(text)) {
         panel_->setText(QStringLiteral("处理日期修改失败！"));
         return;

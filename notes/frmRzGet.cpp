@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr int kWidth = 9600, kHeight = 7200;
-constexpr int kIdRole = Qt::UserRole;
-const char16_t* const kLabels[2] = {u"[日志日期]", u"[日志内容]"};
+constexpr int kRzGetWidth = 9600, kRzGetHeight = 7200;
+constexpr int kRzGetIdRole = Qt::UserRole;
+const char16_t* const kRzGetLabels[2] = {u"[日志日期]", u"[日志内容]"};
 
-QString label(int column) { return QString::fromUtf16(kLabels[column]); }
+QString label(int column) { return QString::fromUtf16(kRzGetLabels[column]); }
 
 QString findTip(int column)
 {
@@ -55,16 +55,16 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmRzGet"));
     setWindowTitle(AppTitle() + QStringLiteral("[日志管理]"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kRzGetWidth), tw(kRzGetHeight));
 
-    JsManagerMenu(this, kWidth, {"mnuRzIn", QStringLiteral("从外部文件导入工作日志"), [this] { mnuRzIn_Click(); }},
+    JsManagerMenu(this, kRzGetWidth, {"mnuRzIn", QStringLiteral("从外部文件导入工作日志"), [this] { mnuRzIn_Click(); }},
                   {"mnuRzOut", QStringLiteral("工作日志导出到外部文件"), [this] { mnuRzOut_Click(); }});
 
     JsLabel(this, QStringLiteral("所有日志数:"), 120, 420, 1200);
     lblRzNums_ = JsLabel(this, QStringLiteral("0"), 1320, 420, 1000);
     lblRzNums_->setObjectName(QStringLiteral("lblRzNums"));
     ListView1_ = JsManagerList(
-        this, kWidth, 780, 5000, {QStringLiteral("日志日期"), QStringLiteral("日志内容")},
+        this, kRzGetWidth, 780, 5000, {QStringLiteral("日志日期"), QStringLiteral("日志内容")},
         [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
     ListView1_->setColumnWidth(0, tw(2100));
 
@@ -83,7 +83,7 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
     connect(cmdTx, &QPushButton::clicked, this, [this] { switchTo(2); });
     connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { switchTo(-1); });
-    panel_ = JsStatusBar(this, kWidth, kHeight);
+    panel_ = JsStatusBar(this, kRzGetWidth, kRzGetHeight);
     // The window sees every key before its controls.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -113,7 +113,7 @@ void FrmRzGet::GetandDispRz()
     ListView1_->clear();
     for (const RzListRow& r : rows) {
         auto* it = new QTreeWidgetItem({r.date, r.text});
-        it->setData(0, kIdRole, r.Id);
+        it->setData(0, kRzGetIdRole, r.Id);
         ListView1_->addTopLevelItem(it);
     }
     ListView1_->sortItems(sortColumn_, Qt::AscendingOrder);
@@ -159,7 +159,7 @@ void FrmRzGet::cmdAdd_Click()
     }
     ListView1_->clearSelection();
     auto* it = new QTreeWidgetItem({start, RzShownText(content)});
-    it->setData(0, kIdRole, id);
+    it->setData(0, kRzGetIdRole, id);
     ListView1_->addTopLevelItem(it);
     ListView1_->sortItems(sortColumn_, Qt::AscendingOrder);
     it->setSelected(true);
@@ -177,7 +177,7 @@ void FrmRzGet::cmdEdit_Click(bool dblClick)
         panel_->setText(dblClick ? QStringLiteral("没有选取日志记录！") : QStringLiteral("没有选中工作日志,不能修改!"));
         return;
     }
-    const int32_t id = it->data(0, kIdRole).toInt();
+    const int32_t id = it->data(0, kRzGetIdRole).toInt();
     const QString shown = it->text(1);
     bool ok = false;
     QString start = it->text(0);
@@ -217,7 +217,7 @@ void FrmRzGet::cmdDel_Click()
     panel_->setText(QStringLiteral("删除进行中，请稍候..."));
     std::vector<int32_t> ids;
     for (QTreeWidgetItem* it : sel)
-        ids.push_back(it->data(0, kIdRole).toInt());
+        ids.push_back(it->data(0, kRzGetIdRole).toInt());
     if (DelRzFromMdb(ids) <= 0) {
         panel_->setText(QStringLiteral("工作日志删除失败!"));
         return;

@@ -31,10 +31,8 @@
 
 namespace {
 
-constexpr int kWidth = 9000, kHeight = 8100;
+constexpr int kTxAddEditWidth = 9000, kTxAddEditHeight = 8100;
 constexpr int kBoxW = 4000, kBoxH = 1500;  // the picture box, twips
-
-QDate today() { return svc().clock->now().date(); }
 
 QLineEdit* dateBox(QWidget* parent, const char* name, int x, int y)
 {
@@ -75,7 +73,7 @@ QString withWeek(const QString& text14, const QDate& solarDay)
 FrmTxAddEdit::FrmTxAddEdit(JsTxEditRec& edit, QWidget* parent) : QDialog(parent), e_(edit)
 {
     setObjectName(QStringLiteral("frmTxAddEdit"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kTxAddEditWidth), tw(kTxAddEditHeight));
     build();
     Form_Load();
 }
@@ -143,7 +141,7 @@ void FrmTxAddEdit::build()
         e_.OK = false;
         reject();
     });
-    panel_ = JsStatusBar(this, kWidth, kHeight);
+    panel_ = JsStatusBar(this, kTxAddEditWidth, kTxAddEditHeight);
 
     for (QWidget* w : {static_cast<QWidget*>(txtStartGl_), static_cast<QWidget*>(txtStartNl_),
                        static_cast<QWidget*>(txtEndGl_), static_cast<QWidget*>(txtEndNl_),
@@ -495,8 +493,8 @@ void FrmTxAddEdit::txtEndGl_Click()
     if (gl == txtEndGl_->text().left(14) && nl == txtEndNl_->text().left(14))
         return;
     QDate end = GlTextToDate(gl.mid(2));
-    if (end < today()) {
-        end = today();
+    if (end < ClockToday()) {
+        end = ClockToday();
         setEnds(JsDateWeekText(end, false, false), JsDateWeekText(end, true, false));
         setStatus(QStringLiteral("截止日期不能早于今天日期!"));
     }
@@ -536,7 +534,7 @@ void FrmTxAddEdit::txtProcDate_Click()
     if (gl == txtProcDate_->text())
         return;
     const QDate d = GlTextToDate(gl.mid(2));
-    if (d.isValid() && d >= startDay() && d <= today())
+    if (d.isValid() && d >= startDay() && d <= ClockToday())
         txtProcDate_->setText(gl);
     else
         setStatus(QStringLiteral("处理日期应该处于提醒起始日期和当天之间!"));
@@ -548,8 +546,8 @@ void FrmTxAddEdit::chkIsEnd_Click()
     showEnd(on);
     if (!on)
         return;
-    if (startDay() < today())
-        setEnds(JsDateWeekText(today(), false, false), JsDateWeekText(today(), true, false));
+    if (startDay() < ClockToday())
+        setEnds(JsDateWeekText(ClockToday(), false, false), JsDateWeekText(ClockToday(), true, false));
     else
         setEnds(txtStartGl_->text(), txtStartNl_->text());
 }
@@ -665,7 +663,7 @@ void FrmTxAddEdit::cmdOK_Click()
             in.mask |= 1 << i;
     in.months = cboMonth1_->currentText().toInt();
     in.monthDay = cboMonth2_->currentIndex() + 1;
-    in.today = today();
+    in.today = ClockToday();
 
     const JsEditCheck r = ChkJsTxInput(in);
     if (txtTitle_->text() != in.title)

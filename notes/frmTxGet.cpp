@@ -30,11 +30,9 @@
 
 namespace {
 
-constexpr int kWidth = 12600, kHeight = 7800;
-constexpr int kIdRole = Qt::UserRole;
+constexpr int kTxGetWidth = 12600, kTxGetHeight = 7800;
+constexpr int kTxGetIdRole = Qt::UserRole;
 const QString kAll = QStringLiteral("全部类别");
-
-QDate today() { return svc().clock->now().date(); }
 
 }  // namespace
 
@@ -42,10 +40,10 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmTxGet"));
     setWindowTitle(AppTitle() + QStringLiteral("[记事管理]"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kTxGetWidth), tw(kTxGetHeight));
 
     QMenuBar* bar = JsManagerMenu(
-        this, kWidth, {"mnuJsIn", QStringLiteral("从外部文件导入记事提醒"), [this] { mnuJsIn_Click(); }},
+        this, kTxGetWidth, {"mnuJsIn", QStringLiteral("从外部文件导入记事提醒"), [this] { mnuJsIn_Click(); }},
         {"mnuJsOut", QStringLiteral("记事提醒导出到外部制表符分割的文本文件"), [this] { mnuJsOut_Click(); }});
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     QAction* helpItem = help->addAction(QStringLiteral("帮助内容"));
@@ -81,7 +79,7 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     for (int c = 0; c < kJsColumns; ++c)
         headers << JsColumnHeader(c);
     ListView1_ = JsManagerList(
-        this, kWidth, 840, 5500, headers, [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
+        this, kTxGetWidth, 840, 5500, headers, [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
     const int widths[kJsColumns] = {1500, 900, 3000, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
     for (int col = 0; col < kJsColumns; ++col)
         ListView1_->setColumnWidth(col, tw(widths[col]));
@@ -103,7 +101,7 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     connect(cmdWnl, &QPushButton::clicked, this, [this] { switchTo(1); });
     connect(cmdRz, &QPushButton::clicked, this, [this] { switchTo(2); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { switchTo(-1); });
-    panel_ = JsStatusBar(this, kWidth, kHeight);
+    panel_ = JsStatusBar(this, kTxGetWidth, kTxGetHeight);
     // The window sees every key before its controls.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -134,7 +132,7 @@ void FrmTxGet::setRow(QTreeWidgetItem* it, const JsListRow& r)
         it->setForeground(c, r.color);
     }
     it->setIcon(0, JsStyleIcon(r.icon));
-    it->setData(0, kIdRole, r.Id);
+    it->setData(0, kTxGetIdRole, r.Id);
 }
 
 void FrmTxGet::GetandDispJsTx(int mode, const QString& category, const QString& from, const QString& to)
@@ -202,8 +200,8 @@ void FrmTxGet::optRange_Click(bool range)
         txtStart_->clear();
         txtEnd_->clear();
     } else if (txtStart_->text().isEmpty()) {
-        txtStart_->setText(GlDateText(today().addDays(-7)));
-        txtEnd_->setText(GlDateText(today().addDays(7)));
+        txtStart_->setText(GlDateText(ClockToday().addDays(-7)));
+        txtEnd_->setText(GlDateText(ClockToday().addDays(7)));
     }
     reloadList();
 }
@@ -255,7 +253,7 @@ void FrmTxGet::afterChange(const QString& message)
 void FrmTxGet::cmdAdd_Click()
 {
     NotesState& st = js();
-    st.gJsTxEdit = JsNewEdit(today(), QString(), cboLeiBie_->currentText());
+    st.gJsTxEdit = JsNewEdit(ClockToday(), QString(), cboLeiBie_->currentText());
     {
         FrmTxAddEdit dlg(st.gJsTxEdit, this);
         RunModal(&dlg);
@@ -296,7 +294,7 @@ void FrmTxGet::cmdEdit_Click(bool dblClick)
         return;
     }
     JsListRow row;
-    row.Id = it->data(0, kIdRole).toInt();
+    row.Id = it->data(0, kTxGetIdRole).toInt();
     for (int c = 0; c < kJsColumns; ++c)
         row.col[size_t(c)] = it->text(c);
     QString remark = row.col[9];
@@ -346,7 +344,7 @@ void FrmTxGet::cmdDel_Click()
     panel_->setText(QStringLiteral("删除进行中，请稍候..."));
     std::vector<int32_t> ids;
     for (QTreeWidgetItem* it : sel)
-        ids.push_back(it->data(0, kIdRole).toInt());
+        ids.push_back(it->data(0, kTxGetIdRole).toInt());
     if (DelJsFromMdb(ids) < 1) {
         panel_->setText(QStringLiteral("记事提醒删除失败!"));
         return;
@@ -377,7 +375,7 @@ void FrmTxGet::cmdFind_Click()
         }
         for (int32_t id : ids)
             for (int i = 0; i < ListView1_->topLevelItemCount(); ++i)
-                if (ListView1_->topLevelItem(i)->data(0, kIdRole).toInt() == id)
+                if (ListView1_->topLevelItem(i)->data(0, kTxGetIdRole).toInt() == id)
                     pick(ListView1_->topLevelItem(i));
     } else {
         for (int i = 0; i < ListView1_->topLevelItemCount(); ++i)

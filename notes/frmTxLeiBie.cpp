@@ -13,14 +13,14 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kWidth = 3900, kHeight = 4500;
+constexpr int kTxLeiBieWidth = 3900, kTxLeiBieHeight = 4500;
 }
 
 FrmTxLeiBie::FrmTxLeiBie(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTxLeiBie"));
     setWindowTitle(QStringLiteral("记事提醒类别编辑"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kTxLeiBieWidth), tw(kTxLeiBieHeight));
 
     txtLeiBie_ = new QLineEdit(this);
     txtLeiBie_->setObjectName(QStringLiteral("txtLeiBie"));
@@ -35,7 +35,7 @@ FrmTxLeiBie::FrmTxLeiBie(QWidget* parent) : QDialog(parent)
     lstLeiBie_->setGeometry(tw(120), tw(540), tw(3615), tw(2880));
     lstLeiBie_->setSortingEnabled(true);
     auto* cmdNo = JsButton(this, "cmdNo", QStringLiteral("关闭(&E)"), 2640, 3540);
-    panel_ = JsStatusBar(this, kWidth, kHeight);
+    panel_ = JsStatusBar(this, kTxLeiBieWidth, kTxLeiBieHeight);
     JsApplySkin(this);
 
     connect(txtLeiBie_, &QLineEdit::textChanged, this, [this] { txtLeiBie_Change(); });

@@ -28,6 +28,17 @@ QString GetWeekStr(int mask)
     return s;
 }
 
+int JsStyleIconNumber(const QString& strStyle)
+{
+    if (strStyle == QStringLiteral("按天"))
+        return 2;
+    if (strStyle == QStringLiteral("按周"))
+        return 3;
+    if (strStyle == QStringLiteral("按月"))
+        return 4;
+    return 1;
+}
+
 QString GetJsXhsm(const QString& strStyle, int intNum1, int intNum2)
 {
     const QString n = QString::number(intNum1);

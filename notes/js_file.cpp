@@ -12,9 +12,9 @@
 namespace {
 
 const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+const QString kJsFileNo = QStringLiteral("否");
 
-bool isYesNo(const QString& t) { return t == kYes || t == kNo; }
+bool isYesNo(const QString& t) { return t == kYes || t == kJsFileNo; }
 
 // A whole number the way the old reader took it: blanks around, a sign, a
 // fraction rounded half to even; empty or out of [lo, hi] is no number.
@@ -139,7 +139,7 @@ JsLine ParseJsLine(const QString& line, JsFileRow& out)
     const int style = QStringList{QStringLiteral("单次"), QStringLiteral("按天"), QStringLiteral("按周"),
                                   QStringLiteral("按月")}
                           .indexOf(r.strStyle);
-    if (style < 0 || (style == 0) != (r.strIsEnd == kNo))
+    if (style < 0 || (style == 0) != (r.strIsEnd == kJsFileNo))
         return JsLine::NotNote;
 
     if (!f.has(2))

@@ -13,14 +13,6 @@
 
 namespace {
 
-int styleIcon(const QString& style)
-{
-    const int i = QStringList{QStringLiteral("单次"), QStringLiteral("按天"), QStringLiteral("按周"),
-                              QStringLiteral("按月")}
-                      .indexOf(style);
-    return i < 0 ? 1 : i + 1;
-}
-
 QString fileDate(const QString& stored)
 {
     const QDate d = DbParseDate(stored);
@@ -129,7 +121,7 @@ JsFileRead ReadJsFile(const QString& path, std::vector<JsImportRow>& rows, const
         const JsFileRow& f = row.f;
         const QDate start = ReadShortDate(f.datStart), end = ReadShortDate(f.datEnd);
         const bool lunar = f.strIsGl == QStringLiteral("否");
-        row.icon = styleIcon(f.strStyle);
+        row.icon = JsStyleIconNumber(f.strStyle);
         // A database error counts as no duplicate.
         row.dup = MyJsAboutHave(f.strTitle, start, f.strTime, f.strStyle) == 1 ||
                   MyJsFiAboutHave(rows, f.strTitle, start, f.strTime, f.strStyle) == -1;

@@ -11,17 +11,6 @@
 
 namespace {
 
-int styleIcon(const QString& style)
-{
-    if (style == QStringLiteral("按天"))
-        return 2;
-    if (style == QStringLiteral("按周"))
-        return 3;
-    if (style == QStringLiteral("按月"))
-        return 4;
-    return 1;
-}
-
 QString shownFlag(const QString& flag)
 {
     const QString f = flag.trimmed();
@@ -30,10 +19,10 @@ QString shownFlag(const QString& flag)
     return {};
 }
 
-const char16_t* const kHeaders[kJsColumns] = {u"提醒标题", u"类别",     u"提醒日期/时间", u"方式",
+const char16_t* const kJsHeaders[kJsColumns] = {u"提醒标题", u"类别",     u"提醒日期/时间", u"方式",
                                               u"循环说明", u"截止日期", u"短信通知",      u"短信内容",
                                               u"标志",     u"备注",     u"附图",          u"处理日期"};
-const char16_t* const kLabels[kJsColumns] = {u"提醒标题", u"类别",     u"提醒日期/时间", u"方式",
+const char16_t* const kJsManagerLabels[kJsColumns] = {u"提醒标题", u"类别",     u"提醒日期/时间", u"方式",
                                              u"循环说明", u"截至日期", u"短信通知",      u"短信内容",
                                              u"标志",     u"备注",     u"附图",          u"处理日期"};
 
@@ -41,11 +30,11 @@ QDate startOf(const JsTxEditRec& e) { return GlTextToDate(e.GlStart.mid(2, 12));
 
 }  // namespace
 
-QString JsColumnHeader(int column) { return QString::fromUtf16(kHeaders[column]); }
+QString JsColumnHeader(int column) { return QString::fromUtf16(kJsHeaders[column]); }
 
 QString JsFindLabel(int column)
 {
-    return QLatin1Char('[') + QString::fromUtf16(kLabels[column]) + QStringLiteral("]查询");
+    return QLatin1Char('[') + QString::fromUtf16(kJsManagerLabels[column]) + QStringLiteral("]查询");
 }
 
 QString JsFindTip(int column)
@@ -100,7 +89,7 @@ bool ReadJsRows(int mode, const QString& category, const QDate& from, const QDat
         const bool lunar = q.textOrEmpty("strIsGl") == QStringLiteral("否");
         const QDate start = DbParseDate(q.textOrEmpty("datStart"));
         const QDate end = DbParseDate(q.textOrEmpty("datEnd"));
-        r.icon = styleIcon(style);
+        r.icon = JsStyleIconNumber(style);
         r.col[0] = q.textOrEmpty("strTitle");
         r.col[1] = q.textOrEmpty("strLeiBie").trimmed();
         r.col[2] = JsDateWeekText(start, lunar, false) + QLatin1Char(' ') + q.textOrEmpty("strTime");
@@ -130,7 +119,7 @@ JsListRow JsRowFromEdit(int32_t Id, const JsTxEditRec& e)
     JsListRow r;
     r.Id = Id;
     const bool lunar = e.strIsGl != QStringLiteral("是");
-    r.icon = styleIcon(e.strStyle);
+    r.icon = JsStyleIconNumber(e.strStyle);
     r.col[0] = e.strTitle;
     r.col[1] = e.strLeiBie.trimmed();
     r.col[2] = (lunar ? e.NlStart : e.GlStart) + QLatin1Char(' ') + e.strTime;

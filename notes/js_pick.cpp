@@ -5,7 +5,7 @@
 
 namespace {
 
-const char16_t* const kHeaders[kPickColumns] = {
+const char16_t* const kPickHeaders[kPickColumns] = {
     u"姓名",      u"类别",      u"部门/类型", u"移动电话",  u"其他电话",  u"出生日期",  u"结婚日期", u"回访日期",
     u"卡号",      u"卡型",      u"积分/金额", u"介绍卡号",  u"提醒天数",  u"短信提醒",  u"性别",     u"昵称",
     u"称谓",      u"QQ/MSN",    u"公司名称",  u"地址",      u"身份证号",  u"照片",      u"备注",     u"附加提醒1",
@@ -17,7 +17,7 @@ bool tipAfterSwitch(int c) { return findable(c) && c != 7 && c != 21; }
 
 }  // namespace
 
-QString PickHeader(int column) { return QString::fromUtf16(kHeaders[column]); }
+QString PickHeader(int column) { return QString::fromUtf16(kPickHeaders[column]); }
 
 QString PickTipPart(int column, bool afterTabSwitch)
 {

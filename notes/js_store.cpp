@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kNo = QStringLiteral("否");
+const QString kJsStoreNo = QStringLiteral("否");
 
 Db& cn() { return g().gCnLocal; }
 
@@ -19,12 +19,12 @@ bool noteValues(const QString& strTitle, const QString& strIsGl, const QDate& da
                 const QString& strPic, QVariantList& v)
 {
     JsRecipients r;
-    const bool sms = recipients != kNo;
+    const bool sms = recipients != kJsStoreNo;
     if (sms && !JsOptToColumns(recipients, r))
         return false;
     // A TAB would break the note file's lines.
     v = {noTab(strTitle), strIsGl,   datStart,  strIsEnd,    datEnd,      strTime,     strStyle,
-         int(intNum1),    int(intNum2), sms ? QStringLiteral("是") : kNo, r.strCaption, r.strSrId, r.strType,
+         int(intNum1),    int(intNum2), sms ? QStringLiteral("是") : kJsStoreNo, r.strCaption, r.strSrId, r.strType,
          r.strNichen,     r.strChenhu, r.strTel, strContent,  strFlag,     strBeizhu,   strLeiBie,
          strProcDate,     strPic};
     return true;

@@ -13,8 +13,6 @@
 
 namespace {
 
-QDate today() { return svc().clock->now().date(); }
-
 bool syncs()
 {
     const Station& s = g();
@@ -59,7 +57,7 @@ bool JsProcessedOn(const QString& strProcDate, const QDate& day)
 void GetJsTxToday()
 {
     NotesState& st = js();
-    const QDate d = today();
+    const QDate d = ClockToday();
     st.todayBuiltFor = d;
     st.gJsTxTodayHave = GetJsTxDue(d, d, st.gJsTxToday);
     if (st.gJsTxTodayHave)
@@ -69,7 +67,7 @@ void GetJsTxToday()
 void GetJsDxList()
 {
     NotesState& st = js();
-    const QDate d = today();
+    const QDate d = ClockToday();
     const int ahead = std::clamp<int>(g().gDxSetup.DxTxTqDays[21], 0, 14);
     st.gJsTxDxHave = GetJsTxDue(d, d.addDays(ahead), st.gJsTxDx);
     if (st.gJsTxDxHave)

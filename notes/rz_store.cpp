@@ -9,16 +9,16 @@
 
 namespace {
 
-Db& cn() { return g().gCnLocal; }
+Db& localCn() { return g().gCnLocal; }
 
 // A TAB would break the work-log file's lines.
-QString noTab(QString s) { return s.remove(QLatin1Char('\t')); }
+QString withoutTabs(QString s) { return s.remove(QLatin1Char('\t')); }
 
 }  // namespace
 
 int MyRzHave(const QDate& day)
 {
-    Query q(cn(), QStringLiteral("SELECT count(*) FROM Gzrz WHERE Start=?"), {day});
+    Query q(localCn(), QStringLiteral("SELECT count(*) FROM Gzrz WHERE Start=?"), {day});
     if (!q.next() || !q.ok())
         return -1;
     return q.integer(0) > 0 ? 1 : 0;
@@ -26,19 +26,19 @@ int MyRzHave(const QDate& day)
 
 int32_t AddRzToMdb(const QDate& day, const QString& text)
 {
-    if (!cn().exec(QStringLiteral("INSERT INTO Gzrz (Start, Content) VALUES (?, ?)"), {day, noTab(text)}))
+    if (!localCn().exec(QStringLiteral("INSERT INTO Gzrz (Start, Content) VALUES (?, ?)"), {day, withoutTabs(text)}))
         return -1;
-    return int32_t(cn().lastInsertId());
+    return int32_t(localCn().lastInsertId());
 }
 
 int EditRzToMdb(int32_t id, const QString& text)
 {
-    return cn().exec(QStringLiteral("UPDATE Gzrz SET Content=? WHERE ID=?"), {noTab(text), id}) ? 1 : -1;
+    return localCn().exec(QStringLiteral("UPDATE Gzrz SET Content=? WHERE ID=?"), {withoutTabs(text), id}) ? 1 : -1;
 }
 
 int DelRzFromMdb(const std::vector<int32_t>& ids)
 {
-    return DeleteByIds(cn(), QStringLiteral("Gzrz"), ids) ? 1 : -1;
+    return DeleteByIds(localCn(), QStringLiteral("Gzrz"), ids) ? 1 : -1;
 }
 
 QString RzShownText(const QString& stored)
@@ -53,7 +53,7 @@ QString RzShownText(const QString& stored)
 
 QString RzStoredText(const QString& edited)
 {
-    QString s = noTab(edited);
+    QString s = withoutTabs(edited);
     s.replace(QStringLiteral("\r\n"), QStringLiteral(">>"));
     s.replace(QLatin1Char('\n'), QStringLiteral(">>"));
     s.replace(QLatin1Char('\r'), QStringLiteral(">>"));
@@ -96,7 +96,7 @@ RzCheck RzEditorCheck(const QString& dateText, const QString& content)
 bool ReadRzRows(std::vector<RzListRow>& rows)
 {
     rows.clear();
-    Query q(cn(), QStringLiteral("SELECT ID, Start, Content FROM Gzrz"));
+    Query q(localCn(), QStringLiteral("SELECT ID, Start, Content FROM Gzrz"));
     while (q.next()) {
         RzListRow r;
         r.Id = int32_t(q.integer(0));

@@ -197,3 +197,6 @@ struct Services {
 };
 
 Services& svc();
+
+// Today on the clock service.
+inline QDate ClockToday() { return svc().clock->now().date(); }

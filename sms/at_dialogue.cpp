@@ -11,9 +11,6 @@ namespace modem {
 
 namespace {
 
-const QString kOk = QStringLiteral("\r\nOK\r\n");
-
-QDateTime Now() { return svc().clock->now(); }
 qint64 Tick() { return svc().clock->msecs(); }
 
 }  // namespace
@@ -84,7 +81,7 @@ void ModemDriver::initStep(int i)
     };
     auto wait = [&](int next, bool errorIsOk) {
         const int again = c.Step - 1;
-        switch (answer(i, kOk)) {
+        switch (answer(i, kAtOk)) {
         case Answer::Wait: return;
         case Answer::Ok: c.Step = int16_t(next); break;
         case Answer::Error:
@@ -148,7 +145,7 @@ void ModemDriver::initDone(int i)
         c.ResumeSend = false;
         c.Job = 2;
         c.Step = 0;
-        c.TimeSend = Now();
+        c.TimeSend = svc().clock->now();
     } else {
         c.Job = 0;
         c.Step = 0;

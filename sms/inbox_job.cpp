@@ -10,13 +10,6 @@
 
 namespace modem {
 
-namespace {
-
-const QString kOk = QStringLiteral("\r\nOK\r\n");
-QDateTime Now() { return svc().clock->now(); }
-
-}  // namespace
-
 void ModemDriver::inboxStep(int i)
 {
     SjCardState& c = card(i);
@@ -26,7 +19,7 @@ void ModemDriver::inboxStep(int i)
             c.Job = 1;
             c.Step = 0;
             c.ResumeSend = false;
-            c.TimeInit = Now();
+            c.TimeInit = svc().clock->now();
             return;
         }
         if (!command(i, QStringLiteral("AT+CMGL=4\r"), 1, 8000)) {
@@ -35,10 +28,10 @@ void ModemDriver::inboxStep(int i)
         }
         return;
     case 1:
-        switch (answer(i, kOk)) {
+        switch (answer(i, kAtOk)) {
         case Answer::Wait: return;
         case Answer::Ok:
-            c.TimeInbox = Now();
+            c.TimeInbox = svc().clock->now();
             storeInbox(i);
             if (c.toDelete.isEmpty())
                 endInbox(i);
@@ -59,7 +52,7 @@ void ModemDriver::inboxStep(int i)
         }
         return;
     case 3: {
-        const Answer a = answer(i, kOk);
+        const Answer a = answer(i, kAtOk);
         if (a == Answer::Wait)
             return;
         const QString pdu = c.toDelete.takeFirst().second;
@@ -94,7 +87,7 @@ void ModemDriver::storeInbox(int i)
             store_->GetTypeAboutByTel(e.number, type, about);
         QDateTime when = DbParseDateTime(e.dateText);
         if (!when.isValid())
-            when = Now();
+            when = svc().clock->now();
         if (!store_->AddDxRcvToMdb(when, type, about, e.number, e.text, g().gDxSetup.DxUser.trimmed()))
             continue;
         c.storedNotDeleted << e.pdu;
@@ -110,7 +103,7 @@ void ModemDriver::storeInbox(int i)
 void ModemDriver::endInbox(int i)
 {
     SjCardState& c = card(i);
-    c.TimeInbox = Now();
+    c.TimeInbox = svc().clock->now();
     c.toDelete.clear();
     c.Job = 0;
     c.Step = 0;

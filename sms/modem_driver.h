@@ -15,6 +15,9 @@
 
 namespace modem {
 
+// A card's answer to a command it carried out.
+inline const QString kAtOk = QStringLiteral("\r\nOK\r\n");
+
 class ModemDriver {
 public:
     // `store` null: the database routines on the local connection.

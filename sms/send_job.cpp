@@ -15,9 +15,7 @@ namespace modem {
 
 namespace {
 
-const QString kOk = QStringLiteral("\r\nOK\r\n");
 const QString kPrompt = QStringLiteral("\r\n> ");
-QDateTime Now() { return svc().clock->now(); }
 
 }  // namespace
 
@@ -42,7 +40,7 @@ void ModemDriver::sendStep(int i)
             c.Job = 1;
             c.Step = 0;
             c.ResumeSend = true;
-            c.TimeInit = Now();
+            c.TimeInit = svc().clock->now();
             return;
         }
         if (c.SegCur > c.SegLast) {  // every part went out before: only the bookkeeping is left
@@ -89,7 +87,7 @@ void ModemDriver::sendStep(int i)
         return;
     }
     case 3:
-        switch (answer(i, kOk)) {
+        switch (answer(i, kAtOk)) {
         case Answer::Wait: return;
         case Answer::Ok: partAcknowledged(i); return;
         case Answer::Error:
@@ -129,7 +127,7 @@ void ModemDriver::partAcknowledged(int i)
     SjCardState& c = card(i);
     bool counted = false;
     DxAtomically(g().gCnLocal, [&] {
-        counted = store_->AddSjDxHaveSend(i, Now().date());
+        counted = store_->AddSjDxHaveSend(i, svc().clock->now().date());
         c.Parts->accepted(c.SegCur);
         return true;
     });

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("短信设置");
-
 void Finish(DxSetupPort& w, MsgIcon icon)
 {
     Station& s = g();
@@ -24,7 +22,7 @@ void Finish(DxSetupPort& w, MsgIcon icon)
     if (!EditDxUserToMdb(QStringLiteral("0"), QString(), QString(), QStringLiteral("0"))) {
         const QString msg = QStringLiteral("手机/短信猫注销信息本地保存失败");
         w.setPanel(msg);
-        svc().prompter->msgBox(msg, kTitle, icon);
+        svc().prompter->msgBox(msg, kDxSetupTitle, icon);
         return;
     }
     SmsEngine& e = smsEngine();
@@ -35,7 +33,7 @@ void Finish(DxSetupPort& w, MsgIcon icon)
     }
     const QString msg = port + QStringLiteral("上的") + model + QStringLiteral("已经注销!");
     w.setCardRows({});
-    svc().prompter->msgBox(msg, kTitle, icon);
+    svc().prompter->msgBox(msg, kDxSetupTitle, icon);
     w.setPanel(msg);
     SetPanel(1, msg);
     w.setMainTimer(QStringLiteral("tmrSjDxStack"), false);
@@ -72,7 +70,7 @@ bool SjCloseIdleCards()
 
 void cmdSjZhuXiao_Click(DxSetupPort& w)
 {
-    if (svc().prompter->msgBox(QStringLiteral("您确认注销手机/短信猫?"), kTitle, MsgIcon::Question, MsgButtons::YesNo,
+    if (svc().prompter->msgBox(QStringLiteral("您确认注销手机/短信猫?"), kDxSetupTitle, MsgIcon::Question, MsgButtons::YesNo,
                                MsgNo) != MsgYes)
         return;
     if (!SjCloseIdleCards()) {

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("短信设置");
 const QByteArray kOk = "\r\nOK\r\n";
 const QByteArray kError = "\r\nERROR\r\n";
 const QByteArray kPrompt = "\r\n> ";
@@ -251,7 +250,7 @@ void cmdSjAutoSense_Click(DxSetupPort& w)
     }
     w.setText(QStringLiteral("lblAutoSense"), QString());
     const QString msg = QStringLiteral("没检测到任何手机/短信猫设备1");
-    svc().prompter->msgBox(msg, kTitle, MsgIcon::Information);
+    svc().prompter->msgBox(msg, kDxSetupTitle, MsgIcon::Information);
     w.setPanel(msg);
     for (const char* c : {"cmdSjAutoSense", "cmdOK", "cmdNo"})
         w.setEnabled(QLatin1String(c), true);
@@ -289,7 +288,7 @@ void TimerAutoSense_Timer(DxSetupPort& w)
             w.setCardRows({});
             msg = QStringLiteral("已检测到手机蓝牙通道/短信猫串口,可惜保存信息到数据库失败!");
             w.setPanel(msg);
-            svc().prompter->msgBox(msg, kTitle, MsgIcon::Information);
+            svc().prompter->msgBox(msg, kDxSetupTitle, MsgIcon::Information);
             w.setEnabled(QStringLiteral("cmdOK"), true);
             w.setEnabled(QStringLiteral("cmdNo"), true);
             StopAutoSense(w);
@@ -306,7 +305,7 @@ void TimerAutoSense_Timer(DxSetupPort& w)
         SetOtherFlag2();
         msg = QStringLiteral("检测到") + QString::number(kept.size()) + QStringLiteral("个手机/短信猫卡");
     }
-    svc().prompter->msgBox(msg, kTitle, MsgIcon::Information);
+    svc().prompter->msgBox(msg, kDxSetupTitle, MsgIcon::Information);
     w.setPanel(msg);
     w.setEnabled(QStringLiteral("cmdOK"), true);
     w.setEnabled(QStringLiteral("cmdNo"), true);

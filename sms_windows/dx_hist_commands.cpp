@@ -13,7 +13,7 @@ namespace {
 
 const QString kAppTitle = QStringLiteral("云雀生日提醒v5.2");
 const QString kHistTitle = QStringLiteral("短信记录");
-const QDate kNoDate(2012, 1, 1);
+const QDate kDxHistCommandsNoDate(2012, 1, 1);
 
 bool Ask(const QString& text)
 {
@@ -25,9 +25,7 @@ void Tell(const QString& text, const QString& title)
     svc().prompter->msgBox(text, title, MsgIcon::None, MsgButtons::Ok, MsgOk);
 }
 
-bool Channel() { return g().gDxSetup.DxUserFlag.str() == QLatin1String("1"); }
-
-QDate Today() { return svc().clock->now().date(); }
+bool DxUserOn() { return g().gDxSetup.DxUserFlag.str() == QLatin1String("1"); }
 
 QString Cell(const DxListRow& row, int col) { return col < row.cells.size() ? row.cells.at(col) : QString(); }
 
@@ -42,7 +40,7 @@ DxHistEnabling DxHistEnable(int tab, bool hasRows, bool channel)
 
 void DxHistCommands::setCommands(bool hasRows)
 {
-    const DxHistEnabling e = DxHistEnable(w_.tab(), hasRows, Channel());
+    const DxHistEnabling e = DxHistEnable(w_.tab(), hasRows, DxUserOn());
     w_.enableResendReply(e.resend, e.reply);
     w_.enableDelete(e.del);
 }
@@ -64,7 +62,7 @@ bool DxHistCommands::show(int tab, int16_t code, int rows)
 bool DxHistCommands::Load()
 {
     QList<DxHistRow> rows;
-    const int16_t r = GetandDispDxHist(MakeDxHistRange({}, {}, Today()), {}, rows);
+    const int16_t r = GetandDispDxHist(MakeDxHistRange({}, {}, ClockToday()), {}, rows);
     w_.showHist(rows);
     if (!show(1, r, int(rows.size()))) {
         w_.closeLater();
@@ -83,7 +81,7 @@ bool DxHistCommands::Query()
 {
     const int tab = w_.tab();
     const DxHistChoice c = w_.choice();
-    const DxHistRange range = MakeDxHistRange(c.start, c.end, Today());
+    const DxHistRange range = MakeDxHistRange(c.start, c.end, ClockToday());
     int16_t r = 1;
     int n = 0;
     if (tab == 1) {
@@ -165,7 +163,7 @@ void DxHistCommands::ReSend()
     if (w_.tab() != 1)
         return;
     Station& s = g();
-    if (!Channel()) {
+    if (!DxUserOn()) {
         w_.setPanel(QStringLiteral("没有设置好短信帐号,不能重发!"));
         return;
     }
@@ -201,16 +199,16 @@ void DxHistCommands::ReSend()
                       tel = Cell(row, DxHistCol::Tel);
         const int telNum = Cell(row, DxHistCol::TelNum).toInt();
         if (modem) {
-            if (smsEngine().PutSjDxStack(-1, -1, computer, type, kNoDate, QString(), birthType, title, tel, text, -1))
+            if (smsEngine().PutSjDxStack(-1, -1, computer, type, kDxHistCommandsNoDate, QString(), birthType, title, tel, text, -1))
                 ++n;
             continue;
         }
         const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
         if (route == DxRoute::Relay) {
-            if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, -1, -1, kNoDate,
+            if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, -1, -1, kDxHistCommandsNoDate,
                                            QString(), QStringLiteral("0")) == 1)
                 ++n;
-        } else if (smsEngine().SendWlDx(computer, type, -1, -1, kNoDate, QString(), birthType, title, tel, telNum,
+        } else if (smsEngine().SendWlDx(computer, type, -1, -1, kDxHistCommandsNoDate, QString(), birthType, title, tel, telNum,
                                         text, yy)) {
             ++n;
         }
@@ -303,7 +301,7 @@ void DxHistCommands::DblClick(int tab)
 void DxHistCommands::replyStep(int tab, const DxListRow& row)
 {
     const Station& s = g();
-    if (tab == 1 && !(Channel() && (s.isMaster() || s.gOnLine))) {
+    if (tab == 1 && !(DxUserOn() && (s.isMaster() || s.gOnLine))) {
         w_.setPanel(QStringLiteral("没有设置好短信账号，不能回复短信!"));
         return;
     }
@@ -328,7 +326,7 @@ int16_t DxHistCommands::Disp_SjDxStackFromMdb()
     const int16_t r = GetSjDxStackRows(rows);
     const DxSetupRec& d = s.gDxSetup;
     const DxCardCounts cards =
-        SjHaveLines(d.DxUserFlag.str(), d.DxUser.str(), d.DxUserCom.str(), s.isMaster(), d.intSjDayLim, Today(),
+        SjHaveLines(d.DxUserFlag.str(), d.DxUser.str(), d.DxUserCom.str(), s.isMaster(), d.intSjDayLim, ClockToday(),
                     [](int card, const QDate& day) { return smsEngine().GetSjDxHaveSend(card, day); });
     w_.showQueue(rows, cards, SjHaveToolTip(s.isMaster()));
     w_.setPanel(DxQueueResultText(r));

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kNoDate = QStringLiteral("2012-01-01");
+const QString kDxHistDataNoDate = QStringLiteral("2012-01-01");
 
 QString DateTimeCell(Query& q, const char* name)
 {
@@ -16,7 +16,7 @@ QString DateTimeCell(Query& q, const char* name)
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : TrimBlanks(raw);
 }
 
-QString Cell(Query& q, const char* name) { return TrimBlanks(q.value(name).toString()); }
+QString HistCell(Query& q, const char* name) { return TrimBlanks(q.value(name).toString()); }
 
 int16_t Fail(Db& cn) { return int16_t(AdoErrorCode(cn)); }
 
@@ -114,18 +114,18 @@ int16_t GetandDispDxHist(const DxHistRange& range, const DxHistFilter& filter, Q
     while (q.next()) {
         DxHistRow r;
         r.id = q.integer("ID");
-        const QString start = Cell(q, "StartDate");
+        const QString start = HistCell(q, "StartDate");
         const QDate startDate = DbParseDate(start);
         const QString startCell = !startDate.isValid() ? start
-                                  : startDate == DbParseDate(kNoDate)
+                                  : startDate == DbParseDate(kDxHistDataNoDate)
                                       ? QString()
                                       : startDate.toString(QStringLiteral("yyyy-MM-dd"));
-        r.cells = {DateTimeCell(q, "datSdDate"), Cell(q, "strComputer"), Cell(q, "strType"),
-                   Cell(q, "strBirthType"),      Cell(q, "strTitle"),    Cell(q, "strTel"),
-                   Cell(q, "intTelNum"),         DxContentCell(q.textOrEmpty("strContent")),
-                   Cell(q, "intDxNum"),          startCell,              Cell(q, "Time"),
-                   Cell(q, "strDxUser"),         Cell(q, "strYyDate"),   Cell(q, "strStatus"),
-                   Cell(q, "strFor")};
+        r.cells = {DateTimeCell(q, "datSdDate"), HistCell(q, "strComputer"), HistCell(q, "strType"),
+                   HistCell(q, "strBirthType"),      HistCell(q, "strTitle"),    HistCell(q, "strTel"),
+                   HistCell(q, "intTelNum"),         DxContentCell(q.textOrEmpty("strContent")),
+                   HistCell(q, "intDxNum"),          startCell,              HistCell(q, "Time"),
+                   HistCell(q, "strDxUser"),         HistCell(q, "strYyDate"),   HistCell(q, "strStatus"),
+                   HistCell(q, "strFor")};
         r.sent = r.cells.at(13) == QStringLiteral("发送成功");
         rows.append(r);
     }
@@ -142,9 +142,9 @@ int16_t GetandDispDxRcv(const DxHistRange& range, QList<DxRcvRow>& rows)
     while (q.next()) {
         DxRcvRow r;
         r.id = q.integer("ID");
-        r.cells = {DateTimeCell(q, "datRcvDate"), Cell(q, "strTel"),
-                   Cell(q, "strBirthType"),       Cell(q, "strTitle"),
-                   DxContentCell(q.textOrEmpty("strContent")), Cell(q, "strDxUser")};
+        r.cells = {DateTimeCell(q, "datRcvDate"), HistCell(q, "strTel"),
+                   HistCell(q, "strBirthType"),       HistCell(q, "strTitle"),
+                   DxContentCell(q.textOrEmpty("strContent")), HistCell(q, "strDxUser")};
         rows.append(r);
     }
     return q.ok() ? 1 : Fail(cn);

@@ -15,7 +15,7 @@ QStringList DxQueueHeaders()
 
 namespace {
 
-QString Cell(Query& q, const char* name) { return TrimBlanks(q.value(name).toString()); }
+QString QueueCell(Query& q, const char* name) { return TrimBlanks(q.value(name).toString()); }
 
 // The general date-and-time form: the date alone at midnight.
 QString GeneralDateTime(const QString& raw)
@@ -39,9 +39,9 @@ int16_t GetSjDxStackRows(QList<DxQueueRow>& rows)
         const QDate start = DbParseDate(q.textOrEmpty("StartDate"));
         const QString startCell =
             !start.isValid() || start == QDate(2012, 1, 1) ? QString() : start.toString(QStringLiteral("yyyy-MM-dd"));
-        r.cells = {GeneralDateTime(q.textOrEmpty("datSendTime")), Cell(q, "strComputer"), Cell(q, "strType"),
-                   Cell(q, "strBirthType"), Cell(q, "strTitle"), Cell(q, "strTel"), Cell(q, "strContent"),
-                   startCell, Cell(q, "Time")};
+        r.cells = {GeneralDateTime(q.textOrEmpty("datSendTime")), QueueCell(q, "strComputer"), QueueCell(q, "strType"),
+                   QueueCell(q, "strBirthType"), QueueCell(q, "strTitle"), QueueCell(q, "strTel"), QueueCell(q, "strContent"),
+                   startCell, QueueCell(q, "Time")};
         rows.append(r);
     }
     return q.ok() ? 1 : int16_t(AdoErrorCode(cn));

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+// The title of the SMS settings window's boxes.
+inline const QString kDxSetupTitle = QStringLiteral("短信设置");
+
 class DxSetupPort {
 public:
     virtual ~DxSetupPort() = default;

@@ -14,9 +14,9 @@
 #include <QStatusBar>
 
 namespace {
-constexpr int kWidth = 6300;
-constexpr int kHeight = 3600;
-constexpr int kContentMax = 148;
+constexpr int kCzDxWidth = 6300;
+constexpr int kCzDxHeight = 3600;
+constexpr int kCzDxContentMax = 148;
 const char* const kTip = "连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送";
 }  // namespace
 
@@ -27,7 +27,7 @@ FrmCzDx::FrmCzDx(QWidget* owner)
     setObjectName(QStringLiteral("frmCzDx"));
     const CzEdit& e = gCzEdit();
     setWindowTitle(e.Day.isEmpty() ? QStringLiteral("新增成长短信") : QStringLiteral("修改成长短信"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kCzDxWidth), tw(kCzDxHeight));
 
     auto* about = new QLabel(QStringLiteral("出生后第"), this);
     about->setObjectName(QStringLiteral("lblAbout"));
@@ -59,9 +59,9 @@ FrmCzDx::FrmCzDx(QWidget* owner)
     txtCzDxContent_->setToolTip(QString::fromUtf8(kTip));
     connect(txtCzDxContent_, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtCzDxContent_->toPlainText();
-        if (t.size() > kContentMax) {
+        if (t.size() > kCzDxContentMax) {
             QSignalBlocker b(txtCzDxContent_);
-            txtCzDxContent_->setPlainText(t.left(kContentMax));
+            txtCzDxContent_->setPlainText(t.left(kCzDxContentMax));
             txtCzDxContent_->moveCursor(QTextCursor::End);
         }
     });
@@ -72,7 +72,7 @@ FrmCzDx::FrmCzDx(QWidget* owner)
     connect(MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 3300, 2550), &QPushButton::clicked, this,
             [this] { cmdNo_Click(); });
 
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kCzDxWidth, kCzDxHeight);
     ApplySkin(this);
     CentreOnOwner(this, owner);
 }

@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr int kWidth = 13920;
-constexpr int kHeight = 9180;
+constexpr int kDxHistWidth = 13920;
+constexpr int kDxHistHeight = 9180;
 constexpr int kListH = 3480;
 constexpr int kQueueTop = 5760;
 
@@ -97,13 +97,13 @@ FrmDxHist::FrmDxHist(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmDxHist"));
     setWindowTitle(QStringLiteral("短信记录"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kDxHistWidth), tw(kDxHistHeight));
 
     buildHistory();
     buildFilters();
     buildQueue();
     buildMenu();
-    panel_ = MakeStatusPanel(this, kWidth, kHeight);
+    panel_ = MakeStatusPanel(this, kDxHistWidth, kDxHistHeight);
 
     TimerRefresh_ = Named(new QTimer(this), QStringLiteral("TimerRefresh"));
     TimerRefresh_->setInterval(60000);
@@ -168,7 +168,7 @@ void FrmDxHist::buildHistory()
     ListView3_ = ReportList(this, "ListView3", DxRcvHeaders(), {2400, 1500, 1000, 1100, 6000, 1400});
     for (int tab : {1, 2}) {
         QTreeWidget* l = list(tab);
-        l->setGeometry(tw(120), tw(480), tw(kWidth - 240), tw(kListH));
+        l->setGeometry(tw(120), tw(480), tw(kDxHistWidth - 240), tw(kListH));
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(l->header(), &QHeaderView::sectionClicked, this, [this, tab](int col) { columnClick(tab, col); });
@@ -255,11 +255,11 @@ void FrmDxHist::buildQueue()
     Label(this, QStringLiteral("发送队列短信记录数:"), x, kQueueTop + 330, 2000, "Label10");
     lblSjStack_ = Label(this, QStringLiteral("0"), x + 2040, kQueueTop + 330, 720, "lblSjStack");
     lstSjHave_ = Named(new QListWidget(this), QStringLiteral("lstSjHave"));
-    lstSjHave_->setGeometry(tw(x), tw(kQueueTop + 690), tw(kWidth - 120 - x), tw(990));
+    lstSjHave_->setGeometry(tw(x), tw(kQueueTop + 690), tw(kDxHistWidth - 120 - x), tw(990));
     Label(this, QStringLiteral("已发短信数:"), x, kQueueTop + 1740, 1300, "Label8");
     lblAllSjHave_ = Label(this, QStringLiteral("0"), x + 1320, kQueueTop + 1740, 1400, "lblAllSjHave");
     // The two buttons end where the card list ends.
-    constexpr int bw = (kWidth - 120 - x - 60) / 2;
+    constexpr int bw = (kDxHistWidth - 120 - x - 60) / 2;
     auto* refresh = MakeButton(this, "cmdRefresh", QStringLiteral("刷新队列(&R)"), x, kQueueTop + 2100, bw);
     refresh->setAutoDefault(false);
     connect(refresh, &QPushButton::clicked, this, [this] { cmds_.Refresh(); });

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 6720;
-constexpr int kHeight = 4020;
+constexpr int kDxReplayWidth = 6720;
+constexpr int kDxReplayHeight = 4020;
 
 QLineEdit* Box(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
 {
@@ -36,7 +36,7 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
 {
     setObjectName(QStringLiteral("frmDxReplay"));
     setWindowTitle(QStringLiteral("短信回复"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kDxReplayWidth), tw(kDxReplayHeight));
 
     Label(this, QStringLiteral("移动电话:"), 120, 180, 1000, "Label3");
     txtTel_ = Box(this, "txtTel", e.Tel, 1140, 150, 2100);
@@ -58,7 +58,7 @@ FrmDxReplay::FrmDxReplay(const BirthEditRec& e, QWidget* owner)
 
     txtContent_ = TextBox(this);
     txtContent_->setObjectName(QStringLiteral("txtContent"));
-    txtContent_->setGeometry(tw(120), tw(1410), tw(kWidth - 240), tw(1890));
+    txtContent_->setGeometry(tw(120), tw(1410), tw(kDxReplayWidth - 240), tw(1890));
     txtContent_->setToolTip(
         QStringLiteral("连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送"));
     connect(txtContent_, &QPlainTextEdit::textChanged, this, [this] { txtContent_Change(); });

@@ -42,11 +42,11 @@
 
 namespace {
 
-constexpr int kWidth = 15120;
-constexpr int kHeight = 10620;
+constexpr int kDxSetupWidth = 15120;
+constexpr int kDxSetupHeight = 10620;
 constexpr int kColW = 7320;
 constexpr int kTplH = 1980;
-constexpr int kContentMax = 128;
+constexpr int kDxSetupContentMax = 128;
 constexpr int kLabelsX = 2300;
 const char* const kTplTip = "连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送";
 
@@ -71,7 +71,7 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmDxSetup"));
     setWindowTitle(QStringLiteral("短信设置"));
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setFixedSize(tw(kDxSetupWidth), tw(kDxSetupHeight));
 
     buildChannel();
     buildTemplates();
@@ -85,7 +85,7 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
 
     auto* bar = Named(new QStatusBar(this), QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    bar->setGeometry(0, tw(kHeight) - tw(330), tw(kWidth), tw(330));
+    bar->setGeometry(0, tw(kDxSetupHeight) - tw(330), tw(kDxSetupWidth), tw(330));
     panel_ = Named(new QLabel(bar), QStringLiteral("Panel1"));
     bar->addPermanentWidget(panel_, 1);
 
@@ -574,7 +574,7 @@ void FrmDxSetup::contentChanged(int k)
 {
     QPlainTextEdit* box = txt_[size_t(k)];
     const QString t = box->toPlainText();
-    const QString clean = NoLineBreaks(t).left(kContentMax);
+    const QString clean = NoLineBreaks(t).left(kDxSetupContentMax);
     if (clean != t) {
         QSignalBlocker b(box);
         const int pos = box->textCursor().position();

@@ -26,8 +26,8 @@ namespace {
 
 // Where the panel lies in the main window, in twips.
 constexpr int kTop = 6990;
-constexpr int kWidth = 13650;
-constexpr int kHeight = 3240;
+constexpr int kDxqfWidth = 13650;
+constexpr int kDxqfHeight = 3240;
 
 // A caption and the count after it: the count starts where the caption's text
 // ends, so a wider font never covers the caption.
@@ -82,7 +82,7 @@ QColor BandColour()
 FrmDxqf::FrmDxqf(DxqfHost& host) : QWidget(host.hostWindow()), host_(host)
 {
     setObjectName(QStringLiteral("frmDxqf"));
-    setGeometry(0, tw(kTop), tw(kWidth), tw(kHeight));
+    setGeometry(0, tw(kTop), tw(kDxqfWidth), tw(kDxqfHeight));
     build();
     enableControls(false);
     if (QAction* a = parentWidget() ? parentWidget()->findChild<QAction*>(QStringLiteral("mnuChild")) : nullptr)
@@ -94,7 +94,7 @@ void FrmDxqf::build()
 {
     // The title band.
     auto* Shape3 = Named(new QLabel(this), QStringLiteral("Shape3"));
-    Shape3->setGeometry(0, 0, tw(kWidth), tw(300));
+    Shape3->setGeometry(0, 0, tw(kDxqfWidth), tw(300));
     Shape3->setAutoFillBackground(true);
     QPalette band = Shape3->palette();
     band.setColor(QPalette::Window, BandColour());
@@ -105,7 +105,7 @@ void FrmDxqf::build()
     Label2->setFont(bold);
     for (QLabel** img : {&Image2, &Image3}) {
         *img = Named(new QLabel(this), img == &Image2 ? QStringLiteral("Image2") : QStringLiteral("Image3"));
-        (*img)->setGeometry(tw(kWidth - 420), tw(30), tw(240), tw(240));
+        (*img)->setGeometry(tw(kDxqfWidth - 420), tw(30), tw(240), tw(240));
         (*img)->setPixmap(ClosePicture(img == &Image3));
         (*img)->setToolTip(QStringLiteral("关闭短信群发窗口"));
         (*img)->installEventFilter(this);
@@ -155,10 +155,10 @@ void FrmDxqf::build()
     Label7->setCursor(Qt::PointingHandCursor);
     Label7->installEventFilter(this);
     txtContent = Named(TextBox(this), QStringLiteral("txtContent"));
-    txtContent->setGeometry(tw(x), tw(660), tw(kWidth - 60 - x), tw(900));
+    txtContent->setGeometry(tw(x), tw(660), tw(kDxqfWidth - 60 - x), tw(900));
     txtContent->setToolTip(QStringLiteral("连同【】的短信尾部签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送"));
     auto* Label8 = Label(this, QStringLiteral("连同【】的短信签名会计算到短信内容长度里,1条短信最多70字符,否则分多条发送."), x, 1590,
-                         kWidth - 60 - x, "Label8");
+                         kDxqfWidth - 60 - x, "Label8");
     Label8->setStyleSheet(QStringLiteral("color:#606060"));
 
     // The schedule and the commands.
@@ -190,10 +190,10 @@ void FrmDxqf::build()
     // The account, beside the commands.
     constexpr int frameX = x + 3960;
     auto* Frame2 = Named(new QGroupBox(QStringLiteral("账号信息:"), this), QStringLiteral("Frame2"));
-    Frame2->setGeometry(tw(frameX), tw(2280), tw(kWidth - 60 - frameX), tw(930));
+    Frame2->setGeometry(tw(frameX), tw(2280), tw(kDxqfWidth - 60 - frameX), tw(930));
     QLabel* Label1 = Label(Frame2, QStringLiteral("短信账号"), 90, 390, 0, "Label1");
     Label1->resize(Label1->sizeHint().width(), Label1->height());
-    auto* cmdDxSet = MakeButton(Frame2, "cmdDxSet", QStringLiteral("短信设置(&X)"), kWidth - 60 - frameX - 90 - 1215, 330);
+    auto* cmdDxSet = MakeButton(Frame2, "cmdDxSet", QStringLiteral("短信设置(&X)"), kDxqfWidth - 60 - frameX - 90 - 1215, 330);
     cmdDxSet->setToolTip(QStringLiteral("短信帐号注册,祝福短信内容设置"));
     auto* lblDxUser = Named(new QLabel(Frame2), QStringLiteral("lblDxUser"));
     const int userX = Label1->geometry().right() + 7;

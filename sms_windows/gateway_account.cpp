@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("短信设置");
-
 AccountGateway* Gateway()
 {
     AccountGateway& gw = accountGateway();
@@ -40,18 +38,18 @@ void cmdZhuCe_Click(DxSetupPort& w)
     const QString user = TrimBlanks(w.text(QStringLiteral("txtUser")));
     const QString pwd = TrimBlanks(w.text(QStringLiteral("txtPwd")));
     if (user.isEmpty()) {
-        svc().prompter->msgBox(QStringLiteral("短信账号不能为空"), kTitle);
+        svc().prompter->msgBox(QStringLiteral("短信账号不能为空"), kDxSetupTitle);
         w.focusSelect(QStringLiteral("txtUser"));
         return;
     }
     if (pwd.size() < 10) {
-        svc().prompter->msgBox(QStringLiteral("密码长度不对,应该是10位"), kTitle);
+        svc().prompter->msgBox(QStringLiteral("密码长度不对,应该是10位"), kDxSetupTitle);
         w.focusSelect(QStringLiteral("txtPwd"));
         return;
     }
     AccountGateway* gw = Gateway();
     if (!gw) {
-        Tell(w, kMissing, kTitle);
+        Tell(w, kMissing, kDxSetupTitle);
         return;
     }
     const int r = gw->Register(user, pwd);
@@ -63,12 +61,12 @@ void cmdZhuCe_Click(DxSetupPort& w)
             msg = QStringLiteral("网络短信账注册失败：[故障代码:10]短信账号或密码不对,或账号已被注册!");
         else
             msg = QStringLiteral("网络短信账注册失败：[故障代码:") + QString::number(r) + QStringLiteral("]其它错误!");
-        Tell(w, msg, kTitle);
+        Tell(w, msg, kDxSetupTitle);
         return;
     }
-    Tell(w, QStringLiteral("网络短信账注册成功!"), kTitle);
+    Tell(w, QStringLiteral("网络短信账注册成功!"), kDxSetupTitle);
     if (!EditDxUserToMdb(QStringLiteral("1"), user, QString(), QStringLiteral("0"))) {
-        Tell(w, QStringLiteral("网络短信帐号注册信息本地保存失败"), kTitle);
+        Tell(w, QStringLiteral("网络短信帐号注册信息本地保存失败"), kDxSetupTitle);
         return;
     }
     w.setText(QStringLiteral("txtPwd"), QString());
@@ -83,7 +81,7 @@ void cmdZhuCe_Click(DxSetupPort& w)
 
 void cmdZhuXiao_Click(DxSetupPort& w)
 {
-    if (svc().prompter->msgBox(QStringLiteral("您确认注销网络短信账号?"), kTitle, MsgIcon::Question, MsgButtons::YesNo,
+    if (svc().prompter->msgBox(QStringLiteral("您确认注销网络短信账号?"), kDxSetupTitle, MsgIcon::Question, MsgButtons::YesNo,
                                MsgNo) != MsgYes)
         return;
     AccountGateway* gw = Gateway();
@@ -99,9 +97,9 @@ void cmdZhuXiao_Click(DxSetupPort& w)
         msg = QStringLiteral("网络短信账号注销失败：[故障代码:") + QString::number(r) + QStringLiteral("]其他原因!");
     if (!gw)
         msg += QStringLiteral("\r\n") + kMissing;
-    Tell(w, msg, kTitle, true);
+    Tell(w, msg, kDxSetupTitle, true);
     if (!EditDxUserToMdb(QStringLiteral("0"), QString(), QString(), QStringLiteral("0"))) {
-        Tell(w, QStringLiteral("网络短信帐号注销信息本地保存失败"), kTitle, true);
+        Tell(w, QStringLiteral("网络短信帐号注销信息本地保存失败"), kDxSetupTitle, true);
         return;
     }
     w.setMainTimer(QStringLiteral("tmrCS_sjdx"), false);

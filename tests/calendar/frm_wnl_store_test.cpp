@@ -11,17 +11,13 @@
 #include "ui/forms.h"
 
 #include "calendar/wnl_fakes.h"
+#include "support/utf8.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-// May 2024 begins on a Wednesday: day d is in cell d + 2.
-constexpr int cellOf(int day) { return day + 2; }
 
 class FrmWnlStoreTest : public testing::Test {
 protected:

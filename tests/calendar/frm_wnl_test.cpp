@@ -11,6 +11,7 @@
 #include "ui/forms.h"
 
 #include "calendar/wnl_fakes.h"
+#include "support/utf8.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,11 +22,6 @@
 #include <ostream>
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-// May 2024 begins on a Wednesday: day d is in cell d + 2.
-constexpr int cellOf(int day) { return day + 2; }
 
 class FrmWnlTest : public testing::Test {
 protected:

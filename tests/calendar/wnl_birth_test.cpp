@@ -5,13 +5,12 @@
 #include "core/lunar.h"
 
 #include "support/qt_printers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 BirthRec contact(int32_t id, const char* about)
 {

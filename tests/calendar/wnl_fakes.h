@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <functional>
 
+// May 2024 begins on a Wednesday: day d is in cell d + 2.
+constexpr int cellOf(int day) { return day + 2; }
+
 class ScriptedNotes : public RecordingNotes {
 public:
     std::vector<JsTxOccRec> due;  // what GetJsTxDue finds

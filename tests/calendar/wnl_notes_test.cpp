@@ -5,13 +5,12 @@
 
 #include "calendar/wnl_fakes.h"
 #include "support/test_db.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 JsTxOccRec occ(int32_t id, const QDate& day, const char* time, const char* title)
 {

@@ -2,12 +2,11 @@
 #include "calendar/wnl_texts.h"
 
 #include "support/qt_printers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(WnlTexts, TodayLine)
 {

@@ -19,20 +19,20 @@ TEST(DateText, BuildersWriteTheStoredForm)
     EXPECT_EQ(GlDateText(QDate(2024, 5, 3)).size(), 14);
 }
 
-struct ReadCase {
+struct DateReadCase {
     const char* text;
     bool ok;
     int year, month, day;
     bool leap;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+void PrintTo(const DateReadCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
-class ReadDateTextCases : public testing::TestWithParam<ReadCase> {};
+class ReadDateTextCases : public testing::TestWithParam<DateReadCase> {};
 
 TEST_P(ReadDateTextCases, Fields)
 {
-    const ReadCase c = GetParam();
+    const DateReadCase c = GetParam();
     DateTextParts p;
     ASSERT_EQ(ReadDateText(QString::fromUtf8(c.text), p), c.ok);
     if (!c.ok)
@@ -44,13 +44,13 @@ TEST_P(ReadDateTextCases, Fields)
 }
 
 INSTANTIATE_TEST_SUITE_P(DateText, ReadDateTextCases,
-                         testing::Values(ReadCase{"公历2024年 05月03日", true, 2024, 5, 3, false},
-                                         ReadCase{"农历2023年闰02月30日", true, 2023, 2, 30, true},
+                         testing::Values(DateReadCase{"公历2024年 05月03日", true, 2024, 5, 3, false},
+                                         DateReadCase{"农历2023年闰02月30日", true, 2023, 2, 30, true},
                                          // fixed-width fields keep trailing blanks
-                                         ReadCase{"农历2024年 12月01日      ", true, 2024, 12, 1, false},
-                                         ReadCase{"公历2024年 05月0", false, 0, 0, 0, false},
-                                         ReadCase{"公历2024年 0x月03日", false, 0, 0, 0, false},
-                                         ReadCase{"", false, 0, 0, 0, false}));
+                                         DateReadCase{"农历2024年 12月01日      ", true, 2024, 12, 1, false},
+                                         DateReadCase{"公历2024年 05月0", false, 0, 0, 0, false},
+                                         DateReadCase{"公历2024年 0x月03日", false, 0, 0, 0, false},
+                                         DateReadCase{"", false, 0, 0, 0, false}));
 
 struct GlReadCase {
     const char* text;

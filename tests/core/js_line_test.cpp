@@ -1,11 +1,10 @@
 // The line and title of a note occurrence.
 #include "core/js_line.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(JsLine, NamesTheRecipientsOnlyForAnSmsNote)
 {

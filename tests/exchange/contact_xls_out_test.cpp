@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::array<bool, 8> kAllTabs{true, true, true, true, true, true, true, true};
+const std::array<bool, 8> kXlsAllTabs{true, true, true, true, true, true, true, true};
 
 class ContactXlsOutTest : public testing::Test {
 protected:
@@ -61,7 +61,7 @@ TEST_F(ContactXlsOutTest, SheetHoldsTheRecordLineValuesWithNumbersAndBarePhones)
                          .set("AboutFj7", QStringLiteral("妈妈"))
                          .set("strSrFj7", QStringLiteral("公历1950年 03月05日"))
                          .set("strHfr", QStringLiteral("公历2025年 06月01日")));
-    ASSERT_TRUE(write(kAllTabs));
+    ASSERT_TRUE(write(kXlsAllTabs));
     const QList<XlsxSheet> sheets = ReadXlsx(out);
     ASSERT_EQ(sheets.size(), 1);
     const XlsxSheet& s = sheets[0];
@@ -126,7 +126,7 @@ TEST_F(ContactXlsOutTest, FailuresKeepTheFileThatWasThere)
     old.write("old");
     old.close();
     ExecOn(db, "DROP TABLE birthday");
-    EXPECT_FALSE(write(kAllTabs));
+    EXPECT_FALSE(write(kXlsAllTabs));
     EXPECT_EQ(texts.last(), QStringLiteral("数据库共享冲突,生日记录导出到") + out + QStringLiteral("失败!"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
@@ -134,7 +134,7 @@ TEST_F(ContactXlsOutTest, FailuresKeepTheFileThatWasThere)
 
     for (const QString& bad : {folder.path(QStringLiteral("无此目录/导出.xlsx")), db}) {
         out = bad;
-        EXPECT_FALSE(write(kAllTabs));
+        EXPECT_FALSE(write(kXlsAllTabs));
         EXPECT_EQ(texts.last(), QStringLiteral("生日记录导出到") + out + QStringLiteral("失败!"));
     }
     EXPECT_TRUE(ValueOn(db, "SELECT count(*) FROM TabType").isValid()) << "the database is never replaced";
@@ -148,7 +148,7 @@ TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
                          .set("strSr", QStringLiteral("农历1984年闰10月01日"))
                          .set("Beizhu", QStringLiteral("第一行>>第二行")));
     AddContactOn(db, TestContact(QStringLiteral("李四")).set("Tel", "13900139000").set("Company", QStringLiteral("甲公司")));
-    ASSERT_TRUE(write(kAllTabs));
+    ASSERT_TRUE(write(kXlsAllTabs));
 
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 5, 10), QTime(10, 0));
+const QDateTime kLoadNow(QDate(2026, 5, 10), QTime(10, 0));
 
 QString cfgLine(const QString& tag, const QStringList& values)
 {
@@ -52,7 +52,7 @@ TEST(LoadContactLines, KeepsCheckedSettingsLinesAndTakesNamedContacts)
     const QStringList contacts{QStringLiteral("[姓名]\t[类别]"), QStringLiteral("甲"), QStringLiteral("\t空"),
                                QStringLiteral("乙"), cfgLine("[khclass]", {"z"})};
     LoadedFile f;
-    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{ver, kh, other} + contacts, true, "p", kNow, f));
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{ver, kh, other} + contacts, true, "p", kLoadNow, f));
     EXPECT_EQ(f.cfg, (QStringList{ver, kh}));
     EXPECT_FALSE(f.cfgDamaged);
     // After the header a line that looks like a section is a contact line.
@@ -61,14 +61,14 @@ TEST(LoadContactLines, KeepsCheckedSettingsLinesAndTakesNamedContacts)
     // One damaged line spoils the whole block, which is kept from no line on;
     // the contacts are read all the same.
     ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{ver, kh, badChenhu, cfgLine("[tsclass]", {"y"})} + contacts,
-                                 true, "p", kNow, f));
+                                 true, "p", kLoadNow, f));
     EXPECT_TRUE(f.cfg.isEmpty());
     EXPECT_TRUE(f.cfgDamaged);
     EXPECT_EQ(f.records.size(), 3u);
 
     QString flipped = ver;
     flipped.replace(QStringLiteral("类3"), QStringLiteral("类9"));
-    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{flipped, kh} + contacts, true, "p", kNow, f));
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{flipped, kh} + contacts, true, "p", kLoadNow, f));
     EXPECT_TRUE(f.cfg.isEmpty());
     EXPECT_TRUE(f.cfgDamaged);
     EXPECT_EQ(f.records.size(), 3u);
@@ -76,7 +76,7 @@ TEST(LoadContactLines, KeepsCheckedSettingsLinesAndTakesNamedContacts)
     // Sections without the file's own version line belong to another
     // version's file: passed over, no damage.
     ASSERT_TRUE(LoadContactLines(FileVersion::V52, QStringList{cfgLine("[ver5.1]", tabValues()), kh} + contacts, true,
-                                 "p", kNow, f));
+                                 "p", kLoadNow, f));
     EXPECT_TRUE(f.cfg.isEmpty());
     EXPECT_FALSE(f.cfgDamaged);
 }
@@ -92,7 +92,7 @@ TEST(LoadContactLines, VersionLineWithABlankTabValueKeepsNoSection)
         values[4] = " ";
         LoadedFile f;
         ASSERT_TRUE(LoadContactLines(c.v, {cfgLine(c.tag, values), cfgLine("[khclass]", {"a"}), QStringLiteral("甲")},
-                                     true, "p", kNow, f));
+                                     true, "p", kLoadNow, f));
         EXPECT_TRUE(f.cfg.isEmpty()) << c.tag;
         EXPECT_TRUE(f.cfgDamaged) << c.tag;
         EXPECT_EQ(f.records.size(), 1u);
@@ -103,13 +103,13 @@ TEST(LoadContactLines, SettingsAloneOrNothing)
 {
     LoadedFile f;
     EXPECT_TRUE(LoadContactLines(FileVersion::V51, {cfgLine("[ver5.1]", tabValues()), QStringLiteral("[姓名]")}, true,
-                                 "p", kNow, f));
+                                 "p", kLoadNow, f));
     EXPECT_TRUE(f.records.empty());
     EXPECT_EQ(f.cfg.size(), 1);
     // A damaged block alone is read, so that the import can say what failed.
     QString bad = cfgLine("[ver5.1]", tabValues());
     bad.chop(1);
-    EXPECT_TRUE(LoadContactLines(FileVersion::V51, {bad, QStringLiteral("[姓名]")}, true, "p", kNow, f));
+    EXPECT_TRUE(LoadContactLines(FileVersion::V51, {bad, QStringLiteral("[姓名]")}, true, "p", kLoadNow, f));
     EXPECT_TRUE(f.records.empty());
     EXPECT_TRUE(f.cfgDamaged);
 
@@ -121,7 +121,7 @@ TEST(LoadContactLines, SettingsAloneOrNothing)
                  {FileVersion::V31, "p为空，导入失败!"},
                  {FileVersion::V20, "p文件为空,导入失败!"}};
     for (const auto& c : cases) {
-        EXPECT_FALSE(LoadContactLines(c.v, {"\t", " , "}, true, "p", kNow, f));
+        EXPECT_FALSE(LoadContactLines(c.v, {"\t", " , "}, true, "p", kLoadNow, f));
         EXPECT_EQ(f.error, QString::fromUtf8(c.error));
     }
 }
@@ -132,16 +132,16 @@ TEST(LoadContactLines, GreetingNeedsAMobileAndADate)
     // Valid mobile, only a wedding day.
     ASSERT_TRUE(LoadContactLines(FileVersion::V52,
                                  {QStringLiteral("甲\t\t\t13800138000\t\t\t\t2000-1-1\t\t\t\t\t\t\t\t是")}, true, "p",
-                                 kNow, f));
+                                 kLoadNow, f));
     EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("是"));
     ASSERT_TRUE(LoadContactLines(FileVersion::V52, {QStringLiteral("甲\t\t\t12345\t\t2000-1-1\t\t\t\t\t\t\t\t\t\t是")},
-                                 true, "p", kNow, f));
+                                 true, "p", kLoadNow, f));
     EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("否"));
     // Older versions need the birthday.
-    ASSERT_TRUE(LoadContactLines(FileVersion::V31, {QStringLiteral("甲\t\t13800138000\t\t\t\t\t是")}, false, "p", kNow, f));
+    ASSERT_TRUE(LoadContactLines(FileVersion::V31, {QStringLiteral("甲\t\t13800138000\t\t\t\t\t是")}, false, "p", kLoadNow, f));
     EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("否"));
     ASSERT_TRUE(LoadContactLines(FileVersion::V31, {QStringLiteral("甲\t\t13800138000\t\t2000-1-1\t\t\t是")}, false, "p",
-                                 kNow, f));
+                                 kLoadNow, f));
     EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("是"));
 }
 
@@ -190,14 +190,14 @@ TEST(LoadContactFile, VersionOneNameEndingAndFileFixture)
         file.write(ToAnsi(text));
     }
     LoadedFile f;
-    EXPECT_TRUE(LoadContactFile(FileVersion::V10, dir.filePath("natus.txt"), kNow, f));
-    EXPECT_TRUE(LoadContactFile(FileVersion::V10, dir.filePath("oldNATUS.TXT"), kNow, f));
-    EXPECT_FALSE(LoadContactFile(FileVersion::V10, dir.filePath("natus.txt.bak"), kNow, f));
+    EXPECT_TRUE(LoadContactFile(FileVersion::V10, dir.filePath("natus.txt"), kLoadNow, f));
+    EXPECT_TRUE(LoadContactFile(FileVersion::V10, dir.filePath("oldNATUS.TXT"), kLoadNow, f));
+    EXPECT_FALSE(LoadContactFile(FileVersion::V10, dir.filePath("natus.txt.bak"), kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!"));
 
-    ASSERT_TRUE(LoadContactFile(FileVersion::V52, TestDataFile(QStringLiteral("exchange/contacts_v52.txt")), kNow, f));
+    ASSERT_TRUE(LoadContactFile(FileVersion::V52, TestDataFile(QStringLiteral("exchange/contacts_v52.txt")), kLoadNow, f));
     EXPECT_EQ(f.records.size(), 9u);
-    EXPECT_FALSE(LoadContactFile(FileVersion::V52, dir.filePath("none.txt"), kNow, f));
+    EXPECT_FALSE(LoadContactFile(FileVersion::V52, dir.filePath("none.txt"), kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!"));
 }
 
@@ -216,7 +216,7 @@ TEST(LoadContactLines, ProgressCountsTheContactsTaken)
     for (const Case& c : cases) {
         QStringList texts;
         LoadedFile f;
-        ASSERT_TRUE(LoadContactLines(c.v, {QStringLiteral("甲"), QString(), QStringLiteral("乙")}, false, "p", kNow, f,
+        ASSERT_TRUE(LoadContactLines(c.v, {QStringLiteral("甲"), QString(), QStringLiteral("乙")}, false, "p", kLoadNow, f,
                                      [&](const QString& t) { texts << t; }, c.words));
         EXPECT_EQ(texts.size(), 2);
         EXPECT_EQ(texts.value(1), QString::fromUtf8(c.last));

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 5, 10), QTime(10, 0));
+const QDateTime kParseNow(QDate(2026, 5, 10), QTime(10, 0));
 
 using Parser = void (*)(const QString&, ImportLine&, const QDateTime&);
 
@@ -91,7 +91,7 @@ TEST_P(ParseFixture, EveryLineGivesItsRecord)
         l.rec.Id = 42;
         l.rec.DxSend = "1";
         l.beizhu = "old";
-        c.parse(lines[i], l, kNow);
+        c.parse(lines[i], l, kParseNow);
         EXPECT_EQ(describe(l), fields(c.expected[i])) << c.file << " line " << i + 1;
         EXPECT_EQ(l.rec.Id, 42);
         EXPECT_EQ(l.rec.DxSend, "1");
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseBirthLine, NameOnlyGivesDefaults)
 {
     ImportLine l;
-    ParseBirthLineV52(QStringLiteral("李四"), l, kNow);
+    ParseBirthLineV52(QStringLiteral("李四"), l, kParseNow);
     EXPECT_EQ(describe(l), fields(kOnlyName));
 }
 

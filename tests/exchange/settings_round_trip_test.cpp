@@ -22,7 +22,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 5, 10), QTime(10, 0));
+const QDateTime kRoundTripNow(QDate(2026, 5, 10), QTime(10, 0));
 
 // Commits what the loader read, as 确定(&Y) of the preview does.
 class CommittingPort : public LoaderPort, public FileInPort {
@@ -145,7 +145,7 @@ TEST(SettingsRoundTrip, EverySettingsRowArrivesWithTabsAndLineBreaksInEveryTempl
         SetContactServices(&contacts);
         SetSmsEngine(&engine);
         CommittingPort port;
-        RunImport(0, false, path, kNow, port);
+        RunImport(0, false, path, kRoundTripNow, port);
         SetContactServices(nullptr);
         SetSmsEngine(nullptr);
         ASSERT_EQ(port.outcome, FileInOutcome::Close) << port.panel.toStdString();

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 5, 10), QTime(10, 0));
+const QDateTime kVerNow(QDate(2026, 5, 10), QTime(10, 0));
 
 class RecordingLoaderPort : public LoaderPort {
 public:
@@ -40,7 +40,7 @@ public:
     qsizetype settingsRows = 0;
 };
 
-QStringList tabValues()
+QStringList classTabValues()
 {
     QStringList v;
     for (int i = 1; i <= 8; ++i)
@@ -120,11 +120,11 @@ TEST(VerSecondOption, ExcelForTheNewestDatabaseForFourElseHidden)
 
 TEST_F(RunImportTest, ATextFileWithSettingsAndContactsOpensThePreview)
 {
-    const QStringList block{SettingsLine("[ver5.2]", tabValues()), SettingsLine("[khclass]", {QStringLiteral("销售部")})};
+    const QStringList block{SettingsLine("[ver5.2]", classTabValues()), SettingsLine("[khclass]", {QStringLiteral("销售部")})};
     const QString path = write("a.txt", block + QStringList{QStringLiteral("[姓名]\t[类别]"), QStringLiteral("甲"),
                                                             QStringLiteral("\t无名"), QStringLiteral("乙"),
                                                             QStringLiteral("丙")});
-    RunImport(0, false, path, kNow, port);
+    RunImport(0, false, path, kVerNow, port);
     ASSERT_EQ(port.previews, 1);
     EXPECT_EQ(port.caption, QStringLiteral("从v5.2导出的制表符分割的文本文件(") + path + QStringLiteral(")导入生日记录"));
     EXPECT_EQ(port.cfg, block);
@@ -135,8 +135,8 @@ TEST_F(RunImportTest, ATextFileWithSettingsAndContactsOpensThePreview)
 
 TEST_F(RunImportTest, SettingsAloneOpenThePreviewForTheSettings)
 {
-    const QString path = write("b.txt", {SettingsLine("[ver5.1]", tabValues()), QStringLiteral("[姓名]\t[类别]")});
-    RunImport(1, false, path, kNow, port);
+    const QString path = write("b.txt", {SettingsLine("[ver5.1]", classTabValues()), QStringLiteral("[姓名]\t[类别]")});
+    RunImport(1, false, path, kVerNow, port);
     ASSERT_EQ(port.previews, 1);
     EXPECT_TRUE(port.caption.endsWith(QStringLiteral(")导入设置信息")));
     EXPECT_TRUE(port.keys.isEmpty());
@@ -147,16 +147,16 @@ TEST_F(RunImportTest, ADamagedSettingsBlockIsNotShownAndAloneIsAFailure)
     // As the export wrote a template holding a TAB before it put a blank in its place.
     const QString tabbed = QStringLiteral("生日快\t乐");
     const QString damaged = QStringLiteral("[dxcontents26]\t") + GetXorChk(tabbed) + QLatin1Char('\t') + tabbed;
-    const QStringList block{SettingsLine("[ver5.2]", tabValues()), damaged};
+    const QStringList block{SettingsLine("[ver5.2]", classTabValues()), damaged};
     const QString both = write("d.txt", block + QStringList{QStringLiteral("[姓名]"), QStringLiteral("甲")});
-    RunImport(0, false, both, kNow, port);
+    RunImport(0, false, both, kVerNow, port);
     ASSERT_EQ(port.previews, 1);
     EXPECT_TRUE(port.cfg.isEmpty());
     EXPECT_EQ(port.settingsRows, 0);
     EXPECT_EQ(port.keys, QStringList{"R0"});
 
     const QString alone = write("e.txt", block + QStringList{QStringLiteral("[姓名]")});
-    RunImport(0, false, alone, kNow, port);
+    RunImport(0, false, alone, kVerNow, port);
     EXPECT_EQ(port.previews, 1);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的制表符分割的文本文件(") + alone +
                               QStringLiteral(")导入设置信息,配置信息导入时出错！导入失败！"));
@@ -183,14 +183,14 @@ TEST_F(RunImportTest, FailuresGoToThePanelWithoutAPreview)
         {"card.txt", 2, {cardLine}, 0,
          QStringLiteral("判别卡号时数据库访问失败,从v5.0导出的制表符分割的文本文件(*.txt)导入生日记录失败!")},
         {"bad.txt", 0,
-         {SettingsLine("[ver5.2]", tabValues()), SettingsLine("[others17]", others),
+         {SettingsLine("[ver5.2]", classTabValues()), SettingsLine("[others17]", others),
           SettingsLine("[dxcontents26]", {"t"})},
          -1, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!")},
     };
     for (const Case& c : cases) {
         port.noHave = c.noHave;
         const QString path = write(QString::fromUtf8(c.name), c.lines);
-        RunImport(c.version, false, path, kNow, port);
+        RunImport(c.version, false, path, kVerNow, port);
         EXPECT_EQ(port.panel, c.panel.contains("%1") ? c.panel.arg(path) : c.panel) << c.name;
     }
     EXPECT_EQ(port.previews, 0);
@@ -202,7 +202,7 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
     QList<QStringList> sheet{QStringList(50, QStringLiteral("标题")), fiftyCells(QStringLiteral("甲"), "K1"),
                              fiftyCells(QStringLiteral("乙"), "K1")};
     fakes().excel.books[path]["Sheet1"] = sheet;
-    RunImport(0, true, path, kNow, port);
+    RunImport(0, true, path, kVerNow, port);
     ASSERT_EQ(port.previews, 1);
     EXPECT_EQ(port.caption, QStringLiteral("从v5.2导出的Excel文件(") + path + QStringLiteral(")导入生日记录"));
     EXPECT_EQ(port.keys, (QStringList{"R0", "R1"}));
@@ -212,19 +212,19 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
 
     sheet[2].removeLast();
     fakes().excel.books[path]["Sheet1"] = sheet;
-    RunImport(0, true, path, kNow, port);
+    RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
 
     fakes().excel.books[path]["Sheet1"] = {sheet[0]};
-    RunImport(0, true, path, kNow, port);
+    RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.panel, path + QStringLiteral("为空!"));
 
-    RunImport(0, true, folder.path("none.xls"), kNow, port);
+    RunImport(0, true, folder.path("none.xls"), kVerNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
 
     // A sheet beyond what the reader takes says so.
     fakes().excel.refusals[path] = SheetRead::TooLarge;
-    RunImport(0, true, path, kNow, port);
+    RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1过大,超出可导入的范围(最多65536行)!"));
     fakes().excel.refusals.clear();
 
@@ -232,17 +232,17 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
     fakes().excel.books[path]["Sheet1"] = {sheet[0], sheet[1]};
     svc().excel = nullptr;
     port.panel.clear();
-    RunImport(0, true, path, kNow, port);
+    RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
     EXPECT_EQ(port.previews, 1);
 }
 
 TEST_F(RunImportTest, ThePreviousDatabaseGoesToItsOwnWindow)
 {
-    RunImport(3, true, "/d/natus4.mdb", kNow, port);
+    RunImport(3, true, "/d/natus4.mdb", kVerNow, port);
     EXPECT_EQ(port.mdb, QStringList{"/d/natus4.mdb"});
     EXPECT_EQ(g().gV4Path, "/d/natus4.mdb");
     EXPECT_EQ(port.previews, 0);
-    RunImport(3, true, QString(), kNow, port);
+    RunImport(3, true, QString(), kVerNow, port);
     EXPECT_EQ(port.mdb.size(), 1) << "an empty path does nothing";
 }

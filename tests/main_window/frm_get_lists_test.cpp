@@ -27,7 +27,7 @@
 namespace {
 
 // Notes which record command ran and with which view flags.
-class RecordingContactWindows : public NullContactWindows {
+class ListWindowsRecorder : public NullContactWindows {
 public:
     QStringList calls;
     void cmdEdit_Click(ContactHost&) override
@@ -100,7 +100,7 @@ protected:
     }
 
     RecordingNeighbours n;
-    RecordingContactWindows contacts;
+    ListWindowsRecorder contacts;
     qint64 zhang = 0;
     FrmGet* w = nullptr;
 };

@@ -8,7 +8,6 @@
 namespace {
 
 using Reply = SimModem::Reply;
-const QString kTel = QStringLiteral("13912345678");
 
 // A modem answering nonsense to every init command: the init gives up after
 // its ten seconds with the Part's text, nothing hangs or crashes.

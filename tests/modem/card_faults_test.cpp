@@ -8,7 +8,6 @@
 namespace {
 
 using Reply = SimModem::Reply;
-const QString kTel = QStringLiteral("13912345678");
 
 TEST(FaultNote, AddAndRemoveCards)
 {

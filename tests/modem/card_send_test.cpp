@@ -10,7 +10,6 @@
 namespace {
 
 using Reply = SimModem::Reply;
-const QString kTel = QStringLiteral("13912345678");
 
 QString PduOf(const QString& part, const QString& type = QStringLiteral("0"))
 {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kTel = QStringLiteral("13912345678");
-
 int Count(const QString& sql) { return ValueOn(g().gDbPath, sql).toInt(); }
 
 // The program dies at each database write of a two-part greeting's send in

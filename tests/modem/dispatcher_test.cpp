@@ -8,7 +8,6 @@
 namespace {
 
 using modem::SplitSms;
-const QString kTel = QStringLiteral("13912345678");
 
 TEST(SmsParts, SplitWithAndWithoutSignature)
 {

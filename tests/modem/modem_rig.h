@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+// The number the tests send to.
+inline const QString kTel = QStringLiteral("13912345678");
+
 struct ModemRig {
     explicit ModemRig(int cards = 1, const QString& types = QString(), std::unique_ptr<modem::ModemStore> store = nullptr);
     ~ModemRig();

@@ -31,7 +31,7 @@ QString Tel(int i) { return QStringLiteral("1391234567%1").arg(i); }
 const QString kFirst = QString(70, QLatin1Char('a'));
 const QString kSecond = QStringLiteral("b");
 
-QString PduOf(const QString& tel, const QString& part)
+QString TelPdu(const QString& tel, const QString& part)
 {
     SubmitPdu p;
     BuildSubmitPdu(tel, part, QStringLiteral("0"), p);
@@ -114,7 +114,7 @@ TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
         for (int i = 0; i < kGreetings; ++i) {
             const QString tel = Tel(i);
             SCOPED_TRACE(tel.toStdString());
-            const bool both = pdus.contains(PduOf(tel, kFirst)) && pdus.contains(PduOf(tel, kSecond));
+            const bool both = pdus.contains(TelPdu(tel, kFirst)) && pdus.contains(TelPdu(tel, kSecond));
             const QString flag = ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = ?"), {7 + i}).toString();
             EXPECT_EQ(Count(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strTel = ?"), {tel}), 1);
             if (Count(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strTel = ? AND strStatus = '发送成功'"),

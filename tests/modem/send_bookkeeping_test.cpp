@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kTel = QStringLiteral("13912345678");
-
 // What a sent SMS of each kind marks, in the database and in the cache.
 TEST(SendBookkeeping, EachKindMarksItsFlag)
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-QDate D(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDate Iso(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
 struct RuleCase {
     const char* name;
@@ -29,12 +29,12 @@ class RuleDays : public testing::TestWithParam<RuleCase> {};
 TEST_P(RuleDays, FallOnTheseDays)
 {
     const RuleCase& c = GetParam();
-    JsRule r{D(c.start), D(c.end), QString::fromUtf8(c.style), c.num1, c.num2};
+    JsRule r{Iso(c.start), Iso(c.end), QString::fromUtf8(c.style), c.num1, c.num2};
     std::vector<QDate> got;
-    JsRuleDays(r, D(c.from), D(c.to), got);
+    JsRuleDays(r, Iso(c.from), Iso(c.to), got);
     std::vector<QDate> want;
     for (const char* d : c.days)
-        want.push_back(D(d));
+        want.push_back(Iso(d));
     EXPECT_EQ(got, want);
 }
 
@@ -89,7 +89,7 @@ JsTxOccRec occ(int id, const char* day, const char* time)
 {
     JsTxOccRec o;
     o.Id = id;
-    o.OccDate = D(day);
+    o.OccDate = Iso(day);
     o.strTime = QString::fromLatin1(time);
     return o;
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr int kContacts = 3;
 using namespace killed;
 
-void prepare(const QString& path) { killed::prepare(path, kContacts); }
+void prepareContacts(const QString& path) { killed::prepare(path, kContacts); }
 
 // Runs a relay pass in a child that dies at its n-th write to the file. True
 // when the pass ran to its end.
@@ -66,7 +66,7 @@ void killAtEveryWrite(Script script, Crashes& result)
     for (int n = 1; n < 200 && !result.finished; ++n) {
         TestFolder folder;
         const QString path = folder.newDb(QStringLiteral("master"));
-        ASSERT_NO_FATAL_FAILURE(prepare(path));
+        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
         const QString log = folder.path(QStringLiteral("accepted.log"));
 
         const pid_t pid = fork();
@@ -291,7 +291,7 @@ TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     TestFolder folder;
     const QString path = folder.newDb(QStringLiteral("master"));
-    ASSERT_NO_FATAL_FAILURE(prepare(path));
+    ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
     const QString log = folder.path(QStringLiteral("accepted.log"));
     {
         GatewayThenDiskFault gw(path);
@@ -321,7 +321,7 @@ TEST(GreetingsAcrossAFault, AnUnreadableMarksFileIsMadeAnew)
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     TestFolder folder;
     const QString path = folder.newDb(QStringLiteral("master"));
-    ASSERT_NO_FATAL_FAILURE(prepare(path));
+    ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
     {
         QFile f(DxMarksPath(path));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
