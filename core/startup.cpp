@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <optional>
+#include <thread>
 
 std::function<void(int step)> gCompactStepHook;
 
@@ -90,7 +91,7 @@ QString GetComputerNameWmi() { return svc().system->computerName(); }
 
 bool IsAutoRun() { return svc().autostart->isSet(); }
 
-bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver)
+bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver)
 {
     Station& s = g();
     const QString dir = s.dataDir();
@@ -125,17 +126,24 @@ bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver)
         QFile::remove(tmp);
         return false;
     }
+    // The copy is made durable and put in place while `handOver` uses the
+    // connection: the start reads its contacts meanwhile.
+    bool placed = false;
+    std::thread placing([&tmp, &bak, &placed] {
+        step(3);
+        if (!SyncFile(tmp))
+            return;
+        step(4);
+        if (!ReplaceFile(tmp, bak))
+            return;
+        step(5);
+        placed = true;
+    });
     if (handOver)
-        handOver(std::move(db));
+        handOver(db);
     db.close();
-    step(3);
-    if (!SyncFile(tmp))
-        return false;
-    step(4);
-    if (!ReplaceFile(tmp, bak))
-        return false;
-    step(5);
-    return true;
+    placing.join();
+    return placed;
 }
 
 bool Main(const QString& commandLine, const HandOver& handOver)
@@ -174,15 +182,11 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     // The main connection opens beside the rest of the compaction and the
     // read of the contacts on the compaction's connection.
     std::optional<BackgroundOpen> opening;
-    Db compacted;
-    CompactBkupMdb([&](Db&& cn) {
-        compacted = std::move(cn);
-        opening.emplace(s.gDbPath, s.dbKey);
-    });
     std::shared_ptr<BirthRead> ahead;
-    if (compacted.isOpen())
-        ahead = ReadBirthAhead(compacted, MyStationName(), LatestSchemaVersion());
-    compacted.close();
+    CompactBkupMdb([&](Db& cn) {
+        opening.emplace(s.gDbPath, s.dbKey);
+        ahead = ReadBirthAhead(cn, MyStationName(), LatestSchemaVersion());
+    });
     const bool opened = opening ? opening->finish(s.gCnLocal) : OpenLocalMdb(s.gDbPath);
     if (!opened) {
         svc().prompter->msgBox(QStringLiteral("    本地生日数据库文件:") + s.gDbPath +

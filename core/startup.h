@@ -15,9 +15,10 @@ bool Main(const QString& commandLine, const HandOver& handOver);
 QString GetComputerNameWmi();
 // Compacts the database in place and refreshes natus5_bak.db from it, only
 // when every page of it reads sound; otherwise the backup stays as it was.
-// `handOver` may take the compaction's open connection once the backup's
-// bytes are copied; it is closed otherwise.
-bool CompactBkupMdb(const std::function<void(Db&& cn)>& handOver = nullptr);
+// `handOver` may use the compaction's open connection once the backup's bytes
+// are copied, while they are made durable and put in place; the connection is
+// closed after it.
+bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver = nullptr);
 bool IsAutoRun();
 // The colour table of the four skins.
 void FillSkinColors();
