@@ -8,6 +8,7 @@
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "main_window/frmGet.h"
+#include "platform/files.h"
 #include "ui/forms.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
@@ -53,13 +54,15 @@ Templates& templates()
     return t;
 }
 
-// A program folder as a normal start finds it: the database and its backup.
+// A program folder as a normal start finds it: the database and its backup,
+// on the disk (not still being written out beside the start).
 bool prepare(const QString& dir, const QString& source)
 {
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
-    return QFile::copy(source, dir + QStringLiteral("/natus5.db")) &&
-           QFile::copy(source, dir + QStringLiteral("/natus5_bak.db"));
+    const QString db = dir + QStringLiteral("/natus5.db");
+    const QString bak = dir + QStringLiteral("/natus5_bak.db");
+    return QFile::copy(source, db) && QFile::copy(source, bak) && SyncFile(db) && SyncFile(bak) && SyncFile(dir);
 }
 
 void BM_StartToMainWindow(benchmark::State& state)
