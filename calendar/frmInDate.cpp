@@ -23,7 +23,7 @@ FrmInDate::FrmInDate(QString& gDateGl, QString& gDateNl, QWidget* parent) : Date
     connect(cmdNextYear_, &QPushButton::clicked, this, [this] { select(GlPickerNextYear(pos_)); });
     connect(cmdPrevMonth_, &QPushButton::clicked, this, [this] { select(GlPickerPrevMonth(pos_)); });
     connect(cmdNextMonth_, &QPushButton::clicked, this, [this] { select(GlPickerNextMonth(pos_)); });
-    select(GlPickerStart(gDateGl_, svc().clock->now().date()));
+    select(GlPickerStart(gDateGl_, ClockToday()));
 }
 
 void FrmInDate::select(GlPickerPos p)
@@ -34,7 +34,7 @@ void FrmInDate::select(GlPickerPos p)
         cboYear_->setCurrentIndex(p.year - kPickerFirstYear);
         cboMonth_->setCurrentIndex(p.month - 1);
     }
-    showGrid(MyDisplayGlMonth(p.year, p.month, svc().clock->now().date()));
+    showGrid(MyDisplayGlMonth(p.year, p.month, ClockToday()));
 }
 
 void FrmInDate::clickCell(int cell)

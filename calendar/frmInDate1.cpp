@@ -23,7 +23,7 @@ FrmInDate1::FrmInDate1(QString& gDateGl, QString& gDateNl, QWidget* parent) : Da
     connect(cmdNextYear_, &QPushButton::clicked, this, [this] { select(NlPickerNextYear(pos_)); });
     connect(cmdPrevMonth_, &QPushButton::clicked, this, [this] { select(NlPickerPrevMonth(pos_)); });
     connect(cmdNextMonth_, &QPushButton::clicked, this, [this] { select(NlPickerNextMonth(pos_)); });
-    select(NlPickerStart(gDateNl_, svc().clock->now().date()));
+    select(NlPickerStart(gDateNl_, ClockToday()));
 }
 
 void FrmInDate1::select(NlPickerPos p)
@@ -41,7 +41,7 @@ void FrmInDate1::select(NlPickerPos p)
         cboMonth_->setCurrentIndex(p.index);
     }
     if (p.index >= 0)
-        showGrid(MyDisplayNlMonth(p.year, p.index, svc().clock->now().date()));
+        showGrid(MyDisplayNlMonth(p.year, p.index, ClockToday()));
 }
 
 void FrmInDate1::clickCell(int cell)

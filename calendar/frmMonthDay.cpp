@@ -83,7 +83,7 @@ QString FrmMonthDay::status() const { return lblStatus_->text(); }
 void FrmMonthDay::cmdOk_Click()
 {
     const MonthDayResult r = CheckMonthDay(solar_, cboRunyue_->currentText(), txtMonth_->text(), txtDay_->text(),
-                                           svc().clock->now().date().year());
+                                           ClockToday().year());
     if (r.ok) {
         gDateGl_ = r.gDateGl;
         gDateNl_ = r.gDateNl;

@@ -89,7 +89,7 @@ void CardCommands::mnuAddJs_Click()
     if (!port_.currentRow(row))
         return;
     const QString name = TrimBlanks(row.text);
-    const QDate today = svc().clock->now().date();
+    const QDate today = ClockToday();
     const QString week = QLatin1Char('(') + WeekdayName(today) + QLatin1Char(')');
     JsTxEditRec j;
     j.OK = false;

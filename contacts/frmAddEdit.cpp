@@ -748,7 +748,7 @@ void FrmAddEdit::closeEvent(QCloseEvent* e)
 
 void FrmAddEdit::cboSex_Click()
 {
-    const QString s = SalutationFor(cboSex->currentText(), txtSr_GL->text(), svc().clock->now().date(),
+    const QString s = SalutationFor(cboSex->currentText(), txtSr_GL->text(), ClockToday(),
                                     cboChenhu->currentText());
     if (s != cboChenhu->currentText())
         cboChenhu->setEditText(s);
@@ -847,7 +847,7 @@ void FrmAddEdit::dateBoxClicked(QLineEdit* box)
     }
     if (dGl == gl->text() && dNl == nl->text())
         return;
-    if (birth && BirthDateAfter(dGl, svc().clock->now().date())) {
+    if (birth && BirthDateAfter(dGl, ClockToday())) {
         gl->clear();
         nl->clear();
         setPanelText(QStringLiteral("出生日期应该不超过今天日期!"));

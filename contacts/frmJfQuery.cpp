@@ -54,7 +54,7 @@ FrmJfQuery::FrmJfQuery(QWidget* owner) : QDialog(owner)
     cboType->setCurrentIndex(0);
     cboType_Click(0);
     showCounts();
-    const QString today = GlDateText(svc().clock->now().date());
+    const QString today = GlDateText(ClockToday());
     for (QLineEdit* b : {txtEnd, txtEnd1, txtEnd2})
         b->setText(today);
     g().gJfQueryNetErr = false;
@@ -292,7 +292,7 @@ void FrmJfQuery::dateStat(JfStatKind kind)
 void FrmJfQuery::dateBoxClicked(QLineEdit* box)
 {
     const QPoint at = box->mapToGlobal(QPoint(0, box->height())) * 15;
-    QString dGl = box->text().isEmpty() ? GlDateText(svc().clock->now().date()) : box->text(), dNl;
+    QString dGl = box->text().isEmpty() ? GlDateText(ClockToday()) : box->text(), dNl;
     g().gModal = 2;
     calendarWindows().showInDate(this, at.x(), at.y(), dGl, dNl);
     g().gModal = 1;

@@ -138,7 +138,7 @@ QString BirthBackupFileOfTurn(const QString& base, int turn)
 
 QString BirthBackupDateSeparator()
 {
-    const QString today = svc().clock->now().date().toString(shortDateFormat());
+    const QString today = ClockToday().toString(shortDateFormat());
     for (const QChar c : {QLatin1Char('-'), QLatin1Char('/'), QLatin1Char('.')})
         if (today.contains(c))
             return QString(c);

@@ -25,7 +25,7 @@ constexpr int kColumnWidth[] = {1300, 1500, 900, 1100, 1600, 1600, 2400, 2250, 2
 
 }  // namespace
 
-FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(svc().clock->now().date().year())
+FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(ClockToday().year())
 {
     setObjectName(QStringLiteral("frmQuery"));
     const QString caption =

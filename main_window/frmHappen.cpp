@@ -49,7 +49,7 @@ FrmHappen::FrmHappen(ContactHost& host, QWidget* floating, QWidget* parent)
         move(tw(left), tw(top));
     }
 
-    setTitle(lblDate_, DayTitle(svc().clock->now().date()), 4470);
+    setTitle(lblDate_, DayTitle(ClockToday()), 4470);
     MyDisplayTodayTx();
 }
 

@@ -31,7 +31,7 @@ QString RoleText()
     return s.gOnLine ? QStringLiteral("从站[联机]") : QStringLiteral("从站[脱机]");
 }
 
-MainLogic::MainLogic(MainPort& port) : port_(port), midnightDone_(svc().clock->now().date()) {}
+MainLogic::MainLogic(MainPort& port) : port_(port), midnightDone_(ClockToday()) {}
 
 // ---------------------------------------------------------------------------
 
@@ -342,7 +342,7 @@ void MainLogic::loadReminders()
 {
     Station& s = g();
     const SetupRec& st = s.gSetup;
-    midnightDone_ = svc().clock->now().date();
+    midnightDone_ = ClockToday();
     const TxTexts t = BuildTxTexts();
     s.gTxToday = t.shortText;
     if (!t.longText.isEmpty()) {

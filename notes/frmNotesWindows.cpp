@@ -24,7 +24,7 @@ void NotesWindowsImpl::showJsContent(QWidget* owner)
     if (s.gJsContentFromBar) {
         // Today's notes from the floating ticker, just above it.
         const QString items = js().gJsToday;
-        FrmJsContent list(DayTitle(svc().clock->now().date()),
+        FrmJsContent list(DayTitle(ClockToday()),
                           items.isEmpty() ? QStringList() : items.split(QLatin1Char(' ')), owner);
         if (owner)
             list.move(owner->x() + tw(650), owner->y() - list.height());

@@ -80,7 +80,7 @@ void FrmRzFileOut::optRange_Click(bool range)
     if (range) {
         if (!txtFrom_->isHidden())  // already shown
             return;
-        const QDate today = svc().clock->now().date();
+        const QDate today = ClockToday();
         const QDate first(today.year(), today.month(), 1);
         txtFrom_->setText(GlDateText(first));
         txtTo_->setText(GlDateText(first.addMonths(1).addDays(-1)));

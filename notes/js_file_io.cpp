@@ -29,7 +29,7 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
     QVariantList params;
     if (scope == 1 || scope == 2) {
         sql += scope == 1 ? QStringLiteral(" WHERE datEnd>=?") : QStringLiteral(" WHERE datEnd<?");
-        params << svc().clock->now().date();
+        params << ClockToday();
     }
     sql += QStringLiteral(" ORDER BY datStart");
 

@@ -29,7 +29,7 @@ void procChild(const Occasion& o)
     Station& s = g();
     if (!s.gBirthHave || s.gBirth.empty())
         return;
-    const QDate today = svc().clock->now().date();
+    const QDate today = ClockToday();
     const int lim = s.gDxSetup.intSjHourLim;
     std::vector<GreetCand> cands;
     for (size_t i = 0; i < s.gBirth.size(); ++i) {

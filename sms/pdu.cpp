@@ -1,5 +1,7 @@
 #include "pdu.h"
 
+#include "core/helpers.h"
+
 namespace {
 
 bool IsHex(const QString& s)
@@ -209,7 +211,6 @@ bool BuildSubmitPdu(const QString& tel, const QString& part, const QString& sjTy
 QList<ListedSms> ParseCmglListing(const QString& answer)
 {
     static const QString kTag = QStringLiteral("+CMGL: ");
-    static const QString kCrLf = QStringLiteral("\r\n");
     QList<ListedSms> entries;
     int at = answer.indexOf(kTag);
     while (at >= 0) {

@@ -127,7 +127,7 @@ void ModemDriver::partAcknowledged(int i)
     SjCardState& c = card(i);
     bool counted = false;
     DxAtomically(g().gCnLocal, [&] {
-        counted = store_->AddSjDxHaveSend(i, svc().clock->now().date());
+        counted = store_->AddSjDxHaveSend(i, ClockToday());
         c.Parts->accepted(c.SegCur);
         return true;
     });

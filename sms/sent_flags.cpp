@@ -90,7 +90,7 @@ void ResetDxSendFlags()
     Station& s = g();
     if (!s.gBirthHave || s.gBirth.empty())
         return;
-    const QDate today = svc().clock->now().date();
+    const QDate today = ClockToday();
     AnnivArrays a = MakeAnnivArrays();
     GetDatesAll(today.year(), TodayLunarYear(today), a);
     const int lim = s.gDxSetup.intSjHourLim;

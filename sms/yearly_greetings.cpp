@@ -19,7 +19,7 @@ void procYearly(Yearly which)
     Station& s = g();
     if (!s.gBirthHave || s.gBirth.empty())
         return;
-    const QDate today = svc().clock->now().date();
+    const QDate today = ClockToday();
     const bool birthday = which == Yearly::Birthday;
     AnnivArrays a = MakeAnnivArrays();
     const AnnivOnly only = birthday ? AnnivOnly::Birthday : AnnivOnly::Wedding;

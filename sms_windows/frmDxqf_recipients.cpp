@@ -77,7 +77,7 @@ void FrmDxqf::ListView1_ItemCheck(int list, int row)
 
 void FrmDxqf::mnuChild_Click()
 {
-    DxqfTickChildren(host_, svc().clock->now().date().year());
+    DxqfTickChildren(host_, ClockToday().year());
     ProcTelSelect();
 }
 
