@@ -1,7 +1,10 @@
 // Start to the main window, as the program does it: the start-up (compaction,
 // backup copy, open, settings) and the main window's load with the contact
 // list, on a database without contacts and on one with 10,000, side by side.
-// The key is derived as in production, since every start pays for it.
+// The key is derived as in production, since every start pays for it. The
+// starts run one after another in this process and reuse the memory the one
+// before gave back, so memory a start takes costs less here than in a program
+// just started (natus_start_e2e times that).
 #include "core/database.h"
 #include "core/lunar.h"
 #include "core/startup.h"
