@@ -10,6 +10,7 @@
 #include "platform/services.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -42,56 +43,108 @@ QString shortDate(const QDate& d)
     return t;
 }
 
-// A field's value on its one line, trimmed (see AppendOneLine).
-void appendText(QString& line, QStringView value) { AppendOneLine(line, value.trimmed()); }
-
-void appendSolarDate(QString& line, const QString& text)
+// Without the blanks at both ends. Most values have none, which the two end
+// characters tell at once.
+QStringView trimmedView(QStringView v)
 {
-    const QDate d = GlTextToDate(text);
-    // An unreadable solar text is written as it stands rather than dropped.
-    if (d.isValid())
-        line += shortDate(d);
-    else
-        appendText(line, text);
+    if (v.isEmpty() || (!v.front().isSpace() && !v.back().isSpace()))
+        return v;
+    return v.trimmed();
 }
 
-// Two fields: the date and how it is reminded; two empty fields for no date.
-void appendPair(QString& line, const QString& text, const QString& sep)
-{
-    line += QLatin1Char('\t');
-    if (!IsNonBlank(text)) {
-        line += QLatin1Char('\t');
-        return;
+// Writes the fields of one line in place: the line is made long enough once
+// for the most a row can take, the fields are copied in, and the line is cut
+// back to what was written at the end.
+class LineWriter {
+public:
+    LineWriter(QString& line, qsizetype most) : line_(line)
+    {
+        const qsizetype at = line.size();
+        line.resize(at + most);
+        out_ = line.data() + at;
     }
-    if (text.startsWith(QStringLiteral("公历"))) {
-        appendSolarDate(line, text.mid(2));
-        line += QStringLiteral("\t按公历提醒");
-        return;
+    ~LineWriter() { line_.resize(out_ - line_.constData()); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    void put(QChar c) { *out_++ = c; }
+    void put(QStringView s) { out_ = std::copy(s.begin(), s.end(), out_); }
+
+    // A value on its one line, trimmed: as AppendOneLine writes it, and so
+    // never more than twice as long.
+    void text(QStringView value)
+    {
+        const QStringView t = trimmedView(value);
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c == u'\t') {
+                put(QLatin1Char(' '));
+            } else if (c == u'\r' || c == u'\n') {
+                put(QLatin1Char('>'));
+                put(QLatin1Char('>'));
+                if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+                    ++i;
+            } else {
+                put(c);
+            }
+        }
     }
-    // Lunar: year, month (a leap month keeps its "闰"), day by their positions.
-    QString month = text.mid(7, 3);
-    month.remove(QLatin1Char(' '));
-    appendText(line, QStringView(text).mid(2, 4));
-    line += sep;
-    appendText(line, month);
-    line += sep;
-    appendText(line, QStringView(text).mid(11, 2));
-    line += QStringLiteral("\t按农历提醒");
-}
 
-void appendField(QString& line, const QString& value)
-{
-    line += QLatin1Char('\t');
-    appendText(line, value);
-}
+    void field(QStringView value)
+    {
+        put(QLatin1Char('\t'));
+        text(value);
+    }
 
-void appendPhone(QString& line, const QString& tel)
-{
-    line += QLatin1Char('\t');
-    if (!QStringView(tel).trimmed().isEmpty())
-        line += QLatin1String("T:");
-    appendText(line, tel);
-}
+    void phone(QStringView tel)
+    {
+        put(QLatin1Char('\t'));
+        if (!trimmedView(tel).isEmpty())
+            put(u"T:");
+        text(tel);
+    }
+
+    void solarDate(const QString& text)
+    {
+        const QDate d = GlTextToDate(text);
+        // An unreadable solar text is written as it stands rather than dropped.
+        if (d.isValid())
+            put(shortDate(d));
+        else
+            this->text(text);
+    }
+
+    // Two fields: the date and how it is reminded; two empty fields for no date.
+    void pair(const QString& text, QStringView sep)
+    {
+        put(QLatin1Char('\t'));
+        if (!IsNonBlank(text)) {
+            put(QLatin1Char('\t'));
+            return;
+        }
+        if (text.startsWith(QStringLiteral("公历"))) {
+            solarDate(text.mid(2));
+            put(u"\t按公历提醒");
+            return;
+        }
+        // Lunar: year, month (a leap month keeps its "闰"), day by their positions.
+        QChar month[3];
+        qsizetype monthSize = 0;
+        for (const QChar c : QStringView(text).mid(7, 3))
+            if (c != QLatin1Char(' '))
+                month[monthSize++] = c;
+        this->text(QStringView(text).mid(2, 4));
+        put(sep);
+        this->text(QStringView(month, monthSize));
+        put(sep);
+        this->text(QStringView(text).mid(11, 2));
+        put(u"\t按农历提醒");
+    }
+
+private:
+    QString& line_;
+    QChar* out_ = nullptr;
+};
 
 }  // namespace
 
@@ -147,36 +200,49 @@ QString BirthBackupDateSeparator()
 
 void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
 {
-    appendText(line, r.About);
-    appendField(line, r.Type);
-    appendField(line, r.Class);
-    appendPhone(line, r.Tel);
-    appendPhone(line, r.gdTel);
-    appendPair(line, r.strSr, sep);
-    appendPair(line, r.strHr, sep);
-    appendField(line, r.No);
-    appendField(line, r.NoType);
-    appendField(line, QString::number(r.Jifen));
-    appendField(line, r.JifenProc);
-    appendField(line, r.jsNo);
-    appendField(line, QString::number(r.intNums));
-    appendField(line, r.Duanxin);
-    appendField(line, r.Sex);
-    appendField(line, r.Nichen);
-    appendField(line, r.Chenhu);
-    appendField(line, r.QQ_MSN);
-    appendField(line, r.Company);
-    appendField(line, r.Address);
-    appendField(line, r.SfzNo);
-    appendField(line, r.strPic);
-    appendField(line, r.Beizhu);
+    const QString jifen = QString::number(r.Jifen);
+    const QString nums = QString::number(r.intNums);
+    // The most the fields can take: a value at most twice its length, a date
+    // pair twice its text and the separators, and room for the TABs, the
+    // phone marks, the reminder kinds and the dates written out.
+    qsizetype chars = 0;
+    for (const QString* f : {&r.About, &r.Type, &r.Class, &r.Tel, &r.gdTel, &r.strSr, &r.strHr, &r.No, &r.NoType,
+                             &jifen, &r.JifenProc, &r.jsNo, &nums, &r.Duanxin, &r.Sex, &r.Nichen, &r.Chenhu,
+                             &r.QQ_MSN, &r.Company, &r.Address, &r.SfzNo, &r.strPic, &r.Beizhu, &r.strHfr})
+        chars += f->size();
+    for (size_t k = 0; k < 8; ++k)
+        chars += r.AboutFj[k].size() + r.strSrFj[k].size();
+    LineWriter w(line, 2 * chars + 20 * sep.size() + 1024);
+    w.text(r.About);
+    w.field(r.Type);
+    w.field(r.Class);
+    w.phone(r.Tel);
+    w.phone(r.gdTel);
+    w.pair(r.strSr, sep);
+    w.pair(r.strHr, sep);
+    w.field(r.No);
+    w.field(r.NoType);
+    w.field(jifen);
+    w.field(r.JifenProc);
+    w.field(r.jsNo);
+    w.field(nums);
+    w.field(r.Duanxin);
+    w.field(r.Sex);
+    w.field(r.Nichen);
+    w.field(r.Chenhu);
+    w.field(r.QQ_MSN);
+    w.field(r.Company);
+    w.field(r.Address);
+    w.field(r.SfzNo);
+    w.field(r.strPic);
+    w.field(r.Beizhu);
     for (size_t k = 0; k < 8; ++k) {
-        appendField(line, r.AboutFj[k]);
-        appendPair(line, r.strSrFj[k], sep);
+        w.field(r.AboutFj[k]);
+        w.pair(r.strSrFj[k], sep);
     }
-    line += QLatin1Char('\t');
+    w.put(QLatin1Char('\t'));
     if (IsNonBlank(r.strHfr))
-        appendSolarDate(line, r.strHfr);
+        w.solarDate(r.strHfr);
 }
 
 // ---------------------------------------------------------------------------
@@ -221,19 +287,13 @@ bool BirthBackup::begin(int turn)
     return true;
 }
 
-QByteArray BirthBackup::lineOf(const BirthRow& row)
+void BirthBackup::writeRow(const BirthRow& row)
 {
+    if (!on_)
+        return;
     line_.resize(0);  // keeps its capacity for the next rows
     AppendBirthBackupLine(line_, row, sep_);
-    QByteArray bytes;
-    AppendAnsi(bytes, line_);
-    bytes += "\r\n";
-    return bytes;
-}
-
-void BirthBackup::writeLine(const QByteArray& line)
-{
-    if (on_ && !file_.write(line))
+    if (!file_.writeLine(line_))
         fail();
 }
 

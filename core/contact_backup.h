@@ -38,11 +38,9 @@ public:
     // backup for this load.
     bool begin(int turn);
     bool isOn() const { return on_; }
-    // A row's line in the code page, with its line end.
-    QByteArray lineOf(const BirthRow& row);
-    // Adds a line made by lineOf. A failure switches the backup off for this
-    // load and shows the warning; the load goes on.
-    void writeLine(const QByteArray& line);
+    // Adds a row's line. A failure switches the backup off for this load and
+    // shows the warning; the load goes on.
+    void writeRow(const BirthRow& row);
     // After a good load: completes the file and shows the completion.
     void finish();
     // After a failed load: drops the temporary file.

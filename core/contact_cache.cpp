@@ -319,7 +319,7 @@ void writeBirthBackup(BirthBackup& backup, const std::deque<BirthRow>& rows, con
     for (int i : order) {
         if (!backup.isOn())
             return;
-        backup.writeLine(backup.lineOf(rows[size_t(i)]));
+        backup.writeRow(rows[size_t(i)]);
     }
     backup.finish();
 }

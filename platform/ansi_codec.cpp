@@ -102,8 +102,11 @@ public:
                 o += m;
                 ++i;
             } else {
+                // All four bytes at once, then only the character's count
+                // kept: each character before this one took at most four, so
+                // there is room.
                 const Entry& e = entry(c);
-                memcpy(o, e.bytes, size_t(e.size));
+                memcpy(o, e.bytes, sizeof e.bytes);
                 o += e.size;
             }
         }

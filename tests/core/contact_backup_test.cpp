@@ -179,6 +179,49 @@ TEST_F(ContactBackupTest, BreaksAndTabsInsideFieldsKeepOneLineOfFiftyFields)
     EXPECT_FALSE(f[49].contains(QLatin1Char('\t')));
 }
 
+// Every field at its longest: a value of line breaks between characters takes
+// twice its length on the line, and the line keeps what it held before.
+TEST(ContactBackupLine, ValuesOfLineBreaksDoubleAndEveryFieldLands)
+{
+    QString breaks;
+    for (int i = 0; i < 300; ++i)
+        breaks += QStringLiteral("甲\r");
+    breaks += QStringLiteral("乙");
+    QString doubled = breaks;
+    doubled.replace(QStringLiteral("\r"), QStringLiteral(">>"));
+    BirthRow r;
+    for (QString* f : {&r.About, &r.Type, &r.Class, &r.Tel, &r.gdTel, &r.No, &r.NoType, &r.JifenProc, &r.jsNo,
+                       &r.Duanxin, &r.Sex, &r.Nichen, &r.Chenhu, &r.QQ_MSN, &r.Company, &r.Address, &r.SfzNo,
+                       &r.strPic, &r.Beizhu})
+        *f = breaks;
+    for (size_t k = 0; k < 8; ++k)
+        r.AboutFj[k] = breaks;
+    r.strSr = QStringLiteral("农历2012年闰04月05日");
+    r.strHr = QStringLiteral("公历2010年10月01日");
+    r.strSrFj[7] = QStringLiteral("农历1950年 08月15日");
+    r.strHfr = QStringLiteral("公历2024年05月03日");
+
+    QString line = QStringLiteral("前");
+    AppendBirthBackupLine(line, r, QStringLiteral("<->"));
+    ASSERT_TRUE(line.startsWith(QStringLiteral("前")));
+    const QStringList f = line.mid(1).split(QLatin1Char('\t'));
+    ASSERT_EQ(f.size(), 50);
+    for (int i : {0, 1, 2, 9, 10, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 46})
+        EXPECT_EQ(f[i], doubled) << "field " << i;
+    EXPECT_EQ(f[3], QStringLiteral("T:") + doubled);
+    EXPECT_EQ(f[4], QStringLiteral("T:") + doubled);
+    EXPECT_EQ(f[5], QStringLiteral("2012<->闰04<->05"));
+    EXPECT_EQ(f[6], QStringLiteral("按农历提醒"));
+    EXPECT_EQ(f[7], QStringLiteral("2010-10-01"));
+    EXPECT_EQ(f[8], QStringLiteral("按公历提醒"));
+    EXPECT_EQ(f[11], QStringLiteral("0"));
+    EXPECT_EQ(f[14], QStringLiteral("0"));
+    EXPECT_TRUE(f[26].isEmpty() && f[27].isEmpty());  // an extra date without its date
+    EXPECT_EQ(f[47], QStringLiteral("1950<->08<->15"));
+    EXPECT_EQ(f[48], QStringLiteral("按农历提醒"));
+    EXPECT_EQ(f[49], QStringLiteral("2024-05-03"));
+}
+
 TEST_F(ContactBackupTest, LinesFollowTheCacheOrder)
 {
     AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")).set(QStringLiteral("Type"), QStringLiteral("同事")));
