@@ -52,42 +52,38 @@ QStringView trimmedView(QStringView v)
     return v.trimmed();
 }
 
-// Writes the fields of one line in place: the line is made long enough once
-// for the most a row can take, the fields are copied in, and the line is cut
-// back to what was written at the end.
+// Writes the fields of one line in place. The line grows only when a field
+// may not fit in what it already holds, and is cut back to what was written
+// at the end.
 class LineWriter {
 public:
-    LineWriter(QString& line, qsizetype most) : line_(line)
+    explicit LineWriter(QString& line) : line_(line)
     {
         const qsizetype at = line.size();
-        line.resize(at + most);
+        line.resize(std::max(line.capacity(), at + 1024));
         out_ = line.data() + at;
     }
     ~LineWriter() { line_.resize(out_ - line_.constData()); }
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    void put(QChar c) { *out_++ = c; }
-    void put(QStringView s) { out_ = std::copy(s.begin(), s.end(), out_); }
+    void put(QChar c)
+    {
+        room(1);
+        *out_++ = c;
+    }
+    void put(QStringView s)
+    {
+        room(s.size());
+        out_ = std::copy(s.begin(), s.end(), out_);
+    }
 
-    // A value on its one line, trimmed: as AppendOneLine writes it, and so
-    // never more than twice as long.
+    // A value on its one line, trimmed (see AppendOneLine).
     void text(QStringView value)
     {
         const QStringView t = trimmedView(value);
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            const QChar c = t[i];
-            if (c == u'\t') {
-                put(QLatin1Char(' '));
-            } else if (c == u'\r' || c == u'\n') {
-                put(QLatin1Char('>'));
-                put(QLatin1Char('>'));
-                if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
-                    ++i;
-            } else {
-                put(c);
-            }
-        }
+        room(2 * t.size());
+        out_ = WriteOneLine(out_, t);
     }
 
     void field(QStringView value)
@@ -142,6 +138,16 @@ public:
     }
 
 private:
+    // Room for `n` more characters from the write position on.
+    void room(qsizetype n)
+    {
+        const qsizetype at = out_ - line_.constData();
+        if (at + n <= line_.size())
+            return;
+        line_.resize(std::max(at + n, 2 * line_.size()));
+        out_ = line_.data() + at;
+    }
+
     QString& line_;
     QChar* out_ = nullptr;
 };
@@ -200,19 +206,7 @@ QString BirthBackupDateSeparator()
 
 void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
 {
-    const QString jifen = QString::number(r.Jifen);
-    const QString nums = QString::number(r.intNums);
-    // The most the fields can take: a value at most twice its length, a date
-    // pair twice its text and the separators, and room for the TABs, the
-    // phone marks, the reminder kinds and the dates written out.
-    qsizetype chars = 0;
-    for (const QString* f : {&r.About, &r.Type, &r.Class, &r.Tel, &r.gdTel, &r.strSr, &r.strHr, &r.No, &r.NoType,
-                             &jifen, &r.JifenProc, &r.jsNo, &nums, &r.Duanxin, &r.Sex, &r.Nichen, &r.Chenhu,
-                             &r.QQ_MSN, &r.Company, &r.Address, &r.SfzNo, &r.strPic, &r.Beizhu, &r.strHfr})
-        chars += f->size();
-    for (size_t k = 0; k < 8; ++k)
-        chars += r.AboutFj[k].size() + r.strSrFj[k].size();
-    LineWriter w(line, 2 * chars + 20 * sep.size() + 1024);
+    LineWriter w(line);
     w.text(r.About);
     w.field(r.Type);
     w.field(r.Class);
@@ -222,10 +216,10 @@ void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
     w.pair(r.strHr, sep);
     w.field(r.No);
     w.field(r.NoType);
-    w.field(jifen);
+    w.field(QString::number(r.Jifen));
     w.field(r.JifenProc);
     w.field(r.jsNo);
-    w.field(nums);
+    w.field(QString::number(r.intNums));
     w.field(r.Duanxin);
     w.field(r.Sex);
     w.field(r.Nichen);

@@ -10,24 +10,29 @@ constexpr qsizetype kFlushAt = 64 * 1024;
 
 }  // namespace
 
-void AppendOneLine(QString& line, QStringView t)
+QChar* WriteOneLine(QChar* out, QStringView t)
 {
-    qsizetype plain = 0;
-    while (plain < t.size() && t[plain] != u'\t' && t[plain] != u'\r' && t[plain] != u'\n')
-        ++plain;
-    line += t.left(plain);
-    for (qsizetype i = plain; i < t.size(); ++i) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c == u'\t') {
-            line += QLatin1Char(' ');
+            *out++ = QLatin1Char(' ');
         } else if (c == u'\r' || c == u'\n') {
-            line += QLatin1String(">>");
+            *out++ = QLatin1Char('>');
+            *out++ = QLatin1Char('>');
             if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
                 ++i;
         } else {
-            line += c;
+            *out++ = c;
         }
     }
+    return out;
+}
+
+void AppendOneLine(QString& line, QStringView value)
+{
+    const qsizetype at = line.size();
+    line.resize(at + 2 * value.size());
+    line.resize(WriteOneLine(line.data() + at, value) - line.constData());
 }
 
 AnsiTextWriter::~AnsiTextWriter() { abandon(); }

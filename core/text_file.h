@@ -13,6 +13,9 @@
 // as ">>", the way remarks store them, and each TAB as a blank, so a line
 // keeps its fields whatever the value holds.
 void AppendOneLine(QString& line, QStringView value);
+// The same, written from `out` on (room for twice the value's length); returns
+// the end of what it wrote.
+QChar* WriteOneLine(QChar* out, QStringView value);
 
 // Reads one of our text files: its lines converted from GB18030, without
 // their ends (CR LF, LF or a lone CR, as other programs may have left them).
