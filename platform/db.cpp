@@ -690,9 +690,59 @@ QVariant Query::value(int col) const
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The `n` digits at `at` in `s` as a number; -1 when one is not a digit.
+int digitsAt(QStringView s, qsizetype at, int n)
+{
+    int v = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" at the start of `s`, the form every date is stored in.
+QDate storedDate(QStringView s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return {};
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+QChar* putDigits(QChar* out, int v, int n)
+{
+    for (int i = n - 1; i >= 0; --i, v /= 10)
+        out[i] = QChar(char16_t(u'0' + v % 10));
+    return out + n;
+}
+
+// "yyyy-MM-dd" of a date of the years 1000 to 9999.
+QChar* putDate(QChar* out, const QDate& d)
+{
+    out = putDigits(out, d.year(), 4);
+    *out++ = u'-';
+    out = putDigits(out, d.month(), 2);
+    *out++ = u'-';
+    return putDigits(out, d.day(), 2);
+}
+
+bool fourDigitYear(const QDate& d) { return d.isValid() && d.year() >= 1000 && d.year() <= 9999; }
+
+}  // namespace
+
+// The stored forms are read and written directly: Qt's format strings cost
+// thousands of instructions a date, and a send pass writes several per SMS.
 QDate DbParseDate(const QString& s)
 {
-    const QString t = s.trimmed().left(10).trimmed();
+    const QStringView v = QStringView(s).trimmed();
+    if (const QDate d = storedDate(v); d.isValid())
+        return d;
+    const QString t = v.left(10).trimmed().toString();
     // YYYY-MM-DD, also with "/" or "." and one-digit months and days.
     QString norm = t;
     norm.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
@@ -708,7 +758,14 @@ QDate DbParseDate(const QString& s)
 
 QDateTime DbParseDateTime(const QString& s)
 {
-    const QString t = s.trimmed();
+    const QStringView v = QStringView(s).trimmed();
+    if (v.size() == 19 && v[10] == u' ' && v[13] == u':' && v[16] == u':') {
+        const QDate d = storedDate(v);
+        const QTime tm(digitsAt(v, 11, 2), digitsAt(v, 14, 2), digitsAt(v, 17, 2));
+        if (d.isValid() && tm.isValid())
+            return QDateTime(d, tm);
+    }
+    const QString t = v.toString();
     const int sp = t.indexOf(QLatin1Char(' '));
     const QDate d = DbParseDate(sp < 0 ? t : t.left(sp));
     if (!d.isValid())
@@ -723,9 +780,31 @@ QDateTime DbParseDateTime(const QString& s)
     return QDateTime(d, tm);
 }
 
-QString DbDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DbDateText(const QDate& d)
+{
+    if (!fourDigitYear(d))
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString out(10, Qt::Uninitialized);
+    putDate(out.data(), d);
+    return out;
+}
 
-QString DbDateTimeText(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString DbDateTimeText(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    if (!dt.isValid() || !fourDigitYear(d))
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime t = dt.time();
+    QString out(19, Qt::Uninitialized);
+    QChar* p = putDate(out.data(), d);
+    *p++ = u' ';
+    p = putDigits(p, t.hour(), 2);
+    *p++ = u':';
+    p = putDigits(p, t.minute(), 2);
+    *p++ = u':';
+    putDigits(p, t.second(), 2);
+    return out;
+}
 
 // ---------------------------------------------------------------------------
 // Fault injection through the unix VFS system-call table.

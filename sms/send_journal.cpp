@@ -67,12 +67,61 @@ QSet<QString>& marksLookedAt()
 
 }  // namespace
 
+// The note is a JSON array, written here as QJsonDocument writes it in its
+// compact form (which costs a send pass more than its database writes).
 QString DxHistNote::toText() const
 {
-    const QJsonArray a{strComputer, strType,      SrId,     JsId,      DbDateText(StartDate),
-                       Time,        strBirthType, strTitle, strTel,    intTelNum,
-                       strContent,  strDxUser,    strYyDate, continued};
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(64 + strComputer.size() + strType.size() + Time.size() + strBirthType.size() + strTitle.size() +
+                strTel.size() + 2 * strContent.size() + strDxUser.size() + strYyDate.size());
+    auto text = [&out](QStringView v) {
+        out += u'"';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            const char16_t c = v[i].unicode();
+            if (c >= 0x20 && c != u'"' && c != u'\\')
+                continue;
+            out += v.sliced(from, i - from);
+            from = i + 1;
+            switch (c) {
+            case u'"': out += u"\\\""; break;
+            case u'\\': out += u"\\\\"; break;
+            case u'\b': out += u"\\b"; break;
+            case u'\f': out += u"\\f"; break;
+            case u'\n': out += u"\\n"; break;
+            case u'\r': out += u"\\r"; break;
+            case u'\t': out += u"\\t"; break;
+            default: {
+                static const char16_t kHex[] = u"0123456789abcdef";
+                const char16_t escaped[] = {u'\\', u'u', u'0', u'0', kHex[c >> 4], kHex[c & 0xf]};
+                out += QStringView(escaped, 6);
+            }
+            }
+        }
+        out += v.sliced(from);
+        out += u"\",";
+    };
+    auto number = [&out](int n) {
+        out += QString::number(n);
+        out += u',';
+    };
+    // Each value followed by its comma, the last one closing the array.
+    out += u'[';
+    text(strComputer);
+    text(strType);
+    number(SrId);
+    number(JsId);
+    text(DbDateText(StartDate));
+    text(Time);
+    text(strBirthType);
+    text(strTitle);
+    text(strTel);
+    number(intTelNum);
+    text(strContent);
+    text(strDxUser);
+    text(strYyDate);
+    out += continued ? u"true]" : u"false]";
+    return out;
 }
 
 DxHistNote DxHistNote::fromText(const QString& text)

@@ -160,7 +160,39 @@ TEST(DbDates, ReadersAcceptTheLooserForms)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DbParseDate(QString::fromUtf8(c.text)), c.want) << c.text;
-    EXPECT_EQ(DbParseDateTime(QStringLiteral("2013-05-15 10:00:00")), QDateTime(QDate(2013, 5, 15), QTime(10, 0)));
+    struct TimeCase {
+        const char* text;
+        QDateTime want;
+    } times[] = {
+        {"2013-05-15 10:00:00", QDateTime(QDate(2013, 5, 15), QTime(10, 0))},
+        {" 2013-05-15 23:59:59 ", QDateTime(QDate(2013, 5, 15), QTime(23, 59, 59))},
+        {"2013-5-15 9:05:07", QDateTime(QDate(2013, 5, 15), QTime(9, 5, 7))},
+        {"2013/05/15 9:05", QDateTime(QDate(2013, 5, 15), QTime(9, 5))},
+        {"2013-05-15", QDateTime(QDate(2013, 5, 15), QTime(0, 0))},
+        {"2013-05-15 24:00:00", QDateTime()},
+        {"2013-02-29 10:00:00", QDateTime()},
+        {"2013-05-15 1x:00:00", QDateTime()},
+    };
+    for (const TimeCase& c : times)
+        EXPECT_EQ(DbParseDateTime(QString::fromUtf8(c.text)), c.want) << c.text;
+}
+
+// The writers give what Qt's format strings of the stored forms give.
+TEST(DbDates, WritersGiveTheStoredForms)
+{
+    const QDate dates[] = {QDate(2024, 2, 29), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(999, 12, 31),
+                           QDate(1, 1, 1),      QDate(-44, 3, 15), QDate()};
+    const QTime times[] = {QTime(0, 0), QTime(9, 5, 7, 999), QTime(23, 59, 59)};
+    for (const QDate& d : dates) {
+        EXPECT_EQ(DbDateText(d), d.toString(QStringLiteral("yyyy-MM-dd"))) << d.toString().toStdString();
+        for (const QTime& t : times) {
+            const QDateTime dt(d, t);
+            EXPECT_EQ(DbDateTimeText(dt), dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) << dt.toString().toStdString();
+        }
+    }
+    EXPECT_EQ(DbDateText(QDate(2024, 5, 3)), QStringLiteral("2024-05-03"));
+    EXPECT_EQ(DbDateTimeText(QDateTime(QDate(2024, 5, 3), QTime(7, 8, 9))), QStringLiteral("2024-05-03 07:08:09"));
+    EXPECT_TRUE(DbDateTimeText(QDateTime()).isEmpty());
 }
 
 }  // namespace

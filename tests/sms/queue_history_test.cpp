@@ -2,12 +2,15 @@
 // master and an online slave.
 #include "sms/history.h"
 #include "sms/queue.h"
+#include "sms/send_journal.h"
 
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "support/station_pair.h"
 #include "support/test_contacts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +248,54 @@ TEST_F(HistoryTest, NoteMarksAreProbedByDayAndTime)
     EXPECT_EQ(MyJsTxFlagHave(QStringLiteral("MASTER"), 5, QDate(2015, 6, 19), QStringLiteral("08:00"), 7), 0);
     pair.master.gCnLocal.exec(QStringLiteral("DROP TABLE JsTxFlag"));
     EXPECT_EQ(MyJsTxFlagHave(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:00"), 7), -1);
+}
+
+// The history's note is read back by a JSON parser, and notes written before
+// by Qt's JSON writer sit beside new ones: both must be the same text.
+TEST(DxHistNoteText, IsTheCompactJsonArrayAndReadsBack)
+{
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    struct Case {
+        QString text;
+        int number;
+        QDate date;
+        bool continued;
+    } cases[] = {
+        {QString(), 0, QDate(), false},
+        {QStringLiteral("祝您生日快乐!\"引号\" \\反斜杠\\ /斜杠/ 😀"), -1, QDate(2024, 2, 29), true},
+        {controls + QChar(0x7f) + QStringLiteral("末尾"), 2147483647, QDate(1900, 1, 1), false},
+        {QStringLiteral("\r\n\t"), -2147483647 - 1, QDate(9999, 12, 31), true},
+    };
+    for (const Case& c : cases) {
+        DxHistNote n;
+        n.strComputer = QStringLiteral("主站");
+        n.strType = QStringLiteral("记事短信");
+        n.SrId = c.number;
+        n.JsId = 7;
+        n.StartDate = c.date;
+        n.Time = QStringLiteral("08:00");
+        n.strBirthType = QStringLiteral("客户");
+        n.strTitle = QStringLiteral("张三");
+        n.strTel = QStringLiteral("13912345678");
+        n.intTelNum = 3;
+        n.strContent = c.text;
+        n.strDxUser = c.text;
+        n.strYyDate = QStringLiteral("2024/05/03 10:00");
+        n.continued = c.continued;
+        const QJsonArray qt{n.strComputer, n.strType,   n.SrId,       n.JsId,       DbDateText(n.StartDate),
+                            n.Time,        n.strBirthType, n.strTitle, n.strTel,    n.intTelNum,
+                            n.strContent,  n.strDxUser, n.strYyDate,  n.continued};
+        const QString text = n.toText();
+        EXPECT_EQ(text, QString::fromUtf8(QJsonDocument(qt).toJson(QJsonDocument::Compact))) << c.text.toStdString();
+        const DxHistNote back = DxHistNote::fromText(text);
+        EXPECT_EQ(back.strContent, c.text);
+        EXPECT_EQ(back.SrId, c.number);
+        EXPECT_EQ(back.StartDate, c.date);
+        EXPECT_EQ(back.continued, c.continued);
+        EXPECT_EQ(back.strYyDate, n.strYyDate);
+    }
 }
 
 }  // namespace
