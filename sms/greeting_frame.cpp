@@ -104,10 +104,21 @@ int EarlySpan(const QDate& today)
     return qMax(holiday, weekend);
 }
 
+// Read off the clock faces: a local time made into a point of time costs a
+// time-zone look-up, and the send passes take several per SMS.
 qint64 MinutesBetween(const QDateTime& from, const QDateTime& to)
 {
-    auto cut = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute())); };
-    return cut(from).secsTo(cut(to)) / 60;
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    const QTime a = from.time(), b = to.time();
+    return from.date().daysTo(to.date()) * 1440 + (b.hour() * 60 + b.minute()) - (a.hour() * 60 + a.minute());
+}
+
+qint64 HoursBetween(const QDateTime& from, const QDateTime& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    return from.date().daysTo(to.date()) * 24 + to.time().hour() - from.time().hour();
 }
 
 bool SendTimeCome(const QDateTime& now) { return MinutesBetween(QDateTime(now.date(), sendTime()), now) >= 0; }

@@ -50,8 +50,10 @@ bool SendTimeCome(const QDateTime& now);
 // The schedule text of a greeting due `offset` days from today; empty (send
 // now) for offset 0 when the send time is less than 17 minutes away or past.
 QString GreetYyDate(const QDateTime& now, int offset);
-// Whole minutes from `from` to `to`, both cut to the minute.
+// Whole minutes (hours) from `from` to `to` on the clock, both cut to the
+// minute (hour); 0 when either is not a time.
 qint64 MinutesBetween(const QDateTime& from, const QDateTime& to);
+qint64 HoursBetween(const QDateTime& from, const QDateTime& to);
 // Modem mode: due today with lead days L and the early span.
 inline bool DueTodayModem(int d, int L, int span) { return (L >= 1 && d <= L) || (L == 0 && d <= span); }
 inline int GatewayOffset(int d, int L) { return d - L > 0 ? d - L : 0; }

@@ -56,13 +56,6 @@ bool readAll(Db& db, std::vector<Request>& out)
 
 bool deleteRow(Db& db, qint64 id) { return db.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {id}); }
 
-// Whole clock hours from `from` to `to`, both cut to the hour.
-qint64 hoursBetween(const QDateTime& from, const QDateTime& to)
-{
-    auto cut = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), 0)); };
-    return cut(from).secsTo(cut(to)) / 3600;
-}
-
 }  // namespace
 
 void ProcCsJsdx()
@@ -83,7 +76,7 @@ void ProcCsJsdx()
     auto schedule = [](const Request& r, const QDateTime& now, QString& yy) {
         if (r.strYyDate.trimmed().isEmpty()) {
             yy.clear();
-            return hoursBetween(r.datSendTime, now) < 13;
+            return HoursBetween(r.datSendTime, now) < 13;
         }
         const QDateTime when = YyDateTime(r.strYyDate);
         const qint64 ahead = when.isValid() ? MinutesBetween(now, when) : -1;

@@ -336,4 +336,27 @@ TEST_F(YearlyTest, ResetWritesTheExtraDatesOfAContactInOneUpdate)
     EXPECT_EQ(cached(id).DxSendFj[6].str(), QStringLiteral("1"));
 }
 
+// The schedule rules count minutes and hours on the clock, cut to the
+// minute or hour, across days and years.
+TEST(ClockDifference, CountsWholeMinutesAndHoursOnTheClock)
+{
+    const QDateTime none;
+    struct Case {
+        QDateTime from, to;
+        qint64 minutes, hours;
+    } cases[] = {
+        {QDateTime(QDate(2024, 5, 3), QTime(10, 0, 59)), QDateTime(QDate(2024, 5, 3), QTime(10, 16, 0)), 16, 0},
+        {QDateTime(QDate(2024, 5, 3), QTime(10, 59, 59)), QDateTime(QDate(2024, 5, 3), QTime(11, 0, 0)), 1, 1},
+        {QDateTime(QDate(2024, 5, 3), QTime(11, 0)), QDateTime(QDate(2024, 5, 3), QTime(10, 59, 59)), -1, -1},
+        {QDateTime(QDate(2023, 12, 31), QTime(23, 30)), QDateTime(QDate(2024, 1, 1), QTime(11, 29)), 719, 12},
+        {QDateTime(QDate(2024, 2, 28), QTime(22, 0)), QDateTime(QDate(2024, 3, 1), QTime(10, 0)), 36 * 60, 36},
+        {none, QDateTime(QDate(2024, 5, 3), QTime(10, 0)), 0, 0},
+        {QDateTime(QDate(2024, 5, 3), QTime(10, 0)), none, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MinutesBetween(c.from, c.to), c.minutes) << c.from.toString().toStdString();
+        EXPECT_EQ(HoursBetween(c.from, c.to), c.hours) << c.from.toString().toStdString();
+    }
+}
+
 }  // namespace
