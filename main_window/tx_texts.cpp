@@ -8,11 +8,20 @@
 
 #include "platform/services.h"
 
+#include <array>
 #include <map>
 
 namespace {
 
-const char* const kKindWord[] = {"生日", "婚日", "满月", "百天", "半岁", "访日", ""};
+// The word of each kind after the name, made once: the reminders look at
+// every contact at each start and each day.
+const QString& kindWord(TxKind k)
+{
+    static const std::array<QString, 7> kWords = {QStringLiteral("生日"), QStringLiteral("婚日"),
+                                                  QStringLiteral("满月"), QStringLiteral("百天"),
+                                                  QStringLiteral("半岁"), QStringLiteral("访日"), QString()};
+    return kWords[size_t(k)];
+}
 
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -88,15 +97,14 @@ std::vector<TxItem> CollectTxItems(const QDate& day)
             items.push_back({r.Id, about + word, kind, int(d), r.Tel.trimmed(), r.Type.trimmed(), r.Class.trimmed(),
                              number});
         };
-        auto word = [](TxKind k) { return QString::fromUtf8(kKindWord[int(k)]); };
 
         if (has(0)) {
-            take(TxKind::Sr, a.SrThis[i], a.SrAgeThis[i], word(TxKind::Sr));
-            take(TxKind::Sr, a.SrNext[i], a.SrAgeNext[i], word(TxKind::Sr));
+            take(TxKind::Sr, a.SrThis[i], a.SrAgeThis[i], kindWord(TxKind::Sr));
+            take(TxKind::Sr, a.SrNext[i], a.SrAgeNext[i], kindWord(TxKind::Sr));
         }
         if (has(2)) {
-            take(TxKind::Hr, a.HrThis[i], a.HrAgeThis[i], word(TxKind::Hr));
-            take(TxKind::Hr, a.HrNext[i], a.HrAgeNext[i], word(TxKind::Hr));
+            take(TxKind::Hr, a.HrThis[i], a.HrAgeThis[i], kindWord(TxKind::Hr));
+            take(TxKind::Hr, a.HrNext[i], a.HrAgeNext[i], kindWord(TxKind::Hr));
         }
         // Only a child born within the last half year has occasions; the
         // year of the text rules out everyone else without a conversion.
@@ -107,16 +115,16 @@ std::vector<TxItem> CollectTxItems(const QDate& day)
             if (birth.isValid()) {
                 const qint64 age = birth.daysTo(day);
                 if (age >= 12 && age < 34)
-                    take(TxKind::My, GetMyDate(IsGlDateText(sr), sr), 0, word(TxKind::My));
+                    take(TxKind::My, GetMyDate(IsGlDateText(sr), sr), 0, kindWord(TxKind::My));
                 if (age >= 84 && age < 101)
-                    take(TxKind::Bai, Get100Date(solar), 0, word(TxKind::Bai));
+                    take(TxKind::Bai, Get100Date(solar), 0, kindWord(TxKind::Bai));
                 if (age >= 164 && age < 181)
-                    take(TxKind::Bs, GetBsDate(solar), 0, word(TxKind::Bs));
+                    take(TxKind::Bs, GetBsDate(solar), 0, kindWord(TxKind::Bs));
             }
         }
         // A return visit is listed on its day only, whatever the days ahead.
         if (has(5) && GlTextToDate(r.strHfr.str()) == day)
-            take(TxKind::Hf, day, 0, word(TxKind::Hf));
+            take(TxKind::Hf, day, 0, kindWord(TxKind::Hf));
         if (has(3)) {
             for (size_t k = 0; k < 8; ++k) {
                 if (blank(r.AboutFj[k]) || blank(r.strSrFj[k]))
