@@ -7,6 +7,7 @@
 #include "text_file.h"
 
 #include "platform/ansi_codec.h"
+#include "platform/db.h"
 #include "platform/services.h"
 
 #include <QFileInfo>
@@ -14,34 +15,7 @@
 
 namespace {
 
-// The system's short date format; its general format writes dates the same way.
-const QString& shortDateFormat()
-{
-    static const QString f = QStringLiteral("yyyy-MM-dd");
-    return f;
-}
-
 QString accessErrorText() { return QStringLiteral("严重警告:生日自动备份时文件访问出错！"); }
-
-// A date in the short format, yyyy-MM-dd.
-QString shortDate(const QDate& d)
-{
-    if (d.year() < 1 || d.year() > 9999)
-        return d.toString(shortDateFormat());
-    QString t(10, Qt::Uninitialized);
-    char16_t* p = reinterpret_cast<char16_t*>(t.data());
-    auto put = [&p](int v, int digits) {
-        for (int i = digits - 1; i >= 0; --i, v /= 10)
-            p[i] = char16_t(u'0' + v % 10);
-        p += digits;
-    };
-    put(d.year(), 4);
-    *p++ = u'-';
-    put(d.month(), 2);
-    *p++ = u'-';
-    put(d.day(), 2);
-    return t;
-}
 
 // Without the blanks at both ends. Most values have none, which the two end
 // characters tell at once.
@@ -103,9 +77,10 @@ public:
     void solarDate(const QString& text)
     {
         const QDate d = GlTextToDate(text);
-        // An unreadable solar text is written as it stands rather than dropped.
+        // In the short date format, yyyy-MM-dd, the form dates are stored in;
+        // an unreadable solar text is written as it stands rather than dropped.
         if (d.isValid())
-            put(shortDate(d));
+            put(DbDateText(d));
         else
             this->text(text);
     }
@@ -197,7 +172,7 @@ QString BirthBackupFileOfTurn(const QString& base, int turn)
 
 QString BirthBackupDateSeparator()
 {
-    const QString today = ClockToday().toString(shortDateFormat());
+    const QString today = DbDateText(ClockToday());
     for (const QChar c : {QLatin1Char('-'), QLatin1Char('/'), QLatin1Char('.')})
         if (today.contains(c))
             return QString(c);

@@ -721,7 +721,7 @@ QChar* putDigits(QChar* out, int v, int n)
     return out + n;
 }
 
-// "yyyy-MM-dd" of a date of the years 1000 to 9999.
+// "yyyy-MM-dd" of a date of the years 1 to 9999, the year in four digits.
 QChar* putDate(QChar* out, const QDate& d)
 {
     out = putDigits(out, d.year(), 4);
@@ -731,7 +731,7 @@ QChar* putDate(QChar* out, const QDate& d)
     return putDigits(out, d.day(), 2);
 }
 
-bool fourDigitYear(const QDate& d) { return d.isValid() && d.year() >= 1000 && d.year() <= 9999; }
+bool inFourDigits(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
 
 }  // namespace
 
@@ -782,7 +782,7 @@ QDateTime DbParseDateTime(const QString& s)
 
 QString DbDateText(const QDate& d)
 {
-    if (!fourDigitYear(d))
+    if (!inFourDigits(d))
         return d.toString(QStringLiteral("yyyy-MM-dd"));
     QString out(10, Qt::Uninitialized);
     putDate(out.data(), d);
@@ -792,7 +792,7 @@ QString DbDateText(const QDate& d)
 QString DbDateTimeText(const QDateTime& dt)
 {
     const QDate d = dt.date();
-    if (!dt.isValid() || !fourDigitYear(d))
+    if (!dt.isValid() || !inFourDigits(d))
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QTime t = dt.time();
     QString out(19, Qt::Uninitialized);
