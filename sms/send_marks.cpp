@@ -40,11 +40,15 @@ bool prepare(Db& marks)
     // The log is copied into the file only once its marks are dropped, and
     // then with the disk waited for (an automatic copy after an unsynced
     // mark would let the log restart over marks the disk never got).
+    // Dropped marks are not overwritten with zeros (the library's default):
+    // what they hold, the history notes, stays in the history of the
+    // database anyway, and zeroing would write every page of every run twice.
     fullSync(marks) = true;
     if (!(marks.exec(QStringLiteral("PRAGMA synchronous = FULL")) &&
           marks.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
           marks.exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
           marks.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")) &&
+          marks.exec(QStringLiteral("PRAGMA secure_delete = OFF")) &&
           marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxMark (Id INTEGER PRIMARY KEY, "
                                     "lngRun INTEGER NOT NULL, strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, "
                                     "strHist TEXT)"))))
@@ -293,7 +297,17 @@ void DxMarksDrop(Db& marks, const QString& mainPath, qint64 run)
 {
     if (!marks.isOpen())
         return;
-    marks.exec(QStringLiteral("DELETE FROM DxMark WHERE lngRun <= ?"), {run});
+    // Mostly every row goes: the table is then emptied whole, which frees its
+    // pages instead of writing each of them again without its rows.
+    bool later = true;
+    {
+        Query q(marks, QStringLiteral("SELECT 1 FROM DxMark WHERE lngRun > ? LIMIT 1"), {run});
+        later = q.next() || !q.ok();
+    }
+    if (later)
+        marks.exec(QStringLiteral("DELETE FROM DxMark WHERE lngRun <= ?"), {run});
+    else
+        marks.exec(QStringLiteral("DELETE FROM DxMark"));
     syncMode(marks, true);
     Query q(marks, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     q.next();
