@@ -76,8 +76,69 @@ int gbCompare(void*, int n1, const void* p1, int n2, const void* p2)
     return compareBytes(a.constData(), int(a.size()), b.constData(), int(b.size()));
 }
 
-bool bindAll(sqlite3_stmt* st, const QVariantList& params)
+// `s` in UTF-8 at `out` (at most three bytes a unit), as QString::toUtf8
+// writes it: a lone surrogate becomes '?'. The end of what was written.
+char* putUtf8(char* out, QStringView s)
 {
+    const char16_t* p = s.utf16();
+    const char16_t* const e = p + s.size();
+    while (p < e) {
+        char32_t u = *p++;
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xc0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else if (!QChar::isSurrogate(u)) {
+            *out++ = char(0xe0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u) && p < e && QChar::isLowSurrogate(*p)) {
+            u = QChar::surrogateToUcs4(char16_t(u), *p++);
+            *out++ = char(0xf0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3f));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+// Binds `params` in order. The texts are written, as UTF-8, one after the
+// other into `texts`, which the statement points into: it must outlive the
+// statement's use of them (until the statement is reset). One buffer for all
+// of them instead of two copies of each.
+bool bindAll(sqlite3_stmt* st, const QVariantList& params, QByteArray& texts)
+{
+    qsizetype room = 0;
+    for (const QVariant& v : params) {
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            room += 3 * static_cast<const QString*>(v.constData())->size() + 1;
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            room += 32;
+            break;
+        default:
+            break;
+        }
+    }
+    texts.clear();
+    texts.reserve(room);  // never grows below: the bound texts stay in place
+    auto bindText = [&](int idx, QStringView t) {
+        if (texts.capacity() - texts.size() < 3 * t.size()) {  // not foreseen: a copy of its own
+            const QByteArray own = t.toUtf8();
+            return sqlite3_bind_text(st, idx, own.constData() ? own.constData() : "", int(own.size()),
+                                     SQLITE_TRANSIENT);
+        }
+        char* const at = texts.data() + texts.size();
+        char* const end = putUtf8(at, t);
+        texts.resize(end - texts.constData());
+        return sqlite3_bind_text(st, idx, at, int(end - at), SQLITE_STATIC);
+    };
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
         const int idx = i + 1;
@@ -104,23 +165,22 @@ bool bindAll(sqlite3_stmt* st, const QVariantList& params)
             case QMetaType::Float:
                 rc = sqlite3_bind_double(st, idx, v.toDouble());
                 break;
-            case QMetaType::QDate: {
-                const QByteArray t = DbDateText(v.toDate()).toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            case QMetaType::QString:
+                // A null QString binds as the empty text, never as Null.
+                rc = bindText(idx, *static_cast<const QString*>(v.constData()));
                 break;
-            }
-            case QMetaType::QDateTime: {
-                const QByteArray t = DbDateTimeText(v.toDateTime()).toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            case QMetaType::QDate:
+                rc = bindText(idx, DbDateText(v.toDate()));
                 break;
-            }
+            case QMetaType::QDateTime:
+                rc = bindText(idx, DbDateTimeText(v.toDateTime()));
+                break;
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
                 rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             default: {
-                // A null QString binds as the empty text, never as Null.
                 const QByteArray t = v.toString().toUtf8();
                 rc = sqlite3_bind_text(st, idx, t.constData() ? t.constData() : "", int(t.size()),
                                        SQLITE_TRANSIENT);
@@ -405,7 +465,8 @@ bool Db::exec(const QString& sql, const QVariantList& params)
         recordSqliteError(SQLITE_MISUSE);  // nothing but blanks or a comment
         return false;
     }
-    if (!bindAll(st, params)) {
+    QByteArray texts;
+    if (!bindAll(st, params, texts)) {
         recordSqliteError(SQLITE_RANGE);
         release(st);
         return false;
@@ -499,7 +560,7 @@ Query::Query(Db& db, const QString& sql, const QVariantList& params) : db_(db)
         ok_ = false;
         return;
     }
-    if (!bindAll(st_, params)) {
+    if (!bindAll(st_, params, texts_)) {
         db_.recordSqliteError(SQLITE_RANGE);
         ok_ = false;
         return;

@@ -184,6 +184,7 @@ private:
     bool ok_ = true;
     bool row_ = false;
     QList<QByteArray> names_;
+    QByteArray texts_;  // the bound texts, while the statement holds them
 };
 
 // Parses the date and date-time texts we store (also the looser forms an

@@ -64,6 +64,39 @@ TEST_F(DbTest, ANullQStringBindsAsEmptyText)
     EXPECT_FALSE(q.isNull("strServer"));
 }
 
+// Every kind of value in one statement, run again with other values: each
+// text reaches SQLite as Qt writes it in UTF-8, whatever stands beside it.
+TEST_F(DbTest, BoundValuesReachSqliteAsWritten)
+{
+    const QString lone = QString(QChar(0xd83d)) + QStringLiteral("a") + QChar(0xdc00) + QChar(0xd83d);
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QList<QVariantList> rows{
+        {QString(), QStringLiteral(""), QStringLiteral("老师"), 7, QDate(2024, 2, 29),
+         QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), 2.5, QStringLiteral("x").repeated(5000)},
+        {pair, lone, QStringLiteral("a'b\"c"), qint64(1) << 40, QDate(1, 1, 1), QDateTime(QDate(9999, 12, 31),
+         QTime(0, 0)), -0.5, QString::fromUtf8("\xE5\xA4\x87\xE6\xB3\xA8").repeated(2000)},
+    };
+    for (const QVariantList& row : rows) {
+        QList<QByteArray> want;
+        for (const QVariant& v : row)
+            want << (v.typeId() == QMetaType::QDate       ? DbDateText(v.toDate()).toUtf8()
+                     : v.typeId() == QMetaType::QDateTime ? DbDateTimeText(v.toDateTime()).toUtf8()
+                                                           : v.toString().toUtf8());
+        const QString cols = QStringLiteral("CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), "
+                                            "CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB)");
+        Query q(db, QStringLiteral("SELECT ") + cols, row);
+        ASSERT_TRUE(q.next());
+        for (int i = 0; i < row.size(); ++i)
+            EXPECT_EQ(q.value(i).toByteArray(), want.at(i)) << "column " << i;
+        ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE IF EXISTS t")));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t AS SELECT ") + cols, row));
+        Query t(db, QStringLiteral("SELECT * FROM t"));
+        ASSERT_TRUE(t.next());
+        for (int i = 0; i < row.size(); ++i)
+            EXPECT_EQ(t.value(i).toByteArray(), want.at(i)) << "column " << i;
+    }
+}
+
 TEST_F(DbTest, OverlongValuesAreRefused)
 {
     EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES (?)"), {QStringLiteral("一二三四五六七")}));
