@@ -149,10 +149,28 @@ DxHistNote DxHistNote::fromText(const QString& text)
 
 QString SendJournalKey(const QVariantList& fields)
 {
-    QStringList parts;
-    for (const QVariant& v : fields)
-        parts << (v.typeId() == QMetaType::QDate ? DbDateText(v.toDate()) : v.toString());
-    return parts.join(QChar(0x1f));
+    QString key;
+    key.reserve(160);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            key += QChar(0x1f);
+        const QVariant& v = fields.at(i);
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            key += *static_cast<const QString*>(v.constData());
+            break;
+        case QMetaType::Int:
+            key += QString::number(*static_cast<const int*>(v.constData()));
+            break;
+        case QMetaType::QDate:
+            key += DbDateText(*static_cast<const QDate*>(v.constData()));
+            break;
+        default:
+            key += v.toString();
+            break;
+        }
+    }
+    return key;
 }
 
 bool DxRecomposed(const QString& strType)

@@ -299,3 +299,27 @@ TEST(DxHistNoteText, IsTheCompactJsonArrayAndReadsBack)
 }
 
 }  // namespace
+
+// The key of an SMS's journal is stored (the journal table, the marks): its
+// text form stays what earlier versions wrote, each field as text between
+// unit separators.
+TEST(SendJournalKeyText, IsEachFieldAsTextBetweenSeparators)
+{
+    const QString sep(QChar(0x1f));
+    struct Case {
+        QVariantList fields;
+        QString key;
+    } cases[] = {
+        {{}, QString()},
+        {{QString()}, QString()},
+        {{QString(), QString()}, sep},
+        {{QStringLiteral("主站"), QStringLiteral("生日短信"), -1, 2147483647, QDate(2024, 2, 29), QStringLiteral("08:00")},
+         QStringLiteral("主站") + sep + QStringLiteral("生日短信") + sep + QStringLiteral("-1") + sep +
+             QStringLiteral("2147483647") + sep + QStringLiteral("2024-02-29") + sep + QStringLiteral("08:00")},
+        {{QDate(), qint64(1) << 40, true, 2.5, QStringLiteral("末")},
+         sep + QStringLiteral("1099511627776") + sep + QStringLiteral("true") + sep + QStringLiteral("2.5") + sep +
+             QStringLiteral("末")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendJournalKey(c.fields), c.key) << c.key.toStdString();
+}
