@@ -97,6 +97,28 @@ TEST_F(DbTest, BoundValuesReachSqliteAsWritten)
     }
 }
 
+// A text read back is what Qt decodes from its bytes: the one-character and
+// empty texts shared from row to row as much as any other, bytes that form no
+// character included.
+TEST_F(DbTest, TextsReadBackAsQtDecodesTheirBytes)
+{
+    const QByteArray cases[] = {
+        "", "a", "\x7f", "ab", "\xC3\xA9", "\xE6\x98\xAF", "\xE4\xA4\x80", "\xE6\x98\xAF", "\xE7\x94\xB7",
+        "\xEF\xBB\xBF", "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80",
+        "\xED\xA0\x80", "\xED\xBF\xBF", "\x80", "\xE6\x98", "\xE6\x98\xAF\xE5", "\xF0\x9F\x98\x80",
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QByteArray& bytes : cases) {
+            Query q(db, QStringLiteral("SELECT CAST(x'%1' AS TEXT)").arg(QString::fromLatin1(bytes.toHex())));
+            ASSERT_TRUE(q.next());
+            const QString want = QString::fromUtf8(bytes);
+            EXPECT_EQ(q.text(0), want) << bytes.toHex().constData();
+            EXPECT_EQ(q.textOrEmpty(0), want) << bytes.toHex().constData();
+            EXPECT_FALSE(q.text(0).isNull());
+            EXPECT_TRUE(q.ok());
+        }
+}
+
 TEST_F(DbTest, OverlongValuesAreRefused)
 {
     EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES (?)"), {QStringLiteral("一二三四五六七")}));
