@@ -180,12 +180,9 @@ bool bindAll(sqlite3_stmt* st, const QVariantList& params, QByteArray& texts)
                 rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
                 break;
             }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData() ? t.constData() : "", int(t.size()),
-                                       SQLITE_TRANSIENT);
+            default:
+                rc = bindText(idx, v.toString());
                 break;
-            }
             }
         }
         if (rc != SQLITE_OK)

@@ -72,9 +72,9 @@ TEST_F(DbTest, BoundValuesReachSqliteAsWritten)
     const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QList<QVariantList> rows{
         {QString(), QStringLiteral(""), QStringLiteral("老师"), 7, QDate(2024, 2, 29),
-         QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), 2.5, QStringLiteral("x").repeated(5000)},
+         QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), 2.5, QStringLiteral("x").repeated(5000), QChar(u'老')},
         {pair, lone, QStringLiteral("a'b\"c"), qint64(1) << 40, QDate(1, 1, 1), QDateTime(QDate(9999, 12, 31),
-         QTime(0, 0)), -0.5, QString::fromUtf8("\xE5\xA4\x87\xE6\xB3\xA8").repeated(2000)},
+         QTime(0, 0)), -0.5, QString::fromUtf8("\xE5\xA4\x87\xE6\xB3\xA8").repeated(2000), QChar(u'a')},
     };
     for (const QVariantList& row : rows) {
         QList<QByteArray> want;
@@ -83,7 +83,8 @@ TEST_F(DbTest, BoundValuesReachSqliteAsWritten)
                      : v.typeId() == QMetaType::QDateTime ? DbDateTimeText(v.toDateTime()).toUtf8()
                                                            : v.toString().toUtf8());
         const QString cols = QStringLiteral("CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), "
-                                            "CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB)");
+                                            "CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), CAST(? AS BLOB), "
+                                            "CAST(? AS BLOB)");
         Query q(db, QStringLiteral("SELECT ") + cols, row);
         ASSERT_TRUE(q.next());
         for (int i = 0; i < row.size(); ++i)
@@ -95,6 +96,10 @@ TEST_F(DbTest, BoundValuesReachSqliteAsWritten)
         for (int i = 0; i < row.size(); ++i)
             EXPECT_EQ(t.value(i).toByteArray(), want.at(i)) << "column " << i;
     }
+    // A value written as text with no text beside it to make room for it.
+    Query q(db, QStringLiteral("SELECT CAST(? AS BLOB)"), {QVariant(QChar(u'备'))});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toByteArray(), QStringLiteral("备").toUtf8());
 }
 
 // A text read back is what Qt decodes from its bytes: the one-character and
