@@ -218,6 +218,12 @@ Db& Db::operator=(Db&& o) noexcept
     return *this;
 }
 
+void Db::setPageSize(int pageSize)
+{
+    const QByteArray sql = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
+    sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+}
+
 void Db::recordSqliteError(int rc)
 {
     if (db_) {
@@ -230,6 +236,31 @@ void Db::recordSqliteError(int rc)
         recordError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     }
 }
+
+namespace {
+
+// The page size in the header of the rollback journal beside `path`, or 0
+// when there is none. SQLite rolls a journal left by a cut back before it
+// reads a page, with the journal's page size, and the cipher must have the
+// same one: so the journal names the file's page size before any try.
+int journalPageSize(const QByteArray& path)
+{
+    const QByteArray journal = path + "-journal";
+    const int fd = ::open(journal.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    unsigned char h[28];
+    const bool read = ::pread(fd, h, sizeof h, 0) == ssize_t(sizeof h);
+    ::close(fd);
+    static const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (!read || std::memcmp(h, magic, sizeof magic) != 0)
+        return 0;  // a journal SQLite does not roll back
+    const int size = int((unsigned(h[24]) << 24) | (unsigned(h[25]) << 16) | (unsigned(h[26]) << 8) | h[27]);
+    const bool valid = size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
+    return valid ? size : 0;
+}
+
+}  // namespace
 
 bool Db::open(const QString& path, const QString& key, bool create, int pageSize)
 {
@@ -256,17 +287,24 @@ bool Db::open(const QString& path, const QString& key, bool create, int pageSize
         close();
         return false;
     }
-    if (pageSize > 0) {
-        const QByteArray sql = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
-        sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
-    }
+    if (const int journal = journalPageSize(p))
+        pageSize = journal;
+    setPageSize(pageSize > 0 ? pageSize : kDbPageSize);
     sqlite3_busy_timeout(db_, 5000);
     // A cache that holds a shop's whole contact table: reloads of the contact
     // list then need not read and decrypt every page again.
     sqlite3_exec(db_, "PRAGMA cache_size = -16000", nullptr, nullptr, nullptr);
     sqlite3_create_collation(db_, "GB", SQLITE_UTF8, nullptr, gbCompare);
     // The probe: a wrong key shows here as "file is not a database".
-    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const char* probe = "SELECT count(*) FROM sqlite_master";
+    rc = sqlite3_exec(db_, probe, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_NOTADB && pageSize <= 0) {
+        // A file written before pages grew to 4 KB. The page size is inside
+        // the encrypted header, so it is found by trying; the key derived for
+        // the first try serves the second.
+        setPageSize(kDbEarlierPageSize);
+        rc = sqlite3_exec(db_, probe, nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
         recordSqliteError(rc);
         close();

@@ -34,6 +34,12 @@ bool DbIsUnreachable(int code);
 // Values that must enter a statement as a Null.
 inline QVariant DbNull() { return QVariant(); }
 
+// The encrypted page size of our databases: a page is decrypted and its
+// authentication code checked as one piece, so larger pages read a file with
+// far fewer of these steps. Files of earlier versions have 1 KB pages.
+constexpr int kDbPageSize = 4096;
+constexpr int kDbEarlierPageSize = 1024;
+
 class Db {
 public:
     Db() = default;
@@ -45,8 +51,9 @@ public:
 
     // Opens `path` with `key`. Without `create` a missing file is never created.
     // The open is probed with a read of the schema, so a wrong key or a file that
-    // is not one of our databases fails here. `pageSize`: the file's page size
-    // when not the default (a new file gets it).
+    // is not one of our databases fails here. `pageSize`: the file's page size;
+    // without it a new file gets kDbPageSize, and an existing one is opened
+    // with kDbPageSize or else with kDbEarlierPageSize.
     bool open(const QString& path, const QString& key, bool create = false, int pageSize = 0);
     void close();
     bool isOpen() const { return db_ != nullptr; }
@@ -86,6 +93,7 @@ public:
 
 private:
     friend class Query;
+    void setPageSize(int pageSize);
     // Prepared statements are kept for reuse (the same texts run again and
     // again); one in use is never handed out twice.
     struct Kept {

@@ -208,6 +208,41 @@ TEST(DbOpen, AWrongKeyIsTheNetworkCode)
     EXPECT_EQ(AdoErrorCode(db), -2);  // not a database
 }
 
+// New files get the large pages; a file of an earlier version, with 1 KB
+// pages, still opens, reads and takes changes, and a wrong key still fails
+// on either.
+TEST(DbOpen, NewFilesHaveLargePagesAndEarlierOnesStillOpen)
+{
+    TestFolder folder;
+    struct Case {
+        const char* name;
+        int createdWith;  // 0: as a new file gets it
+        int pages;
+    };
+    for (const Case& c : {Case{"new", 0, kDbPageSize}, Case{"earlier", kDbEarlierPageSize, kDbEarlierPageSize}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.path(QString::fromLatin1(c.name) + QStringLiteral(".db"));
+        {
+            Db db;
+            ASSERT_TRUE(db.open(path, DbDefaultKey(), true, c.createdWith));
+            ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (x TEXT)")));
+            for (int i = 0; i < 200; ++i)
+                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {QString(100, QChar(u'字'))}));
+        }
+        Db db;
+        ASSERT_TRUE(db.open(path, DbDefaultKey())) << AdoErrorList(db).toStdString();
+        EXPECT_EQ(ValueOn(path, QStringLiteral("PRAGMA page_size")).toInt(), c.pages);
+        EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES ('末')")));
+        db.close();
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM t")).toInt(), 201);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+        EXPECT_FALSE(db.open(path, QStringLiteral("000000")));
+        EXPECT_EQ(AdoErrorCode(db), -2);
+        EXPECT_EQ(db.errors().size(), 1);
+    }
+}
+
 TEST(DbDates, ReadersAcceptTheLooserForms)
 {
     struct Case {

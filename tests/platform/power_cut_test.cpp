@@ -117,6 +117,35 @@ TEST(PowerCut, ACommitLastsOnceItsFolderIsSynced)
     }
 }
 
+// A file of an earlier version (1 KB pages) left with its journal by a cut is
+// rolled back whole when opened, though the open tries the larger pages first.
+TEST(PowerCut, AnEarlierFilesJournalRollsBackWhole)
+{
+    TestFolder folder;
+    const QString path = folder.path(QStringLiteral("old.db"));
+    {
+        Db db;
+        ASSERT_TRUE(db.open(path, DbDefaultKey(), true, kDbEarlierPageSize));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (x TEXT)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES ('旧')")));
+    }
+    ASSERT_TRUE(SyncFile(path) && SyncFile(folder.root()));
+    ASSERT_TRUE(CutChild(folder.root(), 0, [&] {
+        Db db;
+        if (!db.open(path, DbDefaultKey()) || !db.begin())
+            _exit(2);
+        for (int i = 0; i < 100; ++i)
+            db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {QString(200, QChar(u'新'))});
+        db.exec(QStringLiteral("UPDATE t SET x = '改' WHERE x = '旧'"));
+        if (!db.commit())
+            _exit(3);
+    }));
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(x) FROM t")).toString(), QStringLiteral("旧"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("PRAGMA page_size")).toInt(), kDbEarlierPageSize);
+}
+
 // Cut at every change of three transactions in turn: the database is whole
 // and holds whole transactions only.
 TEST(PowerCut, ADatabaseComesBackWhole)

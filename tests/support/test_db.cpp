@@ -37,7 +37,8 @@ void MakeFirstVersionDb(const QString& path)
     QFile f(TestDataFile(QStringLiteral("schema_v1.sql")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     Db db;
-    ASSERT_TRUE(db.open(path, QStringLiteral("913748"), true));
+    // With the pages that version wrote.
+    ASSERT_TRUE(db.open(path, QStringLiteral("913748"), true, kDbEarlierPageSize));
     ASSERT_TRUE(db.execScript(QString::fromUtf8(f.readAll())));
 }
 
