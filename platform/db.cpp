@@ -673,9 +673,24 @@ bool Query::guardNull(int col)
 
 namespace {
 
-// A column's text. Flags and codes of one ASCII character and empty texts fill
-// many columns of every row: they share one string each instead of one
-// allocation apiece.
+// The character of `n` bytes of UTF-8 that form exactly one character of two
+// or three bytes, or 0. Overlong forms, surrogates and the byte order mark
+// (which Qt drops) are not taken.
+char16_t oneChar(const unsigned char* t, int n)
+{
+    if (n == 2 && t[0] >= 0xc2 && t[0] < 0xe0 && (t[1] & 0xc0) == 0x80)
+        return char16_t((t[0] & 0x1f) << 6 | (t[1] & 0x3f));
+    if (n == 3 && (t[0] & 0xf0) == 0xe0 && (t[1] & 0xc0) == 0x80 && (t[2] & 0xc0) == 0x80) {
+        const char16_t c = char16_t((t[0] & 0x0f) << 12 | (t[1] & 0x3f) << 6 | (t[2] & 0x3f));
+        if (c >= 0x800 && (c < 0xd800 || c > 0xdfff) && c != 0xfeff)
+            return c;
+    }
+    return 0;
+}
+
+// A column's text. Flags and codes of one character ("0", "男", "是") and
+// empty texts fill many columns of every row: they share one string each
+// instead of one allocation apiece.
 QString columnText(sqlite3_stmt* st, int col, const unsigned char* text)
 {
     static const auto kOneChar = [] {
@@ -689,8 +704,17 @@ QString columnText(sqlite3_stmt* st, int col, const unsigned char* text)
     const int n = sqlite3_column_bytes(st, col);
     if (n == 0)
         return kEmpty;
-    if (n == 1 && static_cast<unsigned char>(p[0]) < 0x80)
-        return kOneChar[size_t(static_cast<unsigned char>(p[0]))];
+    if (n == 1 && text[0] < 0x80)
+        return kOneChar[size_t(text[0])];
+    // One character of two or three bytes: the last ones seen, by their low
+    // bits. Only well-formed ones, which Qt decodes to that very character.
+    if (const char16_t c = oneChar(text, n)) {
+        thread_local std::array<QString, 64> recent;
+        QString& r = recent[c % recent.size()];
+        if (r.size() != 1 || r.at(0).unicode() != c)
+            r = QString(QChar(c));
+        return r;
+    }
     return QString::fromUtf8(p, n);
 }
 

@@ -111,6 +111,8 @@ TEST_F(DbTest, TextsReadBackAsQtDecodesTheirBytes)
         "", "a", "\x7f", "ab", "\xC3\xA9", "\xE6\x98\xAF", "\xE4\xA4\x80", "\xE6\x98\xAF", "\xE7\x94\xB7",
         "\xEF\xBB\xBF", "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80",
         "\xED\xA0\x80", "\xED\xBF\xBF", "\x80", "\xE6\x98", "\xE6\x98\xAF\xE5", "\xF0\x9F\x98\x80",
+        // Bytes that are no continuation, with the low bits of "是" and "é".
+        "\xE6\x18\xAF", "\xE6\x98\x2F", "\xC3\x29", "\xC3\xE9",
     };
     for (int pass = 0; pass < 2; ++pass)
         for (const QByteArray& bytes : cases) {
