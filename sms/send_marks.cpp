@@ -195,8 +195,7 @@ bool DxMarksOpen(Db& marks, const QString& mainPath, bool create)
     if (!exists && !create)
         return false;
     const QString& key = g().dbKey;
-    // A file of an earlier version has the default page size.
-    if (exists && (marks.open(file, key, false, kDxMarksPageSize) || marks.open(file, key)) && prepare(marks))
+    if (exists && marks.open(file, key, false, kDxMarksPageSize) && prepare(marks))
         return true;
     if (exists)
         discard(marks, file);
