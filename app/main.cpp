@@ -1,8 +1,8 @@
 // natus5: the contact and anniversary reminder.
-#include "core/startup.h"
 #include "core/station.h"
 #include "install_subsystems.h"
 #include "main_window/frmGet.h"
+#include "main_window/main_start.h"
 #include "platform/real/start_heap.h"
 #include "platform/real_services.h"
 
@@ -81,20 +81,13 @@ int main(int argc, char** argv)
     // The whole argument text is the database path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
 
-    FrmGet* main = nullptr;
-    const bool running = Main(commandLine, [&main](bool show) {
-        main = new FrmGet;
-        if (main->Form_Load() && show)
-            main->show();
-    });
-    if (!running)
+    const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine);
+    if (!main)
         return 0;
     std::unique_ptr<ExitWhenShown> exitWhenShown;
-    if (main && ExitWhenShown::wanted()) {
-        exitWhenShown = std::make_unique<ExitWhenShown>(main);
+    if (ExitWhenShown::wanted()) {
+        exitWhenShown = std::make_unique<ExitWhenShown>(static_cast<FrmGet*>(main.get()));
         exitWhenShown->arm();
     }
-    const int rc = app.exec();
-    delete main;
-    return rc;
+    return app.exec();
 }

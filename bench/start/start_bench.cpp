@@ -7,10 +7,9 @@
 // just started (natus_start_e2e times that).
 #include "core/database.h"
 #include "core/lunar.h"
-#include "core/startup.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
-#include "main_window/frmGet.h"
+#include "main_window/main_start.h"
 #include "platform/files.h"
 #include "ui/forms.h"
 #include "support/test_contacts.h"
@@ -85,23 +84,17 @@ void BM_StartToMainWindow(benchmark::State& state)
         // Made and ended with the timer stopped: ending a station is no part of a start.
         auto station = std::make_unique<Station>();
         auto scope = std::make_unique<StationScope>(*station);
-        FrmGet* main = nullptr;
         state.ResumeTiming();
 
-        const bool running = Main(QString(), [&main](bool show) {
-            main = new FrmGet;
-            main->trayRetryMs = 0;
-            if (main->Form_Load() && show)
-                main->show();
-        });
+        std::unique_ptr<QWidget> main = StartToMainWindow(QString(), 0);
         QApplication::processEvents();
 
         state.PauseTiming();
-        if (!running || !main) {
+        if (!main) {
             state.SkipWithError("the start failed");
             return;
         }
-        delete main;
+        main.reset();
         for (const QString& name : forms().loadedNames())
             forms().unload(name);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
