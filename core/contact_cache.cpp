@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <optional>
 
@@ -104,6 +105,25 @@ private:
     QSet<QString> set_;
     std::array<std::array<QString, kRecent>, 4> recent_;
     std::array<size_t, 4> next_{};
+};
+
+// What a read makes of each row: the cached record and the row's caption.
+class RowReader {
+public:
+    void add(BirthRow& row, BirthRec& rec, std::vector<QString>& types)
+    {
+        pool_.intern(row.Type, 0);
+        pool_.intern(row.Class, 1);
+        pool_.intern(row.Chenhu, 2);
+        pool_.intern(row.NoType, 3);
+        rec.Flags = BirthFlags(row);
+        FillBirthRec(row, rec);
+        rec.Beizhu = CachedRemark(row.Beizhu);
+        types.push_back(row.Type);
+    }
+
+private:
+    TextPool pool_;
 };
 
 // A first guess of the row count, for one allocation of the records: the
@@ -380,7 +400,7 @@ int loadBirth(bool backupLater)
 
 }  // namespace
 
-bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
+bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* fromTop)
 {
     read = BirthRead();
     read.path = cn.path();
@@ -388,29 +408,28 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
     std::vector<QString> types;
     read.recs.reserve(expectedRows(cn));
     types.reserve(read.recs.capacity());
-    Query q(cn, loadSql());
-    BirthColumns cols;
-    if (cols.resolve(q, keepRows)) {
-        BirthRow row;
-        TextPool pool;
-        while (q.next()) {
-            if (!cols.read(q, row, false))
-                break;
-            pool.intern(row.Type, 0);
-            pool.intern(row.Class, 1);
-            pool.intern(row.Chenhu, 2);
-            pool.intern(row.NoType, 3);
-            BirthRec& rec = read.recs.emplace_back();
-            rec.Flags = BirthFlags(row);
-            FillBirthRec(row, rec);
-            rec.Beizhu = CachedRemark(row.Beizhu);
-            types.push_back(row.Type);
-            // Every field of the row is read again for the next one.
-            if (keepRows)
-                read.rows.push_back(std::move(row));
+    {
+        Query q(cn, loadSql());
+        BirthColumns cols;
+        if (cols.resolve(q, keepRows)) {
+            BirthRow row;
+            RowReader reader;
+            while (q.next() && cols.read(q, row, false)) {
+                if (fromTop && !fromTop->takeFromBottom(row.ID))
+                    break;
+                reader.add(row, read.recs.emplace_back(), types);
+                // Every field of the row is read again for the next one.
+                if (keepRows)
+                    read.rows.push_back(std::move(row));
+            }
+        }
+        if (!q.ok()) {
+            if (fromTop)
+                fromTop->end();
+            return false;
         }
     }
-    if (!q.ok())
+    if (fromTop && !fromTop->end(&read.recs, keepRows ? &read.rows : nullptr, &types))
         return false;
     // Many deleted contacts made the guess far too large.
     if (read.recs.capacity() > 2 * read.recs.size() + 64)
@@ -420,13 +439,119 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read)
     return true;
 }
 
-std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schemaVersion)
+void BirthReadFromTop::read(Db& cn)
 {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return state_ != State::Waiting; });
+        if (state_ == State::Ended)
+            return;
+        active_ = true;
+    }
+    std::deque<BirthRec> recs;
+    std::deque<BirthRow> rows;
+    std::vector<QString> types;
+    const bool begun = cn.exec(QStringLiteral("BEGIN"));
+    bool ok = begun;
+    if (begun) {
+        Query q(cn, QStringLiteral("select * from birthday order by [Id] desc"));
+        BirthColumns cols;
+        if (cols.resolve(q, true)) {
+            BirthRow row;
+            RowReader reader;
+            while (q.next() && cols.read(q, row, false) && takeFromTop(row.ID)) {
+                reader.add(row, recs.emplace_back(), types);
+                rows.push_back(std::move(row));
+            }
+        }
+        ok = q.ok();
+    }
+    // Only read: the transaction ends without a change either way.
+    if (begun)
+        cn.rollback();
+    std::lock_guard<std::mutex> lock(mutex_);
+    recs_ = std::move(recs);
+    rows_ = std::move(rows);
+    types_ = std::move(types);
+    ok_ = ok;
+    active_ = false;
+    changed_.notify_all();
+}
+
+void BirthReadFromTop::begin()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ == State::Waiting)
+        state_ = State::Reading;
+    changed_.notify_all();
+}
+
+bool BirthReadFromTop::takeFromBottom(qint64 id)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (id >= top_)
+        return false;
+    bottom_ = id;
+    return true;
+}
+
+bool BirthReadFromTop::takeFromTop(qint64 id)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (id <= bottom_)
+        return false;
+    top_ = id;
+    return true;
+}
+
+bool BirthReadFromTop::end(std::vector<BirthRec>* recs, std::deque<BirthRow>* rows, std::vector<QString>* types)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    state_ = State::Ended;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !active_; });
+    if (recs)
+        std::move(recs_.rbegin(), recs_.rend(), std::back_inserter(*recs));
+    if (rows)
+        std::move(rows_.rbegin(), rows_.rend(), std::back_inserter(*rows));
+    if (types)
+        std::move(types_.rbegin(), types_.rend(), std::back_inserter(*types));
+    recs_.clear();
+    rows_.clear();
+    types_.clear();
+    return ok_;
+}
+
+std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schemaVersion, BirthReadFromTop* fromTop)
+{
+    // Whatever happens here, the main connection does not wait for a read
+    // that will not come.
+    struct EndFromTop {
+        BirthReadFromTop* fromTop;
+        ~EndFromTop()
+        {
+            if (fromTop)
+                fromTop->end();
+        }
+    } endFromTop{fromTop};
     // A read transaction: while it lasts no other station can commit a
     // change, so the flag lowered at its end covers exactly what was read.
-    // It takes no write lock unless the flag is up: a commit would wait for
-    // the main connection, which holds the file while it derives its key.
-    if (!cn.exec(QStringLiteral("BEGIN")))
+    // Read alone, it takes no write lock unless the flag is up: a commit would
+    // wait for the main connection, which holds the file while it derives
+    // its key. Read together with the main connection, it takes the write
+    // lock at once, so that no station commits between the two reads (other
+    // stations still read); while another station writes, it reads alone.
+    bool begun = false;
+    if (fromTop) {
+        cn.setBusyTimeout(0);
+        begun = cn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        cn.setBusyTimeout(kDbBusyTimeoutMs);
+        if (!begun) {
+            fromTop->end();
+            fromTop = nullptr;
+        }
+    }
+    if (!begun && !cn.exec(QStringLiteral("BEGIN")))
         return nullptr;
     auto read = std::make_shared<BirthRead>();
     QString role;
@@ -439,10 +564,14 @@ std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schem
         listed = q.next() && q.ok();
         flagUp = listed && (q.isNull(0) || q.textOrEmpty(0) != QLatin1String("0"));
     }
+    if (listed && fromTop)
+        fromTop->begin();
     // A write refused because another station waits to commit is no loss:
-    // the load then reads on its own.
-    const bool ok = listed && ReadBirthRecords(cn, true, *read) && ReadTabTypeRows(cn, read->tabs) &&
-                    (!flagUp || ClearStationFlag(cn, name, 1)) && cn.commit();
+    // the load then reads on its own. With nothing written the transaction
+    // ends in a rollback: a commit of a write transaction would wait for every
+    // reader to finish, the main connection deriving its key among them.
+    const bool ok = listed && ReadBirthRecords(cn, true, *read, fromTop) && ReadTabTypeRows(cn, read->tabs) &&
+                    (flagUp ? ClearStationFlag(cn, name, 1) && cn.commit() : cn.rollback());
     if (!ok) {
         cn.rollback();
         return nullptr;

@@ -5,9 +5,12 @@
 
 #include <QString>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class Db;
@@ -74,7 +77,49 @@ struct BirthRead {
     // same transaction as the contacts.
     std::array<std::array<QString, 9>, 3> tabs;
 };
-bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read);
+class BirthReadFromTop;
+// `fromTop`: a second connection may read the rows from the top meanwhile
+// (see BirthReadFromTop); it is ended before the return.
+bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* fromTop = nullptr);
+
+// The start's read ahead shared with the main connection: once that is open,
+// it reads the contacts from the highest Id down while the read ahead reads
+// them from the lowest up, until the two meet; each row is read by one of
+// them. The read ahead holds the write lock meanwhile, so no station commits
+// between the two reads and both see the same rows.
+class BirthReadFromTop {
+public:
+    // On the main connection's thread, once it is open: waits until the read
+    // ahead begins or ends, then reads from the top until the rows meet, in a
+    // read transaction of its own that has ended when it returns.
+    void read(Db& cn);
+    // The read ahead has its write lock and reads: read() may begin.
+    void begin();
+    // The read ahead takes the row of this Id (rows come in rising Id order);
+    // false when read() has taken it already.
+    bool takeFromBottom(qint64 id);
+    // No read begins any more; waits for one that began. False when it
+    // failed. The rows it read go to `recs`, `rows` and `types`, appended
+    // in rising Id order. May be called more than once; later calls give nothing.
+    bool end(std::vector<BirthRec>* recs = nullptr, std::deque<BirthRow>* rows = nullptr,
+             std::vector<QString>* types = nullptr);
+
+private:
+    enum class State { Waiting, Reading, Ended };
+    bool takeFromTop(qint64 id);
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Waiting;
+    bool active_ = false;  // read() is reading
+    bool ok_ = true;
+    qint64 bottom_ = std::numeric_limits<qint64>::min();  // highest Id taken from the bottom
+    qint64 top_ = std::numeric_limits<qint64>::max();     // lowest Id taken from the top
+    // The rows read from the top, in falling Id order.
+    std::deque<BirthRec> recs_;
+    std::deque<BirthRow> rows_;
+    std::vector<QString> types_;
+};
 // The start's read of the contacts on the compaction's connection, whose key
 // is derived already, while the main connection opens: in one transaction,
 // only on a master's file of schema `schemaVersion` that already lists the
@@ -84,7 +129,10 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read);
 // the tabs it has loaded differ from the read ahead's: another station then
 // renamed or moved a category in between, and the contacts are read again
 // with those tabs.
-std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schemaVersion);
+// `fromTop`: the main connection helps with the read (it is ended before the
+// return, read or not).
+std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schemaVersion,
+                                          BirthReadFromTop* fromTop = nullptr);
 
 // Column positions of a `select *` on birthday, resolved once per query.
 class BirthColumns {

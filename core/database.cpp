@@ -40,8 +40,12 @@ bool OpenLocalMdb(const QString& path) { return openExisting(path, g().dbKey, g(
 
 bool OpenMdb(const QString& path, Db& connection) { return openExisting(path, g().dbKey, connection); }
 
-BackgroundOpen::BackgroundOpen(const QString& path, const QString& key)
-    : thread_([this, path, key] { opened_ = openExisting(path, key, db_); })
+BackgroundOpen::BackgroundOpen(const QString& path, const QString& key, std::function<void(Db&)> thenOnItsThread)
+    : thread_([this, path, key, then = std::move(thenOnItsThread)] {
+          opened_ = openExisting(path, key, db_);
+          if (opened_ && then)
+              then(db_);
+      })
 {
 }
 

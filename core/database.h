@@ -5,6 +5,7 @@
 #include "platform/db.h"
 
 #include <QString>
+#include <functional>
 #include <thread>
 
 // The program title used in message boxes.
@@ -21,9 +22,11 @@ bool OpenMdb(const QString& path, Db& connection);
 
 // Opens an existing database file with `key` on a thread of its own: most of
 // an open is the derivation of its key, and the start reads meanwhile.
+// `thenOnItsThread` runs on that thread once the file is open, before the
+// connection is handed over.
 class BackgroundOpen {
 public:
-    BackgroundOpen(const QString& path, const QString& key);
+    BackgroundOpen(const QString& path, const QString& key, std::function<void(Db&)> thenOnItsThread = nullptr);
     ~BackgroundOpen();  // waits for the open
     BackgroundOpen(const BackgroundOpen&) = delete;
     BackgroundOpen& operator=(const BackgroundOpen&) = delete;

@@ -91,7 +91,7 @@ QString GetComputerNameWmi() { return svc().system->computerName(); }
 
 bool IsAutoRun() { return svc().autostart->isSet(); }
 
-bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver)
+bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed)
 {
     Station& s = g();
     const QString dir = s.dataDir();
@@ -118,6 +118,8 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver)
     if (!reclaimFreePages(db))
         return false;
     step(2);
+    if (reclaimed)
+        reclaimed();
 
     // The backup is the file's own bytes, taken under a read lock once every
     // page was read and found sound in that lock: no second encryption of the
@@ -179,14 +181,23 @@ bool Main(const QString& commandLine, const HandOver& handOver)
         s.gDbPath = commandLine;
     }
 
-    // The main connection opens beside the rest of the compaction and the
-    // read of the contacts on the compaction's connection.
+    // The main connection opens beside the check and the copy of the file
+    // and the read of the contacts on the compaction's connection; once open,
+    // it reads the contacts from the top while that read goes up from the
+    // bottom.
     std::optional<BackgroundOpen> opening;
     std::shared_ptr<BirthRead> ahead;
-    CompactBkupMdb([&](Db& cn) {
-        opening.emplace(s.gDbPath, s.dbKey);
-        ahead = ReadBirthAhead(cn, MyStationName(), LatestSchemaVersion());
-    });
+    const auto fromTop = std::make_shared<BirthReadFromTop>();
+    const auto open = [&] { opening.emplace(s.gDbPath, s.dbKey, [fromTop](Db& cn) { fromTop->read(cn); }); };
+    CompactBkupMdb(
+        [&](Db& cn) {
+            if (!opening)
+                open();
+            ahead = ReadBirthAhead(cn, MyStationName(), LatestSchemaVersion(), fromTop.get());
+        },
+        open);
+    // Also when the compaction stopped before the read ahead.
+    fromTop->end();
     const bool opened = opening ? opening->finish(s.gCnLocal) : OpenLocalMdb(s.gDbPath);
     if (!opened) {
         svc().prompter->msgBox(QStringLiteral("    本地生日数据库文件:") + s.gDbPath +

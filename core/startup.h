@@ -17,8 +17,10 @@ QString GetComputerNameWmi();
 // when every page of it reads sound; otherwise the backup stays as it was.
 // `handOver` may use the compaction's open connection once the backup's bytes
 // are copied, while they are made durable and put in place; the connection is
-// closed after it.
-bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver = nullptr);
+// closed after it. `reclaimed` runs once the compaction has written what it
+// writes, before the check of every page.
+bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver = nullptr,
+                    const std::function<void()>& reclaimed = nullptr);
 bool IsAutoRun();
 // The colour table of the four skins.
 void FillSkinColors();

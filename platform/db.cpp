@@ -290,7 +290,7 @@ bool Db::open(const QString& path, const QString& key, bool create, int pageSize
     if (const int journal = journalPageSize(p))
         pageSize = journal;
     setPageSize(pageSize > 0 ? pageSize : kDbPageSize);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kDbBusyTimeoutMs);
     // A cache that holds a shop's whole contact table: reloads of the contact
     // list then need not read and decrypt every page again.
     sqlite3_exec(db_, "PRAGMA cache_size = -16000", nullptr, nullptr, nullptr);
@@ -688,33 +688,37 @@ char16_t oneChar(const unsigned char* t, int n)
     return 0;
 }
 
+// Every character of the basic plane with its terminating zero, in static
+// storage: a string of one character points here instead of owning a copy.
+struct OneChars {
+    char16_t at[0x10000][2];
+};
+constexpr OneChars makeOneChars()
+{
+    OneChars t{};
+    for (unsigned c = 0; c < 0x10000; ++c)
+        t.at[c][0] = char16_t(c);
+    return t;
+}
+constexpr OneChars kOneChars = makeOneChars();
+
 // A column's text. Flags and codes of one character ("0", "男", "是") and
-// empty texts fill many columns of every row: they share one string each
-// instead of one allocation apiece.
+// empty texts fill many columns of every row: they allocate nothing, and as
+// they carry no reference count, threads reading rows at once never write to
+// memory they share.
 QString columnText(sqlite3_stmt* st, int col, const unsigned char* text)
 {
-    static const auto kOneChar = [] {
-        std::array<QString, 128> a;
-        for (int c = 0; c < 128; ++c)
-            a[size_t(c)] = QString(QChar(c));
-        return a;
-    }();
     static const QString kEmpty = QString::fromUtf8("", 0);  // empty, not null
     const auto* p = reinterpret_cast<const char*>(text);
     const int n = sqlite3_column_bytes(st, col);
     if (n == 0)
         return kEmpty;
-    if (n == 1 && text[0] < 0x80)
-        return kOneChar[size_t(text[0])];
-    // One character of two or three bytes: the last ones seen, by their low
-    // bits. Only well-formed ones, which Qt decodes to that very character.
-    if (const char16_t c = oneChar(text, n)) {
-        thread_local std::array<QString, 64> recent;
-        QString& r = recent[c % recent.size()];
-        if (r.size() != 1 || r.at(0).unicode() != c)
-            r = QString(QChar(c));
-        return r;
-    }
+    // One byte below 0x80, or one well-formed character of two or three
+    // bytes, which Qt decodes to that very character.
+    const bool ascii = n == 1 && text[0] < 0x80;
+    const char16_t c = ascii ? char16_t(text[0]) : oneChar(text, n);
+    if (ascii || c != 0)
+        return QString::fromRawData(reinterpret_cast<const QChar*>(kOneChars.at[c]), 1);
     return QString::fromUtf8(p, n);
 }
 

@@ -39,6 +39,8 @@ inline QVariant DbNull() { return QVariant(); }
 // far fewer of these steps. Files of earlier versions have 1 KB pages.
 constexpr int kDbPageSize = 4096;
 constexpr int kDbEarlierPageSize = 1024;
+// How long a statement waits for another connection's lock before it fails.
+constexpr int kDbBusyTimeoutMs = 5000;
 
 class Db {
 public:

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -307,6 +308,118 @@ TEST_F(ContactBackupTest, ReadAheadLoadsAndBacksUpAsTheLoadWould)
     EXPECT_EQ(loaded, cached);
     EXPECT_TRUE(WritePutOffBirthBackup());
     EXPECT_EQ(bytes(turnFile(1)), now);
+}
+
+// The records, rows and order of a read, as one text per record in the
+// order of the cache (the row beside it by its position in `order`).
+QStringList ReadText(const BirthRead& read)
+{
+    QStringList out;
+    EXPECT_EQ(read.recs.size(), read.order.size());
+    EXPECT_EQ(read.rows.size(), read.order.size());
+    for (size_t k = 0; k < read.recs.size() && k < read.order.size(); ++k) {
+        const BirthRec& r = read.recs[k];
+        const BirthRow& row = read.rows[size_t(read.order[k])];
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                   .arg(r.Id)
+                   .arg(r.Type.str(), r.Flags.str(), r.Beizhu.str(), row.Beizhu, row.JifenProc)
+                   .arg(row.ID);
+    }
+    return out;
+}
+
+// The main connection reads from the top while the read ahead reads from the
+// bottom: wherever the two meet, the records, the rows kept for the backup and
+// their order are those of one read alone.
+class ReadFromTop : public ContactBackupTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ReadFromTop, GivesWhatOneReadGivesWhereverTheReadsMeet)
+{
+    // Ids with gaps, captions out of their order.
+    for (int i = 0; i < 30; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    ExecOn(path, QStringLiteral("DELETE FROM birthday WHERE ID IN (3, 4, 17, 30)"));
+    Db bottom, top;
+    ASSERT_TRUE(bottom.open(path, DbDefaultKey()));
+    ASSERT_TRUE(top.open(path, DbDefaultKey()));
+    BirthRead alone;
+    ASSERT_TRUE(ReadBirthRecords(bottom, true, alone));
+    ASSERT_EQ(alone.recs.size(), 26u);
+
+    // The read from the top ends where the bottom's had come to; past the
+    // last row, it read nothing; below the first, it read every row.
+    const int meet = GetParam();
+    BirthReadFromTop fromTop;
+    fromTop.begin();
+    ASSERT_TRUE(fromTop.takeFromBottom(meet));
+    fromTop.read(top);
+    EXPECT_FALSE(top.inTransaction());
+    BirthRead shared;
+    ASSERT_TRUE(ReadBirthRecords(bottom, true, shared, &fromTop));
+    EXPECT_EQ(ReadText(shared), ReadText(alone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meets, ReadFromTop, testing::Values(0, 1, 2, 5, 16, 17, 18, 29, 30, 31));
+
+// At the start the two reads run at once, the read ahead in its transaction.
+TEST_F(ContactBackupTest, ReadAheadSharedWithTheMainConnectionLowersTheFlagAndReadsEveryRow)
+{
+    for (int i = 0; i < 300; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    registerStation(QStringLiteral("1"));
+    BirthRead alone;
+    ASSERT_TRUE(ReadBirthRecords(g().gCnLocal, true, alone));
+
+    Db ahead, top;
+    ASSERT_TRUE(ahead.open(path, DbDefaultKey()));
+    ASSERT_TRUE(top.open(path, DbDefaultKey()));
+    BirthReadFromTop fromTop;
+    std::thread helper([&] { fromTop.read(top); });
+    const auto read = ReadBirthAhead(ahead, QStringLiteral("STATION-A"), LatestSchemaVersion(), &fromTop);
+    helper.join();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(ReadText(*read), ReadText(alone));
+    EXPECT_FALSE(ahead.inTransaction());
+    EXPECT_FALSE(top.inTransaction());
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(), QStringLiteral("0"));
+}
+
+// While another station writes, the read ahead reads alone instead of
+// waiting for its write lock.
+TEST_F(ContactBackupTest, ReadAheadBesideAWritingStationReadsAlone)
+{
+    for (int i = 0; i < 20; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    registerStation(QStringLiteral("0"));
+    Db writer, ahead, top;
+    ASSERT_TRUE(writer.open(path, DbDefaultKey()));
+    ASSERT_TRUE(ahead.open(path, DbDefaultKey()));
+    ASSERT_TRUE(top.open(path, DbDefaultKey()));
+    ASSERT_TRUE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(writer.exec(QStringLiteral("UPDATE birthday SET Nichen = 'x' WHERE ID = 1")));
+
+    BirthReadFromTop fromTop;
+    std::thread helper([&] { fromTop.read(top); });
+    const auto read = ReadBirthAhead(ahead, QStringLiteral("STATION-A"), LatestSchemaVersion(), &fromTop);
+    helper.join();
+    ASSERT_TRUE(read) << "read, not refused for the writer's lock";
+    EXPECT_EQ(read->recs.size(), 20u);
+    EXPECT_FALSE(ahead.inTransaction());
+    EXPECT_TRUE(writer.commit());
+}
+
+// A read ahead that does not happen leaves no read from the top waiting.
+TEST_F(ContactBackupTest, ReadFromTopEndsWhenTheReadAheadDoesNotRead)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));  // the station is not registered
+    Db ahead, top;
+    ASSERT_TRUE(ahead.open(path, DbDefaultKey()));
+    ASSERT_TRUE(top.open(path, DbDefaultKey()));
+    BirthReadFromTop fromTop;
+    std::thread helper([&] { fromTop.read(top); });
+    EXPECT_FALSE(ReadBirthAhead(ahead, QStringLiteral("STATION-A"), LatestSchemaVersion(), &fromTop));
+    helper.join();
+    EXPECT_FALSE(top.inTransaction());
 }
 
 struct TakeCase {

@@ -113,6 +113,8 @@ TEST_F(DbTest, TextsReadBackAsQtDecodesTheirBytes)
         "\xED\xA0\x80", "\xED\xBF\xBF", "\x80", "\xE6\x98", "\xE6\x98\xAF\xE5", "\xF0\x9F\x98\x80",
         // Bytes that are no continuation, with the low bits of "是" and "é".
         "\xE6\x18\xAF", "\xE6\x98\x2F", "\xC3\x29", "\xC3\xE9",
+        // A zero byte alone, and beside another.
+        QByteArray("\0", 1), QByteArray("a\0", 2),
     };
     for (int pass = 0; pass < 2; ++pass)
         for (const QByteArray& bytes : cases) {
