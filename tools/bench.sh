@@ -59,12 +59,10 @@ load_before=$(load)
 : >"$out/status"
 for p in $programs; do
   echo "running $p ..." >&2
-  extra=""
-  # The start's two databases run side by side.
-  [ "$p" = natus_start_bench ] && extra="--benchmark_enable_random_interleaving=true"
   status=0
-  # shellcheck disable=SC2086
-  "$build/bench/$p" --benchmark_repetitions="$runs" --benchmark_format=json $extra \
+  # natus_start_bench sets its own runs, which this count does not change:
+  # single starts, the two databases' alternating.
+  "$build/bench/$p" --benchmark_repetitions="$runs" --benchmark_format=json \
     >"$out/$p.json" 2>"$out/$p.err" || status=$?
   printf '%s\t%s\n' "$p" "$status" >>"$out/status"
   if [ "$status" -ne 0 ]; then

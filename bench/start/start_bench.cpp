@@ -1,10 +1,12 @@
 // Start to the main window, as the program does it: the start-up (compaction,
 // backup copy, open, settings) and the main window's load with the contact
-// list, on a database without contacts and on one with 10,000, side by side.
-// The key is derived as in production, since every start pays for it. The
-// starts run one after another in this process and reuse the memory the one
-// before gave back, so memory a start takes costs less here than in a program
-// just started (natus_start_e2e times that).
+// list, on a database without contacts and on one with 10,000, side by side:
+// each run is one start, and the runs of the two alternate in random order,
+// so that both meet the machine in the same states (its speed swings for
+// seconds at a time). The key is derived as in production, since every start
+// pays for it. The starts run one after another in this process and reuse the
+// memory the one before gave back, so memory a start takes costs less here
+// than in a program just started (natus_start_e2e times that).
 #include "core/database.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -20,11 +22,14 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -105,7 +110,15 @@ void BM_StartToMainWindow(benchmark::State& state)
     }
     state.counters["contacts"] = contacts;
 }
-BENCHMARK(BM_StartToMainWindow)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+// The runs of each database, each of one start.
+constexpr int kStarts = 60;
+BENCHMARK(BM_StartToMainWindow)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kStarts)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -117,7 +130,15 @@ int main(int argc, char** argv)
     tzset();
     QApplication app(argc, argv);
     InitNlInfo();
-    benchmark::Initialize(&argc, argv);
+    // The two databases' starts alternate unless the command line says otherwise.
+    static const char kFlag[] = "--benchmark_enable_random_interleaving";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strncmp(a, kFlag, sizeof kFlag - 1) == 0; }))
+        args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
