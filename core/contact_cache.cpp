@@ -334,7 +334,7 @@ void FillBirthRec(const BirthRow& r, BirthRec& b)
 namespace {
 
 // Completes a begun backup with the lines of the rows, in the order of the cache.
-void writeBirthBackup(BirthBackup& backup, const std::deque<BirthRow>& rows, const std::vector<int>& order)
+void writeBirthBackup(BirthBackup& backup, const BirthRows& rows, const std::vector<int>& order)
 {
     for (int i : order) {
         if (!backup.isOn())
@@ -352,6 +352,8 @@ bool takeReadAhead(bool startLoad, BirthRead& read)
 {
     Station& s = g();
     const std::shared_ptr<BirthRead> ahead = std::move(s.gBirthReadAhead);
+    if (ahead)
+        ahead->wait();
     if (!ahead || !startLoad || !s.isMaster() || s.gCnWork != &s.gCnLocal || ahead->path != s.gCnLocal.path() ||
         ahead->tabs != s.gTabType)
         return false;
@@ -400,13 +402,19 @@ int loadBirth(bool backupLater)
 
 }  // namespace
 
-bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* fromTop)
+namespace {
+
+// The records (and with `keepRows` the rows) in Id order, with each one's
+// category caption in `types`; the records and captions read from the top
+// (`fromTop`) are left in `top`.
+bool readInIdOrder(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* fromTop, std::vector<QString>& types,
+                   BirthReadFromTop::Part& top)
 {
     read = BirthRead();
     read.path = cn.path();
     // Rows stay where they were made (a deque never moves them as it grows).
-    std::vector<QString> types;
     read.recs.reserve(expectedRows(cn));
+    types.clear();
     types.reserve(read.recs.capacity());
     {
         Query q(cn, loadSql());
@@ -420,7 +428,7 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* 
                 reader.add(row, read.recs.emplace_back(), types);
                 // Every field of the row is read again for the next one.
                 if (keepRows)
-                    read.rows.push_back(std::move(row));
+                    read.rows.up.push_back(std::move(row));
             }
         }
         if (!q.ok()) {
@@ -429,13 +437,35 @@ bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* 
             return false;
         }
     }
-    if (fromTop && !fromTop->end(&read.recs, keepRows ? &read.rows : nullptr, &types))
+    if (fromTop && !fromTop->end(&top))
         return false;
+    if (keepRows)
+        read.rows.down = std::move(top.rows);
+    return true;
+}
+
+// Adds the records read from the top and puts them all into the order of the cache.
+void putInCacheOrder(BirthRead& read, std::vector<QString>& types, BirthReadFromTop::Part& top)
+{
+    std::move(top.recs.rbegin(), top.recs.rend(), std::back_inserter(read.recs));
+    std::move(top.types.rbegin(), top.types.rend(), std::back_inserter(types));
+    top = {};
     // Many deleted contacts made the guess far too large.
     if (read.recs.capacity() > 2 * read.recs.size() + 64)
         read.recs.shrink_to_fit();
     read.order = cacheOrder(types);
     applyOrder(read.recs, read.order);
+}
+
+}  // namespace
+
+bool ReadBirthRecords(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* fromTop)
+{
+    std::vector<QString> types;
+    BirthReadFromTop::Part top;
+    if (!readInIdOrder(cn, keepRows, read, fromTop, types, top))
+        return false;
+    putInCacheOrder(read, types, top);
     return true;
 }
 
@@ -448,9 +478,7 @@ void BirthReadFromTop::read(Db& cn)
             return;
         active_ = true;
     }
-    std::deque<BirthRec> recs;
-    std::deque<BirthRow> rows;
-    std::vector<QString> types;
+    Part part;
     const bool begun = cn.exec(QStringLiteral("BEGIN"));
     bool ok = begun;
     if (begun) {
@@ -460,8 +488,8 @@ void BirthReadFromTop::read(Db& cn)
             BirthRow row;
             RowReader reader;
             while (q.next() && cols.read(q, row, false) && takeFromTop(row.ID)) {
-                reader.add(row, recs.emplace_back(), types);
-                rows.push_back(std::move(row));
+                reader.add(row, part.recs.emplace_back(), part.types);
+                part.rows.push_back(std::move(row));
             }
         }
         ok = q.ok();
@@ -470,9 +498,7 @@ void BirthReadFromTop::read(Db& cn)
     if (begun)
         cn.rollback();
     std::lock_guard<std::mutex> lock(mutex_);
-    recs_ = std::move(recs);
-    rows_ = std::move(rows);
-    types_ = std::move(types);
+    part_ = std::move(part);
     ok_ = ok;
     active_ = false;
     changed_.notify_all();
@@ -504,21 +530,15 @@ bool BirthReadFromTop::takeFromTop(qint64 id)
     return true;
 }
 
-bool BirthReadFromTop::end(std::vector<BirthRec>* recs, std::deque<BirthRow>* rows, std::vector<QString>* types)
+bool BirthReadFromTop::end(Part* part)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     state_ = State::Ended;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !active_; });
-    if (recs)
-        std::move(recs_.rbegin(), recs_.rend(), std::back_inserter(*recs));
-    if (rows)
-        std::move(rows_.rbegin(), rows_.rend(), std::back_inserter(*rows));
-    if (types)
-        std::move(types_.rbegin(), types_.rend(), std::back_inserter(*types));
-    recs_.clear();
-    rows_.clear();
-    types_.clear();
+    if (part)
+        *part = std::move(part_);
+    part_ = {};
     return ok_;
 }
 
@@ -570,12 +590,17 @@ std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schem
     // the load then reads on its own. With nothing written the transaction
     // ends in a rollback: a commit of a write transaction would wait for every
     // reader to finish, the main connection deriving its key among them.
-    const bool ok = listed && ReadBirthRecords(cn, true, *read, fromTop) && ReadTabTypeRows(cn, read->tabs) &&
+    std::vector<QString> types;
+    BirthReadFromTop::Part top;
+    const bool ok = listed && readInIdOrder(cn, true, *read, fromTop, types, top) && ReadTabTypeRows(cn, read->tabs) &&
                     (flagUp ? ClearStationFlag(cn, name, 1) && cn.commit() : cn.rollback());
     if (!ok) {
         cn.rollback();
         return nullptr;
     }
+    read->ordering = std::jthread([r = read.get(), types = std::move(types), top = std::move(top)]() mutable {
+        putInCacheOrder(*r, types, top);
+    });
     return read;
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class Db;
@@ -55,11 +56,20 @@ struct BirthRow {
     std::array<QString, 8> DxSendFj;
 };
 
+// The rows of a read in Id order: those read upwards from the lowest Id, then
+// those read downwards from the highest, kept in the order they were read.
+struct BirthRows {
+    std::deque<BirthRow> up;    // rising Ids
+    std::deque<BirthRow> down;  // falling Ids, each above those of `up`
+    size_t size() const { return up.size() + down.size(); }
+    const BirthRow& operator[](size_t i) const { return i < up.size() ? up[i] : down[size() - 1 - i]; }
+};
+
 // A contact backup put off by its load: the file's turn, the rows as read
 // and their positions in the order of the cache.
 struct PutOffBirthBackup {
     int turn = 0;
-    std::deque<BirthRow> rows;
+    BirthRows rows;
     std::vector<int> order;
 };
 
@@ -71,11 +81,19 @@ struct PutOffBirthBackup {
 struct BirthRead {
     QString path;  // the file read
     std::vector<BirthRec> recs;
-    std::deque<BirthRow> rows;  // in Id order
-    std::vector<int> order;     // row positions in the order of the cache
+    BirthRows rows;
+    std::vector<int> order;  // row positions in the order of the cache
     // The read ahead's category tabs (as gTabType holds them), read in the
     // same transaction as the contacts.
     std::array<std::array<QString, 9>, 3> tabs;
+    // The read ahead puts the records into the order of the cache on a
+    // thread of its own while the start goes on: wait() before using them.
+    std::jthread ordering;
+    void wait()
+    {
+        if (ordering.joinable())
+            ordering.join();
+    }
 };
 class BirthReadFromTop;
 // `fromTop`: a second connection may read the rows from the top meanwhile
@@ -98,11 +116,17 @@ public:
     // The read ahead takes the row of this Id (rows come in rising Id order);
     // false when read() has taken it already.
     bool takeFromBottom(qint64 id);
+    // What read() read, in falling Id order: the records, the rows and
+    // their captions.
+    struct Part {
+        std::deque<BirthRec> recs;
+        std::deque<BirthRow> rows;
+        std::vector<QString> types;
+    };
     // No read begins any more; waits for one that began. False when it
-    // failed. The rows it read go to `recs`, `rows` and `types`, appended
-    // in rising Id order. May be called more than once; later calls give nothing.
-    bool end(std::vector<BirthRec>* recs = nullptr, std::deque<BirthRow>* rows = nullptr,
-             std::vector<QString>* types = nullptr);
+    // failed. What it read goes to `part`. May be called more than once;
+    // later calls give nothing.
+    bool end(Part* part = nullptr);
 
 private:
     enum class State { Waiting, Reading, Ended };
@@ -115,10 +139,7 @@ private:
     bool ok_ = true;
     qint64 bottom_ = std::numeric_limits<qint64>::min();  // highest Id taken from the bottom
     qint64 top_ = std::numeric_limits<qint64>::max();     // lowest Id taken from the top
-    // The rows read from the top, in falling Id order.
-    std::deque<BirthRec> recs_;
-    std::deque<BirthRow> rows_;
-    std::vector<QString> types_;
+    Part part_;
 };
 // The start's read of the contacts on the compaction's connection, whose key
 // is derived already, while the main connection opens: in one transaction,

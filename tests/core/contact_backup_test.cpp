@@ -357,6 +357,17 @@ TEST_P(ReadFromTop, GivesWhatOneReadGivesWhereverTheReadsMeet)
     BirthRead shared;
     ASSERT_TRUE(ReadBirthRecords(bottom, true, shared, &fromTop));
     EXPECT_EQ(ReadText(shared), ReadText(alone));
+
+    // The backup written from either read.
+    const auto backupOf = [this](BirthRead& read) {
+        g().gBirthBackupLater =
+            std::make_shared<PutOffBirthBackup>(PutOffBirthBackup{1, std::move(read.rows), std::move(read.order)});
+        EXPECT_TRUE(WritePutOffBirthBackup());
+        return bytes(turnFile(1));
+    };
+    const QByteArray fromAlone = backupOf(alone);
+    EXPECT_EQ(lines(turnFile(1)).size(), 27);
+    EXPECT_EQ(backupOf(shared), fromAlone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Meets, ReadFromTop, testing::Values(0, 1, 2, 5, 16, 17, 18, 29, 30, 31));
@@ -378,6 +389,7 @@ TEST_F(ContactBackupTest, ReadAheadSharedWithTheMainConnectionLowersTheFlagAndRe
     const auto read = ReadBirthAhead(ahead, QStringLiteral("STATION-A"), LatestSchemaVersion(), &fromTop);
     helper.join();
     ASSERT_TRUE(read);
+    read->wait();
     EXPECT_EQ(ReadText(*read), ReadText(alone));
     EXPECT_FALSE(ahead.inTransaction());
     EXPECT_FALSE(top.inTransaction());
@@ -403,6 +415,7 @@ TEST_F(ContactBackupTest, ReadAheadBesideAWritingStationReadsAlone)
     const auto read = ReadBirthAhead(ahead, QStringLiteral("STATION-A"), LatestSchemaVersion(), &fromTop);
     helper.join();
     ASSERT_TRUE(read) << "read, not refused for the writer's lock";
+    read->wait();
     EXPECT_EQ(read->recs.size(), 20u);
     EXPECT_FALSE(ahead.inTransaction());
     EXPECT_TRUE(writer.commit());
@@ -487,6 +500,7 @@ TEST_P(ReadAheadRead, OnlyOnARegisteredMastersCurrentFile)
     const auto read = readAhead(LatestSchemaVersion() + (c.currentSchema ? 0 : 1));
     EXPECT_EQ(bool(read), c.read);
     if (read) {
+        read->wait();
         EXPECT_EQ(read->recs.size(), 1u);
     }
     if (c.listed) {

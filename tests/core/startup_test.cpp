@@ -308,6 +308,7 @@ TEST_F(StartupTest, AMastersStartReadsItsContactsWhileTheDatabaseOpens)
 
     ASSERT_TRUE(run());
     ASSERT_TRUE(g().gBirthReadAhead);
+    g().gBirthReadAhead->wait();
     EXPECT_EQ(g().gBirthReadAhead->recs.size(), 2u);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag1 FROM computers")).toString(), QStringLiteral("0"));
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag0 FROM computers")).toString(), QStringLiteral("1"))
