@@ -30,15 +30,14 @@ FuzzRun sheetRun(SheetRead result, const SheetRows& s)
     return run;
 }
 
-// Every run writes over the same file of this process.
-QString scratchFile()
+}  // namespace
+
+QString FuzzScratchFile()
 {
     static const QString path =
         QDir::temp().filePath(QStringLiteral("natus_sheet_fuzz_%1.bin").arg(QCoreApplication::applicationPid()));
     return path;
 }
-
-}  // namespace
 
 QByteArray FuzzInput(FuzzKind kind, const QByteArray& payload) { return char(kind) + payload; }
 
@@ -50,13 +49,15 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
     const QByteArray payload = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     switch (FuzzKind(data[0] % 4)) {
     case FuzzKind::File: {
-        QFile f(scratchFile());
+        QFile f(FuzzScratchFile());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {};
         f.write(payload);
         f.close();
         SheetRows s;
         const SheetRead r = ReadSheet(f.fileName(), QStringLiteral("Sheet1"), kFuzzColumns, s);
+        // No file is left in the temporary folder after the run.
+        f.remove();
         return sheetRun(r, s);
     }
     case FuzzKind::SheetXml: {

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,3 +29,6 @@ inline FuzzRun FuzzSheet(const QByteArray& input)
 }
 // An input of a kind.
 QByteArray FuzzInput(FuzzKind kind, const QByteArray& payload);
+// The file a run of a workbook file writes (in the temporary folder, one per
+// process) and removes once read.
+QString FuzzScratchFile();

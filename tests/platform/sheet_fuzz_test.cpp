@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <random>
@@ -62,6 +63,8 @@ TEST(SheetFuzz, HandMadeHostileWorkbooksAreReadBoundedOrRefused)
             EXPECT_EQ(run.rows, *c.rows);
         }
     }
+    // The workbook files the runs wrote are gone again.
+    EXPECT_FALSE(QFileInfo::exists(FuzzScratchFile()));
 }
 
 TEST(SheetFuzz, MutationsOfTheCorpusKeepTheBounds)
