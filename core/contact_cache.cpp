@@ -107,25 +107,6 @@ private:
     std::array<size_t, 4> next_{};
 };
 
-// What a read makes of each row: the cached record and the row's caption.
-class RowReader {
-public:
-    void add(BirthRow& row, BirthRec& rec, std::vector<QString>& types)
-    {
-        pool_.intern(row.Type, 0);
-        pool_.intern(row.Class, 1);
-        pool_.intern(row.Chenhu, 2);
-        pool_.intern(row.NoType, 3);
-        rec.Flags = BirthFlags(row);
-        FillBirthRec(row, rec);
-        rec.Beizhu = CachedRemark(row.Beizhu);
-        types.push_back(row.Type);
-    }
-
-private:
-    TextPool pool_;
-};
-
 // A first guess of the row count, for one allocation of the records: the
 // largest Id, as Ids are given in turn.
 size_t expectedRows(Db& cn)
@@ -404,6 +385,36 @@ int loadBirth(bool backupLater)
 
 namespace {
 
+// Reads the rows of `sql` (a `select *` on birthday) while `take` agrees to
+// each one's Id: its record goes to `recs`, its caption to `types` and, with
+// `keepRows`, the row itself to `rows`. False when the query failed.
+template <class Recs, class Take>
+bool readRows(Db& cn, const QString& sql, bool keepRows, const Take& take, Recs& recs, std::deque<BirthRow>& rows,
+              std::vector<QString>& types)
+{
+    Query q(cn, sql);
+    BirthColumns cols;
+    if (cols.resolve(q, keepRows)) {
+        BirthRow row;
+        TextPool pool;
+        while (q.next() && cols.read(q, row, false) && take(row.ID)) {
+            pool.intern(row.Type, 0);
+            pool.intern(row.Class, 1);
+            pool.intern(row.Chenhu, 2);
+            pool.intern(row.NoType, 3);
+            BirthRec& rec = recs.emplace_back();
+            rec.Flags = BirthFlags(row);
+            FillBirthRec(row, rec);
+            rec.Beizhu = CachedRemark(row.Beizhu);
+            types.push_back(row.Type);
+            // Every field of the row is read again for the next one.
+            if (keepRows)
+                rows.push_back(std::move(row));
+        }
+    }
+    return q.ok();
+}
+
 // The records (and with `keepRows` the rows) in Id order, with each one's
 // category caption in `types`; the records and captions read from the top
 // (`fromTop`) are left in `top`.
@@ -416,26 +427,11 @@ bool readInIdOrder(Db& cn, bool keepRows, BirthRead& read, BirthReadFromTop* fro
     read.recs.reserve(expectedRows(cn));
     types.clear();
     types.reserve(read.recs.capacity());
-    {
-        Query q(cn, loadSql());
-        BirthColumns cols;
-        if (cols.resolve(q, keepRows)) {
-            BirthRow row;
-            RowReader reader;
-            while (q.next() && cols.read(q, row, false)) {
-                if (fromTop && !fromTop->takeFromBottom(row.ID))
-                    break;
-                reader.add(row, read.recs.emplace_back(), types);
-                // Every field of the row is read again for the next one.
-                if (keepRows)
-                    read.rows.up.push_back(std::move(row));
-            }
-        }
-        if (!q.ok()) {
-            if (fromTop)
-                fromTop->end();
-            return false;
-        }
+    const auto take = [fromTop](qint64 id) { return !fromTop || fromTop->takeFromBottom(id); };
+    if (!readRows(cn, loadSql(), keepRows, take, read.recs, read.rows.up, types)) {
+        if (fromTop)
+            fromTop->end();
+        return false;
     }
     if (fromTop && !fromTop->end(&top))
         return false;
@@ -480,20 +476,8 @@ void BirthReadFromTop::read(Db& cn)
     }
     Part part;
     const bool begun = cn.exec(QStringLiteral("BEGIN"));
-    bool ok = begun;
-    if (begun) {
-        Query q(cn, QStringLiteral("select * from birthday order by [Id] desc"));
-        BirthColumns cols;
-        if (cols.resolve(q, true)) {
-            BirthRow row;
-            RowReader reader;
-            while (q.next() && cols.read(q, row, false) && takeFromTop(row.ID)) {
-                reader.add(row, part.recs.emplace_back(), part.types);
-                part.rows.push_back(std::move(row));
-            }
-        }
-        ok = q.ok();
-    }
+    const bool ok = begun && readRows(cn, QStringLiteral("select * from birthday order by [Id] desc"), true,
+                                      [this](qint64 id) { return takeFromTop(id); }, part.recs, part.rows, part.types);
     // Only read: the transaction ends without a change either way.
     if (begun)
         cn.rollback();
@@ -566,10 +550,8 @@ std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schem
         cn.setBusyTimeout(0);
         begun = cn.exec(QStringLiteral("BEGIN IMMEDIATE"));
         cn.setBusyTimeout(kDbBusyTimeoutMs);
-        if (!begun) {
-            fromTop->end();
-            fromTop = nullptr;
-        }
+        if (!begun)
+            fromTop = nullptr;  // ended on the way out
     }
     if (!begun && !cn.exec(QStringLiteral("BEGIN")))
         return nullptr;

@@ -188,14 +188,8 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     std::optional<BackgroundOpen> opening;
     std::shared_ptr<BirthRead> ahead;
     const auto fromTop = std::make_shared<BirthReadFromTop>();
-    const auto open = [&] { opening.emplace(s.gDbPath, s.dbKey, [fromTop](Db& cn) { fromTop->read(cn); }); };
-    CompactBkupMdb(
-        [&](Db& cn) {
-            if (!opening)
-                open();
-            ahead = ReadBirthAhead(cn, MyStationName(), LatestSchemaVersion(), fromTop.get());
-        },
-        open);
+    CompactBkupMdb([&](Db& cn) { ahead = ReadBirthAhead(cn, MyStationName(), LatestSchemaVersion(), fromTop.get()); },
+                   [&] { opening.emplace(s.gDbPath, s.dbKey, [fromTop](Db& cn) { fromTop->read(cn); }); });
     // Also when the compaction stopped before the read ahead.
     fromTop->end();
     const bool opened = opening ? opening->finish(s.gCnLocal) : OpenLocalMdb(s.gDbPath);
