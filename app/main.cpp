@@ -2,7 +2,7 @@
 #include "core/station.h"
 #include "install_subsystems.h"
 #include "main_window/frmGet.h"
-#include "main_window/main_start.h"
+#include "main_window/frmGet_start.h"
 #include "platform/real/start_heap.h"
 #include "platform/real_services.h"
 

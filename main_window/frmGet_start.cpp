@@ -1,4 +1,4 @@
-#include "main_start.h"
+#include "frmGet_start.h"
 
 #include "frmGet.h"
 

@@ -11,7 +11,7 @@
 #include "core/lunar.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
-#include "main_window/main_start.h"
+#include "main_window/frmGet_start.h"
 #include "platform/files.h"
 #include "ui/forms.h"
 #include "support/test_contacts.h"
