@@ -11,6 +11,7 @@
 #include "core/tab_type.h"
 #include "core/station.h"
 #include "core/stations.h"
+#include "ui/forms.h"
 #include "ui/placement.h"
 #include "ui/skin.h"
 #include "platform/services.h"
@@ -1104,5 +1105,5 @@ bool FrmAddEdit::eventFilter(QObject* o, QEvent* e)
 void ShowAddEdit(QWidget* owner, EditorProbes& probes)
 {
     FrmAddEdit dlg(probes, owner);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
 }

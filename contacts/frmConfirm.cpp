@@ -4,8 +4,8 @@
 #include "twips.h"
 
 #include "core/station.h"
+#include "ui/forms.h"
 #include "ui/skin.h"
-#include "platform/services.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -99,6 +99,6 @@ bool RunConfirm(QWidget* owner)
 {
     cs().gConfirmOK = false;
     FrmConfirm dlg(owner);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
     return cs().gConfirmOK;
 }

@@ -138,5 +138,5 @@ void RealContactWindows::mnuAddJs_Click(ContactHost& host)
 void RealContactWindows::showJfQuery(QWidget* owner)
 {
     FrmJfQuery dlg(owner);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
 }

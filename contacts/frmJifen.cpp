@@ -7,6 +7,7 @@
 
 #include "core/station.h"
 #include "platform/services.h"
+#include "ui/forms.h"
 #include "ui/skin.h"
 
 #include <QCheckBox>
@@ -345,19 +346,19 @@ void FrmJifen::closeEvent(QCloseEvent* e)
 void FrmJifen::showAddJf()
 {
     FrmAddJf dlg(this);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
 }
 
 void FrmJifen::showRemoveJf()
 {
     FrmRemoveJf dlg(this);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
 }
 
 void FrmJifen::showChuZhi1()
 {
     FrmChuZhi1 dlg(this);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
 }
 
 bool FrmJifen::askYesNo(const QString& text, const QString& title)

@@ -8,7 +8,6 @@
 #include "rights.h"
 
 #include "calendar/calendar_windows.h"
-#include "platform/services.h"
 #include "ui/forms.h"
 #include "core/station.h"
 #include "notes/notes_services.h"
@@ -126,9 +125,7 @@ void FrmGet::mnuLog_Click()
     auto* login = new FrmLogin(this);
     forms().load(QStringLiteral("frmLogin"), [login] { return login; });
     s.gModal = 1;
-    forms().running.append(login);
-    const int r = svc().dialogs->exec(login);
-    forms().running.removeAll(QPointer<QDialog>(login));
+    const int r = RunInside(login);
     s.gModal = 0;
     forms().unload(QStringLiteral("frmLogin"));
     if (r != QDialog::Accepted)

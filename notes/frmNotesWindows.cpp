@@ -29,7 +29,7 @@ void NotesWindowsImpl::showJsContent(QWidget* owner)
         if (owner)
             list.move(owner->x() + tw(650), owner->y() - list.height());
         s.gJsContentFromBar = false;
-        svc().dialogs->exec(&list);
+        RunInside(&list);
         return;
     }
     // A day of the calendar, centred over the calendar's corner of the screen.
@@ -39,17 +39,17 @@ void NotesWindowsImpl::showJsContent(QWidget* owner)
     const QSize screen = svc().screen ? svc().screen->geometry().size() * 15 : QSize();
     const QPoint at = JsCalendarListPos(screen, GetTaskbarHeight(), list.size() * 15, s.gWnlWidth, s.gWnlHeight);
     list.move(tw(at.x()), tw(at.y()));
-    svc().dialogs->exec(&list);
+    RunInside(&list);
 }
 
 void NotesWindowsImpl::showTxAddEdit(QWidget* owner, JsTxEditRec& gJsTxEdit)
 {
     FrmTxAddEdit dlg(gJsTxEdit, owner);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
 }
 
 void NotesWindowsImpl::showGzrz(QWidget* owner, bool& gRzEditOK, QString& gRzEditStart, QString& gRzEditContent)
 {
     FrmGzrz dlg(gRzEditOK, gRzEditStart, gRzEditContent, owner);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
 }

@@ -803,6 +803,6 @@ void FrmDxSetup::focusCzList() { ListView1_->setFocus(); }
 bool FrmDxSetup::runCzDx()
 {
     FrmCzDx dlg(this);
-    svc().dialogs->exec(&dlg);
+    RunInside(&dlg);
     return gCzEdit().OK;
 }

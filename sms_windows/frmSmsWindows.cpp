@@ -6,7 +6,6 @@
 
 #include "core/station.h"
 
-#include "platform/services.h"
 #include "ui/forms.h"
 
 #include <memory>
@@ -21,7 +20,7 @@ void RealSmsWindows::showDxSetup(QWidget* owner)
 {
     auto* w = static_cast<FrmDxSetup*>(forms().load(QStringLiteral("frmDxSetup"), [owner] { return new FrmDxSetup(owner); }));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    svc().dialogs->exec(w);
+    RunInside(w);
     w->closeWindow();  // unloads: the open flag and any running detection end here
     forms().unload(QStringLiteral("frmDxSetup"));
 }
@@ -49,9 +48,7 @@ void RealSmsWindows::showDxHist(QWidget* owner)
     auto* w = static_cast<FrmDxHist*>(forms().load(QStringLiteral("frmDxHist"), [owner] { return new FrmDxHist(owner); }));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->load();  // a network failure here closes the window 300 ms after it shows
-    forms().running.append(w);
-    svc().dialogs->exec(w);
-    forms().running.removeAll(QPointer<QDialog>(w));
+    RunInside(w);
     w->closeWindow();  // unloads: the open flag ends and the timers stop
     forms().unload(QStringLiteral("frmDxHist"));
 }

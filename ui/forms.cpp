@@ -66,21 +66,9 @@ Forms& forms()
 }
 
 namespace {
-// A dialog that did not place itself opens centred on its owner; every one
-// opens wholly inside the screen.
-void place(QDialog* dialog)
-{
-    if (!dialog->testAttribute(Qt::WA_Resized))
-        dialog->adjustSize();  // as showing it would
-    if (dialog->testAttribute(Qt::WA_Moved))
-        MoveInside(dialog);
-    else
-        CentreOnOwner(dialog, dialog->parentWidget());
-}
-
 int execTracked(QDialog* dialog)
 {
-    place(dialog);
+    Place(dialog);  // also where the dialog service shows nothing (tests)
     forms().running.append(dialog);
     const int r = svc().dialogs->exec(dialog);
     forms().running.removeAll(QPointer<QDialog>(dialog));

@@ -4,6 +4,7 @@
 #include "platform/services.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -72,9 +73,13 @@ QMargins FrameMargins(const QWidget* w)
 {
     if (!w || !w->isWindow() || !bordered(w))
         return {};
-    if (w->isVisible())
-        return marginsOf(w);
-    // Not shown yet: as wide as the frame of another window on show.
+    if (w->isVisible()) {
+        const QMargins own = marginsOf(w);
+        if (!own.isNull())
+            return own;
+    }
+    // Not shown yet, or being shown and its frame not known yet: as wide as
+    // the frame of another window on show.
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (other != w && other->isVisible() && bordered(other)) {
             const QMargins m = marginsOf(other);
@@ -110,3 +115,46 @@ void MoveInside(QWidget* w)
         return;
     w->move(MovedInside(QRect(w->pos(), frameSize(w)), WorkArea()));
 }
+
+void Place(QWidget* w)
+{
+    if (!w)
+        return;
+    if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized)) {
+        w->adjustSize();  // as showing it will
+        w->setAttribute(Qt::WA_Resized, false);
+    }
+    if (w->testAttribute(Qt::WA_Moved))
+        MoveInside(w);
+    else
+        CentreOnOwner(w, w->parentWidget());
+}
+
+namespace {
+
+// Places every window as it is shown, before it reaches the screen: the show
+// event comes before the window is mapped. Menus, pop-ups and tips place
+// themselves.
+class PlaceOnShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !e->spontaneous() && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
+                Place(w);
+        }
+        return false;
+    }
+};
+
+void installPlaceOnShow() { QCoreApplication::instance()->installEventFilter(new PlaceOnShow(QCoreApplication::instance())); }
+
+}  // namespace
+
+// With the application, before any window exists, whoever makes it.
+Q_COREAPP_STARTUP_FUNCTION(installPlaceOnShow)

@@ -1,6 +1,8 @@
 #pragma once
 // Where windows open: centred on the screen or on their owner, then moved
-// wholly inside the part of the screen windows may use.
+// wholly inside the part of the screen windows may use. Every window passes
+// Place as it is shown, however it is shown (a modal run, the dialog service,
+// a plain show()), so no window can open off the screen or under the panel.
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -30,3 +32,7 @@ void CentreOnScreen(QWidget* w);
 void CentreOnOwner(QWidget* w, const QWidget* owner);
 // The window moved, frame included, wholly inside the work area.
 void MoveInside(QWidget* w);
+// Where a window opens: one that did not place itself is centred on its
+// owner; every one is then kept inside the work area. A window not shown yet
+// first takes the size showing it would give it.
+void Place(QWidget* w);

@@ -5,6 +5,8 @@
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
 
+#include "ui/placement.h"
+
 #include <QListWidget>
 #include <QPoint>
 
@@ -86,6 +88,46 @@ TEST_F(NotesContract, ACalendarDayOpensItsOwnListOverTheCalendar)
     EXPECT_EQ(rows, (QStringList{QStringLiteral("1 √[08:00]甲"), QStringLiteral("2 　[09:00]乙(张三)")}));
     // Screen 1280 x 800 px with a 40 px panel; the list 360 x 200 px.
     EXPECT_EQ(at, QPoint((19200 - 5400 - (9000 - 5400) / 2 + 7) / 15, (12000 - 3000 - 600 - (7000 - 3000) / 2 + 7) / 15));
+}
+
+// Today's list from the ticker at the screen's right edge, and the editors
+// over the calendar in the bottom right corner: each opens wholly inside the
+// screen, above the tray host's panel.
+TEST_F(NotesContract, TheNotesWindowsOpenWhollyOnTheScreen)
+{
+    fakes().screen.available = fakes().screen.screen;  // a tray host that publishes no work area
+    fakes().tray.panel = QRect(0, 772, 1280, 28);
+    const QRect area(0, 0, 1280, 772);
+    QWidget ticker(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+    ticker.setGeometry(1280 - 380, 772 - 19, 380, 19);
+    ticker.show();
+    QWidget calendar;
+    calendar.setGeometry(1280 - 640, 772 - 480, 640, 480);
+    calendar.show();
+
+    QMap<QString, QRect> shown;
+    const auto record = [&shown](QDialog* d) {
+        shown[d->objectName()] = QRect(d->pos(), d->size().grownBy(FrameMargins(d)));
+        return 0;
+    };
+    for (const char* name : {"frmJsContent", "frmTxAddEdit", "frmGzrz"})
+        fakes().dialogs.scripts[QLatin1String(name)] = record;
+    g().gJsContentFromBar = true;
+    windows.showJsContent(&ticker);
+    JsTxEditRec note;
+    windows.showTxAddEdit(&calendar, note);
+    bool ok = false;
+    QString start = QStringLiteral("公历2024年 05月03日"), content;
+    windows.showGzrz(&calendar, ok, start, content);
+
+    ASSERT_EQ(shown.size(), 3);
+    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
+        EXPECT_TRUE(area.contains(it.value())) << qPrintable(it.key()) << " at " << it.value().x() << ","
+                                               << it.value().y() << " " << it.value().width() << "x"
+                                               << it.value().height();
+    // The list still stands on the ticker, as far right as the screen lets it.
+    EXPECT_EQ(shown[QStringLiteral("frmJsContent")].bottom(), ticker.y() - 1);
+    EXPECT_EQ(shown[QStringLiteral("frmJsContent")].right(), 1279);
 }
 
 }  // namespace

@@ -129,4 +129,57 @@ TEST_F(PlacementTest, TheModalBracketPlacesEveryDialog)
     EXPECT_EQ(shownAt.bottom(), 771);
 }
 
+// Every window passes the placement as it is shown, however it is shown: a
+// plain show(), the dialog service's own exec, a window that placed itself
+// partly off the screen. Menus and tips place themselves.
+TEST_F(PlacementTest, EveryWindowIsPlacedAsItIsShown)
+{
+    fakes().tray.panel = QRect(0, 772, 1280, 28);
+    const QRect area(0, 0, 1280, 772);
+    QWidget owner;
+    owner.setGeometry(1280 - 640, 772 - 480, 640, 480);
+    owner.show();
+
+    QDialog unplaced(&owner);
+    unplaced.setFixedSize(600, 540);  // taller than the room below the owner's centre
+    unplaced.show();
+    EXPECT_TRUE(area.contains(frameOf(unplaced)));
+    EXPECT_EQ(frameOf(unplaced).center().x(), owner.frameGeometry().center().x());
+    EXPECT_EQ(frameOf(unplaced).bottom(), 771);
+
+    const struct {
+        const char* what;
+        Qt::WindowFlags flags;
+        QRect at;
+    } cases[] = {
+        {"a window past the right edge", Qt::Window, {1100, 300, 360, 200}},
+        {"a borderless list standing on the ticker", Qt::Dialog | Qt::FramelessWindowHint, {964, 555, 360, 200}},
+        {"a tool window under the panel", Qt::Tool, {200, 700, 300, 150}},
+        {"a window above the screen", Qt::Window, {-50, -80, 300, 150}},
+    };
+    for (const auto& c : cases) {
+        QWidget w(&owner, c.flags);
+        w.setGeometry(c.at);
+        w.show();
+        EXPECT_TRUE(area.contains(frameOf(w))) << c.what;
+        EXPECT_EQ(w.size(), c.at.size()) << c.what;
+    }
+
+    // A pop-up places itself: it is left where it asked to be.
+    QWidget popup(nullptr, Qt::Popup);
+    popup.setGeometry(1200, 780, 100, 40);
+    popup.show();
+    EXPECT_EQ(popup.pos(), QPoint(1200, 780));
+    popup.hide();
+
+    // Shown again after it was moved: it stays where it was put.
+    QWidget moved;
+    moved.setGeometry(100, 100, 300, 200);
+    moved.show();
+    moved.hide();
+    moved.move(400, 300);
+    moved.show();
+    EXPECT_EQ(moved.pos(), QPoint(400, 300));
+}
+
 }  // namespace
