@@ -22,6 +22,7 @@
 #include "sms_windows/sms_windows.h"
 #include "ui/app_icon.h"
 #include "ui/controls.h"
+#include "ui/key_preview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +117,14 @@ FrmGet::FrmGet(QWidget* parent)
     forms().setFactory(QStringLiteral("frmContent"), [this] {
         return new FrmContent(*this, [] { calendarWindows().cboYear_Click(); }, forms().find(QStringLiteral("frmWNL")));
     });
-    qApp->installEventFilter(this);  // the Delete key, whichever control has the focus
+    qApp->installEventFilter(this);  // double-clicks on the lists' rows
+    // Delete runs the delete command wherever the focus is, and still
+    // reaches the box that has it.
+    new KeyPreview(this, [this](const QKeyEvent& e, QWidget*) {
+        if (e.key() == Qt::Key_Delete)
+            Form_KeyDown(Qt::Key_Delete);
+        return false;
+    });
     svc().tray->onClick = [this](TrayClick c) { trayClicked(c); };
     // The session ending takes the program down at once: no question, no wait,
     // but the tray icon goes and the connections close.

@@ -243,10 +243,6 @@ private:
     QMenu* mnuTool_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QPointer<FrmNotify> notify_;
-    // The Delete press the key preview last ran the delete command for, and
-    // the control it came to (its parents get it after that control).
-    const QEvent* deleteEvent_ = nullptr;
-    QPointer<QWidget> deleteReceiver_;
 
     QTimer* Timer1_ = nullptr;
     QTimer* tmrSjDxStack_ = nullptr;

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -92,22 +91,5 @@ bool FrmGet::eventFilter(QObject* o, QEvent* e)
 {
     if (listDoubleClick(o, e))
         return true;
-    // Key preview: the delete command first, then the key goes on to the
-    // control it came to. A press that control passes on to its parents does
-    // not run the command again.
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (w && w->window() == this) {
-            const bool passedOn = e == deleteEvent_ && deleteReceiver_ && w != deleteReceiver_ &&
-                                  w->isAncestorOf(deleteReceiver_);
-            if (!passedOn) {
-                deleteEvent_ = e;
-                deleteReceiver_ = w;
-                Form_KeyDown(Qt::Key_Delete);
-                if (!deleteReceiver_)
-                    return true;  // the control went with the reload
-            }
-        }
-    }
     return QWidget::eventFilter(o, e);
 }

@@ -84,9 +84,7 @@ FrmRzGet::FrmRzGet(QWidget* parent) : QWidget(parent)
     connect(cmdGet, &QPushButton::clicked, this, [this] { switchTo(0); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { switchTo(-1); });
     panel_ = JsStatusBar(this, kRzGetWidth, kRzGetHeight);
-    // The window sees every key before its controls.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    JsManagerKeys(this, [this] { cmdDel_Click(); }, [this] { switchTo(-1); });
 
     ApplySkin(this);
     GetandDispRz();
@@ -273,13 +271,6 @@ void FrmRzGet::mnuRzOut_Click()
 }
 
 void FrmRzGet::switchTo(int target) { JsLeaveManager(this, QStringLiteral("frmRzGet"), target, ShowTxGet); }
-
-bool FrmRzGet::eventFilter(QObject* o, QEvent* e)
-{
-    if (JsManagerKey(e, [this] { cmdDel_Click(); }, [this] { switchTo(-1); }))
-        return true;
-    return QWidget::eventFilter(o, e);
-}
 
 // ---- the editor --------------------------------------------------------------------
 

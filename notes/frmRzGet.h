@@ -29,7 +29,6 @@ public:
     QTreeWidget* list() const { return ListView1_; }
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -102,9 +102,9 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
     connect(cmdRz, &QPushButton::clicked, this, [this] { switchTo(2); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { switchTo(-1); });
     panel_ = JsStatusBar(this, kTxGetWidth, kTxGetHeight);
-    // The window sees every key before its controls.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    JsManagerKeys(this, [this] { cmdDel_Click(); }, [this] { switchTo(-1); });
+    for (QLineEdit* range : {txtStart_, txtEnd_})
+        range->installEventFilter(this);  // a click picks the date
 
     ApplySkin(this);
     GetInitLeiBie(kAll);
@@ -414,8 +414,6 @@ void FrmTxGet::switchTo(int target) { JsLeaveManager(this, QStringLiteral("frmTx
 
 bool FrmTxGet::eventFilter(QObject* o, QEvent* e)
 {
-    if (JsManagerKey(e, [this] { cmdDel_Click(); }, [this] { switchTo(-1); }))
-        return true;
     if (e->type() == QEvent::MouseButtonPress) {
         if (o == txtStart_)
             txtStart_Click();

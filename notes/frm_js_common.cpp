@@ -4,6 +4,7 @@
 #include "core/station.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
+#include "ui/key_preview.h"
 #include "ui/skin.h"
 
 #include <QDialog>
@@ -142,20 +143,16 @@ void JsLeaveManager(QWidget* manager, const QString& name, int target, const std
     }
 }
 
-bool JsManagerKey(QEvent* e, const std::function<void()>& del, const std::function<void()>& leave)
+void JsManagerKeys(QWidget* manager, const std::function<void()>& del, const std::function<void()>& leave)
 {
-    if (e->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key == Qt::Key_Delete) {
-        del();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
+    new KeyPreview(manager, [del, leave](const QKeyEvent& e, QWidget*) {
+        if (e.key() == Qt::Key_Delete)
+            del();
+        if (e.key() != Qt::Key_Escape)
+            return false;
         leave();
         return true;
-    }
-    return false;
+    });
 }
 
 QLabel* JsStatusBar(QWidget* parent, int width, int height)

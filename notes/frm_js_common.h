@@ -63,9 +63,9 @@ void JsLeaveManager(QWidget* manager, const QString& name, int target, const std
 // A manager closed from its title bar: the registry's one is unloaded, so the
 // next opening loads it anew.
 void JsManagerClosed(QWidget* manager, const QString& name);
-// The managers' keys, seen before their controls: Delete deletes, Escape
-// leaves. True when the key was one of them.
-bool JsManagerKey(QEvent* e, const std::function<void()>& del, const std::function<void()>& leave);
+// The managers' keys, seen before their controls: Delete runs the delete
+// command and still reaches the control it came to; Escape leaves.
+void JsManagerKeys(QWidget* manager, const std::function<void()>& del, const std::function<void()>& leave);
 // The status bar along the bottom of a window `width` x `height` twips; its panel 1.
 QLabel* JsStatusBar(QWidget* parent, int width, int height);
 // Background role 1 and text role 2 of the current skin for every entry box,

@@ -16,9 +16,11 @@
 #include "platform/services.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
+#include "ui/key_preview.h"
 #include "ui/placement.h"
 #include "ui/skin.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -53,6 +55,13 @@ const char* const kTplTip = "连同【】的短信尾部签名会计算到短信
 QString LinkText(const QString& caption)
 {
     return QStringLiteral("<a href=\"x\" style=\"color:#800080\">") + caption + QStringLiteral("</a>");
+}
+
+// A box the user types in.
+bool editsText(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
 }
 
 void SetBlue(QWidget* w)
@@ -118,6 +127,17 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
     MyDisplayCzDx();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // Delete deletes the selected growth SMS from anywhere in the window, and
+    // still reaches the box it was typed in; from any other control the list
+    // takes the focus first.
+    new KeyPreview(this, [this](const QKeyEvent& e, QWidget* receiver) {
+        if (e.key() == Qt::Key_Delete) {
+            if (!editsText(receiver))
+                focusCzList();
+            cmdCzDel_Click(*this);
+        }
+        return false;
+    });
     setMouseTracking(true);
     CentreOnOwner(this, owner);
     s.gDxSetupOpen = true;
@@ -662,23 +682,8 @@ void FrmDxSetup::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
 }
 
-void FrmDxSetup::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Delete) {
-        focusCzList();
-        cmdCzDel_Click(*this);
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 bool FrmDxSetup::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-        focusCzList();
-        cmdCzDel_Click(*this);
-        return true;
-    }
     if (e->type() == QEvent::MouseButtonPress) {
         if (o == txtStart_)
             QTimer::singleShot(0, this, [this] { txtStart_Click(); });

@@ -247,6 +247,43 @@ TEST_F(Managers, WorkLogFindByTheSortColumn)
     EXPECT_EQ(w.status(), QStringLiteral("按[日志内容]查询,共找到1条日志记录！"));
 }
 
+// In both managers Delete typed in the find box edits the box, and also runs
+// the delete command on the selected rows (which asks first).
+TEST_F(Managers, TheFindBoxesTakeTheDeleteKey)
+{
+    addNote(QStringLiteral("周会"), "按周", "2024-05-06", "2024-06-30", 1, 2);
+    AddRzToMdb(D("2024-05-01"), QStringLiteral("会议1"));
+    const struct {
+        const char* what;
+        std::function<QWidget*()> make;
+        const char* question;
+    } managers[] = {
+        {"notes", [] { return new FrmTxGet; }, "确认删除记事提醒'周会'吗?"},
+        {"work log", [] { return new FrmRzGet; }, "确认删除工作日志'公历2024年 05月01日'吗?"},
+    };
+    for (const auto& m : managers) {
+        fakes().prompter.reset();
+        std::unique_ptr<QWidget> w(m.make());
+        auto* find = c<QLineEdit>(w.get(), "txtFind");
+        auto* list = w->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+        find->setText(QStringLiteral("会议"));
+        find->setCursorPosition(0);
+        list->clearSelection();
+        press(find, Qt::Key_Delete);
+        EXPECT_EQ(find->text(), QStringLiteral("议")) << m.what;
+        EXPECT_TRUE(fakes().prompter.calls.isEmpty()) << m.what;
+
+        list->topLevelItem(0)->setSelected(true);
+        fakes().prompter.answers = {MsgNo};
+        find->setCursorPosition(0);
+        press(find, Qt::Key_Delete);
+        EXPECT_EQ(find->text(), QString()) << m.what;
+        ASSERT_EQ(fakes().prompter.calls.size(), 1) << m.what;
+        EXPECT_EQ(fakes().prompter.calls[0].text, QString::fromUtf8(m.question)) << m.what;
+        EXPECT_EQ(list->topLevelItemCount(), 1) << m.what;
+    }
+}
+
 TEST_F(Managers, TheManagersTakeTurnsThroughTheFormsRegistry)
 {
     ShowTxGet();

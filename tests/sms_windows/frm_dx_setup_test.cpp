@@ -10,7 +10,9 @@
 #include "core/dx_setup.h"
 #include "core/tab_type.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +256,62 @@ TEST_F(FrmDxSetupTest, GrowthListThroughTheDialog)
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("{姓名}满月"));
     EXPECT_TRUE(list->topLevelItem(0)->isSelected());
     EXPECT_EQ(w->statusText(), QStringLiteral("出生后第30天发送的成长短信添加成功!"));
+}
+
+// Delete deletes the selected growth SMS from anywhere in the window and
+// still edits the box it was typed in, which keeps the focus; from another
+// control the list takes the focus first.
+TEST_F(FrmDxSetupTest, TheDeleteKeyReachesTheBoxAndDeletesTheSelectedGrowthSms)
+{
+    ExecOn(masterPath, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (30, '满月'), (100, '百天')"));
+    open();
+    w->show();
+    auto* list = child<QTreeWidget>(QStringLiteral("ListView1"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const auto press = [](QWidget* to) {
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(to, &del);
+    };
+
+    auto* signature = child<QLineEdit>(QStringLiteral("txtDxTail"));
+    auto* text = child<QPlainTextEdit>(QStringLiteral("txtDxTxContent_0"));
+    const struct {
+        const char* what;
+        QWidget* box;
+        std::function<QString()> shown;
+        std::function<void(const QString&)> set;
+    } boxes[] = {
+        {"a line box", signature, [signature] { return signature->text(); },
+         [signature](const QString& t) { signature->setText(t); signature->setCursorPosition(0); }},
+        {"a template box", text, [text] { return text->toPlainText(); },
+         [text](const QString& t) { text->setPlainText(t); text->moveCursor(QTextCursor::Start); }},
+    };
+    for (const auto& b : boxes) {
+        list->clearSelection();
+        b.set(QStringLiteral("祝您快乐"));
+        b.box->setFocus();
+        press(b.box);
+        EXPECT_EQ(b.shown(), QStringLiteral("您快乐")) << b.what;
+        EXPECT_TRUE(fakes().prompter.calls.isEmpty()) << b.what;  // nothing selected: nothing asked
+        EXPECT_EQ(w->focusWidget(), b.box) << b.what;
+    }
+
+    // With a row selected the delete asks; answered No, the box still takes the key.
+    list->topLevelItem(0)->setSelected(true);
+    fakes().prompter.answers = {MsgNo};
+    press(text);
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, QStringLiteral("确认删除出生后第30天发送的成长短信吗?"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("快乐"));
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+
+    // From a button: the list takes the focus, and the selected row goes once.
+    fakes().prompter.answers = {MsgYes};
+    press(child<QPushButton>(QStringLiteral("cmdCzEdit")));
+    EXPECT_EQ(fakes().prompter.calls.size(), 2);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(w->statusText(), QStringLiteral("成长短信删除成功!"));
+    EXPECT_EQ(w->focusWidget(), list);
 }
 
 // A port that takes every command and never answers.
