@@ -1,6 +1,7 @@
 // The contact lists over 10,000 contacts in one tab: the rebuild with the tab
-// filled and shown, a re-sort by another column and a list find; and the
-// drawing of one month grid.
+// filled and shown, a re-sort by another column and a list find; the note SMS
+// recipient picker opened over 10,000 contacts in every tab; and the drawing
+// of one month grid.
 #include "calendar/month_grid.h"
 #include "core/contact_cache.h"
 #include "core/database.h"
@@ -9,17 +10,18 @@
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
+#include "core/contact_list.h"
 #include "main_window/contact_find.h"
-#include "main_window/contact_list.h"
+#include "notes/frmCodeSelect.h"
 #include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 #include "support/test_env.h"
+#include "ui/contact_views.h"
 #include "ui/controls.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHeaderView>
 #include <QTreeView>
 #include <QWindow>
 #include <benchmark/benchmark.h>
@@ -30,8 +32,9 @@ namespace {
 
 constexpr int kListContacts = 10000;
 
-struct OneTab {
-    OneTab()
+// 10,000 contacts, all in the first tab or, as generated, in every tab.
+struct Contacts {
+    explicit Contacts(bool oneTab)
     {
         LowerKeyDerivation();
         setenv("TZ", "Asia/Shanghai", 1);
@@ -41,7 +44,7 @@ struct OneTab {
         {
             Db db;
             ok = db.open(path, QStringLiteral("913748")) && AddGeneratedContacts(db, kListContacts) &&
-                 db.exec(QStringLiteral("UPDATE birthday SET Type = '客户'"));
+                 (!oneTab || db.exec(QStringLiteral("UPDATE birthday SET Type = '客户'")));
         }
         StationScope scope(station);
         station.gDbPath = path;
@@ -55,9 +58,15 @@ struct OneTab {
     bool ok = false;
 };
 
-OneTab& tab()
+Contacts& tab()
 {
-    static OneTab t;
+    static Contacts t(true);
+    return t;
+}
+
+Contacts& allTabs()
+{
+    static Contacts t(false);
     return t;
 }
 
@@ -76,16 +85,15 @@ public:
 // The main window's list view over the first tab's list, at its size.
 void setUpView(QTreeView& view, ContactListModel& model)
 {
-    view.setModel(&model);
-    view.setRootIsDecorated(false);
-    view.setUniformRowHeights(true);
-    view.setAllColumnsShowFocus(true);
-    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    view.header()->setStretchLastSection(false);
-    for (int c = 0; c < kListColumns; ++c)
-        view.header()->resizeSection(c, tw(ListColumn(c).width));
+    SetUpContactView(&view, &model);
     view.resize(tw(13515), tw(5535));
+}
+
+// Waits until the window is on the (offscreen) screen.
+void waitExposed(QWidget& w)
+{
+    for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // Ascending by the sort column's text in the code page's byte order, letters
@@ -120,8 +128,7 @@ void BM_FillOneTab(benchmark::State& state)
     PaintCounter counter;
     view.viewport()->installEventFilter(&counter);
     view.show();
-    for (int i = 0; i < 100 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitExposed(view);
     view.viewport()->repaint();
     counter.paints = 0;
     for (auto _ : state) {
@@ -170,6 +177,35 @@ void BM_ListFind(benchmark::State& state)
     state.counters["hits"] = double(hits);
 }
 BENCHMARK(BM_ListFind)->Unit(benchmark::kMillisecond);
+
+// From the note editor's "重新选择(&S)" to the picker on the screen with its
+// first tab's rows drawn.
+void BM_OpenCodeSelect(benchmark::State& state)
+{
+    if (!allTabs().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    StationScope scope(allTabs().station);
+    int rows = 0, all = 0, drawn = 0;
+    for (auto _ : state) {
+        FrmCodeSelect w;
+        PaintCounter counter;
+        w.list(0)->viewport()->installEventFilter(&counter);
+        w.show();
+        waitExposed(w);
+        w.list(0)->viewport()->repaint();
+        rows = w.rows(0).count();
+        all = w.MyAllNumsJs();
+        drawn += counter.paints > 0;
+    }
+    if (all != kListContacts || rows == 0 || drawn < int(state.iterations())) {
+        state.SkipWithError("the picker was not filled and drawn");
+        return;
+    }
+    state.counters["first_tab_rows"] = rows;
+}
+BENCHMARK(BM_OpenCodeSelect)->Unit(benchmark::kMillisecond);
 
 void BM_SolarMonthGrid(benchmark::State& state)
 {

@@ -11,7 +11,7 @@
 #include "exchange/contact_file_out.h"
 #include "exchange/preview_rows.h"
 #include "fakes/fake_services.h"
-#include "main_window/contact_list.h"
+#include "core/contact_list.h"
 #include "main_window/dup_probes.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"

@@ -1,6 +1,6 @@
 #include "contact_find.h"
 
-#include "contact_list.h"
+#include "core/contact_list.h"
 
 #include "core/database.h"
 #include "core/like.h"

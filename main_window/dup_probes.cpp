@@ -1,6 +1,6 @@
 #include "dup_probes.h"
 
-#include "contact_list.h"
+#include "core/contact_list.h"
 
 #include "core/station.h"
 #include "core/tab_type.h"

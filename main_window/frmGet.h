@@ -3,7 +3,7 @@
 // the status bar and every background timer. It lives, visible or hidden,
 // for the whole run.
 #include "category_edit.h"
-#include "contact_list.h"
+#include "core/contact_list.h"
 #include "frmNotify.h"
 #include "main_logic.h"
 #include "main_port.h"

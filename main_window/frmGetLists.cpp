@@ -9,6 +9,7 @@
 #include "contacts/contact_services.h"
 #include "core/station.h"
 #include "sms_windows/sms_windows.h"
+#include "ui/contact_views.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
 
@@ -58,23 +59,13 @@ void FrmGet::buildLists()
         auto* list = new QTreeView(page);
         layout->addWidget(list);
         list->setObjectName(QStringLiteral("ListView1_%1").arg(i));
-        list->setModel(&lists_.list(i));
+        SetUpContactView(list, &lists_.list(i));
         connect(&lists_.list(i), &ContactListModel::userTicked, this,
                 [i](int row) { smsWindows().ListView1_ItemCheck(i, row); });
-        list->setRootIsDecorated(false);
-        list->setUniformRowHeights(true);
-        list->setAllColumnsShowFocus(true);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setToolTip(QStringLiteral("点击标题栏按相应标题排序/查询,Shift或Ctrl键结合鼠标可以批量选择记录"));
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         QHeaderView* header = list->header();
-        header->setSectionsClickable(true);
         header->setSortIndicatorShown(false);
-        header->setStretchLastSection(false);
-        for (int c = 0; c < kListColumns; ++c)
-            header->resizeSection(c, tw(ListColumn(c).width));
         connect(header, &QHeaderView::sectionClicked, this, [this, i](int c) { ListView1_ColumnClick(i, c + 1); });
         connect(list, &QWidget::customContextMenuRequested, this, [this, i, list](const QPoint& at) {
             ListView1_MouseDown(i, Qt::RightButton, list->viewport()->mapToGlobal(at));

@@ -2,18 +2,15 @@
 // boxes and rows, the tab on show and the window's height.
 #include "frmGet.h"
 
+#include "ui/contact_views.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTreeView>
-
-#include <algorithm>
 
 namespace {
 
@@ -41,19 +38,8 @@ void FrmGet::setTicked(int list, int row, bool on)
 
 void FrmGet::setCheckBoxes(bool on)
 {
-    for (int i = 0; i < kListCount; ++i) {
-        ContactListModel& list = lists_.list(i);
-        // The tick box stands in the name column: the column widens by it
-        // while the ticks show, so the names stay readable.
-        if (list.checkable() != on) {
-            QTreeView* view = ListView1_[size_t(i)];
-            const int box = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) +
-                            2 * view->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, view);
-            QHeaderView* header = view->header();
-            header->resizeSection(0, std::max(header->minimumSectionSize(), header->sectionSize(0) + (on ? box : -box)));
-        }
-        list.setCheckable(on);
-    }
+    for (int i = 0; i < kListCount; ++i)
+        ShowContactTicks(ListView1_[size_t(i)], lists_.list(i), on);
 }
 
 QList<int> FrmGet::highlightedRows(int list) const

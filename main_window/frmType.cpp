@@ -1,7 +1,7 @@
 #include "frmType.h"
 
 #include "category_edit.h"
-#include "contact_list.h"
+#include "core/contact_list.h"
 
 #include "ui/controls.h"
 #include "ui/skin.h"

@@ -1,6 +1,6 @@
 #include "reminder_edit.h"
 
-#include "contact_list.h"
+#include "core/contact_list.h"
 
 #include "core/contact_cache.h"
 #include "core/contact_reads.h"

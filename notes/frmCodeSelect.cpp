@@ -6,19 +6,19 @@
 
 #include "core/like.h"
 #include "core/station.h"
+#include "ui/contact_views.h"
 #include "ui/controls.h"
-#include "ui/forms.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 constexpr int kCodeSelectWidth = 10800, kCodeSelectHeight = 6600;
-constexpr int kCodeSelectIdRole = Qt::UserRole;
 }  // namespace
 
 FrmCodeSelect::FrmCodeSelect(QWidget* parent) : QDialog(parent)
@@ -31,25 +31,19 @@ FrmCodeSelect::FrmCodeSelect(QWidget* parent) : QDialog(parent)
     TabStrip1_ = new QTabBar(this);
     TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1_->setGeometry(tw(60), tw(60), tw(kCodeSelectWidth - 120), tw(360));
-    QStringList headers;
-    for (int c = 0; c < kPickColumns; ++c)
-        headers << PickHeader(c);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kListCount; ++i) {
         TabStrip1_->addTab(QString());
-        auto* l = new QTreeWidget(this);
+        auto* l = new QTreeView(this);
         l->setObjectName(QStringLiteral("ListView1_%1").arg(i));
         l->setGeometry(tw(60), tw(420), tw(kCodeSelectWidth - 120), tw(4500));
-        l->setRootIsDecorated(false);
-        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        l->setHeaderLabels(headers);
-        l->header()->setSectionsClickable(true);
+        // The lists are filled as the main window's are: each when its tab
+        // first shows, as rows of a model instead of items made one by one.
+        SetUpContactView(l, &lists_.list(i));
+        ShowContactTicks(l, lists_.list(i), true);
         l->header()->setSortIndicatorShown(true);
         l->header()->setSortIndicator(0, Qt::AscendingOrder);
         connect(l->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
-        connect(l, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int c) {
-            if (c == 0)
-                ListView1_ItemCheck(it);
-        });
+        connect(&lists_.list(i), &ContactListModel::userTicked, this, [this, i](int row) { ListView1_ItemCheck(i, row); });
         ListView1_[size_t(i)] = l;
     }
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
@@ -87,58 +81,39 @@ FrmCodeSelect::FrmCodeSelect(QWidget* parent) : QDialog(parent)
 }
 
 QString FrmCodeSelect::status() const { return panel_->text(); }
-QTreeWidget* FrmCodeSelect::current() const { return ListView1_[size_t(std::max(0, TabStrip1_->currentIndex()))]; }
+int FrmCodeSelect::currentIndex() const { return std::max(0, TabStrip1_->currentIndex()); }
 
 void FrmCodeSelect::MyDisplayBirthJs()
 {
     const Station& s = g();
-    taking_ = true;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kListCount; ++i) {
         ListView1_[size_t(i)]->clearSelection();
-        ListView1_[size_t(i)]->clear();
         TabStrip1_->setTabText(i, s.gTabType[1][size_t(i + 1)]);
     }
-    if (s.gBirthHave) {
-        for (const BirthRec& b : s.gBirth) {
-            const PickRow r = PickRowOf(b);
-            QStringList cols;
-            for (const QString& c : r.col)
-                cols << c;
-            auto* it = new QTreeWidgetItem(cols);
-            it->setData(0, kCodeSelectIdRole, r.Id);
-            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-            it->setCheckState(0, Qt::Unchecked);
-            ListView1_[size_t(r.tab - 1)]->addTopLevelItem(it);
-        }
-    }
-    for (QTreeWidget* l : ListView1_)
-        l->sortItems(0, Qt::AscendingOrder);
-    taking_ = false;
+    lists_.MyDisplayBirth();
 }
 
-int FrmCodeSelect::MyAllNumsJs() const
-{
-    int n = 0;
-    for (const QTreeWidget* l : ListView1_)
-        n += l->topLevelItemCount();
-    return n;
-}
+int FrmCodeSelect::MyAllNumsJs() const { return lists_.myAllNums(); }
 
 int FrmCodeSelect::tickedCount() const
 {
     int n = 0;
-    for (const QTreeWidget* l : ListView1_)
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            n += l->topLevelItem(i)->checkState(0) == Qt::Checked;
+    for (int i = 0; i < kListCount; ++i)
+        if (lists_.filled(i)) {
+            const ContactListModel& m = lists_.list(i);
+            for (int row = 0; row < m.count(); ++row)
+                n += m.ticked(row);
+        }
     return n;
 }
 
-void FrmCodeSelect::ProcCmdJs(QTreeWidget* l)
+void FrmCodeSelect::ProcCmdJs(int index)
 {
-    lblTabNums1_->setText(TabStrip1_->tabText(TabStrip1_->currentIndex()));
-    lblTabNums_->setText(QString::number(l->topLevelItemCount()));
+    const int rows = lists_.list(index).count();
+    lblTabNums1_->setText(TabStrip1_->tabText(index));
+    lblTabNums_->setText(QString::number(rows));
     lblAllNums_->setText(QString::number(MyAllNumsJs()));
-    cmdFind_->setEnabled(l->topLevelItemCount() > 0);
+    cmdFind_->setEnabled(rows > 0);
 }
 
 void FrmCodeSelect::DispSelNumsJs()
@@ -150,37 +125,35 @@ void FrmCodeSelect::DispSelNumsJs()
 
 void FrmCodeSelect::TabStrip1_Click()
 {
-    QTreeWidget* l = current();
-    for (QTreeWidget* other : ListView1_)
+    const int index = currentIndex();
+    QTreeView* l = ListView1_[size_t(index)];
+    for (QTreeView* other : ListView1_)
         other->setVisible(other == l);
     l->raise();
-    ProcCmdJs(l);
+    ProcCmdJs(index);
     Station& s = g();
-    if (l->topLevelItemCount() > 0 && !s.gTabNoFocus)
+    if (lists_.list(index).count() > 0 && !s.gTabNoFocus)
         l->setFocus();
     s.gTabNoFocus = false;
-    txtFound_->setToolTip(PickFindTip(l->header()->sortIndicatorSection(), true));
+    txtFound_->setToolTip(PickFindTip(lists_.list(index).sortColumn(), true));
 }
 
 void FrmCodeSelect::ListView1_ColumnClick(int column)
 {
-    QTreeWidget* l = current();
-    l->sortItems(column, Qt::AscendingOrder);
-    l->header()->setSortIndicator(column, Qt::AscendingOrder);
+    const int index = currentIndex();
+    lists_.list(index).sortBy(column);
+    ListView1_[size_t(index)]->header()->setSortIndicator(column, Qt::AscendingOrder);
     txtFound_->setToolTip(PickFindTip(column, false));
 }
 
-void FrmCodeSelect::ListView1_ItemCheck(QTreeWidgetItem* item)
+void FrmCodeSelect::ListView1_ItemCheck(int index, int row)
 {
-    if (taking_)
-        return;
+    ContactListModel& m = lists_.list(index);
     panel_->setText(QStringLiteral("短信通知号码最多只能选择5个!"));
-    if (item->checkState(0) == Qt::Checked) {
-        const QString refusal = PickTickRefusal(lblSelNums_->text().toInt(), item->text(3));
+    if (m.ticked(row)) {
+        const QString refusal = PickTickRefusal(lblSelNums_->text().toInt(), m.text(row, 3));
         if (!refusal.isEmpty()) {
-            taking_ = true;
-            item->setCheckState(0, Qt::Unchecked);
-            taking_ = false;
+            m.setTicked(row, false);
             panel_->setText(refusal);
         }
     }
@@ -189,27 +162,32 @@ void FrmCodeSelect::ListView1_ItemCheck(QTreeWidgetItem* item)
 
 void FrmCodeSelect::cmdFind_Click()
 {
-    QTreeWidget* l = current();
+    const int index = currentIndex();
+    QTreeView* l = ListView1_[size_t(index)];
+    const ContactListModel& m = lists_.list(index);
     const QString text = txtFound_->text().trimmed();
     if (text.isEmpty()) {
         panel_->setText(QStringLiteral("查询内容为空,不能查询!"));
     } else {
-        const int col = l->header()->sortIndicatorSection();
+        const int col = m.sortColumn();
         const QString label = PickFindLabel(col);
         if (label.isEmpty()) {
             panel_->setText(QStringLiteral("可以按姓名、昵称、移动电话、其他电话、出生日期、结婚日期、QQ/MSN、公司名称、"
                                            "地址、身份证号、照片、卡号、介绍卡号、备注、附加提醒1-8等查询！"));
         } else {
-            l->clearSelection();
             const LikePattern pattern(QLatin1Char('*') + text + QLatin1Char('*'));
-            int n = 0;
-            for (int i = 0; i < l->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* it = l->topLevelItem(i);
-                if (pattern.matches(it->text(col))) {
-                    it->setSelected(true);
-                    l->scrollToItem(it);
+            QItemSelection hits;
+            int n = 0, last = -1;
+            for (int row = 0; row < m.count(); ++row)
+                if (pattern.matches(m.text(row, col))) {
+                    hits.select(m.index(row, 0), m.index(row, kListColumns - 1));
+                    last = row;
                     ++n;
                 }
+            l->selectionModel()->select(hits, QItemSelectionModel::ClearAndSelect);
+            if (last >= 0) {
+                l->selectionModel()->setCurrentIndex(m.index(last, 0), QItemSelectionModel::NoUpdate);
+                l->scrollTo(m.index(last, 0));
             }
             panel_->setText(n == 0 ? QString(QStringLiteral("按") + label + QStringLiteral("查询没找到相应的生日记录！"))
                                    : QString(QStringLiteral("按") + label + QStringLiteral("查询,共找到") +
@@ -222,17 +200,18 @@ void FrmCodeSelect::cmdFind_Click()
 void FrmCodeSelect::cmdOK_Click()
 {
     QStringList items;
-    for (QTreeWidget* l : ListView1_)
-        for (int i = 0; i < l->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = l->topLevelItem(i);
-            if (it->checkState(0) != Qt::Checked)
-                continue;
-            PickRow r;
-            r.Id = it->data(0, kCodeSelectIdRole).toInt();
-            for (int c = 0; c < kPickColumns; ++c)
-                r.col[size_t(c)] = it->text(c);
-            items << PickItem(r);
-        }
+    for (int i = 0; i < kListCount; ++i) {
+        if (!lists_.filled(i))
+            continue;  // a list never shown holds no tick
+        const ContactListModel& m = lists_.list(i);
+        for (int row = 0; row < m.count(); ++row)
+            if (m.ticked(row)) {
+                std::array<QString, kListColumns> cells;
+                for (int c = 0; c < kListColumns; ++c)
+                    cells[size_t(c)] = m.text(row, c);
+                items << PickItem(m.id(row), cells);
+            }
+    }
     js().gCodeSelect = items.join(QLatin1Char(' '));
     accept();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The note SMS recipient picker: up to five contacts with a mobile number,
 // handed back as a recipient list text in gCodeSelect.
+#include "core/contact_list.h"
+
 #include <QDialog>
 #include <array>
 
@@ -8,8 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 class FrmCodeSelect : public QDialog {
 public:
@@ -20,22 +21,24 @@ public:
     void cmdFind_Click();
     void cmdOK_Click();
     void ListView1_ColumnClick(int column);
-    QTreeWidget* list(int index) const { return ListView1_[size_t(index)]; }
+    QTreeView* list(int index) const { return ListView1_[size_t(index)]; }
+    // The rows of list `index`, filled when first asked for, as the tabs are.
+    ContactListModel& rows(int index) { return lists_.list(index); }
     QString status() const;
     int MyAllNumsJs() const;
 
 private:
-    void ProcCmdJs(QTreeWidget* list);
+    void ProcCmdJs(int index);
     void DispSelNumsJs();
-    void ListView1_ItemCheck(QTreeWidgetItem* item);
+    void ListView1_ItemCheck(int index, int row);
     int tickedCount() const;
-    QTreeWidget* current() const;
+    int currentIndex() const;
 
+    ContactLists lists_;
     QTabBar* TabStrip1_;
-    std::array<QTreeWidget*, 8> ListView1_;
+    std::array<QTreeView*, kListCount> ListView1_;
     QLabel *lblSelNums_, *lblTabNums1_, *lblTabNums_, *lblAllNums_;
     QLineEdit* txtFound_;
     QPushButton *cmdFind_, *cmdOK_;
     QLabel* panel_;
-    bool taking_ = false;
 };

@@ -1,7 +1,7 @@
 // The find over the list (master, online slave) and over the database
 // (offline slave).
 #include "main_window/contact_find.h"
-#include "main_window/contact_list.h"
+#include "core/contact_list.h"
 
 #include "contact_fixture.h"
 

@@ -1,5 +1,5 @@
 // The eight category lists built from the contact cache.
-#include "main_window/contact_list.h"
+#include "core/contact_list.h"
 
 #include "contact_fixture.h"
 

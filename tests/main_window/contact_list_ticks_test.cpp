@@ -1,6 +1,6 @@
 // The check boxes of the contact lists while the group-send panel is open,
 // and the order of many rows.
-#include "main_window/contact_list.h"
+#include "core/contact_list.h"
 
 #include <gtest/gtest.h>
 

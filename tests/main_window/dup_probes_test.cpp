@@ -1,5 +1,5 @@
 // The name probes over the shown rows and the number probes over the database.
-#include "main_window/contact_list.h"
+#include "core/contact_list.h"
 #include "main_window/dup_probes.h"
 
 #include "contact_fixture.h"

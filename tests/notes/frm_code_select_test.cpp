@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,35 +27,39 @@ protected:
         w = std::make_unique<FrmCodeSelect>();
     }
     QString label(const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    void tick(QTreeWidgetItem* it, bool on) { it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
+    // As a click on the row's box.
+    void tick(int list, int row, bool on)
+    {
+        ContactListModel& m = w->rows(list);
+        m.setData(m.index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
     std::unique_ptr<FrmCodeSelect> w;
 };
 
 TEST_F(Picker, FiveAtMostAndOkOnlyWithATick)
 {
-    QTreeWidget* l = w->list(0);
-    ASSERT_EQ(l->topLevelItemCount(), 6);
-    EXPECT_EQ(w->list(7)->topLevelItemCount(), 1);  // a category not among the tabs
+    ASSERT_EQ(w->rows(0).count(), 6);
+    EXPECT_EQ(w->rows(7).count(), 1);  // a category not among the tabs
     EXPECT_EQ(label("lblAllNums"), QStringLiteral("7"));
     EXPECT_EQ(w->status(), QStringLiteral("请选择短信通知号码,最多只能选择5个!"));
     auto* ok = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
     EXPECT_FALSE(ok->isEnabled());
     for (int i = 0; i < 5; ++i)
-        tick(l->topLevelItem(i), true);
+        tick(0, i, true);
     EXPECT_EQ(label("lblSelNums"), QStringLiteral("5"));
-    tick(l->topLevelItem(5), true);
-    EXPECT_EQ(l->topLevelItem(5)->checkState(0), Qt::Unchecked);
+    tick(0, 5, true);
+    EXPECT_FALSE(w->rows(0).ticked(5));
     EXPECT_EQ(w->status(), QStringLiteral("短信通知号码最多只能选择5个!"));
-    tick(l->topLevelItem(0), false);
+    tick(0, 0, false);
     EXPECT_EQ(label("lblSelNums"), QStringLiteral("4"));
-    tick(l->topLevelItem(5), true);
+    tick(0, 5, true);
     EXPECT_EQ(label("lblSelNums"), QStringLiteral("5"));
     for (int i = 0; i < 6; ++i)
-        tick(l->topLevelItem(i), false);
+        tick(0, i, false);
     EXPECT_FALSE(ok->isEnabled());
 
-    tick(l->topLevelItem(1), true);
-    tick(w->list(7)->topLevelItem(0), true);
+    tick(0, 1, true);
+    tick(7, 0, true);
     w->cmdOK_Click();
     EXPECT_EQ(js().gCodeSelect,
               QStringLiteral("人1[ 101 客户   13800000001] 人6[ 106 别处   13800000006]"));

@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -199,10 +198,14 @@ TEST_F(Editor, SmsNeedsTextAndRecipientsChosenInThePicker)
 
     fakes().dialogs.scripts[QStringLiteral("frmCodeSelect")] = [](QDialog* d) {
         auto* picker = static_cast<FrmCodeSelect*>(d);
-        QTreeWidget* l = picker->list(0);
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            l->topLevelItem(i)->setCheckState(0, Qt::Checked);
-        EXPECT_EQ(picker->status(), QStringLiteral("移动电话为空或者不合适,不能选择!"));
+        ContactListModel& l = picker->rows(0);
+        for (int i = 0; i < l.count(); ++i) {
+            l.setData(l.index(i, 0), Qt::Checked, Qt::CheckStateRole);
+            if (l.text(i, 0) == QStringLiteral("李四")) {  // no mobile number
+                EXPECT_EQ(picker->status(), QStringLiteral("移动电话为空或者不合适,不能选择!"));
+                EXPECT_FALSE(l.ticked(i));
+            }
+        }
         picker->ListView1_ColumnClick(3);
         d->findChild<QLineEdit*>(QStringLiteral("txtFound"))->setText(QStringLiteral("138"));
         picker->cmdFind_Click();

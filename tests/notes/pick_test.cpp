@@ -1,5 +1,6 @@
 #include "notes/js_pick.h"
 #include "core/station.h"
+#include "core/tab_type.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,13 @@ BirthRec contact(int id, const char* name, const char* type, const char* tel, co
 TEST(RecipientPicker, ItemsOfTwoContactsJoinIntoTheListText)
 {
     g().gTabType[1] = {QString(), QStringLiteral("客户"), QStringLiteral("同事"), QStringLiteral("代理商")};
-    const PickRow a = PickRowOf(contact(12, "张三", "客户", "13800000001", "", "先生"));
-    const PickRow b = PickRowOf(contact(15, "李四", "代理商", "13900000002", "小李", "女士"));
-    EXPECT_EQ(a.tab, 1);
-    EXPECT_EQ(b.tab, 3);
-    EXPECT_EQ(PickItem(a) + QLatin1Char(' ') + PickItem(b),
+    const BirthRec a = contact(12, "张三", "客户", "13800000001", "", "先生");
+    const BirthRec b = contact(15, "李四", "代理商", "13900000002", "小李", "女士");
+    EXPECT_EQ(GetTypeIndex(a.Type), 1);
+    EXPECT_EQ(GetTypeIndex(b.Type), 3);
+    EXPECT_EQ(PickItem(a.Id, ListRowTexts(a)) + QLatin1Char(' ') + PickItem(b.Id, ListRowTexts(b)),
               QStringLiteral("张三[ 12 客户  先生 13800000001] 李四[ 15 代理商 小李 女士 13900000002]"));
-    EXPECT_EQ(PickRowOf(contact(1, "王五", "不存在", "13800000003", "", "")).tab, 8);
+    EXPECT_EQ(GetTypeIndex(QStringLiteral("不存在")), 8);
 }
 
 TEST(RecipientPicker, ATickNeedsAMobileNumberAndAFreePlace)
@@ -56,9 +57,9 @@ TEST(RecipientPicker, ExtraDatesShowOnlyWhenNamedAndDated)
     b.AboutFj[0] = QStringLiteral("开业");
     b.strSrFj[0] = QStringLiteral("公历2020年 05月01日");
     b.AboutFj[1] = QStringLiteral("无日期");
-    const PickRow r = PickRowOf(b);
-    EXPECT_EQ(r.col[23], QStringLiteral("开业:公历2020年 05月01日"));
-    EXPECT_EQ(r.col[24], QString());
+    const auto r = ListRowTexts(b);
+    EXPECT_EQ(r[23], QStringLiteral("开业:公历2020年 05月01日"));
+    EXPECT_EQ(r[24], QString());
 }
 
 }  // namespace

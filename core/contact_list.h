@@ -1,7 +1,8 @@
 #pragma once
-// The eight category lists of the main window as item models: one row per
-// cached contact, 31 columns of text, key "R" + Id, kept sorted ascending by
-// the text of the list's sort column.
+// The eight category lists of contacts as item models, as the main window
+// and the note SMS recipient picker show them: one row per cached contact, 31
+// columns of text, key "R" + Id, kept sorted ascending by the text of the
+// list's sort column.
 #include "core/helpers.h"
 #include "core/records.h"
 
@@ -104,6 +105,8 @@ public:
     void MyDisplayBirth();
     // Rows of all eight lists.
     int myAllNums() const;
+    // Has list i been filled since the rebuild? (Only a filled list holds ticks.)
+    bool filled(int i) const { return !stale_[size_t(i)]; }
 
 private:
     void fill(int i) const;

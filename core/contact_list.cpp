@@ -1,4 +1,4 @@
-#include "contact_list.h"
+#include "core/contact_list.h"
 
 #include "core/station.h"
 #include "core/tab_type.h"
