@@ -64,8 +64,8 @@ void FrmJifen::build()
         int x, y, w;
     } infos[] = {
         {"姓名:", "lblAbout", e.About, 120, 120, 2800},    {"类别:", "lblType", e.Type, 3100, 120, 2800},
-        {"部门/类型:", "lblClass", e.Class, 6100, 120, 3000}, {"移动电话:", "lblTel", e.Tel, 120, 520, 2800},
-        {"其他电话:", "lblgdTel", e.gdTel, 3100, 520, 2800}, {"身份证号:", "lblSfzNo", e.SfzNo, 6100, 520, 3000},
+        {"部门/类型:", "lblClass", e.Class, 5900, 120, 3200}, {"移动电话:", "lblTel", e.Tel, 120, 520, 2800},
+        {"其他电话:", "lblgdTel", e.gdTel, 3100, 520, 2800}, {"身份证号:", "lblSfzNo", e.SfzNo, 5900, 520, 3200},
         {"地址:", "lblAddress", e.Address, 120, 920, 9000},
     };
     for (const Info& i : infos) {

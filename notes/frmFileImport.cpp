@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRowRole = Qt::UserRole;
@@ -98,8 +100,9 @@ FrmImportPreview::FrmImportPreview(const FileInLayout& l, FrmImportFileChoice* o
     JsLabel(this, l.redCaption, 2600, y + 60, 1000);
     auto* red = JsLabel(this, QStringLiteral("红色"), 3600, y + 60, 450);
     red->setStyleSheet(QStringLiteral("color: red"));
-    auto* legend = JsLabel(this, l.legend, 4050, y, l.width - 4200, 420);
+    auto* legend = JsLabel(this, l.legend, 4050, y - 60, l.width - 4200, 420);
     legend->setWordWrap(true);
+    legend->resize(legend->width(), std::max(legend->height(), legend->heightForWidth(legend->width())));  // its lines whole
     cmdOK_ = JsButton(this, "cmdOK", QStringLiteral("确定(&Y)"), l.okX, l.okY);
     auto* no = JsButton(this, "cmdNo", QStringLiteral("取消(&N)"), l.noX, l.okY);
     cmdOK_->setDefault(true);

@@ -38,24 +38,30 @@ FrmRzFileOut::FrmRzFileOut(std::function<void()> reloadManager, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRzFileOut"));
     setWindowTitle(QStringLiteral("工作日志导出到外部文件"));
-    const int width = 9600, height = 4200;
-    setFixedSize(tw(width), tw(height));
+    const int width = 9600;
     QGroupBox* f1 = frame(this, "Frame1", QStringLiteral("导出方式"), 60, 600, width - 240);
-    optBk_ = JsOption(f1, "optBk", QStringLiteral("备份"), 240, 240, 1000);
-    optGd_ = JsOption(f1, "optGd", QStringLiteral("归档"), 1400, 240, 1000);
+    // The options stand below the captions of their frames: a frame with a
+    // caption is taller by what the caption needs, and what lies below it
+    // moves down as much (d twips).
+    const int d = BelowCaption(f1, 240) * 15;
+    const int height = 4200 + 2 * d;
+    setFixedSize(tw(width), tw(height));
+    f1->resize(f1->width(), tw(600 + d));
+    optBk_ = JsOption(f1, "optBk", QStringLiteral("备份"), 240, 240 + d, 1000);
+    optGd_ = JsOption(f1, "optGd", QStringLiteral("归档"), 1400, 240 + d, 1000);
     optBk_->setChecked(true);
-    QGroupBox* f2 = frame(this, "Frame2", QString(), 720, 600, width - 240);
+    QGroupBox* f2 = frame(this, "Frame2", QString(), 720 + d, 600, width - 240);
     optTab_ = JsOption(f2, "optTab", QStringLiteral("带制表符分割的文本文件(可以导入到云雀生日提醒)"), 240, 200, 5100);
     optPlain_ = JsOption(f2, "optPlain", QStringLiteral("文本文件(用户可复制到其他如Word等软件)"), 5250, 200, 4050);
     optTab_->setChecked(true);
-    QGroupBox* f3 = frame(this, "Frame3", QStringLiteral("导出范围"), 1380, 600, width - 240);
-    optAll_ = JsOption(f3, "optAll", QStringLiteral("全部"), 240, 240, 800);
-    optRange_ = JsOption(f3, "optRange", QStringLiteral("范围"), 1080, 240, 800);
+    QGroupBox* f3 = frame(this, "Frame3", QStringLiteral("导出范围"), 1380 + d, 600 + d, width - 240);
+    optAll_ = JsOption(f3, "optAll", QStringLiteral("全部"), 240, 240 + d, 800);
+    optRange_ = JsOption(f3, "optRange", QStringLiteral("范围"), 1080, 240 + d, 800);
     optAll_->setChecked(true);
-    lblFrom_ = JsLabel(f3, QStringLiteral(":从"), 1900, 270, 300);
-    txtFrom_ = JsReadOnlyBox(f3, "txtFrom", 2220, 240, 2200);
-    lblTo_ = JsLabel(f3, QStringLiteral("到"), 4480, 270, 250);
-    txtTo_ = JsReadOnlyBox(f3, "txtTo", 4760, 240, 2200);
+    lblFrom_ = JsLabel(f3, QStringLiteral(":从"), 1900, 270 + d, 300);
+    txtFrom_ = JsReadOnlyBox(f3, "txtFrom", 2220, 240 + d, 2200);
+    lblTo_ = JsLabel(f3, QStringLiteral("到"), 4480, 270 + d, 250);
+    txtTo_ = JsReadOnlyBox(f3, "txtTo", 4760, 240 + d, 2200);
     for (QWidget* w : {static_cast<QWidget*>(lblFrom_), static_cast<QWidget*>(txtFrom_), static_cast<QWidget*>(lblTo_),
                        static_cast<QWidget*>(txtTo_)})
         w->hide();
@@ -64,7 +70,7 @@ FrmRzFileOut::FrmRzFileOut(std::function<void()> reloadManager, QWidget* parent)
     connect(optAll_, &QRadioButton::clicked, this, [this] { optRange_Click(false); });
     connect(optRange_, &QRadioButton::clicked, this, [this] { optRange_Click(true); });
     const JsPathRow path =
-        JsPathButtons(this, 2100, 8280, 5900, 2700, [this] { cmdView_Click(); }, [this] { cmdOK_Click(); });
+        JsPathButtons(this, 2100 + 2 * d, 8280, 5900, 2700 + 2 * d, [this] { cmdView_Click(); }, [this] { cmdOK_Click(); });
     txtPath_ = path.txtPath;
     cmdOK_ = path.cmdOK;
     cmdNo_ = path.cmdNo;
@@ -192,7 +198,7 @@ FrmRzFileIn::FrmRzFileIn(std::vector<RzImportRow> rows, FrmRzVerSelect* owner, s
       rows_(std::move(rows)), reload_(std::move(reloadManager))
 {
     list()->setHeaderLabels({QStringLiteral("日志日期"), QStringLiteral("日志内容")});
-    list()->setColumnWidth(0, tw(2100));
+    list()->setColumnWidth(0, tw(2100) + TickBoxWidth(list()));  // the dates beside their ticks
     for (size_t n = 0; n < rows_.size(); ++n)
         addRow(new QTreeWidgetItem({GlDateText(rows_[n].day), RzShownText(rows_[n].text)}), int(n), rows_[n].dup);
 }

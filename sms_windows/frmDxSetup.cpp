@@ -331,17 +331,25 @@ void FrmDxSetup::buildTemplates()
     };
     for (const Tabbed& t : frames) {
         QGroupBox* f = Frame(this, t.frame, QString::fromUtf8(t.caption), t.x, t.y, kColW, kTplH);
+        // The tab strip stands below the frame's caption; what lies under the
+        // strip moves down with it, and the slots' text boxes give up as much.
+        const int down = BelowCaption(f, 240);
         auto* bar = Named(new QTabBar(f), QStringLiteral("TabStrip%1").arg(t.strip));
         // As tall as a tab is drawn, so its caption is not cut.
-        bar->setGeometry(tw(120), tw(240), tw(kColW - 240), tw(420));
+        bar->setGeometry(tw(120), tw(240) + down, tw(kColW - 240), tw(420));
         bar->setExpanding(false);
         for (int i = 0; i < t.count; ++i)
             bar->addTab(t.tabs.value(i));
         auto* stack = Named(new QStackedWidget(f), QStringLiteral("stack%1").arg(t.strip));
-        stack->setGeometry(tw(120), tw(680), tw(kColW - 240), tw(kTplH - 740));
-        for (int i = 0; i < t.count; ++i)
+        stack->setGeometry(tw(120), tw(680) + down, tw(kColW - 240), tw(kTplH - 740) - down);
+        for (int i = 0; i < t.count; ++i) {
             slotPage(stack, t.first + i, t.daysMax);
+            QPlainTextEdit* text = txt_[size_t(t.first + i)];
+            text->resize(text->width(), text->height() - down);
+        }
         placeholders(f, t.strip == 4 ? 5 : t.strip, t.labels, 695);
+        for (QLabel* l : f->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            l->move(l->x(), l->y() + down);
         tabs_[size_t(t.strip)] = bar;
         stacks_[size_t(t.strip)] = stack;
         const int strip = t.strip;

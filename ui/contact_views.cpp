@@ -4,7 +4,6 @@
 #include "ui/controls.h"
 
 #include <QHeaderView>
-#include <QStyle>
 #include <QTreeView>
 
 #include <algorithm>
@@ -28,9 +27,7 @@ void SetUpContactView(QTreeView* view, ContactListModel* model)
 void ShowContactTicks(QTreeView* view, ContactListModel& model, bool on)
 {
     if (model.checkable() != on) {
-        const QStyle* style = view->style();
-        const int box = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) +
-                        2 * style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, view);
+        const int box = TickBoxWidth(view);
         QHeaderView* header = view->header();
         header->resizeSection(0, std::max(header->minimumSectionSize(), header->sectionSize(0) + (on ? box : -box)));
     }

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+
+#include <algorithm>
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
 {
@@ -35,6 +38,20 @@ QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int 
     auto* f = Named(new QGroupBox(caption, parent), QLatin1String(name));
     f->setGeometry(tw(x), tw(y), tw(w), tw(h));
     return f;
+}
+
+int BelowCaption(const QGroupBox* frame, int y)
+{
+    // The frame's contents start below its caption (QGroupBox keeps that in
+    // its contents margins, from the style and the font).
+    return std::max(0, frame->contentsRect().top() - tw(y));
+}
+
+int TickBoxWidth(const QWidget* list)
+{
+    const QStyle* style = list->style();
+    return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) +
+           2 * style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, list);
 }
 
 void ButtonFace(QWidget* w, bool fill)

@@ -35,6 +35,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 // A frame named `name` with its caption, at (x, y) and w x h, in twips.
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h);
+// How many pixels further down than `y` twips a control in the frame must
+// stand to clear the frame's caption and top border (0 when it already does).
+int BelowCaption(const QGroupBox* frame, int y);
+
+// The width a tick box takes in front of a list's first column, with its gaps.
+int TickBoxWidth(const QWidget* list);
 
 // The system's button face behind a control instead of the window colour.
 // Without fill the control paints no patch of its own (a box inside a frame
