@@ -9,6 +9,7 @@
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "platform/services.h"
+#include "ui/app_icon.h"
 #include "ui/placement.h"
 #include "ui/skin.h"
 
@@ -451,7 +452,7 @@ void FrmSetup::cmdRun_Click()
         setStatus(s.status);
 }
 
-void FrmSetup::cmdLnk_Click() { setStatus(CreateDesktopShortcut()); }
+void FrmSetup::cmdLnk_Click() { setStatus(CreateDesktopShortcut(AppIcon())); }
 
 void FrmSetup::cmdMc_Click(int which)
 {

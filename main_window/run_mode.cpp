@@ -29,9 +29,9 @@ AutorunState ToggleAutorun(bool on)
     return state(true, QStringLiteral("关闭自动运行设置失败,注意杀毒软件或防火墙是否拦截,请重启云雀生日提醒软件后再次关闭！"));
 }
 
-QString CreateDesktopShortcut()
+QString CreateDesktopShortcut(const QIcon& icon)
 {
-    if (svc().shortcut->create(ProgramFile(), AppTitle(), svc().system->programDir()))
+    if (svc().shortcut->create(ProgramFile(), AppTitle(), svc().system->programDir(), icon))
         return AppTitle() + QStringLiteral("的快捷方式创建成功!");
     return QStringLiteral("快捷方式创建失败!");
 }

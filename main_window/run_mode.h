@@ -1,5 +1,6 @@
 #pragma once
 // The settings window's autostart and desktop shortcut buttons.
+#include <QIcon>
 #include <QString>
 
 // The program this station runs: the running program's own file, whatever
@@ -17,5 +18,5 @@ AutorunState AutorunNow();
 // this station's database) or off.
 AutorunState ToggleAutorun(bool on);
 
-// Writes the desktop shortcut; the status bar's text.
-QString CreateDesktopShortcut();
+// Writes the desktop shortcut with the program's own icon; the status bar's text.
+QString CreateDesktopShortcut(const QIcon& icon);

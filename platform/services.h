@@ -94,7 +94,8 @@ public:
 class DesktopShortcut {
 public:
     virtual ~DesktopShortcut() = default;
-    virtual bool create(const QString& program, const QString& name, const QString& workDir) = 0;
+    // `icon`: the program's own, written beside the program for the shortcut to show.
+    virtual bool create(const QString& program, const QString& name, const QString& workDir, const QIcon& icon) = 0;
 };
 
 // ---- this computer ---------------------------------------------------------------------

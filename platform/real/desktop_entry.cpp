@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,7 +104,7 @@ QString XdgShortcut::file(const QString& name)
     return desk.isEmpty() ? QString() : desk + QLatin1Char('/') + name + QStringLiteral(".desktop");
 }
 
-bool XdgShortcut::create(const QString& program, const QString& name, const QString& workDir)
+bool XdgShortcut::create(const QString& program, const QString& name, const QString& workDir, const QIcon& icon)
 {
     const QString f = file(name);
     if (f.isEmpty())
@@ -109,6 +114,15 @@ bool XdgShortcut::create(const QString& program, const QString& name, const QStr
     e.comment = name;
     e.exec = DesktopExecArg(program);
     e.workDir = workDir;
-    e.icon = QFileInfo(program).absolutePath() + QStringLiteral("/natus5.ico");
+    e.icon = QFileInfo(program).absolutePath() + QStringLiteral("/natus5.png");
+    // The icon the entry names exists: the program's own, as large as it comes.
+    const QList<QSize> sizes = icon.availableSizes();
+    const QSize largest = sizes.isEmpty() ? QSize(128, 128) : *std::max_element(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
+        return a.width() < b.width();
+    });
+    QSaveFile png(e.icon);
+    if (icon.isNull() || !png.open(QIODevice::WriteOnly) || !icon.pixmap(largest).toImage().save(&png, "PNG") ||
+        !png.commit())
+        return false;
     return writeEntry(f, e, true);
 }

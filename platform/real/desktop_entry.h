@@ -22,7 +22,8 @@ public:
 
 class XdgShortcut : public DesktopShortcut {
 public:
-    // Replaces <desktop>/<name>.desktop; the icon natus5.ico beside the program.
-    bool create(const QString& program, const QString& name, const QString& workDir) override;
+    // Replaces <desktop>/<name>.desktop, its icon the program's own written
+    // beside the program as natus5.png first.
+    bool create(const QString& program, const QString& name, const QString& workDir, const QIcon& icon) override;
     static QString file(const QString& name);
 };

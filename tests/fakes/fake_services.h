@@ -124,7 +124,7 @@ public:
 
 class FakeShortcut : public DesktopShortcut {
 public:
-    bool create(const QString& program, const QString& name, const QString&) override
+    bool create(const QString& program, const QString& name, const QString&, const QIcon&) override
     {
         if (fails)
             return false;

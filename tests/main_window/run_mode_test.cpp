@@ -50,19 +50,19 @@ TEST_F(RunModeTest, AFailureKeepsTheCaptionAndSaysSo)
 
 TEST_F(RunModeTest, TheShortcutPointsAtTheProgram)
 {
-    EXPECT_EQ(CreateDesktopShortcut(), QStringLiteral("云雀生日提醒v5.2的快捷方式创建成功!"));
+    EXPECT_EQ(CreateDesktopShortcut(QIcon()), QStringLiteral("云雀生日提醒v5.2的快捷方式创建成功!"));
     EXPECT_EQ(fakes().shortcut.created, QStringList{QStringLiteral("云雀生日提醒v5.2=/opt/云雀 生日/natus5")});
     // Both entries name the running program, whatever its file is called.
     fakes().system.file = QStringLiteral("云雀生日提醒");
     fakes().shortcut.created.clear();
-    CreateDesktopShortcut();
+    CreateDesktopShortcut(QIcon());
     EXPECT_EQ(fakes().shortcut.created, QStringList{QStringLiteral("云雀生日提醒v5.2=/opt/云雀 生日/云雀生日提醒")});
     ToggleAutorun(false);
     EXPECT_EQ(fakes().autostart.command, QStringLiteral("/opt/云雀 生日/云雀生日提醒 /data/店 1/natus5.db"));
     fakes().system.file = QStringLiteral("natus5");
     fakes().autostart.on = false;
     fakes().shortcut.fails = true;
-    EXPECT_EQ(CreateDesktopShortcut(), QStringLiteral("快捷方式创建失败!"));
+    EXPECT_EQ(CreateDesktopShortcut(QIcon()), QStringLiteral("快捷方式创建失败!"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,16 +133,31 @@ TEST(DesktopEntries, TheShortcutReplacesTheOldOneOnTheDesktop)
     old.close();
 
     XdgShortcut s;
-    const QString program = QStringLiteral("/opt/云雀 生日/natus5");
-    ASSERT_TRUE(s.create(program, name, QStringLiteral("/opt/云雀 生日")));
+    const QString folder = home.dir.path() + QStringLiteral("/云雀 生日");
+    QDir().mkpath(folder);
+    const QString program = folder + QStringLiteral("/natus5");
+    QPixmap picture(48, 48);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(s.create(program, name, folder, QIcon(picture)));
     const QString entry = readFile(file);
     EXPECT_FALSE(entry.contains(QStringLiteral("stale")));
     EXPECT_EQ(key(entry, QStringLiteral("Name")), name);
     EXPECT_EQ(key(entry, QStringLiteral("Comment")), name);
-    EXPECT_EQ(key(entry, QStringLiteral("Path")), QStringLiteral("/opt/云雀 生日"));
-    EXPECT_EQ(key(entry, QStringLiteral("Icon")), QStringLiteral("/opt/云雀 生日/natus5.ico"));
+    EXPECT_EQ(key(entry, QStringLiteral("Path")), folder);
     EXPECT_EQ(execArgs(key(entry, QStringLiteral("Exec"))), QStringList{program});
     EXPECT_TRUE(QFileInfo(file).isExecutable());
+    // The icon it names is there, beside the program: the program's own picture.
+    const QString icon = key(entry, QStringLiteral("Icon"));
+    EXPECT_EQ(icon, folder + QStringLiteral("/natus5.png"));
+    const QImage shown(icon);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(48, 48));
+    EXPECT_EQ(shown.pixelColor(24, 24), QColor(Qt::red));
+
+    // Where the icon cannot be written, no shortcut is made that would name none.
+    QFile::remove(file);
+    EXPECT_FALSE(s.create(home.dir.path() + QStringLiteral("/gone/natus5"), name, folder, QIcon(picture)));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(DesktopEntries, ValuesEscapeBackslashesAndLineBreaks)
