@@ -1,8 +1,9 @@
 #!/bin/sh
 # Starts natus5 with its default data folder (the program's own folder).
 # On a machine without a desktop it first starts a virtual screen of its own
-# with a tray host on it, and stops both when the program ends. On a desktop
-# (DISPLAY set) it starts neither: the desktop's own tray is used.
+# with a tray host on it, says how to stop the program, and stops both when
+# the program ends. On a desktop (DISPLAY set) it starts neither: the
+# desktop's own tray is used. When natus5 already runs it says so and ends.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -18,6 +19,24 @@ if [ -z "$XDG_RUNTIME_DIR" ]; then
   fi
   chmod 700 "$XDG_RUNTIME_DIR"
   export XDG_RUNTIME_DIR
+fi
+
+# natus5 already runs when the process named in its single-instance lock is
+# alive and is natus5 (as the program itself judges the lock): a second one
+# would only show its refusal, maybe on a virtual screen nobody sees.
+lock="$XDG_RUNTIME_DIR/natus5.lock"
+if [ -f "$lock" ]; then
+  pid=$(sed -n 1p "$lock" 2>/dev/null || true)
+  app=$(sed -n 2p "$lock" 2>/dev/null || true)
+  case "$pid" in
+    ''|*[!0-9]*) pid="" ;;
+  esac
+  if [ -n "$pid" ] && [ -n "$app" ] && kill -0 "$pid" 2>/dev/null &&
+     [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$app" ]; then
+    screen=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | sed -n 's/^DISPLAY=//p' || true)
+    echo "natus5 already runs (process $pid${screen:+, on the screen $screen}); stop it with: kill $pid"
+    exit 0
+  fi
 fi
 
 started=""
@@ -55,7 +74,6 @@ if [ -z "$DISPLAY" ]; then
   trayer --edge bottom --align right --widthtype request --height 28 >/dev/null 2>&1 &
   started="$started $!"
   sleep 1
-  echo "natus5 runs on the virtual screen $DISPLAY"
 fi
 
 if [ -z "$started" ]; then
@@ -65,6 +83,7 @@ fi
 # once; the program is stopped first, then its screen.
 "$here/build/app/natus5" "$@" &
 started="$! $started"
+echo "natus5 runs on the virtual screen $DISPLAY (process $!); stop it with Ctrl+C here or: kill $!"
 status=0
 wait "${started%% *}" || status=$?
 exit "$status"
