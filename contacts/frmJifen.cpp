@@ -8,6 +8,7 @@
 #include "core/station.h"
 #include "platform/services.h"
 #include "ui/forms.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QCheckBox>
@@ -221,6 +222,8 @@ void FrmJifen::draw()
     const int height = v.full ? kFullButtons + 500 : kListTop + 800;
     StatusBar1->setGeometry(TwRect(0, height, kJifenWidth, 330));
     setFixedSize(TwSize(kJifenWidth, height + 330));
+    if (isVisible())
+        MoveInside(this);  // grown to its full form, it must not reach below the screen
 
     switch (v.focus) {
     case CardFocus::No:

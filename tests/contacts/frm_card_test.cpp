@@ -124,6 +124,24 @@ TEST_F(CardWindowsTest, TheCardEditorOpensACardThroughItsDialogs)
     EXPECT_FALSE(g().gJifenOpen);
 }
 
+// Opened compact low on the screen, the card editor grown to its full form
+// for a new card still stands wholly above the tray host's panel.
+TEST_F(CardWindowsTest, TheCardEditorGrownForANewCardStaysOnTheScreen)
+{
+    fakes().screen.screen = QRect(0, 0, 1024, 768);
+    fakes().screen.available = fakes().screen.screen;
+    fakes().tray.panel = QRect(0, 740, 1024, 28);
+    cs().gBirthEdit.About = QStringLiteral("张三");
+    FrmJifen win([](const QString&) { return -1; });
+    win.move(149, 240);
+    win.show();
+    const int compact = win.height();
+    child<QPushButton>(&win, "cmdOpenCard")->click();
+    ASSERT_GT(win.height(), compact);
+    EXPECT_LE(win.frameGeometry().bottom(), 739);
+    EXPECT_EQ(win.x(), 149);
+}
+
 TEST_F(CardWindowsTest, TheStatisticsWindowCountsAndReportsAFailure)
 {
     AddContact(g().gCnLocal, TestContact(QStringLiteral("甲"))
