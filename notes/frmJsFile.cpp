@@ -102,9 +102,8 @@ FrmJsFileIn::FrmJsFileIn(std::vector<JsImportRow> rows, FrmJsVerSelect* owner, s
     for (int c = 0; c < kJsColumns; ++c)
         headers << JsColumnHeader(c);
     list()->setHeaderLabels(headers);
-    const int widths[kJsColumns] = {1500, 900, 3000, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
     for (int c = 0; c < kJsColumns; ++c)
-        list()->setColumnWidth(c, tw(widths[c]));
+        list()->setColumnWidth(c, tw(JsColumnWidth(c)));
     list()->setColumnWidth(0, list()->columnWidth(0) + TickBoxWidth(list()));  // the titles beside their ticks
     for (size_t n = 0; n < rows_.size(); ++n) {
         const JsImportRow& r = rows_[n];

@@ -80,9 +80,8 @@ FrmTxGet::FrmTxGet(QWidget* parent) : QWidget(parent)
         headers << JsColumnHeader(c);
     ListView1_ = JsManagerList(
         this, kTxGetWidth, 840, 5500, headers, [this](int c) { ListView1_ColumnClick(c); }, [this] { cmdEdit_Click(true); });
-    const int widths[kJsColumns] = {1500, 900, 3000, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
     for (int col = 0; col < kJsColumns; ++col)
-        ListView1_->setColumnWidth(col, tw(widths[col]));
+        ListView1_->setColumnWidth(col, tw(JsColumnWidth(col)));
 
     const JsFindRow row = JsFindEditRow(
         this, 6450, [this] { cmdFind_Click(); }, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); },

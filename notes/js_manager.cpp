@@ -32,6 +32,13 @@ QDate startOf(const JsTxEditRec& e) { return GlTextToDate(e.GlStart.mid(2, 12));
 
 QString JsColumnHeader(int column) { return QString::fromUtf16(kJsHeaders[column]); }
 
+int JsColumnWidth(int column)
+{
+    // The date and time column holds a whole "公历2024年 05月03日(星期五) 08:00".
+    static const int widths[kJsColumns] = {1500, 900, 3600, 700, 2400, 2400, 2600, 1800, 700, 1800, 1500, 1800};
+    return widths[column];
+}
+
 QString JsFindLabel(int column)
 {
     return QLatin1Char('[') + QString::fromUtf16(kJsManagerLabels[column]) + QStringLiteral("]查询");

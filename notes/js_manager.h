@@ -22,8 +22,9 @@ struct JsListRow {
     QColor color;  // the colour of the receivable mark
 };
 
-// The column headers and the find labels ("[提醒标题]查询", ...).
+// The column headers, their widths in twips, and the find labels ("[提醒标题]查询", ...).
 QString JsColumnHeader(int column);
+int JsColumnWidth(int column);
 QString JsFindLabel(int column);
 // The find field's tip for a sort column.
 QString JsFindTip(int column);
