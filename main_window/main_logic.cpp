@@ -4,6 +4,7 @@
 #include "core/cz_dx.h"
 #include "core/database.h"
 #include "core/dx_setup.h"
+#include "core/startup.h"
 #include "core/station.h"
 #include "core/stations.h"
 #include "core/tab_type.h"
@@ -81,6 +82,9 @@ void MainLogic::ProcInit(bool load)
         SetPanel(1, QStringLiteral("共享冲突,获取成长短信出错!"));
     else if (r == -2)
         ProcOffLine();
+
+    if (load && s.gDbDamaged)
+        SetPanel(1, DamagedDbWarning());
 
     if (load) {
         s.gTabNoFocus = true;
