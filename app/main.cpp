@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     // The whole argument text is the database path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
 
-    const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine);
+    // The heap grown for the start is given back once the start is done.
+    const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine, 1000, ReleaseStartHeap);
     if (!main)
         return 0;
     std::unique_ptr<ExitWhenShown> exitWhenShown;

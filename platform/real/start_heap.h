@@ -6,6 +6,11 @@
 // with large pages where it offers them on request. A start with 10,000
 // contacts touches some 60 MB of new heap; taken a small page at a time that
 // is some 15,000 page faults, each costly on a virtual machine. Memory is only
-// given on first touch, as before. Returns false where this cannot be done
-// (then nothing has changed).
+// given on first touch, as before. Until ReleaseStartHeap the heap is never
+// given back. Returns false where this cannot be done (then nothing has
+// changed).
 bool ReserveStartHeap(std::size_t bytes);
+// Once the start's work is done: the heap gives back what it no longer uses,
+// now and from then on (the allocator's own defaults again), so that a
+// passing peak does not stay resident for the rest of the day.
+void ReleaseStartHeap();
