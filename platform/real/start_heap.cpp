@@ -44,6 +44,13 @@ void ReleaseStartHeap()
     constexpr int kDefault = 128 << 10;
     mallopt(M_MMAP_THRESHOLD, kDefault);
     mallopt(M_TRIM_THRESHOLD, kDefault);
+#endif
+    GiveBackFreeHeap();
+}
+
+void GiveBackFreeHeap()
+{
+#if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }

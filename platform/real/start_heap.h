@@ -10,7 +10,11 @@
 // given back. Returns false where this cannot be done (then nothing has
 // changed).
 bool ReserveStartHeap(std::size_t bytes);
-// Once the start's work is done: the heap gives back what it no longer uses,
-// now and from then on (the allocator's own defaults again), so that a
-// passing peak does not stay resident for the rest of the day.
+// Once the start's work is done: the allocator's own thresholds again, and
+// what the start left free is given back.
 void ReleaseStartHeap();
+// Gives back to the system every page of the heap that holds nothing. The
+// allocator gives back on its own only the free end of the heap, and what a
+// passing peak (an import preview, a workbook export) leaves free lies
+// between blocks still in use: without this it stays resident all day.
+void GiveBackFreeHeap();
