@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -81,7 +82,16 @@ int main(int argc, char** argv)
     // The whole argument text is the database path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
 
-    const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine);
+    // Once the start is done its heap is given back, and from then on, once a
+    // minute, what the work since left free (a few milliseconds when there is
+    // nothing to give).
+    QTimer giveBack;
+    giveBack.setInterval(60 * 1000);
+    QObject::connect(&giveBack, &QTimer::timeout, &GiveBackFreeHeap);
+    const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine, 1000, [&giveBack] {
+        ReleaseStartHeap();
+        giveBack.start();
+    });
     if (!main)
         return 0;
     std::unique_ptr<ExitWhenShown> exitWhenShown;

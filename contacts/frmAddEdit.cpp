@@ -1059,25 +1059,21 @@ void FrmAddEdit::picDoubleClick()
 bool FrmAddEdit::eventFilter(QObject* o, QEvent* e)
 {
     if (o == imgZhaopian) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            if (m->button() == Qt::LeftButton)
-                picPress(m->globalPosition().toPoint());
-            return false;
-        case QEvent::MouseMove:
-            picMove(m->globalPosition().toPoint());
-            return false;
-        case QEvent::MouseButtonRelease:
-            if (m->button() == Qt::LeftButton)
-                picRelease();
-            return false;
-        case QEvent::MouseButtonDblClick:
+        const QEvent::Type t = e->type();
+        if (t == QEvent::MouseButtonDblClick) {
             picDoubleClick();
             return true;
-        default:
-            return false;
         }
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+            return false;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (t == QEvent::MouseMove)
+            picMove(m->globalPosition().toPoint());
+        else if (m->button() == Qt::LeftButton && t == QEvent::MouseButtonPress)
+            picPress(m->globalPosition().toPoint());
+        else if (m->button() == Qt::LeftButton)
+            picRelease();
+        return false;
     }
     if (auto* mark = qobject_cast<QLabel*>(o)) {
         if (e->type() == QEvent::MouseButtonRelease) {

@@ -91,12 +91,19 @@ QString GetComputerNameWmi() { return svc().system->computerName(); }
 
 bool IsAutoRun() { return svc().autostart->isSet(); }
 
+QString DamagedDbWarning()
+{
+    return QStringLiteral("严重警告:生日数据库文件") + QFileInfo(g().gDbPath).fileName() +
+           QStringLiteral("校验出错(可能已损坏)，备份文件") + DbBakFileName() + QStringLiteral("未更新，保留了上次的备份!");
+}
+
 bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed)
 {
     Station& s = g();
     const QString dir = s.dataDir();
     const QString tmp = dir + DbTmpFileName();
     const QString bak = dir + DbBakFileName();
+    s.gDbDamaged = false;
 
     if (QFileInfo::exists(tmp) && !QFile::remove(tmp))
         return false;
@@ -107,16 +114,23 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     Db db;
     if (!db.open(s.gDbPath, s.dbKey, false))
         return false;
+    // A step that met a damaged page is told apart from one that could not
+    // run (another station's lock, a lost folder).
+    const auto failed = [&db, &s] {
+        for (const DbError& e : db.errors())
+            s.gDbDamaged = s.gDbDamaged || DbIsDamaged(e.code);
+        return false;
+    };
     {
         Query probe(db, QStringLiteral("SELECT version FROM schema_version"));
         probe.next();
         if (!probe.ok())
-            return false;
+            return failed();
     }
     // In place: other stations may hold the file open, so it is never
     // replaced. Both forms are atomic through the journal.
     if (!reclaimFreePages(db))
-        return false;
+        return failed();
     step(2);
     if (reclaimed)
         reclaimed();
@@ -126,7 +140,7 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     // whole file, and a damaged file never replaces the last good backup.
     if (!db.copyFileTo(tmp, true)) {
         QFile::remove(tmp);
-        return false;
+        return failed();
     }
     // The copy is made durable and put in place while `handOver` uses the
     // connection: the start reads its contacts meanwhile.

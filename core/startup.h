@@ -14,7 +14,8 @@ bool Main(const QString& commandLine, const HandOver& handOver);
 
 QString GetComputerNameWmi();
 // Compacts the database in place and refreshes natus5_bak.db from it, only
-// when every page of it reads sound; otherwise the backup stays as it was.
+// when every page of it reads sound; otherwise the backup stays as it was,
+// and a damaged page found on the way sets g().gDbDamaged.
 // `handOver` may use the compaction's open connection once the backup's bytes
 // are copied, while they are made durable and put in place; the connection is
 // closed after it. `reclaimed` runs once the compaction has written what it
@@ -22,6 +23,8 @@ QString GetComputerNameWmi();
 bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver = nullptr,
                     const std::function<void()>& reclaimed = nullptr);
 bool IsAutoRun();
+// The warning of a start that found the database damaged (g().gDbDamaged).
+QString DamagedDbWarning();
 // The colour table of the four skins.
 void FillSkinColors();
 

@@ -40,6 +40,9 @@ struct Station {
     QString gAppPath;     // program folder; empty after a start with a command line
     QString gCommandLine; // the whole argument text, empty without one
     QString dbKey = DbDefaultKey();
+    // The start found a damaged page in the database file and so kept the
+    // backup as it was (CompactBkupMdb); the main window warns of it.
+    bool gDbDamaged = false;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 

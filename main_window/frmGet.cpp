@@ -395,6 +395,8 @@ void FrmGet::TimerStartBkup_Timer()
     const QString shown = panelText(1);
     if (WritePutOffBirthBackup() && !shown.isEmpty() && panelText(1) == QStringLiteral("生日自动备份完毕!"))
         setPanelText(1, shown);
+    if (startDone)
+        startDone();
 }
 
 // ---------------------------------------------------------------------------

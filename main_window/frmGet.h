@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -56,6 +57,8 @@ public:
 
     // Pause between the tries of adding the tray icon.
     int trayRetryMs = 1000;
+    // Runs once the start's work is done, after the contact backup it put off.
+    std::function<void()> startDone;
 
     // ---- MainPort ----
     void MyDisplayBirth() override;

@@ -278,7 +278,6 @@ void FrmNotify::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 bool FrmNotify::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
-    auto* me = static_cast<QMouseEvent*>(event);
     if (watched == Image1_ && t == QEvent::MouseMove) {
         Image2_->raise();
         return false;
@@ -304,12 +303,12 @@ bool FrmNotify::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool dragSource = watched == Picture1_ || watched == Picture2_ || watched == lblNotify_;
-    if (dragSource && t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-        startDrag(me->globalPosition().toPoint());
-        return false;
-    }
-    if (dragSource && t == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
-        dragTo(me->globalPosition().toPoint());
+    if (dragSource && (t == QEvent::MouseButtonPress || t == QEvent::MouseMove)) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+            startDrag(me->globalPosition().toPoint());
+        else if (t == QEvent::MouseMove && (me->buttons() & Qt::LeftButton))
+            dragTo(me->globalPosition().toPoint());
         return false;
     }
     if ((dragSource || watched == lblJsNotify_) && t == QEvent::MouseButtonRelease)

@@ -4,6 +4,7 @@
 #include "core/cz_dx.h"
 #include "core/database.h"
 #include "core/dx_setup.h"
+#include "core/startup.h"
 #include "core/station.h"
 #include "core/stations.h"
 #include "core/tab_type.h"
@@ -13,6 +14,8 @@
 #include "platform/services.h"
 #include "sms/sms_engine.h"
 #include "sms_windows/sms_windows.h"
+
+#include <optional>
 
 namespace {
 
@@ -47,6 +50,14 @@ void MainLogic::ProcInit(bool load)
     s.gTxStatus = {};
     SetPanel(1, QString());
 
+    // At the start the tabs and the contacts are read in one transaction, as
+    // the read ahead read them: a category that another station renames
+    // meanwhile is renamed in both or in neither. (Each load's own
+    // transaction joins it.)
+    std::optional<Transaction> together;
+    if (load && StationSyncs())
+        together.emplace(*s.gCnWork);
+
     int r = GetTabTypeFromMdb();
     if (r == -1)
         SetPanel(1, QStringLiteral("共享冲突,获取生日类别信息出错!"));
@@ -55,6 +66,8 @@ void MainLogic::ProcInit(bool load)
 
     // The start's contact backup is written once the window is up.
     r = load ? GetBirthFromMdbBackupLater() : GetBirthFromMdb();
+    if (together)
+        together->commit();
     if (r == -1)
         SetPanel(1, QStringLiteral("共享冲突,读取生日记录出错!"));
     else if (r == -2)
@@ -81,6 +94,9 @@ void MainLogic::ProcInit(bool load)
         SetPanel(1, QStringLiteral("共享冲突,获取成长短信出错!"));
     else if (r == -2)
         ProcOffLine();
+
+    if (load && s.gDbDamaged)
+        SetPanel(1, DamagedDbWarning());
 
     if (load) {
         s.gTabNoFocus = true;

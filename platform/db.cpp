@@ -571,6 +571,8 @@ bool DbIsUnreachable(int code)
            code == SQLITE_READONLY_DBMOVED;
 }
 
+bool DbIsDamaged(int code) { return (code & 0xff) == SQLITE_CORRUPT; }
+
 void DbSetDefaultKdfIter(int iterations)
 {
     sqlite3* db = nullptr;

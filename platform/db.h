@@ -30,6 +30,9 @@ constexpr int ConstraintUnique = 2067;      // a unique value that exists alread
 // The file is out of reach (I/O error, cannot open, moved, not a database):
 // the network error the data routines answer with -2.
 bool DbIsUnreachable(int code);
+// A page of the file is damaged (its authentication code or its structure
+// fails the check).
+bool DbIsDamaged(int code);
 
 // Values that must enter a statement as a Null.
 inline QVariant DbNull() { return QVariant(); }

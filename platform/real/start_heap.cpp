@@ -35,3 +35,22 @@ bool ReserveStartHeap(std::size_t bytes)
     return false;
 #endif
 }
+
+void ReleaseStartHeap()
+{
+#if defined(__GLIBC__)
+    // glibc's defaults for both (its threshold then no longer moves by itself,
+    // as it does before any setting is made).
+    constexpr int kDefault = 128 << 10;
+    mallopt(M_MMAP_THRESHOLD, kDefault);
+    mallopt(M_TRIM_THRESHOLD, kDefault);
+#endif
+    GiveBackFreeHeap();
+}
+
+void GiveBackFreeHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

@@ -480,6 +480,7 @@ TEST_F(CompactTest, AFailedCompactionLeavesBothFilesAsTheyWere)
     ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (5000, 'new')"));
     DbFault::arm(db);
     EXPECT_FALSE(CompactBkupMdb());
+    EXPECT_FALSE(g().gDbDamaged) << "a file out of reach is not a damaged one";
     DbFault::disarm();
     EXPECT_EQ(rows(db), 101);
     EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), 100);
@@ -523,6 +524,7 @@ TEST_F(CompactTest, ADamagedPageNeverReachesTheBackup)
     damageOnePage(db);
 
     EXPECT_FALSE(CompactBkupMdb());
+    EXPECT_TRUE(g().gDbDamaged);
     EXPECT_EQ(fileBytes(bak), good);
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
 

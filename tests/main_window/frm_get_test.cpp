@@ -90,13 +90,16 @@ TEST_F(FrmGetTest, TheLoadAddsTheTrayShowsTheTickerAndReports)
 }
 
 // The start's contact backup is written a second after the load, and its
-// completion text does not hide a message the start left on panel 1.
+// completion text does not hide a message the start left on panel 1. Only
+// then is the start's work done (the program gives its start heap back).
 TEST_F(FrmGetTest, TheStartsContactBackupFollowsTheLoad)
 {
     const QString backup = folder.path(QStringLiteral("生日自动备份1.txt"));
     FrmGet& f = load();
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(QFileInfo::exists(backup));
+    QList<bool> doneWithTheBackupWritten;
+    f.startDone = [&] { doneWithTheBackupWritten << QFileInfo::exists(backup); };
     QTimer* t = f.findChild<QTimer*>(QStringLiteral("TimerStartBkup"));
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isActive());
@@ -107,6 +110,7 @@ TEST_F(FrmGetTest, TheStartsContactBackupFollowsTheLoad)
     f.TimerStartBkup_Timer();
     EXPECT_TRUE(QFileInfo::exists(backup));
     EXPECT_EQ(f.panelText(1), QStringLiteral("共享冲突,获取成长短信出错!"));
+    EXPECT_EQ(doneWithTheBackupWritten, QList<bool>{true});
 
     QFile::remove(backup);
     g().gBkupTurn = 0;

@@ -1,9 +1,11 @@
+#include "platform/real/factories.h"
 #include "platform/real_services.h"
 #include "platform/services.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +17,8 @@ TEST(InstanceLock, ARunningInstanceRefusesTheNextAndAKilledOneDoesNot)
     QTemporaryDir dir;
     const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
 
-    // An instance that takes the lock and dies without letting it go.
+    // An instance that takes the lock and dies without letting it go; it
+    // installs the services as the program does, with this lock file.
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -28,15 +31,15 @@ TEST(InstanceLock, ARunningInstanceRefusesTheNextAndAKilledOneDoesNot)
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ASSERT_TRUE(QFileInfo::exists(lock));
 
-    InstallRealServices(lock);
-    InstanceLock* first = svc().instance;
+    // Two instances of this process's own.
+    const std::unique_ptr<InstanceLock> first(MakeRealInstanceLock(lock));
     EXPECT_TRUE(first->tryLock());
 
-    InstallRealServices(lock);
-    EXPECT_FALSE(svc().instance->tryLock());
+    const std::unique_ptr<InstanceLock> second(MakeRealInstanceLock(lock));
+    EXPECT_FALSE(second->tryLock());
 
     first->unlock();
-    EXPECT_TRUE(svc().instance->tryLock());
+    EXPECT_TRUE(second->tryLock());
 }
 
 }  // namespace

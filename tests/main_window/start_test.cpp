@@ -1,0 +1,201 @@
+#include "main_window/frmGet.h"
+#include "main_window/frmGet_start.h"
+#include "main_window/main_logic.h"
+
+#include "core/lunar.h"
+#include "core/startup.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+#include "fakes/fake_main_port.h"
+#include "fakes/fake_services.h"
+#include "fakes/recording_neighbours.h"
+#include "support/test_contacts.h"
+#include "support/test_db.h"
+#include "ui/forms.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes over the middle of the first page of `table`, which then fails its
+// authentication code.
+void damageRootPage(const QString& db, const QString& table)
+{
+    const int page = ValueOn(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
+    const int pageSize = ValueOn(db, QStringLiteral("PRAGMA page_size")).toInt();
+    ASSERT_GT(page, 1);
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + pageSize / 4));
+    ASSERT_EQ(f.write(QByteArray(pageSize / 2, 'x')), pageSize / 2);
+}
+
+class StartTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        InitNlInfo();
+        fakes().system.dir = folder.root();
+        fakes().clock.set(QDateTime(QDate(2024, 5, 3), QTime(10, 30)));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (const QString& name : forms().loadedNames())
+            forms().unload(name);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FrmGet& start()
+    {
+        main = StartToMainWindow(QString(), 0);
+        EXPECT_TRUE(main);
+        return *static_cast<FrmGet*>(main.get());
+    }
+
+    TestFolder folder;
+    RecordingNeighbours n;
+    std::unique_ptr<QWidget> main;
+};
+
+// The forms of address are read only by the windows that offer them, never
+// by the start. A damaged page there leaves the start as it is, but the
+// backup of the last sound start must stay, and the user learns why it no
+// longer follows the database.
+TEST_P(StartTest, ADamagedPageKeepsTheBackupAndIsToldOnPanelOne)
+{
+    const bool damaged = GetParam();
+    const QString db = folder.path(QStringLiteral("natus5.db"));
+    const QString bak = folder.path(QStringLiteral("natus5_bak.db"));
+    MakeTestDb(db);
+    AddContactOn(db, TestContact(QStringLiteral("甲")));
+    g().gDbPath = db;
+    ASSERT_TRUE(CompactBkupMdb());
+    const QByteArray before = fileBytes(bak);
+    AddContactOn(db, TestContact(QStringLiteral("乙")));
+    if (damaged)
+        damageRootPage(db, QStringLiteral("Chenhu"));
+
+    FrmGet& f = start();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(g().gBirth.size(), 2u);
+    const QString warning = QStringLiteral(
+        "严重警告:生日数据库文件natus5.db校验出错(可能已损坏)，备份文件natus5_bak.db未更新，保留了上次的备份!");
+    EXPECT_EQ(f.panelText(1), damaged ? warning : QString());
+    // The start's contact backup, written after the window, leaves it there.
+    f.TimerStartBkup_Timer();
+    EXPECT_EQ(f.panelText(1), damaged ? warning : QStringLiteral("生日自动备份完毕!"));
+
+    EXPECT_EQ(fileBytes(bak) == before, damaged);
+    EXPECT_EQ(ValueOn(bak, QStringLiteral("SELECT count(*) FROM birthday")).toInt(), damaged ? 1 : 2);
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("natus5_tmp.db"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(File, StartTest, testing::Bool(), [](const testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "Damaged" : "Sound");
+});
+
+// Runs `act` once, the moment a connection opened while it is arming has
+// read TabType and then ended a transaction (its locks given up): where
+// another station's change lands first when it waits for the file.
+class AfterTheTabsAreRead {
+public:
+    explicit AfterTheTabsAreRead(std::function<void()> act) : act_(std::move(act))
+    {
+        current() = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&onOpen));
+    }
+    ~AfterTheTabsAreRead()
+    {
+        stopArming();
+        current() = nullptr;
+    }
+    void stopArming() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&onOpen)); }
+    bool acted() const { return done_; }
+
+private:
+    static AfterTheTabsAreRead*& current()
+    {
+        static AfterTheTabsAreRead* c = nullptr;
+        return c;
+    }
+    static int onOpen(sqlite3* db, const char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &onStatementEnd, nullptr);
+        return SQLITE_OK;
+    }
+    static int onStatementEnd(unsigned, void*, void* statement, void*)
+    {
+        AfterTheTabsAreRead* me = current();
+        if (!me || me->done_)
+            return 0;
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (std::strstr(sql, "FROM TabType"))
+            me->tabsRead_ = true;
+        else if (me->tabsRead_ && (std::strcmp(sql, "COMMIT") == 0 || std::strcmp(sql, "ROLLBACK") == 0)) {
+            me->done_ = true;
+            me->act_();
+        }
+        return 0;
+    }
+    std::function<void()> act_;
+    bool tabsRead_ = false;
+    bool done_ = false;
+};
+
+// Another station renames a category while this one starts without a read
+// ahead to take (the read ahead was dropped, or never made): it lands as soon
+// as this station's tab read lets it. The start's tabs and contacts still
+// agree, and the rename is left flagged for the next sync.
+TEST(StartRace, ARenameNeverLandsBetweenTheTabsAndTheContacts)
+{
+    InitNlInfo();
+    TestFolder folder;
+    const QString path = folder.newDb();
+    for (int i = 0; i < 3; ++i)
+        AddContactOn(path, TestContact(QStringLiteral("客%1").arg(i)));
+    ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES "
+                                "('MASTER', '0', '0', '0', '0'), ('STATION-B', '0', '0', '0', '0')"));
+    bool renamed = false;
+    AfterTheTabsAreRead race([&] {
+        Db b;
+        ASSERT_TRUE(b.open(path, DbDefaultKey()));
+        Transaction t(b);
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(b.exec(QStringLiteral("UPDATE TabType SET Type = '大客户' WHERE ID = 1")));
+        ASSERT_TRUE(b.exec(QStringLiteral("UPDATE birthday SET Type = '大客户' WHERE Type = '客户'")));
+        ASSERT_TRUE(t.commit());
+        ASSERT_TRUE(b.exec(QStringLiteral("UPDATE computers SET flag0 = '1' WHERE name <> 'STATION-B'")));
+        renamed = true;
+    });
+    OpenStation(g(), path, QStringLiteral("MASTER"));
+    race.stopArming();
+    FakeMainPort port;
+    MainLogic logic(port);
+    logic.ProcInit(true);
+    ASSERT_TRUE(race.acted());
+    ASSERT_TRUE(renamed);
+
+    const Station& s = g();
+    ASSERT_EQ(s.gBirth.size(), 3u);
+    for (const BirthRec& r : s.gBirth)
+        EXPECT_EQ(s.gTabType[1][size_t(GetTypeIndex(r.Type.str()))], r.Type.str()) << r.About.str().toStdString();
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag0 FROM computers WHERE name = 'MASTER'")).toString(),
+              QStringLiteral("1"));
+}
+
+}  // namespace
