@@ -88,11 +88,9 @@ TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
         const int at = moment(random);
         SCOPED_TRACE(QStringLiteral("cut at change %1 of %2").arg(at).arg(total).toStdString());
         Rig r;
-        fakes().system.boot = QStringLiteral("boot-1");
         CutSend(r, at);
 
         // The next start of the modem master, in a new boot.
-        fakes().system.boot = QStringLiteral("boot-after-cut-%1").arg(cut);
         const QString path = r.rig.dbPath;
         ASSERT_EQ(ValueOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         g().gCnLocal.close();
