@@ -76,10 +76,8 @@ void ProcFjDx()
                     PutSjDxStack(id, n, s.gComputer, DxKindFj(), NoneDate(), label, type, name, tel, text, -1);
                 continue;
             }
-            const DxOccasion o = DxOccasionOf(s.gCnLocal, r);
-            if (o == DxOccasion::Free || o == DxOccasion::Partial)
-                SendWlDxAs({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text,
-                            GreetYyDate(now, c), {r}, 0, false});
+            SendWlDxAs({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text, GreetYyDate(now, c),
+                        {r}, 0, false});
         }
     }
 }

@@ -120,15 +120,11 @@ DxSent SendWlDxAs(const DxGatewaySms& m)
         return DxSent::Unknown;
     if (j.complete()) {  // accepted whole before, booked by the run that knew it
         if (m.request != 0)
-            DxRun::later(db, [&db, request = m.request] {
-                return db.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {request});
-            });
+            DxRun::later(db, [&db, request = m.request] { return DxRequestDone(db, request); });
         return DxSent::Accepted;
     }
 
-    DxSmsNote note{m.strComputer, m.strType, m.SrId,      m.JsId,      m.StartDate,  m.Time,
-                   m.strBirthType, m.strTitle, m.strTel, m.intTelNum, account, m.strYyDate,
-                   j.segs(),      j.keys(),   m.recipients, m.request};
+    const DxSmsNote note{m, account, j.segs(), j.keys()};
     const QString tag = QLatin1Char('[') + m.strType + QLatin1Char(']');
     qint64 row = 0;  // its marks row
     auto finish = [&](const DxSmsEnd& end) {

@@ -156,7 +156,8 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
         const BirthRec& b = s.gBirth[c.pos];
         return DxRecipient::greeting(kind, b.Id, -1, b.Tel.trimmed());
     };
-    // One contact's greeting through the gateway, on its own.
+    // One contact's greeting through the gateway, on its own (not when its
+    // occasion's outcome is unknown or it is being sent, SendWlDxAs).
     auto sendOne = [&](const GreetCand& c, const QString& text, const QString& yy) {
         const BirthRec& b = s.gBirth[c.pos];
         SendWlDxAs({computer, kind, b.Id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
@@ -196,15 +197,12 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
         bool isPersonal = false;
         for (const QString& p : personal)
             isPersonal = isPersonal || tpl.contains(p);
-        // None goes whose occasion's outcome is unknown or being sent.
-        auto occasion = [&](const GreetCand& c) { return DxOccasionOf(s.gCnLocal, recipient(c)); };
         if (isPersonal) {
             for (const GreetCand& c : cands) {
                 if (c.slot != k)
                     continue;
-                const DxOccasion o = occasion(c);
                 const QString text = fill(c);
-                if ((o == DxOccasion::Free || o == DxOccasion::Partial) && !text.isEmpty())
+                if (!text.isEmpty())
                     sendOne(c, text, GreetYyDate(now, GatewayOffset(c.days, L)));
             }
             continue;
@@ -216,7 +214,8 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
             for (const GreetCand& c : cands) {
                 if (c.slot != k || GatewayOffset(c.days, L) != offset)
                     continue;
-                const DxOccasion o = occasion(c);
+                // None goes whose occasion's outcome is unknown or being sent.
+                const DxOccasion o = DxOccasionOf(s.gCnLocal, recipient(c));
                 if (o == DxOccasion::Partial)
                     sendOne(c, tpl, GreetYyDate(now, offset));
                 else if (o == DxOccasion::Free)

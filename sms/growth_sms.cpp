@@ -103,10 +103,7 @@ void ProcCzDx()
             continue;
         if (!run)
             run.emplace(s.gCnLocal);
-        const DxRecipient r = DxRecipient::greeting(DxKindCz(), b.Id, day, tel);
-        const DxOccasion o = DxOccasionOf(s.gCnLocal, r);
-        if (o == DxOccasion::Free || o == DxOccasion::Partial)
-            SendWlDxAs({s.gComputer, DxKindCz(), b.Id, day, NoneDate(), QString(), type, name, tel, 1, text,
-                        GreetYyDate(now, until), {r}, 0, false});
+        SendWlDxAs({s.gComputer, DxKindCz(), b.Id, day, NoneDate(), QString(), type, name, tel, 1, text,
+                    GreetYyDate(now, until), {DxRecipient::greeting(DxKindCz(), b.Id, day, tel)}, 0, false});
     }
 }

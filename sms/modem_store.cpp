@@ -4,8 +4,8 @@
 #include "queue.h"
 
 #include "core/station.h"
-#include "platform/services.h"
 #include "platform/db.h"
+#include "platform/services.h"
 
 namespace modem {
 
@@ -79,18 +79,22 @@ bool ModemStore::RecipientOf(const SjDxStackRow& row, DxRecipient& r)
 
 bool ModemStore::PartsOf(const SjDxStackRow& row, const QStringList& parts, SendJournal& j)
 {
+    // Under the recipient's occasion, unless its outcome is unknown: then the
+    // row was queued by hand, an SMS of its own.
     QString key = DxQueueRowKey(row.StackId);
     DxRecipient r;
+    bool byOccasion = false;
     if (RecipientOf(row, r)) {
         const int found = DxJournalOf(local(), r.key(), j);
         if (found < 0)
             return false;
         if (found == 1 && !j.has(DxPart::Unknown))
             return true;  // partly sent, or handed over when the program stopped
-        if (found == 0)
+        byOccasion = found == 0;
+        if (byOccasion)
             key = r.key();
     }
-    if (key != r.key()) {
+    if (!byOccasion) {
         const int found = DxJournalOf(local(), key, j);
         if (found != 0)
             return found == 1;

@@ -82,14 +82,12 @@ void SendJsDx(bool isMaster)
                     PutSjDxStack(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime, type, name, tel, text, -1);
                 continue;
             }
-            const DxOccasion state = DxOccasionOf(*s.gCnWork, whom);
-            if (state != DxOccasion::Free && state != DxOccasion::Partial)
-                continue;
             const QString yy = MinutesBetween(now, T) < 17 ? QString() : YyDateText(T);
             if (isMaster) {
                 SendWlDxAs({s.gComputer, kind, SrId, o.Id, o.OccDate, o.strTime, type, name, tel, 1, text, yy, {whom},
                             0, false});
-            } else if (MyCsJsdxHave(s.gComputer, kind, type, name, tel, 1, text, o.Id, SrId, o.OccDate, o.strTime) == 0) {
+            } else if (DxMaySend(DxOccasionOf(*s.gCnWork, whom)) &&
+                       MyCsJsdxHave(s.gComputer, kind, type, name, tel, 1, text, o.Id, SrId, o.OccDate, o.strTime) == 0) {
                 AddCsJsdxToMdb(s.gComputer, kind, type, name, tel, 1, text, yy, o.Id, SrId, o.OccDate, o.strTime,
                                QStringLiteral("0"));
             }

@@ -89,8 +89,7 @@ bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer
 bool DxMayQueue(const DxRecipient& r)
 {
     Db& db = *g().gCnWork;
-    const DxOccasion o = DxOccasionOf(db, r);
-    if (o != DxOccasion::Free && o != DxOccasion::Partial)
+    if (!DxMaySend(DxOccasionOf(db, r)))
         return false;
     const RowTexts t(r.station, r.kind, r.Time, QString(), QString(), r.tel);
     QString sql = QStringLiteral("SELECT 1 FROM SjDxStack WHERE strType = ? AND BirthId = ? AND CzDxId = ? AND strTel = ?");

@@ -54,8 +54,6 @@ bool readAll(Db& db, std::vector<Request>& out)
     return q.ok();
 }
 
-bool deleteRow(Db& db, qint64 id) { return db.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {id}); }
-
 }  // namespace
 
 void ProcCsJsdx()
@@ -92,11 +90,6 @@ void ProcCsJsdx()
         const QDateTime now = svc().clock->now();
         // The pass's writes land at its end, with the bookkeeping of what went out.
         const qint64 id = r.Id;
-        auto done = [&db, id] {
-            return DxRun::later(db, [&db, id] {
-                return deleteRow(db, id) && SendJournal({DxRequestKey(id)}, {}).settle(db);
-            });
-        };
         auto send = [&](const QString& yy) {
             DxGatewaySms sms{r.strComputer, r.strType, r.SrId,      r.JsId,       r.StartDate, r.Time, r.strBirthType,
                              r.strTitle,    r.strTel,  r.intTelNum, r.strContent, yy,          {},     id,
@@ -115,7 +108,7 @@ void ProcCsJsdx()
             // One try only, the outcome is in the history; a note is tried
             // again unless its outcome is unknown.
             if (sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))
-                return done();
+                return DxRun::later(db, [&db, id] { return DxRequestDone(db, id); });
             return true;
         };
         auto cancel = [&](const QString& yy, const QString& reason) {
@@ -123,7 +116,7 @@ void ProcCsJsdx()
                 return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
                                   r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,
                                   DxStatusCancelled(), reason) &&
-                       deleteRow(db, r.Id) && SendJournal({DxRequestKey(r.Id)}, {}).settle(db);
+                       DxRequestDone(db, r.Id);
             });
         };
 

@@ -357,8 +357,10 @@ bool DxJournalUpgrade(Db& db)
             }
             // 'r': accepted whole and recorded, its sender's bookkeeping not
             // done: sent, never again.
-            const QString states = QString(o.states).replace(QLatin1Char('r'), QChar(DxPart::Accepted));
+            QString states = QString(o.states).replace(QLatin1Char('r'), QChar(DxPart::Accepted));
             const QStringList segs = modem ? modem::SplitSms(content.trimmed(), signature) : DxParts(content, signature);
+            if (states.size() != segs.size() && states.count(QChar(DxPart::Missing)) < states.size())
+                states = QString(segs.size(), QChar(DxPart::Unknown));  // parts that no longer match: in doubt
             SendJournal j(keys, segs);
             if (fresh(o.first) && j.continueFrom(states, segs, o.first) && !j.keep(db))
                 return false;

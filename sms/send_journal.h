@@ -77,8 +77,8 @@ QString DxQueueRowKey(int32_t StackId);
 constexpr int DxJournalDays = 22;
 
 // The parts of one SMS and what became of them, kept under its keys: the
-// recipients' occasions, or the request or queue row that carries it, or a
-// key of its own for an SMS nobody continues.
+// recipients' occasions, or the request or queue row that carries it; none
+// for an SMS nobody continues.
 class SendJournal {
 public:
     SendJournal() = default;
@@ -144,6 +144,8 @@ enum class DxOccasion {
     Busy,     // in flight, sent, or not readable: send nothing
 };
 DxOccasion DxOccasionOf(Db& db, const DxRecipient& r);
+// A composer may send it (Free or Partial).
+inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOccasion::Partial; }
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes its journal. On gCnLocal.

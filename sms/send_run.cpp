@@ -32,73 +32,79 @@ QString tag(const QString& kind) { return QLatin1Char('[') + kind + QLatin1Char(
 
 bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, int units)
 {
-    return SaveDxHist(n.strComputer, n.strType, n.SrId, n.JsId, n.StartDate, n.Time, n.strBirthType, n.strTitle,
-                      n.strTel, n.intTelNum, n.segs.join(QString()), units, n.strDxUser, n.strYyDate, status, reason);
+    const DxGatewaySms& m = n.sms;
+    return SaveDxHist(m.strComputer, m.strType, m.SrId, m.JsId, m.StartDate, m.Time, m.strBirthType, m.strTitle,
+                      m.strTel, m.intTelNum, n.segs.join(QString()), units, n.strDxUser, m.strYyDate, status, reason);
 }
 
-// The relay request goes, and what was kept under it.
-bool requestDone(Db& db, qint64 request)
+}  // namespace
+
+bool DxRequestDone(Db& db, qint64 request)
 {
     return db.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {request}) &&
            SendJournal({DxRequestKey(request)}, {}).settle(db);
 }
 
-}  // namespace
-
 QString DxSmsNote::toText() const
 {
     QJsonArray recipientKeys;
-    for (const DxRecipient& r : recipients)
+    for (const DxRecipient& r : sms.recipients)
         recipientKeys << r.key();
-    const QJsonObject o{{QStringLiteral("computer"), strComputer},
-                        {QStringLiteral("type"), strType},
-                        {QStringLiteral("srId"), SrId},
-                        {QStringLiteral("jsId"), JsId},
-                        {QStringLiteral("startDate"), DbDateText(StartDate)},
-                        {QStringLiteral("time"), Time},
-                        {QStringLiteral("birthType"), strBirthType},
-                        {QStringLiteral("title"), strTitle},
-                        {QStringLiteral("tel"), strTel},
-                        {QStringLiteral("telNum"), intTelNum},
-                        {QStringLiteral("dxUser"), strDxUser},
-                        {QStringLiteral("yyDate"), strYyDate},
-                        {QStringLiteral("segs"), QJsonArray::fromStringList(segs)},
-                        {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
+    const QJsonObject o{{QStringLiteral("computer"), sms.strComputer},
+                        {QStringLiteral("type"), sms.strType},
+                        {QStringLiteral("srId"), sms.SrId},
+                        {QStringLiteral("jsId"), sms.JsId},
+                        {QStringLiteral("startDate"), DbDateText(sms.StartDate)},
+                        {QStringLiteral("time"), sms.Time},
+                        {QStringLiteral("birthType"), sms.strBirthType},
+                        {QStringLiteral("title"), sms.strTitle},
+                        {QStringLiteral("tel"), sms.strTel},
+                        {QStringLiteral("telNum"), sms.intTelNum},
+                        {QStringLiteral("content"), sms.strContent},
+                        {QStringLiteral("yyDate"), sms.strYyDate},
                         {QStringLiteral("recipients"), recipientKeys},
-                        {QStringLiteral("request"), request}};
+                        {QStringLiteral("request"), sms.request},
+                        {QStringLiteral("byHand"), sms.byHand},
+                        {QStringLiteral("dxUser"), strDxUser},
+                        {QStringLiteral("segs"), QJsonArray::fromStringList(segs)},
+                        {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 DxSmsNote DxSmsNote::fromText(const QString& text)
 {
     const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
-    auto list = [&o](const char* name) {
+    auto value = [&o](const char* name) { return o.value(QLatin1String(name)); };
+    auto list = [&](const char* name) {
         QStringList out;
-        for (const QJsonValue& v : o.value(QLatin1String(name)).toArray())
+        for (const QJsonValue& v : value(name).toArray())
             out << v.toString();
         return out;
     };
     DxSmsNote n;
-    n.strComputer = o.value(QLatin1String("computer")).toString();
-    n.strType = o.value(QLatin1String("type")).toString();
-    n.SrId = o.value(QLatin1String("srId")).toInt(-1);
-    n.JsId = o.value(QLatin1String("jsId")).toInt(-1);
-    n.StartDate = DbParseDate(o.value(QLatin1String("startDate")).toString());
-    n.Time = o.value(QLatin1String("time")).toString();
-    n.strBirthType = o.value(QLatin1String("birthType")).toString();
-    n.strTitle = o.value(QLatin1String("title")).toString();
-    n.strTel = o.value(QLatin1String("tel")).toString();
-    n.intTelNum = o.value(QLatin1String("telNum")).toInt(1);
-    n.strDxUser = o.value(QLatin1String("dxUser")).toString();
-    n.strYyDate = o.value(QLatin1String("yyDate")).toString();
-    n.segs = list("segs");
-    n.keys = list("keys");
+    DxGatewaySms& m = n.sms;
+    m.strComputer = value("computer").toString();
+    m.strType = value("type").toString();
+    m.SrId = value("srId").toInt(-1);
+    m.JsId = value("jsId").toInt(-1);
+    m.StartDate = DbParseDate(value("startDate").toString());
+    m.Time = value("time").toString();
+    m.strBirthType = value("birthType").toString();
+    m.strTitle = value("title").toString();
+    m.strTel = value("tel").toString();
+    m.intTelNum = value("telNum").toInt(1);
+    m.strContent = value("content").toString();
+    m.strYyDate = value("yyDate").toString();
     for (const QString& k : list("recipients")) {
         DxRecipient r;
         if (DxRecipient::fromKey(k, r))
-            n.recipients << r;
+            m.recipients << r;
     }
-    n.request = qint64(o.value(QLatin1String("request")).toDouble());
+    m.request = qint64(value("request").toDouble());
+    m.byHand = value("byHand").toBool();
+    n.strDxUser = value("dxUser").toString();
+    n.segs = list("segs");
+    n.keys = list("keys");
     return n;
 }
 
@@ -224,8 +230,8 @@ void DxRun::replay(const DxSmsMark& m)
     } else if (!j.continued()) {
         end = {DxStatusFailed(), DxReasonBroken(), QStringLiteral("发送失败:") + DxReasonBroken()};
     }
-    if (note.request != 0 && (j.has(DxPart::Unknown) || j.complete()))
-        replayedRequests_.insert(note.request);
+    if (note.sms.request != 0 && (j.has(DxPart::Unknown) || j.complete()))
+        replayedRequests_.insert(note.sms.request);
     ended(db_, note, j, end, m.id);
 }
 
@@ -298,19 +304,19 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
     const bool sent = end.status == DxStatusOk();
     const bool unknown = j.has(DxPart::Unknown);
     if (DxRun* run = keeper(db))
-        run->after(j, sent, note.recipients);
-    const int units = sent ? int(j.segs().size()) * note.intTelNum : 0;
-    const QString panel = end.panel.isEmpty() ? QString() : tag(note.strType) + end.panel;
+        run->after(j, sent, note.sms.recipients);
+    const int units = sent ? int(j.segs().size()) * note.sms.intTelNum : 0;
+    const QString panel = end.panel.isEmpty() ? QString() : tag(note.sms.strType) + end.panel;
     return later(
         db,
         [&db, note, j, end, sent, unknown, units, panel] {
             bool ok = end.status.isEmpty() || saveHist(note, end.status, end.reason, units);
             if (sent)
-                ok = ok && DxBook(note.recipients) && j.settle(db);
+                ok = ok && DxBook(note.sms.recipients) && j.settle(db);
             else
                 ok = ok && (!j.continued() || j.keep(db));
-            if ((sent || unknown) && note.request != 0)
-                ok = ok && requestDone(db, note.request);
+            if ((sent || unknown) && note.sms.request != 0)
+                ok = ok && DxRequestDone(db, note.sms.request);
             // Over what the history writer may have put there.
             if (!panel.isEmpty())
                 SetPanel(3, panel);

@@ -13,6 +13,7 @@
 // them: what was accepted whole as sent, what was handed over without answer
 // as of unknown outcome; the rest waits for its sender's next call. A unit
 // that fails is booked again by the next run from its marks; the others stay.
+#include "gateway_send.h"
 #include "send_journal.h"
 #include "send_marks.h"
 
@@ -27,20 +28,14 @@
 
 class Db;
 
-// What a marks row tells of its SMS: what its history row holds, its parts,
-// the keys its journal is kept under (none: nobody continues it), whom it
-// books once sent, and the relay request that carries it.
+// What a marks row tells of its SMS: the SMS as its sender handed it over,
+// the account, its parts as they go out, and the keys its journal is kept
+// under (none: nobody continues it).
 struct DxSmsNote {
-    QString strComputer, strType;
-    int32_t SrId = -1, JsId = -1;
-    QDate StartDate;
-    QString Time, strBirthType, strTitle, strTel;
-    int intTelNum = 1;
-    QString strDxUser, strYyDate;
+    DxGatewaySms sms;
+    QString strDxUser;
     QStringList segs;
     QStringList keys;
-    QList<DxRecipient> recipients;
-    qint64 request = 0;
 
     QString toText() const;
     static DxSmsNote fromText(const QString& text);
@@ -51,6 +46,9 @@ struct DxSmsEnd {
     QString status, reason;
     QString panel;  // status panel 3 after "[" + kind + "]"
 };
+
+// A relay request is done with: its row goes, and what was kept under it.
+bool DxRequestDone(Db& db, qint64 request);
 
 class DxRun {
 public:

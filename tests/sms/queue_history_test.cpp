@@ -269,33 +269,36 @@ TEST(DxSmsNoteText, ReadsBackWhatItWrote)
     };
     for (const Case& c : cases) {
         DxSmsNote n;
-        n.strComputer = QStringLiteral("主站");
-        n.strType = QStringLiteral("记事短信");
-        n.SrId = c.number;
-        n.JsId = 7;
-        n.StartDate = c.date;
-        n.Time = QStringLiteral("08:00");
-        n.strBirthType = QStringLiteral("客户");
-        n.strTitle = c.text;
-        n.strTel = QStringLiteral("13912345678");
-        n.intTelNum = 3;
-        n.strDxUser = c.text;
-        n.strYyDate = QStringLiteral("2024年05月03日10时00分");
-        n.segs = {QStringLiteral("【】") + c.text, c.text};
-        n.recipients = {DxRecipient::note(QStringLiteral("主站"), 7, QDate(2015, 6, 19), QStringLiteral("08:00"),
+        DxGatewaySms& m = n.sms;
+        m.strComputer = QStringLiteral("主站");
+        m.strType = QStringLiteral("记事短信");
+        m.SrId = c.number;
+        m.JsId = 7;
+        m.StartDate = c.date;
+        m.Time = QStringLiteral("08:00");
+        m.strBirthType = QStringLiteral("客户");
+        m.strTitle = c.text;
+        m.strTel = QStringLiteral("13912345678");
+        m.intTelNum = 3;
+        m.strContent = c.text;
+        m.strYyDate = QStringLiteral("2024年05月03日10时00分");
+        m.recipients = {DxRecipient::note(QStringLiteral("主站"), 7, QDate(2015, 6, 19), QStringLiteral("08:00"),
                                           c.number, QStringLiteral("13912345678"))};
-        n.keys = {n.recipients.first().key()};
-        n.request = c.request;
+        m.request = c.request;
+        m.byHand = c.request != 0;
+        n.strDxUser = c.text;
+        n.segs = {QStringLiteral("【】") + c.text, c.text};
+        n.keys = {m.recipients.first().key()};
         const DxSmsNote back = DxSmsNote::fromText(n.toText());
         EXPECT_EQ(back.toText(), n.toText()) << c.text.toStdString();
-        EXPECT_EQ(back.strTitle, c.text);
-        EXPECT_EQ(back.SrId, c.number);
-        EXPECT_EQ(back.StartDate, c.date);
+        EXPECT_EQ(back.sms.strTitle, c.text);
+        EXPECT_EQ(back.sms.SrId, c.number);
+        EXPECT_EQ(back.sms.StartDate, c.date);
         EXPECT_EQ(back.segs, n.segs);
         EXPECT_EQ(back.keys, n.keys);
-        ASSERT_EQ(back.recipients.size(), 1);
-        EXPECT_EQ(back.recipients.first().key(), n.keys.first());
-        EXPECT_EQ(back.request, c.request);
+        ASSERT_EQ(back.sms.recipients.size(), 1);
+        EXPECT_EQ(back.sms.recipients.first().key(), n.keys.first());
+        EXPECT_EQ(back.sms.request, c.request);
     }
 }
 

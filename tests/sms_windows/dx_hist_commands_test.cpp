@@ -427,9 +427,9 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
     };
     // A two-part greeting as it went out, each part with its signature.
     sent("生日短信", "13900000001", 1, signature + whole.left(65) + signature + whole.mid(65), QString(), "MASTER",
-         QString(), unknown, {7, -1});
+         QString(), unknown, {7, -1, "2012-01-01", ""});
     sent("附加短信", "13900000002,13900000003", 2, signature + "周年", "2024/05/04 09:00:00", "MASTER", QString(),
-         unknown, {-1, 3});
+         unknown, {-1, 3, "2012-01-01", ""});
     sent("记事短信", "13900000004", 1, "开会", QString(), "MASTER", QString(), unknown, {8, 5, "2024-05-02", "09:30"});
     sent("生日短信", "13900000005", 1, "失败的不重发", QString(), "MASTER", QString(), "发送失败");
     for (const Case& c : cases) {
