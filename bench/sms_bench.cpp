@@ -3,7 +3,8 @@
 // the modem queue; the same with 10 greetings due and a gateway answering
 // each call after 200 ms, the program's own time per SMS beside the
 // gateway's; one relay pass over 1,000 waiting requests, refused and
-// accepted; one mark of a part being handed to the gateway, synced and not.
+// accepted; one mark of a part on the disk, in the marks file and in the
+// database.
 #include "sms/card_sms.h"
 #include "sms/greetings.h"
 #include "sms/relay.h"
@@ -22,6 +23,7 @@
 #include "support/test_db.h"
 #include "support/test_env.h"
 
+#include "sms/send_journal.h"
 #include "sms/send_marks.h"
 
 #include <benchmark/benchmark.h>
@@ -247,9 +249,11 @@ void BM_RelayPassRefused1000(benchmark::State& state)
 }
 BENCHMARK(BM_RelayPassRefused1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Every request accepted: 1,000 SMS sent, each part's mark synced before its
-// call, the notes marked sent and the requests deleted.
-void BM_RelayPassAccepted1000(benchmark::State& state)
+// Every request accepted at once: 1,000 SMS sent, each part's leaving and
+// its answer on the disk (the marks file synced) around its call, then the
+// pass's bookkeeping: the notes marked sent, the requests deleted, the
+// history written.
+void BM_RelayPass1000RequestsAcceptedAtOnceEachPartMarkSynced(benchmark::State& state)
 {
     static SmsFixture f(false);
     if (!f.ok) {
@@ -272,12 +276,11 @@ void BM_RelayPassAccepted1000(benchmark::State& state)
     }
     state.counters["sent_per_pass"] = double(sent) / double(state.iterations());
 }
-BENCHMARK(BM_RelayPassAccepted1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RelayPass1000RequestsAcceptedAtOnceEachPartMarkSynced)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// One mark of a part being handed to the gateway: synced (before each call,
-// on the disk when it returns: what each call waits for at least) and not
-// (after an acceptance).
-void BM_PartMark(benchmark::State& state)
+// One mark of a part, on the disk when it returns: in the marks file (the
+// gateway route) and in the database, a commit and its folder (a modem part).
+void BM_PartMarkInMarksFile(benchmark::State& state)
 {
     LowerKeyDerivation();
     InstallFakes();
@@ -285,14 +288,35 @@ void BM_PartMark(benchmark::State& state)
     Station station;
     StationScope scope(station);
     const QString main = folder.path(QStringLiteral("natus5.db"));
-    qint64 run = 1;
+    DxSmsMark m{0, 1, QDateTime(kToday, QTime(10, 30)), QStringLiteral("?0"), QStringLiteral("{}")};
+    if (!DxMarkPut(station.gCnDxMarks, main, m)) {
+        state.SkipWithError("no marks file");
+        return;
+    }
+    int n = 0;
     for (auto _ : state)
-        DxMarksPut(station.gCnDxMarks, main,
-                   {{run++, QStringLiteral("key"), QDateTime(kToday, QTime(10, 30)), QStringLiteral("?0"), QString(),
-                     false, QString()}},
-                   state.range(0) != 0);
+        DxMarkParts(station.gCnDxMarks, m.id, ++n % 2 ? QStringLiteral("1?") : QStringLiteral("?0"));
     station.gCnDxMarks.close();
 }
-BENCHMARK(BM_PartMark)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PartMarkInMarksFile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_PartMarkInDatabase(benchmark::State& state)
+{
+    static SmsFixture f(true);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    StationScope scope(f.station);
+    SendJournal j({QStringLiteral("SjDxStack") + QChar(0x1f) + QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("b")});
+    int n = 0;
+    for (auto _ : state) {
+        j.set(0, ++n % 2 ? DxPart::InFlight : DxPart::Accepted);
+        DxAtomically(f.station.gCnLocal, [&] { return j.keep(f.station.gCnLocal); });
+        DxCommitOnDisk(f.station.gCnLocal);
+    }
+    j.settle(f.station.gCnLocal);
+}
+BENCHMARK(BM_PartMarkInDatabase)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -27,14 +27,17 @@ QString sameFileForm(const QString& path)
 QStringList keptFiles()
 {
     const Station& s = g();
-    QStringList databases;
-    if (!s.gDbPath.isEmpty())
-        databases << s.gDbPath << s.gDbPath + QStringLiteral(".new") << s.dataDir() + DbBakFileName()
-                  << s.dataDir() + DbTmpFileName() << DbMarksPath(s.gDbPath);
-    const QString server = s.gSetup.strServer.trimmed();
-    if (!server.isEmpty())
-        databases << server;
-    QStringList kept;
+    // This station's database and a slave's master database, each with what
+    // the program keeps beside it.
+    QStringList databases, kept;
+    for (const QString& db : {s.gDbPath, s.gSetup.strServer.trimmed()}) {
+        if (db.isEmpty())
+            continue;
+        const QString folder = QFileInfo(db).absolutePath() + QLatin1Char('/');
+        databases << db << db + QStringLiteral(".new") << folder + DbBakFileName() << folder + DbTmpFileName()
+                  << DbMarksPath(db);
+        kept << DbMarksLogPath(db);
+    }
     for (const QString& d : databases)
         kept << d << d + QStringLiteral("-journal") << d + QStringLiteral("-wal") << d + QStringLiteral("-shm");
     kept << QDir(svc().system->programDir()).filePath(SettingsFileName());

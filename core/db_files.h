@@ -12,9 +12,15 @@ inline QString DbDefaultKey() { return QStringLiteral("913748"); }
 inline QString SettingsFileName() { return QStringLiteral("natus5.ini"); }
 
 // The marks file of the gateway sending beside a database (`dbPath`'s folder,
-// its base name followed by "_dxmarks.db").
+// its base name followed by "_dxmarks.db"), and the log an earlier version
+// kept beside it ("_dxmarks.log").
 inline QString DbMarksPath(const QString& dbPath)
 {
     const QFileInfo f(dbPath);
     return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_dxmarks.db");
+}
+inline QString DbMarksLogPath(const QString& dbPath)
+{
+    const QFileInfo f(dbPath);
+    return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_dxmarks.log");
 }

@@ -81,6 +81,12 @@ bool sendJournal(Db& db)
            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS dxhistory_sms ON dxhistory (CzId, BirthId)"));
 }
 
+// Version 4 to 5: the journal of an SMS keeps the texts of its parts, so
+// that what is kept under a recipient's occasion goes on with the text it
+// first had. Rows without them are of the earlier identity by text, which the
+// SMS engine reads into the new one.
+bool journalTexts(Db& db) { return db.exec(QStringLiteral("ALTER TABLE DxSendJournal ADD COLUMN strSegs TEXT")); }
+
 struct SchemaStep {
     int from;  // the version the step starts from; it ends at from + 1
     bool (*apply)(Db& db);
@@ -92,6 +98,7 @@ const SchemaStep kSteps[] = {
     {1, widenServerPath},
     {2, uniqueWithoutCase},
     {3, sendJournal},
+    {4, journalTexts},
 };
 
 }  // namespace

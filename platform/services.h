@@ -104,9 +104,6 @@ public:
     virtual ~SystemInfo() = default;
     virtual QString computerName() const = 0;  // "" when unknown
     virtual QString programDir() const = 0;
-    // Tells this boot of the operating system from every other; "" when
-    // unknown. Files keep what was written without a sync while it holds.
-    virtual QString bootId() const = 0;
     virtual QString programFile() const = 0;  // the running program itself
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // A plain file read and written through SQLite's file layer, as the
-// databases' own files are (and so meeting the same test hooks): for a log
-// the program appends to and syncs when it chooses.
+// databases' own files are (and so meeting the same test hooks): for tests
+// of plain files under the simulated power cut (linked with it, by tests only).
 #include <QByteArray>
 #include <QString>
 

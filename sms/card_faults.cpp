@@ -60,7 +60,7 @@ void ModemDriver::ProcComInterrupt(int i)
     // unknown. One the line never took is still to go out.
     if (c.Job == 2 && c.Parts && c.Parts->has(DxPart::InFlight)) {
         if (c.PduQueued > 0)
-            c.Parts->refused(c.SegCur);
+            partRefused(i);
         else
             unknownSend(i, DxReasonBroken(), false);
     }
@@ -94,10 +94,10 @@ void ModemDriver::failSend(int i, const QString& histText)
     h.strStatus = QStringLiteral("发送失败");
     h.strFor = QStringLiteral("短信发送异常");
     store_->SaveDxHist(h);
-    if (c.Parts && DxRecomposed(c.Stack.strType.trimmed()))
-        c.Parts->keep();
+    if (c.Parts && c.Parts->continued())
+        c.Parts->keep(db);
     else if (c.Parts)
-        c.Parts->settle();
+        c.Parts->settle(db);
     if (inTransaction && !db.commit())
         db.rollback();
     endSend(i);
@@ -127,14 +127,16 @@ void ModemDriver::bookUnknown(const SjDxStackRow& row, const QStringList& parts,
     h.strStatus = DxStatusUnknown();
     h.strFor = reason;
     j.unknownNow();
-    const bool recomposed = DxRecomposed(row.strType.trimmed());
-    const bool whole = DxAtomically(g().gCnLocal, [&] {
-        return store_->SaveDxHist(h) && (recomposed ? j.keep() : j.settle()) && store_->DelSjDxStackFromMdb(row);
+    // Kept under its recipient's occasion, so that no composer queues it
+    // again; a row's own journal goes with the row.
+    Db& db = g().gCnLocal;
+    auto journal = [&] { return j.continued() ? j.keep(db) : j.settle(db); };
+    const bool whole = DxAtomically(db, [&] {
+        return store_->SaveDxHist(h) && journal() && store_->DelSjDxStackFromMdb(row);
     });
     if (!whole) {  // each on its own: the row must not go out again
         store_->SaveDxHist(h);
-        if (recomposed)
-            j.keep();
+        journal();
         store_->DelSjDxStackFromMdb(row);
     }
     const QString kind = row.strType.trimmed();

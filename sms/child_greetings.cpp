@@ -4,7 +4,7 @@
 
 #include "calendar/anniversaries.h"
 #include "core/date_text.h"
-#include "send_journal.h"
+#include "send_run.h"
 
 #include "core/station.h"
 
@@ -15,7 +15,7 @@ namespace {
 struct Occasion {
     QString kind;
     int slot;
-    GreetFlag flag;
+    FixedText<1> BirthRec::*flag;  // its sent flag in the cache
     int minAge, maxAge;  // days from the birth to today
     QDate (*date)(const QString& strSr, const QDate& solarBirth);
 };
@@ -42,7 +42,7 @@ void procChild(const Occasion& o)
         const qint64 age = birth.daysTo(today);
         if (age < o.minAge || age > o.maxAge)
             continue;
-        if (b.*o.flag.field != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
+        if (b.*o.flag != QStringLiteral("0") || !DxOn(b.Duanxin) || DxBlank(b.strSr) || DxBlank(b.Tel))
             continue;
         const QDate when = o.date(b.strSr.trimmed(), birth);
         if (InDxWindow(today, when, lim))
@@ -51,22 +51,22 @@ void procChild(const Occasion& o)
     if (cands.empty())
         return;
     DxRun run(s.gCnLocal);
-    WorkGreetSlots(o.kind, o.flag, QString(), o.slot, o.slot, cands);
+    WorkGreetSlots(o.kind, QString(), o.slot, o.slot, cands);
 }
 
 }  // namespace
 
 void ProcMyDx()
 {
-    procChild({DxKindMy(), 16, {QStringLiteral("DxSendMy"), &BirthRec::DxSendMy}, 12, 33, myDate});
+    procChild({DxKindMy(), 16, &BirthRec::DxSendMy, 12, 33, myDate});
 }
 
 void Proc100Dx()
 {
-    procChild({DxKind100(), 17, {QStringLiteral("DxSend100"), &BirthRec::DxSend100}, 84, 100, hundredDate});
+    procChild({DxKind100(), 17, &BirthRec::DxSend100, 84, 100, hundredDate});
 }
 
 void ProcBsDx()
 {
-    procChild({DxKindBs(), 18, {QStringLiteral("DxSendBs"), &BirthRec::DxSendBs}, 164, 180, halfYearDate});
+    procChild({DxKindBs(), 18, &BirthRec::DxSendBs, 164, 180, halfYearDate});
 }

@@ -40,16 +40,18 @@ void ModemDriver::tmrSjDxStack()
         }
         const QString tail = s.DxTail.trimmed();
         const QString signature = tail.isEmpty() ? QString() : QStringLiteral("【") + tail + QStringLiteral("】");
-        const QStringList parts = SplitSms(row.strContent.trimmed(), signature);
-        SendJournal j = store_->PartsOf(row, int(parts.size()), signature);
-        // An SMS whose outcome is unknown is not sent again: a row queued for
-        // it again goes; one handed over by a card that stopped is recorded so.
-        if (j.has(DxPart::Unknown)) {
-            store_->DelSjDxStackFromMdb(row);
+        SendJournal j;
+        if (!store_->PartsOf(row, SplitSms(row.strContent.trimmed(), signature), j))
+            continue;
+        // A part handed over by a card that stopped: recorded as of unknown
+        // outcome, the row goes (unless a card sends that SMS right now).
+        if (j.has(DxPart::InFlight)) {
+            if (!sending(j))
+                bookUnknown(row, j.segs(), j, DxReasonBroken(), s.DxUser.trimmed(), -1);
             continue;
         }
-        if (j.has(DxPart::InFlight)) {
-            bookUnknown(row, parts, j, DxReasonBroken(), s.DxUser.trimmed(), -1);
+        if (j.has(DxPart::Unknown)) {  // its own outcome is unknown: it never goes again
+            store_->DelSjDxStackFromMdb(row);
             continue;
         }
         // Hour boundaries passed since the day the row was queued began.
@@ -70,20 +72,28 @@ void ModemDriver::tmrSjDxStack()
         // The taken flag is what keeps other cards off the row: no flag, no send.
         if (!store_->SetSjDxStackSendFlag(row, 1))
             continue;
-        takeRow(i, row, parts, j);
+        takeRow(i, row, j);
     }
 }
 
-void ModemDriver::takeRow(int i, const SjDxStackRow& row, const QStringList& parts, const SendJournal& j)
+bool ModemDriver::sending(const SendJournal& j)
+{
+    for (const SjCardState& c : gSjCard)
+        if (c.Job == 2 && c.Parts && c.Parts->keys() == j.keys())
+            return true;
+    return false;
+}
+
+void ModemDriver::takeRow(int i, const SjDxStackRow& row, const SendJournal& j)
 {
     SjCardState& c = card(i);
     const QDateTime now = svc().clock->now();
     c.Stack = row;
-    c.Seg = parts;
-    c.SegLast = int16_t(parts.size() - 1);
+    c.Seg = j.segs();  // a journal continued goes on with its own texts
+    c.SegLast = int16_t(c.Seg.size() - 1);
     c.Parts = j;
     const int first = j.firstMissing();
-    c.SegCur = int16_t(first < 0 ? parts.size() : first);
+    c.SegCur = int16_t(first < 0 ? c.Seg.size() : first);
     c.PduQueued = 0;
     c.Job = 2;
     c.Step = 0;

@@ -10,6 +10,8 @@
 #include "routes.h"
 #include "sent_flags.h"
 
+#include "core/station.h"
+
 void SmsEngineImpl::ProcSrDx() { ::ProcSrDx(); }
 void SmsEngineImpl::ProcHrDx() { ::ProcHrDx(); }
 void SmsEngineImpl::ProcMyDx() { ::ProcMyDx(); }
@@ -124,9 +126,13 @@ bool SmsEngineImpl::SendWlDx(const QString& strComputer, const QString& strType,
                              const QString& strTitle, const QString& strTel, int intTelNum,
                              const QString& strContent, const QString& strYyDate)
 {
-    // From a window: an SMS of its own, whatever its kind (a hand resend).
-    return SendWlDxAs(DxGatewaySms{strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel,
-                                   intTelNum, strContent, strYyDate, {}, QString(), true}) == DxSent::Accepted;
+    // From a window: an SMS of its own, whatever its kind. A greeting or
+    // note resent from the history is booked for whom it greets once accepted.
+    Db& db = g().gCnLocal;
+    return SendWlDxAs({strComputer, strType, SrId, JsId, StartDate, Time, strBirthType, strTitle, strTel, intTelNum,
+                       strContent, strYyDate,
+                       DxRecipientsOf(db, strType, strComputer, SrId, JsId, StartDate, Time, strTitle, strTel), 0,
+                       true}) == DxSent::Accepted;
 }
 
 void SmsEngineImpl::SendJfDx(const QString& strBirthType, const QString& strTitle, const QString& strTel,

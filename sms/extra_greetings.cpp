@@ -4,10 +4,9 @@
 #include "greetings.h"
 #include "queue.h"
 #include "routes.h"
-#include "sent_flags.h"
 
 #include "calendar/anniversaries.h"
-#include "send_journal.h"
+#include "send_run.h"
 
 #include "core/station.h"
 
@@ -34,10 +33,9 @@ void ProcFjDx()
     AnnivArrays a = MakeAnnivArrays();
     GetDatesOf(today.year(), TodayLunarYear(today), a, AnnivOnly::Extra);
     std::optional<DxRun> run;  // begun with the first write
-    DxGatewayList sends;       // gateway mode: handed over in order once known
 
     for (size_t i = 0; i < s.gBirth.size(); ++i) {
-        BirthRec& b = s.gBirth[i];
+        const BirthRec& b = s.gBirth[i];
         for (size_t k = 0; k < 8; ++k) {
             // The window first: it needs none of the contact's texts.
             int found = -1;
@@ -71,20 +69,15 @@ void ProcFjDx()
             const QString type = b.Type.trimmed(), name = b.About.trimmed(), tel = b.Tel.trimmed();
             if (!run)
                 run.emplace(s.gCnLocal);
+            // The occasion is the extra date, whatever its text says today.
+            const DxRecipient r = DxRecipient::greeting(DxKindFj(), id, n, tel);
             if (modem) {
-                if (c == 0 && timeCome &&
-                    !MySjDxStackHave(id, n, s.gComputer, DxKindFj(), NoneDate(), label, type, name, tel, text))
+                if (c == 0 && timeCome && DxMayQueue(r))
                     PutSjDxStack(id, n, s.gComputer, DxKindFj(), NoneDate(), label, type, name, tel, text, -1);
                 continue;
             }
-            sends.add({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text, GreetYyDate(now, c),
-                       [k, id] { return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(k), {id}); },
-                       QString(), false},
-                      [&b, k](DxSent sent) {
-                          if (sent == DxSent::Accepted)
-                              b.DxSendFj[k] = "1";
-                      });
+            SendWlDxAs({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text, GreetYyDate(now, c),
+                        {r}, 0, false});
         }
     }
-    sends.send();
 }

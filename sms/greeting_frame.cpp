@@ -3,7 +3,6 @@
 #include "gateway_send.h"
 #include "queue.h"
 #include "routes.h"
-#include "sent_flags.h"
 
 #include "core/date_text.h"
 #include "core/lunar.h"
@@ -140,7 +139,7 @@ QString FillTemplate(QString text, const Placeholders& values)
     return text;
 }
 
-void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& numberPlaceholder, int first, int last,
+void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int first, int last,
                     const std::vector<GreetCand>& cands)
 {
     Station& s = g();
@@ -153,9 +152,18 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
     QStringList personal{QStringLiteral("{姓名}"), QStringLiteral("{昵称}"), QStringLiteral("{称谓}")};
     if (!numberPlaceholder.isEmpty())
         personal << numberPlaceholder;
+    auto recipient = [&](const GreetCand& c) {
+        const BirthRec& b = s.gBirth[c.pos];
+        return DxRecipient::greeting(kind, b.Id, -1, b.Tel.trimmed());
+    };
+    // One contact's greeting through the gateway, on its own (not when its
+    // occasion's outcome is unknown or it is being sent, SendWlDxAs).
+    auto sendOne = [&](const GreetCand& c, const QString& text, const QString& yy) {
+        const BirthRec& b = s.gBirth[c.pos];
+        SendWlDxAs({computer, kind, b.Id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
+                    b.Tel.trimmed(), 1, text, yy, {recipient(c)}, 0, false});
+    };
 
-    // Gateway mode: the greetings of every slot, handed over in order once known.
-    DxGatewayList sends;
     for (int k = first; k <= last; ++k) {
         const QString tpl = d.DxTxContent[size_t(k)].trimmed();
         if (d.DxTxFlags[size_t(k)] != "1" || tpl.isEmpty())
@@ -179,11 +187,9 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
                     continue;
                 const BirthRec& b = s.gBirth[c.pos];
                 const QString text = fill(c);
-                if (text.isEmpty())
-                    continue;
-                const QString type = b.Type.trimmed(), name = b.About.trimmed(), tel = b.Tel.trimmed();
-                if (!MySjDxStackHave(b.Id, -1, computer, kind, NoneDate(), QString(), type, name, tel, text))
-                    PutSjDxStack(b.Id, -1, computer, kind, NoneDate(), QString(), type, name, tel, text, -1);
+                if (!text.isEmpty() && DxMayQueue(recipient(c)))
+                    PutSjDxStack(b.Id, -1, computer, kind, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
+                                 b.Tel.trimmed(), text, -1);
             }
             continue;
         }
@@ -195,51 +201,42 @@ void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& n
             for (const GreetCand& c : cands) {
                 if (c.slot != k)
                     continue;
-                const BirthRec& b = s.gBirth[c.pos];
                 const QString text = fill(c);
-                if (text.isEmpty())
-                    continue;
-                const int32_t id = b.Id;
-                sends.add({computer, kind, id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
-                           b.Tel.trimmed(), 1, text, GreetYyDate(now, GatewayOffset(c.days, L)),
-                           [column = flag.column, id] { return WriteDxSendFlag(column, {id}); },
-                           QString(), false},
-                          [&s, pos = c.pos, field = flag.field](DxSent sent) {
-                              if (sent == DxSent::Accepted)
-                                  s.gBirth[pos].*field = "1";
-                          });
+                if (!text.isEmpty())
+                    sendOne(c, text, GreetYyDate(now, GatewayOffset(c.days, L)));
             }
             continue;
         }
         for (int offset = 14; offset >= 0; --offset) {
-            std::vector<size_t> group;
-            for (const GreetCand& c : cands)
-                if (c.slot == k && GatewayOffset(c.days, L) == offset)
-                    group.push_back(c.pos);
+            // A batch greets those whose occasion keeps nothing; one partly
+            // sent goes on alone with its own text.
+            std::vector<const GreetCand*> group;
+            for (const GreetCand& c : cands) {
+                if (c.slot != k || GatewayOffset(c.days, L) != offset)
+                    continue;
+                // None goes whose occasion's outcome is unknown or being sent.
+                const DxOccasion o = DxOccasionOf(s.gCnLocal, recipient(c));
+                if (o == DxOccasion::Partial)
+                    sendOne(c, tpl, GreetYyDate(now, offset));
+                else if (o == DxOccasion::Free)
+                    group.push_back(&c);
+            }
             for (size_t at = 0; at < group.size(); at += 10) {
                 const size_t end = qMin(group.size(), at + 10);
                 QStringList names, tels;
-                std::vector<int32_t> ids;
+                QList<DxRecipient> recipients;
                 for (size_t i = at; i < end; ++i) {
-                    const BirthRec& b = s.gBirth[group[i]];
+                    const BirthRec& b = s.gBirth[group[i]->pos];
                     names << b.About.trimmed();
                     tels << b.Tel.trimmed();
-                    ids.push_back(b.Id);
+                    recipients << recipient(*group[i]);
                 }
-                const QString firstType = s.gBirth[group[at]].Type.trimmed();
-                const QString type = s.gBirth[group[end - 1]].Type.trimmed() == firstType ? firstType : QString();
-                const std::vector<size_t> members(group.begin() + std::ptrdiff_t(at), group.begin() + std::ptrdiff_t(end));
-                sends.add({computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
-                           tels.join(QLatin1Char(',')), int(ids.size()), tpl, GreetYyDate(now, offset),
-                           [column = flag.column, ids] { return WriteDxSendFlag(column, ids); },
-                           QString(), false},
-                          [&s, members, field = flag.field](DxSent sent) {
-                              if (sent == DxSent::Accepted)
-                                  for (size_t pos : members)
-                                      s.gBirth[pos].*field = "1";
-                          });
+                const QString firstType = s.gBirth[group[at]->pos].Type.trimmed();
+                const QString type = s.gBirth[group[end - 1]->pos].Type.trimmed() == firstType ? firstType : QString();
+                SendWlDxAs({computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
+                            tels.join(QLatin1Char(',')), int(recipients.size()), tpl, GreetYyDate(now, offset),
+                            recipients, 0, false});
             }
         }
     }
-    sends.send();
 }

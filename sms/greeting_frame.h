@@ -70,14 +70,9 @@ struct GreetCand {
     QString number;   // value of the number placeholder ({岁} / {年}), "" for none
 };
 
-// The sent flag of a kind: its column and its field in the cache.
-struct GreetFlag {
-    QString column;
-    FixedText<1> BirthRec::*field;
-};
-
 // Works the candidates of slots first..last (in order) as the frame says:
 // modem mode queues the due ones once the send time has come; gateway mode
-// sends personal texts or batches of 10 and sets the sent flags.
-void WorkGreetSlots(const QString& kind, const GreetFlag& flag, const QString& numberPlaceholder, int first, int last,
+// sends personal texts or batches of 10, whose sent flags are set once
+// accepted. None goes whose occasion's outcome is unknown or being sent.
+void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int first, int last,
                     const std::vector<GreetCand>& cands);

@@ -18,7 +18,7 @@ void ProcFjDx();
 // days until it and its trimmed text.
 bool GetCzDxDue(const QDate& today, const QDate& solarBirth, int lastSent, int daysAhead, int& day, int& daysUntil, QString& text);
 // Modem mode: the first entry whose day is today or one of the last 14 days,
-// unless it is the last one sent or the identical row is queued. Gives its day
-// and its filled text.
+// unless it is the last one sent, a row for it is queued (whatever its text)
+// or its outcome is unknown (DxMayQueue). Gives its day and its filled text.
 bool GetCzDxDueSj(const QDate& today, int32_t id, const QDate& solarBirth, int lastSent, const QString& type, const QString& name,
                   const QString& nick, const QString& chenhu, const QString& tel, int& day, QString& text);

@@ -6,9 +6,8 @@
 #include "greetings.h"
 #include "queue.h"
 #include "routes.h"
-#include "sent_flags.h"
 
-#include "send_journal.h"
+#include "send_run.h"
 
 #include "core/station.h"
 
@@ -50,7 +49,7 @@ bool GetCzDxDue(const QDate& today, const QDate& solarBirth, int lastSent, int d
     return true;
 }
 
-bool GetCzDxDueSj(const QDate& today, int32_t id, const QDate& solarBirth, int lastSent, const QString& type, const QString& name,
+bool GetCzDxDueSj(const QDate& today, int32_t id, const QDate& solarBirth, int lastSent, const QString&, const QString& name,
                   const QString& nick, const QString& chenhu, const QString& tel, int& day, QString& text)
 {
     const qint64 age = solarBirth.daysTo(today);
@@ -58,7 +57,7 @@ bool GetCzDxDueSj(const QDate& today, int32_t id, const QDate& solarBirth, int l
     if (!e || e->CzDxDay == lastSent)
         return false;
     const QString filled = FillTemplate(e->CzDxContent.trimmed(), personal(name, nick, chenhu));
-    if (MySjDxStackHave(id, e->CzDxDay, g().gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel, filled))
+    if (!DxMayQueue(DxRecipient::greeting(DxKindCz(), id, e->CzDxDay, tel)))
         return false;
     day = e->CzDxDay;
     text = filled;
@@ -74,8 +73,7 @@ void ProcCzDx()
     const QDate today = now.date();
     const bool modem = IsModemMode();
     std::optional<DxRun> run;  // begun with the first write
-    DxGatewayList sends;       // gateway mode: handed over in order once known
-    for (BirthRec& b : s.gBirth) {
+    for (const BirthRec& b : s.gBirth) {
         // The age first (no text read): most contacts have no entry due.
         const QDate birth = SolarBirthDate(b.strSr);  // null for a blank text
         if (!birth.isValid())
@@ -103,15 +101,9 @@ void ProcCzDx()
         text = FillTemplate(text, personal(name, nick, chenhu));
         if (text.isEmpty())
             continue;
-        const int32_t id = b.Id;
         if (!run)
             run.emplace(s.gCnLocal);
-        sends.add({s.gComputer, DxKindCz(), id, day, NoneDate(), QString(), type, name, tel, 1, text,
-                   GreetYyDate(now, until), [id, day] { return SetDxSendCz(id, day); }, QString(), false},
-                  [&b, day](DxSent sent) {
-                      if (sent == DxSent::Accepted)
-                          b.DxSendCz = int16_t(day);
-                  });
+        SendWlDxAs({s.gComputer, DxKindCz(), b.Id, day, NoneDate(), QString(), type, name, tel, 1, text,
+                    GreetYyDate(now, until), {DxRecipient::greeting(DxKindCz(), b.Id, day, tel)}, 0, false});
     }
-    sends.send();
 }

@@ -92,6 +92,7 @@ private:
     QString callForward() const;
     QString histText(int i);
     void partAcknowledged(int i);
+    void partRefused(int i);
     void pduLeft(int i);
     void unknownSend(int i, const QString& reason, bool end = true);
     // Records an SMS whose outcome is unknown and takes its row out of the
@@ -105,7 +106,9 @@ private:
     void storeInbox(int i);
     void giveRowBack(int i);
     void resetCard(int i);
-    void takeRow(int i, const SjDxStackRow& row, const QStringList& parts, const SendJournal& j);
+    void takeRow(int i, const SjDxStackRow& row, const SendJournal& j);
+    // A card sends the SMS of this journal now.
+    bool sending(const SendJournal& j);
     DxHist hist(const SjDxStackRow& row) const;
 
     std::unique_ptr<ModemStore> store_;

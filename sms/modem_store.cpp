@@ -2,10 +2,10 @@
 
 #include "history.h"
 #include "queue.h"
-#include "sent_flags.h"
 
 #include "core/station.h"
 #include "platform/db.h"
+#include "platform/services.h"
 
 namespace modem {
 
@@ -63,42 +63,85 @@ bool ModemStore::SetSjDxStackSendFlag(const SjDxStackRow& row, int flag)
     return ::SetSjDxStackSendFlag(queueRow(row), flag);
 }
 
-SendJournal ModemStore::PartsOf(const SjDxStackRow& row, int parts, const QString& signature)
+bool ModemStore::RecipientOf(const SjDxStackRow& row, DxRecipient& r)
 {
-    const QString type = row.strType.trimmed();
-    QString key = SendJournalKey({QStringLiteral("SjDxStack"), row.BirthId, row.CzDxId, row.strComputer.trimmed(), type,
-                                  row.StartDate, row.Time.trimmed(), row.strBirthType.trimmed(), row.strTitle.trimmed(),
-                                  row.strTel.trimmed(), row.strContent.trimmed(), signature});
-    // A greeting or note for no contact was queued by hand: an SMS of its own.
-    if (!DxRecomposed(type) || row.BirthId < 0)
-        key += QChar(0x1f) + QString::number(row.StackId);
-    SendJournal j(local(), key, parts);
-    // A row from before the journal: the part it names was handed over with
-    // no answer noted, those before it were acknowledged.
-    if (row.CsId >= 0 && row.CsId < parts && !j.has(DxPart::Accepted) && !j.has(DxPart::InFlight) &&
-        !j.has(DxPart::Unknown)) {
-        for (int k = 0; k < row.CsId; ++k)
-            j.accepted(k);
-        j.handing(row.CsId);
+    const QString kind = row.strType.trimmed();
+    if (kind == QStringLiteral("记事短信")) {
+        r = DxRecipient::note(row.strComputer.trimmed(), row.CzDxId, row.StartDate, row.Time.trimmed(), row.BirthId,
+                              row.strTel.trimmed());
+        return true;
     }
-    return j;
+    if (!DxRecomposed(kind) || row.BirthId < 0)
+        return false;
+    r = DxRecipient::greeting(kind, row.BirthId, row.CzDxId, row.strTel.trimmed());
+    return true;
+}
+
+bool ModemStore::PartsOf(const SjDxStackRow& row, const QStringList& parts, SendJournal& j)
+{
+    // Under the recipient's occasion, unless its outcome is unknown: then the
+    // row was queued by hand, an SMS of its own.
+    QString key = DxQueueRowKey(row.StackId);
+    DxRecipient r;
+    bool byOccasion = false;
+    if (RecipientOf(row, r)) {
+        const int found = DxJournalOf(local(), r.key(), j);
+        if (found < 0)
+            return false;
+        if (found == 1 && !j.has(DxPart::Unknown))
+            return true;  // partly sent, or handed over when the program stopped
+        byOccasion = found == 0;
+        if (byOccasion)
+            key = r.key();
+    }
+    if (!byOccasion) {
+        const int found = DxJournalOf(local(), key, j);
+        if (found != 0)
+            return found == 1;
+    }
+    j = SendJournal({key}, parts);
+    // A row of an earlier version of the program: the part it names was
+    // handed over with no answer noted, those before it were acknowledged.
+    if (row.CsId >= 0 && row.CsId < parts.size()) {
+        for (int k = 0; k < row.CsId; ++k)
+            j.set(k, DxPart::Accepted);
+        j.set(row.CsId, DxPart::InFlight);
+    }
+    return true;
 }
 
 bool ModemStore::PartHanding(const SjDxStackRow& row, SendJournal& j, int part)
 {
+    if (local().inTransaction())
+        return false;
     // A row cleared from the queue meanwhile is no error: the card finishes.
-    const SendJournal before = j;
+    j.set(part, DxPart::InFlight);
     if (DxAtomically(local(), [&] {
-            return j.handing(part) &&
+            return j.keep(local()) &&
                    local().exec(QStringLiteral("UPDATE SjDxStack SET intSendFlag = 1 WHERE StackId = ?"),
                                 {row.StackId});
         })) {
-        if (!local().inTransaction())
-            DxCommitOnDisk(local());  // the mark before the PDU
+        DxCommitOnDisk(local());  // the mark before the PDU
         return true;
     }
-    j = before;
+    j.set(part, DxPart::Missing);
     return false;
+}
+
+bool ModemStore::PartAnswered(int card, SendJournal& j, int part, bool accepted, bool& counted)
+{
+    counted = true;
+    j.set(part, accepted ? DxPart::Accepted : DxPart::Missing);
+    if (local().inTransaction())
+        return false;
+    const bool noted = DxAtomically(local(), [&] {
+        if (accepted)
+            counted = AddSjDxHaveSend(card, ClockToday());
+        return j.keep(local());
+    });
+    if (noted)
+        DxCommitOnDisk(local());
+    return noted;
 }
 
 bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)
@@ -137,14 +180,10 @@ bool ModemStore::SaveDxHist(const DxHist& h)
 
 bool ModemStore::SetSentFlag(const SjDxStackRow& row)
 {
-    // The note mark goes in on gCnLocal like the rest of the success, so it
-    // stays inside the driver's transaction.
-    if (row.strType.trimmed() == QStringLiteral("记事短信"))
-        return local().exec(QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
-                                           "VALUES (?, ?, ?, ?, ?)"),
-                            {row.strComputer.trimmed(), row.CzDxId, DbDateText(row.StartDate), row.Time.trimmed(),
-                             row.BirthId});
-    return SetDxSendOfRow(row.strType, row.BirthId, row.CzDxId);
+    // On gCnLocal like the rest of the success, so it stays inside the
+    // driver's transaction.
+    DxRecipient r;
+    return !RecipientOf(row, r) || DxBook({r});
 }
 
 int ModemStore::GetTypeAboutByTel(const QString& tel, QString& type, QString& about)

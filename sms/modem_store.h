@@ -30,12 +30,21 @@ public:
     // the disk. The row says it is taken once its first part goes out.
     // Giving it back (0) is written at once.
     virtual bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);
-    // What became of each part of the row's SMS: remembered across rows for
-    // greetings and note SMS (composed again until sent), else for the row.
-    virtual SendJournal PartsOf(const SjDxStackRow& row, int parts, const QString& signature);
+    // What became of each part of the row's SMS (`parts` its parts as cut
+    // now): kept under its recipient's occasion for a greeting or note SMS
+    // (composed again until sent), else under the row. A row for an occasion
+    // of unknown outcome was queued by hand (no composer queues one): it is an
+    // SMS of its own. False when it cannot be read now (the row waits).
+    virtual bool PartsOf(const SjDxStackRow& row, const QStringList& parts, SendJournal& j);
     // Part `part` is about to be handed to a modem: noted on the disk, the row
-    // marked taken; false when that failed (the part must not go out).
+    // marked taken; false when that failed or when the connection is inside a
+    // transaction, where the mark could not reach the disk first (the part
+    // must not go out).
     virtual bool PartHanding(const SjDxStackRow& row, SendJournal& j, int part);
+    // The modem answered part `part` (`accepted`: it counts one more for card
+    // `card` today): noted on the disk. False when the answer was not noted;
+    // `counted` false when the day count was not written.
+    virtual bool PartAnswered(int card, SendJournal& j, int part, bool accepted, bool& counted);
     virtual bool DelSjDxStackFromMdb(const SjDxStackRow& row);
     virtual int32_t GetSjDxHaveSend(int card, const QDate& day);
     // One more part for the card on `day`; false on failure (no message box).
@@ -43,7 +52,8 @@ public:
     // Updates the earlier unsuccessful row of the same SMS or adds one.
     virtual bool SaveDxHist(const DxHist& h);
     // The database call of the row's kind (sent flag, also in the cached
-    // contact, or note mark); true for kinds without one.
+    // contact, or note mark, and its occasion's journal goes); true for kinds
+    // without one.
     virtual bool SetSentFlag(const SjDxStackRow& row);
     // 1 found, 0 none, -1 failed.
     virtual int GetTypeAboutByTel(const QString& tel, QString& type, QString& about);
@@ -52,6 +62,10 @@ public:
 
     // The cards are made anew: they hold no row.
     void forgetTaken() { held_.clear(); }
+
+    // The recipient and occasion a row of a greeting or note SMS is for;
+    // false for the other kinds, and for a greeting of no contact.
+    static bool RecipientOf(const SjDxStackRow& row, DxRecipient& r);
 
 private:
     QSet<int32_t> held_;  // rows the cards took

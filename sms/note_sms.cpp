@@ -7,7 +7,7 @@
 #include "routes.h"
 
 #include "core/helpers.h"
-#include "send_journal.h"
+#include "send_run.h"
 
 #include "core/station.h"
 #include "notes/notes_services.h"
@@ -75,19 +75,19 @@ void SendJsDx(bool isMaster)
             const QDateTime now = svc().clock->now();
             if (!run)
                 run.emplace(*s.gCnWork);
+            // Its occasion: the note's day and time for this recipient.
+            const DxRecipient whom = DxRecipient::note(s.gComputer, o.Id, o.OccDate, o.strTime, SrId, tel);
             if (modem) {
-                if (o.OccDate == now.date() && MinutesBetween(T, now) >= 0 &&
-                    !MySjDxStackHave(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime, type, name, tel, text))
+                if (o.OccDate == now.date() && MinutesBetween(T, now) >= 0 && DxMayQueue(whom))
                     PutSjDxStack(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime, type, name, tel, text, -1);
                 continue;
             }
             const QString yy = MinutesBetween(now, T) < 17 ? QString() : YyDateText(T);
             if (isMaster) {
-                SendWlDx(s.gComputer, kind, SrId, o.Id, o.OccDate, o.strTime, type, name, tel, 1, text, yy,
-                         [computer = s.gComputer, id = o.Id, day = o.OccDate, time = o.strTime, SrId] {
-                             return AddJsTxFlagToMdb(computer, id, day, time, SrId);
-                         });
-            } else if (MyCsJsdxHave(s.gComputer, kind, type, name, tel, 1, text, o.Id, SrId, o.OccDate, o.strTime) == 0) {
+                SendWlDxAs({s.gComputer, kind, SrId, o.Id, o.OccDate, o.strTime, type, name, tel, 1, text, yy, {whom},
+                            0, false});
+            } else if (DxMaySend(DxOccasionOf(*s.gCnWork, whom)) &&
+                       MyCsJsdxHave(s.gComputer, kind, type, name, tel, 1, text, o.Id, SrId, o.OccDate, o.strTime) == 0) {
                 AddCsJsdxToMdb(s.gComputer, kind, type, name, tel, 1, text, yy, o.Id, SrId, o.OccDate, o.strTime,
                                QStringLiteral("0"));
             }

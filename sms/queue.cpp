@@ -86,6 +86,22 @@ bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer
     return q.next() && q.ok();
 }
 
+bool DxMayQueue(const DxRecipient& r)
+{
+    Db& db = *g().gCnWork;
+    if (!DxMaySend(DxOccasionOf(db, r)))
+        return false;
+    const RowTexts t(r.station, r.kind, r.Time, QString(), QString(), r.tel);
+    QString sql = QStringLiteral("SELECT 1 FROM SjDxStack WHERE strType = ? AND BirthId = ? AND CzDxId = ? AND strTel = ?");
+    QVariantList params{t.strType.str(), r.SrId, r.JsId, t.strTel.str()};
+    if (!r.station.isEmpty()) {  // a note: of its station, day and time
+        sql += QStringLiteral(" AND strComputer = ? AND date(StartDate) = date(?) AND Time = ?");
+        params << t.strComputer.str() << r.StartDate << t.Time.str();
+    }
+    Query q(db, sql + QStringLiteral(" LIMIT 1"), params);
+    return !q.next() && q.ok();
+}
+
 bool GetSjDxStackFromMdb(SjDxStackRow& row)
 {
     Query q(g().gCnLocal,

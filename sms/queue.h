@@ -3,6 +3,7 @@
 // Rows are inserted, probed, counted and cleared through gCnWork, so an online
 // slave writes into the master's file; only the master's card driver takes,
 // flags and deletes rows and counts parts, through gCnLocal.
+#include "send_journal.h"
 #include "sms/sms_engine.h"
 
 #include <QDate>
@@ -27,6 +28,10 @@ bool AddSjDxStackToMdb(int32_t BirthId, int32_t CzDxId, const QString& strComput
 bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer, const QString& strType,
                      const QDate& StartDate, const QString& Time, const QString& strBirthType,
                      const QString& strTitle, const QString& strTel, const QString& strContent);
+// May a composer queue the SMS of this recipient and occasion? Not while
+// its outcome is unknown, nor while a row for it waits or is being sent
+// (whatever its text), nor when that cannot be read. On gCnWork.
+bool DxMayQueue(const DxRecipient& r);
 // The oldest waiting row; false when none waits or on error.
 bool GetSjDxStackFromMdb(SjDxStackRow& row);
 bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);

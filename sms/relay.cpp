@@ -5,7 +5,7 @@
 #include "history.h"
 #include "routes.h"
 
-#include "send_journal.h"
+#include "send_run.h"
 
 #include "core/station.h"
 
@@ -54,8 +54,6 @@ bool readAll(Db& db, std::vector<Request>& out)
     return q.ok();
 }
 
-bool deleteRow(Db& db, qint64 id) { return db.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {id}); }
-
 }  // namespace
 
 void ProcCsJsdx()
@@ -68,10 +66,6 @@ void ProcCsJsdx()
     const QString account = s.gDxSetup.DxUser.trimmed();
 
     DxRun run(db);
-    auto carried = [](const QString& kind) {
-        return kind == QStringLiteral("记事短信") || kind == QStringLiteral("群发短信") ||
-               kind == QStringLiteral("积分短信") || kind == QStringLiteral("储值短信");
-    };
     // The schedule a request goes with; none when it is cancelled.
     auto schedule = [](const Request& r, const QDateTime& now, QString& yy) {
         if (r.strYyDate.trimmed().isEmpty()) {
@@ -83,52 +77,46 @@ void ProcCsJsdx()
         yy = ahead <= 15 ? QString() : r.strYyDate;
         return ahead >= 0;
     };
-    auto request = [](const Request& r, const QString& yy, DxSettle settle) {
-        const bool note = r.strType.trimmed() == QStringLiteral("记事短信");
-        // A note is composed again until it is sent; any other request is its
-        // own SMS, continued only by a later pass over its row.
-        return DxGatewaySms{r.strComputer, r.strType, r.SrId,  r.JsId,      r.StartDate, r.Time, r.strBirthType,
-                            r.strTitle,    r.strTel,  r.intTelNum, r.strContent, yy,          std::move(settle),
-                            note ? QString() : QStringLiteral("CS_jsdx ") + QString::number(r.Id), false};
-    };
-    // The run learns first which requests go, so that one synced intent
-    // covers the parts of many.
-    {
-        const QDateTime now = svc().clock->now();
-        QString yy;
-        for (const Request& r : rows)
-            if (carried(r.strType.trimmed()) && schedule(r, now, yy))
-                ExpectWlDx(PrepareWlDx(request(r, yy, {})));
-    }
     for (const Request& r : rows) {
         const QString kind = r.strType.trimmed();
         const bool note = kind == QStringLiteral("记事短信");
-        if (!carried(kind))
+        // A greeting's request is a resend by hand from the history.
+        const bool greeting = !note && DxRecomposed(kind);
+        if (!note && !greeting && kind != QStringLiteral("群发短信") && kind != QStringLiteral("积分短信") &&
+            kind != QStringLiteral("储值短信"))
             continue;
+        if (run.replayed(r.Id))
+            continue;  // booked by this run with what an earlier one left
         const QDateTime now = svc().clock->now();
         // The pass's writes land at its end, with the bookkeeping of what went out.
         const qint64 id = r.Id;
         auto send = [&](const QString& yy) {
-            auto settle = [&db, r, note] {
-                return (!note || AddJsTxFlagToMdb(r.strComputer, r.JsId, r.StartDate, r.Time, r.SrId)) &&
-                       deleteRow(db, r.Id);
-            };
-            const DxSent sent = SendWlDxAs(request(r, yy, settle));
-            // One try only, the outcome is in the history; a note of unknown
-            // outcome is not tried again either.
+            DxGatewaySms sms{r.strComputer, r.strType, r.SrId,      r.JsId,       r.StartDate, r.Time, r.strBirthType,
+                             r.strTitle,    r.strTel,  r.intTelNum, r.strContent, yy,          {},     id,
+                             greeting};
+            if (note) {
+                // A note of unknown outcome is never sent again by its
+                // composer: a request for it was made by hand.
+                const DxRecipient o = DxRecipient::note(r.strComputer, r.JsId, r.StartDate, r.Time, r.SrId, r.strTel);
+                sms.recipients = {o};
+                sms.byHand = DxOccasionOf(db, o) == DxOccasion::Unknown;
+            } else if (greeting) {
+                sms.recipients = DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time,
+                                                r.strTitle, r.strTel);
+            }
+            const DxSent sent = SendWlDxAs(sms);
+            // One try only, the outcome is in the history; a note is tried
+            // again unless its outcome is unknown.
             if (sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))
-                return DxRun::later(db, [&db, id] { return deleteRow(db, id); });
+                return DxRun::later(db, [&db, id] { return DxRequestDone(db, id); });
             return true;
         };
         auto cancel = [&](const QString& yy, const QString& reason) {
             return DxRun::later(db, [&db, r, yy, reason, account] {
-                DxAtomically(db, [&] {
-                    return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
-                                      r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,
-                                      DxStatusCancelled(), reason) &&
-                           deleteRow(db, r.Id);
-                });
-                return true;
+                return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
+                                  r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,
+                                  DxStatusCancelled(), reason) &&
+                       DxRequestDone(db, r.Id);
             });
         };
 

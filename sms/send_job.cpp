@@ -78,7 +78,7 @@ void ModemDriver::sendStep(int i)
             return;
         }
         if (!command(i, pdu.pdu + QChar(26), 3, 8000)) {
-            c.Parts->refused(c.SegCur);  // the line took none of it
+            partRefused(i);  // the line took none of it
             CloseComm(i);
             ProcComInterrupt(i);
             return;
@@ -92,14 +92,14 @@ void ModemDriver::sendStep(int i)
         case Answer::Ok: partAcknowledged(i); return;
         case Answer::Error:
             // Refused: the part did not go out and may be tried again.
-            c.Parts->refused(c.SegCur);
+            partRefused(i);
             c.Step = 0;
             ProcDxSendOverTime(i, histText);
             return;
         case Answer::TimedOut:
             pduLeft(i);
             if (c.PduQueued > 0) {  // it never reached the device
-                c.Parts->refused(c.SegCur);
+                partRefused(i);
                 c.Step = 0;
                 ProcDxSendOverTime(i, histText);
                 return;
@@ -122,15 +122,21 @@ void ModemDriver::pduLeft(int i)
         c.PduQueued = 0;
 }
 
+// The part did not go out: noted, so that a later try of the row hands it over.
+void ModemDriver::partRefused(int i)
+{
+    SjCardState& c = card(i);
+    bool counted = true;
+    store_->PartAnswered(i, *c.Parts, c.SegCur, false, counted);
+}
+
 void ModemDriver::partAcknowledged(int i)
 {
     SjCardState& c = card(i);
-    bool counted = false;
-    DxAtomically(g().gCnLocal, [&] {
-        counted = store_->AddSjDxHaveSend(i, ClockToday());
-        c.Parts->accepted(c.SegCur);
-        return true;
-    });
+    bool counted = true;
+    // Not noted, the part counts as handed over without answer should the
+    // program stop before the SMS is booked: it never goes again.
+    store_->PartAnswered(i, *c.Parts, c.SegCur, true, counted);
     if (!counted)
         notices_ << QStringLiteral("更新生日数据库手机短信已发送条数失败 ") + AdoErrorList(g().gCnLocal);
     c.PduQueued = 0;
@@ -179,7 +185,7 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
     bool flagOk = store_->SetSentFlag(c.Stack);
     bool delOk = store_->DelSjDxStackFromMdb(c.Stack);
     const SendJournal parts = *c.Parts;
-    bool settled = c.Parts->settle();
+    bool settled = parts.settle(db);
     if (inTransaction) {
         if (!(flagOk && delOk && settled && db.commit())) {
             db.rollback();
@@ -195,7 +201,7 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
     if (!delOk)
         store_->DelSjDxStackFromMdb(c.Stack);
     if (!settled)
-        SendJournal(parts).settle();
+        parts.settle(db);
     endSend(i);
 }
 

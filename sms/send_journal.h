@@ -1,123 +1,156 @@
 #pragma once
-// What became of each part of one SMS handed to a modem or the gateway, so
+// What became of each part of an SMS handed to a modem or the gateway, so
 // that no part goes out twice and no SMS is booked as sent unless every part
-// was acknowledged. One row per SMS while it is not settled (DxSendJournal on
-// the master's file), one character per part:
+// was acknowledged. One character per part:
 //   '0' not handed over, or refused: still to go out;
-//   '?' handed over, no answer noted: found so by a later run (the program
-//       died or the line broke meanwhile), its outcome is unknown;
+//   '?' handed over, its answer not noted (found so after a crash: unknown);
 //   '1' acknowledged by the modem or accepted by the gateway;
-//   'u' outcome unknown, and the history says so;
-//   'r' every part accepted and the success in the history, the sender's own
-//       bookkeeping (its sent flag, its request row) still to do.
-// What prevents a resend reaches the disk before the request leaves.
+//   'u' its outcome is unknown: never sent again by itself.
+// A part's mark of leaving is on the disk before it goes, its answer right
+// after it: the modem route writes them here, a run on the master's gateway
+// route to its marks file first (send_run.h).
 //
-// Inside a run (DxRun) the states go to the marks file (send_marks.h) and to
-// the database with the run's bookkeeping; before a part goes, a synced
-// intent in the marks file covers it (with the parts of the SMS the run
-// expects next, so that one sync serves many parts).
+// The outcome of a greeting or a note SMS belongs to whom it greets and for
+// which occasion (DxRecipient), not to its text nor to the batch it went in.
+// The database keeps what a later call needs (DxSendJournal): one row per
+// recipient and occasion, or per request or queue row that a later call
+// continues, with the states of the parts and their texts.
+#include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 
-#include <deque>
+#include <cstdint>
 #include <functional>
-#include <vector>
 
 class Db;
-class DxRun;
 
 namespace DxPart {
 constexpr char16_t Missing = u'0';
 constexpr char16_t InFlight = u'?';
 constexpr char16_t Accepted = u'1';
 constexpr char16_t Unknown = u'u';
-constexpr char16_t Recorded = u'r';
-// Marks file only: an intent's part that may go from now on.
-constexpr char16_t Intended = u'i';
 }  // namespace DxPart
 
-// What a later run needs to write the history row of an SMS whose run died
-// (the row SendWlDx would have written), and whether anyone continues it.
-struct DxHistNote {
-    QString strComputer, strType;
-    int32_t SrId = -1, JsId = -1;
-    QDate StartDate;
-    QString Time, strBirthType, strTitle, strTel;
-    int intTelNum = 1;
-    QString strContent;  // the whole text as it goes out
-    QString strDxUser, strYyDate;
-    bool continued = false;  // a later call of the same SMS may come
-    QString toText() const;
-    static DxHistNote fromText(const QString& text);
+// The kinds composed again until they are sent (the greetings and the note
+// SMS): their outcome is kept per recipient and occasion.
+bool DxRecomposed(const QString& strType);
+
+// Whom a greeting or note SMS greets, for which occasion: its kind, the
+// contact, which date of the contact (an extra date's number, a growth day;
+// for a note the note, its day and time and the station it belongs to) and
+// the number. Which year is told by the time a journal lives (DxJournalDays):
+// shorter than a year, longer than any occasion's sending window.
+struct DxRecipient {
+    QString kind;
+    int32_t SrId = -1;
+    int32_t JsId = -1;
+    QString tel;
+    QString station;  // notes only
+    QDate StartDate;  // notes only
+    QString Time;     // notes only
+
+    static DxRecipient greeting(const QString& kind, int32_t SrId, int32_t JsId, const QString& tel);
+    static DxRecipient note(const QString& station, int32_t JsId, const QDate& day, const QString& time,
+                            int32_t SrId, const QString& tel);
+    // The journal key, and back; false for a key that names no recipient.
+    QString key() const;
+    static bool fromKey(const QString& key, DxRecipient& r);
 };
 
+// The recipients an SMS names as a history row or a relay request holds it:
+// for a greeting its contact, for a batch (SrId -1) the contact of each of its
+// numbers (by name where several share it); for a note its recipient. None
+// for the other kinds. Read on `db`.
+QList<DxRecipient> DxRecipientsOf(Db& db, const QString& strType, const QString& strComputer, int32_t SrId,
+                                  int32_t JsId, const QDate& StartDate, const QString& Time, const QString& strTitle,
+                                  const QString& strTel);
+
+// The journal keys of an SMS carried by a relay request or a queue row.
+QString DxRequestKey(qint64 request);
+QString DxQueueRowKey(int32_t StackId);
+
+// Days a journal is kept: the longest window in which a greeting is sent
+// (14 days ahead, 7 of make-up; a growth SMS up to 14 days late), and a day.
+constexpr int DxJournalDays = 22;
+
+// The parts of one SMS and what became of them, kept under its keys: the
+// recipients' occasions, or the request or queue row that carries it; none
+// for an SMS nobody continues.
 class SendJournal {
 public:
-    // The journal of one SMS on `db`; `key` tells the SMS apart, `parts` is
-    // its number of parts. A journal of another number of parts or older
-    // than the longest retry window is not continued. Without `lookUp` the
-    // key is new: nothing is read.
-    SendJournal(Db& db, const QString& key, int parts, bool lookUp = true);
+    SendJournal() = default;
+    SendJournal(QStringList keys, QStringList segs);
 
+    const QStringList& keys() const { return keys_; }
     const QString& states() const { return states_; }
+    // The parts' texts as they go out (a continued journal's own).
+    const QStringList& segs() const { return segs_; }
+    const QDateTime& first() const { return first_; }
+
     // Parts still to hand over (0-based), in order.
-    QList<int> missing() const { return with(DxPart::Missing); }
+    QList<int> missing() const;
     int firstMissing() const { return int(states_.indexOf(QChar(DxPart::Missing))); }
     bool has(char16_t state) const { return states_.contains(QChar(state)); }
-    // Every part accepted (its success in the history or not).
+    // Every part acknowledged.
     bool complete() const;
-
-    void setHistNote(const DxHistNote& note)
-    {
-        hist_ = note;
-        histText_.clear();
-    }
-    // Nothing of the SMS went out and nothing of it is stored: nothing to write.
+    // Nothing of it went out.
     bool untouched() const;
+    void set(int part, char16_t state) { states_[part] = QChar(state); }
+    // The parts handed over without answer count as unknown from now on.
+    void unknownNow() { states_.replace(QChar(DxPart::InFlight), QChar(DxPart::Unknown)); }
 
-    // Part k is about to be handed over: false when that could not be noted
-    // (then it must not go out). What prevents its resend is on the disk.
-    bool handing(int k);
-    // Part k was refused, or never left (noted; a power cut may turn it into
-    // an unknown outcome).
-    bool refused(int k);
-    // Part k was acknowledged (noted; a power cut may turn it into an
-    // unknown outcome).
-    bool accepted(int k);
-    // The handed-over parts without answer count as unknown from now on.
-    void unknownNow();
-    // The states as they are; a journal with nothing handed over goes.
-    bool keep();
-    // The SMS is settled: its row goes.
-    bool settle();
-    // The SMS's bookkeeping waits for the end of the run: later calls for the
-    // same SMS in the run see it as written (settled, or kept as it is).
-    void afterRun(bool settled);
+    // Continues the states `states` of the parts `segs`, first handed over
+    // at `first`; false (nothing taken) when they do not match.
+    bool continueFrom(const QString& states, const QStringList& segs, const QDateTime& first);
+    // Later calls continue it: it is kept under its recipients' occasions or
+    // the request that carries it, not under a queue row nor under nothing.
+    bool continued() const;
+
+    // Writes the states under every key (plain statements: the caller's
+    // transaction, if any); nothing is kept of a journal of which nothing went out.
+    bool keep(Db& db) const;
+    // Removes what is kept under its keys.
+    bool settle(Db& db) const;
 
 private:
-    friend class DxRun;
-    QList<int> with(char16_t state) const;
-    bool write();
-    // Part `part` changed state; `leaving`: it is handed over now.
-    bool note(int part, bool leaving);
-    const QString& histText();
-    Db* db_;
-    QString key_;
+    QStringList keys_;
     QString states_;
+    QStringList segs_;
     QDateTime first_;
-    DxHistNote hist_;
-    QString histText_;  // hist_ as the marks hold it, once needed
-    bool inDb_ = false;  // a row of the key may be in the database
 };
 
-// The identity of one SMS for its journal.
-QString SendJournalKey(const QVariantList& fields);
+// The journal kept under `key` on `db` (through the run that keeps `db`, so
+// that its own and replayed SMS count): 1 found (in `j`, with its parts'
+// texts), 0 none, -1 unreadable.
+int DxJournalOf(Db& db, const QString& key, SendJournal& j);
+// Every journal the database keeps, by key (read once by a run): 1, or -1
+// when the table cannot be read.
+int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 
-// The kinds whose senders compose the same SMS again until it is marked as
-// sent (greetings and note SMS): their parts are remembered across calls.
-bool DxRecomposed(const QString& strType);
+// Journals an earlier version kept under the identity of a text (rows
+// without the parts' texts) become the journals of their recipients, or of
+// the request or queue row that carries them. Done by the master on its own
+// when it first reads the journals; false when it failed.
+bool DxJournalUpgrade(Db& db);
+
+// What a composer may do for one recipient and occasion.
+enum class DxOccasion {
+    Free,     // nothing kept: compose and send
+    Partial,  // some parts acknowledged, the rest refused: send the rest, alone
+    Unknown,  // its outcome is unknown: only a send by hand
+    Busy,     // in flight, sent, or not readable: send nothing
+};
+DxOccasion DxOccasionOf(Db& db, const DxRecipient& r);
+// A composer may send it (Free or Partial).
+inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOccasion::Partial; }
+
+// Books what went out whole: each recipient's sent flag (also in the cached
+// contact) or the note's sent mark, and removes its journal. On gCnLocal.
+// False when a write failed.
+bool DxBook(const QList<DxRecipient>& recipients);
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a
 // transaction, else a transaction of its own). Its result, false when rolled back.
@@ -127,84 +160,3 @@ bool DxAtomically(Db& db, const std::function<bool()>& writes);
 // file, but the removal of its rollback journal is on the disk only with its
 // folder: before that a power cut would roll the commit back.
 void DxCommitOnDisk(Db& db);
-
-// One composer run, relay pass or note run on a connection. Its plain writes
-// go in one transaction (ended before the first gateway call); the bookkeeping
-// of the SMS handed to the gateway (DxRun::later) is written at its end, in
-// one transaction with the journal states of the run. No lock is held while
-// the gateway is called.
-//
-// The runs that mark parts are numbered; the database keeps the number of the
-// last run whose bookkeeping landed (DxSendRun), so the marks of later runs
-// are replayed (their SMS recorded as sent or as of unknown outcome) and those
-// of earlier ones dropped.
-class DxRun {
-public:
-    explicit DxRun(Db& db);
-    ~DxRun();
-    DxRun(const DxRun&) = delete;
-    DxRun& operator=(const DxRun&) = delete;
-    // Ends the transaction before a gateway call; the bookkeeping at the end
-    // begins its own.
-    static void checkpoint(Db& db);
-    // Runs `writes` (in order) at the end of the run that keeps the
-    // bookkeeping of `db`, or now when none does. False only when run now
-    // and it failed. `writes` must own what it uses.
-    static bool later(Db& db, std::function<bool()> writes);
-    // The run that keeps the bookkeeping of `db`; null when none.
-    static DxRun* keeper(Db& db);
-    // This run keeps the bookkeeping of its connection (it is the outermost).
-    bool keeps() const { return own_; }
-    // Writes the bookkeeping now; false when it did not land.
-    bool finish();
-
-    // The SMS `key` of `parts` parts is to be handed to the gateway in this
-    // run after those expected before it; `hist` its history note
-    // (DxHistNote::toText). A chunk's intent covers it with the parts before.
-    void expect(const QString& key, int parts, const QString& hist);
-    // Parts one intent covers at least (the SMS handed over now, then the
-    // expected ones in order, whole, up to this count).
-    static constexpr int kIntentChunk = 64;
-
-private:
-    friend class SendJournal;
-    struct Entry {
-        QString states;
-        QDateTime first;
-        bool inDb = false;
-        QString hist;
-    };
-    struct Expected {
-        QString key;
-        int parts = 0;
-        QString hist;
-    };
-    bool loadMarks();
-    bool mark(const QString& key, const Entry& e, int part);
-    // Part k of the SMS (its states as they are, its history note from
-    // `hist`) is covered by a synced intent: now or by an earlier chunk.
-    bool cover(const QString& key, int k, const Entry& e, const std::function<QString()>& hist);
-    bool marksOn();
-    bool replay(const QString& key, const Entry& e);
-    bool runLater();
-    // The database's journal row of `key`, as it stood when the run first asked.
-    bool dbJournal(const QString& key, QString& states, QDateTime& first);
-
-    Db& db_;
-    bool own_ = false;
-    DxRun* outer_ = nullptr;
-    bool loaded_ = false;
-    bool marksBroken_ = false;
-    qint64 committedRun_ = 0;  // the database's DxSendRun when loaded
-    qint64 lastRun_ = 0;       // the highest run number in the marks file
-    qint64 run_ = 0;           // this run's number once it marked a part
-    QHash<QString, Entry> entries_;   // the journals this run knows better than the database
-    QList<QString> replayed_;         // keys whose marks came from an earlier run
-    std::vector<std::function<bool()>> later_;
-    std::deque<Expected> expected_;   // to be handed over, not covered yet, in order
-    QHash<QString, QList<int>> covered_;  // parts an intent covers and not handed over since
-    QHash<QString, qint64> intentOf_;     // the row of each key's latest intent of the run
-    QHash<QString, Entry> journals_;      // the database's journal rows
-    bool journalsRead_ = false;
-    bool journalsOk_ = false;
-};

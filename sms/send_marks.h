@@ -1,68 +1,59 @@
 #pragma once
-// The marks of SMS parts being handed to the gateway, beside the master's
-// database. Before a part is handed over, a synced intent says that it may
-// go: one write covers the parts about to go of several SMS (a chunk). The
-// intents, with what identifies each SMS and its history note, are rows of a
-// small database (same key). The part's own mark of leaving, its answer and a
-// refusal are short records of numbers only, appended to a log without
-// waiting for the disk (it is synced before each intent): the system keeps
-// them through a kill of the program, and a power cut can only lose them for
-// parts an intent covers, which then count as of unknown outcome, as the boot
-// they were written in is gone. The database's own bookkeeping is committed
-// once per run; the marks of a run whose commit never landed are replayed at
-// the next run.
+// The marks of the SMS a run on the master hands to the gateway, in a small
+// database beside the master's (same key): one row per SMS, written with
+// what the SMS is before its first part goes, its parts' states rewritten at
+// each part's leaving and at its answer, each change on the disk when the
+// call returns. The run's bookkeeping lands in the database at its end; the
+// marks of a run whose bookkeeping never landed are replayed by the next run
+// (send_run.h).
 //
-// An unreadable marks database is discarded and made anew; the log is read
-// up to its first damaged record.
+// A file that cannot be read is discarded and made anew. The marks of an
+// earlier version (rows per SMS and per intent, and a log beside the file)
+// are read once for what they name and then dropped, the log removed.
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 class Db;
 
-struct DxMark {
-    qint64 run = 0;      // the run that wrote it (see DxRun)
-    QString key;         // the SMS (SendJournalKey)
-    QDateTime first;     // when its journal began
-    QString parts;       // its parts' states, as SendJournal keeps them
-    QString hist;        // its history row (DxHistNote::toText)
-    // An intent: `parts` holds DxPart::Intended for each part that may go
-    // from now on (the others as they were known); `boot` the system's boot
-    // it was written in.
-    bool intent = false;
-    QString boot;
+struct DxSmsMark {
+    qint64 id = 0;
+    qint64 run = 0;    // the run that wrote it (see DxRun)
+    QDateTime first;   // when its SMS was first handed over
+    QString parts;     // its parts' states (send_journal.h)
+    QString note;      // what the SMS is (DxSmsNote::toText)
 };
 
-// A part's mark in the log: in run `run`, part `part` of the SMS of intent
-// row `intent` went to `state` (DxPart).
-struct DxPartMark {
+// A mark of an earlier version: an SMS by the identity of its text, the
+// states its row knew and its history note.
+struct DxOldMark {
     qint64 run = 0;
-    qint64 intent = 0;
-    int part = 0;
-    char16_t state = 0;
+    QString key;
+    QString parts;
+    QString hist;
 };
 
 // The page size of the marks file (small: a mark is a short row, and every
 // page written is encrypted).
 constexpr int kDxMarksPageSize = 1024;
 
-// The marks file of the database at `mainPath`, and its log.
+// The marks file of the database at `mainPath`, and the log of an earlier version.
 QString DxMarksPath(const QString& mainPath);
 QString DxMarksLogPath(const QString& mainPath);
 
-// Opens the marks file of `mainPath` on `marks` (kept open; reopened when
-// the path changes). Without `create` a missing file stays missing (false).
-bool DxMarksOpen(Db& marks, const QString& mainPath, bool create);
-// Every mark in the order written (the rows with their ids, the log's
-// records), with the highest run number seen; none when there is no file or
-// it cannot be read (it is then discarded).
-void DxMarksLoad(Db& marks, const QString& mainPath, QList<DxMark>& out, QList<qint64>& ids,
-                 QList<DxPartMark>& log, qint64& lastRun);
-// Writes the rows in one step (their ids to `ids`); `durable`: the rows and
-// the log before them on the disk when it returns.
-bool DxMarksPut(Db& marks, const QString& mainPath, const QList<DxMark>& m, bool durable,
-                QList<qint64>* ids = nullptr);
-// Appends a part's mark to the log, not waiting for the disk.
-bool DxPartMarkPut(const QString& mainPath, const DxPartMark& m);
-// Drops the marks of runs up to `run` (their state is in the database).
+// The marks of runs after `after`, in the order written, the highest run
+// number seen, and those of an earlier version, one per SMS. Nothing when
+// there is no file; an unreadable file is discarded (false only when the
+// file exists and cannot be opened or made anew).
+bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMark>& out,
+                 QList<DxOldMark>& old, qint64& lastRun);
+// Writes a new row (its id set); on the disk when it returns.
+bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m);
+// Rewrites the parts' states of row `id`; on the disk when it returns.
+bool DxMarkParts(Db& marks, qint64 id, const QString& parts);
+// The rows `ids` belong to run `run` from now on (so that the next run
+// replays them); on the disk when it returns.
+bool DxMarksMove(Db& marks, const QList<qint64>& ids, qint64 run);
+// Drops the marks of runs up to `run` (their state is in the database) and
+// what an earlier version left.
 void DxMarksDrop(Db& marks, const QString& mainPath, qint64 run);

@@ -5,7 +5,7 @@
 #include "calendar/anniversaries.h"
 #include "core/contact_cache.h"
 #include "core/lunar.h"
-#include "send_journal.h"
+#include "send_run.h"
 
 #include "core/station.h"
 
@@ -48,7 +48,7 @@ bool SetDxSendCz(int32_t id, int day)
     return g().gCnLocal.exec(QStringLiteral("UPDATE birthday SET DxSendCz = ? WHERE Id = ?"), {day, id});
 }
 
-bool SetDxSendOfRow(const QString& strType, int32_t BirthId, int32_t CzDxId)
+bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
 {
     Station& s = g();
     BirthRec* rec = nullptr;
@@ -56,31 +56,30 @@ bool SetDxSendOfRow(const QString& strType, int32_t BirthId, int32_t CzDxId)
     if (pos >= 0 && size_t(pos) < s.gBirth.size() && s.gBirth[size_t(pos)].Id == BirthId)
         rec = &s.gBirth[size_t(pos)];
     const QString kind = strType.trimmed();
-    const std::vector<int32_t> one{BirthId};
-    auto flag = [&](FixedText<1> BirthRec::*field, bool (*setter)(const std::vector<int32_t>&)) {
+    auto flag = [&](FixedText<1> BirthRec::*field, const QString& column) {
         if (rec)
             rec->*field = "1";
-        return setter(one);
+        return WriteDxSendFlag(column, {BirthId});
     };
     if (kind == DxKindSr())
-        return flag(&BirthRec::DxSend, SetDxSend);
+        return flag(&BirthRec::DxSend, QStringLiteral("DxSend"));
     if (kind == DxKindHr())
-        return flag(&BirthRec::DxSendHr, SetDxSendHr);
+        return flag(&BirthRec::DxSendHr, QStringLiteral("DxSendHr"));
     if (kind == DxKindMy())
-        return flag(&BirthRec::DxSendMy, SetDxSendMy);
+        return flag(&BirthRec::DxSendMy, QStringLiteral("DxSendMy"));
     if (kind == DxKind100())
-        return flag(&BirthRec::DxSend100, SetDxSend100);
+        return flag(&BirthRec::DxSend100, QStringLiteral("DxSend100"));
     if (kind == DxKindBs())
-        return flag(&BirthRec::DxSendBs, SetDxSendBs);
+        return flag(&BirthRec::DxSendBs, QStringLiteral("DxSendBs"));
     if (kind == DxKindCz()) {
         if (rec)
             rec->DxSendCz = int16_t(CzDxId);
         return SetDxSendCz(BirthId, CzDxId);
     }
-    if (kind == DxKindFj()) {
-        if (rec && CzDxId >= 1 && CzDxId <= 8)
+    if (kind == DxKindFj() && CzDxId >= 1 && CzDxId <= 8) {
+        if (rec)
             rec->DxSendFj[size_t(CzDxId - 1)] = "1";
-        return SetDxSendFj(BirthId, CzDxId - 1);
+        return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(CzDxId - 1), {BirthId});
     }
     return true;
 }

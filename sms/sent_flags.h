@@ -19,10 +19,11 @@ bool SetDxSendCz(int32_t id, int day);
 // One update setting a text flag column to "1" for every Id; the real result.
 bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids);
 
-// After a card sent a queued SMS: marks the cached contact BirthId (when
-// cached) and calls the setter of the row's kind with CzDxId where the kind
-// needs it. The setter's answer; true for a kind without a flag.
-bool SetDxSendOfRow(const QString& strType, int32_t BirthId, int32_t CzDxId);
+// A greeting of kind `strType` went out whole: the cached contact BirthId
+// (when cached) and its row take the kind's sent flag ("1", or the growth day
+// CzDxId; an extra date's flag is that of number CzDxId). The write's real
+// result; true for a kind without a flag.
+bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId);
 
 // Yearly flags (birthday, wedding day, extra dates) back to "0" once both
 // anniversaries lie outside the sending window.

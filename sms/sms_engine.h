@@ -137,7 +137,9 @@ public:
     virtual int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
                                int32_t SrId) = 0;
 
-    // Sending through the gateway (the master): true when every part was accepted.
+    // Sending through the gateway (the master), an SMS of its own: true when
+    // every part was accepted. A greeting or note SMS given with its contact
+    // and occasion (a resend from the history) is then booked as sent.
     virtual bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,
                           const QDate& StartDate, const QString& Time, const QString& strBirthType,
                           const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,

@@ -3,7 +3,7 @@
 #include "greetings.h"
 
 #include "calendar/anniversaries.h"
-#include "send_journal.h"
+#include "send_run.h"
 
 #include "core/station.h"
 #include "core/tab_type.h"
@@ -45,10 +45,9 @@ void procYearly(Yearly which)
         return;
     DxRun run(s.gCnLocal);
     if (birthday)
-        WorkGreetSlots(DxKindSr(), {QStringLiteral("DxSend"), &BirthRec::DxSend}, QStringLiteral("{岁}"), 0, 7, cands);
+        WorkGreetSlots(DxKindSr(), QStringLiteral("{岁}"), 0, 7, cands);
     else
-        WorkGreetSlots(DxKindHr(), {QStringLiteral("DxSendHr"), &BirthRec::DxSendHr}, QStringLiteral("{年}"), 8, 15,
-                       cands);
+        WorkGreetSlots(DxKindHr(), QStringLiteral("{年}"), 8, 15, cands);
 }
 
 }  // namespace

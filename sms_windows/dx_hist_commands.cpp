@@ -177,7 +177,8 @@ void DxHistCommands::ReSend()
                                               Cell(row, DxHistCol::TelNum), modem))
             continue;
         QString text;
-        const int16_t r = GetHistDxContent(row.id, text);
+        DxHistOccasion o;
+        const int16_t r = GetHistDxContent(row.id, text, &o);
         if (r == 0)
             continue;
         if (r == -2) {
@@ -194,22 +195,27 @@ void DxHistCommands::ReSend()
         // A text of blanks alone is nothing to send.
         if (TrimBlanks(text).isEmpty())
             continue;
-        const QString computer = Cell(row, DxHistCol::Computer), type = ResendKind(Cell(row, DxHistCol::Type), route),
+        // A greeting or note goes with whom and which occasion it greeted, so
+        // that it is booked as sent once acknowledged.
+        const QString computer = Cell(row, DxHistCol::Computer), type = Cell(row, DxHistCol::Type),
                       birthType = Cell(row, DxHistCol::BirthType), title = Cell(row, DxHistCol::Title),
                       tel = Cell(row, DxHistCol::Tel);
         const int telNum = Cell(row, DxHistCol::TelNum).toInt();
+        if (!o.StartDate.isValid())
+            o.StartDate = kDxHistCommandsNoDate;
         if (modem) {
-            if (smsEngine().PutSjDxStack(-1, -1, computer, type, kDxHistCommandsNoDate, QString(), birthType, title, tel, text, -1))
+            if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
+                                         text, -1))
                 ++n;
             continue;
         }
         const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
         if (route == DxRoute::Relay) {
-            if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, -1, -1, kDxHistCommandsNoDate,
-                                           QString(), QStringLiteral("0")) == 1)
+            if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId, o.BirthId,
+                                           o.StartDate, o.Time, QStringLiteral("0")) == 1)
                 ++n;
-        } else if (smsEngine().SendWlDx(computer, type, -1, -1, kDxHistCommandsNoDate, QString(), birthType, title, tel, telNum,
-                                        text, yy)) {
+        } else if (smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType, title, tel,
+                                        telNum, text, yy)) {
             ++n;
         }
     }

@@ -160,16 +160,22 @@ int16_t ClearDxHistTable(int tab)
     return ok ? 1 : Fail(cn);
 }
 
-int16_t GetHistDxContent(qint64 id, QString& text)
+int16_t GetHistDxContent(qint64 id, QString& text, DxHistOccasion* occasion)
 {
     Db& cn = *g().gCnWork;
-    Query q(cn, QStringLiteral("select strContent from dxhistory where ID = ?"), {id});
+    Query q(cn, QStringLiteral("select strContent, BirthId, CzId, StartDate, Time from dxhistory where ID = ?"), {id});
     const bool found = q.next();
     if (!q.ok())
         return Fail(cn);
     if (!found)
         return 0;
     text = q.textOrEmpty("strContent");
+    if (occasion) {
+        occasion->BirthId = q.isNull("BirthId") ? -1 : int32_t(q.integer("BirthId"));
+        occasion->CzId = q.isNull("CzId") ? -1 : int32_t(q.integer("CzId"));
+        occasion->StartDate = DbParseDate(q.textOrEmpty("StartDate"));
+        occasion->Time = q.textOrEmpty("Time");
+    }
     return q.ok() ? 1 : Fail(cn);
 }
 

@@ -65,8 +65,17 @@ int16_t DelDxHistFromMdb(const QList<qint64>& ids);
 int16_t DelDxRcvFromMdb(const QList<qint64>& ids);
 // Every row of the table, of every station. tab 1 sent, 2 received.
 int16_t ClearDxHistTable(int tab);
-// 1 with the full strContent, 0 no such row, -2 / -1 errors.
-int16_t GetHistDxContent(qint64 id, QString& text);
+// Whom and for which occasion a history row's SMS went: its contact, its
+// growth, extra-date or note number, its note day and time.
+struct DxHistOccasion {
+    int32_t BirthId = -1;
+    int32_t CzId = -1;
+    QDate StartDate;
+    QString Time;
+};
+// 1 with the full strContent (and the row's occasion when asked), 0 no such
+// row, -2 / -1 errors.
+int16_t GetHistDxContent(qint64 id, QString& text, DxHistOccasion* occasion = nullptr);
 
 // Panel 1 after a query of tab 1 or 2 with result `code`.
 QString DxQueryResultText(int tab, int code);

@@ -62,11 +62,6 @@ DxRoute CurrentDxRoute(const QString& dxUserCom, const QString& strC_S)
     return strC_S != QStringLiteral("S") ? DxRoute::Relay : DxRoute::Gateway;
 }
 
-QString ResendKind(const QString& strType, DxRoute route)
-{
-    return route != DxRoute::Relay || resentKind(strType) ? strType : QStringLiteral("群发短信");
-}
-
 QString ResendEndText(DxRoute route, int n, bool sharedFailed)
 {
     const QString num = QString::number(n);

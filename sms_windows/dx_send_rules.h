@@ -27,12 +27,6 @@ enum class DxRoute { Modem, Relay, Gateway };
 // Modem whenever DxUserCom is set; else relay on a slave, gateway on the master.
 DxRoute CurrentDxRoute(const QString& dxUserCom, const QString& strC_S);
 
-// The kind a resent row is handed on with: its own, except on the relay,
-// whose master sends once only group, points and stored-value requests (it
-// never sends a greeting's request and retries a note's): there a row of
-// another kind goes as a group SMS.
-QString ResendKind(const QString& strType, DxRoute route);
-
 // Panel 1 after a resend of `n` SMS; `sharedFailed` when a content lookup failed.
 QString ResendEndText(DxRoute route, int n, bool sharedFailed);
 

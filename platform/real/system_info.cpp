@@ -11,7 +11,6 @@ class RealSystemInfo : public SystemInfo {
 public:
     QString computerName() const override { return QSysInfo::machineHostName(); }
     QString programDir() const override { return QCoreApplication::applicationDirPath(); }
-    QString bootId() const override { return QString::fromLatin1(QSysInfo::bootUniqueId()); }
     QString programFile() const override { return QCoreApplication::applicationFilePath(); }
 };
 

@@ -25,13 +25,16 @@ TEST(BackupTarget, EveryFileKeptBesideADatabaseIsRefusedHoweverItIsNamed)
         "shop/natus5.db",          "shop/natus5_bak.db",         "shop/natus5_tmp.db",
         "shop/natus5.db.new",      "shop/natus5.db-journal",     "shop/natus5.db-wal",
         "shop/natus5.db-shm",      "shop/natus5_dxmarks.db",     "shop/natus5_dxmarks.db-wal",
-        "shop/natus5_dxmarks.db-journal", "master/natus5.db",    "master/natus5.db-journal",
-        "program/natus5.ini",      "via/natus5.db-journal",      "other/../shop/./natus5.db-journal",
+        "shop/natus5_dxmarks.db-journal", "shop/natus5_dxmarks.log", "master/natus5.db",
+        "master/natus5.db-journal", "master/natus5_dxmarks.db", "master/natus5_dxmarks.db-wal",
+        "master/natus5_dxmarks.log", "master/natus5_bak.db", "program/natus5.ini",
+        "via/natus5.db-journal",   "via/natus5_dxmarks.log",     "other/../shop/./natus5.db-journal",
     };
     for (const char* name : refused)
         EXPECT_TRUE(IsDatabaseFile(folder.path(QString::fromUtf8(name)))) << name;
     const char* const allowed[] = {
         "shop/生日自动备份.txt", "shop/natus5.db.txt", "other/natus5.db-journal", "shop/natus5.ini", "shop/natus5.db-journal.txt",
+        "other/natus5_dxmarks.log", "shop/natus5_dxmarks.log.txt",
     };
     for (const char* name : allowed)
         EXPECT_FALSE(IsDatabaseFile(folder.path(QString::fromUtf8(name)))) << name;

@@ -139,12 +139,10 @@ class FakeSystemInfo : public SystemInfo {
 public:
     QString computerName() const override { return name; }
     QString programDir() const override { return dir; }
-    QString bootId() const override { return boot; }
     QString programFile() const override { return dir + QLatin1Char('/') + file; }
     QString name = QStringLiteral("station-a");
     QString dir;
     QString file = QStringLiteral("natus5");  // the program's file name in dir
-    QString boot = QStringLiteral("boot-1");  // a test of a power cut boots anew
 };
 
 class FakeInstanceLock : public InstanceLock {

@@ -3,6 +3,7 @@
 #include "core/contact_cache.h"
 #include "core/station.h"
 #include "sms/pdu.h"
+#include "sms/queue.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -145,11 +146,17 @@ TEST(CardSend, UnansweredPduIsOfUnknownOutcomeAndNotSentAgain)
         EXPECT_EQ(rig.panel3.last(), QStringLiteral("[卡1]生日短信发送结果未知"));
         EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("0"));
 
-        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7);  // the composer's next run
-        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0; }, 20000));
-        rig.run(10000);
-        EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 1);
-        EXPECT_EQ(HistCount(rig), 1);
+        // Its composer queues it no more, whatever its text.
+        EXPECT_FALSE(DxMayQueue(DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel)));
+
+        // Queued by hand (the history's resend), it goes out whole and is
+        // booked as its composer's would have been.
+        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 2);
+        EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
     }
 }
 

@@ -1,13 +1,18 @@
 // A power cut at seeded moments while a modem sends three two-part
 // greetings, one of its PDUs refused once: what was not synced is lost, and
-// the next start (in a new boot of the system) finishes the queue. No part
-// reaches the modem twice; a greeting is
-// booked as sent, with its flag set, only when both its parts went out, else
-// it is of unknown outcome with its flag unset.
+// the next start finishes the queue. No part reaches the modem twice; a
+// greeting is booked as sent, with its flag set, only when both its parts
+// went out, else it is of unknown outcome with its flag unset, and that is at
+// most the one whose PDU was in flight. The composer's next run queues none
+// of them again, whatever its text.
 #include "modem_rig.h"
 
+#include "core/contact_cache.h"
+#include "core/date_text.h"
 #include "core/station.h"
+#include "core/tab_type.h"
 #include "platform/power_cut.h"
+#include "sms/greetings.h"
 #include "support/power_cut_run.h"
 #include "sms/pdu.h"
 #include "support/test_contacts.h"
@@ -49,8 +54,10 @@ struct Rig {
     Rig()
     {
         for (int i = 0; i < kGreetings; ++i) {
-            AddContact(g().gCnLocal,
-                       TestContact().set(QStringLiteral("ID"), 7 + i).set(QStringLiteral("Tel"), Tel(i)));
+            AddContact(g().gCnLocal, TestContact()
+                                         .set(QStringLiteral("ID"), 7 + i)
+                                         .set(QStringLiteral("Tel"), Tel(i))
+                                         .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
             rig.queue(Tel(i), kFirst + kSecond, QStringLiteral("生日短信"), 7 + i);
         }
         rig.sim(0).sentLogPath = log;
@@ -81,6 +88,7 @@ TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
         total = CutSend(r, 0);
     }
     ASSERT_GT(total, 20);
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     std::mt19937 random(3101u);
     std::uniform_int_distribution<int> moment(1, total);
     int sent = 0;
@@ -88,11 +96,9 @@ TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
         const int at = moment(random);
         SCOPED_TRACE(QStringLiteral("cut at change %1 of %2").arg(at).arg(total).toStdString());
         Rig r;
-        fakes().system.boot = QStringLiteral("boot-1");
         CutSend(r, at);
 
-        // The next start of the modem master, in a new boot.
-        fakes().system.boot = QStringLiteral("boot-after-cut-%1").arg(cut);
+        // The next start of the modem master.
         const QString path = r.rig.dbPath;
         ASSERT_EQ(ValueOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         g().gCnLocal.close();
@@ -111,6 +117,7 @@ TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
             pdus = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         // Not even the PDU in flight: its mark was on the disk before it left.
         EXPECT_EQ(pdus.size() - QSet<QString>(pdus.begin(), pdus.end()).size(), 0);
+        int unknown = 0;
         for (int i = 0; i < kGreetings; ++i) {
             const QString tel = Tel(i);
             SCOPED_TRACE(tel.toStdString());
@@ -129,8 +136,21 @@ TEST(ModemSendAcrossAPowerCut, NoPartTwiceAndNoSuccessUnlessEveryPartWent)
                                 {tel}),
                           1);
                 EXPECT_EQ(flag, QStringLiteral("0"));
+                ++unknown;
             }
         }
+        EXPECT_LE(unknown, 1);
+        EXPECT_EQ(Count(path, QStringLiteral("SELECT count(*) FROM SjDxStack")), 0);
+
+        // The composer's next run, its template edited meanwhile.
+        GetTabTypeFromMdb();
+        GetBirthFromMdb();
+        DxSetupRec& d = g().gDxSetup;
+        d.DxUserFlag = "1";
+        d.DxSendTime = "00:00";
+        d.DxTxFlags[0] = "1";
+        d.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+        ProcSrDx();
         EXPECT_EQ(Count(path, QStringLiteral("SELECT count(*) FROM SjDxStack")), 0);
     }
     EXPECT_GT(sent, kCuts);  // most greetings went out whole

@@ -232,7 +232,7 @@ TEST_F(GrowthTest, ModemModeQueuesOnOrUpTo14DaysAfterTheEntrysDay)
         EXPECT_EQ(runOnDay(s.age), s.queued) << "day " << s.age;
         if (s.cardSent) {
             StationScope scope(pair.master);
-            EXPECT_TRUE(SetDxSendOfRow(QStringLiteral("成长短信"), int32_t(id), 100));
+            EXPECT_TRUE(BookDxSend(QStringLiteral("成长短信"), int32_t(id), 100));
         }
     }
     EXPECT_EQ(flagOf(id, QStringLiteral("DxSendCz")), QStringLiteral("100"));

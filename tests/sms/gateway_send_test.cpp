@@ -8,6 +8,8 @@
 #include "sms/routes.h"
 #include "sms/send_marks.h"
 
+#include "support/test_contacts.h"
+
 #include <QDir>
 
 #include "sms_fixture.h"
@@ -16,20 +18,32 @@ namespace {
 
 class SendWlDxTest : public SmsFixture {
 protected:
-    bool send(const QString& text, int numbers = 1, const QString& yy = QString(), const DxSettle& settle = {},
-              const QString& kind = QStringLiteral("群发短信"))
+    // An SMS of its own (a group SMS, a hand send).
+    bool send(const QString& text, int numbers = 1, const QString& yy = QString())
     {
         StationScope scope(pair.master);
         QStringList tels;
         for (int i = 0; i < numbers; ++i)
             tels << QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0'));
-        return SendWlDx(QStringLiteral("SLAVE"), kind, -1, -1, NoneDate(), QString(), QStringLiteral("客户"),
-                        QStringLiteral("张三"), tels.join(QLatin1Char(',')), numbers, text, yy, settle);
+        return SendWlDx(QStringLiteral("SLAVE"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
+                        QStringLiteral("客户"), QStringLiteral("张三"), tels.join(QLatin1Char(',')), numbers, text, yy);
     }
-    bool greet(const QString& text, const DxSettle& settle = {})
+    // A birthday greeting of contact 7 as its composer sends it.
+    DxSent greet(const QString& text)
     {
-        return send(text, 1, QString(), settle, QStringLiteral("生日短信"));
+        StationScope scope(pair.master);
+        return SendWlDxAs({QStringLiteral("MASTER"), QStringLiteral("生日短信"), 7, -1, NoneDate(), QString(),
+                           QStringLiteral("客户"), QStringLiteral("张三"), kTel, 1, text, QString(), {recipient()}, 0,
+                           false});
     }
+    static DxRecipient recipient() { return DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel); }
+    // The contact the greetings are for.
+    void contact()
+    {
+        AddContact(pair.master.gCnLocal, TestContact(QStringLiteral("张三")).set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+    }
+    QString flag() { return ValueOn(pair.masterPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(); }
+    static inline const QString kTel = QStringLiteral("13900000000");
 };
 
 TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
@@ -166,33 +180,36 @@ TEST_F(SendWlDxTest, PartsAreCutBetweenCharacters)
 
 // A refused part: every part is still handed over, and the history row holds
 // the whole text as it was to go out, with no units. A greeting's retry (its
-// composer's next run) hands over only the refused part.
+// composer's next run) hands over only the refused part, with the text it
+// first had, whatever the greeting says by then.
 TEST_F(SendWlDxTest, AGreetingsRetryHandsOverOnlyThePartsThatDidNotGoOut)
 {
+    contact();
     const QString text = QString(68, QLatin1Char('a')) + QString(68, QLatin1Char('b')) + QStringLiteral("c");
     const QString whole = QStringLiteral("【】") + QString(68, QLatin1Char('a')) + QStringLiteral("【】") +
                           QString(68, QLatin1Char('b')) + QStringLiteral("【】c");
     gw.sendCodes = {1, 17, 1};
-    EXPECT_FALSE(greet(text));
+    EXPECT_EQ(greet(text), DxSent::NotSent);
     EXPECT_EQ(gw.sends().size(), 3);
     EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strStatus, strFor")),
               QStringList{whole + QStringLiteral("|0|发送失败|短信账号未注册或余额不足")});
 
     gw.reset();
     gw.sendCodes = {101};
-    EXPECT_FALSE(greet(text));
+    EXPECT_EQ(greet(QStringLiteral("还有1天")), DxSent::NotSent);
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
 
     gw.reset();
-    EXPECT_TRUE(greet(text));
+    EXPECT_EQ(greet(QStringLiteral("还有0天")), DxSent::Accepted);
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
     // The failure row of the same SMS took the later failure; the success is a row of its own.
     EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strStatus")),
               (QStringList{whole + QStringLiteral("|0|网络故障"), whole + QStringLiteral("|3|发送成功")}));
+    EXPECT_EQ(flag(), QStringLiteral("1"));
 
-    // Settled: the same text later is a new SMS.
+    // Settled: the same occasion later (the flag put back) is a new SMS.
     gw.reset();
-    EXPECT_TRUE(greet(text));
+    EXPECT_EQ(greet(text), DxSent::Accepted);
     EXPECT_EQ(gw.sends().size(), 3);
 }
 
@@ -209,50 +226,57 @@ TEST_F(SendWlDxTest, AGroupSmsSentAgainGoesOutWhole)
     EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList());
 }
 
-// A greeting of unknown outcome is never sent again by its composer; sent by
-// hand (the history window's resend, through the engine) it goes out whole,
-// as an SMS of its own each time.
-TEST_F(SendWlDxTest, AGreetingOfUnknownOutcomeGoesOutOnlyByHandAndWholeEachTime)
+// A greeting of unknown outcome is never sent again by its composer, whatever
+// its text says by then; sent by hand (the history window's resend, through
+// the engine) it goes out whole each time, and once accepted whole it is
+// booked as its composer would have booked it.
+TEST_F(SendWlDxTest, AGreetingOfUnknownOutcomeGoesOutOnlyByHandWholeAndIsBookedThen)
 {
+    contact();
     const QString text = QString(68, QLatin1Char('a')) + QStringLiteral("b");
     StationScope scope(pair.master);
-    const DxOutgoing o = PrepareWlDx({QStringLiteral("SLAVE"), QStringLiteral("生日短信"), -1, -1, NoneDate(),
-                                      QString(), QStringLiteral("客户"), QStringLiteral("张三"),
-                                      QStringLiteral("13900000000"), 1, text, QString(), {}, QString(), false});
-    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) "
-                                                         "VALUES (?, ?, 'u0')"),
-                                          {o.key, now()}));
-    EXPECT_FALSE(greet(text));
+    SendJournal unknown({recipient().key()}, DxParts(text, QStringLiteral("【】")));
+    ASSERT_TRUE(unknown.continueFrom(QStringLiteral("u0"), unknown.segs(), now()));
+    ASSERT_TRUE(unknown.keep(pair.master.gCnLocal));
+    for (const QString& t : {text, QStringLiteral("还有1天")})
+        EXPECT_EQ(greet(t), DxSent::Unknown);
     EXPECT_TRUE(gw.calls.isEmpty());
 
     SmsEngineImpl engine;
     auto byHand = [&] {
-        return engine.SendWlDx(QStringLiteral("SLAVE"), QStringLiteral("生日短信"), -1, -1, NoneDate(), QString(),
-                               QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13900000000"), 1, text,
-                               QString());
+        return engine.SendWlDx(QStringLiteral("MASTER"), QStringLiteral("生日短信"), 7, -1, NoneDate(), QString(),
+                               QStringLiteral("客户"), QStringLiteral("张三"), kTel, 1, text, QString());
     };
     gw.sendCodes = {1, 17};
     EXPECT_FALSE(byHand());
     EXPECT_EQ(gw.sends().size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList{QStringLiteral("u0")});
+    EXPECT_EQ(flag(), QStringLiteral("0"));
     gw.reset();
     EXPECT_TRUE(byHand());
     EXPECT_EQ(gw.sends().size(), 2);
-    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList{QStringLiteral("u0")});
+    EXPECT_EQ(flag(), QStringLiteral("1"));
+    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList());
 }
 
+// The bookkeeping of an accepted greeting fails (its flag cannot be
+// written): the next run books it from the marks, without sending it again.
 TEST_F(SendWlDxTest, FailedBookkeepingIsRedoneWithoutSendingAgain)
 {
-    int calls = 0;
-    auto failingOnce = [&] { return ++calls > 1; };
-    EXPECT_FALSE(greet(QStringLiteral("生日快乐"), failingOnce));
+    contact();
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TRIGGER noflag BEFORE UPDATE ON birthday "
+                                                         "BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::Accepted);
     EXPECT_EQ(gw.sends().size(), 1);
     EXPECT_TRUE(history().isEmpty());  // rolled back with the failed bookkeeping
     EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]发送成功"));
 
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DROP TRIGGER noflag")));
     gw.reset();
-    EXPECT_TRUE(greet(QStringLiteral("生日快乐"), failingOnce));
+    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::Accepted);
     EXPECT_TRUE(gw.calls.isEmpty());
     EXPECT_EQ(history(QStringLiteral("strStatus, intDxNum")), QStringList{QStringLiteral("发送成功|1")});
+    EXPECT_EQ(flag(), QStringLiteral("1"));
 }
 
 // A history write that fails shows its own text on panel 3, which the
@@ -272,19 +296,26 @@ TEST_F(SendWlDxTest, PanelThreeShowsTheOutcomeAfterTheHistoryWrite)
                                                       QStringLiteral("[群发短信]发送失败:短信账号未注册或余额不足")}));
 }
 
-// A part whose mark cannot reach the disk (no marks file, no database write)
-// is not handed over.
+// A part whose mark cannot reach the disk (no marks file can be made, or the
+// master's connection is inside a transaction of a caller) is not handed over.
 TEST_F(SendWlDxTest, APartThatCannotBeNotedDoesNotGoOut)
 {
     ASSERT_TRUE(QDir().mkpath(DxMarksPath(pair.masterPath)));  // in the way of the marks file
-    DbFault::arm(pair.masterPath, false);
-    EXPECT_FALSE(greet(QStringLiteral("生日快乐")));
-    DbFault::disarm();
+    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotSent);
     EXPECT_EQ(gw.calls, QStringList{QStringLiteral("GetBalance acct")});
     EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]发送失败:发送状态保存失败"));
-    // The database takes the mark now: the part goes out once.
+    ASSERT_TRUE(QDir().rmdir(DxMarksPath(pair.masterPath)));
+
     gw.reset();
-    EXPECT_TRUE(greet(QStringLiteral("生日快乐")));
+    {
+        Transaction t(pair.master.gCnLocal);
+        EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotSent);
+    }
+    EXPECT_EQ(gw.sends(), QStringList());
+
+    // The marks file can be made now: the part goes out once.
+    gw.reset();
+    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::Accepted);
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】生日快乐")});
 }
 

@@ -15,7 +15,10 @@
 #include "support/test_db.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace killed {
 
@@ -33,9 +36,9 @@ inline void prepare(const QString& path, int count)
                            .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
 }
 
-// One composer run on a freshly opened master, as after a start: greetings
-// of two parts each.
-inline void composerRun(const QString& path, ScriptedGateway& gw)
+// `work` on a freshly opened master, as after a start (its categories and
+// contacts loaded, a gateway account, the send time 09:00), through `gw`.
+inline void onMaster(const QString& path, ScriptedGateway& gw, const std::function<void(Station&)>& work)
 {
     Station s;
     OpenStation(s, path, QStringLiteral("MASTER-PC"));
@@ -45,11 +48,62 @@ inline void composerRun(const QString& path, ScriptedGateway& gw)
     s.gDxSetup.DxUserFlag = "1";
     s.gDxSetup.DxUser = "acct";
     s.gDxSetup.DxSendTime = "09:00";
-    s.gDxSetup.DxTxFlags[0] = "1";
-    s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
     SetGateway(&gw);
-    ProcSrDx();
+    work(s);
     SetGateway(nullptr);
+}
+
+// One composer run on a freshly opened master, as after a start: greetings
+// of two parts each.
+inline void composerRun(const QString& path, ScriptedGateway& gw)
+{
+    onMaster(path, gw, [](Station& s) {
+        s.gDxSetup.DxTxFlags[0] = "1";
+        s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+        ProcSrDx();
+    });
+}
+
+// A gateway that takes its `n`-th part (into the accepted log) and dies
+// before it answers: the program is killed inside the call.
+class DyingGateway : public ScriptedGateway {
+public:
+    explicit DyingGateway(int n) : left_(n) {}
+    int SendSMS(const QString& account, const QString& numbers, const QString& text) override
+    {
+        return die(ScriptedGateway::SendSMS(account, numbers, text));
+    }
+    int SendScheSMS(const QString& account, const QString& numbers, const QString& text,
+                    const QString& sendTime) override
+    {
+        return die(ScriptedGateway::SendScheSMS(account, numbers, text, sendTime));
+    }
+
+private:
+    int die(int code)
+    {
+        if (--left_ == 0)
+            _exit(9);
+        return code;
+    }
+    int left_;
+};
+
+// Runs `work` in a child whose gateway dies in its `n`-th part's call.
+inline void killedInCall(const QString& log, int n, const std::function<void(ScriptedGateway&)>& work)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        DyingGateway gw(n);
+        gw.acceptedLog = log;
+        work(gw);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
 }
 
 inline QStringList lines(const QString& file)

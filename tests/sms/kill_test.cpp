@@ -3,14 +3,13 @@
 // and never hands the gateway a part twice.
 #include "kill_support.h"
 
+#include "sms/engine.h"
 #include "sms/gateway_send.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
 #include "sms/send_marks.h"
 
 #include <QSet>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -46,14 +45,6 @@ struct Crashes {
     bool finished = false;
     int unknown = 0;  // greetings left of unknown outcome by a crash
 };
-
-QString Status(const QString& path, const QString& tel)
-{
-    return ValueOn(path, QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory WHERE strTel = ? "
-                                        "AND strStatus IN ('发送成功', '发送结果未知')"),
-                   {tel})
-        .toString();
-}
 
 // Runs the composer in a child that dies at write n, then once more here.
 // Checks after each that no part went out twice, and that every greeting is
@@ -266,6 +257,137 @@ TEST(RelayAcrossAKill, TheSameRequestAgainGoesOutAgain)
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
     }
     EXPECT_TRUE(finished);
+}
+
+// An extra-date greeting killed in its call after the gateway had it: its
+// outcome is unknown. The next days its text says another number of days
+// left; no composer sends it, by the gateway or into the modem queue.
+TEST(UnknownAcrossDays, AGreetingWhoseTextChangesIsNotSentAgain)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    AddContactOn(path, TestContact(QStringLiteral("客0"))
+                           .set(QStringLiteral("Tel"), Tel(0))
+                           .set(QStringLiteral("AboutFj0"), QStringLiteral("结婚纪念"))
+                           .set(QStringLiteral("strSrFj0"), GlDateText(QDate(2010, 6, 21))));
+    auto extra = [](Station& s) {
+        s.gDxSetup.DxTxFlags[20] = "1";
+        s.gDxSetup.DxTxContent[20] = QStringLiteral("{姓名}的{提醒名称}还有{剩下天数}天");
+        s.gDxSetup.DxTxTqDays[20] = 3;  // sent at once, its days counted from today
+        ProcFjDx();
+    };
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, extra); }));
+    EXPECT_EQ(lines(log).size(), 1);
+    EXPECT_TRUE(lines(log).first().contains(QStringLiteral("还有2天")));
+
+    for (const QDate& day : {QDate(2015, 6, 20), QDate(2015, 6, 21)}) {
+        fakes().clock.set(QDateTime(day, QTime(10, 0)));
+        ScriptedGateway gw;
+        gw.acceptedLog = log;
+        onMaster(path, gw, extra);
+        EXPECT_TRUE(gw.sends().isEmpty()) << day.toString().toStdString();
+        onMaster(path, gw, [&](Station& s) {
+            s.gDxSetup.DxUserCom = "/dev/ttyUSB0";
+            extra(s);
+        });
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 0);
+    }
+    EXPECT_EQ(lines(log).size(), 1);
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT strStatus || '|' || strContent FROM dxhistory")).toString(),
+              QStringLiteral("发送结果未知|【】客0的结婚纪念还有2天"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSendFj0 FROM birthday")).toString(), QStringLiteral("0"));
+}
+
+// A wedding batch of ten numbers killed in its call after the gateway had it.
+// The next day one of them has left the make-up window and a new contact is
+// due: the batch of that day greets the new one only; none of the nine
+// still due receives the greeting again.
+TEST(UnknownAcrossDays, ABatchThatChangesMembersGreetsNobodyTwice)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    for (int i = 0; i < 11; ++i) {
+        if (i == 10)
+            continue;  // made the next day
+        AddContactOn(path, TestContact(QStringLiteral("客%1").arg(i))
+                               .set(QStringLiteral("Tel"), Tel(i))
+                               .set(QStringLiteral("strHr"), GlDateText(QDate(2005, 6, i == 0 ? 19 : 25))));
+    }
+    auto weddings = [](Station& s) {
+        s.gDxSetup.DxTxFlags[8] = "1";
+        s.gDxSetup.DxTxContent[8] = QStringLiteral("新婚快乐");
+        s.gDxSetup.DxTxTqDays[8] = 9;  // all ten due at once
+        ProcHrDx();
+    };
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, weddings); }));
+    ASSERT_EQ(lines(log).size(), 1);
+    EXPECT_EQ(lines(log).first().count(QLatin1Char(',')), 9);
+
+    fakes().clock.set(QDateTime(QDate(2015, 6, 20), QTime(10, 0)));
+    AddContactOn(path, TestContact(QStringLiteral("客10"))
+                           .set(QStringLiteral("Tel"), Tel(10))
+                           .set(QStringLiteral("strHr"), GlDateText(QDate(2005, 6, 26))));
+    ScriptedGateway gw;
+    gw.acceptedLog = log;
+    onMaster(path, gw, weddings);
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|") + Tel(10) + QStringLiteral("|【】新婚快乐")});
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(lines(log).filter(Tel(i)).size(), 1) << i;
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(DxSendHr, '') FROM (SELECT DxSendHr FROM birthday "
+                                           "ORDER BY ID)"))
+                  .toString(),
+              QStringLiteral("00000000001"));
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送结果未知' "
+                                           "AND intTelNum = 10"))
+                  .toInt(),
+              1);
+}
+
+// A greeting of unknown outcome resent by hand from the history: once
+// accepted it is booked as its composer would book it, and no composer run
+// sends it a third time.
+TEST(UnknownAcrossDays, AResendByHandIsBookedAndNotFollowedByAThird)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    prepare(path, 1);
+    auto birthdays = [](Station& s) {
+        s.gDxSetup.DxTxFlags[0] = "1";
+        s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+        ProcSrDx();
+    };
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, birthdays); }));
+    ScriptedGateway gw;
+    gw.acceptedLog = log;
+    onMaster(path, gw, birthdays);  // the start after the kill: no send
+    EXPECT_TRUE(gw.sends().isEmpty());
+    EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知"));
+
+    // The history window's resend, as it hands the row to the engine.
+    onMaster(path, gw, [&](Station&) {
+        Query q(g().gCnLocal, QStringLiteral("SELECT strComputer, strType, BirthId, CzId, StartDate, Time, "
+                                             "strBirthType, strTitle, strTel, intTelNum, strContent FROM dxhistory"));
+        ASSERT_TRUE(q.next());
+        SmsEngineImpl engine;
+        EXPECT_TRUE(engine.SendWlDx(q.textOrEmpty(0), q.textOrEmpty(1), int32_t(q.integer(2)), int32_t(q.integer(3)),
+                                    DbParseDate(q.textOrEmpty(4)), q.textOrEmpty(5), q.textOrEmpty(6),
+                                    q.textOrEmpty(7), q.textOrEmpty(8), int(q.integer(9)),
+                                    q.textOrEmpty(10).remove(QStringLiteral("【】")), QString()));
+    });
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday")).toString(), QStringLiteral("1"));
+
+    for (const QDate& day : {QDate(2015, 6, 19), QDate(2015, 6, 20)}) {
+        fakes().clock.set(QDateTime(day, QTime(11, 0)));
+        onMaster(path, gw, birthdays);
+    }
+    EXPECT_EQ(lines(log).size(), 2);  // the call that died, and the resend
+    EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知,发送成功"));
 }
 
 // A gateway whose every accepted part makes the master's file refuse writes

@@ -1,15 +1,13 @@
 // A power cut at random moments (seeded, the same on every run) of a composer
 // run, a relay pass and a group send through the gateway: what was not
-// synced is lost, the next start is in a new boot of the system. Nothing is
-// booked as sent that the gateway did not accept whole, no part goes out
-// twice, what never went out goes on a later run unless an intent covered it
-// (then it is of unknown outcome, at most one intent's worth), and the files
+// synced is lost. Nothing is booked as sent that the gateway did not accept
+// whole, no part goes out twice, what never went out goes on a later run, at
+// most the SMS whose part was in flight is of unknown outcome, and the files
 // are whole.
 #include "kill_support.h"
 
 #include "sms/gateway_send.h"
 #include "sms/queue.h"
-#include "sms/send_journal.h"
 #include "sms/send_marks.h"
 
 #include "platform/power_cut.h"
@@ -26,7 +24,7 @@ namespace {
 
 using namespace killed;
 
-constexpr int kGreetings = 40;  // of two parts each: more than one intent's parts
+constexpr int kGreetings = 40;  // of two parts each
 constexpr int kCuts = 10;
 
 void ExpectWhole(const QString& path)
@@ -38,14 +36,14 @@ void ExpectWhole(const QString& path)
 }
 
 // The accepted log: no part twice, not even the one in flight at the cut
-// (its intent was on the disk before it left).
+// (its mark was on the disk before it left).
 void ExpectNoPartTwice(const QStringList& accepted)
 {
     EXPECT_EQ(accepted.size() - QSet<QString>(accepted.begin(), accepted.end()).size(), 0);
 }
 
 // A scenario: arrange the files, the work of the program cut by the power,
-// and the checks after the program's next runs (in a new boot).
+// and the checks after the program's next runs.
 struct Scenario {
     std::function<void(const QString& path)> arrange;
     std::function<void(const QString& path, const QString& log)> work;
@@ -73,9 +71,7 @@ void CutAtRandom(const Scenario& sc, unsigned seed)
         const QString path = folder.newDb(QStringLiteral("master"));
         const QString log = folder.path(QStringLiteral("accepted.log"));
         ASSERT_NO_FATAL_FAILURE(sc.arrange(path));
-        fakes().system.boot = QStringLiteral("boot-1");
         CutRun(folder.root(), at, [&] { sc.work(path, log); });
-        fakes().system.boot = QStringLiteral("boot-after-cut-%1").arg(cut);
         ExpectWhole(path);
         ASSERT_NO_FATAL_FAILURE(sc.after(path, log));
         ExpectWhole(path);
@@ -83,13 +79,14 @@ void CutAtRandom(const Scenario& sc, unsigned seed)
 }
 
 // Greetings: each ends sent (every part accepted once, recorded once, flag
-// set) or of unknown outcome (recorded so with its whole text, flag unset); those never handed
-// over and shown unknown are at most one intent's parts.
+// set) or of unknown outcome (recorded so with its whole text, flag unset):
+// at most the one whose part was in flight at the cut, its parts
+// acknowledged before staying so.
 void ExpectGreetingsSettled(const QString& path, const QString& log)
 {
     const QStringList accepted = lines(log);
     ExpectNoPartTwice(accepted);
-    int neverSentUnknown = 0;
+    int unknown = 0;
     for (int i = 0; i < kGreetings; ++i) {
         const QString tel = Tel(i);
         const QString flag = ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {tel}).toString();
@@ -106,11 +103,10 @@ void ExpectGreetingsSettled(const QString& path, const QString& log)
             QString content =
                 ValueOn(path, QStringLiteral("SELECT strContent FROM dxhistory WHERE strTel = ?"), {tel}).toString();
             EXPECT_EQ(content.remove(QStringLiteral("【】")), QStringLiteral("客%1").arg(i) + QString(70, QChar(0x798f)));
-            if (parts == 0)
-                neverSentUnknown += 2;
+            ++unknown;
         }
     }
-    EXPECT_LE(neverSentUnknown, DxRun::kIntentChunk);
+    EXPECT_LE(unknown, 1);
 }
 
 Scenario Greetings(std::function<void(ScriptedGateway&)> script)
@@ -178,6 +174,7 @@ TEST(RelayAcrossAPowerCut, EachRequestGoesOutOnceOrIsOfUnknownOutcome)
         const QStringList accepted = lines(log);
         ExpectNoPartTwice(accepted);
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        int unknown = 0;
         for (int i = 0; i < kRequests; ++i) {
             const QString tel = Tel(i);
             const int parts = int(accepted.filter(QLatin1Char('|') + tel + QLatin1Char('|')).size());
@@ -189,12 +186,14 @@ TEST(RelayAcrossAPowerCut, EachRequestGoesOutOnceOrIsOfUnknownOutcome)
                 EXPECT_EQ(marks, i % 4 != 0 ? 1 : 0) << tel.toStdString();
             } else if (outcome == QStringLiteral("发送结果未知")) {
                 EXPECT_EQ(marks, 0) << tel.toStdString();
+                ++unknown;
             } else {
                 // A group request is tried once: refused, it is recorded so.
                 EXPECT_EQ(i % 4, 0) << tel.toStdString() << " " << outcome.toStdString();
                 EXPECT_LT(parts, 2) << tel.toStdString();
             }
         }
+        EXPECT_LE(unknown, 1);
     };
     CutAtRandom(sc, 4000u);
 }

@@ -2,15 +2,14 @@
 // master and an online slave.
 #include "sms/history.h"
 #include "sms/queue.h"
-#include "sms/send_journal.h"
+#include "sms/send_run.h"
 
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "support/station_pair.h"
 #include "support/test_contacts.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -250,9 +249,9 @@ TEST_F(HistoryTest, NoteMarksAreProbedByDayAndTime)
     EXPECT_EQ(MyJsTxFlagHave(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:00"), 7), -1);
 }
 
-// The history's note is read back by a JSON parser, and notes written before
-// by Qt's JSON writer sit beside new ones: both must be the same text.
-TEST(DxHistNoteText, IsTheCompactJsonArrayAndReadsBack)
+// What a marks row tells of its SMS is read back whole by a later run, whatever
+// its texts hold.
+TEST(DxSmsNoteText, ReadsBackWhatItWrote)
 {
     QString controls;
     for (char16_t c = 0; c < 0x20; ++c)
@@ -261,65 +260,91 @@ TEST(DxHistNoteText, IsTheCompactJsonArrayAndReadsBack)
         QString text;
         int number;
         QDate date;
-        bool continued;
+        qint64 request;
     } cases[] = {
-        {QString(), 0, QDate(), false},
-        {QStringLiteral("祝您生日快乐!\"引号\" \\反斜杠\\ /斜杠/ 😀"), -1, QDate(2024, 2, 29), true},
-        {controls + QChar(0x7f) + QStringLiteral("末尾"), 2147483647, QDate(1900, 1, 1), false},
-        {QStringLiteral("\r\n\t"), -2147483647 - 1, QDate(9999, 12, 31), true},
+        {QString(), 0, QDate(), 0},
+        {QStringLiteral("祝您生日快乐!\"引号\" \\反斜杠\\ /斜杠/ 😀"), -1, QDate(2024, 2, 29), 7},
+        {controls + QChar(0x7f) + QStringLiteral("末尾"), 2147483647, QDate(1900, 1, 1), (qint64(1) << 40) + 3},
+        {QStringLiteral("\r\n\t"), -2147483647 - 1, QDate(9999, 12, 31), 0},
     };
     for (const Case& c : cases) {
-        DxHistNote n;
-        n.strComputer = QStringLiteral("主站");
-        n.strType = QStringLiteral("记事短信");
-        n.SrId = c.number;
-        n.JsId = 7;
-        n.StartDate = c.date;
-        n.Time = QStringLiteral("08:00");
-        n.strBirthType = QStringLiteral("客户");
-        n.strTitle = QStringLiteral("张三");
-        n.strTel = QStringLiteral("13912345678");
-        n.intTelNum = 3;
-        n.strContent = c.text;
+        DxSmsNote n;
+        DxGatewaySms& m = n.sms;
+        m.strComputer = QStringLiteral("主站");
+        m.strType = QStringLiteral("记事短信");
+        m.SrId = c.number;
+        m.JsId = 7;
+        m.StartDate = c.date;
+        m.Time = QStringLiteral("08:00");
+        m.strBirthType = QStringLiteral("客户");
+        m.strTitle = c.text;
+        m.strTel = QStringLiteral("13912345678");
+        m.intTelNum = 3;
+        m.strContent = c.text;
+        m.strYyDate = QStringLiteral("2024年05月03日10时00分");
+        m.recipients = {DxRecipient::note(QStringLiteral("主站"), 7, QDate(2015, 6, 19), QStringLiteral("08:00"),
+                                          c.number, QStringLiteral("13912345678"))};
+        m.request = c.request;
+        m.byHand = c.request != 0;
         n.strDxUser = c.text;
-        n.strYyDate = QStringLiteral("2024/05/03 10:00");
-        n.continued = c.continued;
-        const QJsonArray qt{n.strComputer, n.strType,   n.SrId,       n.JsId,       DbDateText(n.StartDate),
-                            n.Time,        n.strBirthType, n.strTitle, n.strTel,    n.intTelNum,
-                            n.strContent,  n.strDxUser, n.strYyDate,  n.continued};
-        const QString text = n.toText();
-        EXPECT_EQ(text, QString::fromUtf8(QJsonDocument(qt).toJson(QJsonDocument::Compact))) << c.text.toStdString();
-        const DxHistNote back = DxHistNote::fromText(text);
-        EXPECT_EQ(back.strContent, c.text);
-        EXPECT_EQ(back.SrId, c.number);
-        EXPECT_EQ(back.StartDate, c.date);
-        EXPECT_EQ(back.continued, c.continued);
-        EXPECT_EQ(back.strYyDate, n.strYyDate);
+        n.segs = {QStringLiteral("【】") + c.text, c.text};
+        n.keys = {m.recipients.first().key()};
+        const DxSmsNote back = DxSmsNote::fromText(n.toText());
+        EXPECT_EQ(back.toText(), n.toText()) << c.text.toStdString();
+        EXPECT_EQ(back.sms.strTitle, c.text);
+        EXPECT_EQ(back.sms.SrId, c.number);
+        EXPECT_EQ(back.sms.StartDate, c.date);
+        EXPECT_EQ(back.segs, n.segs);
+        EXPECT_EQ(back.keys, n.keys);
+        ASSERT_EQ(back.sms.recipients.size(), 1);
+        EXPECT_EQ(back.sms.recipients.first().key(), n.keys.first());
+        EXPECT_EQ(back.sms.request, c.request);
     }
 }
 
-}  // namespace
-
-// The key of an SMS's journal is stored (the journal table, the marks): its
-// text form stays what earlier versions wrote, each field as text between
-// unit separators.
-TEST(SendJournalKeyText, IsEachFieldAsTextBetweenSeparators)
+// An outcome is kept under whom an SMS greets and for which occasion: the
+// kind, the contact, which of its dates (extra date, growth day; a note's
+// note, day, time and station) and the number, never its text or its batch.
+// A key reads back; a request's, a queue row's or an earlier version's do not
+// name a recipient.
+TEST(DxRecipientKey, NamesWhomAndWhichOccasion)
 {
-    const QString sep(QChar(0x1f));
-    struct Case {
-        QVariantList fields;
-        QString key;
-    } cases[] = {
-        {{}, QString()},
-        {{QString()}, QString()},
-        {{QString(), QString()}, sep},
-        {{QStringLiteral("主站"), QStringLiteral("生日短信"), -1, 2147483647, QDate(2024, 2, 29), QStringLiteral("08:00")},
-         QStringLiteral("主站") + sep + QStringLiteral("生日短信") + sep + QStringLiteral("-1") + sep +
-             QStringLiteral("2147483647") + sep + QStringLiteral("2024-02-29") + sep + QStringLiteral("08:00")},
-        {{QDate(), qint64(1) << 40, true, 2.5, QStringLiteral("末")},
-         sep + QStringLiteral("1099511627776") + sep + QStringLiteral("true") + sep + QStringLiteral("2.5") + sep +
-             QStringLiteral("末")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SendJournalKey(c.fields), c.key) << c.key.toStdString();
+    const DxRecipient birthday = DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, QStringLiteral("13900000001"));
+    const DxRecipient extra3 = DxRecipient::greeting(QStringLiteral("附加短信"), 7, 3, QStringLiteral("13900000001"));
+    const DxRecipient extra4 = DxRecipient::greeting(QStringLiteral("附加短信"), 7, 4, QStringLiteral("13900000001"));
+    const DxRecipient wedding = DxRecipient::greeting(QStringLiteral(" 婚日短信 "), 7, -1, QStringLiteral(" 13900000001"));
+    const DxRecipient other = DxRecipient::greeting(QStringLiteral("生日短信"), 8, -1, QStringLiteral("13900000001"));
+    const DxRecipient newNumber = DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, QStringLiteral("13900000002"));
+    const DxRecipient note = DxRecipient::note(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:00"),
+                                               7, QStringLiteral("13900000001"));
+    const DxRecipient noteNextDay = DxRecipient::note(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 20),
+                                                      QStringLiteral("08:00"), 7, QStringLiteral("13900000001"));
+    const DxRecipient noteOtherStation = DxRecipient::note(QStringLiteral("MASTER"), 5, QDate(2015, 6, 19),
+                                                           QStringLiteral("08:00"), 7, QStringLiteral("13900000001"));
+    const QList<DxRecipient> all{birthday, extra3, extra4, wedding, other, newNumber, note, noteNextDay,
+                                 noteOtherStation};
+    QSet<QString> keys;
+    for (const DxRecipient& r : all) {
+        keys.insert(r.key());
+        DxRecipient back;
+        ASSERT_TRUE(DxRecipient::fromKey(r.key(), back)) << r.key().toStdString();
+        EXPECT_EQ(back.key(), r.key());
+        EXPECT_EQ(back.SrId, r.SrId);
+        EXPECT_EQ(back.JsId, r.JsId);
+        EXPECT_EQ(back.StartDate, r.StartDate);
+    }
+    EXPECT_EQ(keys.size(), all.size());
+    EXPECT_EQ(wedding.key(), DxRecipient::greeting(QStringLiteral("婚日短信"), 7, -1, QStringLiteral("13900000001")).key());
+
+    // An earlier version's key: the fields of the SMS, its text among them.
+    const QString byText = QStringList{QStringLiteral("MASTER"), QStringLiteral("生日短信"), QStringLiteral("7"),
+                                       QStringLiteral("-1"), QStringLiteral("2012-01-01"), QString(),
+                                       QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13900000001"),
+                                       QStringLiteral("1"), QStringLiteral("生日快乐"), QStringLiteral("【】")}
+                               .join(QChar(0x1f));
+    DxRecipient r;
+    for (const QString& key : QStringList{DxRequestKey(12), DxQueueRowKey(12), QString(), byText})
+        EXPECT_FALSE(DxRecipient::fromKey(key, r)) << key.toStdString();
 }
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include "sms/routes.h"
 
 #include "sms_fixture.h"
+#include "sms/queue.h"
+#include "support/test_contacts.h"
 
 namespace {
 
@@ -103,12 +105,36 @@ TEST_F(RelayTest, ANoteRequestScheduledSoonIsSentNowAndARefusedOneExpires)
     EXPECT_EQ(history(QStringLiteral("strStatus, strFor")).last(), QStringLiteral("取消发送|预约时间过期"));
 }
 
-TEST_F(RelayTest, RequestsOfOtherKindsAreLeftAlone)
+// A request of a kind the relay does not carry is left alone. A greeting's
+// request is a resend by hand from a slave's history: tried once, and booked
+// for its contact once accepted whole.
+TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
 {
-    request(QStringLiteral("生日短信"), QString(), now());
+    AddContact(pair.master.gCnLocal,
+               TestContact(QStringLiteral("张三")).set(QStringLiteral("ID"), 9).set(QStringLiteral("Tel"), QStringLiteral("13912345678")));
+    auto resend = [&] {
+        StationScope scope(pair.slave);
+        EXPECT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, QStringLiteral("生日短信"), QStringLiteral("客户"),
+                                 QStringLiteral("张三"), QStringLiteral("13912345678"), 1, QStringLiteral("生日快乐"),
+                                 QString(), -1, 9, NoneDate(), QString(), QStringLiteral("0")),
+                  1);
+    };
+    auto flag = [&] { return ValueOn(pair.masterPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 9")).toString(); };
+    request(QStringLiteral("其他短信"), QString(), now());
+    resend();
+    gw.sendCodes = {17};
     pass();
     EXPECT_EQ(waiting(), 1);
-    EXPECT_TRUE(gw.calls.isEmpty());
+    EXPECT_EQ(gw.sends().size(), 1);
+    EXPECT_EQ(history(QStringLiteral("strType, strStatus")).last(), QStringLiteral("生日短信|发送失败"));
+    EXPECT_EQ(flag(), QStringLiteral("0"));
+
+    gw.reset();
+    resend();
+    pass();
+    EXPECT_EQ(waiting(), 1);
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|【】生日快乐")});
+    EXPECT_EQ(flag(), QStringLiteral("1"));
 }
 
 // ---- note SMS ------------------------------------------------------------------

@@ -1,9 +1,15 @@
-// The marks file and its log as the runs leave them: the marks of the runs
-// whose bookkeeping landed go, those of a later run stay with their records.
+// The marks file as the runs leave it: the marks of the runs whose
+// bookkeeping landed go, those of a later run stay, those moved to a later
+// run are read again; an earlier version's marks are read once, then dropped
+// with the log beside them.
 #include "sms_fixture.h"
 
 #include "sms/send_journal.h"
 #include "sms/send_marks.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <tuple>
 
 namespace {
 
@@ -11,32 +17,25 @@ class SendMarksTest : public SmsFixture {
 protected:
     QString mainPath() const { return pair.master.gCnLocal.path(); }
     Db& marks() { return pair.master.gCnDxMarks; }
-    DxMark intent(qint64 run, const QString& key) const
+    qint64 put(qint64 run, const QString& parts)
     {
-        DxMark m;
-        m.run = run;
-        m.key = key;
-        m.first = now();
-        m.parts = QString(2, QChar(DxPart::Intended));
-        m.hist = QStringLiteral("[]");
-        m.intent = true;
-        m.boot = QStringLiteral("boot");
-        return m;
+        DxSmsMark m{0, run, now(), parts, QStringLiteral("{}")};
+        EXPECT_TRUE(DxMarkPut(marks(), mainPath(), m));
+        return m.id;
     }
-    // The keys of the rows and the runs of the log's records, as a later start reads them.
-    void load(QStringList& keys, QList<qint64>& logRuns)
+    // The runs and states of the marks after run `after`, as a later start reads them.
+    QStringList load(qint64 after, QList<DxOldMark>* old = nullptr)
     {
-        QList<DxMark> rows;
-        QList<qint64> ids;
-        QList<DxPartMark> log;
+        QList<DxSmsMark> rows;
+        QList<DxOldMark> earlier;
         qint64 last = 0;
-        DxMarksLoad(marks(), mainPath(), rows, ids, log, last);
-        keys.clear();
-        for (const DxMark& m : rows)
-            keys << m.key;
-        logRuns.clear();
-        for (const DxPartMark& r : log)
-            logRuns << r.run;
+        EXPECT_TRUE(DxMarksLoad(marks(), mainPath(), after, rows, earlier, last));
+        if (old)
+            *old = earlier;
+        QStringList out;
+        for (const DxSmsMark& m : rows)
+            out << QStringLiteral("%1:%2").arg(m.run).arg(m.parts);
+        return out;
     }
 };
 
@@ -45,28 +44,60 @@ protected:
 TEST_F(SendMarksTest, DroppingARunKeepsTheMarksOfALaterOne)
 {
     StationScope scope(pair.master);
-    QList<qint64> ids;
-    ASSERT_TRUE(DxMarksPut(marks(), mainPath(), {intent(1, "a"), intent(1, "b"), intent(2, "c")}, true, &ids));
-    ASSERT_EQ(ids.size(), 3);
-    ASSERT_TRUE(DxPartMarkPut(mainPath(), {1, ids.at(0), 0, DxPart::InFlight}));
-    ASSERT_TRUE(DxPartMarkPut(mainPath(), {2, ids.at(2), 1, DxPart::Accepted}));
+    const qint64 a = put(1, QStringLiteral("?0"));
+    put(1, QStringLiteral("1?"));
+    put(2, QStringLiteral("?"));
+    ASSERT_TRUE(DxMarkParts(marks(), a, QStringLiteral("10")));
+    EXPECT_EQ(load(0), (QStringList{"1:10", "1:1?", "2:?"}));
+    EXPECT_EQ(load(1), QStringList{"2:?"});
 
-    QStringList keys;
-    QList<qint64> logRuns;
-    DxMarksDrop(marks(), mainPath(), 1);
-    load(keys, logRuns);
-    EXPECT_EQ(keys, QStringList{"c"});
-    EXPECT_EQ(logRuns, (QList<qint64>{1, 2}));  // records are read by their run
-
+    // A mark whose unit failed moves to a later run: dropped no more with its own.
+    ASSERT_TRUE(DxMarksMove(marks(), {a}, 3));
     DxMarksDrop(marks(), mainPath(), 2);
-    load(keys, logRuns);
-    EXPECT_TRUE(keys.isEmpty());
-    EXPECT_TRUE(logRuns.isEmpty());
+    EXPECT_EQ(load(2), QStringList{"3:10"});
+    DxMarksDrop(marks(), mainPath(), 3);
+    EXPECT_TRUE(load(0).isEmpty());
 
     // The emptied file takes the next run's marks.
-    ASSERT_TRUE(DxMarksPut(marks(), mainPath(), {intent(3, "d")}, true, &ids));
-    ASSERT_TRUE(DxPartMarkPut(mainPath(), {3, ids.at(0), 0, DxPart::InFlight}));
-    load(keys, logRuns);
-    EXPECT_EQ(keys, QStringList{"d"});
-    EXPECT_EQ(logRuns, QList<qint64>{3});
+    put(4, QStringLiteral("?"));
+    EXPECT_EQ(load(3), QStringList{"4:?"});
+}
+
+// The marks of an earlier version: rows per SMS and per intent, the log of
+// its parts beside the file. Those of runs after the last booked one are read
+// once, one per SMS with its last states and history note; then they go, and
+// the log with them.
+TEST_F(SendMarksTest, AnEarlierVersionsMarksAreReadOnceThenDropped)
+{
+    StationScope scope(pair.master);
+    {
+        Db old;
+        ASSERT_TRUE(old.open(DxMarksPath(mainPath()), g().dbKey, true, kDxMarksPageSize));
+        ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE DxMark (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL, "
+                                            "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, strHist TEXT, "
+                                            "intIntent INTEGER, strBoot TEXT)")));
+        for (const auto& [run, key, parts, hist] :
+             {std::tuple{1, "a", "ii", "[\"a\"]"}, std::tuple{2, "b", "ii", "[\"b\"]"}, std::tuple{2, "b", "1i", ""},
+              std::tuple{3, "c", "i", "[\"c\"]"}})
+            ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts, strHist, "
+                                                "intIntent, strBoot) VALUES (?, ?, '2015-06-19 10:00:00', ?, ?, 1, "
+                                                "'boot')"),
+                                 {run, QString::fromUtf8(key), QString::fromUtf8(parts), QString::fromUtf8(hist)}));
+    }
+    QFile log(DxMarksLogPath(mainPath()));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(QByteArray(48, 'x'));
+    log.close();
+
+    QList<DxOldMark> old;
+    EXPECT_TRUE(load(1, &old).isEmpty());
+    QStringList seen;
+    for (const DxOldMark& m : old)
+        seen << QStringLiteral("%1:%2:%3:%4").arg(m.run).arg(m.key, m.parts, m.hist);
+    EXPECT_EQ(seen, (QStringList{"2:b:1i:[\"b\"]", "3:c:i:[\"c\"]"}));
+
+    DxMarksDrop(marks(), mainPath(), 3);
+    EXPECT_FALSE(QFileInfo::exists(DxMarksLogPath(mainPath())));
+    load(0, &old);
+    EXPECT_TRUE(old.isEmpty());
 }

@@ -1,4 +1,4 @@
-// What the card driver marks when a card has sent a queued SMS, per kind.
+// What is booked when a greeting went out whole, per kind.
 #include "sms/sent_flags.h"
 
 #include "greeting_fixture.h"
@@ -25,7 +25,7 @@ TEST_F(SentFlagsTest, TheRowsKindChoosesTheFlag)
         load();
         {
             StationScope scope(pair.master);
-            EXPECT_TRUE(SetDxSendOfRow(QString::fromUtf8(c.kind), int32_t(id), c.czDxId));
+            EXPECT_TRUE(BookDxSend(QString::fromUtf8(c.kind), int32_t(id), c.czDxId));
         }
         const QString cols = QStringLiteral("DxSend, DxSendHr, DxSendMy, DxSend100, DxSendBs, DxSendCz, DxSendFj2");
         EXPECT_EQ(rows(QStringLiteral("birthday"), cols, QStringLiteral("Id")),
@@ -40,7 +40,9 @@ TEST_F(SentFlagsTest, TheRowsKindChoosesTheFlag)
     }
 }
 
-TEST_F(SentFlagsTest, OnlyTheGrowthSetterReportsAFailedWrite)
+// Of the setters only the growth one reports a failed write; the booking of
+// a greeting sent reports every one, so that it is booked again.
+TEST_F(SentFlagsTest, TheBookingReportsAFailedWrite)
 {
     const qint64 id = add(QStringLiteral("王"), QStringLiteral("13900000001"), QString());
     load();
@@ -49,7 +51,9 @@ TEST_F(SentFlagsTest, OnlyTheGrowthSetterReportsAFailedWrite)
     EXPECT_TRUE(SetDxSend({int32_t(id)}));
     EXPECT_TRUE(SetDxSendFj(int32_t(id), 2));
     EXPECT_FALSE(SetDxSendCz(int32_t(id), 100));
-    EXPECT_FALSE(SetDxSendOfRow(QStringLiteral("成长短信"), int32_t(id), 100));
+    EXPECT_FALSE(BookDxSend(QStringLiteral("成长短信"), int32_t(id), 100));
+    EXPECT_FALSE(BookDxSend(QStringLiteral("生日短信"), int32_t(id), -1));
+    EXPECT_FALSE(BookDxSend(QStringLiteral("附加短信"), int32_t(id), 3));
 }
 
 TEST_F(SentFlagsTest, OneStatementSetsTheFlagOfABatch)

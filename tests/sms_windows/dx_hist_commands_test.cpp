@@ -17,41 +17,55 @@
 namespace {
 
 // The real engine with the three senders recorded and answered from a script.
+// A group SMS goes with no contact nor occasion; anything else is recorded
+// with whom it greets ("@" contact "/" number, note day and time).
 class SendRecorder : public SmsEngineImpl {
 public:
-    bool PutSjDxStack(int32_t, int32_t, const QString& computer, const QString& type, const QDate& start,
-                      const QString& time, const QString& birthType, const QString& title, const QString& tel,
-                      const QString& content, int32_t) override
+    static QString whom(int32_t srId, int32_t jsId, const QDate& start, const QString& time)
     {
-        EXPECT_EQ(start, QDate(2012, 1, 1));
-        EXPECT_TRUE(time.isEmpty());
-        calls << QStringList{QStringLiteral("queue"), computer, type, birthType, title, tel, content}.join(u'|');
+        if (srId == -1 && jsId == -1 && start == QDate(2012, 1, 1) && time.isEmpty())
+            return QString();
+        return QStringLiteral("@%1/%2 %3 %4").arg(srId).arg(jsId).arg(start.toString(Qt::ISODate), time);
+    }
+    bool PutSjDxStack(int32_t BirthId, int32_t CzDxId, const QString& computer, const QString& type,
+                      const QDate& start, const QString& time, const QString& birthType, const QString& title,
+                      const QString& tel, const QString& content, int32_t) override
+    {
+        calls << QStringList{QStringLiteral("queue"), computer, type, birthType, title, tel, content}.join(u'|') +
+                     whom(BirthId, CzDxId, start, time);
         return answer;
     }
     int AddCsJsdxToMdb(const QString& computer, const QString& type, const QString& birthType, const QString& title,
                        const QString& tel, int telNum, const QString& content, const QString& yy, int32_t JsId,
-                       int32_t SrId, const QDate& start, const QString&, const QString& flag) override
+                       int32_t SrId, const QDate& start, const QString& time, const QString& flag) override
     {
-        EXPECT_EQ(JsId, -1);
-        EXPECT_EQ(SrId, -1);
-        EXPECT_EQ(start, QDate(2012, 1, 1));
         EXPECT_EQ(flag, QStringLiteral("0"));
         calls << QStringList{QStringLiteral("relay"), computer, type, birthType, title, tel, QString::number(telNum),
                              content, yy}
-                     .join(u'|');
+                         .join(u'|') +
+                     whom(SrId, JsId, start, time);
         return answer ? 1 : -1;
     }
-    bool SendWlDx(const QString& computer, const QString& type, int32_t, int32_t, const QDate&, const QString&,
-                  const QString& birthType, const QString& title, const QString& tel, int telNum,
-                  const QString& content, const QString& yy) override
+    bool SendWlDx(const QString& computer, const QString& type, int32_t SrId, int32_t JsId, const QDate& start,
+                  const QString& time, const QString& birthType, const QString& title, const QString& tel,
+                  int telNum, const QString& content, const QString& yy) override
     {
         calls << QStringList{QStringLiteral("gateway"), computer, type, birthType, title, tel, QString::number(telNum),
                              content, yy}
-                     .join(u'|');
+                         .join(u'|') +
+                     whom(SrId, JsId, start, time);
         return answer;
     }
     QStringList calls;
     bool answer = true;
+};
+
+// Whom a history row's SMS greeted: contact, growth, extra-date or note
+// number, note day and time.
+struct Whom {
+    int birthId = -1, czId = -1;
+    QString start = QStringLiteral("2012-01-01");
+    QString time;
 };
 
 class DxHistCommandsTest : public StationPairTest {
@@ -83,15 +97,16 @@ protected:
     }
     qint64 sent(const QString& type, const QString& tel, int telNum, const QString& content,
                 const QString& yy = QString(), const QString& computer = QStringLiteral("MASTER"),
-                const QString& when = QString(), const QString& status = QStringLiteral("发送成功"))
+                const QString& when = QString(), const QString& status = QStringLiteral("发送成功"),
+                const Whom& whom = {})
     {
         // Distinct times keep the query's order the order of insertion.
         const QString at = when.isEmpty() ? QStringLiteral("2024-05-02 08:00:%1").arg(++made_, 2, 10, QLatin1Char('0')) : when;
         ExecOn(masterPath,
-               QStringLiteral("insert into dxhistory (datSdDate, strComputer, strType, StartDate, Time, strBirthType,"
-                              " strTitle, strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate, strStatus,"
-                              " strFor) values (?,?,?,'2012-01-01','','客户','张三',?,?,?,1,'acc',?,?,'')"),
-               {at, computer, type, tel, telNum, content, yy, status});
+               QStringLiteral("insert into dxhistory (datSdDate, strComputer, strType, BirthId, CzId, StartDate, Time,"
+                              " strBirthType, strTitle, strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate,"
+                              " strStatus, strFor) values (?,?,?,?,?,?,?,'客户','张三',?,?,?,1,'acc',?,?,'')"),
+               {at, computer, type, whom.birthId, whom.czId, whom.start, whom.time, tel, telNum, content, yy, status});
         return ValueOn(masterPath, QStringLiteral("select max(ID) from dxhistory")).toLongLong();
     }
     qint64 received(const QString& tel, const QString& when = QStringLiteral("2024-05-02 08:00:00"))
@@ -375,8 +390,8 @@ TEST_F(DxHistCommandsTest, ResendByEveryRoute)
 }
 
 // A row whose outcome is unknown is resent by hand whatever its kind: the
-// whole text by the route in force (the relay's master carries other kinds
-// than group, points and stored-value SMS as a group SMS).
+// whole text by the route in force, with its kind, whom it greets and which
+// occasion, so that the master books it once it is acknowledged.
 TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
 {
     const QString signature = QStringLiteral("【云雀】");
@@ -392,29 +407,30 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
         {"modem",
          false,
          "/dev/ttyUSB0",
-         {"queue|MASTER|生日短信|客户|张三|13900000001|" + whole, "queue|MASTER|记事短信|客户|张三|13900000004|开会"},
+         {"queue|MASTER|生日短信|客户|张三|13900000001|" + whole + "@7/-1 2012-01-01 ",
+          "queue|MASTER|记事短信|客户|张三|13900000004|开会@8/5 2024-05-02 09:30"},
          "2条历史记录短信已重新投放到手机短信发送队列"},
         {"relay",
          true,
          "",
-         {"relay|MASTER|群发短信|客户|张三|13900000001|1|" + whole + "|",
-          "relay|MASTER|群发短信|客户|张三|13900000002,13900000003|2|周年|2024年05月04日09时00分",
-          "relay|MASTER|群发短信|客户|张三|13900000004|1|开会|"},
+         {"relay|MASTER|生日短信|客户|张三|13900000001|1|" + whole + "|@7/-1 2012-01-01 ",
+          "relay|MASTER|附加短信|客户|张三|13900000002,13900000003|2|周年|2024年05月04日09时00分@-1/3 2012-01-01 ",
+          "relay|MASTER|记事短信|客户|张三|13900000004|1|开会|@8/5 2024-05-02 09:30"},
          "3条历史记录短信已重新投放到主站通信缓冲区"},
         {"gateway",
          false,
          "",
-         {"gateway|MASTER|生日短信|客户|张三|13900000001|1|" + whole + "|",
-          "gateway|MASTER|附加短信|客户|张三|13900000002,13900000003|2|周年|2024年05月04日09时00分",
-          "gateway|MASTER|记事短信|客户|张三|13900000004|1|开会|"},
+         {"gateway|MASTER|生日短信|客户|张三|13900000001|1|" + whole + "|@7/-1 2012-01-01 ",
+          "gateway|MASTER|附加短信|客户|张三|13900000002,13900000003|2|周年|2024年05月04日09时00分@-1/3 2012-01-01 ",
+          "gateway|MASTER|记事短信|客户|张三|13900000004|1|开会|@8/5 2024-05-02 09:30"},
          "3条历史记录短信已进行了重发"},
     };
     // A two-part greeting as it went out, each part with its signature.
     sent("生日短信", "13900000001", 1, signature + whole.left(65) + signature + whole.mid(65), QString(), "MASTER",
-         QString(), unknown);
+         QString(), unknown, {7, -1, "2012-01-01", ""});
     sent("附加短信", "13900000002,13900000003", 2, signature + "周年", "2024/05/04 09:00:00", "MASTER", QString(),
-         unknown);
-    sent("记事短信", "13900000004", 1, "开会", QString(), "MASTER", QString(), unknown);
+         unknown, {-1, 3, "2012-01-01", ""});
+    sent("记事短信", "13900000004", 1, "开会", QString(), "MASTER", QString(), unknown, {8, 5, "2024-05-02", "09:30"});
     sent("生日短信", "13900000005", 1, "失败的不重发", QString(), "MASTER", QString(), "发送失败");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,17 +46,6 @@ TEST(DxSendRules, ResendTakesThreeKindsAndEveryUnknownOutcomeWithSingleNumbersOn
             << c.type << c.status << c.telNum;
 }
 
-TEST(DxSendRules, AResentRowKeepsItsKindUnlessTheRelayCannotCarryIt)
-{
-    for (DxRoute route : {DxRoute::Modem, DxRoute::Gateway})
-        for (const char* kind : {"生日短信", "记事短信", "群发短信", "储值短信"})
-            EXPECT_EQ(ResendKind(QString::fromUtf8(kind), route), QString::fromUtf8(kind));
-    EXPECT_EQ(ResendKind("积分短信", DxRoute::Relay), "积分短信");
-    EXPECT_EQ(ResendKind("储值短信", DxRoute::Relay), "储值短信");
-    EXPECT_EQ(ResendKind("生日短信", DxRoute::Relay), "群发短信");
-    EXPECT_EQ(ResendKind("记事短信", DxRoute::Relay), "群发短信");
-}
-
 TEST(DxSendRules, ResendScheduleOnlyBeyondFifteenMinutes)
 {
     EXPECT_EQ(ResendSchedule("2024/05/04 10:00:00", kNow), "2024年05月04日10时00分");

@@ -1,0 +1,373 @@
+#include "send_run.h"
+
+#include "history.h"
+
+#include "core/station.h"
+
+#include "platform/db.h"
+#include "platform/services.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+DxRun*& currentRun()
+{
+    static DxRun* run = nullptr;
+    return run;
+}
+
+// The marks files this process looked at: a later run reads its file again
+// only when the last run on it did not land.
+QSet<QString>& marksLookedAt()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString tag(const QString& kind) { return QLatin1Char('[') + kind + QLatin1Char(']'); }
+
+bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, int units)
+{
+    const DxGatewaySms& m = n.sms;
+    return SaveDxHist(m.strComputer, m.strType, m.SrId, m.JsId, m.StartDate, m.Time, m.strBirthType, m.strTitle,
+                      m.strTel, m.intTelNum, n.segs.join(QString()), units, n.strDxUser, m.strYyDate, status, reason);
+}
+
+}  // namespace
+
+bool DxRequestDone(Db& db, qint64 request)
+{
+    return db.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {request}) &&
+           SendJournal({DxRequestKey(request)}, {}).settle(db);
+}
+
+QString DxSmsNote::toText() const
+{
+    QJsonArray recipientKeys;
+    for (const DxRecipient& r : sms.recipients)
+        recipientKeys << r.key();
+    const QJsonObject o{{QStringLiteral("computer"), sms.strComputer},
+                        {QStringLiteral("type"), sms.strType},
+                        {QStringLiteral("srId"), sms.SrId},
+                        {QStringLiteral("jsId"), sms.JsId},
+                        {QStringLiteral("startDate"), DbDateText(sms.StartDate)},
+                        {QStringLiteral("time"), sms.Time},
+                        {QStringLiteral("birthType"), sms.strBirthType},
+                        {QStringLiteral("title"), sms.strTitle},
+                        {QStringLiteral("tel"), sms.strTel},
+                        {QStringLiteral("telNum"), sms.intTelNum},
+                        {QStringLiteral("content"), sms.strContent},
+                        {QStringLiteral("yyDate"), sms.strYyDate},
+                        {QStringLiteral("recipients"), recipientKeys},
+                        {QStringLiteral("request"), sms.request},
+                        {QStringLiteral("byHand"), sms.byHand},
+                        {QStringLiteral("dxUser"), strDxUser},
+                        {QStringLiteral("segs"), QJsonArray::fromStringList(segs)},
+                        {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+DxSmsNote DxSmsNote::fromText(const QString& text)
+{
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    auto value = [&o](const char* name) { return o.value(QLatin1String(name)); };
+    auto list = [&](const char* name) {
+        QStringList out;
+        for (const QJsonValue& v : value(name).toArray())
+            out << v.toString();
+        return out;
+    };
+    DxSmsNote n;
+    DxGatewaySms& m = n.sms;
+    m.strComputer = value("computer").toString();
+    m.strType = value("type").toString();
+    m.SrId = value("srId").toInt(-1);
+    m.JsId = value("jsId").toInt(-1);
+    m.StartDate = DbParseDate(value("startDate").toString());
+    m.Time = value("time").toString();
+    m.strBirthType = value("birthType").toString();
+    m.strTitle = value("title").toString();
+    m.strTel = value("tel").toString();
+    m.intTelNum = value("telNum").toInt(1);
+    m.strContent = value("content").toString();
+    m.strYyDate = value("yyDate").toString();
+    for (const QString& k : list("recipients")) {
+        DxRecipient r;
+        if (DxRecipient::fromKey(k, r))
+            m.recipients << r;
+    }
+    m.request = qint64(value("request").toDouble());
+    m.byHand = value("byHand").toBool();
+    n.strDxUser = value("dxUser").toString();
+    n.segs = list("segs");
+    n.keys = list("keys");
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+
+DxRun::DxRun(Db& db) : db_(db), outer_(currentRun())
+{
+    own_ = !keeper(db) && !db_.inTransaction() && db_.begin();
+    currentRun() = this;
+}
+
+DxRun::~DxRun()
+{
+    finish();
+    currentRun() = outer_;
+}
+
+DxRun* DxRun::keeper(Db& db)
+{
+    for (DxRun* r = currentRun(); r; r = r->outer_)
+        if (&r->db_ == &db && r->own_)
+            return r;
+    return nullptr;
+}
+
+void DxRun::checkpoint(Db& db)
+{
+    if (!keeper(db) || !db.inTransaction())
+        return;
+    if (!db.commit())
+        db.rollback();
+}
+
+bool DxRun::later(Db& db, std::function<bool()> writes, qint64 mark)
+{
+    if (DxRun* r = keeper(db)) {
+        r->later_.push_back({std::move(writes), mark});
+        return true;
+    }
+    return DxAtomically(db, writes);
+}
+
+bool DxRun::marksOn()
+{
+    if (!own_ || &db_ != &g().gCnLocal)
+        return false;
+    if (!loaded_) {
+        loaded_ = true;
+        marksOk_ = load();
+    }
+    return marksOk_;
+}
+
+bool DxRun::load()
+{
+    {
+        Query q(db_, QStringLiteral("SELECT lngRun FROM DxSendRun WHERE Id = 1"));
+        if (q.next())
+            committedRun_ = q.integer(0);
+        if (!q.ok())
+            return false;  // without the number no mark can be told booked or not
+    }
+    QList<DxSmsMark> marks;
+    QList<DxOldMark> old;
+    if (!DxMarksLoad(g().gCnDxMarks, db_.path(), committedRun_, marks, old, lastRun_))
+        return false;
+    marksLookedAt().insert(db_.path());
+    lastRun_ = qMax(lastRun_, committedRun_);
+    if (!old.isEmpty()) {
+        // An earlier version's marks: every SMS they name is of unknown
+        // outcome, booked at once with the number of their last run.
+        const bool retired = DxAtomically(db_, [&] {
+            for (const DxOldMark& m : old)
+                if (!retire(m))
+                    return false;
+            return DxJournalUpgrade(db_) &&
+                   db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {lastRun_});
+        });
+        if (!retired)
+            return false;
+        marked_ = true;
+        table_.clear();
+        tableRead_ = 0;  // read again with what they left
+    }
+    for (const DxSmsMark& m : marks)
+        replay(m);
+    return true;
+}
+
+// The history row of an SMS an earlier version marked, as of unknown
+// outcome, and its journal as that version kept it (read into the journals
+// of its recipients).
+bool DxRun::retire(const DxOldMark& m)
+{
+    const QJsonArray h = QJsonDocument::fromJson(m.hist.toUtf8()).array();
+    if (h.size() >= 13 &&
+        !SaveDxHist(h[0].toString(), h[1].toString(), h[2].toInt(), h[3].toInt(), DbParseDate(h[4].toString()),
+                    h[5].toString(), h[6].toString(), h[7].toString(), h[8].toString(), h[9].toInt(),
+                    h[10].toString(), 0, h[11].toString(), h[12].toString(), DxStatusUnknown(), DxReasonBroken()))
+        return false;
+    return db_.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {m.key}) &&
+           db_.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) VALUES (?, ?, ?)"),
+                    {m.key, svc().clock->now(), QString(qMax<qsizetype>(m.parts.size(), 1), QChar(DxPart::Unknown))});
+}
+
+// An SMS of a run whose bookkeeping never landed: what was accepted whole is
+// booked as sent, what was handed over without answer as of unknown outcome;
+// what a later call continues waits for it, an SMS of its own is recorded
+// as failed.
+void DxRun::replay(const DxSmsMark& m)
+{
+    const DxSmsNote note = DxSmsNote::fromText(m.note);
+    SendJournal j(note.keys, note.segs);
+    if (!j.continueFrom(m.parts, note.segs, m.first) || j.untouched())
+        return;  // nothing went out: its sender sends it
+    marked_ = true;
+    DxSmsEnd end;
+    if (j.has(DxPart::InFlight)) {
+        j.unknownNow();
+        end = {DxStatusUnknown(), DxReasonBroken(), DxStatusUnknown()};
+    } else if (j.complete()) {
+        end = {DxStatusOk(), QString(), QStringLiteral("发送成功")};
+    } else if (!j.continued()) {
+        end = {DxStatusFailed(), DxReasonBroken(), QStringLiteral("发送失败:") + DxReasonBroken()};
+    }
+    if (note.sms.request != 0 && (j.has(DxPart::Unknown) || j.complete()))
+        replayedRequests_.insert(note.sms.request);
+    ended(db_, note, j, end, m.id);
+}
+
+bool DxRun::replayed(qint64 request)
+{
+    marksOn();
+    return replayedRequests_.contains(request);
+}
+
+int DxRun::journalOf(const QString& key, SendJournal& j)
+{
+    marksOn();  // the replayed SMS first
+    const auto a = after_.constFind(key);
+    if (a != after_.constEnd()) {
+        if (a->states().isEmpty())
+            return 0;
+        j = *a;
+        return 1;
+    }
+    if (tableRead_ == 0)
+        tableRead_ = DxJournalRows(db_, table_);
+    if (tableRead_ < 0)
+        return -1;
+    const auto t = table_.constFind(key);
+    if (t == table_.constEnd())
+        return 0;
+    j = *t;
+    return 1;
+}
+
+void DxRun::after(const SendJournal& j, bool sent, const QList<DxRecipient>& recipients)
+{
+    // Sent: its recipients count as sent until the run's bookkeeping books them.
+    QStringList keys = j.keys();
+    if (sent)
+        for (const DxRecipient& r : recipients)
+            keys << r.key();
+    for (const QString& key : keys) {
+        SendJournal left({key}, sent ? QStringList(j.segs().size(), QString()) : j.segs());
+        if (sent)
+            left.continueFrom(QString(j.segs().size(), QChar(DxPart::Accepted)), left.segs(), j.first());
+        else if (j.continued() && !j.untouched())
+            left.continueFrom(j.states(), j.segs(), j.first());
+        else
+            left = SendJournal({key}, {});  // nothing kept
+        after_.insert(key, left);
+    }
+}
+
+bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note)
+{
+    Db& marks = g().gCnDxMarks;
+    // A mark inside a transaction of the marks file would not be on the disk.
+    if (!marksOn() || marks.inTransaction())
+        return false;
+    if (run_ == 0)
+        run_ = lastRun_ + 1;
+    marked_ = true;
+    if (row != 0)
+        return DxMarkParts(marks, row, j.states());
+    DxSmsMark m{0, run_, j.first(), j.states(), note.toText()};
+    if (!DxMarkPut(marks, db_.path(), m))
+        return false;
+    row = m.id;
+    return true;
+}
+
+bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxSmsEnd& end, qint64 mark)
+{
+    const bool sent = end.status == DxStatusOk();
+    const bool unknown = j.has(DxPart::Unknown);
+    if (DxRun* run = keeper(db))
+        run->after(j, sent, note.sms.recipients);
+    const int units = sent ? int(j.segs().size()) * note.sms.intTelNum : 0;
+    const QString panel = end.panel.isEmpty() ? QString() : tag(note.sms.strType) + end.panel;
+    return later(
+        db,
+        [&db, note, j, end, sent, unknown, units, panel] {
+            bool ok = end.status.isEmpty() || saveHist(note, end.status, end.reason, units);
+            if (sent)
+                ok = ok && DxBook(note.sms.recipients) && j.settle(db);
+            else
+                ok = ok && (!j.continued() || j.keep(db));
+            if ((sent || unknown) && note.sms.request != 0)
+                ok = ok && DxRequestDone(db, note.sms.request);
+            // Over what the history writer may have put there.
+            if (!panel.isEmpty())
+                SetPanel(3, panel);
+            return ok;
+        },
+        mark);
+}
+
+bool DxRun::finish()
+{
+    if (!own_)
+        return true;
+    // The first run of a file in this process looks for marks of a run that died.
+    if (!loaded_ && &db_ == &g().gCnLocal && !marksLookedAt().contains(db_.path()) &&
+        QFileInfo::exists(DxMarksPath(db_.path())))
+        marksOn();
+    own_ = false;
+    if (later_.empty() && !marked_) {
+        if (db_.inTransaction() && !db_.commit())
+            db_.rollback();
+        return true;
+    }
+    // Each unit lands whole or not at all; the marks of one that failed are
+    // booked again by the next run.
+    bool ok = db_.inTransaction() || db_.begin();
+    QList<qint64> failed;
+    for (const Unit& u : later_) {
+        if (!ok)
+            break;
+        if (DxAtomically(db_, u.writes))
+            continue;
+        ok = db_.inTransaction();  // else an error rolled everything back
+        if (u.mark != 0)
+            failed << u.mark;
+    }
+    const qint64 upTo = qMax(run_, lastRun_);
+    if (ok && marked_)
+        ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) &&
+             db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {upTo});
+    ok = ok && db_.commit();
+    if (!ok) {
+        db_.rollback();
+        marksLookedAt().remove(db_.path());
+    } else if (marked_) {
+        DxCommitOnDisk(db_);
+        DxMarksDrop(g().gCnDxMarks, db_.path(), upTo);
+    }
+    later_.clear();
+    after_.clear();
+    table_.clear();
+    tableRead_ = 0;
+    replayedRequests_.clear();
+    return ok;
+}

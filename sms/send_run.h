@@ -1,0 +1,117 @@
+#pragma once
+// One composer run, relay pass, note run or hand send on a connection. Its
+// plain writes go in one transaction, ended before each gateway call so that
+// no lock is held meanwhile. The bookkeeping of each SMS it hands to the
+// gateway (history, sent flags, requests, journals) is a unit of its own
+// written at its end, together with the number of the run (DxSendRun), in
+// one commit.
+//
+// Each part of such an SMS is marked in the marks file (send_marks.h) before
+// it goes and after its answer, each mark on the disk when it returns. When a
+// run dies, or the power goes, before its bookkeeping lands, the next run
+// finds the marks of the runs after the number the database holds and books
+// them: what was accepted whole as sent, what was handed over without answer
+// as of unknown outcome; the rest waits for its sender's next call. A unit
+// that fails is booked again by the next run from its marks; the others stay.
+#include "gateway_send.h"
+#include "send_journal.h"
+#include "send_marks.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class Db;
+
+// What a marks row tells of its SMS: the SMS as its sender handed it over,
+// the account, its parts as they go out, and the keys its journal is kept
+// under (none: nobody continues it).
+struct DxSmsNote {
+    DxGatewaySms sms;
+    QString strDxUser;
+    QStringList segs;
+    QStringList keys;
+
+    QString toText() const;
+    static DxSmsNote fromText(const QString& text);
+};
+
+// How an SMS ended, for its bookkeeping.
+struct DxSmsEnd {
+    QString status, reason;
+    QString panel;  // status panel 3 after "[" + kind + "]"
+};
+
+// A relay request is done with: its row goes, and what was kept under it.
+bool DxRequestDone(Db& db, qint64 request);
+
+class DxRun {
+public:
+    explicit DxRun(Db& db);
+    ~DxRun();
+    DxRun(const DxRun&) = delete;
+    DxRun& operator=(const DxRun&) = delete;
+
+    // The run that keeps the bookkeeping of `db`; null when none.
+    static DxRun* keeper(Db& db);
+    // Ends the transaction before a gateway call; the bookkeeping at the end
+    // begins its own.
+    static void checkpoint(Db& db);
+    // Runs `writes` as one unit at the end of the run that keeps `db`, or now
+    // when none does (false only when run now and it failed). `mark`: the
+    // marks row of the SMS it books, booked again by the next run when the
+    // unit fails. `writes` must own what it uses.
+    static bool later(Db& db, std::function<bool()> writes, qint64 mark = 0);
+    // This run keeps the bookkeeping of its connection (it is the outermost).
+    bool keeps() const { return own_; }
+    // Writes the bookkeeping now; false when it did not land.
+    bool finish();
+
+    // The journal of `key` as this run knows it: its own SMS and those it
+    // replayed first, then the database. 1 found, 0 none, -1 unreadable.
+    int journalOf(const QString& key, SendJournal& j);
+    // A relay request whose SMS the replay of an earlier run booked (accepted
+    // whole, or of unknown outcome): its row goes with the run's bookkeeping.
+    bool replayed(qint64 request);
+
+    // Marks the parts' states of the SMS of marks row `row` (0: the row is
+    // made first, with `note`); false when the mark is not on the disk.
+    bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note);
+
+    // Books an SMS that ended: its history row, and when it was accepted
+    // whole its recipients, its journal and its request; else its journal as
+    // it stands. Then panel 3. At the end of the run, or now when none keeps `db`.
+    static bool ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxSmsEnd& end, qint64 mark);
+
+private:
+    struct Unit {
+        std::function<bool()> writes;
+        qint64 mark = 0;
+    };
+    bool marksOn();
+    bool load();
+    void replay(const DxSmsMark& m);
+    bool retire(const DxOldMark& m);
+    // What the bookkeeping of `j` leaves: the run's later lookups see it.
+    void after(const SendJournal& j, bool sent, const QList<DxRecipient>& recipients);
+
+    Db& db_;
+    bool own_ = false;
+    DxRun* outer_ = nullptr;
+    bool loaded_ = false;
+    bool marksOk_ = false;
+    bool marked_ = false;      // marks of its own, replayed or retired: the marks file is dropped after it
+    qint64 committedRun_ = 0;  // the database's DxSendRun when loaded
+    qint64 lastRun_ = 0;       // the highest run number in the marks file
+    qint64 run_ = 0;           // this run's number once it marked a part
+    std::vector<Unit> later_;
+    QHash<QString, SendJournal> after_;  // journals as the bookkeeping leaves them (no states: none)
+    QHash<QString, SendJournal> table_;  // the database's journals, read once
+    int tableRead_ = 0;                  // 0 not read, 1 read, -1 unreadable
+    QSet<qint64> replayedRequests_;
+};

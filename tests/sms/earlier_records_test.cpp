@@ -1,0 +1,107 @@
+// What an earlier version kept of the SMS it sent: journals by the identity
+// of a text and the marks of a run that never landed (rows per intent, a log
+// beside them). A start reads them into the outcome of each recipient: an
+// unknown greeting stays unsent whatever its text now, a partly sent one
+// goes on with its own text, and the earlier marks go.
+#include "greeting_fixture.h"
+
+#include "sms/greetings.h"
+#include "sms/send_marks.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSep(QChar(0x1f));
+
+class EarlierRecordsTest : public GreetingFixture {
+protected:
+    void SetUp() override
+    {
+        GreetingFixture::SetUp();
+        for (int i = 0; i < 5; ++i)
+            ids << add(QStringLiteral("客%1").arg(i), tel(i), gl(1980, 6, 19));
+        load();
+        slot(0, QStringLiteral("{姓名}今天的祝福"));
+    }
+    static QString tel(int i) { return QStringLiteral("1390000000%1").arg(i); }
+    // An earlier version's key of a gateway greeting: its fields and its text.
+    QString oldKey(int32_t srId, const QString& titles, const QString& tels, int count, const QString& text) const
+    {
+        return QStringList{QStringLiteral("MASTER"), QStringLiteral("生日短信"), QString::number(srId),
+                           QStringLiteral("-1"), QStringLiteral("2012-01-01"), QString(), QStringLiteral("客户"),
+                           titles, tels, QString::number(count), text, QStringLiteral("【】")}
+            .join(kSep);
+    }
+    void oldJournal(const QString& key, const QString& states)
+    {
+        ExecOn(pair.masterPath,
+               QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) VALUES (?, '2015-06-18 10:00:00', ?)"),
+               {key, states});
+    }
+    QList<qint64> ids;
+};
+
+}  // namespace
+
+TEST_F(EarlierRecordsTest, JournalsOfATextBecomeTheirRecipients)
+{
+    const QString partly = QString(68, QLatin1Char('a')) + QStringLiteral("b");
+    oldJournal(oldKey(int32_t(ids[0]), QStringLiteral("客0"), tel(0), 1, QStringLiteral("客0昨天的祝福")),
+               QStringLiteral("u"));
+    oldJournal(oldKey(-1, QStringLiteral("客1,客2"), tel(1) + QLatin1Char(',') + tel(2), 2, QStringLiteral("祝福")),
+               QStringLiteral("?"));
+    oldJournal(oldKey(int32_t(ids[3]), QStringLiteral("客3"), tel(3), 1, partly), QStringLiteral("10"));
+    run(ProcSrDx);
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|") + tel(3) + QStringLiteral("|【】b"),
+                                       QStringLiteral("SendSMS acct|") + tel(4) + QStringLiteral("|【】客4今天的祝福")}));
+    // Kept per recipient now: the unknown greeting of 客0 and those of the batch.
+    EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strSegs IS NULL")).toInt(), 0);
+    EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 3);
+
+    gw.reset();
+    run(ProcSrDx);
+    EXPECT_TRUE(gw.sends().isEmpty());
+}
+
+TEST_F(EarlierRecordsTest, AnEarlierRunsMarksAreOfUnknownOutcomeOnce)
+{
+    const QString key = oldKey(int32_t(ids[0]), QStringLiteral("客0"), tel(0), 1, QStringLiteral("客0昨天的祝福"));
+    const QString hist = QStringLiteral("[\"MASTER\",\"生日短信\",%1,-1,\"2012-01-01\",\"\",\"客户\",\"客0\",\"%2\",1,"
+                                        "\"【】客0昨天的祝福\",\"acct\",\"\",false]")
+                             .arg(ids[0])
+                             .arg(tel(0));
+    {
+        Db old;
+        ASSERT_TRUE(old.open(DxMarksPath(pair.masterPath), pair.master.dbKey, true, kDxMarksPageSize));
+        ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE DxMark (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL, "
+                                            "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, strHist TEXT, "
+                                            "intIntent INTEGER, strBoot TEXT)")));
+        ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts, strHist, intIntent, "
+                                            "strBoot) VALUES (1, ?, '2015-06-19 09:00:00', 'i', ?, 1, 'boot')"),
+                             {key, hist}));
+    }
+    QFile log(DxMarksLogPath(pair.masterPath));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(QByteArray(24, '\0'));
+    log.close();
+
+    run(ProcSrDx);
+    EXPECT_EQ(gw.sends().size(), 4);
+    EXPECT_TRUE(gw.sends().filter(tel(0)).isEmpty());
+    EXPECT_EQ(history(QStringLiteral("strTel, strStatus, strFor, strContent")).filter(tel(0)),
+              QStringList{tel(0) + QStringLiteral("|发送结果未知|发送中断|【】客0昨天的祝福")});
+    EXPECT_FALSE(QFileInfo::exists(DxMarksLogPath(pair.masterPath)));
+
+    gw.reset();
+    run(ProcSrDx);
+    EXPECT_TRUE(gw.sends().isEmpty());
+    EXPECT_EQ(history().size(), 5);
+    pair.master.gCnDxMarks.close();  // the file is the program's alone while open
+    Db marks;
+    ASSERT_TRUE(marks.open(DxMarksPath(pair.masterPath), pair.master.dbKey, false, kDxMarksPageSize));
+    Query q(marks, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'DxMark'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 0);
+}
