@@ -42,10 +42,10 @@ bool checked(const QStringList& values, qsizetype minCount)
 
 bool hasAnyDate(const BirthRec& r)
 {
-    if (!r.strSr.trimmed().isEmpty() || !r.strHr.trimmed().isEmpty())
+    if (!TrimBlanks(r.strSr).isEmpty() || !TrimBlanks(r.strHr).isEmpty())
         return true;
     for (int k = 0; k < 8; ++k)
-        if (!r.AboutFj[k].trimmed().isEmpty() && !r.strSrFj[k].trimmed().isEmpty())
+        if (!TrimBlanks(r.AboutFj[k]).isEmpty() && !TrimBlanks(r.strSrFj[k]).isEmpty())
             return true;
     return false;
 }
@@ -53,8 +53,8 @@ bool hasAnyDate(const BirthRec& r)
 void settleGreeting(FileVersion v, BirthRec& r)
 {
     const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
-    const bool noDate = v5 ? !hasAnyDate(r) : r.strSr.trimmed().isEmpty();
-    if (v == FileVersion::V10 || !IsTelNo(r.Tel.trimmed()) || noDate)
+    const bool noDate = v5 ? !hasAnyDate(r) : TrimBlanks(r.strSr).isEmpty();
+    if (v == FileVersion::V10 || !IsTelNo(TrimBlanks(r.Tel)) || noDate)
         r.Duanxin = QStringLiteral("否");
 }
 
@@ -147,7 +147,7 @@ public:
                 if (tag == tag_) {
                     accepted_ = !ownBlock_ && checked(values, 17);
                     for (int i = 1; accepted_ && i <= 16; ++i)
-                        accepted_ = !values[i].trimmed().isEmpty();
+                        accepted_ = !TrimBlanks(values[i]).isEmpty();
                     ownBlock_ = true;
                     if (accepted_)
                         out_.cfg << line;
@@ -165,7 +165,7 @@ public:
         }
         ImportLine rec;
         parse_(line, rec, now_);
-        if (rec.rec.About.trimmed().isEmpty())
+        if (TrimBlanks(rec.rec.About).isEmpty())
             return;
         settleGreeting(v_, rec.rec);
         out_.records.push_back(std::move(rec));
@@ -257,7 +257,7 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
             items << item();
         }
         const QDate birthday = GlTextToDate(items[3].mid(2));
-        if (items[0].trimmed().isEmpty() || !birthday.isValid()) {
+        if (TrimBlanks(items[0]).isEmpty() || !birthday.isValid()) {
             out.error = QStringLiteral("v1.0生日数据库文件格式致命错,第%1记录的生日名称为空或者公历生日格式不对,导入失败!")
                             .arg(out.records.size());
             return false;
@@ -275,10 +275,10 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
             r.strSr = QStringLiteral("公历") + birthday.toString(QStringLiteral("yyyy-MM-dd"));
         } else {
             const QString& nl = items[4];
-            r.strSr = QStringLiteral("农历") + nl.mid(2, 4) + QLatin1Char('-') + nl.mid(7, 3).trimmed() +
+            r.strSr = QStringLiteral("农历") + nl.mid(2, 4) + QLatin1Char('-') + TrimBlanks(nl.mid(7, 3)) +
                       QLatin1Char('-') + nl.mid(11, 2);
         }
-        const QString days = items[6].trimmed();
+        const QString days = TrimBlanks(items[6]);
         if (whole.match(days).hasMatch()) {
             const qlonglong d = days.toLongLong();
             if (d < INT16_MIN || d > INT16_MAX) {
