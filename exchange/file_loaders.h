@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <deque>
 
 enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 
@@ -17,7 +17,7 @@ enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 inline bool IsV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
 
 struct LoadedFile {
-    std::vector<ImportLine> records;
+    std::deque<ImportLine> records;  // grown one at a time, never moved
     QStringList cfg;  // kept settings lines, in file order
     // The file's own settings block failed a check: none of it is kept, and
     // the import says so rather than report settings it did not take.

@@ -104,15 +104,14 @@ bool CompoundFile::entryStream(qsizetype i, QByteArray& out) const
     const uint32_t start = entryStart(i);
     out.clear();
     if (size < cutoff_) {
-        // A chain of mini sectors; one longer than the mini stream loops.
-        const size_t minis = size_t(ministream_.size() / mini_);
+        // A chain of mini sectors, each in the mini stream and passed once.
+        std::vector<bool> passed(size_t(ministream_.size() / mini_), false);
         uint32_t m = start;
-        for (size_t hops = 0; m != kEnd && out.size() < size; ++hops) {
-            if (m >= miniFat_.size() || hops > minis)
+        while (m != kEnd && out.size() < size) {
+            if (m >= miniFat_.size() || m >= passed.size() || passed[m])
                 return false;
+            passed[m] = true;
             const qsizetype at = qsizetype(m) * mini_;
-            if (at + mini_ > ministream_.size())
-                return false;
             out.append(ministream_.constData() + at, mini_);
             m = miniFat_[m];
         }
@@ -126,12 +125,15 @@ bool CompoundFile::entryStream(qsizetype i, QByteArray& out) const
 }
 
 // The sectors of a chain, in order; `limit` stops once that many bytes are in.
+// A chain that comes back to a sector it passed is damaged.
 bool CompoundFile::chain(uint32_t s, QByteArray& out, qsizetype limit) const
 {
     out.clear();
-    for (qsizetype hops = 0; s != kEnd && (limit < 0 || out.size() < limit); ++hops) {
-        if (!inFile(s) || s >= fat_.size() || hops > sectors_)
+    std::vector<bool> passed(size_t(sectors_), false);
+    while (s != kEnd && (limit < 0 || out.size() < limit)) {
+        if (!inFile(s) || s >= fat_.size() || passed[s])
             return false;
+        passed[s] = true;
         out.append(f_.constData() + offset(s), sector_);
         s = fat_[s];
     }

@@ -16,8 +16,8 @@ public:
     // Whether the bytes begin as a compound file does.
     static bool isCompound(const QByteArray& head);
     // False when the structure is damaged (a chain that leaves the file or
-    // loops, a table larger than the file needs, a directory name longer
-    // than its field).
+    // comes back to a sector, a table larger than the file needs, a directory
+    // name longer than its field).
     bool open();
 
     enum class Stream { Found, Missing, Damaged };

@@ -520,9 +520,10 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
     std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
+    QStringList texts(columns_);
     for (size_t i = 0; i < cells_.size();) {
         const uint16_t row = cells_[i].row;
-        QStringList texts(columns_);
+        std::fill(texts.begin(), texts.end(), QString());
         bool holds = false;
         for (int last = -1; i < cells_.size() && cells_[i].row == row; ++i) {
             const Cell& c = cells_[i];

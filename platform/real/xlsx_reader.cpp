@@ -433,7 +433,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 column = -1;
                 inRow = true;
                 holds = false;
-                cells = QStringList(columns);
+                // One list for every row, emptied.
+                if (cells.size() != columns)
+                    cells = QStringList(columns);
+                else
+                    std::fill(cells.begin(), cells.end(), QString());
             } else if (inRow && depth == data + 2 && is(x, "c")) {
                 // Cells come left to right, each in its own row.
                 const QXmlStreamAttributes a = x.attributes();

@@ -231,6 +231,8 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("xls numbers in a row"), xls({multiple}), R::Ok, 3},
         {QStringLiteral("xls formula text continued"), xls({formula}), R::Ok, 3},
         {QStringLiteral("xls shared strings in pieces of 12 bytes"), FuzzInput(FuzzKind::File, XlsBytes(split)), R::Ok, 2},
+        {QStringLiteral("xls in the mini stream"),
+         FuzzInput(FuzzKind::File, XlsFile(ownStream, QStringLiteral("Workbook"), XlsContainer::MiniStream)), R::Ok, 2},
         {QStringLiteral("xls in the format of Excel 95"), FuzzInput(FuzzKind::File, XlsFile(biff5)), R::OldWorkbook, {}},
         {QStringLiteral("xls with a password"), FuzzInput(FuzzKind::File, XlsBytes(locked)), R::Protected, {}},
         {QStringLiteral("xls stream"), xlsStream(ownStream), R::Ok, 2},

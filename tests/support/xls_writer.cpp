@@ -206,14 +206,18 @@ QByteArray XlsRecord(int type, const QByteArray& data)
 
 QByteArray XlsStream(const XlsBook& book) { return workbookStream(book); }
 
-// The compound file around one stream: FAT in sector 0, the stream from
-// sector 1 (at least 4096 bytes, so no mini stream), the directory last.
-QByteArray XlsFile(const QByteArray& workbook, const QString& streamName)
+// The compound file around one stream. Padded: the stream (at least 4096
+// bytes) from sector 1, the directory after it, the allocation table last.
+// In the mini stream: sector 0 holds the table of the mini sectors, the mini
+// stream follows in the root entry's chain, then the directory and the table.
+QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsContainer container)
 {
+    const bool mini = container == XlsContainer::MiniStream && workbook.size() < 4096;
     QByteArray stream = workbook;
-    const quint32 size = quint32(std::max<qsizetype>(stream.size(), 4096));
-    stream.append(QByteArray(size - stream.size(), '\0'));
-    const int n = int((size + 511) / 512);
+    const quint32 size = mini ? quint32(stream.size()) : quint32(std::max<qsizetype>(stream.size(), 4096));
+    const int minis = int((size + 63) / 64);
+    stream.append(QByteArray((mini ? minis * 64 : qsizetype(size)) - stream.size(), '\0'));
+    const int n = int((stream.size() + 511) / 512);
     stream.append(QByteArray(n * 512 - stream.size(), '\0'));
     const quint32 dirSector = quint32(n + 1);
     const quint32 end = 0xFFFFFFFE, free = 0xFFFFFFFF, none = 0xFFFFFFFF;
@@ -236,17 +240,20 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName)
     h.u32(dirSector);
     h.u32(0);
     h.u32(4096);
-    h.u32(end);
-    h.u32(0);
+    h.u32(mini ? 0 : end);
+    h.u32(mini ? 1 : 0);
     h.u32(end);
     h.u32(0);
     // The table's sectors come last, after the directory.
     for (int i = 0; i < 109; ++i)
         h.u32(i < fatSectors ? quint32(n + 2 + i) : free);
 
-    // Sector 0 is unused, the stream takes 1..n, the directory n+1, the table after it.
+    Biff sector0;
+    for (int i = 0; i < 128; ++i)
+        sector0.u32(mini && i < minis ? (i + 1 < minis ? quint32(i + 1) : end) : free);
+
     Biff fat;
-    fat.u32(free);
+    fat.u32(mini ? end : free);
     for (int i = 1; i <= n; ++i)
         fat.u32(i < n ? quint32(i + 1) : end);
     fat.u32(end);
@@ -272,10 +279,10 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName)
         e.u32(0);
         return e.b;
     };
-    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, end, 0) +
-                           entry(streamName, 2, none, 1, size) + entry(QString(), 0, none, 0, 0) +
+    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, mini ? 1 : end, mini ? quint32(minis * 64) : 0) +
+                           entry(streamName, 2, none, mini ? 0 : 1, size) + entry(QString(), 0, none, 0, 0) +
                            entry(QString(), 0, none, 0, 0);
-    return h.b + QByteArray(512, '\0') + stream + dir + fat.b;
+    return h.b + (mini ? sector0.b : QByteArray(512, '\0')) + stream + dir + fat.b;
 }
 
 QByteArray XlsBytes(const XlsBook& book) { return XlsFile(workbookStream(book)); }

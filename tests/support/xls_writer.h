@@ -37,9 +37,13 @@ struct XlsBook {
 
 // One record: its type, length and data.
 QByteArray XlsRecord(int type, const QByteArray& data);
-// The workbook stream, and the file around a stream.
+// The workbook stream, and the file around a stream: padded to the 4096
+// bytes that keep it out of the mini stream, as Excel writes it, or (when
+// shorter) in the mini stream.
 QByteArray XlsStream(const XlsBook& book);
-QByteArray XlsFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook"));
+enum class XlsContainer { Padded, MiniStream };
+QByteArray XlsFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook"),
+                   XlsContainer container = XlsContainer::Padded);
 // The bytes of the workbook file.
 QByteArray XlsBytes(const XlsBook& book);
 QByteArray XlsBytes(const QList<XlsSheet>& sheets);
