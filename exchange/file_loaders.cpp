@@ -70,49 +70,6 @@ QString emptyText(FileVersion v, const QString& path)
     }
 }
 
-}  // namespace
-
-QString SourceWords(FileVersion v)
-{
-    switch (v) {
-    case FileVersion::V52: return QStringLiteral("v5.2导出的制表符分割的文本文件");
-    case FileVersion::V51: return QStringLiteral("v5.1导出的制表符分割的文本文件");
-    case FileVersion::V50: return QStringLiteral("v5.0导出的制表符分割的文本文件");
-    case FileVersion::V4x: return QStringLiteral("v4.x导出的制表符分割的文本文件");
-    case FileVersion::V31: return QStringLiteral("v3.1导出的制表符分割的文本文件");
-    case FileVersion::V30: return QStringLiteral("v3.0导出的制表符分割的文本文件");
-    case FileVersion::V20: return QStringLiteral("v2.0导出的制表符分割的文本文件");
-    case FileVersion::V10: return QStringLiteral("v1.0生日文件(natus.txt)");
-    }
-    return {};
-}
-
-QString LoaderTitle(FileVersion v)
-{
-    if (v == FileVersion::V10)
-        return QStringLiteral("从v1.0生日文件(natus.txt)导入生日记录");
-    return QStringLiteral("从") + SourceWords(v) + QStringLiteral("(*.txt)导入生日记录");
-}
-
-QStringList SplitCrLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r')
-            continue;
-        lines << text.mid(start, i - start);
-        if (i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
-}
-
-namespace {
-
 // Takes the lines of a contact file one at a time: a version-5 file's header
 // phase first, then its contacts.
 class ContactLines {
@@ -203,7 +160,65 @@ private:
     bool header_ = false, accepted_ = false, ownBlock_ = false;
 };
 
+// Why a workbook was refused, after the title's "失败!"; nothing more where
+// the title says it all (a file that cannot be opened, a sheet narrower than
+// the fifty columns).
+QString workbookFault(SheetRead r)
+{
+    switch (r) {
+    case SheetRead::NotWorkbook: return QStringLiteral("文件不是Excel工作簿!");
+    case SheetRead::OldWorkbook:
+        return QStringLiteral("Excel 95及更早版本的工作簿不能导入,请先在Excel中另存为Excel 97-2003格式!");
+    case SheetRead::Protected: return QStringLiteral("工作簿设有密码,请先在Excel中取消密码!");
+    case SheetRead::NoSheet: return QStringLiteral("工作簿中没有工作表Sheet1!");
+    case SheetRead::Damaged: return QStringLiteral("文件已损坏!");
+    case SheetRead::TooManyRows:
+        return QStringLiteral("工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
+    case SheetRead::TooLarge: return QStringLiteral("文件内容过多,超出可导入的范围!");
+    default: return {};
+    }
+}
+
 }  // namespace
+
+QString SourceWords(FileVersion v)
+{
+    switch (v) {
+    case FileVersion::V52: return QStringLiteral("v5.2导出的制表符分割的文本文件");
+    case FileVersion::V51: return QStringLiteral("v5.1导出的制表符分割的文本文件");
+    case FileVersion::V50: return QStringLiteral("v5.0导出的制表符分割的文本文件");
+    case FileVersion::V4x: return QStringLiteral("v4.x导出的制表符分割的文本文件");
+    case FileVersion::V31: return QStringLiteral("v3.1导出的制表符分割的文本文件");
+    case FileVersion::V30: return QStringLiteral("v3.0导出的制表符分割的文本文件");
+    case FileVersion::V20: return QStringLiteral("v2.0导出的制表符分割的文本文件");
+    case FileVersion::V10: return QStringLiteral("v1.0生日文件(natus.txt)");
+    }
+    return {};
+}
+
+QString LoaderTitle(FileVersion v)
+{
+    if (v == FileVersion::V10)
+        return QStringLiteral("从v1.0生日文件(natus.txt)导入生日记录");
+    return QStringLiteral("从") + SourceWords(v) + QStringLiteral("(*.txt)导入生日记录");
+}
+
+QStringList SplitCrLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r')
+            continue;
+        lines << text.mid(start, i - start);
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
 
 bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
                       const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
@@ -325,29 +340,6 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
 QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
 
 QString WorkbookTitle() { return QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录"); }
-
-namespace {
-
-// Why a workbook was refused, after the title's "失败!"; nothing more where
-// the title says it all (a file that cannot be opened, a sheet narrower than
-// the fifty columns).
-QString workbookFault(SheetRead r)
-{
-    switch (r) {
-    case SheetRead::NotWorkbook: return QStringLiteral("文件不是Excel工作簿!");
-    case SheetRead::OldWorkbook:
-        return QStringLiteral("Excel 95及更早版本的工作簿不能导入,请先在Excel中另存为Excel 97-2003格式!");
-    case SheetRead::Protected: return QStringLiteral("工作簿设有密码,请先在Excel中取消密码!");
-    case SheetRead::NoSheet: return QStringLiteral("工作簿中没有工作表Sheet1!");
-    case SheetRead::Damaged: return QStringLiteral("文件已损坏!");
-    case SheetRead::TooManyRows:
-        return QStringLiteral("工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
-    case SheetRead::TooLarge: return QStringLiteral("文件内容过多,超出可导入的范围!");
-    default: return {};
-    }
-}
-
-}  // namespace
 
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress)
 {

@@ -47,8 +47,9 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
                       const QString& words = QString());
 
 // The version-5.2 workbook: the rows after the title row of its sheet
-// "Sheet1", fifty cells each by position, read as lines of the text file.
-// A sheet beyond what the reader takes is refused with its own message.
+// "Sheet1", fifty cells each by position, read as lines of the text file one
+// at a time as the reader hands them on. A refused workbook is reported with
+// its cause.
 QString WorkbookWords();
 QString WorkbookTitle();
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress = {});

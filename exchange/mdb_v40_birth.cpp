@@ -81,7 +81,9 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
 
     for (int j = 0; j < t.rows.size(); ++j) {
         // A Null of the old contact reads as an empty text.
-        const auto value = [&](int i) { return TrimBlanks(t.rows[j].value(at[size_t(i)]).value_or(QString())); };
+        const auto value = [&](int i) {
+            return TrimBlanks(t.rows[j].value(at[size_t(i)]).value_or(QString()));
+        };
         const QString About = value(0), No = value(1), Type = value(2), Class = value(3), Tel = value(4);
         PreviewRow row;
         row.key = QStringLiteral("R") + QString::number(j);

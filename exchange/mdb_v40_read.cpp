@@ -217,8 +217,8 @@ QList<QPair<QString, QString>> MdbV40SettingRows(const MdbV40Data& d)
     if (s.intFudong == 1)
         rows.append({QStringLiteral("浮动提示"), remindRow(s.intFdInit, s.intFdTime, s.strFdTime)});
     if (s.intMusic == 1)
-        rows.append({QStringLiteral("音乐提示"),
-                     remindRow(s.intMcInit, s.intMcTime, s.strMcTime) + QStringLiteral(",") + TrimBlanks(s.strMcFile)});
+        rows.append({QStringLiteral("音乐提示"), remindRow(s.intMcInit, s.intMcTime, s.strMcTime) +
+                                                     QStringLiteral(",") + TrimBlanks(s.strMcFile)});
     rows.append({QStringLiteral("满月/百天/半岁提醒"), s.intManyue == 1 ? QStringLiteral("启动") : QStringLiteral("关闭")});
     if (d.userFlag[0] == QStringLiteral("1"))
         rows.append({QStringLiteral("客户网络短信帐号"), TrimBlanks(d.user[0])});

@@ -19,8 +19,8 @@ constexpr int kSheetLastColumn = 16384;
 // the program's memory.
 constexpr qint64 kMaxCellChars = 32 << 20;
 constexpr qint64 kMaxSharedChars = 32 << 20;
-// Shared strings of a workbook: two for every cell of 65,536 contacts' own
-// texts (about fifteen each).
+// Shared strings of a workbook: 32 for each of 65,536 contacts, twice as
+// many texts as a contact has.
 constexpr qsizetype kMaxSharedStrings = 1 << 21;
 
 // A number as a cell shows it without a style: its shortest form.

@@ -8,8 +8,8 @@
 
 namespace {
 
-// An .xls file is read whole: at most this much. A sheet of 65,536 exported
-// contacts takes about 30 MB.
+// An .xls file is read whole: at most this much. A sheet of 65,536 rows whose
+// fifty cells all hold a text takes about 50 MB.
 constexpr qint64 kXlsMaxBytes = 64 << 20;
 
 }  // namespace

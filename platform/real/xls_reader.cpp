@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,6 +236,7 @@ struct Globals {
     bool date1904 = false;
     qint64 sheetAt = -1;              // where the sheet asked for begins
     int sheetType = 0;
+    bool sstSeen = false;
 };
 
 SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
@@ -282,7 +284,8 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
             break;
         }
         case kSst: {
-            if (g.sst.size() > 0)
+            // A second table would shift every index after the first.
+            if (std::exchange(g.sstSeen, true))
                 return SheetRead::Damaged;
             const SheetRead s = readSst(continued(b, r, records), g.sst);
             if (s != SheetRead::Ok)
@@ -301,7 +304,7 @@ struct Cell {
     enum Kind : uint8_t { Shared, Number, Text };
     uint16_t row = 0, column = 0, xf = 0;
     Kind kind = Text;
-    double value = 0;  // the number, or the index of a shared string or of a text of the sheet
+    double value = 0;  // the number, or the index of its text (shared, or the sheet's own)
 };
 
 // An RK value: a 30-bit integer or the high 30 bits of a double, maybe
@@ -385,6 +388,10 @@ bool SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind
 
 bool SheetCells::addText(uint16_t row, uint16_t column, const QString& text)
 {
+    if (!widen(column))
+        return false;
+    if (column >= columns_)
+        return true;
     texts_.append(text);
     texts_.end();
     return add(row, column, 0, Cell::Text, double(texts_.size() - 1));
@@ -517,7 +524,7 @@ bool SheetCells::isDate(const Globals& g, uint16_t xf)
 
 SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
 {
-    std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+    std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     QStringList texts(columns_);

@@ -312,14 +312,14 @@ SheetRead findParts(unzFile z, const QString& sheet, qint64& read, BookParts& pa
     return parts.sheet.isEmpty() ? SheetRead::Damaged : SheetRead::Ok;
 }
 
-// A part the workbook names but need not have: Ok when it is missing.
+// A part the workbook may go without; one it names must be there.
 template <typename Read>
 SheetRead readPart(unzFile z, const QString& name, qint64& read, Read&& readSource)
 {
     if (name.isEmpty())
         return SheetRead::Ok;
     ZipPart part(z, name, read);
-    return part.isOpen() ? readSource(part.source()) : SheetRead::Ok;
+    return part.isOpen() ? readSource(part.source()) : SheetRead::Damaged;
 }
 
 }  // namespace
