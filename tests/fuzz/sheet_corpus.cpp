@@ -140,6 +140,8 @@ QList<FuzzCase> HostileWorkbooks()
 
     ZipParts noSheet = XlsxParts(SheetXml(ownRows()), kShared);
     noSheet[1].second.replace("Sheet1", "Other");
+    ZipParts noStrings = XlsxParts(SheetXml(ownRows()), kShared);
+    noStrings.removeIf([](const auto& part) { return part.first == QLatin1String("xl/sharedStrings.xml"); });
 
     XlsSheet fullGrid = ownSheet();
     fullGrid.dimension = QPair<quint32, quint16>(65536, 256);
@@ -216,6 +218,8 @@ QList<FuzzCase> HostileWorkbooks()
          R::TooLarge, {}, false},
         {QStringLiteral("zip of 4100 entries"), FuzzInput(FuzzKind::File, ZipBytes(crowded)), R::TooLarge, {}},
         {QStringLiteral("no sheet Sheet1"), FuzzInput(FuzzKind::File, ZipBytes(noSheet)), R::NoSheet, {}},
+        {QStringLiteral("shared strings named but missing"), FuzzInput(FuzzKind::File, ZipBytes(noStrings)),
+         R::Damaged, {}},
         {QStringLiteral("PK and nothing"), FuzzInput(FuzzKind::File, "PK\x03\x04junk"), R::NotWorkbook, {}},
         {QStringLiteral("empty file"), FuzzInput(FuzzKind::File, {}), R::NotWorkbook, {}},
         {QStringLiteral("xls own"), xls({ownSheet()}), R::Ok, 2},

@@ -427,6 +427,22 @@ TEST(ReadXlsStream, EveryKindOfCellRecord)
                                          "#DIV/0!", "1980-03-05", QStringLiteral("AB中"), "", "", "", "", "", ""}));
 }
 
+TEST(ReadXlsStream, TheDateSystemOfTheWorkbook)
+{
+    // Day 29285 is 1980-03-05 counted from 1900 and 1984-03-06 from 1904.
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QDate(1980, 3, 5)}}, {}, {}};
+    for (const auto& [globals, day] : {std::pair(QList<QByteArray>{}, "1980-03-05"),
+                                       std::pair(QList<QByteArray>{XlsRecord(0x0022, QByteArray::fromHex("0100"))},
+                                                 "1984-03-06")}) {
+        Kept kept;
+        RowFeed feed(1, kept.sink());
+        int width = 0;
+        ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, globals, 8224}), QStringLiteral("Sheet1"), feed, width),
+                  SheetRead::Ok);
+        EXPECT_EQ(kept.rows, QList<QStringList>{{QString::fromUtf8(day)}});
+    }
+}
+
 TEST(ReadXlsStream, ARecordShorterThanWhatItHoldsIsRefused)
 {
     struct Case {
