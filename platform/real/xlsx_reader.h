@@ -1,17 +1,14 @@
 #pragma once
 // Reading a sheet of an .xlsx workbook: a zip of XML parts. Every part is read
-// to its end, so that its checksum is tested, and its XML is bounded in size,
-// depth and attributes per tag before the XML reader sees it. Rows come in
-// the order the sheet gives them, which must be ascending.
+// to its end, so that its checksum is tested, and the XML of all of them
+// together is bounded. Rows come in the order the sheet gives them, which
+// must be ascending.
 #include "sheet_cells.h"
+#include "xml_tokens.h"
 
 #include <QByteArray>
-#include <functional>
 #include <vector>
 
-// A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
-// and answers how many, 0 at the end, -1 on a damaged source.
-using ByteSource = std::function<qint64(char* data, qint64 size)>;
 // A source over a buffer.
 ByteSource BufferSource(const QByteArray& data);
 

@@ -199,6 +199,19 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"a tag of more attributes than any of a sheet",
          "<row r=\"1\"><c r=\"A1\"" + QByteArray(" a=\"\"").repeated(65) + "/></row>", SheetRead::Damaged, {}},
+        {"references, character data and line ends in a cell's own text",
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lt;&amp;&#x4E2D;&#25991;&quot;</t></is></c>"
+         "<c r=\"B1\" t=\"inlineStr\"><is><t><![CDATA[&amp;]]>\r\n2</t></is></c></row>",
+         SheetRead::Ok, {{"<&中文\"", "&amp;\n2", ""}}},
+        {"a reference that is none", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&nbsp;</t></is></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a character that XML has not", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row>)",
+         SheetRead::Damaged, {}},
+        {"bytes that are no UTF-8", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xC3\x28</t></is></c></row>",
+         SheetRead::Damaged, {}},
+        {"an end tag closing another element", R"(<row r="1"><c r="A1"><v>1</c></v></row>)", SheetRead::Damaged, {}},
+        {"an attribute twice", R"(<row r="1"><c r="A1" r="B1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"attributes not apart", R"(<row r="1"><c r="A1"t="s"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"attributes in comments and character data count for nothing",
          "<!--" + QByteArray(" a=\"\"").repeated(100) + R"(--><row r="1"><c r="A1" t="inlineStr"><is><t><![CDATA[)" +
              QByteArray("<b c=\"\">").repeated(100) + "]]></t></is></c></row>",
@@ -214,6 +227,25 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         if (c.result == SheetRead::Ok) {
             EXPECT_EQ(rows, c.expect);
         }
+    }
+}
+
+TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
+{
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c><v>1</v></c></row></sheetData></worksheet>)";
+    const QPair<QByteArray, SheetRead> cases[] = {
+        {sheet, SheetRead::Ok},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n<!-- x -->" + sheet, SheetRead::Ok},
+        {"<?xml version=\"1.0\"?>" + sheet + "\r\n<!-- after the root nothing is read -->x<", SheetRead::Ok},
+        {"<?xml version=\"1.0\" encoding=\"GB2312\"?>" + sheet, SheetRead::Damaged},
+        {"\xFF\xFE<\0w\0", SheetRead::Damaged},
+        {"x" + sheet, SheetRead::Damaged},
+        {"<!DOCTYPE worksheet>" + sheet, SheetRead::Damaged},
+        {"", SheetRead::Damaged},
+    };
+    for (const auto& [xml, result] : cases) {
+        QList<QStringList> rows;
+        EXPECT_EQ(readXml(xml, {}, 1, rows), result) << xml.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/xls_writer.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -104,11 +105,14 @@ QByteArray sstRecords(const QStringList& sst, int piece)
 QByteArray workbookStream(const XlsBook& book)
 {
     QStringList sst;
+    QHash<QString, quint32> index;
     for (const XlsSheet& s : book.sheets)
         for (const auto& row : s.cells)
             for (const QVariant& v : row)
-                if (v.typeId() == QMetaType::QString && !sst.contains(v.toString()))
+                if (v.typeId() == QMetaType::QString && !index.contains(v.toString())) {
+                    index.insert(v.toString(), quint32(sst.size()));
                     sst << v.toString();
+                }
     auto globals = [&](const QList<quint32>& offsets) {
         Biff g;
         g.record(0x0809, bof(0x0005));
@@ -160,7 +164,7 @@ QByteArray workbookStream(const XlsBook& book)
                 cell.u16(c);
                 if (v.typeId() == QMetaType::QString) {
                     cell.u16(kXlsGeneral);
-                    cell.u32(quint32(sst.indexOf(v.toString())));
+                    cell.u32(index.value(v.toString()));
                     w.record(0x00FD, cell.b);
                 } else if (v.typeId() == QMetaType::Int) {
                     cell.u16(kXlsGeneral);
@@ -221,10 +225,18 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
     stream.append(QByteArray(n * 512 - stream.size(), '\0'));
     const quint32 dirSector = quint32(n + 1);
     const quint32 end = 0xFFFFFFFE, free = 0xFFFFFFFF, none = 0xFFFFFFFF;
-    // One sector of the allocation table describes 128 sectors, its own among them.
-    int fatSectors = 1;
-    while (fatSectors * 128 < n + 2 + fatSectors)
+    // One sector of the allocation table describes 128 sectors, its own and
+    // those that list the table's sectors past the header's 109 among them.
+    int fatSectors = 1, difSectors = 0;
+    for (;;) {
+        const int dif = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
+        if (fatSectors * 128 >= n + 2 + fatSectors + dif) {
+            difSectors = dif;
+            break;
+        }
         ++fatSectors;
+    }
+    const int difStart = n + 2 + fatSectors;
 
     Biff h;
     h.b.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -242,8 +254,8 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
     h.u32(4096);
     h.u32(mini ? 0 : end);
     h.u32(mini ? 1 : 0);
-    h.u32(end);
-    h.u32(0);
+    h.u32(difSectors > 0 ? quint32(difStart) : end);
+    h.u32(quint32(difSectors));
     // The table's sectors come last, after the directory.
     for (int i = 0; i < 109; ++i)
         h.u32(i < fatSectors ? quint32(n + 2 + i) : free);
@@ -259,8 +271,19 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
     fat.u32(end);
     for (int i = 0; i < fatSectors; ++i)
         fat.u32(0xFFFFFFFD);
+    for (int i = 0; i < difSectors; ++i)
+        fat.u32(0xFFFFFFFC);
     while (fat.b.size() < fatSectors * 512)
         fat.u32(free);
+    // The table's sectors past the header's 109, 127 a sector and the next one's number.
+    Biff dif;
+    for (int d = 0; d < difSectors; ++d) {
+        for (int i = 0; i < 127; ++i) {
+            const int k = 109 + d * 127 + i;
+            dif.u32(k < fatSectors ? quint32(n + 2 + k) : free);
+        }
+        dif.u32(d + 1 < difSectors ? quint32(difStart + d + 1) : end);
+    }
 
     auto entry = [&](const QString& name, int type, quint32 child, quint32 start, quint32 length) {
         Biff e;
@@ -282,7 +305,7 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
     const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, mini ? 1 : end, mini ? quint32(minis * 64) : 0) +
                            entry(streamName, 2, none, mini ? 0 : 1, size) + entry(QString(), 0, none, 0, 0) +
                            entry(QString(), 0, none, 0, 0);
-    return h.b + (mini ? sector0.b : QByteArray(512, '\0')) + stream + dir + fat.b;
+    return h.b + (mini ? sector0.b : QByteArray(512, '\0')) + stream + dir + fat.b + dif.b;
 }
 
 QByteArray XlsBytes(const XlsBook& book) { return XlsFile(workbookStream(book)); }
