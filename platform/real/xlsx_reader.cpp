@@ -301,8 +301,10 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 width = std::max(width, std::min(column + 1, columns));
                 const QByteArray t = x.attributeBytes("t");
                 kind = t.isEmpty() || t == "n" ? Kind::Number : t == "s" ? Kind::Shared : Kind::Text;
+                // A style that is none is the first (as a cell without one).
                 qint64 style = 0;
-                digits(x.attributeBytes("s"), kMaxStyles, style);
+                if (!digits(x.attributeBytes("s"), kMaxStyles, style))
+                    style = 0;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
                 value.resize(0);
                 text.resize(0);
