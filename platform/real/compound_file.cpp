@@ -1,5 +1,7 @@
 #include "compound_file.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kEnd = 0xFFFFFFFE;
@@ -129,6 +131,9 @@ bool CompoundFile::entryStream(qsizetype i, QByteArray& out) const
 bool CompoundFile::chain(uint32_t s, QByteArray& out, qsizetype limit) const
 {
     out.clear();
+    // Room for all of it at once; a chain holds no more than the file.
+    if (limit > 0)
+        out.reserve(std::min(limit + sector_, f_.size()));
     std::vector<bool> passed(size_t(sectors_), false);
     while (s != kEnd && (limit < 0 || out.size() < limit)) {
         if (!inFile(s) || s >= fat_.size() || passed[s])

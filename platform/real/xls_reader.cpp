@@ -489,6 +489,9 @@ SheetRead SheetCells::read(qint64 at)
 {
     if (at < 0 || at >= b_.size())
         return SheetRead::Damaged;
+    // Room for the most cells the stream can hold (six bytes a cell in a row
+    // of numbers), which is only touched as far as it fills.
+    cells_.reserve(std::min(size_t(b_.size() / 6), size_t(kSheetMaxRows) * size_t(columns_)));
     Records records(b_, at);
     Record r;
     if (!records.next(r) || r.type != kBof || r.size < 4 || b_.u16(r.at) != 0x0600 || b_.u16(r.at + 2) != 0x0010)
