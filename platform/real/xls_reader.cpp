@@ -56,35 +56,29 @@ private:
     const QByteArray& s_;
 };
 
-// The records of a stream from a position: false at the stream's end, and
-// `damaged` when a record runs past it.
+// The records of a stream from a position: false at the stream's end or at
+// a record that runs past it (the callers then miss the end they read to).
 class Records {
 public:
     Records(const Bytes& b, qsizetype from) : b_(b), at_(from) {}
     bool next(Record& r)
     {
-        if (at_ + 4 > b_.size()) {
-            damaged_ = at_ != b_.size();
+        if (at_ + 4 > b_.size())
             return false;
-        }
         r.type = b_.u16(at_);
         r.size = b_.u16(at_ + 2);
         r.at = at_ + 4;
-        if (r.at + r.size > b_.size()) {
-            damaged_ = true;
+        if (r.at + r.size > b_.size())
             return false;
-        }
         at_ = r.at + r.size;
         return true;
     }
     // The type of the next record; 0 at the end.
     uint16_t peek() const { return at_ + 4 <= b_.size() ? b_.u16(at_) : 0; }
-    bool damaged() const { return damaged_; }
 
 private:
     const Bytes& b_;
     qsizetype at_;
-    bool damaged_ = false;
 };
 
 // A string within one record: its character count (`countBytes` of them),
