@@ -18,6 +18,8 @@
 
 #include <QFile>
 
+#include "heap_in_use.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -84,12 +86,6 @@ Workbooks& workbooks()
     return w;
 }
 
-size_t heapInUse()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
 void import(benchmark::State& state, const QString& path)
 {
     if (!workbooks().ok) {
@@ -103,7 +99,7 @@ void import(benchmark::State& state, const QString& path)
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
-        const size_t before = heapInUse();
+        const size_t before = HeapInUse();
         state.ResumeTiming();
         LoadedFile file;
         PreviewRows preview;
@@ -114,7 +110,7 @@ void import(benchmark::State& state, const QString& path)
             return;
         }
         state.PauseTiming();
-        held = double(heapInUse()) - double(before);
+        held = double(HeapInUse()) - double(before);
         rows = preview.rows().size();
         state.ResumeTiming();
     }
