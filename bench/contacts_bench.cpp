@@ -10,6 +10,8 @@
 #include "support/test_db.h"
 #include "support/test_env.h"
 
+#include "heap_in_use.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -70,12 +72,6 @@ Network& net()
     return n;
 }
 
-size_t heapInUse()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
 void BM_LoadContactsWithBackup(benchmark::State& state)
 {
     if (!net().ok) {
@@ -126,14 +122,14 @@ void BM_CacheMemory(benchmark::State& state)
         std::vector<BirthRec>().swap(net().master.gBirth);
         net().master.gBirthHave = false;
         malloc_trim(0);
-        const size_t before = heapInUse();
+        const size_t before = HeapInUse();
         state.ResumeTiming();
         if (GetBirthFromMdb() != 1) {
             state.SkipWithError("load failed");
             return;
         }
         state.PauseTiming();
-        growth = double(heapInUse()) - double(before);
+        growth = double(HeapInUse()) - double(before);
         state.ResumeTiming();
     }
     state.counters["heap_MB"] = growth / (1024.0 * 1024.0);

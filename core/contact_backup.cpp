@@ -17,15 +17,6 @@ namespace {
 
 QString accessErrorText() { return QStringLiteral("严重警告:生日自动备份时文件访问出错！"); }
 
-// Without the blanks at both ends. Most values have none, which the two end
-// characters tell at once.
-QStringView trimmedView(QStringView v)
-{
-    if (v.isEmpty() || (!v.front().isSpace() && !v.back().isSpace()))
-        return v;
-    return v.trimmed();
-}
-
 // Writes the fields of one line in place. The line grows only when a field
 // may not fit in what it already holds, and is cut back to what was written
 // at the end.
@@ -55,7 +46,7 @@ public:
     // A value on its one line, trimmed (see AppendOneLine).
     void text(QStringView value)
     {
-        const QStringView t = trimmedView(value);
+        const QStringView t = OneLineTrimmed(value);
         room(2 * t.size());
         out_ = WriteOneLine(out_, t);
     }
@@ -69,7 +60,7 @@ public:
     void phone(QStringView tel)
     {
         put(QLatin1Char('\t'));
-        if (!trimmedView(tel).isEmpty())
+        if (!OneLineTrimmed(tel).isEmpty())
             put(u"T:");
         text(tel);
     }

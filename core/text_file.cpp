@@ -28,6 +28,17 @@ QChar* WriteOneLine(QChar* out, QStringView t)
     return out;
 }
 
+QStringView OneLineTrimmed(QStringView v)
+{
+    const auto edge = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype a = 0, b = v.size();
+    while (a < b && edge(v[a]))
+        ++a;
+    while (b > a && edge(v[b - 1]))
+        --b;
+    return v.mid(a, b - a);
+}
+
 void AppendOneLine(QString& line, QStringView value)
 {
     const qsizetype at = line.size();

@@ -16,6 +16,9 @@ void AppendOneLine(QString& line, QStringView value);
 // The same, written from `out` on (room for twice the value's length); returns
 // the end of what it wrote.
 QChar* WriteOneLine(QChar* out, QStringView value);
+// A value without the blanks at its ends, nor the TABs and line breaks there
+// that a line cannot hold; any other character (an ideographic space) stays.
+QStringView OneLineTrimmed(QStringView value);
 
 // Reads one of our text files: its lines converted from GB18030, without
 // their ends (CR LF, LF or a lone CR, as other programs may have left them).

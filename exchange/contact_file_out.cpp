@@ -6,6 +6,7 @@
 #include "core/backup_target.h"
 #include "core/contact_backup.h"
 #include "core/contact_cache.h"
+#include "core/helpers.h"
 #include "core/station.h"
 
 #include "platform/ansi_codec.h"
@@ -38,7 +39,7 @@ bool ForEachOutContact(bool all, const std::array<bool, 8>& tabs, const std::fun
         while (q.next()) {
             if (!cols.read(q, row, true))
                 break;
-            if (!all && !IsFileOutType(row.Type.trimmed(), tabs, captions))
+            if (!all && !IsFileOutType(TrimBlanks(row.Type), tabs, captions))
                 continue;
             if (!each(row))
                 return false;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 QString versionTag(FileVersion v)
@@ -40,10 +42,10 @@ bool checked(const QStringList& values, qsizetype minCount)
 
 bool hasAnyDate(const BirthRec& r)
 {
-    if (!r.strSr.trimmed().isEmpty() || !r.strHr.trimmed().isEmpty())
+    if (!TrimBlanks(r.strSr).isEmpty() || !TrimBlanks(r.strHr).isEmpty())
         return true;
     for (int k = 0; k < 8; ++k)
-        if (!r.AboutFj[k].trimmed().isEmpty() && !r.strSrFj[k].trimmed().isEmpty())
+        if (!TrimBlanks(r.AboutFj[k]).isEmpty() && !TrimBlanks(r.strSrFj[k]).isEmpty())
             return true;
     return false;
 }
@@ -51,8 +53,8 @@ bool hasAnyDate(const BirthRec& r)
 void settleGreeting(FileVersion v, BirthRec& r)
 {
     const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
-    const bool noDate = v5 ? !hasAnyDate(r) : r.strSr.trimmed().isEmpty();
-    if (v == FileVersion::V10 || !IsTelNo(r.Tel.trimmed()) || noDate)
+    const bool noDate = v5 ? !hasAnyDate(r) : TrimBlanks(r.strSr).isEmpty();
+    if (v == FileVersion::V10 || !IsTelNo(TrimBlanks(r.Tel)) || noDate)
         r.Duanxin = QStringLiteral("否");
 }
 
@@ -65,6 +67,115 @@ QString emptyText(FileVersion v, const QString& path)
     case FileVersion::V20: return path + QStringLiteral("文件为空,导入失败!");
     case FileVersion::V10: return QStringLiteral("v1.0生日文件(natus.txt)为空,导入失败!");
     default: return path + QStringLiteral("为空!");
+    }
+}
+
+// Takes the lines of a contact file one at a time: a version-5 file's header
+// phase first, then its contacts.
+class ContactLines {
+public:
+    ContactLines(FileVersion v, bool headerPhase, const QDateTime& now, LoadedFile& out, const TextSink& progress,
+                 const QString& words)
+        : v_(v), now_(now), out_(out), progress_(progress), tag_(versionTag(v))
+    {
+        out_ = LoadedFile();
+        switch (v) {
+        case FileVersion::V51: parse_ = ParseBirthLineV51; break;
+        case FileVersion::V50: parse_ = ParseBirthLineV50; break;
+        case FileVersion::V4x:
+        case FileVersion::V31: parse_ = ParseBirthLineV31; break;
+        case FileVersion::V30:
+        case FileVersion::V20: parse_ = ParseBirthLineV20; break;
+        default: break;
+        }
+        header_ = headerPhase && !tag_.isEmpty();
+        // The version-4.x loader counts after its opening text.
+        taking_ = QStringLiteral("对") + (words.isEmpty() ? SourceWords(v) : words) +
+                  (v == FileVersion::V4x ? QStringLiteral("数据分析提取中,请稍候...")
+                                         : QStringLiteral("数据提取中,请稍候..."));
+    }
+
+    void take(const QString& line)
+    {
+        if (header_) {
+            QString tag;
+            QStringList values;
+            if (ParseCfgLine(line, tag, values)) {
+                if (tag == tag_) {
+                    accepted_ = !ownBlock_ && checked(values, 17);
+                    for (int i = 1; accepted_ && i <= 16; ++i)
+                        accepted_ = !TrimBlanks(values[i]).isEmpty();
+                    ownBlock_ = true;
+                    if (accepted_)
+                        out_.cfg << line;
+                    else
+                        spoil();
+                } else if (ownBlock_ && isSectionOf(v_, tag)) {
+                    if (accepted_ && checked(values, 2))
+                        out_.cfg << line;
+                    else
+                        spoil();
+                }
+                return;
+            }
+            header_ = false;
+        }
+        ImportLine rec;
+        parse_(line, rec, now_);
+        if (TrimBlanks(rec.rec.About).isEmpty())
+            return;
+        settleGreeting(v_, rec.rec);
+        out_.records.push_back(std::move(rec));
+        Tell(progress_, taking_ + QString::number(out_.records.size()));
+    }
+
+    // After the last line: false with the panel text when the file gave nothing.
+    bool finish(const QString& path)
+    {
+        if (out_.records.empty() && out_.cfg.isEmpty() && !out_.cfgDamaged) {
+            out_.error = emptyText(v_, path);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Once the file's own version line is seen, any of its settings lines
+    // that cannot be taken spoils the whole block: a restore never takes
+    // part of the settings and reports them all.
+    void spoil()
+    {
+        out_.cfgDamaged = true;
+        out_.cfg.clear();
+        accepted_ = false;
+    }
+
+    using Parser = void (*)(const QString&, ImportLine&, const QDateTime&);
+    FileVersion v_;
+    const QDateTime& now_;
+    LoadedFile& out_;
+    const TextSink& progress_;
+    Parser parse_ = ParseBirthLineV52;
+    QString tag_, taking_;
+    bool header_ = false, accepted_ = false, ownBlock_ = false;
+};
+
+// Why a workbook was refused, after the title's "失败!"; nothing more where
+// the title says it all (a file that cannot be opened, a sheet narrower than
+// the fifty columns).
+QString workbookFault(SheetRead r)
+{
+    switch (r) {
+    case SheetRead::NotWorkbook: return QStringLiteral("文件不是Excel工作簿!");
+    case SheetRead::OldWorkbook:
+        return QStringLiteral("Excel 95及更早版本的工作簿不能导入,请先在Excel中另存为Excel 97-2003格式!");
+    case SheetRead::Protected: return QStringLiteral("工作簿设有密码,请先在Excel中取消密码!");
+    case SheetRead::NoSheet: return QStringLiteral("工作簿中没有工作表Sheet1!");
+    case SheetRead::Damaged: return QStringLiteral("文件已损坏!");
+    case SheetRead::TooManyRows:
+        return QStringLiteral("工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
+    case SheetRead::TooLarge: return QStringLiteral("文件内容过多,超出可导入的范围!");
+    default: return {};
     }
 }
 
@@ -112,71 +223,10 @@ QStringList SplitCrLines(const QString& text)
 bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
                       const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
 {
-    out = LoadedFile();
-    using Parser = void (*)(const QString&, ImportLine&, const QDateTime&);
-    Parser parse = ParseBirthLineV52;
-    switch (v) {
-    case FileVersion::V51: parse = ParseBirthLineV51; break;
-    case FileVersion::V50: parse = ParseBirthLineV50; break;
-    case FileVersion::V4x:
-    case FileVersion::V31: parse = ParseBirthLineV31; break;
-    case FileVersion::V30:
-    case FileVersion::V20: parse = ParseBirthLineV20; break;
-    default: break;
-    }
-    const QString tagOfVersion = versionTag(v);
-    bool header = headerPhase && !tagOfVersion.isEmpty();
-    bool accepted = false;
-    // Once the file's own version line is seen, any of its settings lines
-    // that cannot be taken spoils the whole block: a restore never takes
-    // part of the settings and reports them all.
-    bool ownBlock = false;
-    auto spoil = [&] {
-        out.cfgDamaged = true;
-        out.cfg.clear();
-        accepted = false;
-    };
-    // The version-4.x loader counts after its opening text.
-    const QString taking = QStringLiteral("对") + (words.isEmpty() ? SourceWords(v) : words) +
-                           (v == FileVersion::V4x ? QStringLiteral("数据分析提取中,请稍候...")
-                                                  : QStringLiteral("数据提取中,请稍候..."));
-    for (const QString& line : lines) {
-        if (header) {
-            QString tag;
-            QStringList values;
-            if (ParseCfgLine(line, tag, values)) {
-                if (tag == tagOfVersion) {
-                    accepted = !ownBlock && checked(values, 17);
-                    for (int i = 1; accepted && i <= 16; ++i)
-                        accepted = !values[i].trimmed().isEmpty();
-                    ownBlock = true;
-                    if (accepted)
-                        out.cfg << line;
-                    else
-                        spoil();
-                } else if (ownBlock && isSectionOf(v, tag)) {
-                    if (accepted && checked(values, 2))
-                        out.cfg << line;
-                    else
-                        spoil();
-                }
-                continue;
-            }
-            header = false;
-        }
-        ImportLine rec;
-        parse(line, rec, now);
-        if (rec.rec.About.trimmed().isEmpty())
-            continue;
-        settleGreeting(v, rec.rec);
-        out.records.push_back(std::move(rec));
-        Tell(progress, taking + QString::number(out.records.size()));
-    }
-    if (out.records.empty() && out.cfg.isEmpty() && !out.cfgDamaged) {
-        out.error = emptyText(v, path);
-        return false;
-    }
-    return true;
+    ContactLines taker(v, headerPhase, now, out, progress, words);
+    for (const QString& line : lines)
+        taker.take(line);
+    return taker.finish(path);
 }
 
 bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
@@ -222,7 +272,7 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
             items << item();
         }
         const QDate birthday = GlTextToDate(items[3].mid(2));
-        if (items[0].trimmed().isEmpty() || !birthday.isValid()) {
+        if (TrimBlanks(items[0]).isEmpty() || !birthday.isValid()) {
             out.error = QStringLiteral("v1.0生日数据库文件格式致命错,第%1记录的生日名称为空或者公历生日格式不对,导入失败!")
                             .arg(out.records.size());
             return false;
@@ -240,10 +290,10 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
             r.strSr = QStringLiteral("公历") + birthday.toString(QStringLiteral("yyyy-MM-dd"));
         } else {
             const QString& nl = items[4];
-            r.strSr = QStringLiteral("农历") + nl.mid(2, 4) + QLatin1Char('-') + nl.mid(7, 3).trimmed() +
+            r.strSr = QStringLiteral("农历") + nl.mid(2, 4) + QLatin1Char('-') + TrimBlanks(nl.mid(7, 3)) +
                       QLatin1Char('-') + nl.mid(11, 2);
         }
-        const QString days = items[6].trimmed();
+        const QString days = TrimBlanks(items[6]);
         if (whole.match(days).hasMatch()) {
             const qlonglong d = days.toLongLong();
             if (d < INT16_MIN || d > INT16_MAX) {
@@ -298,25 +348,24 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return false;
     Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
     // Without an Excel service nothing is read. Cells after the fiftieth are
-    // never taken, so they are not read.
+    // never taken, so they are not read. Each row goes to the parser as it
+    // comes; the first holds the column titles.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
-    QList<QStringList> rows;
-    const SheetRead read =
-        reader ? reader->readSheet(path, QStringLiteral("Sheet1"), 50, rows) : SheetRead::Unreadable;
-    if (read == SheetRead::TooLarge) {
-        out.error = WorkbookTitle() +
-                    QStringLiteral("失败!工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
+    ContactLines lines(FileVersion::V52, false, now, out, progress, WorkbookWords());
+    bool titles = true;
+    int width = 0;
+    const SheetRead read = reader ? reader->readSheet(
+                                        path, QStringLiteral("Sheet1"), 50,
+                                        [&](const QStringList& cells) {
+                                            if (!std::exchange(titles, false))
+                                                lines.take(cells.join(QLatin1Char('\t')));
+                                        },
+                                        width)
+                                  : SheetRead::Unreadable;
+    if (read != SheetRead::Ok || width < 50) {
+        out = LoadedFile();
+        out.error = WorkbookTitle() + QStringLiteral("失败!") + workbookFault(read);
         return false;
     }
-    bool ok = read == SheetRead::Ok;
-    for (const QStringList& r : rows)
-        ok = ok && r.size() >= 50;
-    if (!ok) {
-        out.error = WorkbookTitle() + QStringLiteral("失败!");
-        return false;
-    }
-    QStringList lines;
-    for (qsizetype r = 1; r < rows.size(); ++r)
-        lines << rows[r].mid(0, 50).join(QLatin1Char('\t'));
-    return LoadContactLines(FileVersion::V52, lines, false, path, now, out, progress, WorkbookWords());
+    return lines.finish(path);
 }

@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <deque>
 
 enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 
@@ -17,7 +17,7 @@ enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 inline bool IsV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
 
 struct LoadedFile {
-    std::vector<ImportLine> records;
+    std::deque<ImportLine> records;  // grown one at a time, never moved
     QStringList cfg;  // kept settings lines, in file order
     // The file's own settings block failed a check: none of it is kept, and
     // the import says so rather than report settings it did not take.
@@ -47,8 +47,9 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
                       const QString& words = QString());
 
 // The version-5.2 workbook: the rows after the title row of its sheet
-// "Sheet1", fifty cells each by position, read as lines of the text file.
-// A sheet beyond what the reader takes is refused with its own message.
+// "Sheet1", fifty cells each by position, read as lines of the text file one
+// at a time as the reader hands them on. A refused workbook is reported with
+// its cause.
 QString WorkbookWords();
 QString WorkbookTitle();
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress = {});

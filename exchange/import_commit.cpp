@@ -3,16 +3,17 @@
 #include "contacts/contact_services.h"
 #include "core/contact_cache.h"
 #include "core/date_text.h"
+#include "core/helpers.h"
 #include "core/station.h"
 #include "core/stations.h"
 #include "platform/db.h"
 
 QString ImportDateText(const QString& date, const QString& mode)
 {
-    const QString d = date.trimmed();
+    const QString d = TrimBlanks(date);
     if (d.isEmpty())
         return {};
-    if (mode.trimmed() == QStringLiteral("按农历提醒")) {
+    if (TrimBlanks(mode) == QStringLiteral("按农历提醒")) {
         const QStringList parts = d.split(QLatin1Char('-'));
         if (parts.size() < 3)
             return {};

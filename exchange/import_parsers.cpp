@@ -83,14 +83,41 @@ QString solarDate(const QString& t, int year)
     return inRange(ReadFileSolarDate(t)) ? QStringLiteral("公历") + t : QString();
 }
 
+// The month (a leap one or not) and the day of a lunar date without a year,
+// read as ChkNlDateStr reads them after a year: false when no year makes
+// them a date. A file may hold such texts in every date column of every row,
+// and each would otherwise be tried against 80 years.
+bool lunarMonthDay(const QString& t, bool& leap, int& month)
+{
+    QString rest = QString(QStringLiteral("0000-") + t).trimmed();
+    rest.remove(QLatin1Char(' '));
+    rest = rest.mid(5);
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return false;
+    leap = rest.startsWith(QChar(u'闰'));
+    const QString m = rest.mid(leap ? 1 : 0, dash - (leap ? 1 : 0)), d = rest.mid(dash + 1);
+    static const QRegularExpression oneOrTwo(QStringLiteral("^[0-9]{1,2}$"));
+    if (!oneOrTwo.match(m).hasMatch() || !oneOrTwo.match(d).hasMatch())
+        return false;
+    month = m.toInt();
+    const int day = d.toInt();
+    // No lunar month has more than 30 days.
+    return month >= 1 && month <= 12 && day >= 1 && day <= 30;
+}
+
 QString lunarDate(const QString& t, int year)
 {
     if (t.isEmpty())
         return {};
     QString norm;
     if (t.size() <= 6) {
+        bool leap = false;
+        int month = 0;
+        if (!lunarMonthDay(t, leap, month))
+            return {};
         for (int y = year - 2; y >= year - 81; --y)
-            if (ChkNlDateStr(QString::number(y) + QLatin1Char('-') + t, norm))
+            if ((!leap || GetNlLeapMonth(y) == month) && ChkNlDateStr(QString::number(y) + QLatin1Char('-') + t, norm))
                 return QStringLiteral("农历") + norm;
         return {};
     }

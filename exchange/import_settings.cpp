@@ -2,6 +2,7 @@
 
 #include "core/cz_dx.h"
 #include "core/dx_setup.h"
+#include "core/helpers.h"
 #include "core/station.h"
 #include "core/stations.h"
 #include "platform/db.h"
@@ -11,7 +12,7 @@ namespace {
 
 class Updates {
 public:
-    void text(const QString& col, const QString& v) { add(col, v.trimmed()); }
+    void text(const QString& col, const QString& v) { add(col, TrimBlanks(v)); }
     void number(const QString& col, int v) { add(col, v); }
     bool run(Db& db, const QString& table) const
     {
@@ -144,7 +145,7 @@ bool writeAll(Db& db, FiSettings& fi)
         return false;
     if (!writeGeneral(db, fi.FiSetup))
         return false;
-    if (fi.FiDxSetup.DxTxContent[20].trimmed().isEmpty())
+    if (TrimBlanks(fi.FiDxSetup.DxTxContent[20]).isEmpty())
         fi.FiDxSetup.DxTxFlags[20] = QStringLiteral("0");
     if (!writeSms(db, fi.FiDxSetup))
         return false;
@@ -153,7 +154,7 @@ bool writeAll(Db& db, FiSettings& fi)
     if (fi.FiCzDx)
         for (const FiCzDxRec& c : *fi.FiCzDx)
             if (!db.exec(QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (?, ?)"),
-                         {c.CzDxDay, c.CzDxContent.trimmed()}))
+                         {c.CzDxDay, TrimBlanks(c.CzDxContent)}))
                 return false;
     return true;
 }
@@ -196,7 +197,7 @@ void TakeImportSettings(const FiSettings& fi, ImportMainPort& port)
         if (d.DxUserFlag.str() != QLatin1String("1")) {
             port.setMainTimer(QStringLiteral("tmrCS_sjdx"), false);
             port.setMainTimer(QStringLiteral("tmrSjDxStack"), false);
-        } else if (!d.DxUserCom.trimmed().isEmpty()) {
+        } else if (!TrimBlanks(d.DxUserCom).isEmpty()) {
             smsEngine().ResetAllSjDxStackSendFlag();
             // The station had no channel: one that had is refused before the commit.
             smsEngine().OpenSjCards();

@@ -1,6 +1,7 @@
 #include "mdb_v40_birth.h"
 
 #include "core/date_text.h"
+#include "core/helpers.h"
 #include "platform/ansi_codec.h"
 #include "platform/db.h"
 
@@ -33,10 +34,10 @@ int MdbV40Rows::MyMdbV40TelHave(const QString& tel) const { return index.hasTel(
 
 QString MdbV40BirthdayText(const QString& strGl, const QString& blnIsGl, const QString& strNL)
 {
-    if (strGl.trimmed().isEmpty())
+    if (TrimBlanks(strGl).isEmpty())
         return {};
-    if (blnIsGl.trimmed() == QStringLiteral("按公历提醒")) {
-        const QString t = strGl.trimmed().mid(2).trimmed();
+    if (TrimBlanks(blnIsGl) == QStringLiteral("按公历提醒")) {
+        const QString t = TrimBlanks(TrimBlanks(strGl).mid(2));
         QDate d = GlTextToDate(t);
         if (!d.isValid())
             d = DbParseDate(t);
@@ -67,7 +68,9 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
             return stop("提取源v4.x数据库(natus4.mdb)中生日记录出错!");
     // A contact without a name is no contact, as in the text files.
     const int aboutAt = at[0];
-    const auto nameless = [aboutAt](const auto& r) { return r.value(aboutAt).value_or(QString()).trimmed().isEmpty(); };
+    const auto nameless = [aboutAt](const auto& r) {
+        return TrimBlanks(r.value(aboutAt).value_or(QString())).isEmpty();
+    };
     t.rows.erase(std::remove_if(t.rows.begin(), t.rows.end(), nameless), t.rows.end());
     const int typeAt = at[2];
     std::stable_sort(t.rows.begin(), t.rows.end(),
@@ -78,7 +81,9 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
 
     for (int j = 0; j < t.rows.size(); ++j) {
         // A Null of the old contact reads as an empty text.
-        const auto value = [&](int i) { return t.rows[j].value(at[size_t(i)]).value_or(QString()).trimmed(); };
+        const auto value = [&](int i) {
+            return TrimBlanks(t.rows[j].value(at[size_t(i)]).value_or(QString()));
+        };
         const QString About = value(0), No = value(1), Type = value(2), Class = value(3), Tel = value(4);
         PreviewRow row;
         row.key = QStringLiteral("R") + QString::number(j);

@@ -3,6 +3,7 @@
 #include "contacts/contact_services.h"
 #include "core/contact_cache.h"
 #include "core/dx_setup.h"
+#include "core/helpers.h"
 #include "core/station.h"
 #include "core/stations.h"
 #include "import_commit.h"
@@ -14,16 +15,16 @@ namespace {
 // Where old template slot i goes: 0..7 the birthday SMS of the tabs, 8 满月, 9 百天.
 int newSlot(int i) { return i < 8 ? i : i + 8; }
 
-QString templateText(const MdbV40Setup& s, int i) { return s.DxTxContent[size_t(i)].trimmed().left(128); }
+QString templateText(const MdbV40Setup& s, int i) { return TrimBlanks(s.DxTxContent[size_t(i)]).left(128); }
 
 // The account the import takes: the customer account when in use, else the
 // application account when in use, else none.
 QString takenAccount(const MdbV40Data& d)
 {
     if (d.userFlag[0] == QStringLiteral("1"))
-        return d.user[0].trimmed();
+        return TrimBlanks(d.user[0]);
     if (d.userFlag[1] == QStringLiteral("1"))
-        return d.user[1].trimmed();
+        return TrimBlanks(d.user[1]);
     return {};
 }
 bool accountTaken(const MdbV40Data& d)
@@ -60,15 +61,15 @@ bool writeSettings(Db& db, const MdbV40Data& d)
     const MdbV40Setup& s = d.setup;
     QStringList sets{"intQipao", "intQpInit", "intQpTime", "strQpTime", "intFdInit", "intFdTime", "strFdTime",
                      "intMusic", "intMcInit", "intMcTime", "strMcTime", "strMcFile"};
-    QVariantList v{s.intQipao, s.intQpInit, s.intQpTime, s.strQpTime.trimmed(), s.intFdInit, s.intFdTime,
-                   s.strFdTime.trimmed(), s.intMusic, s.intMcInit, s.intMcTime, s.strMcTime.trimmed(),
-                   s.strMcFile.trimmed()};
+    QVariantList v{s.intQipao, s.intQpInit, s.intQpTime, TrimBlanks(s.strQpTime), s.intFdInit, s.intFdTime,
+                   TrimBlanks(s.strFdTime), s.intMusic, s.intMcInit, s.intMcTime, TrimBlanks(s.strMcTime),
+                   TrimBlanks(s.strMcFile)};
     for (size_t i = 0; i < kMdbV40FestivalColumns.size(); ++i) {
         sets << QString::fromLatin1(kMdbV40FestivalColumns[i]);
         v << s.festivals[i];
     }
     sets << "intNums" << "strInitType" << "intManyue";
-    v << s.intNums << s.strInitType.trimmed() << s.intManyue;
+    v << s.intNums << TrimBlanks(s.strInitType) << s.intManyue;
     if (!db.exec(QStringLiteral("UPDATE tishidata SET ") + sets.join(QStringLiteral("=?, ")) +
                      QStringLiteral("=? WHERE Id=1"),
                  v) ||
@@ -87,7 +88,7 @@ bool writeSettings(Db& db, const MdbV40Data& d)
         v << s.DxTxFlags[size_t(i)].str() << templateText(s, i) << s.DxTxTqDays[size_t(i)];
     }
     sets << "DxTxRetryNums" << "DxSendTime" << "DxTail";
-    v << s.DxTxRetryNums << s.DxSendTime.trimmed() << s.DxYyTail.str();
+    v << s.DxTxRetryNums << TrimBlanks(s.DxSendTime) << s.DxYyTail.str();
     return db.exec(QStringLiteral("UPDATE dxtishidata SET ") + sets.join(QStringLiteral("=?, ")) +
                        QStringLiteral("=? WHERE Id=1"),
                    v) &&
@@ -110,21 +111,21 @@ void takeSettings(const MdbV40Commit& c)
     u.intQipao = s.intQipao;
     u.intQpInit = s.intQpInit;
     u.intQpTime = s.intQpTime;
-    u.strQpTime = s.strQpTime.trimmed();
+    u.strQpTime = TrimBlanks(s.strQpTime);
     u.intFdInit = s.intFdInit;
     u.intFdTime = s.intFdTime;
-    u.strFdTime = s.strFdTime.trimmed();
+    u.strFdTime = TrimBlanks(s.strFdTime);
     u.intMusic = s.intMusic;
     u.intMcInit = s.intMcInit;
     u.intMcTime = s.intMcTime;
-    u.strMcTime = s.strMcTime.trimmed();
-    u.strMcFile = s.strMcFile.trimmed();
+    u.strMcTime = TrimBlanks(s.strMcTime);
+    u.strMcFile = TrimBlanks(s.strMcFile);
     uint8_t* festivals[] = {&u.intDw, &u.intZq, &u.intCy, &u.intJs, &u.intMq, &u.intFq,
                             &u.intFl, &u.intEt, &u.intQx, &u.intQr, &u.intSd};
     for (size_t i = 0; i < s.festivals.size(); ++i)
         *festivals[i] = s.festivals[i];
     u.intNums = s.intNums;
-    u.strInitType = s.strInitType.trimmed();
+    u.strInitType = TrimBlanks(s.strInitType);
     u.intManyue = s.intManyue;
 
     DxSetupRec& x = st.gDxSetup;
@@ -135,7 +136,7 @@ void takeSettings(const MdbV40Commit& c)
         x.DxTxTqDays[n] = s.DxTxTqDays[size_t(i)];
     }
     x.DxTxRetryNums = s.DxTxRetryNums;
-    x.DxSendTime = s.DxSendTime.trimmed();
+    x.DxSendTime = TrimBlanks(s.DxSendTime);
     x.DxTail = s.DxYyTail.str();
     if (accountTaken(d)) {
         x.DxUserFlag = "1";

@@ -1,5 +1,7 @@
 #include "mdb_v40_read.h"
 
+#include "core/helpers.h"
+
 const std::array<const char*, 11> kMdbV40Festivals{"端午节", "中秋节", "重阳节", "教师节", "母亲节", "父亲节",
                                                    "妇女节", "儿童节", "七夕节", "情人节", "圣诞节"};
 const std::array<const char*, 8> kMdbV40ClassTables{"khClass", "tsClass", "dlsClass", "gysClass",
@@ -31,7 +33,7 @@ public:
     }
     int number(const char* name, int low, int high)
     {
-        const QString t = text(name).trimmed();
+        const QString t = TrimBlanks(text(name));
         bool good = false;
         const int n = t.toInt(&good);
         if (!good || n < low || n > high) {
@@ -65,14 +67,14 @@ QString on(uint8_t flag, const QString& text) { return flag == 1 ? text : QStrin
 QString smsRow(const MdbV40Setup& s, int i)
 {
     return (s.DxTxFlags[size_t(i)] == "1" ? QStringLiteral("启动") : QStringLiteral("不启动")) + QStringLiteral(",") +
-           s.DxTxContent[size_t(i)].trimmed() + QStringLiteral(",提前") + QString::number(s.DxTxTqDays[size_t(i)]) +
+           TrimBlanks(s.DxTxContent[size_t(i)]) + QStringLiteral(",提前") + QString::number(s.DxTxTqDays[size_t(i)]) +
            QStringLiteral("天");
 }
 
 QString remindRow(uint8_t atStart, uint8_t daily, const QString& time)
 {
     return on(atStart, QStringLiteral("软件启动时生日/婚日/满月/百天提醒")) + QStringLiteral(",") +
-           on(daily, QStringLiteral("每天") + time.trimmed() + QStringLiteral("生日/婚日/满月/百天提醒"));
+           on(daily, QStringLiteral("每天") + TrimBlanks(time) + QStringLiteral("生日/婚日/满月/百天提醒"));
 }
 
 }  // namespace
@@ -205,7 +207,7 @@ QList<QPair<QString, QString>> MdbV40SettingRows(const MdbV40Data& d)
     if (!d.settingsFlag)
         return rows;
     const MdbV40Setup& s = d.setup;
-    rows.append({QStringLiteral("常用生日类别"), s.strInitType.trimmed()});
+    rows.append({QStringLiteral("常用生日类别"), TrimBlanks(s.strInitType)});
     QString festivals;
     for (size_t i = 0; i < kMdbV40Festivals.size(); ++i)
         festivals += on(s.festivals[i], QString::fromUtf8(kMdbV40Festivals[i])) + QStringLiteral(",");
@@ -215,14 +217,14 @@ QList<QPair<QString, QString>> MdbV40SettingRows(const MdbV40Data& d)
     if (s.intFudong == 1)
         rows.append({QStringLiteral("浮动提示"), remindRow(s.intFdInit, s.intFdTime, s.strFdTime)});
     if (s.intMusic == 1)
-        rows.append({QStringLiteral("音乐提示"),
-                     remindRow(s.intMcInit, s.intMcTime, s.strMcTime) + QStringLiteral(",") + s.strMcFile.trimmed()});
+        rows.append({QStringLiteral("音乐提示"), remindRow(s.intMcInit, s.intMcTime, s.strMcTime) +
+                                                     QStringLiteral(",") + TrimBlanks(s.strMcFile)});
     rows.append({QStringLiteral("满月/百天/半岁提醒"), s.intManyue == 1 ? QStringLiteral("启动") : QStringLiteral("关闭")});
     if (d.userFlag[0] == QStringLiteral("1"))
-        rows.append({QStringLiteral("客户网络短信帐号"), d.user[0].trimmed()});
+        rows.append({QStringLiteral("客户网络短信帐号"), TrimBlanks(d.user[0])});
     if (d.userFlag[1] == QStringLiteral("1"))
         rows.append({QStringLiteral("应用网络短信帐号"),
-                     d.user[1].trimmed() + QStringLiteral(",签名:") + s.DxYyTail.trimmed()});
+                     TrimBlanks(d.user[1]) + QStringLiteral(",签名:") + TrimBlanks(s.DxYyTail)});
     for (int k = 1; k <= 8; ++k)
         rows.append({d.tabCaption[size_t(k - 1)] + QStringLiteral("生日祝福短信"), smsRow(s, k - 1)});
     rows.append({QStringLiteral("满月祝福短信设置"), smsRow(s, 8)});
@@ -231,6 +233,6 @@ QList<QPair<QString, QString>> MdbV40SettingRows(const MdbV40Data& d)
     static const std::array<const char*, 5> keep{"长期有效", "保留1年", "保留半年", "保留3月", "保留1月"};
     rows.append({QStringLiteral("短信历史记录保存时间"),
                  s.DxTxRetryNums < keep.size() ? QString::fromUtf8(keep[s.DxTxRetryNums]) : QString()});
-    rows.append({QStringLiteral("应用短信自动添加的签名"), s.DxYyTail.trimmed()});
+    rows.append({QStringLiteral("应用短信自动添加的签名"), TrimBlanks(s.DxYyTail)});
     return rows;
 }

@@ -8,11 +8,11 @@ namespace {
 
 QString shortened(const QString& t) { return t.size() > 100 ? t.left(97) + QStringLiteral(">>>") : t; }
 
-QString withoutPrefix(const QString& d) { return d.trimmed().mid(2); }
+QString withoutPrefix(const QString& d) { return TrimBlanks(d).mid(2); }
 
 QString modeOf(const QString& d)
 {
-    const QString t = d.trimmed();
+    const QString t = TrimBlanks(d);
     if (t.isEmpty())
         return {};
     return t.startsWith(QStringLiteral("公历")) ? QStringLiteral("按公历提醒") : QStringLiteral("按农历提醒");
@@ -39,22 +39,23 @@ QStringList PreviewColumns(const ImportLine& l, FileVersion v)
     const BirthRec& r = l.rec;
     QStringList c;
     c.reserve(50);
-    c << r.About.trimmed() << r.Type.trimmed() << r.Class.trimmed() << r.Tel.trimmed() << r.gdTel.trimmed()
-      << withoutPrefix(r.strSr) << modeOf(r.strSr) << withoutPrefix(r.strHr) << modeOf(r.strHr) << r.No.trimmed()
-      << r.NoType.trimmed() << QString::number(r.Jifen);
+    c << TrimBlanks(r.About) << TrimBlanks(r.Type) << TrimBlanks(r.Class) << TrimBlanks(r.Tel)
+      << TrimBlanks(r.gdTel) << withoutPrefix(r.strSr) << modeOf(r.strSr) << withoutPrefix(r.strHr) << modeOf(r.strHr)
+      << TrimBlanks(r.No) << TrimBlanks(r.NoType) << QString::number(r.Jifen);
     if (v == FileVersion::V52 || v == FileVersion::V51)
         c << shortened(l.jifenProc);
     else if (v == FileVersion::V50)
         c << l.jifenProc;
     else
         c << QString();
-    c << r.jsNo.trimmed() << QString::number(r.intNums) << r.Duanxin.trimmed() << r.Sex.trimmed() << r.Nichen.trimmed()
-      << r.Chenhu.trimmed() << r.QQ_MSN.trimmed() << r.Company.trimmed() << r.Address.trimmed();
+    c << TrimBlanks(r.jsNo) << QString::number(r.intNums) << TrimBlanks(r.Duanxin) << TrimBlanks(r.Sex)
+      << TrimBlanks(r.Nichen) << TrimBlanks(r.Chenhu) << TrimBlanks(r.QQ_MSN) << TrimBlanks(r.Company)
+      << TrimBlanks(r.Address);
     const bool v5x = v == FileVersion::V52 || v == FileVersion::V51;
-    c << (v5x ? r.SfzNo.trimmed() : QString()) << (v5x ? r.strPic.trimmed() : QString()) << shortened(l.beizhu);
+    c << (v5x ? TrimBlanks(r.SfzNo) : QString()) << (v5x ? TrimBlanks(r.strPic) : QString()) << shortened(l.beizhu);
     for (int k = 0; k < 8; ++k) {
         if (IsV5(v))
-            c << r.AboutFj[k].trimmed() << withoutPrefix(r.strSrFj[k]) << modeOf(r.strSrFj[k]);
+            c << TrimBlanks(r.AboutFj[k]) << withoutPrefix(r.strSrFj[k]) << modeOf(r.strSrFj[k]);
         else
             c << QString() << QString() << QString();
     }
@@ -89,7 +90,7 @@ QString fieldsKey(const QString& name, const QString& type, const QString& cls)
 // As the preview's own rows compare them: without white space at the ends.
 QString aboutKey(const QString& type, const QString& name, const QString& cls)
 {
-    return fieldsKey(name.trimmed(), type.trimmed(), cls.trimmed());
+    return fieldsKey(TrimBlanks(name), TrimBlanks(type), TrimBlanks(cls));
 }
 
 // As the main window's lists compare them: without blanks at the ends.
@@ -164,13 +165,13 @@ bool PreviewIndex::hasAbout(const QString& type, const QString& name, const QStr
 
 bool PreviewIndex::hasTel(const QString& tel) const
 {
-    const QString t = tel.trimmed();
+    const QString t = TrimBlanks(tel);
     return !t.isEmpty() && tels_.contains(t);
 }
 
 bool PreviewIndex::hasNo(const QString& no) const
 {
-    const QString t = no.trimmed();
+    const QString t = TrimBlanks(no);
     return !t.isEmpty() && nos_.contains(t);
 }
 
@@ -192,7 +193,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
     for (size_t n = 0; n < file.records.size(); ++n) {
         const BirthRec& r = file.records[n].rec;
-        const QString no = r.No.trimmed(), tel = r.Tel.trimmed();
+        const QString no = TrimBlanks(r.No), tel = TrimBlanks(r.Tel);
         int mark = kDupNone;
         if (numbers) {
             const int held = no.isEmpty() ? -1 : db.MyNoHave(no);
@@ -210,7 +211,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
             if (telHeld == 1 || MyFiTelHave(tel))
                 mark |= kDupMobile;
         }
-        if (db.MyAboutHave(r.Type.trimmed(), r.About.trimmed(), r.Class.trimmed()) ||
+        if (db.MyAboutHave(TrimBlanks(r.Type), TrimBlanks(r.About), TrimBlanks(r.Class)) ||
             MyFiAboutHave(r.Type, r.About, r.Class))
             mark |= kDupName;
         PreviewRow row;

@@ -3,6 +3,7 @@
 // mark of each row (name, mobile, card) and its colour.
 #include "file_loaders.h"
 
+#include "core/helpers.h"
 #include "core/text_sink.h"
 
 #include <QSet>
@@ -62,7 +63,7 @@ struct PreviewRow {
     int mark = kDupNone;
     bool ticked = true;
     // A column's text without the blanks around it.
-    QString cell(int i) const { return columns.value(i).trimmed(); }
+    QString cell(int i) const { return TrimBlanks(columns.value(i)); }
 };
 
 // The compared fields of the rows listed so far, hashed, so that marking a

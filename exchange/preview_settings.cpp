@@ -2,6 +2,8 @@
 
 #include "section_lines.h"
 
+#include "core/helpers.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -14,7 +16,7 @@ QStringList members(const QString& value) { return value.split(QLatin1Char(','))
 bool wholeNumber(const QString& text, qlonglong lo, qlonglong hi, qlonglong& out)
 {
     static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]{1,9}$"));
-    const QString t = text.trimmed();
+    const QString t = TrimBlanks(text);
     if (!re.match(t).hasMatch())
         return false;
     out = t.toLongLong();
@@ -46,7 +48,7 @@ QString state(const DxSetupRec& d, int slot)
 
 QString slotRow(const DxSetupRec& d, int slot)
 {
-    return state(d, slot) + QLatin1Char(',') + d.DxTxContent[size_t(slot)].trimmed() + QStringLiteral(",提前") +
+    return state(d, slot) + QLatin1Char(',') + TrimBlanks(d.DxTxContent[size_t(slot)]) + QStringLiteral(",提前") +
            QString::number(d.DxTxTqDays[size_t(slot)]) + QStringLiteral("天");
 }
 
@@ -160,7 +162,7 @@ bool ReadFiSettings(const QStringList& cfg, const SetupRec& station, FiSettings&
             tag == QLatin1String("[ver5.2]")) {
             TrimStrAry(17, values);
             for (int k = 1; k <= 8; ++k)
-                out.FiTabType[size_t(k - 1)] = {values[2 * k - 1].trimmed(), values[2 * k].trimmed()};
+                out.FiTabType[size_t(k - 1)] = {TrimBlanks(values[2 * k - 1]), TrimBlanks(values[2 * k])};
             continue;
         }
         const QString bare = tag.mid(1, tag.size() - 2);
@@ -236,7 +238,7 @@ QList<QPair<QString, QString>> FiSettingsRows(const FiSettings& fi, bool haveLin
     const QString atStart = QStringLiteral("软件启动时") + daily;
     auto n = [](int v) { return QString::number(v); };
 
-    rows.append({QStringLiteral("常用生日类别"), u.strInitType.trimmed()});
+    rows.append({QStringLiteral("常用生日类别"), TrimBlanks(u.strInitType)});
     static const QStringList skins{QStringLiteral("缺省"), QStringLiteral("皮肤1"), QStringLiteral("皮肤2"),
                                    QStringLiteral("皮肤3")};
     rows.append({QStringLiteral("皮肤"), u.intNowSkin >= 1 && u.intNowSkin <= 4 ? skins[u.intNowSkin - 1] : QString()});
@@ -251,25 +253,25 @@ QList<QPair<QString, QString>> FiSettingsRows(const FiSettings& fi, bool haveLin
     if (u.intQipao == 1)
         rows.append({QStringLiteral("气泡提示"),
                      on(u.intQpInit == 1, atStart) + QLatin1Char(',') +
-                         on(u.intQpTime == 1, QStringLiteral("每天") + u.strQpTime.trimmed() + daily)});
+                         on(u.intQpTime == 1, QStringLiteral("每天") + TrimBlanks(u.strQpTime) + daily)});
     if (u.intFudong == 1)
         rows.append({QStringLiteral("浮动提示"),
-                     atStart + on(u.intFdTime == 1, QStringLiteral("每天") + u.strFdTime.trimmed() + daily) +
+                     atStart + on(u.intFdTime == 1, QStringLiteral("每天") + TrimBlanks(u.strFdTime) + daily) +
                          QLatin1Char(',') + on(u.intFdTx == 1, QStringLiteral("记事提醒")) +
-                         QStringLiteral(",持续时间:") + u.strFdTxTime.trimmed()});
+                         QStringLiteral(",持续时间:") + TrimBlanks(u.strFdTxTime)});
     if (u.intMusic == 1)
         rows.append({QStringLiteral("音乐提示"),
                      on(u.intMcInit == 1, atStart) + QLatin1Char(',') +
-                         on(u.intMcTime == 1, QStringLiteral("每天") + u.strMcTime.trimmed() + daily) +
-                         QStringLiteral(",生日提醒音乐文件:") + u.strMcFile.trimmed() + QLatin1Char(',') +
+                         on(u.intMcTime == 1, QStringLiteral("每天") + TrimBlanks(u.strMcTime) + daily) +
+                         QStringLiteral(",生日提醒音乐文件:") + TrimBlanks(u.strMcFile) + QLatin1Char(',') +
                          on(u.intMcTx == 1, QStringLiteral("记事提醒")) + QStringLiteral(",记事提醒音乐文件:") +
-                         u.strMcFile1.trimmed()});
+                         TrimBlanks(u.strMcFile1)});
     if (u.intAutoBkup == 1)
-        rows.append({QStringLiteral("生日自动备份文件"), u.strAutoBkup.trimmed()});
+        rows.append({QStringLiteral("生日自动备份文件"), TrimBlanks(u.strAutoBkup)});
     if (u.intAutoBkupJs == 1)
-        rows.append({QStringLiteral("记事自动备份文件"), u.strAutoBkupJs.trimmed()});
+        rows.append({QStringLiteral("记事自动备份文件"), TrimBlanks(u.strAutoBkupJs)});
     if (u.intAutoBkupRz == 1)
-        rows.append({QStringLiteral("日志自动备份文件"), u.strAutoBkupRz.trimmed()});
+        rows.append({QStringLiteral("日志自动备份文件"), TrimBlanks(u.strAutoBkupRz)});
     rows.append({QStringLiteral("满月/百天/半岁提醒"), u.intManyue == 1 ? QStringLiteral("启动") : QStringLiteral("关闭")});
     rows.append({QStringLiteral("会员卡积分换算规则"),
                  QStringLiteral("消费") + n(fi.FiJfRule.int100Days) + QStringLiteral("元=积分1分")});
@@ -282,9 +284,9 @@ QList<QPair<QString, QString>> FiSettingsRows(const FiSettings& fi, bool haveLin
     rows.append({QStringLiteral("电脑桌面右下角系统托盘区,用鼠标单击生日图标时自动弹出"),
                  u.intStartBirth == 0 ? QStringLiteral("生日提醒窗口") : QStringLiteral("生日管理窗口")});
     if (d.DxUserFlag.str() == QLatin1String("1"))
-        rows.append({QStringLiteral("短信帐号"), d.DxUser.trimmed() + QLatin1Char(',') + d.DxUserCom.trimmed() +
-                                                     QLatin1Char(',') + d.DxUserSjErr.trimmed() +
-                                                     QStringLiteral(",签名:") + d.DxTail.trimmed()});
+        rows.append({QStringLiteral("短信帐号"), TrimBlanks(d.DxUser) + QLatin1Char(',') + TrimBlanks(d.DxUserCom) +
+                                                     QLatin1Char(',') + TrimBlanks(d.DxUserSjErr) +
+                                                     QStringLiteral(",签名:") + TrimBlanks(d.DxTail)});
     QString holiday = d.DxTxContent[19].str();
     holiday.remove(QLatin1Char(' '));
     rows.append({QStringLiteral("手机/短信猫(卡发)短信帐号时设定"),
@@ -302,7 +304,7 @@ QList<QPair<QString, QString>> FiSettingsRows(const FiSettings& fi, bool haveLin
     QString growth = state(d, 19) + QLatin1Char(',');
     if (fi.FiCzDx)
         for (const FiCzDxRec& c : *fi.FiCzDx)
-            growth += n(c.CzDxDay) + QLatin1Char(':') + c.CzDxContent.trimmed() + QLatin1Char(',');
+            growth += n(c.CzDxDay) + QLatin1Char(':') + TrimBlanks(c.CzDxContent) + QLatin1Char(',');
     rows.append({QStringLiteral("儿童成长短信"), growth});
     rows.append({QStringLiteral("附加提醒短信"), slotRow(d, 20)});
     rows.append({QStringLiteral("记事提醒短信"),
@@ -310,8 +312,9 @@ QList<QPair<QString, QString>> FiSettingsRows(const FiSettings& fi, bool haveLin
     const char* cardSms[] = {"增加积分短信", "减少积分短信", "充值金额短信", "减值金额短信"};
     for (int i = 0; i < 4; ++i)
         rows.append({QString::fromUtf8(cardSms[i]),
-                     state(d, 22 + i) + QLatin1Char(',') + d.DxTxContent[size_t(22 + i)].trimmed()});
-    rows.append({QStringLiteral("除记事提醒/群发短信外,所有祝福提醒短信发送时刻"), d.DxSendTime.trimmed()});
+                     state(d, 22 + i) + QLatin1Char(',') + TrimBlanks(d.DxTxContent[size_t(22 + i)])});
+    rows.append(
+        {QStringLiteral("除记事提醒/群发短信外,所有祝福提醒短信发送时刻"), TrimBlanks(d.DxSendTime)});
     static const QStringList keep{QStringLiteral("长期有效"), QStringLiteral("保留1年"), QStringLiteral("保留半年"),
                                   QStringLiteral("保留3月"), QStringLiteral("保留1月")};
     rows.append({QStringLiteral("短信历史记录保存时间"), d.DxTxRetryNums <= 4 ? keep[d.DxTxRetryNums] : QString()});

@@ -12,6 +12,10 @@
 
 namespace {
 
+// A value as a settings line writes it: without the blanks around it, nor the
+// TABs and line breaks there that a line cannot hold.
+QString trimmed(const QString& v) { return OneLineTrimmed(v).toString(); }
+
 bool readColumn(const QString& sql, QStringList& list)
 {
     QStringList values;
@@ -40,7 +44,7 @@ QStringList others17()
     }
     const QStringList general{num(u.intQipao),   num(u.intQpInit),  num(u.intQpTime),    u.strQpTime.str(),
                               num(u.intQpTx),    num(u.intFudong),  num(u.intFdInit),    num(u.intFdTime),
-                              u.strFdTime.str(), num(u.intFdTx),    u.strFdTxTime.trimmed(), num(u.intMusic),
+                              u.strFdTime.str(), num(u.intFdTx),    trimmed(u.strFdTxTime), num(u.intMusic),
                               num(u.intMcInit),  num(u.intMcTime),  u.strMcTime.str(),   num(u.intMcTx),
                               num(u.intManyue),  num(int100Days),   num(u.intNowSkin),   num(u.intAutoBkup),
                               num(u.intAutoBkupJs), num(u.intAutoBkupRz), num(u.intFindBirth), num(u.intStartBirth),
@@ -56,10 +60,10 @@ QStringList others17()
     const QStringList limits{num(d.DxTxRetryNums), d.DxSendTime.str(), num(d.intSjHourLim), num(d.intSjDayLim),
                              num(d.intSjStackKeep)};
     const QChar comma(u',');
-    return {general.join(comma),  festivals.join(comma),    u.strMcFile.trimmed(),   u.strMcFile1.trimmed(),
-            u.strInitType.trimmed(), u.strAutoBkup.trimmed(), u.strAutoBkupJs.trimmed(), u.strAutoBkupRz.trimmed(),
-            d.DxUserFlag.str(),    d.DxUser.trimmed(),       d.DxUserCom.trimmed(),   d.DxUserSjErr.trimmed(),
-            d.DxTail.trimmed(),    flags.join(comma),        days.join(comma),        limits.join(comma),
+    return {general.join(comma),      festivals.join(comma),     trimmed(u.strMcFile),       trimmed(u.strMcFile1),
+            trimmed(u.strInitType),    trimmed(u.strAutoBkup),    trimmed(u.strAutoBkupJs),   trimmed(u.strAutoBkupRz),
+            d.DxUserFlag.str(),        trimmed(d.DxUser),         trimmed(d.DxUserCom),       trimmed(d.DxUserSjErr),
+            trimmed(d.DxTail),         flags.join(comma),         days.join(comma),           limits.join(comma),
             strJfLw};
 }
 
@@ -111,12 +115,12 @@ QStringList SettingsBlockLines()
     lines << SettingsLine(QStringLiteral("[others17]"), others17());
     QStringList contents;
     for (const auto& c : s.gDxSetup.DxTxContent)
-        contents << c.trimmed();
+        contents << trimmed(c);
     lines << SettingsLine(QStringLiteral("[dxcontents26]"), contents);
     if (s.gCzDxHave) {
         QStringList cz;
         for (const CzDxRec& c : s.gCzDx)
-            cz << num(c.CzDxDay) << c.CzDxContent.trimmed();
+            cz << num(c.CzDxDay) << trimmed(c.CzDxContent);
         lines << SettingsLine(QStringLiteral("[dxcz]"), cz);
     }
     return lines;

@@ -5,6 +5,7 @@
 #include "calendar/anniversaries.h"
 #include "core/backup_target.h"
 #include "core/date_text.h"
+#include "core/helpers.h"
 #include "core/lunar.h"
 #include "core/records.h"
 #include "core/station.h"
@@ -51,18 +52,18 @@ QStringList entryCells(const QueryItem& it, bool withYears)
 {
     const BirthRec& r = *it.rec;
     const QString occ = it.occurrence();
-    QString name = r.About.trimmed();
+    QString name = TrimBlanks(r.About);
     if (it.fj >= 0)
-        name += r.AboutFj[size_t(it.fj)].trimmed();
+        name += TrimBlanks(r.AboutFj[size_t(it.fj)]);
     QStringList c;
-    c << QString() << name << r.Type.trimmed() << r.Class.trimmed() << r.Tel.trimmed() << r.gdTel.trimmed()
-      << it.origin.trimmed() << occ.left(14).trimmed() << r.strHfr.str().left(14).trimmed() << r.No.trimmed()
-      << r.NoType.trimmed() << QString::number(r.Jifen) << r.jsNo.trimmed() << QString::number(r.intNums)
-      << r.Duanxin.trimmed() << r.Sex.trimmed() << r.Nichen.trimmed() << r.Chenhu.trimmed() << r.QQ_MSN.trimmed()
-      << r.Company.trimmed() << r.Address.trimmed() << r.SfzNo.trimmed() << r.strPic.trimmed()
-      << r.Beizhu.trimmed();
+    c << QString() << name << TrimBlanks(r.Type) << TrimBlanks(r.Class) << TrimBlanks(r.Tel) << TrimBlanks(r.gdTel)
+      << TrimBlanks(it.origin) << TrimBlanks(occ.left(14)) << TrimBlanks(r.strHfr.str().left(14)) << TrimBlanks(r.No)
+      << TrimBlanks(r.NoType) << QString::number(r.Jifen) << TrimBlanks(r.jsNo) << QString::number(r.intNums)
+      << TrimBlanks(r.Duanxin) << TrimBlanks(r.Sex) << TrimBlanks(r.Nichen) << TrimBlanks(r.Chenhu)
+      << TrimBlanks(r.QQ_MSN) << TrimBlanks(r.Company) << TrimBlanks(r.Address) << TrimBlanks(r.SfzNo)
+      << TrimBlanks(r.strPic) << TrimBlanks(r.Beizhu);
     if (withYears)
-        c << occ.mid(15).trimmed();
+        c << TrimBlanks(occ.mid(15));
     return c;
 }
 
@@ -158,7 +159,7 @@ std::vector<QueryItem> extras(const AnnivArrays& a, const QDate& first)
     for (size_t i = 0; i < cache.size() && i < a.size(); ++i) {
         const BirthRec& r = cache[i];
         for (size_t k = 0; k < 8; ++k) {
-            if (r.AboutFj[k].trimmed().isEmpty() || IsDateTextBlank(r.strSrFj[k].str()))
+            if (TrimBlanks(r.AboutFj[k]).isEmpty() || IsDateTextBlank(r.strSrFj[k].str()))
                 continue;
             for (size_t n = 0; n < 2; ++n)
                 if (inMonth(a.FjDates[2 * k + n][i], first))
@@ -207,11 +208,11 @@ void SortQueryItems(std::vector<QueryItem>& items)
     sorted.reserve(items.size());
     std::vector<bool> placed(items.size(), false);
     for (size_t t = 1; t <= 7; ++t) {
-        const QString caption = s.gTabType[1][t].trimmed();
+        const QString caption = TrimBlanks(s.gTabType[1][t]);
         if (caption == QStringLiteral("其他"))
             continue;
         for (size_t i = 0; i < items.size(); ++i)
-            if (!placed[i] && items[i].rec->Type.trimmed() == caption) {
+            if (!placed[i] && TrimBlanks(items[i].rec->Type) == caption) {
                 placed[i] = true;
                 sorted.push_back(items[i]);
             }

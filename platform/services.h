@@ -153,19 +153,31 @@ public:
     virtual bool finish() = 0;
 };
 
-// Unreadable: no workbook, no such sheet, a damaged file. TooLarge: the
-// sheet lies beyond what a workbook reader takes (see its bounds).
-enum class SheetRead { Ok, Unreadable, TooLarge };
+// What a workbook reader answers. Unreadable: the file cannot be opened.
+// NotWorkbook: no workbook of a kind read here (an Excel 97-2003 .xls or an
+// .xlsx). OldWorkbook: an Excel 5.0/95 workbook or older. Protected: a
+// workbook kept under a password. NoSheet: no worksheet of that name.
+// Damaged: the file breaks its own structure (a checksum, a length, the order
+// of its rows). TooManyRows: more rows holding a value than an old sheet has.
+// TooLarge: more text or XML than a reader takes (see its bounds).
+enum class SheetRead { Ok, Unreadable, NotWorkbook, OldWorkbook, Protected, NoSheet, Damaged, TooManyRows, TooLarge };
 // The most rows holding a value (the first row included) that a sheet may
 // have: an Excel 97-2003 sheet's rows.
 constexpr int kSheetMaxRows = 65536;
 
+// One row of a sheet, its cells as texts.
+using SheetRowSink = std::function<void(const QStringList& cells)>;
+
 class ExcelReader {
 public:
     virtual ~ExcelReader() = default;
-    // The cells of one sheet as texts, row by row, at most `columns` cells a
-    // row; rows that hold nothing after the first may be left out.
-    virtual SheetRead readSheet(const QString& path, const QString& sheet, int columns, QList<QStringList>& rows) = 0;
+    // The cells of one sheet as texts, handed to `row` one row at a time: the
+    // first row, then every later row that holds a value, in order, each
+    // `columns` cells long (an empty cell as an empty text). `width` gets the
+    // sheet's width as far as it is taken: its rightmost cell, at most
+    // `columns`. Rows handed on before a refusal are no part of a sheet.
+    virtual SheetRead readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
+                                int& width) = 0;
 };
 
 class Excel {

@@ -1,5 +1,7 @@
 #include "exchange/import_record.h"
 
+#include "core/date_text.h"
+#include "core/lunar.h"
 #include "platform/ansi_codec.h"
 #include "support/test_db.h"
 
@@ -161,6 +163,31 @@ TEST(ParseBirthLine, YearLessSolarDateTakesALeapYearOfTheFourTried)
         ParseBirthLineV52(QStringLiteral("甲\t\t\t\t\t") + QString::fromUtf8(c.text) + QStringLiteral("\t按公历提醒"), l,
                           QDateTime(QDate(c.year, 6, 1), QTime(0, 0)));
         EXPECT_EQ(l.rec.strSr.str(), QString::fromUtf8(c.expected)) << c.year << c.text;
+    }
+}
+
+// The newest of the 80 years before last that has the lunar month and day,
+// as ChkNlDateStr tells year by year; whatever the text, the parser finds the
+// same year (it passes over the years that cannot have the date).
+TEST(ParseBirthLine, YearLessLunarDateTakesTheNewestOfThe80YearsThatHasIt)
+{
+    QStringList texts{"闰", "-", "3-", "-5", " 3-5", "3- 5", "3-5 ", "\u30003-5", "3-5\u3000", "03-05", "a-1", "1-1-1", "闰 4-1",
+                      "闰4-1", "闰04-01", "1-01", "12-30"};
+    for (const char* leap : {"", "闰"})
+        for (int m = 0; m <= 13; ++m)
+            for (int d = 0; d <= 31; d += (d < 28 ? 9 : 1))
+                texts << QString::fromUtf8(leap) + QString::number(m) + QLatin1Char('-') + QString::number(d);
+    for (const int year : {2026, 1990}) {
+        for (const QString& t : texts) {
+            QString expected, norm;
+            for (int y = year - 2; y >= year - 81 && expected.isEmpty(); --y)
+                if (ChkNlDateStr(QString::number(y) + QLatin1Char('-') + t, norm))
+                    expected = QStringLiteral("农历") + norm;
+            ImportLine l;
+            ParseBirthLineV52(QStringLiteral("甲\t\t\t\t\t") + t + QStringLiteral("\t按农历提醒"), l,
+                              QDateTime(QDate(year, 6, 1), QTime(0, 0)));
+            EXPECT_EQ(l.rec.strSr.str(), expected) << year << " " << t.toStdString();
+        }
     }
 }
 

@@ -79,7 +79,8 @@ TEST_F(MdbV40CommitTest, ConfigurationAndRecordsAreWritten)
 {
     ExecOn(db, "INSERT INTO tsclass (Class) VALUES ('留下')");
     ExecOn(db, "INSERT INTO khclass (Class) VALUES ('换掉')");
-    SetOldSetupValue(fakes().oldDb, "DxTxContent8", QStringLiteral("  ") + QString(200, QChar(0x6ee1)));
+    // Blanks go from a text's ends, an ideographic space stays.
+    SetOldSetupValue(fakes().oldDb, "DxTxContent8", QStringLiteral("  \u3000") + QString(200, QChar(0x6ee1)));
     OldContact lunar = contact("甲", "13800000001", "C1");
     lunar.strGl = QStringLiteral("公历2014年 05月07日");
     lunar.strNL = QStringLiteral("农历2014年闰04月09日");
@@ -88,6 +89,7 @@ TEST_F(MdbV40CommitTest, ConfigurationAndRecordsAreWritten)
     OldContact solar = contact("乙");
     solar.strGl = QStringLiteral("公历1990年 12月01日");
     solar.blnIsGl = QStringLiteral("按公历提醒");
+    solar.Beizhu = QStringLiteral(" \u3000老客户\u3000 ");
     load({lunar, solar});
     ASSERT_TRUE(import.data.settingsFlag);
 
@@ -101,14 +103,15 @@ TEST_F(MdbV40CommitTest, ConfigurationAndRecordsAreWritten)
     EXPECT_EQ(value("SELECT strInitType FROM tishidata").toString(), QStringLiteral("同事"));
     EXPECT_EQ(value("SELECT intFdInit FROM tishidata").toInt(), 0);
     EXPECT_EQ(value("SELECT DxUserFlag || DxUser || DxUserCom FROM dxtishidata").toString(), "1customer");
-    EXPECT_EQ(value("SELECT DxTxContent16 FROM dxtishidata").toString(), QString(128, QChar(0x6ee1)));
+    EXPECT_EQ(value("SELECT DxTxContent16 FROM dxtishidata").toString(),
+              QStringLiteral("\u3000") + QString(127, QChar(0x6ee1)));
     EXPECT_EQ(value("SELECT DxTxTqDays17 FROM dxtishidata").toInt(), 9);
     EXPECT_EQ(value("SELECT DxTxContent8 FROM dxtishidata").toString(), "");  // wedding slots stay
     EXPECT_EQ(value("SELECT DxTail FROM dxtishidata").toString(), QStringLiteral("签名"));
     EXPECT_EQ(g().gTabType[1][1], QStringLiteral("老客户"));
     EXPECT_EQ(g().gSetup.strQpTime.str(), "8:30");
     EXPECT_EQ(g().gDxSetup.DxUser.str(), "customer");
-    EXPECT_EQ(g().gDxSetup.DxTxContent[16].str(), QString(128, QChar(0x6ee1)));
+    EXPECT_EQ(g().gDxSetup.DxTxContent[16].str(), QStringLiteral("\u3000") + QString(127, QChar(0x6ee1)));
     EXPECT_EQ(label, "customer");
     EXPECT_EQ(main.timers, QStringList({"tmrSjDxStack-", "tmrCS_sjdx+"}));
 
@@ -119,6 +122,8 @@ TEST_F(MdbV40CommitTest, ConfigurationAndRecordsAreWritten)
               QStringLiteral("公历1990年 12月01日"));
     EXPECT_EQ(value("SELECT Beizhu FROM birthday WHERE About=?", {QStringLiteral("甲")}).toString(),
               QString(150, QChar(0x6ce8)));
+    EXPECT_EQ(value("SELECT Beizhu FROM birthday WHERE About=?", {QStringLiteral("乙")}).toString(),
+              QStringLiteral("\u3000老客户\u3000"));
     EXPECT_EQ(value("SELECT No || NoType || Jifen FROM birthday WHERE About=?", {QStringLiteral("甲")}).toString(),
               QStringLiteral("C1积分卡0"));
     EXPECT_EQ(caller.last(), "从v4.x数据库(" + path + QStringLiteral(")成功导入生日类别和配置信息以及2条生日记录!"));

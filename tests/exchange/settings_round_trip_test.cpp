@@ -1,6 +1,7 @@
 // A full contacts file written by one station and imported into another,
 // empty one: every settings row arrives, TABs and line breaks in the texts
-// included (as the record lines carry them: a blank, ">>"). Before, a TAB in
+// included (as the record lines carry them: a blank, ">>"), ideographic
+// spaces at a text's ends kept. Before, a TAB in
 // one template made its line fail its check and the settings were dropped.
 #include "exchange/contact_file_out.h"
 #include "exchange/file_in_commit.h"
@@ -104,6 +105,8 @@ TEST(SettingsRoundTrip, EverySettingsRowArrivesWithTabsAndLineBreaksInEveryTempl
     for (int k = 0; k < 26; ++k)
         ExecOn(from, QStringLiteral("UPDATE dxtishidata SET DxTxFlags%1 = '1', DxTxContent%1 = ?").arg(k),
                {QStringLiteral("第%1条\t祝您\r\n生日快乐").arg(k)});
+    // An ideographic space is no blank: it stays at a text's ends.
+    ExecOn(from, "UPDATE dxtishidata SET DxTxContent3 = ?", {QStringLiteral("\u3000祝您生日快乐\u3000")});
     // Slot 19 holds the holiday, which a station reads only as a span of dates.
     ExecOn(from, "UPDATE dxtishidata SET DxTxContent19 = '公历2026年 10月01日-公历2026年 10月07日'");
     for (int k = 0; k < 22; ++k)
@@ -122,7 +125,10 @@ TEST(SettingsRoundTrip, EverySettingsRowArrivesWithTabsAndLineBreaksInEveryTempl
     ExecOn(from, "INSERT INTO khclass (Class) VALUES ('销售部'), ('技术部')");
     ExecOn(from, "INSERT INTO Chenhu (Name) VALUES ('老板')");
     ExecOn(from, "UPDATE TabType SET Type = '大客户' WHERE ID = 1");
-    AddContactOn(from, TestContact().set("Type", QStringLiteral("大客户")));
+    AddContactOn(from, TestContact()
+                           .set("Type", QStringLiteral("大客户"))
+                           .set("Address", QStringLiteral("\u3000北京路1号\u3000"))
+                           .set("Beizhu", QStringLiteral("\u3000老客户\u3000")));
 
     const QString path = folder.path(QStringLiteral("全部.txt"));
     {
@@ -171,4 +177,8 @@ TEST(SettingsRoundTrip, EverySettingsRowArrivesWithTabsAndLineBreaksInEveryTempl
           std::tuple{"tsclass", QStringList{"Class"}, "rowid"}, std::tuple{"Chenhu", QStringList{"Name"}, "rowid"}})
         EXPECT_EQ(rowsOf(to, table, columns, order), rowsOf(from, table, columns, order)) << table;
     EXPECT_EQ(ValueOn(to, "SELECT DxTxContent5 FROM dxtishidata").toString(), QStringLiteral("第5条 祝您>>生日快乐"));
+    EXPECT_EQ(ValueOn(to, "SELECT DxTxContent3 FROM dxtishidata").toString(),
+              QStringLiteral("\u3000祝您生日快乐\u3000"));
+    EXPECT_EQ(rowsOf(to, "birthday", {"Address", "Beizhu"}, "ID"),
+              QStringList{QStringLiteral("Address=\u3000北京路1号\u3000|Beizhu=\u3000老客户\u3000")});
 }

@@ -210,8 +210,11 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
     EXPECT_EQ(port.firstColumns.value(14), "3");
     EXPECT_TRUE(port.cfg.isEmpty());
 
-    sheet[2].removeLast();
-    fakes().excel.books[path]["Sheet1"] = sheet;
+    // A sheet of 49 columns.
+    QList<QStringList> narrow = sheet;
+    for (QStringList& r : narrow)
+        r.removeLast();
+    fakes().excel.books[path]["Sheet1"] = narrow;
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
 
@@ -222,10 +225,22 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
     RunImport(0, true, folder.path("none.xls"), kVerNow, port);
     EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
 
-    // A sheet beyond what the reader takes says so.
-    fakes().excel.refusals[path] = SheetRead::TooLarge;
-    RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1过大,超出可导入的范围(最多65536行)!"));
+    // A refused workbook says why.
+    const QPair<SheetRead, const char*> refusals[] = {
+        {SheetRead::Unreadable, ""},
+        {SheetRead::NotWorkbook, "文件不是Excel工作簿!"},
+        {SheetRead::OldWorkbook, "Excel 95及更早版本的工作簿不能导入,请先在Excel中另存为Excel 97-2003格式!"},
+        {SheetRead::Protected, "工作簿设有密码,请先在Excel中取消密码!"},
+        {SheetRead::NoSheet, "工作簿中没有工作表Sheet1!"},
+        {SheetRead::Damaged, "文件已损坏!"},
+        {SheetRead::TooManyRows, "工作表Sheet1过大,超出可导入的范围(最多65536行)!"},
+        {SheetRead::TooLarge, "文件内容过多,超出可导入的范围!"},
+    };
+    for (const auto& [refusal, cause] : refusals) {
+        fakes().excel.refusals[path] = refusal;
+        RunImport(0, true, path, kVerNow, port);
+        EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!") + QString::fromUtf8(cause));
+    }
     fakes().excel.refusals.clear();
 
     // Without an Excel service no workbook is read, however good.

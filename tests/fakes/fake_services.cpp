@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <algorithm>
+
 int FakePrompter::msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
                          int defaultButton)
 {
@@ -101,16 +103,25 @@ private:
 class FakeExcelReader : public ExcelReader {
 public:
     explicit FakeExcelReader(FakeExcel& x) : x_(x) {}
-    SheetRead readSheet(const QString& path, const QString& sheet, int columns, QList<QStringList>& rows) override
+    // As the real reader: every row as wide as asked, the width the rightmost cell's.
+    SheetRead readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
+                        int& width) override
     {
+        width = 0;
         if (x_.refusals.contains(path))
             return x_.refusals[path];
-        if (!x_.books.contains(path) || !x_.books[path].contains(sheet))
+        if (!x_.books.contains(path))
             return SheetRead::Unreadable;
-        rows = x_.books[path][sheet];
-        for (QStringList& r : rows)
-            if (r.size() > columns)
-                r.resize(columns);
+        if (!x_.books[path].contains(sheet))
+            return SheetRead::NoSheet;
+        const QList<QStringList> rows = x_.books[path][sheet];
+        for (QStringList r : rows) {
+            width = std::max(width, std::min(int(r.size()), columns));
+            r.resize(columns);
+            row(r);
+        }
+        if (rows.isEmpty())
+            row(QStringList(columns));
         return SheetRead::Ok;
     }
 

@@ -3,18 +3,25 @@
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
+#include <QDate>
+
 namespace {
+
+QByteArray columnLetters(int c)
+{
+    QByteArray ref;
+    for (int n = c + 1; n > 0; n = (n - 1) / 26)
+        ref.prepend(char('A' + (n - 1) % 26));
+    return ref;
+}
 
 // The title row and two contacts, as the export writes them (shared strings).
 QByteArray ownRows()
 {
     QByteArray rows = R"(<row r="1">)";
-    for (int c = 0; c < 50; ++c) {
-        QByteArray ref;
-        for (int n = c + 1; n > 0; n = (n - 1) / 26)
-            ref.prepend(char('A' + (n - 1) % 26));
-        rows += R"(<c r=")" + ref + R"(1" t="inlineStr"><is><t>列)" + QByteArray::number(c) + "</t></is></c>";
-    }
+    for (int c = 0; c < 50; ++c)
+        rows += R"(<c r=")" + columnLetters(c) + R"(1" t="inlineStr"><is><t>列)" + QByteArray::number(c) +
+                "</t></is></c>";
     rows += R"(</row><row r="2"><c r="A2" t="s"><v>0</v></c><c r="L2"><v>150</v></c></row>)"
             R"(<row r="3"><c r="A3" t="s"><v>1</v></c><c r="F3" t="inlineStr"><is><t>1980-3-5</t></is></c></row>)";
     return rows;
@@ -24,18 +31,30 @@ const QByteArray kShared =
     R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
     R"(<si><t>张三</t></si><si><r><t>李</t></r><r><t>四</t></r></si></sst>)";
 
+// Style 1 shows a date (a built-in format), style 2 too (the workbook's own).
+const QByteArray kStyles =
+    R"(<?xml version="1.0" encoding="UTF-8"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<numFmts count="1"><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>)"
+    R"(<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="176"/></cellXfs></styleSheet>)";
+
+QByteArray xlsxBytes(const QByteArray& extraRows, const QByteArray& shared = kShared)
+{
+    return ZipBytes(XlsxParts(SheetXml(ownRows() + extraRows), shared, kStyles));
+}
+
 QByteArray xlsx(const QByteArray& extraRows, const QByteArray& shared = kShared)
 {
-    return FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(ownRows() + extraRows), shared)));
+    return FuzzInput(FuzzKind::File, xlsxBytes(extraRows, shared));
 }
 
 QByteArray sheetXml(const QByteArray& extraRows) { return FuzzInput(FuzzKind::SheetXml, SheetXml(ownRows() + extraRows)); }
 
-QByteArray manyRows(int rows)
+QByteArray manyRows(int rows, const QByteArray& cell = R"(t="s"><v>1</v>)")
 {
     QByteArray xml;
     for (int r = 4; r <= rows; ++r)
-        xml += R"(<row r=")" + QByteArray::number(r) + R"("><c r="A)" + QByteArray::number(r) + R"(" t="s"><v>1</v></c></row>)";
+        xml += R"(<row r=")" + QByteArray::number(r) + R"("><c r="Y)" + QByteArray::number(r) + R"(" )" + cell +
+               "</c></row>";
     return xml;
 }
 
@@ -45,11 +64,40 @@ XlsSheet ownSheet()
     for (int c = 0; c < 50; ++c)
         titles << QStringLiteral("列%1").arg(c);
     row[0] = QStringLiteral("张三");
+    row[5] = QDate(1980, 3, 5);
     row[11] = 150.0;
-    return {QStringLiteral("Sheet1"), {titles, row}, {}};
+    row[14] = 3;
+    return {QStringLiteral("Sheet1"), {titles, row}, {}, {}};
 }
 
 QByteArray xls(const QList<XlsSheet>& sheets) { return FuzzInput(FuzzKind::File, XlsBytes(sheets)); }
+
+// The workbook stream with `bytes` written at `offset` into the data of its
+// first record of `type`.
+QByteArray patched(QByteArray stream, int type, int offset, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const int t = uint8_t(stream[at]) | uint8_t(stream[at + 1]) << 8;
+        const int size = uint8_t(stream[at + 2]) | uint8_t(stream[at + 3]) << 8;
+        if (t == type) {
+            stream.replace(at + 4 + offset, bytes.size(), bytes);
+            break;
+        }
+        at += 4 + size;
+    }
+    return stream;
+}
+
+QByteArray xlsStream(const QByteArray& stream) { return FuzzInput(FuzzKind::XlsStream, stream); }
+
+// A cell record of the sheet: row, column, style, then `rest`.
+QByteArray cellRecord(int type, int row, int column, const QByteArray& rest, int style = kXlsGeneral)
+{
+    QByteArray d;
+    for (int v : {row, column, style})
+        d += char(v & 0xFF) + QByteArray(1, char(v >> 8));
+    return XlsRecord(type, d + rest);
+}
 
 }  // namespace
 
@@ -61,10 +109,15 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray farCorner = R"(<row r="1048576"><c r="XFD1048576" t="s"><v>0</v></c></row>)";
     const QByteArray hugeRow = R"(<row r="2000000000"><c r="A2000000000" t="s"><v>0</v></c></row>)";
     const QByteArray hugeCellRow = R"(<row r="4"><c r="A2000000000" t="s"><v>0</v></c></row>)";
-    const QByteArray longLetters = R"(<row r="4"><c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA4" t="s"><v>0</v></c></row>)";
+    const QByteArray longLetters = R"(<row r="4"><c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA4" t="s"><v>0</v></c></row>)";
     const QByteArray pastXfd = R"(<row r="4"><c r="XFE4" t="s"><v>0</v></c></row>)";
     const QByteArray notRef = R"(<row r="4"><c r="4A" t="s"><v>0</v></c></row>)";
     const QByteArray badIndex = R"(<row r="4"><c r="B4" t="s"><v>x</v></c><c r="C4" t="s"><v>99999999999</v></c></row>)";
+    const QByteArray repeatedRow = R"(<row r="3"><c r="B3" t="s"><v>0</v></c></row>)";
+    const QByteArray backwardRow = R"(<row r="2"><c r="B2" t="s"><v>0</v></c></row>)";
+    const QByteArray otherRowsCell = R"(<row r="4"><c r="F5" t="s"><v>0</v></c></row>)";
+    const QByteArray cellMovedBack = R"(<row r="4"><c r="F4" t="s"><v>0</v></c><c r="E4" t="s"><v>1</v></c></row>)";
+    const QByteArray dates = R"(<row r="4"><c r="F4" s="1"><v>29285</v></c><c r="H4" s="2"><v>2000000000</v></c></row>)";
 
     QByteArray bigText(20 << 20, 'a');
     const QByteArray textBomb = "<sst><si><t>" + bigText + "</t></si></sst>";
@@ -73,6 +126,13 @@ QList<FuzzCase> HostileWorkbooks()
     for (int i = 0; i < (1 << 21) + 1; ++i)
         countBomb += "<si/>";
     countBomb += "</sst>";
+    // One string of a million characters in the remark column of 300 rows.
+    const QByteArray longShared = "<sst><si><t>" + QByteArray(1000000, 'a') + "</t></si></sst>";
+    const QByteArray deep = "<row r=\"4\">" + QByteArray("<x>").repeated(20000) + QByteArray("</x>").repeated(20000) + "</row>";
+    QByteArray crowdedTag = R"(<row r="4"><c r="A4")";
+    for (int i = 0; i < 90000; ++i)
+        crowdedTag += " a" + QByteArray::number(i) + "=\"\"";
+    crowdedTag += "/></row>";
 
     ZipParts crowded = XlsxParts(SheetXml(ownRows()), kShared);
     for (int i = 0; i < 4100; ++i)
@@ -80,9 +140,14 @@ QList<FuzzCase> HostileWorkbooks()
 
     ZipParts noSheet = XlsxParts(SheetXml(ownRows()), kShared);
     noSheet[1].second.replace("Sheet1", "Other");
+    ZipParts noStrings = XlsxParts(SheetXml(ownRows()), kShared);
+    noStrings.removeIf([](const auto& part) { return part.first == QLatin1String("xl/sharedStrings.xml"); });
 
     XlsSheet fullGrid = ownSheet();
     fullGrid.dimension = QPair<quint32, quint16>(65536, 256);
+    // A dimension record of the older, shorter form claiming the whole grid.
+    XlsSheet shortDimension = ownSheet();
+    shortDimension.records << XlsRecord(0x0200, QByteArray::fromHex("0000ffff00000001 0000"));
     QList<XlsSheet> greedy;
     for (int i = 0; i < 3; ++i) {
         XlsSheet s = ownSheet();
@@ -92,36 +157,101 @@ QList<FuzzCase> HostileWorkbooks()
     }
     greedy[2].name = QStringLiteral("Sheet1");
     const QByteArray own = XlsBytes({ownSheet()});
+    const QByteArray ownStream = XlsStream(XlsBook{{ownSheet()}, {}, 8224});
+
+    // A text cell claiming 65,535 characters of which two are there.
+    XlsSheet longLabel = ownSheet();
+    longLabel.records << XlsRecord(0x0204, QByteArray::fromHex("020000000000ffff0141004200"));
+    // Fifty numbers of two thousand million days under a date style.
+    XlsSheet farDates = ownSheet();
+    for (int c = 0; c < 50; ++c)
+        farDates.records << cellRecord(0x0203, 2, c, QByteArray::fromHex("0000000065cddd41"), kXlsDate);
+    // Every row the old sheet has naming one string of 8,000 characters.
+    XlsSheet widespread = ownSheet();
+    widespread.cells.resize(65535, QList<QVariant>{QString(8000, u'备')});
+    // The same cell twice, and the cells a row of numbers in a short form gives.
+    XlsSheet twice = ownSheet();
+    twice.records << cellRecord(0x0203, 1, 11, QByteArray(8, '\0'));
+    XlsSheet multiple = ownSheet();
+    multiple.records << XlsRecord(0x00BD, QByteArray::fromHex("0200 0200 0000 0a000000 0000 0e000000 0300"));
+    // A formula whose text follows it, in a record continued by another.
+    XlsSheet formula = ownSheet();
+    formula.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"))
+                    << XlsRecord(0x0207, QByteArray::fromHex("040000 4142")) << XlsRecord(0x003C, QByteArray::fromHex("01 43004400"));
+
+    const QByteArray biff5 = patched(ownStream, 0x0809, 0, QByteArray::fromHex("0005"));
+    XlsBook locked{{ownSheet()}, {XlsRecord(0x002F, QByteArray(6, '\0'))}, 8224};
+    XlsBook split{{ownSheet()}, {}, 12};
 
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
         {QStringLiteral("styled empty cell at A1048576"), xlsx(farStyled), R::Ok, 3},
         {QStringLiteral("value at A1048576"), xlsx(farValue), R::Ok, 4},
         {QStringLiteral("value at XFD1048576"), xlsx(farCorner), R::Ok, 3},
-        {QStringLiteral("row 2000000000"), xlsx(hugeRow), R::TooLarge, {}},
-        {QStringLiteral("cell in row 2000000000"), xlsx(hugeCellRow), R::TooLarge, {}},
-        {QStringLiteral("long column letters"), xlsx(longLetters), R::TooLarge, {}},
-        {QStringLiteral("column past XFD"), xlsx(pastXfd), R::TooLarge, {}},
-        {QStringLiteral("no cell reference"), xlsx(notRef), R::Unreadable, {}},
-        {QStringLiteral("unclosed XML"), xlsx(R"(<row r="4"><c r="A4"><v>1</v></row>)"), R::Unreadable, {}},
+        {QStringLiteral("row 2000000000"), xlsx(hugeRow), R::Damaged, {}},
+        {QStringLiteral("cell in row 2000000000"), xlsx(hugeCellRow), R::Damaged, {}},
+        {QStringLiteral("forty column letters"), xlsx(longLetters), R::Damaged, {}},
+        {QStringLiteral("column past XFD"), xlsx(pastXfd), R::Damaged, {}},
+        {QStringLiteral("no cell reference"), xlsx(notRef), R::Damaged, {}},
+        {QStringLiteral("unclosed XML"), xlsx(R"(<row r="4"><c r="A4"><v>1</v></row>)"), R::Damaged, {}},
         {QStringLiteral("bad shared string indexes"), xlsx(badIndex), R::Ok, 3},
+        {QStringLiteral("a row number repeated"), xlsx(repeatedRow), R::Damaged, {}},
+        {QStringLiteral("a row number going back"), xlsx(backwardRow), R::Damaged, {}},
+        {QStringLiteral("a cell naming another row"), xlsx(otherRowsCell), R::Damaged, {}},
+        {QStringLiteral("a cell left of the one before"), xlsx(cellMovedBack), R::Damaged, {}},
+        {QStringLiteral("a part with a wrong checksum"),
+         FuzzInput(FuzzKind::File, WithWrongChecksum(xlsxBytes({}), QStringLiteral("xl/worksheets/sheet1.xml"))),
+         R::Damaged, {}},
+        {QStringLiteral("shared strings with a wrong checksum"),
+         FuzzInput(FuzzKind::File, WithWrongChecksum(xlsxBytes({}), QStringLiteral("xl/sharedStrings.xml"))),
+         R::Damaged, {}},
+        {QStringLiteral("date-styled numbers"), xlsx(dates), R::Ok, 4},
+        {QStringLiteral("twenty thousand elements deep"), xlsx(deep), R::Damaged, {}, false},
+        {QStringLiteral("a cell of 90000 attributes"), xlsx(crowdedTag), R::Damaged, {}, false},
+        {QStringLiteral("a document type"), FuzzInput(FuzzKind::SheetXml, "<!DOCTYPE x [<!ENTITY a \"b\">]><x/>"),
+         R::Damaged, {}},
         {QStringLiteral("65536 rows"), xlsx(manyRows(65536)), R::Ok, 65536, false},
-        {QStringLiteral("65537 rows"), xlsx(manyRows(65537)), R::TooLarge, {}, false},
+        {QStringLiteral("65537 rows"), xlsx(manyRows(65537)), R::TooManyRows, {}, false},
         {QStringLiteral("one shared string of 20 MB"), xlsx({}, textBomb), R::TooLarge, {}, false},
         {QStringLiteral("two million shared strings"), xlsx({}, countBomb), R::TooLarge, {}, false},
+        {QStringLiteral("a string of a million characters in 300 rows"), xlsx(manyRows(300, R"(t="s"><v>0</v>)"), longShared),
+         R::TooLarge, {}, false},
         {QStringLiteral("zip of 4100 entries"), FuzzInput(FuzzKind::File, ZipBytes(crowded)), R::TooLarge, {}},
-        {QStringLiteral("no sheet Sheet1"), FuzzInput(FuzzKind::File, ZipBytes(noSheet)), R::Unreadable, {}},
-        {QStringLiteral("PK and nothing"), FuzzInput(FuzzKind::File, "PK\x03\x04junk"), R::Unreadable, {}},
-        {QStringLiteral("empty file"), FuzzInput(FuzzKind::File, {}), R::Unreadable, {}},
+        {QStringLiteral("no sheet Sheet1"), FuzzInput(FuzzKind::File, ZipBytes(noSheet)), R::NoSheet, {}},
+        {QStringLiteral("shared strings named but missing"), FuzzInput(FuzzKind::File, ZipBytes(noStrings)),
+         R::Damaged, {}},
+        {QStringLiteral("PK and nothing"), FuzzInput(FuzzKind::File, "PK\x03\x04junk"), R::NotWorkbook, {}},
+        {QStringLiteral("empty file"), FuzzInput(FuzzKind::File, {}), R::NotWorkbook, {}},
         {QStringLiteral("xls own"), xls({ownSheet()}), R::Ok, 2},
-        {QStringLiteral("xls with an empty sheet"), xls({{QStringLiteral("Sheet1"), {}, {}}}), R::Ok, 1},
-        {QStringLiteral("xls claiming a full grid"), xls({fullGrid}), R::TooLarge, {}},
-        {QStringLiteral("xls sheets claiming 4.9 million cells"), xls(greedy), R::TooLarge, {}, false},
-        {QStringLiteral("xls cut short"), FuzzInput(FuzzKind::File, own.left(own.size() / 2)), R::Unreadable, {}},
-        {QStringLiteral("sheet XML, far cells"), sheetXml(farStyled + R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)"), R::Ok, 3},
+        {QStringLiteral("xls with an empty sheet"), xls({{QStringLiteral("Sheet1"), {}, {}, {}}}), R::Ok, 1},
+        {QStringLiteral("xls claiming a full grid"), xls({fullGrid}), R::Ok, 2},
+        {QStringLiteral("xls with a short dimension record"), xls({shortDimension}), R::Ok, 2},
+        {QStringLiteral("xls sheets claiming 4.9 million cells"), xls(greedy), R::Ok, 2},
+        {QStringLiteral("xls cut short"), FuzzInput(FuzzKind::File, own.left(own.size() / 2)), R::Damaged, {}},
+        {QStringLiteral("xls text cell longer than its record"), xls({longLabel}), R::Damaged, {}},
+        {QStringLiteral("xls fifty dates past the year 9999"), xls({farDates}), R::Ok, 3},
+        {QStringLiteral("xls 65535 rows naming one long string"), xls({widespread}), R::TooLarge, {}, false},
+        {QStringLiteral("xls one cell twice"), xls({twice}), R::Damaged, {}},
+        {QStringLiteral("xls numbers in a row"), xls({multiple}), R::Ok, 3},
+        {QStringLiteral("xls formula text continued"), xls({formula}), R::Ok, 3},
+        {QStringLiteral("xls shared strings in pieces of 12 bytes"), FuzzInput(FuzzKind::File, XlsBytes(split)), R::Ok, 2},
+        {QStringLiteral("xls in the mini stream"),
+         FuzzInput(FuzzKind::File, XlsFile(ownStream, QStringLiteral("Workbook"), XlsContainer::MiniStream)), R::Ok, 2},
+        {QStringLiteral("xls in the format of Excel 95"), FuzzInput(FuzzKind::File, XlsFile(biff5)), R::OldWorkbook, {}},
+        {QStringLiteral("xls with a password"), FuzzInput(FuzzKind::File, XlsBytes(locked)), R::Protected, {}},
+        {QStringLiteral("xls stream"), xlsStream(ownStream), R::Ok, 2},
+        {QStringLiteral("xls stream, a shared string longer than the table"),
+         xlsStream(patched(ownStream, 0x00FC, 8, QByteArray::fromHex("ff7f"))), R::Damaged, {}},
+        {QStringLiteral("xls stream, a sheet name longer than its record"),
+         xlsStream(patched(ownStream, 0x0085, 6, QByteArray::fromHex("ff"))), R::Damaged, {}},
+        {QStringLiteral("xls stream, a number format longer than its record"),
+         xlsStream(patched(ownStream, 0x041E, 2, QByteArray::fromHex("ffff"))), R::Damaged, {}},
+        {QStringLiteral("xls stream, a sheet beyond the stream"),
+         xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Damaged, {}},
+        {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 3},
         {QStringLiteral("sheet XML, cells without references"), sheetXml(R"(<row><c t="s"><v>0</v></c><c><v>2.5</v></c></row>)"), R::Ok, 4},
-        {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::TooLarge, {}},
+        {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::Damaged, {}},
         {QStringLiteral("shared strings"), FuzzInput(FuzzKind::SharedXml, kShared), R::Ok, 2},
-        {QStringLiteral("compound file"), FuzzInput(FuzzKind::Compound, own), R::Ok, {}},
+        {QStringLiteral("styles"), FuzzInput(FuzzKind::StylesXml, kStyles), R::Ok, 3},
     };
 }

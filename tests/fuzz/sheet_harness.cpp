@@ -1,7 +1,8 @@
 #include "fuzz/sheet_harness.h"
 
 #include "platform/real/sheet_reader.h"
-#include "platform/real/xls_dimensions.h"
+#include "platform/real/xls_reader.h"
+#include "platform/real/xlsx_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,25 +10,49 @@
 
 namespace {
 
-bool keepsBounds(const SheetRows& s)
-{
-    if (s.columns < 0 || s.columns > kFuzzColumns || s.rows.size() > kSheetMaxRows)
-        return false;
-    for (const QStringList& r : s.rows)
-        if (r.size() != s.columns)
-            return false;
-    return true;
-}
+// Watches the rows a read hands on: each as wide as asked, no more of them
+// than a sheet may have, no more text than a read may hold.
+class RowCheck {
+public:
+    SheetRowSink sink()
+    {
+        return [this](const QStringList& cells) {
+            ++rows_;
+            held_ = held_ && cells.size() == kFuzzColumns && rows_ <= kSheetMaxRows;
+            for (const QString& c : cells)
+                chars_ += c.size();
+            held_ = held_ && chars_ <= kMaxCellChars;
+        };
+    }
+    FuzzRun run(SheetRead result, int width) const
+    {
+        FuzzRun run;
+        run.result = result;
+        run.rows = rows_;
+        run.columns = width;
+        // A sheet read has its first row at least.
+        run.boundsHeld = held_ && width >= 0 && width <= kFuzzColumns && (result != SheetRead::Ok || rows_ > 0);
+        return run;
+    }
 
-FuzzRun sheetRun(SheetRead result, const SheetRows& s)
+private:
+    int rows_ = 0;
+    qint64 chars_ = 0;
+    bool held_ = true;
+};
+
+const XlsxBook& fuzzBook()
 {
-    FuzzRun run;
-    run.result = result;
-    run.rows = int(s.rows.size());
-    run.columns = s.columns;
-    // A refused or unreadable sheet hands back nothing; a sheet read has its first row.
-    run.boundsHeld = result == SheetRead::Ok ? keepsBounds(s) && !s.rows.isEmpty() : s.rows.isEmpty();
-    return run;
+    static const XlsxBook book = [] {
+        XlsxBook b;
+        for (const QString& s : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+            b.strings.append(s);
+            b.strings.end();
+        }
+        b.dateStyles = {false, true};
+        return b;
+    }();
+    return book;
 }
 
 }  // namespace
@@ -47,37 +72,46 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
         return {};
     // The fuzzer's bytes, not copied: they outlive the run.
     const QByteArray payload = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    switch (FuzzKind(data[0] % 4)) {
+    RowCheck check;
+    RowFeed feed(kFuzzColumns, check.sink());
+    int width = 0;
+    switch (FuzzKind(data[0] % kFuzzKinds)) {
     case FuzzKind::File: {
         QFile f(FuzzScratchFile());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {};
         f.write(payload);
         f.close();
-        SheetRows s;
-        const SheetRead r = ReadSheet(f.fileName(), QStringLiteral("Sheet1"), kFuzzColumns, s);
+        const SheetRead r = ReadSheet(f.fileName(), QStringLiteral("Sheet1"), kFuzzColumns, check.sink(), width);
         // No file is left in the temporary folder after the run.
         f.remove();
-        return sheetRun(r, s);
+        return check.run(r, width);
     }
-    case FuzzKind::SheetXml: {
-        SheetRows s;
-        const SheetRead r = ReadSheetXml(BufferSource(payload), {QStringLiteral("甲"), QStringLiteral("乙")},
-                                         kFuzzColumns, s);
-        return sheetRun(r, s);
-    }
+    case FuzzKind::SheetXml:
+        return check.run(ReadSheetXml(BufferSource(payload), fuzzBook(), feed, width), width);
+    case FuzzKind::XlsStream:
+        return check.run(ReadXlsStream(payload, QStringLiteral("Sheet1"), feed, width), width);
     case FuzzKind::SharedXml: {
-        QStringList strings;
+        StringTable strings;
         FuzzRun run;
         run.result = ReadSharedStrings(BufferSource(payload), strings);
         run.rows = int(strings.size());
+        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kMaxSharedChars;
         return run;
     }
-    case FuzzKind::Compound: {
+    case FuzzKind::StylesXml: {
+        std::vector<bool> styles;
         FuzzRun run;
-        run.result = XlsClaimedCells(payload) ? SheetRead::Ok : SheetRead::Unreadable;
+        run.result = ReadStyles(BufferSource(payload), styles);
+        run.rows = int(styles.size());
         return run;
     }
     }
     return {};
+}
+
+SheetRead ReadSheetRows(const QString& path, const QString& sheet, int columns, SheetRows& out)
+{
+    out = SheetRows();
+    return ReadSheet(path, sheet, columns, [&](const QStringList& cells) { out.rows << cells; }, out.columns);
 }

@@ -14,12 +14,19 @@
 
 namespace {
 
+// As the names of the kept inputs begin: "ok", "damaged", "too_large" ...
 const char* resultName(SheetRead r)
 {
     switch (r) {
-    case SheetRead::Ok: return "Ok";
-    case SheetRead::Unreadable: return "Unreadable";
-    case SheetRead::TooLarge: return "TooLarge";
+    case SheetRead::Ok: return "ok";
+    case SheetRead::Unreadable: return "unreadable";
+    case SheetRead::NotWorkbook: return "not_workbook";
+    case SheetRead::OldWorkbook: return "old_workbook";
+    case SheetRead::Protected: return "protected";
+    case SheetRead::NoSheet: return "no_sheet";
+    case SheetRead::Damaged: return "damaged";
+    case SheetRead::TooManyRows: return "too_many_rows";
+    case SheetRead::TooLarge: return "too_large";
     }
     return "?";
 }
@@ -87,8 +94,8 @@ TEST(SheetFuzz, MutationsOfTheCorpusKeepTheBounds)
     EXPECT_GT(runs, 0);
 }
 
-// Each file's name begins with what the reader must answer: "ok_",
-// "unreadable_" or "too_large_".
+// Each file's name begins with what the reader must answer ("ok_",
+// "damaged_", "too_large_" ...).
 TEST(SheetFuzz, InputsKeptFromFuzzRunsKeepTheBoundsAndTheirAnswer)
 {
     const QDir dir(TestDataFile(QStringLiteral("sheet_corpus")));
@@ -100,9 +107,7 @@ TEST(SheetFuzz, InputsKeptFromFuzzRunsKeepTheBoundsAndTheirAnswer)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const FuzzRun run = FuzzSheet(f.readAll());
         EXPECT_TRUE(run.boundsHeld);
-        const SheetRead want = name.startsWith(QLatin1String("ok_"))          ? SheetRead::Ok
-                               : name.startsWith(QLatin1String("too_large_")) ? SheetRead::TooLarge
-                                                                              : SheetRead::Unreadable;
-        EXPECT_STREQ(resultName(run.result), resultName(want));
+        EXPECT_TRUE(name.startsWith(QLatin1String(resultName(run.result)) + QLatin1Char('_')))
+            << "answered " << resultName(run.result);
     }
 }

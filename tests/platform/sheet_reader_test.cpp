@@ -1,8 +1,13 @@
 #include "platform/real/sheet_reader.h"
+#include "platform/real/xls_reader.h"
+#include "platform/real/xlsx_reader.h"
 
+#include "fuzz/sheet_harness.h"
 #include "support/test_db.h"
 #include "support/xls_writer.h"
+#include "support/xlsx_writer.h"
 
+#include <QDate>
 #include <QFile>
 #include <QVariant>
 
@@ -26,11 +31,57 @@ QString makeWorkbook(const TestFolder& folder, int columns)
     worksheet_write_number(ws, 1, 11, 150, nullptr);
     worksheet_write_number(ws, 1, 14, 2.5, nullptr);
     worksheet_write_string(ws, 1, 5, "1980-3-5", nullptr);
+    // A date typed in Excel: a number under a date format.
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy/m/d");
+    worksheet_write_number(ws, 1, 7, 29285, date);
     // Row 3 left out; row 4 holds one text.
     worksheet_write_string(ws, 3, 2, "部门", nullptr);
     workbook_close(wb);
     return path;
 }
+
+QString writeFile(const TestFolder& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.path(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+// Rows as a reader hands them on, kept.
+struct Kept {
+    QList<QStringList> rows;
+    SheetRowSink sink()
+    {
+        return [this](const QStringList& cells) { rows << cells; };
+    }
+};
+
+XlsxBook bookOf(const QStringList& strings, std::vector<bool> dateStyles = {}, bool date1904 = false)
+{
+    XlsxBook b;
+    for (const QString& s : strings) {
+        b.strings.append(s);
+        b.strings.end();
+    }
+    b.dateStyles = std::move(dateStyles);
+    b.date1904 = date1904;
+    return b;
+}
+
+SheetRead readXml(const QByteArray& xml, const XlsxBook& book, int columns, QList<QStringList>& rows)
+{
+    Kept kept;
+    RowFeed feed(columns, kept.sink());
+    int width = 0;
+    const SheetRead r = ReadSheetXml(BufferSource(xml), book, feed, width);
+    rows = kept.rows;
+    return r;
+}
+
+QList<QVariant> fifty() { return QList<QVariant>(50); }
 
 }  // namespace
 
@@ -39,7 +90,7 @@ TEST(ReadSheet, AnXlsxSheetByNameWithEveryCellAsText)
     TestFolder folder;
     const QString path = makeWorkbook(folder, 50);
     SheetRows s;
-    ASSERT_EQ(ReadSheet(path, QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
+    ASSERT_EQ(ReadSheetRows(path, QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
     EXPECT_EQ(s.columns, 50);
     // The third row holds nothing and is left out.
     ASSERT_EQ(s.rows.size(), 3);
@@ -49,51 +100,52 @@ TEST(ReadSheet, AnXlsxSheetByNameWithEveryCellAsText)
     EXPECT_EQ(s.rows[1][0], QStringLiteral("张三"));
     EXPECT_EQ(s.rows[1][1], "");
     EXPECT_EQ(s.rows[1][5], "1980-3-5");
+    EXPECT_EQ(s.rows[1][7], "1980-03-05");
     EXPECT_EQ(s.rows[1][11], "150");
     EXPECT_EQ(s.rows[1][14], "2.5");
     EXPECT_EQ(s.rows[2][2], QStringLiteral("部门"));
 
-    QList<QStringList> rows;
-    EXPECT_EQ(WorkbookReader().readSheet(path, QStringLiteral("Sheet1"), 50, rows), SheetRead::Ok);
-    EXPECT_EQ(rows, s.rows);
+    Kept kept;
+    int width = 0;
+    EXPECT_EQ(WorkbookReader().readSheet(path, QStringLiteral("Sheet1"), 50, kept.sink(), width), SheetRead::Ok);
+    EXPECT_EQ(kept.rows, s.rows);
+    EXPECT_EQ(width, 50);
 }
 
 TEST(ReadSheet, TheWidthIsTheRightmostCellUpToTheColumnsAskedFor)
 {
     TestFolder folder;
     SheetRows s;
-    ASSERT_EQ(ReadSheet(makeWorkbook(folder, 49), QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
+    ASSERT_EQ(ReadSheetRows(makeWorkbook(folder, 49), QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
     EXPECT_EQ(s.columns, 49);
-    ASSERT_EQ(ReadSheet(makeWorkbook(folder, 50), QStringLiteral("Sheet1"), 12, s), SheetRead::Ok);
+    ASSERT_EQ(ReadSheetRows(makeWorkbook(folder, 50), QStringLiteral("Sheet1"), 12, s), SheetRead::Ok);
     EXPECT_EQ(s.columns, 12);
-    EXPECT_EQ(s.rows[1], (QStringList{QStringLiteral("张三"), "", "", "", "", "1980-3-5", "", "", "", "", "", "150"}));
+    EXPECT_EQ(s.rows[1], (QStringList{QStringLiteral("张三"), "", "", "", "", "1980-3-5", "", "1980-03-05", "", "", "",
+                                      "150"}));
 }
 
-TEST(ReadSheet, WhatIsNoReadableSheetFails)
+TEST(ReadSheet, WhatIsNoReadableSheetSaysWhy)
 {
     TestFolder folder;
     const QString book = makeWorkbook(folder, 50);
-    const QString text = folder.path("a.xls");
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a workbook at all");
-    f.close();
     SheetRows s;
-    EXPECT_EQ(ReadSheet(book, QStringLiteral("Sheet2"), 50, s), SheetRead::Unreadable);
-    EXPECT_EQ(ReadSheet(text, QStringLiteral("Sheet1"), 50, s), SheetRead::Unreadable);
-    EXPECT_EQ(ReadSheet(folder.path("missing.xls"), QStringLiteral("Sheet1"), 50, s), SheetRead::Unreadable);
+    EXPECT_EQ(ReadSheetRows(book, QStringLiteral("Sheet2"), 50, s), SheetRead::NoSheet);
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "a.xls", "not a workbook at all"), QStringLiteral("Sheet1"), 50, s),
+              SheetRead::NotWorkbook);
+    EXPECT_EQ(ReadSheetRows(folder.path("missing.xls"), QStringLiteral("Sheet1"), 50, s), SheetRead::Unreadable);
 }
 
 // The sheet XML alone: which cells are taken, and where a sheet is refused.
-TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValue)
+TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
 {
     struct Case {
         const char* name;
         QByteArray rows;
         SheetRead result;
-        QList<QStringList> expect;  // at most 3 columns asked for
+        QList<QStringList> expect;  // 3 columns asked for
     };
-    const QStringList shared{QStringLiteral("甲"), QStringLiteral("乙")};
+    // Style 1 shows a date, style 2 only a time of day.
+    const XlsxBook book = bookOf({QStringLiteral("甲"), QStringLiteral("乙")}, {false, true, false});
     const Case cases[] = {
         {"texts, numbers, inline and shared strings",
          R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>2.50</v></c><c r="C1" t="inlineStr"><is><t>丙</t></is></c></row>)",
@@ -103,37 +155,107 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValue)
          SheetRead::Ok, {{"", "", ""}, {"", "乙", "x"}, {"7", "", ""}}},
         {"styled empty cells and far empty rows count for nothing",
          R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="1048576"><c r="A1048576" s="3"/></row>)",
-         SheetRead::Ok, {{"甲"}}},
-        {"a far value keeps its place after the nearer rows",
-         R"(<row r="1048576"><c r="A1048576"><v>9</v></c></row><row r="5"><c r="B5"><v>5</v></c></row>)",
-         SheetRead::Ok, {{"", ""}, {"", "5"}, {"9", ""}}},
+         SheetRead::Ok, {{"甲", "", ""}}},
         {"a value right of the columns asked for is not read",
          R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>2</v></c></row><row r="2"><c r="D2"><v>3</v></c></row>)",
          SheetRead::Ok, {{"1", "", ""}}},
         {"a shared string index that is none reads empty",
          R"(<row r="1"><c r="A1" t="s"><v>x</v></c><c r="B1" t="s"><v>9</v></c><c r="C1" t="s"><v>-1</v></c></row>)",
          SheetRead::Ok, {{"", "", ""}}},
-        {"row past the last row", R"(<row r="1048577"><c><v>1</v></c></row>)", SheetRead::TooLarge, {}},
-        {"row 2000000000", R"(<row r="2000000000"><c r="A2000000000"><v>1</v></c></row>)", SheetRead::TooLarge, {}},
+        {"a number under a date style reads as its day",
+         R"(<row r="1"><c r="A1" s="1"><v>29285</v></c><c r="B1" s="1"><v>29285.75</v></c><c r="C1" s="2"><v>0.5</v></c></row>)",
+         SheetRead::Ok, {{"1980-03-05", "1980-03-05", "0.5"}}},
+        {"a date past what a workbook shows keeps its number",
+         R"(<row r="1"><c r="A1" s="1"><v>2000000000</v></c><c r="B1" s="1"><v>-3</v></c><c r="C1" s="9"><v>29285</v></c></row>)",
+         SheetRead::Ok, {{"2000000000", "-3", "29285"}}},
+        {"an inline string leaves its phonetic guide out",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><r><t>张</t></r><r><t>三</t></r><rPh sb="0" eb="2"><t>zhangsan</t></rPh></is></c></row>)",
+         SheetRead::Ok, {{"张三", "", ""}}},
+        {"a far value keeps its place after the nearer rows",
+         R"(<row r="5"><c r="B5"><v>5</v></c></row><row r="1048576"><c r="A1048576"><v>9</v></c></row>)",
+         SheetRead::Ok, {{"", "", ""}, {"", "5", ""}, {"9", "", ""}}},
+        {"a row number repeated", R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a row number going back", R"(<row r="3"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"an empty row repeated", R"(<row r="2"/><row r="2"><c><v>2</v></c></row>)", SheetRead::Damaged, {}},
+        {"a cell naming another row", R"(<row r="2"><c r="A3"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"a cell left of the one before", R"(<row r="2"><c r="B2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a cell named twice", R"(<row r="2"><c r="B2"><v>1</v></c><c r="B2"><v>2</v></c></row>)", SheetRead::Damaged,
+         {}},
+        {"row past the last row", R"(<row r="1048577"><c><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"cell past the last row", R"(<row r="1"><c r="A99999999999999999999"><v>1</v></c></row>)",
-         SheetRead::TooLarge, {}},
-        {"column past XFD", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", SheetRead::TooLarge, {}},
-        {"column letters past a signed integer",
-         R"(<row r="1"><c r="ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ1"><v>1</v></c></row>)", SheetRead::TooLarge, {}},
-        {"a reference without a row", R"(<row r="1"><c r="A"><v>1</v></c></row>)", SheetRead::Unreadable, {}},
-        {"lower-case letters", R"(<row r="1"><c r="a1"><v>1</v></c></row>)", SheetRead::Unreadable, {}},
-        {"row number zero", R"(<row r="0"><c><v>1</v></c></row>)", SheetRead::Unreadable, {}},
-        {"a sheet cut short", R"(<row r="1"><c r="A1"><v>1</v></c>)", SheetRead::Unreadable, {}},
+         SheetRead::Damaged, {}},
+        {"column past XFD", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"forty column letters", R"(<row r="1"><c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"><v>1</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a reference without a row", R"(<row r="1"><c r="A"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"lower-case letters", R"(<row r="1"><c r="a1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"row number zero", R"(<row r="0"><c><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"a sheet cut short", R"(<row r="1"><c r="A1"><v>1</v></c>)", SheetRead::Damaged, {}},
+        {"elements nested deeper than a sheet's",
+         "<row r=\"1\">" + QByteArray("<x>").repeated(40) + QByteArray("</x>").repeated(40) + "</row>",
+         SheetRead::Damaged, {}},
+        {"a tag of more attributes than any of a sheet",
+         "<row r=\"1\"><c r=\"A1\"" + QByteArray(" a=\"\"").repeated(65) + "/></row>", SheetRead::Damaged, {}},
+        {"references, character data and line ends in a cell's own text",
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lt;&amp;&#x4E2D;&#25991;&quot;</t></is></c>"
+         "<c r=\"B1\" t=\"inlineStr\"><is><t><![CDATA[&amp;]]>\r\n2</t></is></c></row>",
+         SheetRead::Ok, {{"<&中文\"", "&amp;\n2", ""}}},
+        {"a reference that is none", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&nbsp;</t></is></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a character that XML has not", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row>)",
+         SheetRead::Damaged, {}},
+        {"bytes that are no UTF-8", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xC3\x28</t></is></c></row>",
+         SheetRead::Damaged, {}},
+        {"an end tag closing another element", R"(<row r="1"><c r="A1"><v>1</c></v></row>)", SheetRead::Damaged, {}},
+        {"an attribute twice", R"(<row r="1"><c r="A1" r="B1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"attributes not apart", R"(<row r="1"><c r="A1"t="s"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"attributes in comments and character data count for nothing",
+         "<!--" + QByteArray(" a=\"\"").repeated(100) + R"(--><row r="1"><c r="A1" t="inlineStr"><is><t><![CDATA[)" +
+             QByteArray("<b c=\"\">").repeated(100) + "]]></t></is></c></row>",
+         SheetRead::Ok, {{QString(QByteArray("<b c=\"\">").repeated(100)), "", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray xml = R"(<worksheet><sheetData>)" + c.rows;
         if (!QByteArray(c.name).contains("cut short"))
             xml += "</sheetData></worksheet>";
-        SheetRows s;
-        ASSERT_EQ(ReadSheetXml(BufferSource(xml), shared, 3, s), c.result);
-        EXPECT_EQ(s.rows, c.expect);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(xml, book, 3, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, c.expect);
+        }
     }
+}
+
+TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
+{
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c><v>1</v></c></row></sheetData></worksheet>)";
+    const QPair<QByteArray, SheetRead> cases[] = {
+        {sheet, SheetRead::Ok},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n<!-- x -->" + sheet, SheetRead::Ok},
+        {"<?xml version=\"1.0\"?>" + sheet + "\r\n<!-- after the root nothing is read -->x<", SheetRead::Ok},
+        {"<?xml version=\"1.0\" encoding=\"GB2312\"?>" + sheet, SheetRead::Damaged},
+        {"\xFF\xFE<\0w\0", SheetRead::Damaged},
+        {"x" + sheet, SheetRead::Damaged},
+        {"<!DOCTYPE worksheet>" + sheet, SheetRead::Damaged},
+        {"", SheetRead::Damaged},
+    };
+    for (const auto& [xml, result] : cases) {
+        QList<QStringList> rows;
+        EXPECT_EQ(readXml(xml, {}, 1, rows), result) << xml.toStdString();
+    }
+}
+
+TEST(ReadSheetXml, TheDaysOfThe1904DateSystem)
+{
+    QList<QStringList> rows;
+    ASSERT_EQ(readXml(R"(<worksheet><sheetData><row r="1"><c s="1"><v>27823</v></c></row></sheetData></worksheet>)",
+                      bookOf({}, {false, true}, true), 1, rows),
+              SheetRead::Ok);
+    EXPECT_EQ(rows, QList<QStringList>{{"1980-03-05"}});
 }
 
 TEST(ReadSheetXml, RowsHoldingAValueAreBoundedByAnOldSheetsRows)
@@ -145,71 +267,257 @@ TEST(ReadSheetXml, RowsHoldingAValueAreBoundedByAnOldSheetsRows)
                    "</v></c></row>";
         return xml + "</sheetData></worksheet>";
     };
-    SheetRows s;
-    ASSERT_EQ(ReadSheetXml(BufferSource(sheet(kSheetMaxRows)), {}, 50, s), SheetRead::Ok);
-    EXPECT_EQ(s.rows.size(), kSheetMaxRows);
-    EXPECT_EQ(s.rows.last(), QStringList{QString::number(kSheetMaxRows)});
-    EXPECT_EQ(ReadSheetXml(BufferSource(sheet(kSheetMaxRows + 1)), {}, 50, s), SheetRead::TooLarge);
-    EXPECT_TRUE(s.rows.isEmpty());
+    QList<QStringList> rows;
+    ASSERT_EQ(readXml(sheet(kSheetMaxRows), {}, 50, rows), SheetRead::Ok);
+    EXPECT_EQ(rows.size(), kSheetMaxRows);
+    EXPECT_EQ(rows.last().first(), QString::number(kSheetMaxRows));
+    EXPECT_EQ(readXml(sheet(kSheetMaxRows + 1), {}, 50, rows), SheetRead::TooManyRows);
     // The first row counts even when empty.
     QByteArray late = sheet(kSheetMaxRows);
-    late.replace("<row r=\"1\"><c><v>1</v></c></row>", "<row r=\"983041\"><c><v>0</v></c></row>");
-    EXPECT_EQ(ReadSheetXml(BufferSource(late), {}, 50, s), SheetRead::TooLarge);
+    late.replace("<row r=\"1\"><c><v>1</v></c></row>", "");
+    late.replace("</sheetData>", "<row r=\"983041\"><c><v>0</v></c></row></sheetData>");
+    EXPECT_EQ(readXml(late, {}, 50, rows), SheetRead::TooManyRows);
 }
 
-TEST(ReadSharedStrings, EveryRunOfAStringAndTheBoundOnOneText)
+TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
 {
-    QStringList strings;
-    ASSERT_EQ(ReadSharedStrings(BufferSource(R"(<sst><si><t>甲</t></si><si><r><t>乙</t></r><r><t xml:space="preserve"> 丙</t></r></si><si/></sst>)"),
-                                strings),
+    // One string of a million characters named by a few rows is read; by as
+    // many rows as take the read past its bound, refused.
+    const XlsxBook book = bookOf({QString(1000000, u'a')});
+    auto sheet = [](int rows) -> QByteArray {
+        QByteArray xml = "<worksheet><sheetData>";
+        for (int r = 1; r <= rows; ++r)
+            xml += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"s\"><v>0</v></c></row>";
+        return xml + "</sheetData></worksheet>";
+    };
+    QList<QStringList> rows;
+    EXPECT_EQ(readXml(sheet(30), book, 50, rows), SheetRead::Ok);
+    EXPECT_EQ(readXml(sheet(300), book, 50, rows), SheetRead::TooLarge);
+    EXPECT_LE(rows.size(), int(kMaxCellChars / 1000000) + 1);
+}
+
+TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
+{
+    StringTable strings;
+    ASSERT_EQ(ReadSharedStrings(
+                  BufferSource(R"(<sst><si><t>甲</t></si><si><r><t>乙</t></r><r><t xml:space="preserve"> 丙</t></r></si><si/>)"
+                               R"(<si><t>张三</t><rPh sb="0" eb="2"><t>zhangsan</t></rPh><phoneticPr fontId="1"/></si></sst>)"),
+                  strings),
               SheetRead::Ok);
-    EXPECT_EQ(strings, (QStringList{QStringLiteral("甲"), QStringLiteral("乙 丙"), QString()}));
+    ASSERT_EQ(strings.size(), 4);
+    EXPECT_EQ(strings.at(0), QStringLiteral("甲"));
+    EXPECT_EQ(strings.at(1), QStringLiteral("乙 丙"));
+    EXPECT_EQ(strings.at(2), QString());
+    EXPECT_EQ(strings.at(3), QStringLiteral("张三"));
+    EXPECT_EQ(strings.at(4), QString());
     const QByteArray huge = "<sst><si><t>" + QByteArray(3 << 20, 'a') + "</t></si></sst>";
     EXPECT_EQ(ReadSharedStrings(BufferSource(huge), strings), SheetRead::TooLarge);
-    EXPECT_EQ(ReadSharedStrings(BufferSource("<sst><si><t>a</t>"), strings), SheetRead::Unreadable);
+    EXPECT_EQ(ReadSharedStrings(BufferSource("<sst><si><t>a</t>"), strings), SheetRead::Damaged);
+}
+
+TEST(ReadStyles, TheCellStylesThatShowADate)
+{
+    std::vector<bool> dates;
+    ASSERT_EQ(ReadStyles(BufferSource(R"(<styleSheet><numFmts><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;"/>)"
+                                      R"(<numFmt numFmtId="177" formatCode="h:mm"/></numFmts>)"
+                                      R"(<cellStyleXfs><xf numFmtId="14"/></cellStyleXfs>)"
+                                      R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="176"/><xf numFmtId="177"/>)"
+                                      R"(<xf numFmtId="31"/><xf numFmtId="20"/></cellXfs>)"
+                                      R"(<dxfs><dxf><numFmt numFmtId="177" formatCode="yyyy"/></dxf></dxfs></styleSheet>)"),
+                         dates),
+              SheetRead::Ok);
+    EXPECT_EQ(dates, (std::vector<bool>{false, true, true, false, true, false}));
+}
+
+TEST(SheetCells, DateFormatsAndTheirDays)
+{
+    struct Format {
+        const char* code;
+        bool date;
+    };
+    const Format formats[] = {
+        {"General", false},          {"0.00E+00", false},        {"yyyy/m/d", true},
+        {"m/d/yy h:mm", true},       {"mmm-yy", true},           {"h:mm AM/PM", false},
+        {"mm:ss", false},            {"[h]:mm", false},          {"[mm]", false},
+        {"[$-804]yyyy\"年\"m\"月\"d\"日\"", true},                 {"#,##0.00_);[Red](#,##0.00)", false},
+        {"0 \"days\"", false},        {"\\d0", false},             {"@", false},
+        {"[DBNum1][$-804]m\"月\"d\"日\";@", true},                 {"0;yyyy", false},
+    };
+    for (const Format& f : formats) {
+        const QString code = QString::fromUtf8(f.code);
+        EXPECT_EQ(IsDateFormat(0, &code), f.date) << f.code;
+    }
+    for (int id : {14, 15, 16, 17, 22, 27, 31, 36, 50, 57, 58})
+        EXPECT_TRUE(IsDateFormat(id, nullptr)) << id;
+    for (int id : {0, 1, 10, 18, 20, 21, 32, 35, 45, 49, 55, 56, 176})
+        EXPECT_FALSE(IsDateFormat(id, nullptr)) << id;
+
+    struct Day {
+        double serial;
+        bool date1904;
+        const char* text;
+    };
+    const Day days[] = {
+        {29285, false, "1980-03-05"},   {29285.9999999999, false, "1980-03-06"},
+        {1, false, "1900-01-01"},       {59, false, "1900-02-28"},
+        {60, false, "1900-02-29"},      {61, false, "1900-03-01"},
+        {367, false, "1901-01-01"},     {2958465, false, "9999-12-31"},
+        {2958466, false, "2958466"},    {2e9, false, "2000000000"},
+        {0, false, "0"},                {-1, false, "-1"},
+        {0, true, "1904-01-01"},        {27823, true, "1980-03-05"},
+        {2957003, true, "9999-12-31"},  {2957004, true, "2957004"},
+    };
+    for (const Day& d : days)
+        EXPECT_EQ(DateSerialText(d.serial, d.date1904), QString::fromUtf8(d.text)) << d.serial;
+}
+
+TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
+{
+    TestFolder folder;
+    const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"),
+                                     "<sst><si><t>甲</t></si></sst>");
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(writeFile(folder, "sound.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s),
+              SheetRead::Ok);
+    EXPECT_EQ(s.rows, QList<QStringList>{{QStringLiteral("甲")}});
+    // Whichever part it is, however little of it the sheet needs.
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/workbook.xml",
+                             "xl/_rels/workbook.xml.rels"})
+        EXPECT_EQ(ReadSheetRows(writeFile(folder, "bad.xlsx", WithWrongChecksum(ZipBytes(parts), part)),
+                                QStringLiteral("Sheet1"), 1, s),
+                  SheetRead::Damaged)
+            << part;
 }
 
 TEST(ReadSheet, AnXlsWorkbookOfTheOldFormat)
 {
     TestFolder folder;
-    const QString path = folder.path("book.xls");
     QList<QVariant> titles;
     for (int c = 0; c < 50; ++c)
         titles << QStringLiteral("列%1").arg(c);
-    QList<QVariant> row(50);
+    QList<QVariant> row = fifty();
     row[0] = QStringLiteral("张三");
+    row[5] = QDate(1980, 3, 5);
     row[11] = 150.0;
-    row[14] = 2.5;
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(XlsBytes({{QStringLiteral("Other"), {{QStringLiteral("不是这张")}}, {}},
-                      {QStringLiteral("Sheet1"), {titles, row}, {}}}));
-    f.close();
-    SheetRows s;
-    ASSERT_EQ(ReadSheet(path, QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
-    EXPECT_EQ(s.columns, 50);
-    ASSERT_EQ(s.rows.size(), 2);
-    EXPECT_EQ(s.rows[0][49], QStringLiteral("列49"));
-    EXPECT_EQ(s.rows[1][0], QStringLiteral("张三"));
-    EXPECT_EQ(s.rows[1][1], "");
-    EXPECT_EQ(s.rows[1][11], "150");
-    EXPECT_EQ(s.rows[1][14], "2.5");
-    EXPECT_EQ(ReadSheet(path, QStringLiteral("Sheet2"), 50, s), SheetRead::Unreadable);
+    row[14] = 3;
+    row[24] = QString(300, u'备');
+    XlsBook book{{{QStringLiteral("Other"), {{QStringLiteral("不是这张")}}, {}, {}},
+                  {QStringLiteral("Sheet1"), {titles, row}, {}, {}}},
+                 {},
+                 8224};
+    // Strings cut into pieces of 100 bytes read the same.
+    for (int piece : {8224, 100}) {
+        SCOPED_TRACE(piece);
+        book.sstPiece = piece;
+        const QString path = writeFile(folder, "book.xls", XlsBytes(book));
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(path, QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
+        EXPECT_EQ(s.columns, 50);
+        ASSERT_EQ(s.rows.size(), 2);
+        EXPECT_EQ(s.rows[0][49], QStringLiteral("列49"));
+        EXPECT_EQ(s.rows[1][0], QStringLiteral("张三"));
+        EXPECT_EQ(s.rows[1][1], "");
+        EXPECT_EQ(s.rows[1][5], "1980-03-05");
+        EXPECT_EQ(s.rows[1][11], "150");
+        EXPECT_EQ(s.rows[1][14], "3");
+        EXPECT_EQ(s.rows[1][24], QString(300, u'备'));
+        EXPECT_EQ(ReadSheetRows(path, QStringLiteral("Sheet2"), 50, s), SheetRead::NoSheet);
+    }
 }
 
-TEST(ReadSheet, AnXlsWorkbookClaimingMoreCellsThanItMayIsRefusedBeforeItIsRead)
+// The cells of an .xls sheet in the records Excel gives them, each read as
+// the cell shows it.
+TEST(ReadXlsStream, EveryKindOfCellRecord)
+{
+    auto cell = [](int type, int column, const char* hex, int style = kXlsGeneral) {
+        QByteArray d;
+        for (int v : {1, column, style})
+            d += char(v) + QByteArray(1, '\0');
+        return XlsRecord(type, d + QByteArray::fromHex(hex));
+    };
+    XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {}};
+    sheet.records << cell(0x0204, 0, "0300 00 414243")             // a text of its own, one byte a character
+                  << cell(0x00D6, 1, "0200 01 2d4e8765 0000")      // a text with formatting runs: 中文
+                  << cell(0x027E, 2, "0b000000")                   // 2 in short form, divided by 100
+                  << cell(0x0203, 3, "000000004099dc40", kXlsChineseDate)  // 29285 under the workbook's own date format
+                  << cell(0x00BD, 4, "0a000000 0100 0e000000 0500")       // 2, then 3 under the date style
+                  << cell(0x0205, 6, "0100")                       // true
+                  << cell(0x0205, 7, "0701")                       // #DIV/0!
+                  << cell(0x0006, 8, "000000004099dc40 0000 00000000 0000", kXlsDate)  // a formula's date
+                  << cell(0x0006, 9, "000000000000ffff 0000 00000000 0000")            // a formula's text ...
+                  << XlsRecord(0x0207, QByteArray::fromHex("0300 00 4142"))          // ... in two pieces
+                  << XlsRecord(0x003C, QByteArray::fromHex("01 2d4e"))
+                  << cell(0x0201, 12, "")                          // empty
+                  << cell(0x00BE, 13, "0000 0000 0f00");           // empty, as far as column 15
+    Kept kept;
+    RowFeed feed(16, kept.sink());
+    int width = 0;
+    ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), feed, width), SheetRead::Ok);
+    EXPECT_EQ(width, 16);
+    ASSERT_EQ(kept.rows.size(), 2);
+    EXPECT_EQ(kept.rows[1], (QStringList{"ABC", QStringLiteral("中文"), "0.02", "1980-03-05", "2", "1900-01-03", "1",
+                                         "#DIV/0!", "1980-03-05", QStringLiteral("AB中"), "", "", "", "", "", ""}));
+}
+
+TEST(ReadXlsStream, TheDateSystemOfTheWorkbook)
+{
+    // Day 29285 is 1980-03-05 counted from 1900 and 1984-03-06 from 1904.
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QDate(1980, 3, 5)}}, {}, {}};
+    for (const auto& [globals, day] : {std::pair(QList<QByteArray>{}, "1980-03-05"),
+                                       std::pair(QList<QByteArray>{XlsRecord(0x0022, QByteArray::fromHex("0100"))},
+                                                 "1984-03-06")}) {
+        Kept kept;
+        RowFeed feed(1, kept.sink());
+        int width = 0;
+        ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, globals, 8224}), QStringLiteral("Sheet1"), feed, width),
+                  SheetRead::Ok);
+        EXPECT_EQ(kept.rows, QList<QStringList>{{QString::fromUtf8(day)}});
+    }
+}
+
+TEST(ReadXlsStream, ARecordShorterThanWhatItHoldsIsRefused)
+{
+    struct Case {
+        const char* name;
+        QByteArray record;
+    };
+    auto cell = [](int type, const char* hex) { return XlsRecord(type, QByteArray::fromHex("010000000000") + QByteArray::fromHex(hex)); };
+    const Case cases[] = {
+        {"a text claiming 65535 characters with two there", cell(0x0204, "ffff 01 41004200")},
+        {"a text of one byte characters one short", cell(0x0204, "0300 00 4142")},
+        {"a shared string cell without its index", cell(0x00FD, "0100")},
+        {"a number of four bytes", cell(0x0203, "00000000")},
+        {"a row of numbers whose last column is not its count", cell(0x00BD, "0a000000 0500")},
+        {"a column past the old sheet's 256", XlsRecord(0x0203, QByteArray::fromHex("0100 0001 0000 0000000000000000"))},
+        {"a cell without its style", XlsRecord(0x0201, QByteArray::fromHex("01000000"))},
+        {"a formula's text cut short", cell(0x0006, "000000000000ffff 0000 00000000 0000") +
+                                           XlsRecord(0x0207, QByteArray::fromHex("0500 00 4142"))},
+        {"a record running past the stream's end", QByteArray::fromHex("0302 ff00 0100")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {c.record}};
+        QByteArray stream = XlsStream(XlsBook{{sheet}, {}, 8224});
+        if (QByteArray(c.name).contains("stream's end"))
+            stream.chop(4);  // the sheet's end record: the cut record is then the last
+        Kept kept;
+        RowFeed feed(50, kept.sink());
+        int width = 0;
+        EXPECT_EQ(ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width), SheetRead::Damaged);
+    }
+}
+
+TEST(ReadSheet, WhatAnXlsSheetClaimsOfItselfCostsNothing)
 {
     TestFolder folder;
     const QString path = folder.path("book.xls");
-    auto write = [&](quint32 rows, quint16 columns) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(XlsBytes({{QStringLiteral("Sheet1"), {{QStringLiteral("张三")}}, QPair<quint32, quint16>(rows, columns)}}));
-    };
     SheetRows s;
-    ASSERT_NO_FATAL_FAILURE(write(65536, 50));
-    EXPECT_EQ(ReadSheet(path, QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
-    EXPECT_EQ(s.rows, QList<QStringList>{QStringList{QStringLiteral("张三")} + QStringList(49)});
-    ASSERT_NO_FATAL_FAILURE(write(65536, 256));
-    EXPECT_EQ(ReadSheet(path, QStringLiteral("Sheet1"), 50, s), SheetRead::TooLarge);
+    for (const auto& [rows, columns] : {QPair<quint32, quint16>(65536, 50), QPair<quint32, quint16>(65536, 256),
+                                        QPair<quint32, quint16>(0xFFFFFFFF, 0xFFFF)}) {
+        writeFile(folder, "book.xls",
+                  XlsBytes({{QStringLiteral("Sheet1"), {{QStringLiteral("张三")}}, QPair(rows, columns), {}}}));
+        EXPECT_EQ(ReadSheetRows(path, QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
+        EXPECT_EQ(s.rows, QList<QStringList>{QStringList{QStringLiteral("张三")} + QStringList(49)});
+        EXPECT_EQ(s.columns, 1);
+    }
 }

@@ -1,5 +1,7 @@
 #include "support/xls_writer.h"
 
+#include <QDate>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -26,12 +28,16 @@ struct Biff {
         memcpy(raw, &d, 8);
         b.append(raw, 8);
     }
-    void record(int type, const QByteArray& data)
+    // Characters of one byte each when every one fits, else of two; the
+    // byte of flags first.
+    void chars(QStringView s)
     {
-        u16(type);
-        u16(int(data.size()));
-        b.append(data);
+        const bool wide = std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        u8(wide ? 1 : 0);
+        for (QChar c : s)
+            wide ? u16(c.unicode()) : u8(c.unicode());
     }
+    void record(int type, const QByteArray& data) { b += XlsRecord(type, data); }
 };
 
 QByteArray bof(int kind)
@@ -46,49 +52,98 @@ QByteArray bof(int kind)
     return d.b;
 }
 
-QByteArray workbookStream(const QList<XlsSheet>& sheets)
+QByteArray xf(int format)
+{
+    Biff x;
+    x.u16(0);
+    x.u16(format);
+    while (x.b.size() < 20)
+        x.u8(0);
+    return x.b;
+}
+
+// The shared string table in records of at most `piece` bytes.
+QByteArray sstRecords(const QStringList& sst, int piece)
+{
+    QList<QByteArray> records;
+    Biff cur;
+    cur.u32(quint32(sst.size()));
+    cur.u32(quint32(sst.size()));
+    auto flush = [&] {
+        records << cur.b;
+        cur.b.clear();
+    };
+    for (const QString& s : sst) {
+        // A string's count and flags stay with its first character.
+        if (cur.b.size() + 5 > piece)
+            flush();
+        cur.u16(int(s.size()));
+        QStringView rest(s);
+        bool first = true;
+        while (!rest.isEmpty() || first) {
+            const bool wide = std::any_of(rest.begin(), rest.end(), [](QChar c) { return c.unicode() > 0xFF; });
+            const qsizetype room = (piece - cur.b.size() - 1) / (wide ? 2 : 1);
+            if (!first && room <= 0) {
+                flush();
+                continue;
+            }
+            const QStringView part = rest.left(std::max<qsizetype>(room, 0));
+            cur.chars(part);
+            rest = rest.mid(part.size());
+            first = false;
+            if (!rest.isEmpty())
+                flush();
+        }
+    }
+    flush();
+    QByteArray out;
+    for (qsizetype i = 0; i < records.size(); ++i)
+        out += XlsRecord(i == 0 ? 0x00FC : 0x003C, records[i]);
+    return out;
+}
+
+QByteArray workbookStream(const XlsBook& book)
 {
     QStringList sst;
-    for (const XlsSheet& s : sheets)
+    QHash<QString, quint32> index;
+    for (const XlsSheet& s : book.sheets)
         for (const auto& row : s.cells)
             for (const QVariant& v : row)
-                if (v.typeId() == QMetaType::QString && !sst.contains(v.toString()))
+                if (v.typeId() == QMetaType::QString && !index.contains(v.toString())) {
+                    index.insert(v.toString(), quint32(sst.size()));
                     sst << v.toString();
+                }
     auto globals = [&](const QList<quint32>& offsets) {
         Biff g;
         g.record(0x0809, bof(0x0005));
         Biff cp;
         cp.u16(0x04B0);
         g.record(0x0042, cp.b);
-        Biff xf;
-        for (int i = 0; i < 20; ++i)
-            xf.u8(0);
-        g.record(0x00E0, xf.b);
-        for (int i = 0; i < sheets.size(); ++i) {
+        Biff format;
+        format.u16(176);
+        const QString code = QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
+        format.u16(int(code.size()));
+        format.chars(code);
+        g.record(0x041E, format.b);
+        g.record(0x00E0, xf(0));
+        g.record(0x00E0, xf(14));
+        g.record(0x00E0, xf(176));
+        for (int i = 0; i < book.sheets.size(); ++i) {
             Biff bs;
             bs.u32(offsets.value(i));
             bs.u16(0);
-            bs.u8(int(sheets[i].name.size()));
-            bs.u8(1);  // UTF-16
-            for (QChar c : sheets[i].name)
-                bs.u16(c.unicode());
+            bs.u8(int(book.sheets[i].name.size()));
+            bs.chars(book.sheets[i].name);
             g.record(0x0085, bs.b);
         }
-        Biff t;
-        t.u32(quint32(sst.size()));
-        t.u32(quint32(sst.size()));
-        for (const QString& s : sst) {
-            t.u16(int(s.size()));
-            t.u8(1);
-            for (QChar c : s)
-                t.u16(c.unicode());
-        }
-        g.record(0x00FC, t.b);
+        g.b += sstRecords(sst, book.sstPiece);
+        for (const QByteArray& r : book.globals)
+            g.b += r;
         g.record(0x000A, {});
         return g.b;
     };
     QList<QByteArray> bodies;
-    for (const XlsSheet& s : sheets) {
+    for (const XlsSheet& s : book.sheets) {
         Biff w;
         w.record(0x0809, bof(0x0010));
         int cols = 0;
@@ -107,15 +162,26 @@ QByteArray workbookStream(const QList<XlsSheet>& sheets)
                 Biff cell;
                 cell.u16(r);
                 cell.u16(c);
-                cell.u16(0);
                 if (v.typeId() == QMetaType::QString) {
-                    cell.u32(quint32(sst.indexOf(v.toString())));
+                    cell.u16(kXlsGeneral);
+                    cell.u32(index.value(v.toString()));
                     w.record(0x00FD, cell.b);
+                } else if (v.typeId() == QMetaType::Int) {
+                    cell.u16(kXlsGeneral);
+                    cell.u32(quint32(v.toInt()) << 2 | 2);
+                    w.record(0x027E, cell.b);
+                } else if (v.typeId() == QMetaType::QDate) {
+                    cell.u16(kXlsDate);
+                    cell.f64(double(QDate(1899, 12, 30).daysTo(v.toDate())));
+                    w.record(0x0203, cell.b);
                 } else if (v.isValid()) {
+                    cell.u16(kXlsGeneral);
                     cell.f64(v.toDouble());
                     w.record(0x0203, cell.b);
                 }
             }
+        for (const QByteArray& r : s.records)
+            w.b += r;
         w.record(0x000A, {});
         bodies << w.b;
     }
@@ -133,18 +199,44 @@ QByteArray workbookStream(const QList<XlsSheet>& sheets)
 
 }  // namespace
 
-// The compound file around the stream "Workbook": FAT in sector 0, the
-// stream from sector 1 (at least 4096 bytes, so no mini stream), the
-// directory last.
-QByteArray XlsBytes(const QList<XlsSheet>& sheets)
+QByteArray XlsRecord(int type, const QByteArray& data)
 {
-    QByteArray stream = workbookStream(sheets);
-    const quint32 size = quint32(std::max<qsizetype>(stream.size(), 4096));
-    stream.append(QByteArray(size - stream.size(), '\0'));
-    const int n = int((size + 511) / 512);
+    Biff r;
+    r.u16(type);
+    r.u16(int(data.size()));
+    r.b += data;
+    return r.b;
+}
+
+QByteArray XlsStream(const XlsBook& book) { return workbookStream(book); }
+
+// The compound file around one stream. Padded: the stream (at least 4096
+// bytes) from sector 1, the directory after it, the allocation table last.
+// In the mini stream: sector 0 holds the table of the mini sectors, the mini
+// stream follows in the root entry's chain, then the directory and the table.
+QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsContainer container)
+{
+    const bool mini = container == XlsContainer::MiniStream && workbook.size() < 4096;
+    QByteArray stream = workbook;
+    const quint32 size = mini ? quint32(stream.size()) : quint32(std::max<qsizetype>(stream.size(), 4096));
+    const int minis = int((size + 63) / 64);
+    stream.append(QByteArray((mini ? minis * 64 : qsizetype(size)) - stream.size(), '\0'));
+    const int n = int((stream.size() + 511) / 512);
     stream.append(QByteArray(n * 512 - stream.size(), '\0'));
     const quint32 dirSector = quint32(n + 1);
     const quint32 end = 0xFFFFFFFE, free = 0xFFFFFFFF, none = 0xFFFFFFFF;
+    // One sector of the allocation table describes 128 sectors, its own and
+    // those that list the table's sectors past the header's 109 among them.
+    int fatSectors = 1, difSectors = 0;
+    for (;;) {
+        const int dif = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
+        if (fatSectors * 128 >= n + 2 + fatSectors + dif) {
+            difSectors = dif;
+            break;
+        }
+        ++fatSectors;
+    }
+    const int difStart = n + 2 + fatSectors;
 
     Biff h;
     h.b.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -156,25 +248,42 @@ QByteArray XlsBytes(const QList<XlsSheet>& sheets)
     h.u16(6);
     h.b.append(QByteArray(6, '\0'));
     h.u32(0);
-    h.u32(1);
+    h.u32(quint32(fatSectors));
     h.u32(dirSector);
     h.u32(0);
     h.u32(4096);
-    h.u32(end);
-    h.u32(0);
-    h.u32(end);
-    h.u32(0);
-    h.u32(0);
-    for (int i = 1; i < 109; ++i)
-        h.u32(free);
+    h.u32(mini ? 0 : end);
+    h.u32(mini ? 1 : 0);
+    h.u32(difSectors > 0 ? quint32(difStart) : end);
+    h.u32(quint32(difSectors));
+    // The table's sectors come last, after the directory.
+    for (int i = 0; i < 109; ++i)
+        h.u32(i < fatSectors ? quint32(n + 2 + i) : free);
+
+    Biff sector0;
+    for (int i = 0; i < 128; ++i)
+        sector0.u32(mini && i < minis ? (i + 1 < minis ? quint32(i + 1) : end) : free);
 
     Biff fat;
-    fat.u32(0xFFFFFFFD);
+    fat.u32(mini ? end : free);
     for (int i = 1; i <= n; ++i)
         fat.u32(i < n ? quint32(i + 1) : end);
     fat.u32(end);
-    while (fat.b.size() < 512)
+    for (int i = 0; i < fatSectors; ++i)
+        fat.u32(0xFFFFFFFD);
+    for (int i = 0; i < difSectors; ++i)
+        fat.u32(0xFFFFFFFC);
+    while (fat.b.size() < fatSectors * 512)
         fat.u32(free);
+    // The table's sectors past the header's 109, 127 a sector and the next one's number.
+    Biff dif;
+    for (int d = 0; d < difSectors; ++d) {
+        for (int i = 0; i < 127; ++i) {
+            const int k = 109 + d * 127 + i;
+            dif.u32(k < fatSectors ? quint32(n + 2 + k) : free);
+        }
+        dif.u32(d + 1 < difSectors ? quint32(difStart + d + 1) : end);
+    }
 
     auto entry = [&](const QString& name, int type, quint32 child, quint32 start, quint32 length) {
         Biff e;
@@ -193,8 +302,12 @@ QByteArray XlsBytes(const QList<XlsSheet>& sheets)
         e.u32(0);
         return e.b;
     };
-    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, end, 0) +
-                           entry(QStringLiteral("Workbook"), 2, none, 1, size) + entry(QString(), 0, none, 0, 0) +
+    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, mini ? 1 : end, mini ? quint32(minis * 64) : 0) +
+                           entry(streamName, 2, none, mini ? 0 : 1, size) + entry(QString(), 0, none, 0, 0) +
                            entry(QString(), 0, none, 0, 0);
-    return h.b + fat.b + stream + dir;
+    return h.b + (mini ? sector0.b : QByteArray(512, '\0')) + stream + dir + fat.b + dif.b;
 }
+
+QByteArray XlsBytes(const XlsBook& book) { return XlsFile(workbookStream(book)); }
+
+QByteArray XlsBytes(const QList<XlsSheet>& sheets) { return XlsBytes(XlsBook{sheets, {}, 8224}); }

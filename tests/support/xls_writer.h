@@ -8,7 +8,9 @@
 #include <QVariant>
 #include <optional>
 
-// A sheet's cells: a QString is a text, a double a number, a null QVariant empty.
+// A sheet's cells: a QString is a text (shared), a double a number, an int a
+// whole number (in the short form Excel gives such numbers), a QDate a date
+// (a number under the built-in date style), a null QVariant empty.
 using XlsCells = QList<QList<QVariant>>;
 
 struct XlsSheet {
@@ -17,7 +19,31 @@ struct XlsSheet {
     // What the sheet's dimension record claims (rows, columns) when it should
     // claim other than its cells.
     std::optional<QPair<quint32, quint16>> dimension;
+    // Records of the sheet's own after its cells, each whole (XlsRecord).
+    QList<QByteArray> records;
 };
 
+// The styles every workbook written here has, by index.
+enum XlsStyle { kXlsGeneral = 0, kXlsDate = 1, kXlsChineseDate = 2 };
+
+struct XlsBook {
+    QList<XlsSheet> sheets;
+    // Records of the globals before their end, each whole.
+    QList<QByteArray> globals;
+    // The most bytes of a record of the shared string table; the rest goes
+    // on in CONTINUE records, a string's characters after a byte of flags.
+    int sstPiece = 8224;
+};
+
+// One record: its type, length and data.
+QByteArray XlsRecord(int type, const QByteArray& data);
+// The workbook stream, and the file around a stream: padded to the 4096
+// bytes that keep it out of the mini stream, as Excel writes it, or (when
+// shorter) in the mini stream.
+QByteArray XlsStream(const XlsBook& book);
+enum class XlsContainer { Padded, MiniStream };
+QByteArray XlsFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook"),
+                   XlsContainer container = XlsContainer::Padded);
 // The bytes of the workbook file.
+QByteArray XlsBytes(const XlsBook& book);
 QByteArray XlsBytes(const QList<XlsSheet>& sheets);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <tuple>
+
 #include <minizip/zip.h>
 
 QByteArray ZipBytes(const ZipParts& parts)
@@ -27,8 +29,30 @@ QByteArray ZipBytes(const ZipParts& parts)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml)
+QByteArray WithWrongChecksum(QByteArray zip, const QString& part)
 {
+    const QByteArray name = part.toUtf8();
+    // A local header: "PK\3\4", its checksum at 14, its name at 30; an entry
+    // of the directory: "PK\1\2", checksum at 16, name at 46.
+    for (const auto& [signature, crcAt, nameAt] :
+         {std::tuple<QByteArray, int, int>{QByteArray("PK\x03\x04"), 14, 30}, {QByteArray("PK\x01\x02"), 16, 46}})
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            if (zip.mid(at + nameAt, name.size()) == name)
+                zip[at + crcAt] = char(zip[at + crcAt] ^ 0x5A);
+    return zip;
+}
+
+ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml, const QByteArray& stylesXml)
+{
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                      R"(<Relationship Id="rId1" Type=")" + type + R"(worksheet" Target="worksheets/sheet1.xml"/>)";
+    if (!sharedXml.isEmpty())
+        rels += R"(<Relationship Id="rId2" Type=")" + type + R"(sharedStrings" Target="sharedStrings.xml"/>)";
+    if (!stylesXml.isEmpty())
+        rels += R"(<Relationship Id="rId3" Type=")" + type + R"(styles" Target="styles.xml"/>)";
+    rels += "</Relationships>";
     ZipParts parts{
         {QStringLiteral("[Content_Types].xml"),
          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
@@ -37,15 +61,13 @@ ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml)
          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
          R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-        {QStringLiteral("xl/_rels/workbook.xml.rels"),
-         R"(<?xml version="1.0" encoding="UTF-8"?>)"
-         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
-         R"(Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
         {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml},
     };
     if (!sharedXml.isEmpty())
         parts.append({QStringLiteral("xl/sharedStrings.xml"), sharedXml});
+    if (!stylesXml.isEmpty())
+        parts.append({QStringLiteral("xl/styles.xml"), stylesXml});
     return parts;
 }
 

@@ -10,10 +10,13 @@ using ZipParts = QList<QPair<QString, QByteArray>>;
 
 // The bytes of a zip holding the parts, deflated.
 QByteArray ZipBytes(const ZipParts& parts);
+// The same zip with the checksum of one part changed where the zip records it
+// (beside the part and in the directory), as a damaged copy has it.
+QByteArray WithWrongChecksum(QByteArray zip, const QString& part);
 
 // The parts of a workbook whose only sheet "Sheet1" is `sheetXml`; a shared
-// string table only when `sharedXml` is not empty.
-ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml = {});
+// string table and styles only when their XML is not empty.
+ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml = {}, const QByteArray& stylesXml = {});
 
 // A worksheet's XML around the given <row> elements.
 QByteArray SheetXml(const QByteArray& rows);

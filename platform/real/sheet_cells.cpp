@@ -1,0 +1,126 @@
+#include "sheet_cells.h"
+
+#include <QDate>
+
+#include <cmath>
+
+QString NumberText(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qlonglong>(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString DateSerialText(double serial, bool date1904)
+{
+    // 9999-12-31 is day 2958465 of the 1900 system, the last a workbook shows.
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
+        return NumberText(serial);
+    // A workbook shows a time to the millisecond, rounded.
+    const qint64 day = qint64(std::floor(serial + 0.5 / 86400000));
+    QDate d;
+    if (date1904) {
+        d = QDate(1904, 1, 1).addDays(day);
+    } else if (day >= 61) {
+        d = QDate(1899, 12, 30).addDays(day);
+    } else if (day == 60) {
+        // The 1900 system counts a 29 February 1900 that never was.
+        return QStringLiteral("1900-02-29");
+    } else if (day >= 1) {
+        d = QDate(1899, 12, 31).addDays(day);
+    } else {
+        return NumberText(serial);
+    }
+    if (!d.isValid() || d.year() > 9999)
+        return NumberText(serial);
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+namespace {
+
+// The built-in formats that show a date: 14 to 17 and 22 everywhere, and the
+// year, month and day formats of a Chinese Excel (its 32 to 35, 55 and 56 are
+// times of day).
+bool builtInDate(int id)
+{
+    switch (id) {
+    case 14: case 15: case 16: case 17: case 22:
+    case 27: case 28: case 29: case 30: case 31: case 36:
+    case 50: case 51: case 52: case 53: case 54: case 57: case 58:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A format code shows a date when its first section (the one for a positive
+// number) holds a year or day, or a month that is no minute beside hours or
+// seconds. Quoted and escaped characters, fills, spacers and bracketed parts
+// (colours, locales) are literal; [h], [m] and [s] are spans of time.
+bool codeShowsDate(const QString& code)
+{
+    bool date = false, month = false, time = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t c = QChar::toLower(code[i].unicode());
+        if (c == u';') {
+            break;
+        } else if (c == u'"') {
+            const qsizetype close = code.indexOf(u'"', i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(u']', i + 1);
+            const QString inside = code.mid(i + 1, (close < 0 ? code.size() : close) - i - 1).toLower();
+            if (!inside.isEmpty() && (inside.count(u'h') == inside.size() || inside.count(u'm') == inside.size() ||
+                                      inside.count(u's') == inside.size()))
+                time = true;
+            i = close < 0 ? code.size() : close;
+        } else if (c == u'y' || c == u'd') {
+            date = true;
+        } else if (c == u'm') {
+            month = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        }
+    }
+    return date || (month && !time);
+}
+
+}  // namespace
+
+bool IsDateFormat(int id, const QString* code)
+{
+    return code ? codeShowsDate(*code) : builtInDate(id);
+}
+
+QStringView StringTable::at(qint64 i) const
+{
+    if (i < 0 || i >= qint64(ends_.size()))
+        return {};
+    const qsizetype from = i == 0 ? 0 : ends_[size_t(i - 1)];
+    return QStringView(text_).mid(from, ends_[size_t(i)] - from);
+}
+
+SheetRead RowFeed::row(qint64 index, const QStringList& cells, bool holdsValue)
+{
+    if (index > 0 && !holdsValue)
+        return SheetRead::Ok;
+    if (handed_ == 0 && index > 0) {
+        sink_(QStringList(columns_));
+        ++handed_;
+    }
+    if (handed_ >= kSheetMaxRows)
+        return SheetRead::TooManyRows;
+    sink_(cells);
+    ++handed_;
+    return SheetRead::Ok;
+}
+
+void RowFeed::end()
+{
+    if (handed_ == 0) {
+        sink_(QStringList(columns_));
+        ++handed_;
+    }
+}

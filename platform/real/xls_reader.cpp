@@ -1,0 +1,601 @@
+#include "xls_reader.h"
+
+#include "compound_file.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Record types.
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode = 0x0022, kFormat = 0x041E,
+                   kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD,
+                   kLabel = 0x0204, kRString = 0x00D6, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
+                   kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE;
+// The columns of an Excel 97-2003 sheet (its rows fit their 16-bit number).
+constexpr int kXlsColumns = 256;
+
+struct Record {
+    uint16_t type = 0;
+    qsizetype at = 0;    // of its data in the stream
+    qsizetype size = 0;  // of its data
+};
+
+// The bytes of a stream, read within bounds that the callers check.
+class Bytes {
+public:
+    explicit Bytes(const QByteArray& s) : s_(s) {}
+    uint8_t u8(qsizetype at) const { return uint8_t(s_[at]); }
+    uint16_t u16(qsizetype at) const { return uint16_t(u8(at) | u8(at + 1) << 8); }
+    uint32_t u32(qsizetype at) const { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; }
+    double f64(qsizetype at) const
+    {
+        const uint64_t bits = uint64_t(u32(at)) | uint64_t(u32(at + 4)) << 32;
+        double d;
+        memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    qsizetype size() const { return s_.size(); }
+
+    // `count` characters from `at`, of one byte each (the low byte of a
+    // character, the high one 0) or of two.
+    QString chars(qsizetype at, qsizetype count, bool wide) const
+    {
+        QString t(count, Qt::Uninitialized);
+        QChar* out = t.data();
+        for (qsizetype i = 0; i < count; ++i)
+            out[i] = QChar(wide ? u16(at + 2 * i) : char16_t(u8(at + i)));
+        return t;
+    }
+
+private:
+    const QByteArray& s_;
+};
+
+// The records of a stream from a position: false at the stream's end or at
+// a record that runs past it (the callers then miss the end they read to).
+class Records {
+public:
+    Records(const Bytes& b, qsizetype from) : b_(b), at_(from) {}
+    bool next(Record& r)
+    {
+        if (at_ + 4 > b_.size())
+            return false;
+        r.type = b_.u16(at_);
+        r.size = b_.u16(at_ + 2);
+        r.at = at_ + 4;
+        if (r.at + r.size > b_.size())
+            return false;
+        at_ = r.at + r.size;
+        return true;
+    }
+    // The type of the next record; 0 at the end.
+    uint16_t peek() const { return at_ + 4 <= b_.size() ? b_.u16(at_) : 0; }
+
+private:
+    const Bytes& b_;
+    qsizetype at_;
+};
+
+// A string within one record: its character count (`countBytes` of them),
+// a byte of flags, its characters. False when it runs past the record.
+bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out)
+{
+    if (offset + countBytes + 1 > r.size)
+        return false;
+    const qsizetype count = countBytes == 1 ? b.u8(r.at + offset) : b.u16(r.at + offset);
+    const bool wide = b.u8(r.at + offset + countBytes) & 1;
+    const qsizetype from = offset + countBytes + 1;
+    if (from + count * (wide ? 2 : 1) > r.size)
+        return false;
+    out = b.chars(r.at + from, count, wide);
+    return true;
+}
+
+// The data of a record and of the CONTINUE records after it, read as one
+// run of bytes, except that characters of a string that go on in the next
+// record go on after a byte of flags there (which says their width).
+class Pieces {
+public:
+    Pieces(const Bytes& b, std::vector<Record> pieces) : b_(b), pieces_(std::move(pieces)) {}
+
+    bool u8(uint8_t& v)
+    {
+        if (!skipEmpty())
+            return false;
+        v = b_.u8(pieces_[p_].at + o_++);
+        return true;
+    }
+    bool u16(uint16_t& v)
+    {
+        uint8_t lo = 0, hi = 0;
+        if (!u8(lo) || !u8(hi))
+            return false;
+        v = uint16_t(lo | hi << 8);
+        return true;
+    }
+    bool u32(uint32_t& v)
+    {
+        uint16_t lo = 0, hi = 0;
+        if (!u16(lo) || !u16(hi))
+            return false;
+        v = uint32_t(lo) | uint32_t(hi) << 16;
+        return true;
+    }
+    bool skip(qint64 n)
+    {
+        while (n > 0) {
+            if (!skipEmpty())
+                return false;
+            const qint64 take = std::min<qint64>(n, left());
+            o_ += take;
+            n -= take;
+        }
+        return true;
+    }
+    // A string: its count, flags, run and phonetic sizes, characters, runs
+    // and phonetic data (which is no part of its text). `add` receives the
+    // characters piece by piece.
+    template <typename Add>
+    bool string(Add&& add)
+    {
+        uint16_t count = 0;
+        uint8_t flags = 0;
+        uint16_t runs = 0;
+        uint32_t phonetic = 0;
+        if (!u16(count) || !u8(flags) || ((flags & 0x08) && !u16(runs)) || ((flags & 0x04) && !u32(phonetic)))
+            return false;
+        bool wide = flags & 1;
+        for (qsizetype rest = count; rest > 0;) {
+            if (left() == 0) {
+                if (p_ + 1 >= pieces_.size())
+                    return false;
+                ++p_;
+                o_ = 0;
+                uint8_t f = 0;
+                if (left() == 0 || !u8(f))
+                    return false;
+                wide = f & 1;
+            }
+            const qsizetype take = std::min<qsizetype>(rest, left() / (wide ? 2 : 1));
+            if (take == 0)  // a character cut in two
+                return false;
+            add(b_.chars(pieces_[p_].at + o_, take, wide));
+            o_ += take * (wide ? 2 : 1);
+            rest -= take;
+        }
+        return skip(4 * qint64(runs)) && skip(phonetic);
+    }
+
+private:
+    qsizetype left() const { return pieces_[p_].size - o_; }
+    // Moves past the end of a piece to the next that holds anything.
+    bool skipEmpty()
+    {
+        while (left() == 0) {
+            if (p_ + 1 >= pieces_.size())
+                return false;
+            ++p_;
+            o_ = 0;
+        }
+        return true;
+    }
+
+    const Bytes& b_;
+    std::vector<Record> pieces_;
+    size_t p_ = 0;
+    qsizetype o_ = 0;
+};
+
+// A record and the CONTINUE records right after it.
+Pieces continued(const Bytes& b, const Record& first, Records& records)
+{
+    std::vector<Record> pieces{first};
+    Record r;
+    while (records.peek() == kContinue && records.next(r))
+        pieces.push_back(r);
+    return Pieces(b, std::move(pieces));
+}
+
+SheetRead readSst(Pieces data, StringTable& sst)
+{
+    uint32_t total = 0, unique = 0;
+    if (!data.u32(total) || !data.u32(unique))
+        return SheetRead::Damaged;
+    for (uint32_t i = 0; i < unique; ++i) {
+        bool fits = true;
+        if (!data.string([&](const QString& part) {
+                sst.append(part);
+                fits = fits && sst.chars() <= kMaxSharedChars;
+            }))
+            return SheetRead::Damaged;
+        if (!fits)
+            return SheetRead::TooLarge;
+        sst.end();
+        if (sst.size() > kMaxSharedStrings)
+            return SheetRead::TooLarge;
+    }
+    return SheetRead::Ok;
+}
+
+// What the workbook's globals tell of its sheets' cells.
+struct Globals {
+    StringTable sst;
+    std::vector<uint16_t> xfFormats;  // the number format of each cell style
+    QHash<int, QString> formats;      // the workbook's own number formats
+    bool date1904 = false;
+    qint64 sheetAt = -1;              // where the sheet asked for begins
+    int sheetType = 0;
+    bool sstSeen = false;
+};
+
+SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
+{
+    Records records(b, 0);
+    Record r;
+    if (!records.next(r) || r.type != kBof || r.size < 4)
+        return SheetRead::NotWorkbook;
+    // Excel 97-2003 writes version 0x0600; Excel 5.0 and 95 wrote 0x0500.
+    if (b.u16(r.at) < 0x0600)
+        return SheetRead::OldWorkbook;
+    if (b.u16(r.at) != 0x0600 || b.u16(r.at + 2) != 0x0005)
+        return SheetRead::Damaged;
+    while (records.next(r)) {
+        switch (r.type) {
+        case kEof:
+            return SheetRead::Ok;
+        case kFilePass:
+            return SheetRead::Protected;
+        case kDateMode:
+            if (r.size < 2)
+                return SheetRead::Damaged;
+            g.date1904 = b.u16(r.at) == 1;
+            break;
+        case kFormat: {
+            QString code;
+            if (r.size < 2 || !recordString(b, r, 2, 2, code))
+                return SheetRead::Damaged;
+            g.formats.insert(b.u16(r.at), code);
+            break;
+        }
+        case kXf:
+            if (r.size < 4)
+                return SheetRead::Damaged;
+            g.xfFormats.push_back(b.u16(r.at + 2));
+            break;
+        case kBoundSheet: {
+            QString name;
+            if (r.size < 6 || !recordString(b, r, 6, 1, name))
+                return SheetRead::Damaged;
+            if (g.sheetAt < 0 && name == sheet) {
+                g.sheetAt = b.u32(r.at);
+                g.sheetType = b.u8(r.at + 5);
+            }
+            break;
+        }
+        case kSst: {
+            // A second table would shift every index after the first.
+            if (std::exchange(g.sstSeen, true))
+                return SheetRead::Damaged;
+            const SheetRead s = readSst(continued(b, r, records), g.sst);
+            if (s != SheetRead::Ok)
+                return s;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return SheetRead::Damaged;
+}
+
+// A cell kept for the columns asked for, until its row is handed on.
+struct Cell {
+    enum Kind : uint8_t { Shared, Number, Text };
+    uint16_t row = 0, column = 0, xf = 0;
+    Kind kind = Text;
+    double value = 0;  // the number, or the index of its text (shared, or the sheet's own)
+};
+
+// An RK value: a 30-bit integer or the high 30 bits of a double, maybe
+// divided by 100.
+double rkValue(uint32_t rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        memcpy(&v, &bits, sizeof v);
+    }
+    return rk & 1 ? v / 100 : v;
+}
+
+QString errorText(uint8_t code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return {};
+    }
+}
+
+// The cells of a sheet's substream, and its width.
+class SheetCells {
+public:
+    SheetCells(const Bytes& b, int columns) : b_(b), columns_(columns) {}
+
+    SheetRead read(qint64 at);
+    // The rows in order, each handed on.
+    SheetRead handOut(const Globals& g, RowFeed& feed);
+    int width() const { return width_; }
+
+private:
+    // Counts a cell into the width: false for a column beyond the grid.
+    bool widen(int column);
+    // ... and keeps it when its column is asked for.
+    bool add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value);
+    bool addText(uint16_t row, uint16_t column, const QString& text);
+    bool cellRecord(const Record& r, Records& records);
+    bool isDate(const Globals& g, uint16_t xf);
+
+    const Bytes& b_;
+    int columns_;
+    int width_ = 0;
+    std::vector<Cell> cells_;
+    StringTable texts_;
+    std::vector<int8_t> dateXf_;  // per cell style: -1 not yet known
+    // A formula whose text result comes in the STRING record after it.
+    bool pending_ = false;
+    uint16_t pendingRow_ = 0, pendingColumn_ = 0;
+};
+
+bool SheetCells::widen(int column)
+{
+    if (column >= kXlsColumns)
+        return false;
+    width_ = std::max(width_, std::min(column + 1, columns_));
+    return true;
+}
+
+bool SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
+{
+    if (!widen(column))
+        return false;
+    if (column >= columns_)
+        return true;
+    // More cells than the grid's columns asked for hold repeat one.
+    if (cells_.size() >= size_t(kSheetMaxRows) * size_t(columns_))
+        return false;
+    cells_.push_back({row, column, xf, kind, value});
+    return true;
+}
+
+bool SheetCells::addText(uint16_t row, uint16_t column, const QString& text)
+{
+    if (!widen(column))
+        return false;
+    if (column >= columns_)
+        return true;
+    texts_.append(text);
+    texts_.end();
+    return add(row, column, 0, Cell::Text, double(texts_.size() - 1));
+}
+
+// One record of the sheet's cells: false when it is damaged.
+bool SheetCells::cellRecord(const Record& r, Records& records)
+{
+    const auto u16 = [&](qsizetype at) { return b_.u16(r.at + at); };
+    if (r.type == kString) {
+        QString text;
+        bool ok = continued(b_, r, records).string([&](const QString& part) { text += part; });
+        if (ok && pending_)
+            ok = addText(pendingRow_, pendingColumn_, text);
+        pending_ = false;
+        return ok;
+    }
+    switch (r.type) {
+    case kLabelSst: case kLabel: case kRString: case kNumber: case kRk: case kMulRk: case kBoolErr:
+    case kFormula: case kBlank: case kMulBlank:
+        // A cell's row, column and style come first.
+        if (r.size < 6)
+            return false;
+        break;
+    default:
+        return true;
+    }
+    const uint16_t row = u16(0), column = u16(2), xf = u16(4);
+    switch (r.type) {
+    case kLabelSst:
+        pending_ = false;
+        return r.size >= 10 && add(row, column, xf, Cell::Shared, b_.u32(r.at + 6));
+    case kLabel:
+    case kRString: {
+        pending_ = false;
+        QString text;
+        return recordString(b_, r, 6, 2, text) && addText(row, column, text);
+    }
+    case kNumber:
+        pending_ = false;
+        return r.size >= 14 && add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
+    case kRk:
+        pending_ = false;
+        return r.size >= 10 && add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6)));
+    case kMulRk: {
+        pending_ = false;
+        const qsizetype n = (r.size - 6) / 6;
+        if ((r.size - 6) % 6 != 0 || n == 0 || u16(r.size - 2) != column + n - 1)
+            return false;
+        for (qsizetype k = 0; k < n; ++k)
+            if (!add(row, uint16_t(column + k), u16(4 + 6 * k), Cell::Number, rkValue(b_.u32(r.at + 6 + 6 * k))))
+                return false;
+        return true;
+    }
+    case kBoolErr: {
+        pending_ = false;
+        if (r.size < 8)
+            return false;
+        const uint8_t value = b_.u8(r.at + 6);
+        return addText(row, column, b_.u8(r.at + 7) ? errorText(value) : QString::number(value ? 1 : 0));
+    }
+    case kFormula: {
+        pending_ = false;
+        if (r.size < 20)
+            return false;
+        // The result: a number, or (marked by 0xFFFF in its last two bytes)
+        // a text that follows, a truth value, an error or an empty text.
+        if (u16(12) != 0xFFFF)
+            return add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
+        const uint8_t kind = b_.u8(r.at + 6), value = b_.u8(r.at + 8);
+        if (kind == 0) {
+            pending_ = true;
+            pendingRow_ = row;
+            pendingColumn_ = column;
+            return widen(column);
+        }
+        if (kind == 1)
+            return addText(row, column, QString::number(value ? 1 : 0));
+        if (kind == 2)
+            return addText(row, column, errorText(value));
+        return widen(column);
+    }
+    case kBlank:
+        return widen(column);
+    case kMulBlank: {
+        const qsizetype n = (r.size - 6) / 2;
+        const uint16_t last = u16(r.size - 2);
+        return (r.size - 6) % 2 == 0 && n > 0 && last == column + n - 1 && widen(last);
+    }
+    }
+    return true;
+}
+
+SheetRead SheetCells::read(qint64 at)
+{
+    if (at < 0 || at >= b_.size())
+        return SheetRead::Damaged;
+    // Room for the most cells the stream can hold (six bytes a cell in a row
+    // of numbers), which is only touched as far as it fills.
+    cells_.reserve(std::min(size_t(b_.size() / 6), size_t(kSheetMaxRows) * size_t(columns_)));
+    Records records(b_, at);
+    Record r;
+    if (!records.next(r) || r.type != kBof || r.size < 4 || b_.u16(r.at) != 0x0600 || b_.u16(r.at + 2) != 0x0010)
+        return SheetRead::Damaged;
+    // Charts within the sheet are substreams of their own.
+    int depth = 1;
+    while (records.next(r)) {
+        if (r.type == kBof) {
+            ++depth;
+        } else if (r.type == kEof) {
+            if (--depth == 0)
+                return SheetRead::Ok;
+        } else if (depth == 1 && !cellRecord(r, records)) {
+            return SheetRead::Damaged;
+        }
+    }
+    return SheetRead::Damaged;
+}
+
+bool SheetCells::isDate(const Globals& g, uint16_t xf)
+{
+    if (xf >= g.xfFormats.size())
+        return false;
+    if (dateXf_.empty())
+        dateXf_.assign(g.xfFormats.size(), -1);
+    if (dateXf_[xf] < 0) {
+        const int id = g.xfFormats[xf];
+        const auto code = g.formats.constFind(id);
+        dateXf_[xf] = IsDateFormat(id, code == g.formats.constEnd() ? nullptr : &*code) ? 1 : 0;
+    }
+    return dateXf_[xf] == 1;
+}
+
+SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
+{
+    std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    QStringList texts(columns_);
+    for (size_t i = 0; i < cells_.size();) {
+        const uint16_t row = cells_[i].row;
+        std::fill(texts.begin(), texts.end(), QString());
+        bool holds = false;
+        for (int last = -1; i < cells_.size() && cells_[i].row == row; ++i) {
+            const Cell& c = cells_[i];
+            // One cell written twice: which one counts is no one's guess.
+            if (c.column == last)
+                return SheetRead::Damaged;
+            last = c.column;
+            QString text;
+            if (c.kind == Cell::Shared)
+                text = g.sst.at(qint64(c.value)).toString();
+            else if (c.kind == Cell::Text)
+                text = texts_.at(qint64(c.value)).toString();
+            else
+                text = isDate(g, c.xf) ? DateSerialText(c.value, g.date1904) : NumberText(c.value);
+            if (text.isEmpty())
+                continue;
+            if (!feed.spend(text.size()))
+                return SheetRead::TooLarge;
+            texts[c.column] = text;
+            holds = true;
+        }
+        const SheetRead r = feed.row(row, texts, holds);
+        if (r != SheetRead::Ok)
+            return r;
+    }
+    feed.end();
+    return SheetRead::Ok;
+}
+
+}  // namespace
+
+SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width)
+{
+    width = 0;
+    const Bytes b(stream);
+    Globals g;
+    SheetRead r = readGlobals(b, sheet, g);
+    if (r != SheetRead::Ok)
+        return r;
+    // Only a worksheet has cells.
+    if (g.sheetAt < 0 || g.sheetType != 0)
+        return SheetRead::NoSheet;
+    SheetCells cells(b, feed.columns());
+    r = cells.read(g.sheetAt);
+    if (r != SheetRead::Ok)
+        return r;
+    width = cells.width();
+    return cells.handOut(g, feed);
+}
+
+SheetRead ReadXls(QByteArray file, const QString& sheet, RowFeed& feed, int& width)
+{
+    width = 0;
+    QByteArray stream;
+    {
+        CompoundFile c(file);
+        if (!c.open())
+            return SheetRead::Damaged;
+        switch (c.stream(QStringLiteral("Workbook"), stream)) {
+        case CompoundFile::Stream::Found: break;
+        case CompoundFile::Stream::Damaged: return SheetRead::Damaged;
+        case CompoundFile::Stream::Missing:
+            // Excel 5.0 and 95 named it "Book".
+            return c.stream(QStringLiteral("Book"), stream) == CompoundFile::Stream::Missing ? SheetRead::NotWorkbook
+                                                                                              : SheetRead::OldWorkbook;
+        }
+    }
+    // The stream holds all that is read from here on.
+    file = QByteArray();
+    return ReadXlsStream(stream, sheet, feed, width);
+}

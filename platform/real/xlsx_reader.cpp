@@ -1,0 +1,401 @@
+#include "xlsx_reader.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// What reading may cost, whatever the file says of itself. The XML of a
+// workbook's parts together is bounded, which bounds the time.
+// 64 MB holds a sheet of 65,536 exported contacts (about 600 bytes of XML each).
+constexpr qint64 kXmlMaxBytes = 64 << 20;  // every XML part read, unpacked
+constexpr qint64 kChunkBytes = 1 << 20;    // unpacked at a time
+constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
+constexpr uint64_t kMaxZipEntries = 4096;
+
+// A whole number of digits alone, at most `last`.
+bool digits(QByteArrayView text, qint64 last, qint64& value)
+{
+    value = 0;
+    if (text.isEmpty())
+        return false;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9')
+            return false;
+        value = value * 10 + (ch - '0');
+        if (value > last)
+            return false;
+    }
+    return true;
+}
+
+// "BC12" -> column 54 and row 11 (from 0); false when it is no reference to
+// a cell of the grid.
+bool cellRef(QByteArrayView ref, int& column, qint64& row)
+{
+    qsizetype i = 0;
+    qint64 c = 0;
+    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+        c = c * 26 + (ref[i] - 'A' + 1);
+        if (c > kSheetLastColumn)
+            return false;
+    }
+    qint64 r = 0;
+    if (i == 0 || !digits(ref.sliced(i), kSheetLastRow, r) || r == 0)
+        return false;
+    column = int(c - 1);
+    row = r - 1;
+    return true;
+}
+
+// ---- the zip ----
+
+// One part of the zip, read as a source; its checksum is tested at its end.
+class ZipPart {
+public:
+    // `read` counts the unpacked bytes of every part of the workbook.
+    ZipPart(unzFile z, const QString& name, qint64& read) : z_(z), read_(read)
+    {
+        // Part names are compared without regard to case.
+        open_ = unzLocateFile(z, name.toUtf8().constData(), 2) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK;
+    }
+    ~ZipPart()
+    {
+        if (open_)
+            unzCloseCurrentFile(z_);
+    }
+    ZipPart(const ZipPart&) = delete;
+    ZipPart& operator=(const ZipPart&) = delete;
+
+    bool isOpen() const { return open_; }
+    ByteSource source()
+    {
+        return [this](char* data, qint64 size) -> qint64 {
+            if (!open_)
+                return -1;
+            const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, kChunkBytes)));
+            if (n < 0)
+                return -1;
+            read_ += n;
+            if (read_ > kXmlMaxBytes)
+                return kSourceTooLarge;
+            if (n > 0)
+                return n;
+            open_ = false;
+            return unzCloseCurrentFile(z_) == UNZ_OK ? 0 : -1;
+        };
+    }
+
+private:
+    unzFile z_;
+    qint64& read_;
+    bool open_ = false;
+};
+
+QString partPath(const QString& target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    return QStringLiteral("xl/") + target;
+}
+
+// The parts of the workbook a sheet needs: the sheet's own, and those of the
+// shared strings and the styles (empty when the workbook has none).
+struct BookParts {
+    QString sheet, strings, styles;
+};
+
+SheetRead findParts(unzFile z, const QString& sheet, qint64& read, BookParts& parts, bool& date1904)
+{
+    QString rid;
+    {
+        ZipPart book(z, QStringLiteral("xl/workbook.xml"), read);
+        if (!book.isOpen())
+            return SheetRead::NotWorkbook;
+        const SheetRead r = ForEachXmlToken(book.source(), [&](const XmlToken& x) {
+            if (x.kind() != XmlToken::Start)
+                return SheetRead::Ok;
+            if (x.is("workbookPr")) {
+                const QByteArray v = x.attributeBytes("date1904");
+                date1904 = v == "1" || v == "true";
+            } else if (rid.isEmpty() && x.is("sheet") && x.attribute("name") == sheet) {
+                rid = x.attribute("id");
+            }
+            return SheetRead::Ok;
+        });
+        if (r != SheetRead::Ok)
+            return r;
+        if (rid.isEmpty())
+            return SheetRead::NoSheet;
+    }
+    ZipPart rels(z, QStringLiteral("xl/_rels/workbook.xml.rels"), read);
+    if (!rels.isOpen())
+        return SheetRead::Damaged;
+    const SheetRead r = ForEachXmlToken(rels.source(), [&](const XmlToken& x) {
+        if (x.kind() != XmlToken::Start || !x.is("Relationship"))
+            return SheetRead::Ok;
+        const QString target = partPath(x.attribute("Target"));
+        const QString type = x.attribute("Type");
+        if (x.attribute("Id") == rid)
+            parts.sheet = target;
+        else if (type.endsWith(QLatin1String("/sharedStrings")))
+            parts.strings = target;
+        else if (type.endsWith(QLatin1String("/styles")))
+            parts.styles = target;
+        return SheetRead::Ok;
+    });
+    if (r != SheetRead::Ok)
+        return r;
+    return parts.sheet.isEmpty() ? SheetRead::Damaged : SheetRead::Ok;
+}
+
+// A part the workbook may go without; one it names must be there.
+template <typename Read>
+SheetRead readPart(unzFile z, const QString& name, qint64& read, Read&& readSource)
+{
+    if (name.isEmpty())
+        return SheetRead::Ok;
+    ZipPart part(z, name, read);
+    return part.isOpen() ? readSource(part.source()) : SheetRead::Damaged;
+}
+
+}  // namespace
+
+ByteSource BufferSource(const QByteArray& data)
+{
+    return [data, at = qint64(0)](char* to, qint64 size) mutable -> qint64 {
+        const qint64 n = std::min<qint64>(size, data.size() - at);
+        memcpy(to, data.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+}
+
+SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings)
+{
+    strings = StringTable();
+    // The text of a string is that of its <t> elements, runs included; the
+    // phonetic guides (<rPh>) beside it are no part of it.
+    bool inSi = false, inT = false;
+    int phonetic = 0;
+    return ForEachXmlToken(more, [&](const XmlToken& x) {
+        switch (x.kind()) {
+        case XmlToken::Start:
+            if (x.depth() == 2 && x.is("si"))
+                inSi = true;
+            else if (inSi && x.is("rPh"))
+                ++phonetic;
+            else if (inSi && phonetic == 0 && x.is("t"))
+                inT = true;
+            break;
+        case XmlToken::Text:
+            if (inT) {
+                strings.append(x.text());
+                if (strings.chars() > kMaxSharedChars)
+                    return SheetRead::TooLarge;
+            }
+            break;
+        case XmlToken::End:
+            if (x.is("t")) {
+                inT = false;
+            } else if (x.is("rPh") && phonetic > 0) {
+                --phonetic;
+            } else if (x.depth() == 2 && x.is("si") && inSi) {
+                inSi = false;
+                strings.end();
+                if (strings.size() > kMaxSharedStrings)
+                    return SheetRead::TooLarge;
+            }
+            break;
+        }
+        return SheetRead::Ok;
+    });
+}
+
+SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
+{
+    dateStyles.clear();
+    QHash<int, QString> codes;  // the workbook's own number formats
+    std::vector<int> formats;   // of each cell style, in order
+    // Under the root: <numFmts> holds the formats, <cellXfs> the cell styles.
+    bool inFormats = false, inStyles = false;
+    const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
+        if (x.depth() == 2 && x.kind() != XmlToken::Text) {
+            inFormats = x.kind() == XmlToken::Start && x.is("numFmts");
+            inStyles = x.kind() == XmlToken::Start && x.is("cellXfs");
+        } else if (x.depth() == 3 && x.kind() == XmlToken::Start) {
+            const int id = x.attributeBytes("numFmtId").toInt();
+            if (inFormats && x.is("numFmt")) {
+                codes.insert(id, x.attribute("formatCode"));
+            } else if (inStyles && x.is("xf")) {
+                formats.push_back(id);
+                if (qsizetype(formats.size()) > kMaxStyles)
+                    return SheetRead::TooLarge;
+            }
+        }
+        return SheetRead::Ok;
+    });
+    if (r != SheetRead::Ok)
+        return r;
+    for (int id : formats) {
+        const auto code = codes.constFind(id);
+        dateStyles.push_back(IsDateFormat(id, code == codes.constEnd() ? nullptr : &*code));
+    }
+    return SheetRead::Ok;
+}
+
+SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width)
+{
+    width = 0;
+    const int columns = feed.columns();
+    // Rows are children of <sheetData>, cells of a row, values of a cell.
+    int data = 0;  // depth of <sheetData> once seen
+    qint64 row = -1;
+    int column = -1;
+    bool inRow = false, inCell = false, keep = false, inV = false, inIs = false, inT = false, holds = false;
+    int phonetic = 0;
+    enum class Kind { Number, Shared, Text } kind = Kind::Number;
+    bool dateStyle = false;
+    QByteArray value;  // a number, or a shared string's index, as the cell gives it
+    QString text;      // a text the cell holds itself
+    QStringList cells;
+    const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
+        const int depth = x.depth();
+        switch (x.kind()) {
+        case XmlToken::Start:
+            if (data == 0 && x.is("sheetData")) {
+                data = depth;
+            } else if (data > 0 && depth == data + 1 && x.is("row")) {
+                // Rows come in ascending order; one without a number follows
+                // the one before.
+                const QByteArray n = x.attributeBytes("r");
+                qint64 number = row + 2;
+                if (!n.isNull() && !digits(n, kSheetLastRow, number))
+                    return SheetRead::Damaged;
+                if (number - 1 <= row || number > kSheetLastRow)
+                    return SheetRead::Damaged;
+                row = number - 1;
+                column = -1;
+                inRow = true;
+                holds = false;
+                // One list for every row, emptied.
+                if (cells.size() != columns)
+                    cells = QStringList(columns);
+                else
+                    std::fill(cells.begin(), cells.end(), QString());
+            } else if (inRow && depth == data + 2 && x.is("c")) {
+                // Cells come left to right, each in its own row.
+                const QByteArray ref = x.attributeBytes("r");
+                int at = column + 1;
+                qint64 itsRow = row;
+                if (!ref.isNull() && !cellRef(ref, at, itsRow))
+                    return SheetRead::Damaged;
+                if (itsRow != row || at <= column || at >= kSheetLastColumn)
+                    return SheetRead::Damaged;
+                column = at;
+                width = std::max(width, std::min(column + 1, columns));
+                const QByteArray t = x.attributeBytes("t");
+                kind = t.isEmpty() || t == "n" ? Kind::Number : t == "s" ? Kind::Shared : Kind::Text;
+                // A style that is none is the first (as a cell without one).
+                qint64 style = 0;
+                if (!digits(x.attributeBytes("s"), kMaxStyles, style))
+                    style = 0;
+                dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
+                value.resize(0);
+                text.resize(0);
+                inCell = true;
+                keep = column < columns;
+            } else if (inCell && depth == data + 3 && x.is("v")) {
+                inV = true;
+            } else if (inCell && depth == data + 3 && x.is("is")) {
+                inIs = true;
+            } else if (inIs && x.is("rPh")) {
+                ++phonetic;
+            } else if (inIs && phonetic == 0 && x.is("t")) {
+                inT = true;
+            }
+            break;
+        case XmlToken::Text:
+            if (!keep || !(inV || inT))
+                break;
+            if (inV && kind != Kind::Text)
+                value += x.textBytes();
+            else
+                text += x.text();
+            if (value.size() > kMaxCellChars || text.size() > kMaxCellChars)
+                return SheetRead::TooLarge;
+            break;
+        case XmlToken::End:
+            if (inV && x.is("v")) {
+                inV = false;
+            } else if (inT && x.is("t")) {
+                inT = false;
+            } else if (inIs && x.is("rPh") && phonetic > 0) {
+                --phonetic;
+            } else if (inIs && x.is("is")) {
+                inIs = false;
+            } else if (inCell && depth == data + 2 && x.is("c")) {
+                inCell = false;
+                if (!keep)
+                    return SheetRead::Ok;
+                QString shown;
+                if (kind == Kind::Shared) {
+                    qint64 n = 0;
+                    shown = digits(value.trimmed(), kMaxSharedStrings, n) ? book.strings.at(n).toString() : QString();
+                } else if (kind == Kind::Number && !value.isEmpty()) {
+                    const double v = value.toDouble();
+                    shown = dateStyle ? DateSerialText(v, book.date1904) : NumberText(v);
+                } else {
+                    shown = text;
+                }
+                if (shown.isEmpty())
+                    return SheetRead::Ok;
+                if (!feed.spend(shown.size()))
+                    return SheetRead::TooLarge;
+                cells[column] = shown;
+                holds = true;
+            } else if (inRow && depth == data + 1 && x.is("row")) {
+                inRow = false;
+                return feed.row(row, cells, holds);
+            }
+            break;
+        }
+        return SheetRead::Ok;
+    });
+    if (r != SheetRead::Ok)
+        return r;
+    feed.end();
+    return SheetRead::Ok;
+}
+
+SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width)
+{
+    width = 0;
+    unzFile z = unzOpen64(QFile::encodeName(path).constData());
+    if (!z)
+        return SheetRead::NotWorkbook;
+    unz_global_info64 info;
+    SheetRead r = unzGetGlobalInfo64(z, &info) != UNZ_OK ? SheetRead::Damaged
+                  : info.number_entry > kMaxZipEntries  ? SheetRead::TooLarge
+                                                         : SheetRead::Ok;
+    qint64 read = 0;
+    BookParts parts;
+    XlsxBook book;
+    if (r == SheetRead::Ok)
+        r = findParts(z, sheet, read, parts, book.date1904);
+    if (r == SheetRead::Ok)
+        r = readPart(z, parts.strings, read, [&](const ByteSource& s) { return ReadSharedStrings(s, book.strings); });
+    if (r == SheetRead::Ok)
+        r = readPart(z, parts.styles, read, [&](const ByteSource& s) { return ReadStyles(s, book.dateStyles); });
+    if (r == SheetRead::Ok) {
+        ZipPart cells(z, parts.sheet, read);
+        r = cells.isOpen() ? ReadSheetXml(cells.source(), book, feed, width) : SheetRead::Damaged;
+    }
+    unzClose(z);
+    return r;
+}

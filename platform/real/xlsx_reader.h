@@ -1,0 +1,28 @@
+#pragma once
+// Reading a sheet of an .xlsx workbook: a zip of XML parts. Every part is read
+// to its end, so that its checksum is tested, and the XML of all of them
+// together is bounded. Rows come in the order the sheet gives them, which
+// must be ascending.
+#include "sheet_cells.h"
+#include "xml_tokens.h"
+
+#include <QByteArray>
+#include <vector>
+
+// A source over a buffer.
+ByteSource BufferSource(const QByteArray& data);
+
+// What the cells of a sheet refer to outside it.
+struct XlsxBook {
+    StringTable strings;
+    std::vector<bool> dateStyles;  // by style index (a cell's "s"): shows a date
+    bool date1904 = false;
+};
+
+// The parts, each from its source.
+SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings);
+SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles);
+SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width);
+
+// The sheet named `sheet` of the workbook at `path`.
+SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width);

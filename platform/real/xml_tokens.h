@@ -1,0 +1,70 @@
+#pragma once
+// The XML of a workbook's parts, read token by token: start and end tags with
+// their attributes, and text. It reads UTF-8, the encoding every workbook
+// writer uses, and what XML gives a workbook part: the five predefined entity
+// and character references, character data sections, comments and processing
+// instructions. A document type is refused, and so are a tag with more
+// attributes, elements nested deeper and a token longer than any sound part
+// has; so is what is not well formed (an end tag that closes another element,
+// a reference that is none, bytes that are no UTF-8). Each token is handed on
+// before the next is read, and nothing of a part is kept.
+#include "platform/services.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
+// and answers how many, 0 at the end, -1 on a damaged source, kSourceTooLarge
+// when what it gave grew past its bound.
+using ByteSource = std::function<qint64(char* data, qint64 size)>;
+constexpr qint64 kSourceTooLarge = -2;
+
+class XmlToken {
+public:
+    enum Kind { Start, End, Text };
+    Kind kind() const { return kind_; }
+    // The element's depth (1 for the root); a text's, that of the element
+    // holding it.
+    int depth() const { return depth_; }
+    // A start or end tag's name, without its namespace prefix, is `name`.
+    bool is(const char* name) const;
+    // A start tag's attribute of that name (without prefix; namespace
+    // declarations aside), its references resolved: null when the tag has
+    // none; the bytes stay valid until the next token.
+    QByteArray attributeBytes(const char* name) const;
+    QString attribute(const char* name) const;
+    // A text's characters, its references resolved and its line ends made LF;
+    // or their UTF-8 bytes, valid until the next token.
+    QString text() const;
+    QByteArray textBytes() const;
+
+private:
+    friend class XmlReader;
+    friend SheetRead ForEachXmlToken(const ByteSource&, const std::function<SheetRead(const XmlToken&)>&);
+    struct Span {
+        qsizetype at = 0, size = 0;
+    };
+    QByteArrayView span(Span s) const { return QByteArrayView(data_ + s.at, s.size); }
+
+    Kind kind_ = Text;
+    int depth_ = 0;
+    const char* data_ = nullptr;
+    Span name_, text_;
+    bool cdata_ = false;
+    struct Attribute {
+        Span name, value;
+    };
+    std::vector<Attribute> attributes_;
+    // Set when a value read from the token turns out not to be well formed.
+    mutable bool malformed_ = false;
+};
+
+// Hands every token of the source's XML to `token` until the root element
+// closes; an answer other than Ok ends the read with it. The rest of the
+// source is then read to its end, so that a zip part's checksum is tested.
+// Damaged for XML that is not well formed or is shaped as no part is, TooLarge
+// for a token or a source past its bound.
+SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(const XmlToken&)>& token);
