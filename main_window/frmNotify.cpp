@@ -131,11 +131,13 @@ void FrmNotify::Form_Show()
     raise();
 }
 
-void FrmNotify::placeAboveTaskbar()
+bool FrmNotify::placeAboveTaskbar()
 {
     const QRect screen = svc().screen->geometry();
-    move(screen.x() + screen.width() - width(), screen.y() + screen.height() - height() - GetTaskbarHeight());
-    placedByIcon_ = svc().tray->iconGeometry().isValid() || svc().tray->panelGeometry().isValid();
+    const QPoint at(screen.x() + screen.width() - width(), screen.y() + screen.height() - height() - GetTaskbarHeight());
+    if (pos() != at)
+        move(at);
+    return svc().tray->iconGeometry().isValid() || svc().tray->panelGeometry().isValid();
 }
 
 void FrmNotify::setCaptions()
@@ -156,10 +158,10 @@ void FrmNotify::placeLabels()
 void FrmNotify::Timer1_Timer()
 {
     // The tray host may tell the icon's place only after the strip was
-    // placed: place it again once, unless the user has moved it.
-    if (loaded_ && !placedByIcon_ && !userMoved_ &&
-        (svc().tray->iconGeometry().isValid() || svc().tray->panelGeometry().isValid()))
-        placeAboveTaskbar();
+    // placed, and may still move the icon and its panel for a while: the
+    // strip follows them, unless the user has moved it.
+    if (loaded_ && !userMoved_ && followTicks_ > 0 && placeAboveTaskbar())
+        --followTicks_;
     const Station& s = g();
     const QString status = QLatin1Char(' ') + s.gTxStatus[0] + QLatin1Char(' ') + s.gTxStatus[1] +
                            QLatin1Char(' ') + s.gTxStatus[2];

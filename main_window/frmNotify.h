@@ -43,7 +43,9 @@ protected:
 private:
     void setCaptions();
     // Right edge, above the taskbar (or the panel holding the tray icon).
-    void placeAboveTaskbar();
+    // Moves the strip above the taskbar; true when the tray host told where
+    // its icon or panel is.
+    bool placeAboveTaskbar();
     void placeLabels();
     bool lockedOut() const;
     void startDrag(const QPoint& global);
@@ -65,6 +67,9 @@ private:
     int jsLeft_ = 0;
     bool dragging_ = false;
     bool userMoved_ = false;
-    bool placedByIcon_ = false;  // placed knowing where the tray icon is
+    // Ticks left to follow the tray host's icon and panel once it tells where
+    // they are: it may move them while it settles.
+    int followTicks_ = kFollowTicks;
+    static constexpr int kFollowTicks = 10000 / 60;
     QPoint dragOffset_;
 };

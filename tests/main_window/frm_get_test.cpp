@@ -434,22 +434,25 @@ TEST_F(FrmNotifyTest, NeverCoversTheTrayIcon)
 {
     fakes().screen.available = fakes().screen.screen;  // a bare tray host
     const QRect icon(1250, 775, 22, 22);
-    for (const bool late : {false, true}) {
+    // Where the tray host tells the icon is when the strip is placed: already
+    // there, nowhere yet, or still at the corner it gives an icon before it
+    // has embedded it.
+    const QRect told[] = {icon, QRect(), QRect(0, 0, 22, 22)};
+    for (const QRect& first : told) {
         delete w;
         for (const QString& name : forms().loadedNames())
             forms().unload(name);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fakes().tray.geometry = late ? QRect() : icon;
+        fakes().tray.geometry = first;
         load();
         ticker = w->notify();
         ASSERT_NE(ticker, nullptr);
-        if (late) {
-            fakes().tray.geometry = icon;
-            ticker->Timer1_Timer();
-        }
-        EXPECT_FALSE(ticker->geometry().intersects(icon)) << late;
-        EXPECT_LT(ticker->geometry().bottom(), icon.top() - 2) << late;  // above the whole panel
-        EXPECT_EQ(ticker->x() + ticker->width(), 1280) << late;
+        ticker->Timer1_Timer();
+        fakes().tray.geometry = icon;
+        ticker->Timer1_Timer();
+        EXPECT_FALSE(ticker->geometry().intersects(icon)) << first.y();
+        EXPECT_LT(ticker->geometry().bottom(), icon.top() - 2) << first.y();  // above the whole panel
+        EXPECT_EQ(ticker->x() + ticker->width(), 1280) << first.y();
     }
     // Once the user has moved it, it stays where they put it.
     fakes().tray.geometry = QRect();
