@@ -43,6 +43,7 @@ public:
         if (!it.rem)
             return;
         root_ = it.data->root;
+        clientBits_ = ~setup->resource_id_mask;
         tray_ = atom("_NET_SYSTEM_TRAY_S" + std::to_string(screen_));
         type_ = atom("_NET_WM_WINDOW_TYPE");
         dock_ = atom("_NET_WM_WINDOW_TYPE_DOCK");
@@ -67,16 +68,16 @@ public:
         const QRect shown = onScreen(top);
         if (shown.isValid())
             return shown;
-        // A hidden owner: the dock window of the same client.
+        // A hidden owner: the dock window of the same client, told by its
+        // leader, its process, or else by the bits the server gives every
+        // window of one client (a hidden owner may carry neither property).
         const uint32_t leader = cardinal(top, leader_, XCB_ATOM_WINDOW);
         const uint32_t pid = cardinal(top, pid_, XCB_ATOM_CARDINAL);
-        if (!leader && !pid)
-            return {};
         for (xcb_window_t w : children(root_)) {
             if (w == top || cardinal(w, type_, XCB_ATOM_ATOM) != dock_)
                 continue;
             if ((leader && cardinal(w, leader_, XCB_ATOM_WINDOW) == leader) ||
-                (pid && cardinal(w, pid_, XCB_ATOM_CARDINAL) == pid)) {
+                (pid && cardinal(w, pid_, XCB_ATOM_CARDINAL) == pid) || (w & clientBits_) == (top & clientBits_)) {
                 const QRect r = onScreen(w);
                 if (r.isValid())
                     return r;
@@ -146,6 +147,7 @@ private:
     xcb_connection_t* c_ = nullptr;
     int screen_ = 0;
     xcb_window_t root_ = XCB_NONE;
+    uint32_t clientBits_ = 0;
     xcb_atom_t tray_ = XCB_NONE, type_ = XCB_NONE, dock_ = XCB_NONE, leader_ = XCB_NONE, pid_ = XCB_NONE;
 };
 
