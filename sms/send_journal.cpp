@@ -214,6 +214,8 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j)
 {
     if (DxRun* run = DxRun::keeper(db))
         return run->journalOf(key, j);
+    if (!DxRun::replayPending(db))
+        return -1;
     upgradeOldRows(db);
     Query q(db, QStringLiteral("SELECT datFirst, strParts, strSegs FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key});
     if (!q.next())

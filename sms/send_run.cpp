@@ -130,6 +130,14 @@ DxRun* DxRun::keeper(Db& db)
     return nullptr;
 }
 
+bool DxRun::replayPending(Db& db)
+{
+    if (&db != &g().gCnLocal || marksLookedAt().contains(db.path()) || !QFileInfo::exists(DxMarksPath(db.path())))
+        return true;
+    DxRun run(db);
+    return run.own_ && run.marksOn() && run.finish();
+}
+
 void DxRun::checkpoint(Db& db)
 {
     if (!keeper(db) || !db.inTransaction())

@@ -390,6 +390,43 @@ TEST(UnknownAcrossDays, AResendByHandIsBookedAndNotFollowedByAThird)
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知,发送成功"));
 }
 
+// The growth list of entries 100 and 200, through the gateway or the modems.
+void growth(Station& s, bool modem)
+{
+    s.gSetup.intManyue = 1;
+    s.gDxSetup.DxTxFlags[19] = "1";
+    s.gCzDx = {{100, 100, QStringLiteral("第100天{姓名}")}, {200, 200, QStringLiteral("第200天{姓名}")}};
+    s.gCzDxHave = true;
+    s.gDxSetup.DxUserCom = modem ? "/dev/ttyUSB0" : "";
+    ProcCzDx();
+}
+
+// A growth SMS handed to the gateway 14 days before its entry's day and
+// killed in the call. The channel then changes to the modems, which send an
+// entry up to 14 days after its day: on none of those days is it queued, at
+// the first start after the kill nor four weeks after the call.
+TEST(UnknownAcrossDays, AGrowthSmsIsNotQueuedOnTheModemsAfterTheGatewaysUnknownOutcome)
+{
+    const QDate born(2015, 3, 1);
+    fakes().clock.set(QDateTime(born.addDays(86), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    AddContactOn(path, TestContact(QStringLiteral("宝宝"))
+                           .set(QStringLiteral("Tel"), Tel(0))
+                           .set(QStringLiteral("strSr"), GlDateText(born)));
+    ASSERT_NO_FATAL_FAILURE(
+        killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, [](Station& s) { growth(s, false); }); }));
+    ASSERT_EQ(lines(log).size(), 1);
+    for (int age : {100, 107, 110, 114}) {
+        fakes().clock.set(QDateTime(born.addDays(age), QTime(10, 0)));
+        ScriptedGateway gw;
+        onMaster(path, gw, [](Station& s) { growth(s, true); });
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 0) << "day " << age;
+    }
+    EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知"));
+}
+
 // A gateway whose every accepted part makes the master's file refuse writes
 // from then on: the run's bookkeeping cannot land.
 class GatewayThenDiskFault : public ScriptedGateway {
