@@ -129,6 +129,10 @@ private:
 // that died are booked): 1 found (in `j`, with its parts' texts), 0 none, -1
 // unreadable.
 int DxJournalOf(Db& db, const QString& key, SendJournal& j);
+// Before journals are read outside a run: the marks of a run on this
+// station's file that died are booked (DxRun::replayPending), and an earlier
+// version's journals read (DxJournalUpgrade). False when that failed.
+bool DxJournalsReady(Db& db);
 // Every journal the database keeps, by key (read once by a run): 1, or -1
 // when the table cannot be read.
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
