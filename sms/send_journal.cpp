@@ -273,7 +273,10 @@ bool DxBook(const QList<DxRecipient>& recipients)
                                          "VALUES (?, ?, ?, ?, ?)"),
                           {r.station, r.JsId, DbDateText(r.StartDate), CutToWidth(r.Time, 5), r.SrId})
                 : BookDxSend(r.kind, r.SrId, r.JsId);
-        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {r.key()}))
+        // A row still queued for it (queued before the channel changed)
+        // would send it again.
+        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {r.key()}) ||
+            !DelSjDxStackOf(db, r))
             return false;
     }
     return true;

@@ -155,8 +155,8 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r);
 inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOccasion::Partial; }
 
 // Books what went out whole: each recipient's sent flag (also in the cached
-// contact) or the note's sent mark, and removes its journal. On gCnLocal.
-// False when a write failed.
+// contact) or the note's sent mark, and removes its journal and any row
+// queued for it. On gCnLocal. False when a write failed.
 bool DxBook(const QList<DxRecipient>& recipients);
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a

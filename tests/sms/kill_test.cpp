@@ -427,6 +427,38 @@ TEST(UnknownAcrossDays, AGrowthSmsIsNotQueuedOnTheModemsAfterTheGatewaysUnknownO
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知"));
 }
 
+// A greeting queued for the modems, then the channel changes to the gateway,
+// whose composer sends it: accepted, or killed in the call (unknown). The
+// row queued before is gone, so that the modems, back later, send nothing.
+TEST(AcrossAChannelChange, ARowQueuedForTheModemsGoesOnceTheGatewaySettledItsGreeting)
+{
+    auto birthdays = [](bool modem) {
+        return [modem](Station& s) {
+            s.gDxSetup.DxTxFlags[0] = "1";
+            s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+            s.gDxSetup.DxUserCom = modem ? "/dev/ttyUSB0" : "";
+            ProcSrDx();
+        };
+    };
+    for (const bool killed : {false, true}) {
+        fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        prepare(path, 1);
+        ScriptedGateway gw;
+        onMaster(path, gw, birthdays(true));
+        ASSERT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 1);
+        if (killed) {
+            ASSERT_NO_FATAL_FAILURE(killedInCall(folder.path(QStringLiteral("accepted.log")), 1,
+                                                 [&](ScriptedGateway& dying) { onMaster(path, dying, birthdays(false)); }));
+        }
+        onMaster(path, gw, birthdays(false));
+        EXPECT_EQ(gw.sends().size(), killed ? 0 : 1);
+        EXPECT_EQ(Status(path, Tel(0)), killed ? QStringLiteral("发送结果未知") : QStringLiteral("发送成功"));
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 0) << killed;
+    }
+}
+
 // A gateway whose every accepted part makes the master's file refuse writes
 // from then on: the run's bookkeeping cannot land.
 class GatewayThenDiskFault : public ScriptedGateway {
