@@ -427,6 +427,36 @@ TEST(UnknownAcrossDays, AGrowthSmsIsNotQueuedOnTheModemsAfterTheGatewaysUnknownO
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知"));
 }
 
+// Entry 200 is scheduled; then entry 100's growth SMS of long ago, of
+// unknown outcome, is resent by hand from the history and accepted. Entry
+// 200 stays booked: no composer run sends it again.
+TEST(UnknownAcrossDays, AResendByHandOfAnEarlierGrowthEntryBringsNoLaterOneBack)
+{
+    const QDate born(2015, 3, 1);
+    fakes().clock.set(QDateTime(born.addDays(186), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const qint64 id = AddContactOn(path, TestContact(QStringLiteral("宝宝"))
+                                             .set(QStringLiteral("Tel"), Tel(0))
+                                             .set(QStringLiteral("strSr"), GlDateText(born)));
+    ScriptedGateway gw;
+    onMaster(path, gw, [](Station& s) { growth(s, false); });
+    ASSERT_EQ(gw.sends().size(), 1);
+    onMaster(path, gw, [&](Station&) {
+        SmsEngineImpl engine;
+        EXPECT_TRUE(engine.SendWlDx(QStringLiteral("MASTER-PC"), QStringLiteral("成长短信"), int32_t(id), 100,
+                                    NoneDate(), QString(), QStringLiteral("客户"), QStringLiteral("宝宝"), Tel(0), 1,
+                                    QStringLiteral("第100天宝宝"), QString()));
+        EXPECT_EQ(g().gBirth.front().DxSendCz, 200);
+    });
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSendCz FROM birthday")).toInt(), 200);
+    for (int age : {187, 190}) {
+        fakes().clock.set(QDateTime(born.addDays(age), QTime(10, 0)));
+        onMaster(path, gw, [](Station& s) { growth(s, false); });
+    }
+    EXPECT_EQ(gw.sends().size(), 2);
+}
+
 // A greeting queued for the modems, then the channel changes to the gateway,
 // whose composer sends it: accepted, or killed in the call (unknown). The
 // row queued before is gone, so that the modems, back later, send nothing.
