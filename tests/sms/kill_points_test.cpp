@@ -203,49 +203,6 @@ void afterTheKill(Route r, int kills, const QString& path, const QString& log, c
     fakes().clock.set(kToday);
 }
 
-// Runs `killed` in a child that dies at the n-th write to the master's
-// folder; true when it ran to its end.
-bool dyingAtWrite(TestFolder& folder, int n, const std::function<void()>& killed)
-{
-    const pid_t pid = fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        DbFault::armCrash(folder.path(QStringLiteral("master")), n);
-        killed();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) != 0) {
-        EXPECT_EQ(WEXITSTATUS(status), 99);
-    }
-    return WEXITSTATUS(status) == 0;
-}
-
-// Runs `killed` in a child whose gateway dies in its n-th part's call; true
-// when it ran to its end before.
-bool dyingInCall(const QString& log, int n, const std::deque<int>& codes,
-                 const std::function<void(ScriptedGateway&)>& killed)
-{
-    const pid_t pid = fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        DyingGateway gw(n);
-        gw.acceptedLog = log;
-        gw.sendCodes = codes;
-        killed(gw);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) != 0) {
-        EXPECT_EQ(WEXITSTATUS(status), 9);
-    }
-    return WEXITSTATUS(status) == 0;
-}
-
 class KillPoints : public testing::TestWithParam<Case> {};
 
 TEST_P(KillPoints, EachGreetingOnceOrOfUnknownOutcome)
@@ -279,15 +236,15 @@ TEST_P(KillPoints, EachGreetingOnceOrOfUnknownOutcome)
         };
         switch (c.kill) {
         case Kill::AtWrite:
-            finished = dyingAtWrite(folder, n, [&] {
+            finished = DiesAtWrite(folder.path(QStringLiteral("master")), n, [&] {
                 ScriptedGateway gw;
                 killedRun(gw);
             });
             break;
-        case Kill::InCall: finished = dyingInCall(log, n, c.codes, killedRun); break;
+        case Kill::InCall: finished = DiesInCall(log, n, killedRun); break;
         case Kill::InReplay:
-            ASSERT_FALSE(dyingInCall(log, 1, c.codes, killedRun));
-            finished = dyingAtWrite(folder, n, [&] {
+            ASSERT_FALSE(DiesInCall(log, 1, killedRun));
+            finished = DiesAtWrite(folder.path(QStringLiteral("master")), n, [&] {
                 ScriptedGateway gw;
                 gw.acceptedLog = log;
                 fakes().clock.set(kToday.addSecs(30));

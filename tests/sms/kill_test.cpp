@@ -22,22 +22,10 @@ void prepareContacts(const QString& path) { killed::prepare(path, kContacts); }
 // when the pass ran to its end.
 bool relayDyingAtWrite(TestFolder& folder, const QString& path, const QString& log, int n)
 {
-    const pid_t pid = fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        DbFault::armCrash(folder.path(QStringLiteral("master")), n);
+    return DiesAtWrite(folder.path(QStringLiteral("master")), n, [&] {
         ScriptedGateway gw;
         relayPass(path, log, gw);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    const bool finished = WEXITSTATUS(status) == 0;
-    if (!finished) {
-        EXPECT_EQ(WEXITSTATUS(status), 99);
-    }
-    return finished;
+    });
 }
 
 struct Crashes {
