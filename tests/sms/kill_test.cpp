@@ -378,6 +378,42 @@ TEST(UnknownAcrossDays, AResendByHandIsBookedAndNotFollowedByAThird)
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知,发送成功"));
 }
 
+// A birthday greeting scheduled 14 days ahead, the earliest a composer
+// hands one over, and killed in the call. Each day to the end of the longest
+// make-up (7 days after the birthday), on either channel and with the most
+// lead days, no composer sends or queues it.
+TEST(UnknownAcrossDays, AnUnknownGreetingStaysUnsentToTheEndOfTheLongestWindow)
+{
+    const QDate birthday(2015, 7, 3);
+    fakes().clock.set(QDateTime(birthday.addDays(-14), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    AddContactOn(path, TestContact(QStringLiteral("客0"))
+                           .set(QStringLiteral("Tel"), Tel(0))
+                           .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 7, 3))));
+    auto birthdays = [](bool modem) {
+        return [modem](Station& s) {
+            s.gDxSetup.DxTxFlags[0] = "1";
+            s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+            s.gDxSetup.DxTxTqDays[0] = modem ? 9 : 0;
+            s.gDxSetup.intSjHourLim = 7;
+            s.gDxSetup.DxUserCom = modem ? "/dev/ttyUSB0" : "";
+            ProcSrDx();
+        };
+    };
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, birthdays(false)); }));
+    ASSERT_TRUE(lines(log).first().endsWith(QStringLiteral("|20150703090000")));
+    for (int d = 13; d >= -7; --d) {
+        fakes().clock.set(QDateTime(birthday.addDays(-d), QTime(10, 0)));
+        ScriptedGateway gw;
+        onMaster(path, gw, birthdays(false));
+        onMaster(path, gw, birthdays(true));
+        EXPECT_TRUE(gw.sends().isEmpty()) << d << " days before";
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 0) << d << " days before";
+    }
+}
+
 // The growth list of entries 100 and 200, through the gateway or the modems.
 void growth(Station& s, bool modem)
 {
