@@ -25,6 +25,8 @@ Db& local() { return g().gCnLocal; }
 
 bool ModemStore::GetSjDxStackFromMdb(SjDxStackRow& row)
 {
+    if (!DxJournalsReady(local()))
+        return false;
     // The rows the cards hold come first among the waiting ones at most.
     Query q(local(),
             QStringLiteral("SELECT StackId, BirthId, CzDxId, strComputer, datSendTime, strType, StartDate, Time, "

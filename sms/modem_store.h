@@ -23,7 +23,9 @@ struct DxHist {
 class ModemStore {
 public:
     virtual ~ModemStore() = default;
-    // The oldest waiting row that no card holds; false when none waits or on error.
+    // The oldest waiting row that no card holds; false when none waits or on
+    // error. Read once the journals count what a run that died left and what
+    // an earlier version kept (DxJournalsReady), which may drop rows.
     virtual bool GetSjDxStackFromMdb(SjDxStackRow& row);
     // Taking a row (1) is noted here only: the rows only this program takes
     // are all waiting again at its next start, so the mark need not wait for

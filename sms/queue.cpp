@@ -86,20 +86,39 @@ bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer
     return q.next() && q.ok();
 }
 
+namespace {
+
+// The rows queued for a recipient's occasion, whatever their text.
+QString occasionRows(const DxRecipient& r, QVariantList& params)
+{
+    const RowTexts t(r.station, r.kind, r.Time, QString(), QString(), r.tel);
+    QString where = QStringLiteral(" FROM SjDxStack WHERE strType = ? AND BirthId = ? AND CzDxId = ? AND strTel = ?");
+    params = {t.strType.str(), r.SrId, r.JsId, t.strTel.str()};
+    if (!r.station.isEmpty()) {  // a note: of its station, day and time
+        where += QStringLiteral(" AND strComputer = ? AND date(StartDate) = date(?) AND Time = ?");
+        params << t.strComputer.str() << r.StartDate << t.Time.str();
+    }
+    return where;
+}
+
+}  // namespace
+
 bool DxMayQueue(const DxRecipient& r)
 {
     Db& db = *g().gCnWork;
     if (!DxMaySend(DxOccasionOf(db, r)))
         return false;
-    const RowTexts t(r.station, r.kind, r.Time, QString(), QString(), r.tel);
-    QString sql = QStringLiteral("SELECT 1 FROM SjDxStack WHERE strType = ? AND BirthId = ? AND CzDxId = ? AND strTel = ?");
-    QVariantList params{t.strType.str(), r.SrId, r.JsId, t.strTel.str()};
-    if (!r.station.isEmpty()) {  // a note: of its station, day and time
-        sql += QStringLiteral(" AND strComputer = ? AND date(StartDate) = date(?) AND Time = ?");
-        params << t.strComputer.str() << r.StartDate << t.Time.str();
-    }
-    Query q(db, sql + QStringLiteral(" LIMIT 1"), params);
+    QVariantList params;
+    const QString rows = occasionRows(r, params);
+    Query q(db, QStringLiteral("SELECT 1") + rows + QStringLiteral(" LIMIT 1"), params);
     return !q.next() && q.ok();
+}
+
+bool DelSjDxStackOf(Db& db, const DxRecipient& r)
+{
+    QVariantList params;
+    const QString rows = occasionRows(r, params);
+    return db.exec(QStringLiteral("DELETE") + rows, params);
 }
 
 bool GetSjDxStackFromMdb(SjDxStackRow& row)

@@ -32,6 +32,8 @@ bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer
 // its outcome is unknown, nor while a row for it waits or is being sent
 // (whatever its text), nor when that cannot be read. On gCnWork.
 bool DxMayQueue(const DxRecipient& r);
+// Removes the rows queued for the recipient's occasion, whatever their text.
+bool DelSjDxStackOf(Db& db, const DxRecipient& r);
 // The oldest waiting row; false when none waits or on error.
 bool GetSjDxStackFromMdb(SjDxStackRow& row);
 bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);

@@ -1,6 +1,7 @@
 #include "send_journal.h"
 
 #include "modem_driver.h"
+#include "queue.h"
 #include "routes.h"
 #include "send_run.h"
 #include "sent_flags.h"
@@ -35,7 +36,7 @@ QStringList segsOf(const QString& text)
     return segs;
 }
 
-void upgradeOldRows(Db& db);
+bool upgradeOldRows(Db& db);
 
 // A journal younger than the longest sending window still counts.
 bool fresh(const QDateTime& first)
@@ -214,7 +215,8 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j)
 {
     if (DxRun* run = DxRun::keeper(db))
         return run->journalOf(key, j);
-    upgradeOldRows(db);
+    if (!DxJournalsReady(db))
+        return -1;
     Query q(db, QStringLiteral("SELECT datFirst, strParts, strSegs FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key});
     if (!q.next())
         return q.ok() ? 0 : -1;
@@ -230,9 +232,12 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j)
     return 1;
 }
 
+bool DxJournalsReady(Db& db) { return DxRun::replayPending(db) && upgradeOldRows(db); }
+
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
 {
-    upgradeOldRows(db);
+    if (!upgradeOldRows(db))
+        return -1;
     Query q(db, QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal"));
     while (q.next()) {
         const QString key = q.textOrEmpty(0);
@@ -268,7 +273,10 @@ bool DxBook(const QList<DxRecipient>& recipients)
                                          "VALUES (?, ?, ?, ?, ?)"),
                           {r.station, r.JsId, DbDateText(r.StartDate), CutToWidth(r.Time, 5), r.SrId})
                 : BookDxSend(r.kind, r.SrId, r.JsId);
-        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {r.key()}))
+        // A row still queued for it (queued before the channel changed)
+        // would send it again.
+        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {r.key()}) ||
+            !DelSjDxStackOf(db, r))
             return false;
     }
     return true;
@@ -299,15 +307,18 @@ bool DxAtomically(Db& db, const std::function<bool()>& writes)
 
 namespace {
 
-// Once per file and process, on the master.
-void upgradeOldRows(Db& db)
+// Once per file and process, on the master; false when it failed.
+bool upgradeOldRows(Db& db)
 {
     static QSet<QString> done;
     if (&db != &g().gCnLocal || !g().isMaster() || done.contains(db.path()))
-        return;
+        return true;
+    if (!DxJournalUpgrade(db))
+        return false;
     // Inside a transaction it lands with it, or is read again next time.
-    if (DxJournalUpgrade(db) && !db.inTransaction())
+    if (!db.inTransaction())
         done.insert(db.path());
+    return true;
 }
 
 }  // namespace
@@ -349,7 +360,8 @@ bool DxJournalUpgrade(Db& db)
                 keys << DxQueueRowKey(carrier.toInt());
             const QList<DxRecipient> rs = DxRecipientsOf(db, kind, f.at(0), f.at(2).toInt(), f.at(3).toInt(),
                                                          DbParseDate(f.at(4)), f.at(5), f.at(7), f.at(8));
-            if (keys.isEmpty()) {
+            const bool byOccasion = keys.isEmpty();
+            if (byOccasion) {
                 if (!carrier.isEmpty())
                     continue;  // an SMS of its own: nobody continues it
                 for (const DxRecipient& r : rs)
@@ -362,8 +374,17 @@ bool DxJournalUpgrade(Db& db)
             if (states.size() != segs.size() && states.count(QChar(DxPart::Missing)) < states.size())
                 states = QString(segs.size(), QChar(DxPart::Unknown));  // parts that no longer match: in doubt
             SendJournal j(keys, segs);
-            if (fresh(o.first) && j.continueFrom(states, segs, o.first) && !j.keep(db))
+            if (!fresh(o.first) || !j.continueFrom(states, segs, o.first))
+                continue;
+            if (!j.keep(db))
                 return false;
+            // That version's composers queued a greeting of unknown outcome
+            // again (its rows queued by hand named no contact nor note): such
+            // a row never goes.
+            if (byOccasion && j.has(DxPart::Unknown))
+                for (const DxRecipient& r : rs)
+                    if (!DelSjDxStackOf(db, r))
+                        return false;
         }
         return true;
     });

@@ -72,9 +72,11 @@ QList<DxRecipient> DxRecipientsOf(Db& db, const QString& strType, const QString&
 QString DxRequestKey(qint64 request);
 QString DxQueueRowKey(int32_t StackId);
 
-// Days a journal is kept: the longest window in which a greeting is sent
-// (14 days ahead, 7 of make-up; a growth SMS up to 14 days late), and a day.
-constexpr int DxJournalDays = 22;
+// Days a journal is kept: the longest span over which one occasion can be
+// sent, and a day. A birthday goes from 14 days ahead to 7 days late; a
+// growth SMS from 14 days ahead through the gateway to 14 days late through
+// the modems, should the channel change in between.
+constexpr int DxJournalDays = 29;
 
 // The parts of one SMS and what became of them, kept under its keys: the
 // recipients' occasions, or the request or queue row that carries it; none
@@ -123,9 +125,14 @@ private:
 };
 
 // The journal kept under `key` on `db` (through the run that keeps `db`, so
-// that its own and replayed SMS count): 1 found (in `j`, with its parts'
-// texts), 0 none, -1 unreadable.
+// that its own and replayed SMS count; outside a run once the marks of a run
+// that died are booked): 1 found (in `j`, with its parts' texts), 0 none, -1
+// unreadable.
 int DxJournalOf(Db& db, const QString& key, SendJournal& j);
+// Before journals are read outside a run: the marks of a run on this
+// station's file that died are booked (DxRun::replayPending), and an earlier
+// version's journals read (DxJournalUpgrade). False when that failed.
+bool DxJournalsReady(Db& db);
 // Every journal the database keeps, by key (read once by a run): 1, or -1
 // when the table cannot be read.
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
@@ -148,8 +155,8 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r);
 inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOccasion::Partial; }
 
 // Books what went out whole: each recipient's sent flag (also in the cached
-// contact) or the note's sent mark, and removes its journal. On gCnLocal.
-// False when a write failed.
+// contact) or the note's sent mark, and removes its journal and any row
+// queued for it. On gCnLocal. False when a write failed.
 bool DxBook(const QList<DxRecipient>& recipients);
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a

@@ -1,6 +1,7 @@
 #include "send_run.h"
 
 #include "history.h"
+#include "queue.h"
 
 #include "core/station.h"
 
@@ -128,6 +129,14 @@ DxRun* DxRun::keeper(Db& db)
         if (&r->db_ == &db && r->own_)
             return r;
     return nullptr;
+}
+
+bool DxRun::replayPending(Db& db)
+{
+    if (&db != &g().gCnLocal || marksLookedAt().contains(db.path()) || !QFileInfo::exists(DxMarksPath(db.path())))
+        return true;
+    DxRun run(db);
+    return run.own_ && run.marksOn() && run.finish();
 }
 
 void DxRun::checkpoint(Db& db)
@@ -315,6 +324,11 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
                 ok = ok && DxBook(note.sms.recipients) && j.settle(db);
             else
                 ok = ok && (!j.continued() || j.keep(db));
+            // A row queued for an occasion now of unknown outcome (before the
+            // channel changed) must not go either.
+            if (unknown && !note.sms.byHand)
+                for (const DxRecipient& r : note.sms.recipients)
+                    ok = ok && DelSjDxStackOf(db, r);
             if ((sent || unknown) && note.sms.request != 0)
                 ok = ok && DxRequestDone(db, note.sms.request);
             // Over what the history writer may have put there.

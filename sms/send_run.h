@@ -59,6 +59,11 @@ public:
 
     // The run that keeps the bookkeeping of `db`; null when none.
     static DxRun* keeper(Db& db);
+    // Books the marks of a run on this station's file that died before its
+    // bookkeeping landed, when no run has looked for them yet in this
+    // process: what a journal says outside a run counts them. False when
+    // such marks are there and could not be booked.
+    static bool replayPending(Db& db);
     // Ends the transaction before a gateway call; the bookkeeping at the end
     // begins its own.
     static void checkpoint(Db& db);

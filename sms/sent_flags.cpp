@@ -72,9 +72,13 @@ bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
     if (kind == DxKindBs())
         return flag(&BirthRec::DxSendBs, QStringLiteral("DxSendBs"));
     if (kind == DxKindCz()) {
-        if (rec)
+        // Never back to an earlier entry (one resent late by hand from the
+        // history): the entries sent after it would fall due again.
+        if (rec && rec->DxSendCz < CzDxId)
             rec->DxSendCz = int16_t(CzDxId);
-        return SetDxSendCz(BirthId, CzDxId);
+        return g().gCnLocal.exec(
+            QStringLiteral("UPDATE birthday SET DxSendCz = ? WHERE Id = ? AND coalesce(DxSendCz, 0) < ?"),
+            {CzDxId, BirthId, CzDxId});
     }
     if (kind == DxKindFj() && CzDxId >= 1 && CzDxId <= 8) {
         if (rec)

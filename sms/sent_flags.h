@@ -21,8 +21,8 @@ bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids);
 
 // A greeting of kind `strType` went out whole: the cached contact BirthId
 // (when cached) and its row take the kind's sent flag ("1", or the growth day
-// CzDxId; an extra date's flag is that of number CzDxId). The write's real
-// result; true for a kind without a flag.
+// CzDxId unless a later one is booked; an extra date's flag is that of number
+// CzDxId). The write's real result; true for a kind without a flag.
 bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId);
 
 // Yearly flags (birthday, wedding day, extra dates) back to "0" once both

@@ -6,6 +6,7 @@
 #include "greeting_fixture.h"
 
 #include "sms/greetings.h"
+#include "sms/modem_store.h"
 #include "sms/send_marks.h"
 
 #include <QFile>
@@ -104,4 +105,34 @@ TEST_F(EarlierRecordsTest, AnEarlierRunsMarksAreOfUnknownOutcomeOnce)
     Query q(marks, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'DxMark'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 0);
+}
+
+// That version's composer queued a greeting again whose outcome its journal
+// said was unknown, and left the row to its dispatcher. Read into the
+// recipient's outcome, the journal drops that row, whatever its text; a row
+// queued by hand, which named no contact in that version, still goes.
+TEST_F(EarlierRecordsTest, ARowTheComposerQueuedForAnUnknownGreetingIsDropped)
+{
+    modem();
+    const QString queueKey = QStringList{QStringLiteral("SjDxStack"), QString::number(ids[0]), QStringLiteral("-1"),
+                                         QStringLiteral("MASTER"), QStringLiteral("生日短信"),
+                                         QStringLiteral("2012-01-01"), QString(), QStringLiteral("客户"),
+                                         QStringLiteral("客0"), tel(0), QStringLiteral("客0昨天的祝福"), QString()}
+                                 .join(kSep);
+    oldJournal(queueKey, QStringLiteral("u"));
+    auto queued = [&](int32_t birthId, const QString& text) {
+        ExecOn(pair.masterPath,
+               QStringLiteral("INSERT INTO SjDxStack (BirthId, CzDxId, strComputer, datSendTime, strType, StartDate, "
+                              "Time, strBirthType, strTitle, strTel, strContent, CsId, intSendFlag) VALUES (?, -1, "
+                              "'MASTER', '2015-06-19 09:00:00', '生日短信', '2012-01-01', '', '客户', '客0', ?, ?, -1, 0)"),
+               {birthId, tel(0), text});
+    };
+    queued(int32_t(ids[0]), QStringLiteral("客0今天的祝福"));
+    queued(-1, QStringLiteral("客0昨天的祝福"));
+    StationScope scope(pair.master);
+    modem::ModemStore store;
+    modem::SjDxStackRow row;
+    ASSERT_TRUE(store.GetSjDxStackFromMdb(row));
+    EXPECT_EQ(row.BirthId, -1);
+    EXPECT_EQ(queue(QStringLiteral("BirthId")), QStringList{QStringLiteral("-1")});
 }

@@ -89,21 +89,55 @@ private:
     int left_;
 };
 
-// Runs `work` in a child whose gateway dies in its `n`-th part's call.
-inline void killedInCall(const QString& log, int n, const std::function<void(ScriptedGateway&)>& work)
+// Runs `child` in a child process: true when it ran to its end, else it
+// died with `killedCode`, by the kill the test arranged.
+inline bool RunsToItsEnd(const std::function<void()>& child, int killedCode)
 {
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    EXPECT_GE(pid, 0);
     if (pid == 0) {
-        DyingGateway gw(n);
-        gw.acceptedLog = log;
-        work(gw);
+        child();
         _exit(0);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_TRUE(WIFEXITED(status));
+    const bool finished = WEXITSTATUS(status) == 0;
+    if (!finished) {
+        EXPECT_EQ(WEXITSTATUS(status), killedCode);
+    }
+    return finished;
+}
+
+// Runs `work` in a child whose gateway dies in its `n`-th part's call; true
+// when the work ran to its end before.
+inline bool DiesInCall(const QString& log, int n, const std::function<void(ScriptedGateway&)>& work)
+{
+    return RunsToItsEnd(
+        [&] {
+            DyingGateway gw(n);
+            gw.acceptedLog = log;
+            work(gw);
+        },
+        9);
+}
+
+// Runs `work` in a child whose gateway dies in its `n`-th part's call.
+inline void killedInCall(const QString& log, int n, const std::function<void(ScriptedGateway&)>& work)
+{
+    ASSERT_FALSE(DiesInCall(log, n, work));
+}
+
+// Runs `work` in a child that dies at its `n`-th write to the files of
+// `folder`; true when it ran to its end before.
+inline bool DiesAtWrite(const QString& folder, int n, const std::function<void()>& work)
+{
+    return RunsToItsEnd(
+        [&] {
+            DbFault::armCrash(folder, n);
+            work();
+        },
+        99);
 }
 
 inline QStringList lines(const QString& file)

@@ -22,22 +22,10 @@ void prepareContacts(const QString& path) { killed::prepare(path, kContacts); }
 // when the pass ran to its end.
 bool relayDyingAtWrite(TestFolder& folder, const QString& path, const QString& log, int n)
 {
-    const pid_t pid = fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        DbFault::armCrash(folder.path(QStringLiteral("master")), n);
+    return DiesAtWrite(folder.path(QStringLiteral("master")), n, [&] {
         ScriptedGateway gw;
         relayPass(path, log, gw);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    const bool finished = WEXITSTATUS(status) == 0;
-    if (!finished) {
-        EXPECT_EQ(WEXITSTATUS(status), 99);
-    }
-    return finished;
+    });
 }
 
 struct Crashes {
@@ -388,6 +376,141 @@ TEST(UnknownAcrossDays, AResendByHandIsBookedAndNotFollowedByAThird)
     }
     EXPECT_EQ(lines(log).size(), 2);  // the call that died, and the resend
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知,发送成功"));
+}
+
+// A birthday greeting scheduled 14 days ahead, the earliest a composer
+// hands one over, and killed in the call. Each day to the end of the longest
+// make-up (7 days after the birthday), on either channel and with the most
+// lead days, no composer sends or queues it.
+TEST(UnknownAcrossDays, AnUnknownGreetingStaysUnsentToTheEndOfTheLongestWindow)
+{
+    const QDate birthday(2015, 7, 3);
+    fakes().clock.set(QDateTime(birthday.addDays(-14), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    AddContactOn(path, TestContact(QStringLiteral("客0"))
+                           .set(QStringLiteral("Tel"), Tel(0))
+                           .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 7, 3))));
+    auto birthdays = [](bool modem) {
+        return [modem](Station& s) {
+            s.gDxSetup.DxTxFlags[0] = "1";
+            s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+            s.gDxSetup.DxTxTqDays[0] = modem ? 9 : 0;
+            s.gDxSetup.intSjHourLim = 7;
+            s.gDxSetup.DxUserCom = modem ? "/dev/ttyUSB0" : "";
+            ProcSrDx();
+        };
+    };
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, birthdays(false)); }));
+    ASSERT_TRUE(lines(log).first().endsWith(QStringLiteral("|20150703090000")));
+    for (int d = 13; d >= -7; --d) {
+        fakes().clock.set(QDateTime(birthday.addDays(-d), QTime(10, 0)));
+        ScriptedGateway gw;
+        onMaster(path, gw, birthdays(false));
+        onMaster(path, gw, birthdays(true));
+        EXPECT_TRUE(gw.sends().isEmpty()) << d << " days before";
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 0) << d << " days before";
+    }
+}
+
+// The growth list of entries 100 and 200, through the gateway or the modems.
+void growth(Station& s, bool modem)
+{
+    s.gSetup.intManyue = 1;
+    s.gDxSetup.DxTxFlags[19] = "1";
+    s.gCzDx = {{100, 100, QStringLiteral("第100天{姓名}")}, {200, 200, QStringLiteral("第200天{姓名}")}};
+    s.gCzDxHave = true;
+    s.gDxSetup.DxUserCom = modem ? "/dev/ttyUSB0" : "";
+    ProcCzDx();
+}
+
+// A growth SMS handed to the gateway 14 days before its entry's day and
+// killed in the call. The channel then changes to the modems, which send an
+// entry up to 14 days after its day: on none of those days is it queued, at
+// the first start after the kill nor four weeks after the call.
+TEST(UnknownAcrossDays, AGrowthSmsIsNotQueuedOnTheModemsAfterTheGatewaysUnknownOutcome)
+{
+    const QDate born(2015, 3, 1);
+    fakes().clock.set(QDateTime(born.addDays(86), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    AddContactOn(path, TestContact(QStringLiteral("宝宝"))
+                           .set(QStringLiteral("Tel"), Tel(0))
+                           .set(QStringLiteral("strSr"), GlDateText(born)));
+    ASSERT_NO_FATAL_FAILURE(
+        killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, [](Station& s) { growth(s, false); }); }));
+    ASSERT_EQ(lines(log).size(), 1);
+    for (int age : {100, 107, 110, 114}) {
+        fakes().clock.set(QDateTime(born.addDays(age), QTime(10, 0)));
+        ScriptedGateway gw;
+        onMaster(path, gw, [](Station& s) { growth(s, true); });
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 0) << "day " << age;
+    }
+    EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知"));
+}
+
+// Entry 200 is scheduled; then entry 100's growth SMS of long ago, of
+// unknown outcome, is resent by hand from the history and accepted. Entry
+// 200 stays booked: no composer run sends it again.
+TEST(UnknownAcrossDays, AResendByHandOfAnEarlierGrowthEntryBringsNoLaterOneBack)
+{
+    const QDate born(2015, 3, 1);
+    fakes().clock.set(QDateTime(born.addDays(186), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const qint64 id = AddContactOn(path, TestContact(QStringLiteral("宝宝"))
+                                             .set(QStringLiteral("Tel"), Tel(0))
+                                             .set(QStringLiteral("strSr"), GlDateText(born)));
+    ScriptedGateway gw;
+    onMaster(path, gw, [](Station& s) { growth(s, false); });
+    ASSERT_EQ(gw.sends().size(), 1);
+    onMaster(path, gw, [&](Station&) {
+        SmsEngineImpl engine;
+        EXPECT_TRUE(engine.SendWlDx(QStringLiteral("MASTER-PC"), QStringLiteral("成长短信"), int32_t(id), 100,
+                                    NoneDate(), QString(), QStringLiteral("客户"), QStringLiteral("宝宝"), Tel(0), 1,
+                                    QStringLiteral("第100天宝宝"), QString()));
+        EXPECT_EQ(g().gBirth.front().DxSendCz, 200);
+    });
+    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSendCz FROM birthday")).toInt(), 200);
+    for (int age : {187, 190}) {
+        fakes().clock.set(QDateTime(born.addDays(age), QTime(10, 0)));
+        onMaster(path, gw, [](Station& s) { growth(s, false); });
+    }
+    EXPECT_EQ(gw.sends().size(), 2);
+}
+
+// A greeting queued for the modems, then the channel changes to the gateway,
+// whose composer sends it: accepted, or killed in the call (unknown). The
+// row queued before is gone, so that the modems, back later, send nothing.
+TEST(AcrossAChannelChange, ARowQueuedForTheModemsGoesOnceTheGatewaySettledItsGreeting)
+{
+    auto birthdays = [](bool modem) {
+        return [modem](Station& s) {
+            s.gDxSetup.DxTxFlags[0] = "1";
+            s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+            s.gDxSetup.DxUserCom = modem ? "/dev/ttyUSB0" : "";
+            ProcSrDx();
+        };
+    };
+    for (const bool killed : {false, true}) {
+        fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        prepare(path, 1);
+        ScriptedGateway gw;
+        onMaster(path, gw, birthdays(true));
+        ASSERT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 1);
+        if (killed) {
+            ASSERT_NO_FATAL_FAILURE(killedInCall(folder.path(QStringLiteral("accepted.log")), 1,
+                                                 [&](ScriptedGateway& dying) { onMaster(path, dying, birthdays(false)); }));
+        }
+        onMaster(path, gw, birthdays(false));
+        EXPECT_EQ(gw.sends().size(), killed ? 0 : 1);
+        EXPECT_EQ(Status(path, Tel(0)), killed ? QStringLiteral("发送结果未知") : QStringLiteral("发送成功"));
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM SjDxStack")).toInt(), 0) << killed;
+    }
 }
 
 // A gateway whose every accepted part makes the master's file refuse writes
