@@ -14,8 +14,9 @@ namespace {
 
 // What reading may cost, whatever the file says of itself. The XML of a
 // workbook's parts together is bounded, which bounds the time.
-// 64 MB holds a sheet of 65,536 exported contacts (about 600 bytes of XML each).
-constexpr qint64 kXmlMaxBytes = 64 << 20;  // every XML part read, unpacked
+// 128 MB holds a sheet of 65,536 contacts with every column written (about
+// 1,100 bytes of XML each, their strings shared).
+constexpr qint64 kXmlMaxBytes = 128 << 20; // every XML part read, unpacked
 constexpr qint64 kChunkBytes = 1 << 20;    // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
 constexpr uint64_t kMaxZipEntries = 4096;
