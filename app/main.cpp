@@ -3,7 +3,7 @@
 #include "install_subsystems.h"
 #include "main_window/frmGet.h"
 #include "main_window/frmGet_start.h"
-#include "platform/real/start_heap.h"
+#include "platform/real/heap_reserve.h"
 #include "platform/real_services.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    ReserveStartHeap(96u << 20);
+    ReserveHeap(96u << 20);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("natus5"));
     app.setQuitOnLastWindowClosed(false);
@@ -83,13 +83,13 @@ int main(int argc, char** argv)
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
 
     // Once the start is done its heap is given back, and from then on, once a
-    // minute, what the work since left free (a few milliseconds when there is
-    // nothing to give).
+    // minute, what the work since left free, a workbook read for import
+    // included (a few milliseconds when there is nothing to give).
     QTimer giveBack;
     giveBack.setInterval(60 * 1000);
-    QObject::connect(&giveBack, &QTimer::timeout, &GiveBackFreeHeap);
+    QObject::connect(&giveBack, &QTimer::timeout, &ReleaseHeap);
     const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine, 1000, [&giveBack] {
-        ReleaseStartHeap();
+        ReleaseHeap();
         giveBack.start();
     });
     if (!main)

@@ -73,6 +73,9 @@ QString solarDate(const QString& t, int year)
     if (t.isEmpty())
         return {};
     if (t.size() <= 5) {
+        // A month and day without a year, "M-d"; a number alone is none.
+        if (!t.contains(QLatin1Char('-')))
+            return {};
         for (int y = year - 2; y >= year - 5; --y) {
             const QString full = QString::number(y) + QLatin1Char('-') + t;
             if (inRange(ReadFileSolarDate(full)))
@@ -434,20 +437,52 @@ void readTail31(Fields& f, BirthRec& r)
 
 }  // namespace
 
+// Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss". Read by
+// hand: a workbook may hold a number in every date column of 65,535 rows.
 QDate ReadFileSolarDate(const QString& text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})( +[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
+    qsizetype at = 0;
+    const qsizetype n = text.size();
+    // The value of `min` to `max` ASCII digits at `at`, or -1.
+    const auto number = [&](int min, int max) {
+        int value = 0, count = 0;
+        while (at < n && count < max && text[at] >= u'0' && text[at] <= u'9') {
+            value = value * 10 + (text[at].unicode() - u'0');
+            ++at;
+            ++count;
+        }
+        return count >= min ? value : -1;
+    };
+    const auto take = [&](char16_t c) {
+        if (at < n && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    const int y = number(4, 4);
+    if (y < 0 || !take(u'-'))
         return {};
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!m.captured(4).isEmpty()) {
-        const QStringList hm = m.captured(4).trimmed().split(QLatin1Char(':'));
-        if (!QTime::isValid(hm[0].toInt(), hm[1].toInt(), hm.size() > 2 ? hm[2].toInt() : 0))
+    const int m = number(1, 2);
+    if (m < 0 || !take(u'-'))
+        return {};
+    const int d = number(1, 2);
+    if (d < 0)
+        return {};
+    if (at < n) {
+        if (text[at] != u' ')
+            return {};
+        while (take(u' ')) {
+        }
+        const int h = number(1, 2);
+        if (h < 0 || !take(u':'))
+            return {};
+        const int mi = number(2, 2);
+        int sec = 0;
+        if (mi < 0 || (take(u':') && (sec = number(2, 2)) < 0) || at != n || !QTime::isValid(h, mi, sec))
             return {};
     }
-    return d;
+    return QDate(y, m, d);
 }
 
 bool ChkJifenProc(const QString& history, int32_t balance)

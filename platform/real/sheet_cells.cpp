@@ -1,13 +1,42 @@
 #include "sheet_cells.h"
 
 #include <QDate>
+#include <QLocale>
 
 #include <cmath>
+
+namespace {
+
+// The significant digits of a number's text, its exponent aside.
+int significantDigits(const QString& text)
+{
+    int digits = 0;
+    bool leading = true;
+    for (const QChar c : text) {
+        if (c == u'e')
+            break;
+        if (!c.isDigit() || (leading && c == u'0'))
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
 
 QString NumberText(double value)
 {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qlonglong>(value));
+    // A cell shows 15 significant digits. Where the shortest text that reads
+    // back as the number has no more, it is that same text, found several
+    // times quicker; a sheet may hold millions of such numbers.
+    if (std::fabs(value) >= 1e-3 && std::fabs(value) < 1e15) {
+        const QString shortest = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        if (significantDigits(shortest) <= 15)
+            return shortest;
+    }
     return QString::number(value, 'g', 15);
 }
 

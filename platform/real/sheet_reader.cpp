@@ -1,6 +1,7 @@
 #include "sheet_reader.h"
 
 #include "compound_file.h"
+#include "heap_reserve.h"
 #include "xls_reader.h"
 #include "xlsx_reader.h"
 
@@ -40,5 +41,8 @@ SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, cons
 SheetRead WorkbookReader::readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
                                     int& width)
 {
+    // The rows, their records and the preview take up to some 300 MB; the
+    // program's minute of giving back releases it.
+    ReserveHeap(256u << 20);
     return ReadSheet(path, sheet, columns, row, width);
 }

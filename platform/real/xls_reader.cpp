@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode =
                    kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE;
 // The columns of an Excel 97-2003 sheet (its rows fit their 16-bit number).
 constexpr int kXlsColumns = 256;
+// The most data a record holds; the rest of a longer one goes on in CONTINUE
+// records. A longer length is a damaged one.
+constexpr uint16_t kMaxRecordData = 8224;
 
 struct Record {
     uint16_t type = 0;
@@ -57,7 +61,8 @@ private:
 };
 
 // The records of a stream from a position: false at the stream's end or at
-// a record that runs past it (the callers then miss the end they read to).
+// a record that runs past it or is longer than any (the callers then miss
+// the end they read to).
 class Records {
 public:
     Records(const Bytes& b, qsizetype from) : b_(b), at_(from) {}
@@ -68,7 +73,7 @@ public:
         r.type = b_.u16(at_);
         r.size = b_.u16(at_ + 2);
         r.at = at_ + 4;
-        if (r.at + r.size > b_.size())
+        if (r.size > kMaxRecordData || r.at + r.size > b_.size())
             return false;
         at_ = r.at + r.size;
         return true;
@@ -82,15 +87,17 @@ private:
 };
 
 // A string within one record: its character count (`countBytes` of them),
-// a byte of flags, its characters. False when it runs past the record.
-bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out)
+// a byte of flags, its characters. False when it runs past the record, or
+// when it ends the record (`last`) and does not end where the record does.
+bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out, bool last = true)
 {
     if (offset + countBytes + 1 > r.size)
         return false;
     const qsizetype count = countBytes == 1 ? b.u8(r.at + offset) : b.u16(r.at + offset);
     const bool wide = b.u8(r.at + offset + countBytes) & 1;
     const qsizetype from = offset + countBytes + 1;
-    if (from + count * (wide ? 2 : 1) > r.size)
+    const qsizetype end = from + count * (wide ? 2 : 1);
+    if (end > r.size || (last && end != r.size))
         return false;
     out = b.chars(r.at + from, count, wide);
     return true;
@@ -136,6 +143,15 @@ public:
             n -= take;
         }
         return true;
+    }
+    // Whether every byte of every piece was read.
+    bool atEnd()
+    {
+        while (left() == 0 && p_ + 1 < pieces_.size()) {
+            ++p_;
+            o_ = 0;
+        }
+        return left() == 0;
     }
     // A string: its count, flags, run and phonetic sizes, characters, runs
     // and phonetic data (which is no part of its text). `add` receives the
@@ -219,7 +235,9 @@ SheetRead readSst(Pieces data, StringTable& sst)
         if (sst.size() > kMaxSharedStrings)
             return SheetRead::TooLarge;
     }
-    return SheetRead::Ok;
+    // The table holds its strings and nothing more: a count that tells
+    // otherwise, or a length, is damaged.
+    return data.atEnd() ? SheetRead::Ok : SheetRead::Damaged;
 }
 
 // What the workbook's globals tell of its sheets' cells.
@@ -238,7 +256,7 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
     Records records(b, 0);
     Record r;
     if (!records.next(r) || r.type != kBof || r.size < 4)
-        return SheetRead::NotWorkbook;
+        return SheetRead::Damaged;
     // Excel 97-2003 writes version 0x0600; Excel 5.0 and 95 wrote 0x0500.
     if (b.u16(r.at) < 0x0600)
         return SheetRead::OldWorkbook;
@@ -271,7 +289,8 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
             QString name;
             if (r.size < 6 || !recordString(b, r, 6, 1, name))
                 return SheetRead::Damaged;
-            if (g.sheetAt < 0 && name == sheet) {
+            // Excel tells sheet names apart without regard to case.
+            if (g.sheetAt < 0 && name.compare(sheet, Qt::CaseInsensitive) == 0) {
                 g.sheetAt = b.u32(r.at);
                 g.sheetType = b.u8(r.at + 5);
             }
@@ -332,7 +351,8 @@ QString errorText(uint8_t code)
 // The cells of a sheet's substream, and its width.
 class SheetCells {
 public:
-    SheetCells(const Bytes& b, int columns) : b_(b), columns_(columns) {}
+    // `styles`: the cell styles of the workbook, one of which each cell names.
+    SheetCells(const Bytes& b, int columns, size_t styles) : b_(b), columns_(columns), styles_(styles) {}
 
     SheetRead read(qint64 at);
     // The rows in order, each handed on.
@@ -350,6 +370,7 @@ private:
 
     const Bytes& b_;
     int columns_;
+    size_t styles_;
     int width_ = 0;
     std::vector<Cell> cells_;
     StringTable texts_;
@@ -369,7 +390,8 @@ bool SheetCells::widen(int column)
 
 bool SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
 {
-    if (!widen(column))
+    // A number is finite: Excel has no other.
+    if (!widen(column) || xf >= styles_ || (kind == Cell::Number && !std::isfinite(value)))
         return false;
     if (column >= columns_)
         return true;
@@ -397,7 +419,8 @@ bool SheetCells::cellRecord(const Record& r, Records& records)
     const auto u16 = [&](qsizetype at) { return b_.u16(r.at + at); };
     if (r.type == kString) {
         QString text;
-        bool ok = continued(b_, r, records).string([&](const QString& part) { text += part; });
+        Pieces data = continued(b_, r, records);
+        bool ok = data.string([&](const QString& part) { text += part; }) && data.atEnd();
         if (ok && pending_)
             ok = addText(pendingRow_, pendingColumn_, text);
         pending_ = false;
@@ -414,22 +437,26 @@ bool SheetCells::cellRecord(const Record& r, Records& records)
         return true;
     }
     const uint16_t row = u16(0), column = u16(2), xf = u16(4);
+    if (xf >= styles_)
+        return false;
+    // A cell record of a fixed size has that size: a length that says
+    // otherwise is damaged, and so is what would be read after it.
     switch (r.type) {
     case kLabelSst:
         pending_ = false;
-        return r.size >= 10 && add(row, column, xf, Cell::Shared, b_.u32(r.at + 6));
+        return r.size == 10 && add(row, column, xf, Cell::Shared, b_.u32(r.at + 6));
     case kLabel:
     case kRString: {
         pending_ = false;
         QString text;
-        return recordString(b_, r, 6, 2, text) && addText(row, column, text);
+        return recordString(b_, r, 6, 2, text, r.type == kLabel) && addText(row, column, text);
     }
     case kNumber:
         pending_ = false;
-        return r.size >= 14 && add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
+        return r.size == 14 && add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
     case kRk:
         pending_ = false;
-        return r.size >= 10 && add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6)));
+        return r.size == 10 && add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6)));
     case kMulRk: {
         pending_ = false;
         const qsizetype n = (r.size - 6) / 6;
@@ -442,7 +469,7 @@ bool SheetCells::cellRecord(const Record& r, Records& records)
     }
     case kBoolErr: {
         pending_ = false;
-        if (r.size < 8)
+        if (r.size != 8)
             return false;
         const uint8_t value = b_.u8(r.at + 6);
         return addText(row, column, b_.u8(r.at + 7) ? errorText(value) : QString::number(value ? 1 : 0));
@@ -469,7 +496,7 @@ bool SheetCells::cellRecord(const Record& r, Records& records)
         return widen(column);
     }
     case kBlank:
-        return widen(column);
+        return r.size == 6 && widen(column);
     case kMulBlank: {
         const qsizetype n = (r.size - 6) / 2;
         const uint16_t last = u16(r.size - 2);
@@ -535,6 +562,9 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
             if (c.column == last)
                 return SheetRead::Damaged;
             last = c.column;
+            // A shared string the table has not is damage.
+            if (c.kind == Cell::Shared && c.value >= double(g.sst.size()))
+                return SheetRead::Damaged;
             QString text;
             if (c.kind == Cell::Shared)
                 text = g.sst.at(qint64(c.value)).toString();
@@ -570,7 +600,7 @@ SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed&
     // Only a worksheet has cells.
     if (g.sheetAt < 0 || g.sheetType != 0)
         return SheetRead::NoSheet;
-    SheetCells cells(b, feed.columns());
+    SheetCells cells(b, feed.columns(), g.xfFormats.size());
     r = cells.read(g.sheetAt);
     if (r != SheetRead::Ok)
         return r;

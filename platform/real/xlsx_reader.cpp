@@ -2,18 +2,21 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 // What reading may cost, whatever the file says of itself. The XML of a
 // workbook's parts together is bounded, which bounds the time.
-// 64 MB holds a sheet of 65,536 exported contacts (about 600 bytes of XML each).
-constexpr qint64 kXmlMaxBytes = 64 << 20;  // every XML part read, unpacked
+// 128 MB holds a sheet of 65,536 contacts with every column written (about
+// 1,100 bytes of XML each, their strings shared).
+constexpr qint64 kXmlMaxBytes = 128 << 20; // every XML part read, unpacked
 constexpr qint64 kChunkBytes = 1 << 20;    // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
 constexpr uint64_t kMaxZipEntries = 4096;
@@ -62,7 +65,11 @@ public:
     ZipPart(unzFile z, const QString& name, qint64& read) : z_(z), read_(read)
     {
         // Part names are compared without regard to case.
-        open_ = unzLocateFile(z, name.toUtf8().constData(), 2) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK;
+        unz_file_info64 info;
+        open_ = unzLocateFile(z, name.toUtf8().constData(), 2) == UNZ_OK &&
+                unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                unzOpenCurrentFile(z) == UNZ_OK;
+        size_ = open_ ? qint64(info.uncompressed_size) : 0;
     }
     ~ZipPart()
     {
@@ -82,20 +89,54 @@ public:
             if (n < 0)
                 return -1;
             read_ += n;
+            unpacked_ += n;
             if (read_ > kXmlMaxBytes)
                 return kSourceTooLarge;
             if (n > 0)
                 return n;
             open_ = false;
-            return unzCloseCurrentFile(z_) == UNZ_OK ? 0 : -1;
+            // The checksum is tested only when the part gave all its size:
+            // a packed stream that ends short of it is damaged.
+            return unzCloseCurrentFile(z_) == UNZ_OK && unpacked_ == size_ ? 0 : -1;
         };
     }
 
 private:
     unzFile z_;
     qint64& read_;
+    qint64 size_ = 0, unpacked_ = 0;
     bool open_ = false;
 };
+
+// Whether two entries of the zip bear one name (case ignored, as parts are
+// looked up): which of them is the part would be anyone's guess.
+bool sameNameTwice(unzFile z)
+{
+    QSet<QByteArray> names;
+    char name[1024];
+    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return true;
+        const QByteArray lower = QByteArray(name, qsizetype(std::min<uint64_t>(info.size_filename, sizeof name))).toLower();
+        if (names.contains(lower))
+            return true;
+        names.insert(lower);
+    }
+    return false;
+}
+
+// Whether a number is written as a whole one of at most 15 digits, as a
+// cell shows it: its text is then what it reads as, without the cost of
+// reading it.
+bool plainWhole(const QByteArray& v)
+{
+    const qsizetype sign = v.startsWith('-') ? 1 : 0;
+    const qsizetype n = v.size() - sign;
+    if (n < 1 || n > 15 || (v[sign] == '0' && (n > 1 || sign)))
+        return false;
+    return std::all_of(v.begin() + sign, v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 QString partPath(const QString& target)
 {
@@ -123,7 +164,7 @@ SheetRead findParts(unzFile z, const QString& sheet, qint64& read, BookParts& pa
             if (x.is("workbookPr")) {
                 const QByteArray v = x.attributeBytes("date1904");
                 date1904 = v == "1" || v == "true";
-            } else if (rid.isEmpty() && x.is("sheet") && x.attribute("name") == sheet) {
+            } else if (rid.isEmpty() && x.is("sheet") && x.attribute("name").compare(sheet, Qt::CaseInsensitive) == 0) {
                 rid = x.attribute("id");
             }
             return SheetRead::Ok;
@@ -301,10 +342,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 width = std::max(width, std::min(column + 1, columns));
                 const QByteArray t = x.attributeBytes("t");
                 kind = t.isEmpty() || t == "n" ? Kind::Number : t == "s" ? Kind::Shared : Kind::Text;
-                // A style that is none is the first (as a cell without one).
+                // A cell without a style has the first, which a workbook
+                // without styles has too; a style that is none is damage.
+                const QByteArray s = x.attributeBytes("s");
                 qint64 style = 0;
-                if (!digits(x.attributeBytes("s"), kMaxStyles, style))
-                    style = 0;
+                if (!s.isNull() && (!digits(s, kMaxStyles, style) ||
+                                    (style > 0 && style >= qint64(book.dateStyles.size()))))
+                    return SheetRead::Damaged;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
                 value.resize(0);
                 text.resize(0);
@@ -343,12 +387,21 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inCell = false;
                 if (!keep)
                     return SheetRead::Ok;
+                // A shared string that the table has not, or a number that
+                // is none, is no cell of a sound sheet.
                 QString shown;
-                if (kind == Kind::Shared) {
+                if (kind == Kind::Shared && !value.isEmpty()) {
                     qint64 n = 0;
-                    shown = digits(value.trimmed(), kMaxSharedStrings, n) ? book.strings.at(n).toString() : QString();
+                    if (!digits(value.trimmed(), kMaxSharedStrings, n) || n >= book.strings.size())
+                        return SheetRead::Damaged;
+                    shown = book.strings.at(n).toString();
+                } else if (kind == Kind::Number && !dateStyle && plainWhole(value)) {
+                    shown = QString::fromLatin1(value);
                 } else if (kind == Kind::Number && !value.isEmpty()) {
-                    const double v = value.toDouble();
+                    bool ok = false;
+                    const double v = value.toDouble(&ok);
+                    if (!ok || !std::isfinite(v))
+                        return SheetRead::Damaged;
                     shown = dateStyle ? DateSerialText(v, book.date1904) : NumberText(v);
                 } else {
                     shown = text;
@@ -382,6 +435,7 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
     unz_global_info64 info;
     SheetRead r = unzGetGlobalInfo64(z, &info) != UNZ_OK ? SheetRead::Damaged
                   : info.number_entry > kMaxZipEntries  ? SheetRead::TooLarge
+                  : sameNameTwice(z)                    ? SheetRead::Damaged
                                                          : SheetRead::Ok;
     qint64 read = 0;
     BookParts parts;

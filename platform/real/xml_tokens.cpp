@@ -468,6 +468,14 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed)
             return SheetRead::Ok;
         }
         const QByteArrayView head = QByteArrayView(b + pos_, buf_.size() - pos_);
+        // Most markup is a tag; the rest starts "<?" or "<!".
+        const char second = head.size() > 1 ? head[1] : '\0';
+        if (second != '?' && second != '!') {
+            const qsizetype end = tagEnd(fault);
+            if (end < 0)
+                return fault;
+            return second == '/' ? endTag(end, t, rootClosed) : startTag(end, t);
+        }
         if (head.startsWith("<?")) {
             const qsizetype end = find("?>", 2, fault);
             if (end < 0)
@@ -495,14 +503,9 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed)
             t.text_ = {pos_ + 9, end - pos_ - 9};
             pos_ = end + 3;
             return SheetRead::Ok;
-        } else if (head.startsWith("<!")) {
+        } else {
             // A document type, or what is no markup.
             return SheetRead::Damaged;
-        } else {
-            const qsizetype end = tagEnd(fault);
-            if (end < 0)
-                return fault;
-            return buf_[pos_ + 1] == '/' ? endTag(end, t, rootClosed) : startTag(end, t);
         }
     }
 }

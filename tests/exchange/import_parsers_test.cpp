@@ -220,3 +220,31 @@ TEST(ChkJifenProc, SoundHistoriesOnly)
     for (const auto& c : cases)
         EXPECT_EQ(ChkJifenProc(QString::fromUtf8(c.history), c.balance), c.ok) << c.history;
 }
+
+TEST(ReadFileSolarDate, ADayWithAtWillATimeOfDay)
+{
+    const QPair<const char*, QDate> texts[] = {
+        {"1980-03-05", QDate(1980, 3, 5)},
+        {"1980-3-5", QDate(1980, 3, 5)},
+        {"1980-03-05 10:07", QDate(1980, 3, 5)},
+        {"1980-03-05   9:07:59", QDate(1980, 3, 5)},
+        {"1980-02-30", QDate()},
+        {"1980-03-05 24:00", QDate()},
+        {"1980-03-05 10:7", QDate()},
+        {"1980-03-05 10:07:5", QDate()},
+        {"1980-03-05 10:07:60", QDate()},
+        {"1980-03-05 ", QDate()},
+        {"1980-03-05x", QDate()},
+        {"1980-003-05", QDate()},
+        {"80-03-05", QDate()},
+        {"19800-03-05", QDate()},
+        {" 1980-03-05", QDate()},
+        {"1980/03/05", QDate()},
+        {"29285", QDate()},
+        {"", QDate()},
+    };
+    for (const auto& [text, day] : texts)
+        EXPECT_EQ(ReadFileSolarDate(QString::fromLatin1(text)), day) << text;
+    // Only ASCII digits are digits.
+    EXPECT_EQ(ReadFileSolarDate(QStringLiteral("１９８０-03-05")), QDate());
+}

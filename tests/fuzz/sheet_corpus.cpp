@@ -127,7 +127,7 @@ QList<FuzzCase> HostileWorkbooks()
         countBomb += "<si/>";
     countBomb += "</sst>";
     // One string of a million characters in the remark column of 300 rows.
-    const QByteArray longShared = "<sst><si><t>" + QByteArray(1000000, 'a') + "</t></si></sst>";
+    const QByteArray longShared = "<sst><si><t>" + QByteArray(1000000, 'a') + "</t></si><si><t>李四</t></si></sst>";
     const QByteArray deep = "<row r=\"4\">" + QByteArray("<x>").repeated(20000) + QByteArray("</x>").repeated(20000) + "</row>";
     QByteArray crowdedTag = R"(<row r="4"><c r="A4")";
     for (int i = 0; i < 90000; ++i)
@@ -194,7 +194,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("column past XFD"), xlsx(pastXfd), R::Damaged, {}},
         {QStringLiteral("no cell reference"), xlsx(notRef), R::Damaged, {}},
         {QStringLiteral("unclosed XML"), xlsx(R"(<row r="4"><c r="A4"><v>1</v></row>)"), R::Damaged, {}},
-        {QStringLiteral("bad shared string indexes"), xlsx(badIndex), R::Ok, 3},
+        {QStringLiteral("bad shared string indexes"), xlsx(badIndex), R::Damaged, {}},
         {QStringLiteral("a row number repeated"), xlsx(repeatedRow), R::Damaged, {}},
         {QStringLiteral("a row number going back"), xlsx(backwardRow), R::Damaged, {}},
         {QStringLiteral("a cell naming another row"), xlsx(otherRowsCell), R::Damaged, {}},

@@ -110,6 +110,10 @@ TEST(ReadSheet, AnXlsxSheetByNameWithEveryCellAsText)
     EXPECT_EQ(WorkbookReader().readSheet(path, QStringLiteral("Sheet1"), 50, kept.sink(), width), SheetRead::Ok);
     EXPECT_EQ(kept.rows, s.rows);
     EXPECT_EQ(width, 50);
+    // Excel tells sheet names apart without regard to case.
+    SheetRows same;
+    EXPECT_EQ(ReadSheetRows(path, QStringLiteral("SHEET1"), 50, same), SheetRead::Ok);
+    EXPECT_EQ(same.rows, s.rows);
 }
 
 TEST(ReadSheet, TheWidthIsTheRightmostCellUpToTheColumnsAskedFor)
@@ -154,20 +158,36 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          R"(<row r="2"><c r="B2" t="s"><v>1</v></c><c t="str"><v>x</v></c></row><row><c><v>7</v></c></row>)",
          SheetRead::Ok, {{"", "", ""}, {"", "乙", "x"}, {"7", "", ""}}},
         {"styled empty cells and far empty rows count for nothing",
-         R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="1048576"><c r="A1048576" s="3"/></row>)",
+         R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="1048576"><c r="A1048576" s="2"/></row>)",
          SheetRead::Ok, {{"甲", "", ""}}},
         {"a value right of the columns asked for is not read",
          R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>2</v></c></row><row r="2"><c r="D2"><v>3</v></c></row>)",
          SheetRead::Ok, {{"1", "", ""}}},
-        {"a shared string index that is none reads empty",
-         R"(<row r="1"><c r="A1" t="s"><v>x</v></c><c r="B1" t="s"><v>9</v></c><c r="C1" t="s"><v>-1</v></c></row>)",
-         SheetRead::Ok, {{"", "", ""}}},
+        {"a shared string cell without an index reads empty",
+         R"(<row r="1"><c r="A1" t="s"/><c r="B1" t="s"><v></v></c><c r="C1" t="s"><v> 1 </v></c></row>)",
+         SheetRead::Ok, {{"", "", "乙"}}},
+        {"a shared string index that is no number", R"(<row r="1"><c r="A1" t="s"><v>x</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a shared string index past the table", R"(<row r="1"><c r="A1" t="s"><v>2</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a negative shared string index", R"(<row r="1"><c r="A1" t="s"><v>-1</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"whole numbers read as a cell shows them",
+         R"(<row r="1"><c r="A1"><v>150</v></c><c r="B1"><v>-0</v></c><c r="C1"><v>007</v></c></row>)"
+         R"(<row r="2"><c r="A2"><v>-12</v></c><c r="B2"><v> 15 </v></c><c r="C2"><v>1234567890123456</v></c></row>)",
+         SheetRead::Ok, {{"150", "0", "7"}, {"-12", "15", "1.23456789012346e+15"}}},
+        {"a number that is none", R"(<row r="1"><c r="A1"><v>12a</v></c></row>)", SheetRead::Damaged, {}},
+        {"a number that is not finite", R"(<row r="1"><c r="A1"><v>NaN</v></c></row>)", SheetRead::Damaged, {}},
+        {"a number past the largest", R"(<row r="1"><c r="A1"><v>1e400</v></c></row>)", SheetRead::Damaged, {}},
+        {"a style the workbook has not", R"(<row r="1"><c r="A1" s="3"><v>29285</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a style that is no number", R"(<row r="1"><c r="A1" s="x"><v>29285</v></c></row>)", SheetRead::Damaged, {}},
         {"a number under a date style reads as its day",
          R"(<row r="1"><c r="A1" s="1"><v>29285</v></c><c r="B1" s="1"><v>29285.75</v></c><c r="C1" s="2"><v>0.5</v></c></row>)",
          SheetRead::Ok, {{"1980-03-05", "1980-03-05", "0.5"}}},
         {"a date past what a workbook shows keeps its number",
-         R"(<row r="1"><c r="A1" s="1"><v>2000000000</v></c><c r="B1" s="1"><v>-3</v></c><c r="C1" s="9"><v>29285</v></c></row>)",
-         SheetRead::Ok, {{"2000000000", "-3", "29285"}}},
+         R"(<row r="1"><c r="A1" s="1"><v>2000000000</v></c><c r="B1" s="1"><v>-3</v></c><c r="C1" s="1"><v>2958466</v></c></row>)",
+         SheetRead::Ok, {{"2000000000", "-3", "2958466"}}},
         {"an inline string leaves its phonetic guide out",
          R"(<row r="1"><c r="A1" t="inlineStr"><is><r><t>张</t></r><r><t>三</t></r><rPh sb="0" eb="2"><t>zhangsan</t></rPh></is></c></row>)",
          SheetRead::Ok, {{"张三", "", ""}}},
@@ -371,6 +391,28 @@ TEST(SheetCells, DateFormatsAndTheirDays)
         EXPECT_EQ(DateSerialText(d.serial, d.date1904), QString::fromUtf8(d.text)) << d.serial;
 }
 
+TEST(SheetCells, ANumberShowsItsFifteenSignificantDigits)
+{
+    const QPair<double, const char*> numbers[] = {
+        {150, "150"},
+        {-2.5, "-2.5"},
+        {29285.5, "29285.5"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {100.0 / 7, "14.2857142857143"},
+        {123456789012345.6, "123456789012346"},
+        {999999999999999.9, "1e+15"},
+        {1e15, "1e+15"},
+        {0.001, "0.001"},
+        {0.0001, "0.0001"},
+        {0.00001234, "1.234e-05"},
+        {5e-324, "4.94065645841247e-324"},
+        {1e308, "1e+308"},
+    };
+    for (const auto& [value, text] : numbers)
+        EXPECT_EQ(NumberText(value), QLatin1String(text)) << value;
+}
+
 TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
 {
     TestFolder folder;
@@ -387,6 +429,42 @@ TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
                                 QStringLiteral("Sheet1"), 1, s),
                   SheetRead::Damaged)
             << part;
+}
+
+TEST(ReadSheet, AnXlsxPartCutShortOrTwiceInTheZipIsRefused)
+{
+    TestFolder folder;
+    const QByteArray rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
+    const QByteArray sheet = SheetXml(rows + R"(<row r="2"><c r="A2" t="s"><v>1</v></c></row>)");
+    const QByteArray shared = "<sst><si><t>甲</t></si><si><t>乙丙</t></si></sst>";
+    const ZipParts parts = XlsxParts(sheet, shared);
+    auto with = [&](const char* name, const QByteArray& xml) {
+        ZipParts p = parts;
+        for (auto& part : p)
+            if (part.first == QLatin1String(name))
+                part.second = xml;
+        return p;
+    };
+    const QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(writeFile(folder, "sound.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s),
+              SheetRead::Ok);
+    EXPECT_EQ(s.rows, (QList<QStringList>{{QStringLiteral("甲")}, {QStringLiteral("乙丙")}}));
+    // A part whose packed data is whole XML but less than its size and
+    // checksum say; and a part the zip holds twice, of which either might be
+    // taken for the sheet.
+    const QPair<const char*, QByteArray> cases[] = {
+        {"a sheet a row short", ClaimingPart(ZipBytes(with("xl/worksheets/sheet1.xml", SheetXml(rows))), sheetPart, sheet)},
+        {"a shared string a character short",
+         ClaimingPart(ZipBytes(with("xl/sharedStrings.xml", "<sst><si><t>甲</t></si><si><t>乙</t></si></sst>")),
+                      sharedPart, shared)},
+        {"the sheet twice", ZipBytes(parts + ZipParts{{sheetPart, SheetXml(rows)}})},
+        {"the sheet twice in another case", ZipBytes(ZipParts{{sheetPart.toUpper(), SheetXml(rows)}} + parts)},
+    };
+    for (const auto& [name, zip] : cases)
+        EXPECT_EQ(ReadSheetRows(writeFile(folder, "bad.xlsx", zip), QStringLiteral("Sheet1"), 1, s), SheetRead::Damaged)
+            << name;
 }
 
 TEST(ReadSheet, AnXlsWorkbookOfTheOldFormat)
@@ -421,6 +499,9 @@ TEST(ReadSheet, AnXlsWorkbookOfTheOldFormat)
         EXPECT_EQ(s.rows[1][11], "150");
         EXPECT_EQ(s.rows[1][14], "3");
         EXPECT_EQ(s.rows[1][24], QString(300, u'备'));
+        SheetRows same;
+        EXPECT_EQ(ReadSheetRows(path, QStringLiteral("sheet1"), 50, same), SheetRead::Ok);
+        EXPECT_EQ(same.rows, s.rows);
         EXPECT_EQ(ReadSheetRows(path, QStringLiteral("Sheet2"), 50, s), SheetRead::NoSheet);
     }
 }
@@ -504,6 +585,67 @@ TEST(ReadXlsStream, ARecordShorterThanWhatItHoldsIsRefused)
         RowFeed feed(50, kept.sink());
         int width = 0;
         EXPECT_EQ(ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width), SheetRead::Damaged);
+    }
+}
+
+// A cell record is whole and names what the workbook has: a length other
+// than its kind's, a shared string or style that is none, or a number that
+// is none is a damaged file, whose other records would be read astray.
+TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
+{
+    struct Case {
+        const char* name;
+        QByteArray records;
+        SheetRead result;
+    };
+    // Row 1, column 0, the given style, then the cell's own data.
+    auto cell = [](int type, const char* hex, int style = kXlsGeneral) {
+        return XlsRecord(type, QByteArray::fromHex("01000000") + char(style) + '\0' + QByteArray::fromHex(hex));
+    };
+    const Case cases[] = {
+        {"a shared string cell", cell(0x00FD, "00000000"), SheetRead::Ok},
+        {"a shared string the table has not", cell(0x00FD, "01000000"), SheetRead::Damaged},
+        {"a shared string cell with bytes after its index", cell(0x00FD, "000000000000"), SheetRead::Damaged},
+        {"a text with bytes after it", cell(0x0204, "0200 00 414243"), SheetRead::Damaged},
+        {"a number with bytes after it", cell(0x0203, "0000000000003e40 00"), SheetRead::Damaged},
+        {"a short number with bytes after it", cell(0x027E, "0a000000 00"), SheetRead::Damaged},
+        {"an empty cell with bytes after it", cell(0x0201, "00"), SheetRead::Damaged},
+        {"a truth value with bytes after it", cell(0x0205, "0100 00"), SheetRead::Damaged},
+        {"a number that is not finite", cell(0x0203, "000000000000f87f"), SheetRead::Damaged},
+        {"an endless number in short form", cell(0x027E, "0000f07f"), SheetRead::Damaged},
+        {"a style the workbook has not", cell(0x0203, "0000000000003e40", 3), SheetRead::Damaged},
+        {"a style the workbook has not in a row of numbers", cell(0x00BD, "0a000000 0300 0e000000 0100"),
+         SheetRead::Damaged},
+        {"a record longer than any", XlsRecord(0x0201, QByteArray(8225, '\0')), SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {c.records}};
+        Kept kept;
+        RowFeed feed(2, kept.sink());
+        int width = 0;
+        EXPECT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), feed, width), c.result);
+    }
+}
+
+// The shared string table holds as many strings as it says, and nothing after them.
+TEST(ReadXlsStream, AStringTableOfAnotherCountIsRefused)
+{
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), QStringLiteral("乙")}}, {}, {}};
+    const QByteArray sound = XlsStream(XlsBook{{sheet}, {}, 8224});
+    qsizetype sst = 0;
+    while (sst + 4 <= sound.size() && !(sound[sst] == '\xFC' && sound[sst + 1] == 0))
+        sst += 4 + (uint8_t(sound[sst + 2]) | uint8_t(sound[sst + 3]) << 8);
+    ASSERT_LT(sst + 12, sound.size());
+    for (const int unique : {1, 2, 3}) {
+        SCOPED_TRACE(unique);
+        QByteArray stream = sound;
+        stream[sst + 8] = char(unique);  // the count of strings, after the count of uses
+        Kept kept;
+        RowFeed feed(2, kept.sink());
+        int width = 0;
+        EXPECT_EQ(ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width),
+                  unique == 2 ? SheetRead::Ok : SheetRead::Damaged);
     }
 }
 

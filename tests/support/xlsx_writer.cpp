@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include <minizip/zip.h>
+#include <zlib.h>
 
 QByteArray ZipBytes(const ZipParts& parts)
 {
@@ -29,17 +30,46 @@ QByteArray ZipBytes(const ZipParts& parts)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray WithWrongChecksum(QByteArray zip, const QString& part)
+namespace {
+
+// Calls `patch` with the zip and where each header of the part has its
+// checksum, and then its packed and unpacked sizes: beside the part
+// ("PK\3\4", checksum at 14, name at 30) and in the directory ("PK\1\2",
+// checksum at 16, name at 46).
+template <typename Patch>
+QByteArray patchHeaders(QByteArray zip, const QString& part, Patch&& patch)
 {
     const QByteArray name = part.toUtf8();
-    // A local header: "PK\3\4", its checksum at 14, its name at 30; an entry
-    // of the directory: "PK\1\2", checksum at 16, name at 46.
     for (const auto& [signature, crcAt, nameAt] :
          {std::tuple<QByteArray, int, int>{QByteArray("PK\x03\x04"), 14, 30}, {QByteArray("PK\x01\x02"), 16, 46}})
         for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
             if (zip.mid(at + nameAt, name.size()) == name)
-                zip[at + crcAt] = char(zip[at + crcAt] ^ 0x5A);
+                patch(zip, at + crcAt);
     return zip;
+}
+
+void put32(QByteArray& b, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+}  // namespace
+
+QByteArray WithWrongChecksum(QByteArray zip, const QString& part)
+{
+    return patchHeaders(std::move(zip), part, [](QByteArray& z, qsizetype crc) { z[crc] = char(z[crc] ^ 0x5A); });
+}
+
+QByteArray ClaimingPart(QByteArray zip, const QString& part, const QByteArray& claimed)
+{
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(claimed.constData()), uInt(claimed.size())));
+    return patchHeaders(std::move(zip), part, [&](QByteArray& z, qsizetype at) {
+        put32(z, at, crc);
+        // A header of the large form keeps its sizes elsewhere.
+        if (z.mid(at + 8, 4) != QByteArray(4, '\xFF'))
+            put32(z, at + 8, quint32(claimed.size()));
+    });
 }
 
 ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml, const QByteArray& stylesXml)

@@ -13,6 +13,10 @@ QByteArray ZipBytes(const ZipParts& parts);
 // The same zip with the checksum of one part changed where the zip records it
 // (beside the part and in the directory), as a damaged copy has it.
 QByteArray WithWrongChecksum(QByteArray zip, const QString& part);
+// The same zip with the checksum and unpacked size of one part recorded as
+// those of `claimed`: its packed data then ends short of what it claims, as
+// a damaged copy may.
+QByteArray ClaimingPart(QByteArray zip, const QString& part, const QByteArray& claimed);
 
 // The parts of a workbook whose only sheet "Sheet1" is `sheetXml`; a shared
 // string table and styles only when their XML is not empty.

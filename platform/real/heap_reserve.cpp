@@ -1,5 +1,6 @@
-#include "start_heap.h"
+#include "heap_reserve.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,7 +10,14 @@
 #include <unistd.h>
 #endif
 
-bool ReserveStartHeap(std::size_t bytes)
+namespace {
+
+// The stretch of heap asked to be backed by large pages, until released.
+std::uintptr_t advisedFrom = 0, advisedTo = 0;
+
+}  // namespace
+
+bool ReserveHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
@@ -26,8 +34,11 @@ bool ReserveStartHeap(std::size_t bytes)
     const auto from = (reinterpret_cast<std::uintptr_t>(block) + kLarge - 1) & ~(kLarge - 1);
     const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLarge - 1);
     bool ok = false;
-    if (to > from)
-        ok = madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
+        ok = true;
+        advisedFrom = advisedTo > advisedFrom ? std::min(advisedFrom, from) : from;
+        advisedTo = std::max(advisedTo, to);
+    }
     std::free(block);
     return ok;
 #else
@@ -36,21 +47,20 @@ bool ReserveStartHeap(std::size_t bytes)
 #endif
 }
 
-void ReleaseStartHeap()
+void ReleaseHeap()
 {
 #if defined(__GLIBC__)
+#if defined(MADV_NOHUGEPAGE)
+    // Only what is still mapped of the stretch is told (the rest gives ENOMEM).
+    if (advisedTo > advisedFrom)
+        madvise(reinterpret_cast<void*>(advisedFrom), advisedTo - advisedFrom, MADV_NOHUGEPAGE);
+    advisedFrom = advisedTo = 0;
+#endif
     // glibc's defaults for both (its threshold then no longer moves by itself,
     // as it does before any setting is made).
     constexpr int kDefault = 128 << 10;
     mallopt(M_MMAP_THRESHOLD, kDefault);
     mallopt(M_TRIM_THRESHOLD, kDefault);
-#endif
-    GiveBackFreeHeap();
-}
-
-void GiveBackFreeHeap()
-{
-#if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
