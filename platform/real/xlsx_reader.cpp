@@ -131,11 +131,11 @@ bool sameNameTwice(unzFile z)
 // reading it.
 bool plainWhole(const QByteArray& v)
 {
-    const qsizetype sign = v.startsWith('-') ? 1 : 0;
-    const qsizetype n = v.size() - sign;
-    if (n < 1 || n > 15 || (v[sign] == '0' && (n > 1 || sign)))
-        return false;
-    return std::all_of(v.begin() + sign, v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const QByteArrayView magnitude = QByteArrayView(v).sliced(v.startsWith('-') ? 1 : 0);
+    qint64 n = 0;
+    // No leading 0 but "0" alone: "007" and "-0" show as "7" and "0".
+    return digits(magnitude, 999'999'999'999'999, n) &&
+           (magnitude[0] != '0' || (magnitude.size() == 1 && magnitude.size() == v.size()));
 }
 
 QString partPath(const QString& target)
