@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -123,22 +124,62 @@ bool IsDateFormat(int id, const QString* code)
     return code ? codeShowsDate(*code) : builtInDate(id);
 }
 
+bool NumberFormats::define(qint64 id, const QString& code)
+{
+    if (!dates_.contains(id) && dates_.size() >= kMaxNumberFormats)
+        return false;
+    dates_.insert(id, IsDateFormat(int(std::min<qint64>(id, INT_MAX)), &code));
+    return true;
+}
+
+bool NumberFormats::isDate(qint64 id) const
+{
+    const auto it = dates_.constFind(id);
+    if (it != dates_.constEnd())
+        return *it;
+    return id >= 0 && id <= INT_MAX && IsDateFormat(int(id), nullptr);
+}
+
+namespace {
+
+constexpr qsizetype kBlockChars = 1 << 20;
+
+}  // namespace
+
+void StringTable::append(QStringView part)
+{
+    const qsizetype begun = (ends_.empty() ? 0 : ends_.back()) - (starts_.empty() ? 0 : starts_.back());
+    if (blocks_.empty() || blocks_.back().size() + part.size() > blocks_.back().capacity()) {
+        // A new block, to which the string begun in the last one moves.
+        QString block;
+        const QStringView open = blocks_.empty() ? QStringView() : QStringView(blocks_.back()).sliced(begun);
+        block.reserve(std::max(kBlockChars, open.size() + part.size()));
+        block += open;
+        if (!blocks_.empty())
+            blocks_.back().truncate(begun);
+        starts_.push_back(ends_.empty() ? 0 : ends_.back());
+        blocks_.push_back(std::move(block));
+    }
+    blocks_.back() += part;
+}
+
 QStringView StringTable::at(qint64 i) const
 {
     if (i < 0 || i >= qint64(ends_.size()))
         return {};
     const qsizetype from = i == 0 ? 0 : ends_[size_t(i - 1)];
-    return QStringView(text_).mid(from, ends_[size_t(i)] - from);
+    const qsizetype size = ends_[size_t(i)] - from;
+    if (size == 0)
+        return {};
+    // The block the string lies in: the last that begins at or before it.
+    const size_t b = size_t(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin()) - 1;
+    return QStringView(blocks_[b]).mid(from - starts_[b], size);
 }
 
-SheetRead RowFeed::row(qint64 index, const QStringList& cells, bool holdsValue)
+SheetRead RowFeed::row(const QStringList& cells, bool holdsValue)
 {
-    if (index > 0 && !holdsValue)
+    if (!holdsValue)
         return SheetRead::Ok;
-    if (handed_ == 0 && index > 0) {
-        sink_(QStringList(columns_));
-        ++handed_;
-    }
     if (handed_ >= kSheetMaxRows)
         return SheetRead::TooManyRows;
     sink_(cells);

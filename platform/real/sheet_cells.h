@@ -4,24 +4,50 @@
 // shared strings, and the hand-over of rows in order.
 #include "platform/services.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <vector>
 
 // The grid of a workbook: a cell beyond it is no cell of a sound file.
 constexpr qint64 kSheetLastRow = 1048576;
 constexpr int kSheetLastColumn = 16384;
 
-// Text, in UTF-16 units, that one read may hold: the cells it hands out all
-// together, and a workbook's shared strings. A sheet of 65,536 contacts of
-// 500 characters each fits; what the import keeps of it stays well within
-// the program's memory.
-constexpr qint64 kMaxCellChars = 32 << 20;
-constexpr qint64 kMaxSharedChars = 32 << 20;
-// Shared strings of a workbook: 32 for each of 65,536 contacts, twice as
-// many texts as a contact has.
-constexpr qsizetype kMaxSharedStrings = 1 << 21;
+// Text, in UTF-16 units, that one read may hold: the shared strings and the
+// cell texts it keeps and every character its cells hand out, together. The
+// file's bytes hold what the workbook keeps, but a shared string is one text
+// that many cells may name: the program's own export of 20,000 contacts whose
+// card histories are alike hands out some 30 characters for each byte of its
+// file. Beyond a first 32M, a read holds at most 64 for each byte of its file,
+// so that what it costs follows the file's size.
+constexpr qint64 kTextFloorChars = 32 << 20;
+constexpr qint64 kTextCharsPerFileByte = 64;
+// Shared strings of a workbook: 64 for each of 65,536 contacts, more than
+// the texts a contact has.
+constexpr qsizetype kMaxSharedStrings = 1 << 22;
+// Number formats a workbook defines: Excel keeps some 250 of its own, and no
+// writer more than the formats its cells use.
+constexpr qsizetype kMaxNumberFormats = 1 << 16;
+
+// The text a read may still hold (see above).
+class TextBudget {
+public:
+    explicit TextBudget(qint64 fileBytes = 0)
+        : left_(kTextFloorChars + kTextCharsPerFileByte * std::max<qint64>(fileBytes, 0))
+    {
+    }
+    // Counts text held: false once the read holds more than it may.
+    bool spend(qint64 chars)
+    {
+        left_ -= chars;
+        return left_ >= 0;
+    }
+
+private:
+    qint64 left_;
+};
 
 // A number as a cell shows it without a style: its shortest form.
 QString NumberText(double value);
@@ -37,46 +63,62 @@ QString DateSerialText(double serial, bool date1904);
 // A format of a time of day alone is no date.
 bool IsDateFormat(int id, const QString* code);
 
-// A workbook's shared strings, kept end to end in one text.
+// The number formats a workbook defines, each told once whether it shows a
+// date however many styles name it; a format the workbook does not define is
+// a built-in one.
+class NumberFormats {
+public:
+    // False past the formats a workbook may define.
+    bool define(qint64 id, const QString& code);
+    bool isDate(qint64 id) const;
+
+private:
+    QHash<qint64, bool> dates_;
+};
+
+// A workbook's shared strings (or a sheet's own texts), kept end to end in
+// blocks of a million characters or more, each string whole in one block: the
+// table grows without copying what it holds, and without holding twice its
+// size while it grows.
 class StringTable {
 public:
     // A string is appended in parts, then ended.
-    void append(QStringView part) { text_ += part; }
-    void end() { ends_.push_back(text_.size()); }
+    void append(QStringView part);
+    void end() { ends_.push_back(chars()); }
     // The characters appended so far.
-    qsizetype chars() const { return text_.size(); }
+    qsizetype chars() const { return starts_.empty() ? 0 : starts_.back() + blocks_.back().size(); }
     qsizetype size() const { return qsizetype(ends_.size()); }
     // String i; an empty text for an index that names none.
     QStringView at(qint64 i) const;
 
 private:
-    QString text_;
-    std::vector<qsizetype> ends_;
+    std::vector<QString> blocks_;
+    std::vector<qsizetype> starts_;  // where each block begins among all characters
+    std::vector<qsizetype> ends_;    // where each string ends
 };
 
-// Hands a reader's rows on in order: the first row always (empty when the
-// sheet has none before a later one, or none at all), every later row that
-// holds a value; and counts the text the cells hand out.
+// Hands a reader's rows on in order: every row that holds a value, the
+// first of them the sheet's titles (as Excel takes the first row of what a
+// sheet uses), or one empty row for a sheet that holds none; and keeps the
+// read's text budget, that of a file of `fileBytes`.
 class RowFeed {
 public:
-    RowFeed(int columns, const SheetRowSink& sink) : columns_(columns), sink_(sink) {}
-    int columns() const { return columns_; }
-    // Row `index` (from 0, after every row handed before), `columns` cells.
-    // TooManyRows past an old sheet's rows.
-    SheetRead row(qint64 index, const QStringList& cells, bool holdsValue);
-    // The first row, when the sheet gave none.
-    void end();
-    // Counts text a cell hands out: false once the cells hold more than a
-    // read may.
-    bool spend(qsizetype chars)
+    RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes = 0)
+        : columns_(columns), sink_(sink), budget_(fileBytes)
     {
-        chars_ += chars;
-        return chars_ <= kMaxCellChars;
     }
+    int columns() const { return columns_; }
+    // The next row, `columns` cells. TooManyRows past an old sheet's rows.
+    SheetRead row(const QStringList& cells, bool holdsValue);
+    // The empty row of a sheet that gave none.
+    void end();
+    // Counts text the read holds or hands out: false once past its bound.
+    bool spend(qint64 chars) { return budget_.spend(chars); }
+    TextBudget& budget() { return budget_; }
 
 private:
     int columns_;
     SheetRowSink sink_;
+    TextBudget budget_;
     qint64 handed_ = 0;
-    qint64 chars_ = 0;
 };

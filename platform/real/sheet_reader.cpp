@@ -21,7 +21,7 @@ SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, cons
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return SheetRead::Unreadable;
-    RowFeed feed(std::max(columns, 0), row);
+    RowFeed feed(std::max(columns, 0), row, f.size());
     const QByteArray head = f.peek(8);
     if (head.startsWith("PK")) {
         f.close();

@@ -217,7 +217,7 @@ Pieces continued(const Bytes& b, const Record& first, Records& records)
     return Pieces(b, std::move(pieces));
 }
 
-SheetRead readSst(Pieces data, StringTable& sst)
+SheetRead readSst(Pieces data, StringTable& sst, TextBudget& budget)
 {
     uint32_t total = 0, unique = 0;
     if (!data.u32(total) || !data.u32(unique))
@@ -225,8 +225,9 @@ SheetRead readSst(Pieces data, StringTable& sst)
     for (uint32_t i = 0; i < unique; ++i) {
         bool fits = true;
         if (!data.string([&](const QString& part) {
-                sst.append(part);
-                fits = fits && sst.chars() <= kMaxSharedChars;
+                fits = fits && budget.spend(part.size());
+                if (fits)
+                    sst.append(part);
             }))
             return SheetRead::Damaged;
         if (!fits)
@@ -244,14 +245,14 @@ SheetRead readSst(Pieces data, StringTable& sst)
 struct Globals {
     StringTable sst;
     std::vector<uint16_t> xfFormats;  // the number format of each cell style
-    QHash<int, QString> formats;      // the workbook's own number formats
+    NumberFormats formats;            // the workbook's own number formats
     bool date1904 = false;
     qint64 sheetAt = -1;              // where the sheet asked for begins
     int sheetType = 0;
     bool sstSeen = false;
 };
 
-SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
+SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudget& budget)
 {
     Records records(b, 0);
     Record r;
@@ -277,7 +278,8 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
             QString code;
             if (r.size < 2 || !recordString(b, r, 2, 2, code))
                 return SheetRead::Damaged;
-            g.formats.insert(b.u16(r.at), code);
+            if (!g.formats.define(b.u16(r.at), code))
+                return SheetRead::TooLarge;
             break;
         }
         case kXf:
@@ -300,7 +302,7 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g)
             // A second table would shift every index after the first.
             if (std::exchange(g.sstSeen, true))
                 return SheetRead::Damaged;
-            const SheetRead s = readSst(continued(b, r, records), g.sst);
+            const SheetRead s = readSst(continued(b, r, records), g.sst, budget);
             if (s != SheetRead::Ok)
                 return s;
             break;
@@ -538,11 +540,8 @@ bool SheetCells::isDate(const Globals& g, uint16_t xf)
         return false;
     if (dateXf_.empty())
         dateXf_.assign(g.xfFormats.size(), -1);
-    if (dateXf_[xf] < 0) {
-        const int id = g.xfFormats[xf];
-        const auto code = g.formats.constFind(id);
-        dateXf_[xf] = IsDateFormat(id, code == g.formats.constEnd() ? nullptr : &*code) ? 1 : 0;
-    }
+    if (dateXf_[xf] < 0)
+        dateXf_[xf] = g.formats.isDate(g.xfFormats[xf]) ? 1 : 0;
     return dateXf_[xf] == 1;
 }
 
@@ -579,7 +578,7 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
             texts[c.column] = text;
             holds = true;
         }
-        const SheetRead r = feed.row(row, texts, holds);
+        const SheetRead r = feed.row(texts, holds);
         if (r != SheetRead::Ok)
             return r;
     }
@@ -594,7 +593,7 @@ SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed&
     width = 0;
     const Bytes b(stream);
     Globals g;
-    SheetRead r = readGlobals(b, sheet, g);
+    SheetRead r = readGlobals(b, sheet, g, feed.budget());
     if (r != SheetRead::Ok)
         return r;
     // Only a worksheet has cells.

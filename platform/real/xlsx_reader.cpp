@@ -1,22 +1,27 @@
 #include "xlsx_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
 // What reading may cost, whatever the file says of itself. The XML of a
-// workbook's parts together is bounded, which bounds the time.
-// 128 MB holds a sheet of 65,536 contacts with every column written (about
-// 1,100 bytes of XML each, their strings shared).
-constexpr qint64 kXmlMaxBytes = 128 << 20; // every XML part read, unpacked
+// workbook's parts together is bounded, which bounds the time: by the file's
+// size, as packed XML unpacks to some 10 to 50 times its size (the most where
+// LibreOffice writes a text of Chinese and Latin letters as a run for each),
+// and zip to a thousand times; and never below what a sheet of 65,536
+// contacts with every column written takes (about 1,900 bytes each).
+constexpr qint64 kXmlFloorBytes = 128 << 20;
+constexpr qint64 kXmlPerFileByte = 128;
 constexpr qint64 kChunkBytes = 1 << 20;    // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
 constexpr uint64_t kMaxZipEntries = 4096;
@@ -58,11 +63,16 @@ bool cellRef(QByteArrayView ref, int& column, qint64& row)
 
 // ---- the zip ----
 
+// The XML unpacked so far from every part of a workbook, and its bound.
+struct Unpacked {
+    qint64 bytes = 0;
+    qint64 bound = kXmlFloorBytes;
+};
+
 // One part of the zip, read as a source; its checksum is tested at its end.
 class ZipPart {
 public:
-    // `read` counts the unpacked bytes of every part of the workbook.
-    ZipPart(unzFile z, const QString& name, qint64& read) : z_(z), read_(read)
+    ZipPart(unzFile z, const QString& name, Unpacked& read) : z_(z), read_(read)
     {
         // Part names are compared without regard to case.
         unz_file_info64 info;
@@ -88,9 +98,9 @@ public:
             const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, kChunkBytes)));
             if (n < 0)
                 return -1;
-            read_ += n;
+            read_.bytes += n;
             unpacked_ += n;
-            if (read_ > kXmlMaxBytes)
+            if (read_.bytes > read_.bound)
                 return kSourceTooLarge;
             if (n > 0)
                 return n;
@@ -103,7 +113,7 @@ public:
 
 private:
     unzFile z_;
-    qint64& read_;
+    Unpacked& read_;
     qint64 size_ = 0, unpacked_ = 0;
     bool open_ = false;
 };
@@ -151,7 +161,7 @@ struct BookParts {
     QString sheet, strings, styles;
 };
 
-SheetRead findParts(unzFile z, const QString& sheet, qint64& read, BookParts& parts, bool& date1904)
+SheetRead findParts(unzFile z, const QString& sheet, Unpacked& read, BookParts& parts, bool& date1904)
 {
     QString rid;
     {
@@ -197,7 +207,7 @@ SheetRead findParts(unzFile z, const QString& sheet, qint64& read, BookParts& pa
 
 // A part the workbook may go without; one it names must be there.
 template <typename Read>
-SheetRead readPart(unzFile z, const QString& name, qint64& read, Read&& readSource)
+SheetRead readPart(unzFile z, const QString& name, Unpacked& read, Read&& readSource)
 {
     if (name.isEmpty())
         return SheetRead::Ok;
@@ -217,7 +227,7 @@ ByteSource BufferSource(const QByteArray& data)
     };
 }
 
-SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings)
+SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget)
 {
     strings = StringTable();
     // The text of a string is that of its <t> elements, runs included; the
@@ -236,9 +246,10 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings)
             break;
         case XmlToken::Text:
             if (inT) {
-                strings.append(x.text());
-                if (strings.chars() > kMaxSharedChars)
+                const QString text = x.text();
+                if (!budget.spend(text.size()))
                     return SheetRead::TooLarge;
+                strings.append(text);
             }
             break;
         case XmlToken::End:
@@ -261,8 +272,8 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings)
 SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
 {
     dateStyles.clear();
-    QHash<int, QString> codes;  // the workbook's own number formats
-    std::vector<int> formats;   // of each cell style, in order
+    NumberFormats codes;        // the workbook's own number formats
+    std::vector<qint64> formats;  // of each cell style, in order; -1 for one that is none
     // Under the root: <numFmts> holds the formats, <cellXfs> the cell styles.
     bool inFormats = false, inStyles = false;
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
@@ -270,9 +281,14 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
             inFormats = x.kind() == XmlToken::Start && x.is("numFmts");
             inStyles = x.kind() == XmlToken::Start && x.is("cellXfs");
         } else if (x.depth() == 3 && x.kind() == XmlToken::Start) {
-            const int id = x.attributeBytes("numFmtId").toInt();
+            // An id that is no number names no format: one the workbook
+            // defines is left out, and a style naming it shows no date.
+            qint64 id = -1;
+            if (!digits(x.attributeBytes("numFmtId"), INT_MAX, id))
+                id = -1;
             if (inFormats && x.is("numFmt")) {
-                codes.insert(id, x.attribute("formatCode"));
+                if (id >= 0 && !codes.define(id, x.attribute("formatCode")))
+                    return SheetRead::TooLarge;
             } else if (inStyles && x.is("xf")) {
                 formats.push_back(id);
                 if (qsizetype(formats.size()) > kMaxStyles)
@@ -283,10 +299,8 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
     });
     if (r != SheetRead::Ok)
         return r;
-    for (int id : formats) {
-        const auto code = codes.constFind(id);
-        dateStyles.push_back(IsDateFormat(id, code == codes.constEnd() ? nullptr : &*code));
-    }
+    for (const qint64 id : formats)
+        dateStyles.push_back(id >= 0 && codes.isDate(id));
     return SheetRead::Ok;
 }
 
@@ -371,7 +385,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 value += x.textBytes();
             else
                 text += x.text();
-            if (value.size() > kMaxCellChars || text.size() > kMaxCellChars)
+            if (value.size() > kTextFloorChars || text.size() > kTextFloorChars)
                 return SheetRead::TooLarge;
             break;
         case XmlToken::End:
@@ -414,7 +428,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 holds = true;
             } else if (inRow && depth == data + 1 && x.is("row")) {
                 inRow = false;
-                return feed.row(row, cells, holds);
+                return feed.row(cells, holds);
             }
             break;
         }
@@ -437,13 +451,15 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
                   : info.number_entry > kMaxZipEntries  ? SheetRead::TooLarge
                   : sameNameTwice(z)                    ? SheetRead::Damaged
                                                          : SheetRead::Ok;
-    qint64 read = 0;
+    Unpacked read;
+    read.bound = std::max(kXmlFloorBytes, kXmlPerFileByte * QFileInfo(path).size());
     BookParts parts;
     XlsxBook book;
     if (r == SheetRead::Ok)
         r = findParts(z, sheet, read, parts, book.date1904);
     if (r == SheetRead::Ok)
-        r = readPart(z, parts.strings, read, [&](const ByteSource& s) { return ReadSharedStrings(s, book.strings); });
+        r = readPart(z, parts.strings, read,
+                     [&](const ByteSource& s) { return ReadSharedStrings(s, book.strings, feed.budget()); });
     if (r == SheetRead::Ok)
         r = readPart(z, parts.styles, read, [&](const ByteSource& s) { return ReadStyles(s, book.dateStyles); });
     if (r == SheetRead::Ok) {

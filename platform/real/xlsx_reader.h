@@ -20,7 +20,7 @@ struct XlsxBook {
 };
 
 // The parts, each from its source.
-SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings);
+SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget);
 SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles);
 SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width);
 

@@ -1,5 +1,7 @@
 #include "fuzz/sheet_corpus.h"
 
+#include "platform/real/sheet_cells.h"
+
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
@@ -123,7 +125,7 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray textBomb = "<sst><si><t>" + bigText + "</t></si></sst>";
     bigText.clear();
     QByteArray countBomb = "<sst>";
-    for (int i = 0; i < (1 << 21) + 1; ++i)
+    for (int i = 0; i < kMaxSharedStrings + 1; ++i)
         countBomb += "<si/>";
     countBomb += "</sst>";
     // One string of a million characters in the remark column of 300 rows.
@@ -213,7 +215,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("65536 rows"), xlsx(manyRows(65536)), R::Ok, 65536, false},
         {QStringLiteral("65537 rows"), xlsx(manyRows(65537)), R::TooManyRows, {}, false},
         {QStringLiteral("one shared string of 20 MB"), xlsx({}, textBomb), R::TooLarge, {}, false},
-        {QStringLiteral("two million shared strings"), xlsx({}, countBomb), R::TooLarge, {}, false},
+        {QStringLiteral("four million shared strings"), xlsx({}, countBomb), R::TooLarge, {}, false},
         {QStringLiteral("a string of a million characters in 300 rows"), xlsx(manyRows(300, R"(t="s"><v>0</v>)"), longShared),
          R::TooLarge, {}, false},
         {QStringLiteral("zip of 4100 entries"), FuzzInput(FuzzKind::File, ZipBytes(crowded)), R::TooLarge, {}},

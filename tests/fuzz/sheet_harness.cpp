@@ -14,6 +14,8 @@ namespace {
 // than a sheet may have, no more text than a read may hold.
 class RowCheck {
 public:
+    // Of a read whose file has `fileBytes`.
+    explicit RowCheck(qint64 fileBytes) : limit_(kTextFloorChars + kTextCharsPerFileByte * fileBytes) {}
     SheetRowSink sink()
     {
         return [this](const QStringList& cells) {
@@ -21,7 +23,7 @@ public:
             held_ = held_ && cells.size() == kFuzzColumns && rows_ <= kSheetMaxRows;
             for (const QString& c : cells)
                 chars_ += c.size();
-            held_ = held_ && chars_ <= kMaxCellChars;
+            held_ = held_ && chars_ <= limit_;
         };
     }
     FuzzRun run(SheetRead result, int width) const
@@ -36,6 +38,7 @@ public:
     }
 
 private:
+    qint64 limit_;
     int rows_ = 0;
     qint64 chars_ = 0;
     bool held_ = true;
@@ -72,10 +75,11 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
         return {};
     // The fuzzer's bytes, not copied: they outlive the run.
     const QByteArray payload = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    RowCheck check;
+    const FuzzKind kind = FuzzKind(data[0] % kFuzzKinds);
+    RowCheck check(kind == FuzzKind::File ? payload.size() : 0);
     RowFeed feed(kFuzzColumns, check.sink());
     int width = 0;
-    switch (FuzzKind(data[0] % kFuzzKinds)) {
+    switch (kind) {
     case FuzzKind::File: {
         QFile f(FuzzScratchFile());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -93,10 +97,11 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
         return check.run(ReadXlsStream(payload, QStringLiteral("Sheet1"), feed, width), width);
     case FuzzKind::SharedXml: {
         StringTable strings;
+        TextBudget budget;
         FuzzRun run;
-        run.result = ReadSharedStrings(BufferSource(payload), strings);
+        run.result = ReadSharedStrings(BufferSource(payload), strings, budget);
         run.rows = int(strings.size());
-        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kMaxSharedChars;
+        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kTextFloorChars;
         return run;
     }
     case FuzzKind::StylesXml: {

@@ -156,7 +156,7 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Ok, {{"甲", "2.5", "丙"}}},
         {"cells and rows without references follow the ones before",
          R"(<row r="2"><c r="B2" t="s"><v>1</v></c><c t="str"><v>x</v></c></row><row><c><v>7</v></c></row>)",
-         SheetRead::Ok, {{"", "", ""}, {"", "乙", "x"}, {"7", "", ""}}},
+         SheetRead::Ok, {{"", "乙", "x"}, {"7", "", ""}}},
         {"styled empty cells and far empty rows count for nothing",
          R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="1048576"><c r="A1048576" s="2"/></row>)",
          SheetRead::Ok, {{"甲", "", ""}}},
@@ -193,7 +193,7 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Ok, {{"张三", "", ""}}},
         {"a far value keeps its place after the nearer rows",
          R"(<row r="5"><c r="B5"><v>5</v></c></row><row r="1048576"><c r="A1048576"><v>9</v></c></row>)",
-         SheetRead::Ok, {{"", "", ""}, {"", "5", ""}, {"9", "", ""}}},
+         SheetRead::Ok, {{"", "5", ""}, {"9", "", ""}}},
         {"a row number repeated", R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
         {"a row number going back", R"(<row r="3"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
@@ -292,11 +292,20 @@ TEST(ReadSheetXml, RowsHoldingAValueAreBoundedByAnOldSheetsRows)
     EXPECT_EQ(rows.size(), kSheetMaxRows);
     EXPECT_EQ(rows.last().first(), QString::number(kSheetMaxRows));
     EXPECT_EQ(readXml(sheet(kSheetMaxRows + 1), {}, 50, rows), SheetRead::TooManyRows);
-    // The first row counts even when empty.
+    // A sheet begins at its first row that holds a value, as Excel takes the
+    // titles from the first row a sheet uses: empty rows before it count for
+    // nothing.
     QByteArray late = sheet(kSheetMaxRows);
-    late.replace("<row r=\"1\"><c><v>1</v></c></row>", "");
+    late.replace("<row r=\"1\"><c><v>1</v></c></row>", "<row r=\"1\"/>");
     late.replace("</sheetData>", "<row r=\"983041\"><c><v>0</v></c></row></sheetData>");
-    EXPECT_EQ(readXml(late, {}, 50, rows), SheetRead::TooManyRows);
+    ASSERT_EQ(readXml(late, {}, 50, rows), SheetRead::Ok);
+    EXPECT_EQ(rows.size(), kSheetMaxRows);
+    EXPECT_EQ(rows.first().first(), "2");
+    // One that holds none gives one empty row.
+    ASSERT_EQ(readXml("<worksheet><sheetData><row r=\"3\"><c r=\"A3\" s=\"1\"/></row></sheetData></worksheet>",
+                      bookOf({}, {false, false}), 2, rows),
+              SheetRead::Ok);
+    EXPECT_EQ(rows, QList<QStringList>{QStringList(2)});
 }
 
 TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
@@ -313,16 +322,17 @@ TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
     QList<QStringList> rows;
     EXPECT_EQ(readXml(sheet(30), book, 50, rows), SheetRead::Ok);
     EXPECT_EQ(readXml(sheet(300), book, 50, rows), SheetRead::TooLarge);
-    EXPECT_LE(rows.size(), int(kMaxCellChars / 1000000) + 1);
+    EXPECT_LE(rows.size(), int(kTextFloorChars / 1000000) + 1);
 }
 
 TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
 {
     StringTable strings;
+    TextBudget budget;
     ASSERT_EQ(ReadSharedStrings(
                   BufferSource(R"(<sst><si><t>甲</t></si><si><r><t>乙</t></r><r><t xml:space="preserve"> 丙</t></r></si><si/>)"
                                R"(<si><t>张三</t><rPh sb="0" eb="2"><t>zhangsan</t></rPh><phoneticPr fontId="1"/></si></sst>)"),
-                  strings),
+                  strings, budget),
               SheetRead::Ok);
     ASSERT_EQ(strings.size(), 4);
     EXPECT_EQ(strings.at(0), QStringLiteral("甲"));
@@ -331,8 +341,47 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     EXPECT_EQ(strings.at(3), QStringLiteral("张三"));
     EXPECT_EQ(strings.at(4), QString());
     const QByteArray huge = "<sst><si><t>" + QByteArray(3 << 20, 'a') + "</t></si></sst>";
-    EXPECT_EQ(ReadSharedStrings(BufferSource(huge), strings), SheetRead::TooLarge);
-    EXPECT_EQ(ReadSharedStrings(BufferSource("<sst><si><t>a</t>"), strings), SheetRead::Damaged);
+    EXPECT_EQ(ReadSharedStrings(BufferSource(huge), strings, budget), SheetRead::TooLarge);
+    EXPECT_EQ(ReadSharedStrings(BufferSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
+}
+
+TEST(ReadSharedStrings, TheTextATableHoldsFollowsTheFilesSize)
+{
+    // Forty strings of a million characters: more than a read of a small
+    // file holds, not more than one of a file of a megabyte.
+    QByteArray xml = "<sst>";
+    for (int i = 0; i < 40; ++i)
+        xml += "<si><t>" + QByteArray(1000000, char('a' + i % 26)) + "</t></si>";
+    xml += "</sst>";
+    StringTable strings;
+    TextBudget small;
+    EXPECT_EQ(ReadSharedStrings(BufferSource(xml), strings, small), SheetRead::TooLarge);
+    TextBudget larger(1 << 20);
+    ASSERT_EQ(ReadSharedStrings(BufferSource(xml), strings, larger), SheetRead::Ok);
+    ASSERT_EQ(strings.size(), 40);
+    EXPECT_EQ(strings.at(39), QString(1000000, u'n'));
+}
+
+TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
+{
+    // Strings of 300,001 characters fill a block of a million three times and
+    // go on in the next; one of three million takes a block of its own.
+    StringTable t;
+    QStringList kept;
+    for (int i = 0; i < 12; ++i) {
+        const QString s = i == 7 ? QString(3000000, u'长') : QString(300001, QChar(u'a' + i));
+        // In two parts, the second crossing the block's end.
+        t.append(QStringView(s).first(s.size() / 2));
+        t.append(QStringView(s).sliced(s.size() / 2));
+        t.end();
+        kept << s;
+        t.end();
+        kept << QString();
+    }
+    ASSERT_EQ(t.size(), kept.size());
+    for (int i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(t.at(i), kept[i]) << i;
+    EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
 }
 
 TEST(ReadStyles, TheCellStylesThatShowADate)
