@@ -337,6 +337,20 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
     return LoadContactLines(v, SplitCrLines(text), v5, path, now, out, progress);
 }
 
+namespace {
+
+// A row's cells as a contact line, one TAB between neighbours. A TAB within
+// a cell (a spreadsheet keeps one) becomes a blank: kept, it would move every
+// cell after it into the next column.
+QString cellsLine(QStringList cells)
+{
+    for (QString& c : cells)
+        c.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return cells.join(QLatin1Char('\t'));
+}
+
+}  // namespace
+
 QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
 
 QString WorkbookTitle() { return QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录"); }
@@ -358,7 +372,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
                                         path, QStringLiteral("Sheet1"), 50,
                                         [&](const QStringList& cells) {
                                             if (!std::exchange(titles, false))
-                                                lines.take(cells.join(QLatin1Char('\t')));
+                                                lines.take(cellsLine(cells));
                                         },
                                         width)
                                   : SheetRead::Unreadable;

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace {
@@ -34,6 +35,17 @@ private:
     QString target_, temp_;
     bool failed_ = false;
 };
+
+// Excel reads "_x" + four hex digits + "_" in a text as one character (the
+// library writes a control character so): a text that holds such a run of
+// its own keeps it by writing its "_" escaped.
+QString excelText(const QString& text)
+{
+    if (!text.contains(u"_x"))
+        return text;
+    static const QRegularExpression run(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    return QString(text).replace(run, QStringLiteral("_x005F_"));
+}
 
 class RealExcel : public Excel {
 public:
@@ -78,7 +90,7 @@ void XlsxWriter::writeText(int row, int col, const QString& text)
         failed_ = true;
         return;
     }
-    if (worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr) !=
+    if (worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), excelText(text).toUtf8().constData(), nullptr) !=
         LXW_NO_ERROR)
         failed_ = true;
 }

@@ -1,6 +1,7 @@
 #include "xlsx_reader.h"
 
 #include <QFile>
+#include <QDate>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -148,11 +149,66 @@ bool plainWhole(const QByteArray& v)
            (magnitude[0] != '0' || (magnitude.size() == 1 && magnitude.size() == v.size()));
 }
 
+// A text as Excel writes it in a cell, its characters escaped as "_x" + four
+// hex digits + "_" read ("_x000D_" a carriage return, "_x005F_" the "_"
+// that begins such an escape in a text of its own).
+QString unescaped(const QString& text)
+{
+    qsizetype at = text.indexOf(u"_x");
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype run = 0;
+    for (; at >= 0; at = text.indexOf(u"_x", at)) {
+        bool escape = at + 7 <= text.size() && text[at + 6] == u'_';
+        char16_t c = 0;
+        for (qsizetype i = at + 2; escape && i < at + 6; ++i) {
+            const int digit = HexDigit(text[i].unicode());
+            escape = digit >= 0;
+            c = char16_t(c * 16 + digit);
+        }
+        if (!escape) {
+            ++at;
+            continue;
+        }
+        out += QStringView(text).sliced(run, at - run);
+        out += QChar(c);
+        at += 7;
+        run = at;
+    }
+    out += QStringView(text).sliced(run);
+    return out;
+}
+
+// The day of an ISO 8601 date cell ("1943-07-15T00:00:00"), in the
+// program's short date form; a text that is no such day stays as written.
+QString isoDayText(const QString& text)
+{
+    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() || (text.size() > 10 && text[10] != u'T'))
+        return text;
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The part a relationship of the workbook part (xl/workbook.xml) names, as
+// the package resolves it: from the package's root when the target begins
+// with "/", else from the workbook's folder, "." and ".." steps taken. Empty
+// for a target that leaves the package.
 QString partPath(const QString& target)
 {
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    return QStringLiteral("xl/") + target;
+    QStringList path;
+    if (!target.startsWith(QLatin1Char('/')))
+        path << QStringLiteral("xl");
+    for (const QString& step : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("..") && path.isEmpty())
+            return {};
+        if (step == QLatin1String(".."))
+            path.removeLast();
+        else if (step != QLatin1String("."))
+            path << step;
+    }
+    return path.join(QLatin1Char('/'));
 }
 
 // The parts of the workbook a sheet needs: the sheet's own, and those of the
@@ -190,15 +246,16 @@ SheetRead findParts(unzFile z, const QString& sheet, Unpacked& read, BookParts& 
     const SheetRead r = ForEachXmlToken(rels.source(), [&](const XmlToken& x) {
         if (x.kind() != XmlToken::Start || !x.is("Relationship"))
             return SheetRead::Ok;
-        const QString target = partPath(x.attribute("Target"));
         const QString type = x.attribute("Type");
-        if (x.attribute("Id") == rid)
-            parts.sheet = target;
-        else if (type.endsWith(QLatin1String("/sharedStrings")))
-            parts.strings = target;
-        else if (type.endsWith(QLatin1String("/styles")))
-            parts.styles = target;
-        return SheetRead::Ok;
+        QString* part = x.attribute("Id") == rid                         ? &parts.sheet
+                        : type.endsWith(QLatin1String("/sharedStrings")) ? &parts.strings
+                        : type.endsWith(QLatin1String("/styles"))        ? &parts.styles
+                                                                         : nullptr;
+        if (!part)
+            return SheetRead::Ok;
+        // A part of the workbook outside its package is none.
+        *part = partPath(x.attribute("Target"));
+        return part->isEmpty() ? SheetRead::Damaged : SheetRead::Ok;
     });
     if (r != SheetRead::Ok)
         return r;
@@ -246,7 +303,7 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
             break;
         case XmlToken::Text:
             if (inT) {
-                const QString text = x.text();
+                const QString text = unescaped(x.text());
                 if (!budget.spend(text.size()))
                     return SheetRead::TooLarge;
                 strings.append(text);
@@ -314,7 +371,10 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     int column = -1;
     bool inRow = false, inCell = false, keep = false, inV = false, inIs = false, inT = false, holds = false;
     int phonetic = 0;
-    enum class Kind { Number, Shared, Text } kind = Kind::Number;
+    // A cell's value: a number, a shared string's index, a text of its own
+    // (within <is>), a formula's text, a truth value or an error (in <v>),
+    // or an ISO 8601 date.
+    enum class Kind { Number, Shared, Inline, Text, Date } kind = Kind::Number;
     bool dateStyle = false;
     QByteArray value;  // a number, or a shared string's index, as the cell gives it
     QString text;      // a text the cell holds itself
@@ -355,7 +415,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 column = at;
                 width = std::max(width, std::min(column + 1, columns));
                 const QByteArray t = x.attributeBytes("t");
-                kind = t.isEmpty() || t == "n" ? Kind::Number : t == "s" ? Kind::Shared : Kind::Text;
+                kind = t.isEmpty() || t == "n" ? Kind::Number
+                       : t == "s"              ? Kind::Shared
+                       : t == "inlineStr"      ? Kind::Inline
+                       : t == "d"              ? Kind::Date
+                                               : Kind::Text;
                 // A cell without a style has the first, which a workbook
                 // without styles has too; a style that is none is damage.
                 const QByteArray s = x.attributeBytes("s");
@@ -379,9 +443,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             }
             break;
         case XmlToken::Text:
-            if (!keep || !(inV || inT))
+            // An inline string's text is that of its <is>; any other cell's,
+            // that of its <v>.
+            if (!keep || (kind == Kind::Inline ? !inT : !inV))
                 break;
-            if (inV && kind != Kind::Text)
+            if (kind == Kind::Number || kind == Kind::Shared)
                 value += x.textBytes();
             else
                 text += x.text();
@@ -417,8 +483,10 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     if (!ok || !std::isfinite(v))
                         return SheetRead::Damaged;
                     shown = dateStyle ? DateSerialText(v, book.date1904) : NumberText(v);
+                } else if (kind == Kind::Date) {
+                    shown = isoDayText(text);
                 } else {
-                    shown = text;
+                    shown = unescaped(text);
                 }
                 if (shown.isEmpty())
                     return SheetRead::Ok;

@@ -72,10 +72,7 @@ bool reference(QByteArrayView ref, QByteArray& out)
         return false;
     char32_t c = 0;
     for (const char d : digits) {
-        const int v = d >= '0' && d <= '9'               ? d - '0'
-                      : hex && d >= 'a' && d <= 'f'      ? d - 'a' + 10
-                      : hex && d >= 'A' && d <= 'F'      ? d - 'A' + 10
-                                                         : -1;
+        const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
         if (v < 0)
             return false;
         c = c * (hex ? 16 : 10) + char32_t(v);
@@ -210,10 +207,9 @@ class XmlReader {
 public:
     explicit XmlReader(const ByteSource& more) : more_(more) {}
 
-    // The next token; `rootClosed` once the root element's end is read.
-    SheetRead next(XmlToken& t, bool& rootClosed);
-    // The rest of the source, read and dropped.
-    SheetRead drain();
+    // The next token; `rootClosed` once the root element's end is read,
+    // `ended` (with no token) at the end of the source.
+    SheetRead next(XmlToken& t, bool& rootClosed, bool& ended);
 
 private:
     // More bytes after the ones held: Ok (`ended_` at the source's end) or
@@ -416,9 +412,10 @@ SheetRead XmlReader::endTag(qsizetype end, XmlToken& t, bool& rootClosed)
     return SheetRead::Ok;
 }
 
-SheetRead XmlReader::next(XmlToken& t, bool& rootClosed)
+SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
 {
     rootClosed = false;
+    ended = false;
     if (closeNext_) {
         // The end of an empty element's tag, as its own token.
         closeNext_ = false;
@@ -434,8 +431,11 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed)
                 return r;
             continue;
         }
-        if (pos_ >= buf_.size())
-            return SheetRead::Damaged;  // the root never closed
+        if (pos_ >= buf_.size()) {
+            // The end: sound only once the root closed.
+            ended = rootSeen_ && depth_ == 0;
+            return ended ? SheetRead::Ok : SheetRead::Damaged;
+        }
         if (!started_) {
             started_ = true;
             if (QByteArrayView(buf_).sliced(pos_).startsWith("\xEF\xBB\xBF"))
@@ -510,23 +510,13 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed)
     }
 }
 
-SheetRead XmlReader::drain()
-{
-    if (ended_)
-        return SheetRead::Ok;
-    char chunk[1 << 16];
-    for (qint64 n; (n = more_(chunk, sizeof chunk)) != 0;)
-        if (n < 0)
-            return n == kSourceTooLarge ? SheetRead::TooLarge : SheetRead::Damaged;
-    return SheetRead::Ok;
-}
-
 SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(const XmlToken&)>& token)
 {
     XmlReader reader(more);
     XmlToken t;
-    for (bool closed = false; !closed;) {
-        SheetRead r = reader.next(t, closed);
+    bool closed = false, ended = false;
+    while (!closed) {
+        SheetRead r = reader.next(t, closed, ended);
         if (r != SheetRead::Ok)
             return r;
         r = token(t);
@@ -535,5 +525,14 @@ SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(
         if (r != SheetRead::Ok)
             return r;
     }
-    return reader.drain();
+    // After the root only comments, processing instructions and white space
+    // may follow, to the source's end (where a zip part's checksum is tested).
+    while (!ended) {
+        const SheetRead r = reader.next(t, closed, ended);
+        if (r != SheetRead::Ok)
+            return r;
+        if (!ended)
+            return SheetRead::Damaged;
+    }
+    return SheetRead::Ok;
 }

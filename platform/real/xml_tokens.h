@@ -22,6 +22,12 @@
 using ByteSource = std::function<qint64(char* data, qint64 size)>;
 constexpr qint64 kSourceTooLarge = -2;
 
+// The value of a hex digit, either case; -1 for another character.
+inline int HexDigit(char32_t c)
+{
+    return c >= '0' && c <= '9' ? int(c - '0') : c >= 'a' && c <= 'f' ? int(c - 'a' + 10) : c >= 'A' && c <= 'F' ? int(c - 'A' + 10) : -1;
+}
+
 class XmlToken {
 public:
     enum Kind { Start, End, Text };
@@ -64,7 +70,8 @@ private:
 
 // Hands every token of the source's XML to `token` until the root element
 // closes; an answer other than Ok ends the read with it. The rest of the
-// source is then read to its end, so that a zip part's checksum is tested.
+// source is then read to its end (so that a zip part's checksum is tested),
+// where only comments, processing instructions and white space may stand.
 // Damaged for XML that is not well formed or is shaped as no part is, TooLarge
 // for a token or a source past its bound.
 SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(const XmlToken&)>& token);

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
+#include "support/xlsx_writer.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -148,11 +149,16 @@ TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
                          .set("strSr", QStringLiteral("农历1984年闰10月01日"))
                          .set("Beizhu", QStringLiteral("第一行>>第二行")));
     AddContactOn(db, TestContact(QStringLiteral("李四")).set("Tel", "13900139000").set("Company", QStringLiteral("甲公司")));
+    // A control character, which the workbook holds escaped, and a text that
+    // reads like such an escape.
+    AddContactOn(db, TestContact(QStringLiteral("王五"))
+                         .set("Company", QStringLiteral("甲_x0041_乙_x005F_"))
+                         .set("Beizhu", QStringLiteral("备注\x01_x000D_")));
     ASSERT_TRUE(write(kXlsAllTabs));
 
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
-    ASSERT_EQ(in.records.size(), 2u);
+    ASSERT_EQ(in.records.size(), 3u);
     QMap<QString, BirthRec> byName;
     for (const ImportLine& l : in.records)
         byName.insert(l.rec.About.trimmed(), l.rec);
@@ -162,4 +168,30 @@ TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
     // The preview holds the lunar date in its intermediate form until the commit.
     EXPECT_EQ(byName[QStringLiteral("张三")].strSr.trimmed(), QStringLiteral("农历1984-闰10-01"));
     EXPECT_EQ(byName[QStringLiteral("李四")].Company.trimmed(), QStringLiteral("甲公司"));
+    EXPECT_EQ(byName[QStringLiteral("王五")].Company.trimmed(), QStringLiteral("甲_x0041_乙_x005F_"));
+    for (const ImportLine& l : in.records)
+        if (l.rec.About.trimmed() == QStringLiteral("王五")) {
+            EXPECT_EQ(l.beizhu, QStringLiteral("备注\x01_x000D_"));
+        }
+}
+
+TEST_F(ContactXlsOutTest, ATabInACellStaysInItsColumn)
+{
+    // A workbook edited in a spreadsheet: a TAB in the company's cell.
+    QByteArray row = R"(<row r="2"><c r="A2" t="inlineStr"><is><t>张三</t></is></c>)"
+                     R"(<c r="U2" t="inlineStr"><is><t>甲&#9;公司</t></is></c><c r="V2" t="inlineStr"><is><t>地址_x0009_一</t></is></c>)"
+                     R"(<c r="AX2" t="inlineStr"><is><t>尾</t></is></c></row>)";
+    QByteArray titles = R"(<row r="1">)";
+    for (int c = 0; c < 50; ++c)
+        titles += R"(<c t="inlineStr"><is><t>列</t></is></c>)";
+    titles += "</row>";
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ZipBytes(XlsxParts(SheetXml(titles + row))));
+    f.close();
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 1u);
+    EXPECT_EQ(in.records[0].rec.Company.trimmed(), QStringLiteral("甲 公司"));
+    EXPECT_EQ(in.records[0].rec.Address.trimmed(), QStringLiteral("地址 一"));
 }

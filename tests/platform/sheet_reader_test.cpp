@@ -232,6 +232,18 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"an end tag closing another element", R"(<row r="1"><c r="A1"><v>1</c></v></row>)", SheetRead::Damaged, {}},
         {"an attribute twice", R"(<row r="1"><c r="A1" r="B1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"attributes not apart", R"(<row r="1"><c r="A1"t="s"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"Excel's escapes of characters in a cell's own text",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a_x000D_&#10;b_x0009_</t></is></c>)"
+         R"(<c r="B1" t="str"><v>_x005F_x0041_ _x004a_ _x41_ _x00G1_ _x0041</v></c><c r="C1" t="inlineStr"><is><t>__x4E2D__</t></is></c></row>)",
+         SheetRead::Ok, {{"a\r\nb\t", "_x0041_ J _x41_ _x00G1_ _x0041", QStringLiteral("_中_")}}},
+        {"an inline string's text is that of its <is> alone",
+         R"(<row r="1"><c r="A1" t="inlineStr"><v>旧</v><is><t>新</t></is></c><c r="B1" t="str"><v>值</v><is><t>x</t></is></c></row>)",
+         SheetRead::Ok, {{QStringLiteral("新"), QStringLiteral("值"), ""}}},
+        {"ISO 8601 dates read as their day",
+         R"(<row r="1"><c r="A1" t="d"><v>1943-07-15T00:00:00</v></c><c r="B1" t="d"><v>2024-02-29</v></c>)"
+         R"(<c r="C1" t="d"><v>2024-02-30T10:00:00Z</v></c></row><row r="2"><c r="A2" t="d"><v>12:30:00</v></c>)"
+         R"(<c r="B2" t="d"><v>1980-03-05T12:00:00.000+08:00</v></c><c r="C2" t="d"><v>1980-03-05 12:00</v></c></row>)",
+         SheetRead::Ok, {{"1943-07-15", "2024-02-29", "2024-02-30T10:00:00Z"}, {"12:30:00", "1980-03-05", "1980-03-05 12:00"}}},
         {"attributes in comments and character data count for nothing",
          "<!--" + QByteArray(" a=\"\"").repeated(100) + R"(--><row r="1"><c r="A1" t="inlineStr"><is><t><![CDATA[)" +
              QByteArray("<b c=\"\">").repeated(100) + "]]></t></is></c></row>",
@@ -256,7 +268,11 @@ TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
     const QPair<QByteArray, SheetRead> cases[] = {
         {sheet, SheetRead::Ok},
         {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n<!-- x -->" + sheet, SheetRead::Ok},
-        {"<?xml version=\"1.0\"?>" + sheet + "\r\n<!-- after the root nothing is read -->x<", SheetRead::Ok},
+        {"<?xml version=\"1.0\"?>" + sheet + "\r\n<!-- after the root -->\n<?pi x?> ", SheetRead::Ok},
+        {sheet + "x", SheetRead::Damaged},
+        {sheet + "<worksheet/>", SheetRead::Damaged},
+        {sheet + "<!-- a comment never closed", SheetRead::Damaged},
+        {sheet + "<![CDATA[x]]>", SheetRead::Damaged},
         {"<?xml version=\"1.0\" encoding=\"GB2312\"?>" + sheet, SheetRead::Damaged},
         {"\xFF\xFE<\0w\0", SheetRead::Damaged},
         {"x" + sheet, SheetRead::Damaged},
@@ -340,6 +356,11 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     EXPECT_EQ(strings.at(2), QString());
     EXPECT_EQ(strings.at(3), QStringLiteral("张三"));
     EXPECT_EQ(strings.at(4), QString());
+    // Excel's escapes, in each run.
+    ASSERT_EQ(ReadSharedStrings(BufferSource("<sst><si><r><t>a_x000D_</t></r><r><t>_x000A_b_x005F_x0009_</t></r></si></sst>"),
+                                strings, budget),
+              SheetRead::Ok);
+    EXPECT_EQ(strings.at(0), QStringLiteral("a\r\nb_x0009_"));
     const QByteArray huge = "<sst><si><t>" + QByteArray(3 << 20, 'a') + "</t></si></sst>";
     EXPECT_EQ(ReadSharedStrings(BufferSource(huge), strings, budget), SheetRead::TooLarge);
     EXPECT_EQ(ReadSharedStrings(BufferSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
@@ -438,6 +459,66 @@ TEST(SheetCells, DateFormatsAndTheirDays)
     };
     for (const Day& d : days)
         EXPECT_EQ(DateSerialText(d.serial, d.date1904), QString::fromUtf8(d.text)) << d.serial;
+}
+
+TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
+{
+    // An id past an int (or none) neither defines a format nor names one:
+    // the General format of every unstyled number stays General.
+    std::vector<bool> dates;
+    ASSERT_EQ(ReadStyles(BufferSource(R"(<styleSheet><numFmts><numFmt numFmtId="4294967296" formatCode="yyyy"/>)"
+                                      R"(<numFmt numFmtId="-1" formatCode="d"/><numFmt numFmtId="x" formatCode="d"/>)"
+                                      R"(<numFmt formatCode="d"/></numFmts><cellXfs><xf numFmtId="0"/>)"
+                                      R"(<xf numFmtId="4294967296"/><xf numFmtId="99999999999999999999"/><xf/><xf numFmtId="14"/>)"
+                                      R"(</cellXfs></styleSheet>)"),
+                         dates),
+              SheetRead::Ok);
+    EXPECT_EQ(dates, (std::vector<bool>{false, false, false, false, true}));
+}
+
+TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
+{
+    // A long date format named by 20,000 styles is read once.
+    QByteArray xml = R"(<styleSheet><numFmts><numFmt numFmtId="200" formatCode=")" + QByteArray(100000, '0') +
+                     R"(yyyy"/></numFmts><cellXfs>)";
+    for (int i = 0; i < 20000; ++i)
+        xml += R"(<xf numFmtId="200"/>)";
+    std::vector<bool> dates;
+    ASSERT_EQ(ReadStyles(BufferSource(xml + "</cellXfs></styleSheet>"), dates), SheetRead::Ok);
+    EXPECT_EQ(dates, std::vector<bool>(20000, true));
+    // More formats than any workbook defines.
+    QByteArray many = "<styleSheet><numFmts>";
+    for (int i = 0; i <= kMaxNumberFormats; ++i)
+        many += R"(<numFmt numFmtId=")" + QByteArray::number(164 + i) + R"(" formatCode="0.0"/>)";
+    EXPECT_EQ(ReadStyles(BufferSource(many + "</numFmts></styleSheet>"), dates), SheetRead::TooLarge);
+}
+
+TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)
+{
+    TestFolder folder;
+    const ZipParts sound = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"),
+                                     "<sst><si><t>甲</t></si></sst>");
+    const QPair<QByteArray, SheetRead> targets[] = {
+        {"worksheets/sheet1.xml", SheetRead::Ok},
+        {"./worksheets/sheet1.xml", SheetRead::Ok},
+        {"../xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"/xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"worksheets/../worksheets//sheet1.xml", SheetRead::Ok},
+        {"../../xl/worksheets/sheet1.xml", SheetRead::Damaged},
+        {"../worksheets/sheet1.xml", SheetRead::Damaged},
+    };
+    for (const auto& [target, result] : targets) {
+        ZipParts parts = sound;
+        for (auto& part : parts)
+            if (part.first == QLatin1String("xl/_rels/workbook.xml.rels"))
+                part.second.replace(R"(Target="worksheets/sheet1.xml")", QByteArray(R"(Target=")" + target + '"'));
+        SheetRows s;
+        EXPECT_EQ(ReadSheetRows(writeFile(folder, "rel.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s), result)
+            << target.toStdString();
+        if (result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, QList<QStringList>{{QStringLiteral("甲")}});
+        }
+    }
 }
 
 TEST(SheetCells, ANumberShowsItsFifteenSignificantDigits)
