@@ -1,7 +1,10 @@
 // The import of a workbook as long as an old sheet allows, 65,535 contacts
 // after the title row: the loader reads it through the real workbook reader
 // and the preview is filled, as OK of the version window does. Targets: under
-// 3 s, and under 400 MB of heap held by what the preview shows.
+// 3 s, and under 400 MB of heap held by what the preview shows; from the
+// program's own .xlsx, from an .xls, and from an .xlsx of contacts with every
+// field filled written the way LibreOffice writes one. Beside them, the XML
+// tokenizer alone over 100 MB of such a sheet's XML.
 #include "core/contact_cache.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -11,10 +14,12 @@
 #include "exchange/preview_rows.h"
 #include "fakes/fake_services.h"
 #include "platform/real/factories.h"
+#include "platform/real/xlsx_reader.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 #include "support/test_env.h"
 #include "support/xls_writer.h"
+#include "support/xlsx_writer.h"
 
 #include <QFile>
 
@@ -73,10 +78,50 @@ struct Workbooks {
         xls = folder.path(QStringLiteral("contacts.xls"));
         QFile f(xls);
         ok = ok && f.open(QIODevice::WriteOnly) && f.write(XlsBytes({sheet})) > 0;
+        f.close();
+        ok = ok && writeLibreOffice();
     }
+
+    // The same number of contacts with every field filled, exported, and
+    // written again as LibreOffice writes a workbook.
+    bool writeLibreOffice()
+    {
+        Station full;
+        const QString db = folder.newDb(QStringLiteral("full"));
+        {
+            Db d;
+            if (!d.open(db, QStringLiteral("913748")) || !d.begin())
+                return false;
+            for (int i = 0; i < kContacts; ++i)
+                if (AddContact(d, FullContact(i)) == 0)
+                    return false;
+            if (!d.commit())
+                return false;
+        }
+        OpenStation(full, db);
+        StationScope scope(full);
+        if (GetTabTypeFromMdb() != 1)
+            return false;
+        QList<QStringList> rows{BirthXlsColumns()};
+        const std::array<bool, 8> all{true, true, true, true, true, true, true, true};
+        if (!ForEachOutContact(true, all, [&](const BirthRow& row) {
+                rows << BirthXlsValues(row, QStringLiteral("-"));
+                return true;
+            }))
+            return false;
+        const ZipParts parts = LibreOfficeXlsxParts(rows, {11, 14});
+        for (const auto& [name, xml] : parts)
+            if (name.endsWith(QLatin1String("sheet1.xml")))
+                sheetXml = xml;
+        libreOffice = folder.path(QStringLiteral("libreoffice.xlsx"));
+        QFile f(libreOffice);
+        return f.open(QIODevice::WriteOnly) && f.write(ZipBytes(parts)) > 0;
+    }
+
     TestFolder folder;
     Station station;
-    QString xlsx, xls;
+    QString xlsx, xls, libreOffice;
+    QByteArray sheetXml;
     bool ok = false;
 };
 
@@ -123,5 +168,42 @@ BENCHMARK(BM_WorkbookImport65535ContactsXlsx)->Unit(benchmark::kMillisecond)->It
 
 void BM_WorkbookImport65535ContactsXls(benchmark::State& state) { import(state, workbooks().xls); }
 BENCHMARK(BM_WorkbookImport65535ContactsXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorkbookImport65535ContactsLibreOfficeXlsx(benchmark::State& state) { import(state, workbooks().libreOffice); }
+BENCHMARK(BM_WorkbookImport65535ContactsLibreOfficeXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every token of 100 MB of that sheet's XML, handed to a reader that keeps
+// nothing.
+void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)
+{
+    if (!workbooks().ok) {
+        state.SkipWithError("no workbooks");
+        return;
+    }
+    const QByteArray& sheet = workbooks().sheetXml;
+    // The rows of the sheet repeated within one root, to 100 MB.
+    const qsizetype rowsFrom = sheet.indexOf("<sheetData>") + 11, rowsTo = sheet.lastIndexOf("</sheetData>");
+    const QByteArray rows = sheet.mid(rowsFrom, rowsTo - rowsFrom);
+    QByteArray xml = sheet.left(rowsFrom);
+    while (xml.size() < (100 << 20))
+        xml += rows;
+    xml += sheet.mid(rowsTo);
+    qint64 tokens = 0;
+    for (auto _ : state) {
+        tokens = 0;
+        const SheetRead r = ForEachXmlToken(BufferSource(xml), [&](const XmlToken&) {
+            ++tokens;
+            return SheetRead::Ok;
+        });
+        if (r != SheetRead::Ok) {
+            state.SkipWithError("not read");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * xml.size());
+    state.counters["MB_per_s"] = benchmark::Counter(double(xml.size()) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["tokens"] = double(tokens);
+}
+BENCHMARK(BM_XmlTokens100MBOfSheetXml)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

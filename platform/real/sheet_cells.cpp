@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <climits>
 #include <cmath>
@@ -146,21 +147,35 @@ constexpr qsizetype kBlockChars = 1 << 20;
 
 }  // namespace
 
-void StringTable::append(QStringView part)
+QString& StringTable::room(qsizetype chars)
 {
-    const qsizetype begun = (ends_.empty() ? 0 : ends_.back()) - (starts_.empty() ? 0 : starts_.back());
-    if (blocks_.empty() || blocks_.back().size() + part.size() > blocks_.back().capacity()) {
+    if (blocks_.empty() || blocks_.back().size() + chars > blocks_.back().capacity()) {
         // A new block, to which the string begun in the last one moves.
-        QString block;
+        const qsizetype begun = (ends_.empty() ? 0 : ends_.back()) - (starts_.empty() ? 0 : starts_.back());
         const QStringView open = blocks_.empty() ? QStringView() : QStringView(blocks_.back()).sliced(begun);
-        block.reserve(std::max(kBlockChars, open.size() + part.size()));
+        QString block;
+        block.reserve(std::max(kBlockChars, open.size() + chars));
         block += open;
         if (!blocks_.empty())
             blocks_.back().truncate(begun);
         starts_.push_back(ends_.empty() ? 0 : ends_.back());
         blocks_.push_back(std::move(block));
     }
-    blocks_.back() += part;
+    return blocks_.back();
+}
+
+void StringTable::append(QStringView part) { room(part.size()) += part; }
+
+bool StringTable::appendUtf8(QByteArrayView part)
+{
+    // A byte of UTF-8 gives at most one UTF-16 unit.
+    QString& block = room(part.size());
+    const qsizetype held = block.size();
+    block.resize(held + part.size());
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* end = decode.appendToBuffer(block.data() + held, part);
+    block.truncate(decode.hasError() ? held : end - block.constData());
+    return !decode.hasError();
 }
 
 QStringView StringTable::at(qint64 i) const

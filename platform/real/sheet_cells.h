@@ -84,6 +84,8 @@ class StringTable {
 public:
     // A string is appended in parts, then ended.
     void append(QStringView part);
+    // A part in UTF-8: false, with nothing appended, when it is no UTF-8.
+    bool appendUtf8(QByteArrayView part);
     void end() { ends_.push_back(chars()); }
     // The characters appended so far.
     qsizetype chars() const { return starts_.empty() ? 0 : starts_.back() + blocks_.back().size(); }
@@ -92,6 +94,9 @@ public:
     QStringView at(qint64 i) const;
 
 private:
+    // The last block, with room for `chars` more characters.
+    QString& room(qsizetype chars);
+
     std::vector<QString> blocks_;
     std::vector<qsizetype> starts_;  // where each block begins among all characters
     std::vector<qsizetype> ends_;    // where each string ends

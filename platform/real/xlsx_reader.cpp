@@ -303,10 +303,16 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
             break;
         case XmlToken::Text:
             if (inT) {
-                const QString text = unescaped(x.text());
-                if (!budget.spend(text.size()))
+                // Decoded straight into the table, but where Excel's escapes
+                // are to be read.
+                const QByteArray bytes = x.textBytes();
+                const qsizetype before = strings.chars();
+                if (bytes.contains("_x"))
+                    strings.append(unescaped(x.text()));
+                else if (!strings.appendUtf8(bytes))
+                    return SheetRead::Damaged;
+                if (!budget.spend(strings.chars() - before))
                     return SheetRead::TooLarge;
-                strings.append(text);
             }
             break;
         case XmlToken::End:
@@ -472,7 +478,8 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 QString shown;
                 if (kind == Kind::Shared && !value.isEmpty()) {
                     qint64 n = 0;
-                    if (!digits(value.trimmed(), kMaxSharedStrings, n) || n >= book.strings.size())
+                    if ((!digits(value, kMaxSharedStrings, n) && !digits(value.trimmed(), kMaxSharedStrings, n)) ||
+                        n >= book.strings.size())
                         return SheetRead::Damaged;
                     shown = book.strings.at(n).toString();
                 } else if (kind == Kind::Number && !dateStyle && plainWhole(value)) {

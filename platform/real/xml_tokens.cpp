@@ -20,13 +20,6 @@ constexpr int kMaxAttributes = 64;
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// A qualified name without its prefix.
-QByteArrayView local(QByteArrayView name)
-{
-    const qsizetype colon = name.lastIndexOf(':');
-    return colon < 0 ? name : name.sliced(colon + 1);
-}
-
 bool isXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -138,25 +131,9 @@ bool plain(QByteArrayView raw, bool value)
 
 }  // namespace
 
-bool XmlToken::is(const char* name) const { return local(span(name_)) == QByteArrayView(name); }
-
-QByteArray XmlToken::attributeBytes(const char* name) const
+QByteArray XmlToken::valueBytes(const Attribute& a) const
 {
-    const Attribute* found = nullptr;
-    for (const Attribute& a : attributes_) {
-        const QByteArrayView n = span(a.name);
-        if (n == "xmlns" || n.startsWith("xmlns:") || local(n) != QByteArrayView(name))
-            continue;
-        // An attribute twice in one tag: which one counts is no one's guess.
-        if (found) {
-            malformed_ = true;
-            return {};
-        }
-        found = &a;
-    }
-    if (!found)
-        return {};
-    const QByteArrayView raw = span(found->value);
+    const QByteArrayView raw = span(a.value);
     if (raw.isEmpty())
         return QByteArray("");
     if (plain(raw, true))
@@ -167,10 +144,10 @@ QByteArray XmlToken::attributeBytes(const char* name) const
     return out;
 }
 
-QString XmlToken::attribute(const char* name) const
+QString XmlToken::utf8Text(const QByteArray& bytes) const
 {
     QString text;
-    if (!utf8(attributeBytes(name), text))
+    if (!utf8(bytes, text))
         malformed_ = true;
     return text;
 }
@@ -218,10 +195,12 @@ private:
     // Where `what` begins from `from` on, reading more as needed: -1 with
     // `fault` set when it is not there.
     qsizetype find(QByteArrayView what, qsizetype from, SheetRead& fault);
-    // The end ">" of the tag beginning at pos_, quoted values passed over.
-    qsizetype tagEnd(SheetRead& fault);
-    SheetRead startTag(qsizetype end, XmlToken& t);
-    SheetRead endTag(qsizetype end, XmlToken& t, bool& rootClosed);
+    // More bytes for a token that goes on past those held.
+    SheetRead more();
+    // The tag at pos_: Incomplete when it goes on past the bytes held.
+    enum class Tag { Read, Incomplete, Damaged };
+    Tag startTag(XmlToken& t);
+    Tag endTag(XmlToken& t, bool& rootClosed);
     SheetRead declaration(QByteArrayView pi);
     void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
     {
@@ -279,40 +258,11 @@ qsizetype XmlReader::find(QByteArrayView what, qsizetype from, SheetRead& fault)
     }
 }
 
-qsizetype XmlReader::tagEnd(SheetRead& fault)
+SheetRead XmlReader::more()
 {
-    qsizetype i = pos_ + 1;
-    char quote = 0;
-    for (;;) {
-        for (; i < buf_.size(); ++i) {
-            const char c = buf_[i];
-            if (quote) {
-                const void* q = memchr(buf_.constData() + i, quote, size_t(buf_.size() - i));
-                if (!q) {
-                    i = buf_.size();
-                    break;
-                }
-                i = static_cast<const char*>(q) - buf_.constData();
-                quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                return i;
-            } else if (c == '<') {
-                fault = SheetRead::Damaged;
-                return -1;
-            }
-        }
-        if (ended_) {
-            fault = SheetRead::Damaged;
-            return -1;
-        }
-        const qsizetype done = i - pos_;
-        fault = fill();
-        if (fault != SheetRead::Ok)
-            return -1;
-        i = pos_ + done;
-    }
+    if (ended_)
+        return SheetRead::Damaged;
+    return fill();
 }
 
 SheetRead XmlReader::declaration(QByteArrayView pi)
@@ -338,78 +288,120 @@ SheetRead XmlReader::declaration(QByteArrayView pi)
                                                                                      : SheetRead::Damaged;
 }
 
-SheetRead XmlReader::startTag(qsizetype end, XmlToken& t)
+namespace {
+
+// A byte that ends a name: white space, or markup.
+bool endsName(char c);
+
+// The end of a name from `at`, and where its local part begins (after its
+// last colon).
+qsizetype nameEnd(const char* b, qsizetype at, qsizetype n, qsizetype& local)
+{
+    local = at;
+    for (; at < n && !endsName(b[at]); ++at)
+        if (b[at] == ':')
+            local = at + 1;
+    return at;
+}
+
+// Names of a few bytes, as most of a workbook's are, compared in place.
+bool sameName(const char* a, const std::string& b, qsizetype size)
+{
+    if (size != qsizetype(b.size()))
+        return false;
+    for (qsizetype i = 0; i < size; ++i)
+        if (a[i] != b[size_t(i)])
+            return false;
+    return true;
+}
+
+// A byte that ends a name: white space, or markup.
+bool endsName(char c) { return space(c) || c == '>' || c == '/' || c == '=' || c == '<' || c == '"' || c == '\''; }
+
+}  // namespace
+
+XmlReader::Tag XmlReader::startTag(XmlToken& t)
 {
     const char* b = buf_.constData();
-    qsizetype last = end;
-    const bool empty = last > pos_ + 1 && b[last - 1] == '/';
-    if (empty)
-        --last;
-    qsizetype i = pos_ + 1;
-    while (i < last && !space(b[i]) && b[i] != '/')
-        ++i;
-    if (i == pos_ + 1 || (rootSeen_ && depth_ == 0))
-        return SheetRead::Damaged;
-    if (depth_ == kMaxDepth)
-        return SheetRead::Damaged;
+    const qsizetype n = buf_.size();
+    qsizetype local = 0;
+    qsizetype i = nameEnd(b, pos_ + 1, n, local);
+    if (i == n)
+        return Tag::Incomplete;
+    if (i == pos_ + 1 || (rootSeen_ && depth_ == 0) || depth_ == kMaxDepth)
+        return Tag::Damaged;
     setToken(t, XmlToken::Start, depth_ + 1);
     t.name_ = {pos_ + 1, i - pos_ - 1};
+    t.local_ = {local, i - local};
     t.attributes_.clear();
     for (;;) {
         const qsizetype before = i;
-        while (i < last && space(b[i]))
+        while (i < n && space(b[i]))
             ++i;
-        if (i == last)
-            break;
+        if (i + 1 >= n)
+            return Tag::Incomplete;
+        if (b[i] == '>' || (b[i] == '/' && b[i + 1] == '>')) {
+            const bool empty = b[i] == '/';
+            open_[depth_].assign(b + pos_ + 1, size_t(t.name_.size));
+            ++depth_;
+            rootSeen_ = true;
+            closeNext_ = empty;
+            pos_ = i + (empty ? 2 : 1);
+            return Tag::Read;
+        }
         // Attributes stand apart: a name, "=", a quoted value.
-        if (i == before)
-            return SheetRead::Damaged;
+        if (i == before || endsName(b[i]))
+            return Tag::Damaged;
         const qsizetype name = i;
-        while (i < last && !space(b[i]) && b[i] != '=')
+        qsizetype localAt = 0;
+        i = nameEnd(b, i, n, localAt);
+        const qsizetype end = i;
+        while (i < n && space(b[i]))
             ++i;
-        const qsizetype nameEnd = i;
-        while (i < last && space(b[i]))
-            ++i;
-        if (nameEnd == name || i == last || b[i] != '=')
-            return SheetRead::Damaged;
+        if (i < n && b[i] != '=')
+            return Tag::Damaged;
         ++i;
-        while (i < last && space(b[i]))
+        while (i < n && space(b[i]))
             ++i;
-        if (i == last || (b[i] != '"' && b[i] != '\''))
-            return SheetRead::Damaged;
-        const char quote = b[i];
-        const void* close = memchr(b + i + 1, quote, size_t(last - i - 1));
+        if (i >= n)
+            return Tag::Incomplete;
+        if (b[i] != '"' && b[i] != '\'')
+            return Tag::Damaged;
+        const void* close = memchr(b + i + 1, b[i], size_t(n - i - 1));
         if (!close)
-            return SheetRead::Damaged;
+            return Tag::Incomplete;
         const qsizetype closeAt = static_cast<const char*>(close) - b;
         if (t.attributes_.size() == size_t(kMaxAttributes))
-            return SheetRead::Damaged;
-        t.attributes_.push_back({{name, nameEnd - name}, {i + 1, closeAt - i - 1}});
+            return Tag::Damaged;
+        // "xmlns" or "xmlns:" and a prefix declares a namespace.
+        const bool declaration = (localAt == name && end - name == 5 && memcmp(b + name, "xmlns", 5) == 0) ||
+                                 (localAt == name + 6 && memcmp(b + name, "xmlns:", 6) == 0);
+        t.attributes_.push_back({{localAt, end - localAt}, {i + 1, closeAt - i - 1}, declaration});
         i = closeAt + 1;
     }
-    open_[depth_].assign(b + pos_ + 1, size_t(t.name_.size));
-    ++depth_;
-    rootSeen_ = true;
-    closeNext_ = empty;
-    pos_ = end + 1;
-    return SheetRead::Ok;
 }
 
-SheetRead XmlReader::endTag(qsizetype end, XmlToken& t, bool& rootClosed)
+XmlReader::Tag XmlReader::endTag(XmlToken& t, bool& rootClosed)
 {
     const char* b = buf_.constData();
+    const void* gt = memchr(b + pos_, '>', size_t(buf_.size() - pos_));
+    if (!gt)
+        return Tag::Incomplete;
+    const qsizetype end = static_cast<const char*>(gt) - b;
     qsizetype last = end;
     while (last > pos_ + 2 && space(b[last - 1]))
         --last;
-    const std::string_view name(b + pos_ + 2, size_t(last - pos_ - 2));
-    if (depth_ == 0 || name != open_[depth_ - 1])
-        return SheetRead::Damaged;
+    if (depth_ == 0 || !sameName(b + pos_ + 2, open_[depth_ - 1], last - pos_ - 2))
+        return Tag::Damaged;
     setToken(t, XmlToken::End, depth_);
     t.name_ = {pos_ + 2, last - pos_ - 2};
+    qsizetype local = 0;
+    nameEnd(b, t.name_.at, last, local);
+    t.local_ = {local, last - local};
     t.attributes_.clear();
     rootClosed = --depth_ == 0;
     pos_ = end + 1;
-    return SheetRead::Ok;
+    return Tag::Read;
 }
 
 SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
@@ -471,10 +463,16 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
         // Most markup is a tag; the rest starts "<?" or "<!".
         const char second = head.size() > 1 ? head[1] : '\0';
         if (second != '?' && second != '!') {
-            const qsizetype end = tagEnd(fault);
-            if (end < 0)
+            const Tag tag = second == '/' ? endTag(t, rootClosed) : startTag(t);
+            if (tag == Tag::Read)
+                return SheetRead::Ok;
+            if (tag == Tag::Damaged)
+                return SheetRead::Damaged;
+            // The tag goes on past what is held: read on, then again.
+            fault = more();
+            if (fault != SheetRead::Ok)
                 return fault;
-            return second == '/' ? endTag(end, t, rootClosed) : startTag(end, t);
+            continue;
         }
         if (head.startsWith("<?")) {
             const qsizetype end = find("?>", 2, fault);

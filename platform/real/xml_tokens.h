@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -36,12 +37,35 @@ public:
     // holding it.
     int depth() const { return depth_; }
     // A start or end tag's name, without its namespace prefix, is `name`.
-    bool is(const char* name) const;
+    template <size_t N>
+    bool is(const char (&name)[N]) const
+    {
+        return local_.size == qsizetype(N - 1) && memcmp(data_ + local_.at, name, N - 1) == 0;
+    }
     // A start tag's attribute of that name (without prefix; namespace
     // declarations aside), its references resolved: null when the tag has
     // none; the bytes stay valid until the next token.
-    QByteArray attributeBytes(const char* name) const;
-    QString attribute(const char* name) const;
+    template <size_t N>
+    QByteArray attributeBytes(const char (&name)[N]) const
+    {
+        const Attribute* found = nullptr;
+        for (const Attribute& a : attributes_) {
+            if (a.local.size != qsizetype(N - 1) || memcmp(data_ + a.local.at, name, N - 1) != 0 || a.declaration)
+                continue;
+            // An attribute twice in one tag: which one counts is no one's guess.
+            if (found) {
+                malformed_ = true;
+                return {};
+            }
+            found = &a;
+        }
+        return found ? valueBytes(*found) : QByteArray();
+    }
+    template <size_t N>
+    QString attribute(const char (&name)[N]) const
+    {
+        return utf8Text(attributeBytes(name));
+    }
     // A text's characters, its references resolved and its line ends made LF;
     // or their UTF-8 bytes, valid until the next token.
     QString text() const;
@@ -54,15 +78,18 @@ private:
         qsizetype at = 0, size = 0;
     };
     QByteArrayView span(Span s) const { return QByteArrayView(data_ + s.at, s.size); }
+    struct Attribute {
+        Span local, value;
+        bool declaration;  // of a namespace
+    };
+    QByteArray valueBytes(const Attribute& a) const;
+    QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;
     int depth_ = 0;
     const char* data_ = nullptr;
-    Span name_, text_;
+    Span name_, local_, text_;  // local_: the name without its prefix
     bool cdata_ = false;
-    struct Attribute {
-        Span name, value;
-    };
     std::vector<Attribute> attributes_;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;

@@ -94,6 +94,40 @@ TestContact GeneratedContact(int i)
     return c;
 }
 
+TestContact FullContact(int i, int historyEntries)
+{
+    TestContact c = GeneratedContact(i);
+    c.set(QStringLiteral("Tel"), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
+    c.set(QStringLiteral("gdTel"), QStringLiteral("0571-%1").arg(80000000 + i));
+    c.set(QStringLiteral("strHr"), GlDateText(QDate(1980 + i % 30, 1 + i % 12, 1 + i % 28)));
+    c.set(QStringLiteral("QQ_MSN"), QStringLiteral("%1@qq.com").arg(i, 8, 10, QLatin1Char('0')));
+    c.set(QStringLiteral("SfzNo"), QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0')));
+    c.set(QStringLiteral("strPic"), QStringLiteral("/home/shop/照片/客户%1.jpg").arg(i));
+    c.set(QStringLiteral("No"), QStringLiteral("%1").arg(100000 + i));
+    c.set(QStringLiteral("NoType"), QStringLiteral("积分卡"));
+    c.set(QStringLiteral("jsNo"), QStringLiteral("%1").arg(200000 + i));
+    c.set(QStringLiteral("strHfr"), GlDateText(QDate(2024, 1 + i % 12, 1 + i % 28)));
+    for (int k = 0; k < 8; ++k) {
+        c.set(QStringLiteral("AboutFj%1").arg(k), QStringLiteral("附加日子%1号%2").arg(k).arg(i % 100));
+        c.set(QStringLiteral("strSrFj%1").arg(k), NlDateText(1940 + (i + k) % 30, 1 + (i + k) % 12, false, 1 + (i + k) % 29));
+    }
+    QStringList history;
+    int sum = 0;
+    for (int e = 0; e < historyEntries; ++e) {
+        const int change = 10 + (i + e) % 90;
+        sum += change;
+        history << QStringLiteral("2024-%1-%2 %3:05:03")
+                       .arg(1 + e % 12, 2, 10, QLatin1Char('0'))
+                       .arg(1 + e % 28, 2, 10, QLatin1Char('0'))
+                       .arg(e % 24, 2, 10, QLatin1Char(' '))
+                << QStringLiteral("%1.00").arg(change * 10) << QStringLiteral("礼品%1号").arg(e % 7)
+                << QStringLiteral("+%1").arg(change);
+    }
+    c.set(QStringLiteral("Jifen"), sum);
+    c.set(QStringLiteral("JifenProc"), history.join(QLatin1Char(',')));
+    return c;
+}
+
 bool AddGeneratedContacts(Db& db, int n)
 {
     if (!db.begin())

@@ -25,5 +25,9 @@ qint64 AddContactOn(const QString& dbPath, const TestContact& c);
 // The i-th of a generated population: every category, solar and lunar dates,
 // extra dates, long remarks, cards, bad and good mobile numbers.
 TestContact GeneratedContact(int i);
+// The same contact with every other field filled too: both phones, the
+// wedding day, a card, nickname, QQ, ID number, photo, eight extra dates and
+// the return visit (a card history only when `historyEntries` > 0, that many).
+TestContact FullContact(int i, int historyEntries = 0);
 // Inserts n generated contacts in one transaction; false on failure.
 bool AddGeneratedContacts(Db& db, int n);

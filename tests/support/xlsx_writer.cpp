@@ -1,6 +1,7 @@
 #include "support/xlsx_writer.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <tuple>
@@ -106,4 +107,114 @@ QByteArray SheetXml(const QByteArray& rows)
     return R"(<?xml version="1.0" encoding="UTF-8"?>)"
            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
            rows + "</sheetData></worksheet>";
+}
+
+namespace {
+
+QByteArray columnName(int c)
+{
+    QByteArray ref;
+    for (int n = c + 1; n > 0; n = (n - 1) / 26)
+        ref.prepend(char('A' + (n - 1) % 26));
+    return ref;
+}
+
+QByteArray escaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+bool chinese(QChar c) { return c.unicode() >= 0x2E80; }
+
+// A shared string as LibreOffice writes it: one run for each stretch of
+// Chinese and of other characters, when it holds both.
+QByteArray sharedString(const QString& text)
+{
+    static const QByteArray t = R"(<t xml:space="preserve">)";
+    QList<QStringView> runs;
+    qsizetype from = 0;
+    for (qsizetype i = 1; i <= text.size(); ++i)
+        if (i == text.size() || chinese(text[i]) != chinese(text[i - 1])) {
+            runs << QStringView(text).sliced(from, i - from);
+            from = i;
+        }
+    if (runs.size() <= 1)
+        return "<si>" + t + escaped(text) + "</t></si>";
+    QByteArray si = "<si>";
+    for (const QStringView run : runs)
+        si += R"(<r><rPr><sz val="10"/><rFont val=")" +
+              QByteArray(chinese(run[0]) ? "Noto Sans CJK SC" : "DejaVu Sans") +
+              R"("/><family val="2"/></rPr>)" + t + escaped(run.toString()) + "</t></r>";
+    return si + "</si>";
+}
+
+}  // namespace
+
+ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns)
+{
+    QHash<QString, int> index;
+    QByteArray strings;
+    QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                       "\n"
+                       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+                       R"(xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
+                       R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
+                       R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+                       R"(<sheetPr filterMode="false"><pageSetUpPr fitToPage="false"/></sheetPr>)"
+                       R"(<sheetFormatPr defaultColWidth="11.53515625" defaultRowHeight="12.8" zeroHeight="false" )"
+                       R"(outlineLevelRow="0" outlineLevelCol="0"></sheetFormatPr><sheetData>)";
+    int uses = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QByteArray n = QByteArray::number(r + 1);
+        sheet += R"(<row r=")" + n +
+                 R"(" customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0" collapsed="false">)";
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString& v = rows[r][c];
+            if (v.isEmpty())
+                continue;
+            const QByteArray ref = columnName(c) + n;
+            bool number = false;
+            v.toDouble(&number);
+            if (r > 0 && number && numberColumns.contains(c)) {
+                sheet += R"(<c r=")" + ref + R"(" s="0" t="n"><v>)" + v.toUtf8() + "</v></c>";
+                continue;
+            }
+            auto it = index.constFind(v);
+            if (it == index.constEnd()) {
+                it = index.insert(v, int(index.size()));
+                strings += sharedString(v);
+            }
+            ++uses;
+            sheet += R"(<c r=")" + ref + R"(" s="1" t="s"><v>)" + QByteArray::number(*it) + "</v></c>";
+        }
+        sheet += "</row>";
+    }
+    sheet += R"(</sheetData><printOptions headings="false" gridLines="false" gridLinesSet="true" horizontalCentered="false" )"
+             R"(verticalCentered="false"/><pageMargins left="0.7875" right="0.7875" top="1.05277777777778" )"
+             R"(bottom="1.05277777777778" header="0.7875" footer="0.7875"/></worksheet>)";
+    const QByteArray shared = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                              "\n"
+                              R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count=")" +
+                              QByteArray::number(uses) + R"(" uniqueCount=")" + QByteArray::number(index.size()) +
+                              R"(">)" + strings + "</sst>";
+    const QByteArray styles =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        "\n"
+        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1">)"
+        R"(<numFmt numFmtId="164" formatCode="General"/></numFmts><fonts count="2"><font><sz val="10"/>)"
+        R"(<name val="Arial"/><family val="2"/></font><font><sz val="10"/><name val="Noto Sans CJK SC"/>)"
+        R"(<family val="2"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill>)"
+        R"(<fill><patternFill patternType="gray125"/></fill></fills><borders count="1"><border diagonalUp="false" )"
+        R"(diagonalDown="false"><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1">)"
+        R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" applyFont="true" applyBorder="true" )"
+        R"(applyAlignment="true" applyProtection="true"><alignment horizontal="general" vertical="bottom" )"
+        R"(textRotation="0" wrapText="false" indent="0" shrinkToFit="false"/><protection locked="true" )"
+        R"(hidden="false"/></xf></cellStyleXfs><cellXfs count="2"><xf numFmtId="164" fontId="0" fillId="0" )"
+        R"(borderId="0" xfId="0" applyFont="false" applyBorder="false" applyAlignment="false" )"
+        R"(applyProtection="false"/><xf numFmtId="49" fontId="1" fillId="0" borderId="0" xfId="0" )"
+        R"(applyFont="true" applyBorder="false" applyAlignment="false" applyProtection="false"/></cellXfs>)"
+        R"(</styleSheet>)";
+    ZipParts parts = XlsxParts(sheet, shared, styles);
+    return parts;
 }

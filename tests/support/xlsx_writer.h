@@ -24,3 +24,10 @@ ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml = {},
 
 // A worksheet's XML around the given <row> elements.
 QByteArray SheetXml(const QByteArray& rows);
+
+// A workbook whose only sheet "Sheet1" holds `rows` written the way
+// LibreOffice Calc writes one: every text a shared string, one that mixes
+// Chinese with other letters, digits or signs as rich text with a run (and
+// its font) for each, every cell styled, every row with its attributes.
+// The cells of `numberColumns` that read as numbers are numbers.
+ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns);
