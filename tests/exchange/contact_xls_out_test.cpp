@@ -5,6 +5,7 @@
 #include "core/tab_type.h"
 #include "core/station.h"
 #include "platform/real/factories.h"
+#include "platform/real/sheet_cells.h"
 #include "platform/services.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
@@ -194,4 +195,26 @@ TEST_F(ContactXlsOutTest, ATabInACellStaysInItsColumn)
     ASSERT_EQ(in.records.size(), 1u);
     EXPECT_EQ(in.records[0].rec.Company.trimmed(), QStringLiteral("甲 公司"));
     EXPECT_EQ(in.records[0].rec.Address.trimmed(), QStringLiteral("地址 一"));
+}
+
+TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
+{
+    // 5,000 contacts with every field filled and 240 entries of card history
+    // each: a workbook of some hundred kilobytes whose shared histories its
+    // cells name some forty million characters' worth.
+    {
+        Db d;
+        ASSERT_TRUE(d.open(db, DbDefaultKey()) && d.begin());
+        for (int i = 0; i < 5000; ++i)
+            ASSERT_NE(AddContact(d, FullContact(i, 240)), 0);
+        ASSERT_TRUE(d.commit());
+    }
+    ASSERT_TRUE(write(kXlsAllTabs));
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 5000u);
+    qint64 history = 0;
+    for (const ImportLine& l : in.records)
+        history += l.jifenProc.size();
+    EXPECT_GT(history, qint64(kTextFloorChars));
 }
