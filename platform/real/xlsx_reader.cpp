@@ -16,12 +16,12 @@
 namespace {
 
 // What reading may cost, whatever the file says of itself. The XML of a
-// workbook's parts together is bounded, which bounds the time: by the file's
-// size, as packed XML unpacks to some 10 to 50 times its size (the most where
-// LibreOffice writes a text of Chinese and Latin letters as a run for each),
-// and zip to a thousand times; and never below what a sheet of 65,536
-// contacts with every column written takes (about 1,900 bytes each).
-constexpr qint64 kXmlFloorBytes = 128 << 20;
+// workbook's parts together is bounded by the file's size, which bounds the
+// time: packed, a sound workbook's XML takes a tenth to a fiftieth of its
+// size (the least where LibreOffice writes a text of Chinese and Latin
+// letters as a run for each), while zip packs repeated bytes a thousand to
+// one; a small file may unpack to 32 MB whatever it packs.
+constexpr qint64 kXmlFloorBytes = 32 << 20;
 constexpr qint64 kXmlPerFileByte = 128;
 constexpr qint64 kChunkBytes = 1 << 20;    // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles

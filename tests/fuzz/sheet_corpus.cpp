@@ -181,6 +181,27 @@ QList<FuzzCase> HostileWorkbooks()
     formula.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"))
                     << XlsRecord(0x0207, QByteArray::fromHex("040000 4142")) << XlsRecord(0x003C, QByteArray::fromHex("01 43004400"));
 
+    // One number format of a million characters named by 20,000 styles, and
+    // more formats than a workbook defines.
+    QByteArray longFormat = R"(<styleSheet><numFmts><numFmt numFmtId="200" formatCode=")" + QByteArray(1000000, '0') +
+                            R"(yyyy"/></numFmts><cellXfs>)";
+    for (int i = 0; i < 20000; ++i)
+        longFormat += R"(<xf numFmtId="200"/>)";
+    longFormat += "</cellXfs></styleSheet>";
+    QByteArray manyFormats = "<styleSheet><numFmts>";
+    for (int i = 0; i <= kMaxNumberFormats; ++i)
+        manyFormats += R"(<numFmt numFmtId=")" + QByteArray::number(164 + i) + R"(" formatCode="0.0"/>)";
+    manyFormats += "</numFmts></styleSheet>";
+    // Rows of fifty numbers and 220 empty cells: 40 MB of XML packed into a
+    // two-hundredth of it.
+    QByteArray emptyRow = "<row>";
+    for (int c = 0; c < 50; ++c)
+        emptyRow += "<c><v>1</v></c>";
+    emptyRow += QByteArray("<c/>").repeated(220) + "</row>";
+    const QByteArray emptyCells = emptyRow.repeated(int((40 << 20) / emptyRow.size()));
+    // The own rows as LibreOffice writes them.
+    QList<QStringList> libreRows{{"姓名", "类别"}, {"张三ABC", "客户"}, {"李四", "2024-01-01 积分+100"}};
+
     const QByteArray biff5 = patched(ownStream, 0x0809, 0, QByteArray::fromHex("0005"));
     XlsBook locked{{ownSheet()}, {XlsRecord(0x002F, QByteArray(6, '\0'))}, 8224};
     XlsBook split{{ownSheet()}, {}, 12};
@@ -255,5 +276,16 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::Damaged, {}},
         {QStringLiteral("shared strings"), FuzzInput(FuzzKind::SharedXml, kShared), R::Ok, 2},
         {QStringLiteral("styles"), FuzzInput(FuzzKind::StylesXml, kStyles), R::Ok, 3},
+        {QStringLiteral("a format of a million characters named by 20000 styles"),
+         FuzzInput(FuzzKind::StylesXml, longFormat), R::Ok, 20000, false},
+        {QStringLiteral("more number formats than a workbook defines"), FuzzInput(FuzzKind::StylesXml, manyFormats),
+         R::TooLarge, {}, false},
+        {QStringLiteral("an element after the root"),
+         FuzzInput(FuzzKind::SheetXml, SheetXml(ownRows()) + "<worksheet/>"), R::Damaged, {}},
+        {QStringLiteral("text after the root"), FuzzInput(FuzzKind::SheetXml, SheetXml(ownRows()) + "x"), R::Damaged, {}},
+        {QStringLiteral("empty cells unpacking to 200 times the file"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(emptyCells)))), R::TooLarge, {}, false},
+        {QStringLiteral("rich text runs as LibreOffice writes them"),
+         FuzzInput(FuzzKind::File, ZipBytes(LibreOfficeXlsxParts(libreRows, {}))), R::Ok, 3},
     };
 }
