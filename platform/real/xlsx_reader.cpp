@@ -191,15 +191,18 @@ QString isoDayText(const QString& text)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The part a relationship of the workbook part (xl/workbook.xml) names, as
-// the package resolves it: from the package's root when the target begins
-// with "/", else from the workbook's folder, "." and ".." steps taken. Empty
-// for a target that leaves the package.
-QString partPath(const QString& target)
+// The part a relationship of the part `from` names, as the package resolves
+// it: from the package's root when the target begins with "/", else from
+// the folder of `from`, "." and ".." steps taken. Empty for a target that
+// leaves the package.
+QString partPath(const QString& from, const QString& target)
 {
     QStringList path;
-    if (!target.startsWith(QLatin1Char('/')))
-        path << QStringLiteral("xl");
+    if (!target.startsWith(QLatin1Char('/'))) {
+        path = from.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (!path.isEmpty())
+            path.removeLast();
+    }
     for (const QString& step : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (step == QLatin1String("..") && path.isEmpty())
             return {};
@@ -211,6 +214,25 @@ QString partPath(const QString& target)
     return path.join(QLatin1Char('/'));
 }
 
+// The part holding the relationships of a part: "xl/workbook.xml" ->
+// "xl/_rels/workbook.xml.rels".
+QString relationshipsOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// Each relationship of a relationships part: its type and the part it names.
+template <typename Each>
+SheetRead forEachRelationship(const ByteSource& source, const QString& from, Each&& each)
+{
+    return ForEachXmlToken(source, [&](const XmlToken& x) {
+        if (x.kind() != XmlToken::Start || !x.is("Relationship"))
+            return SheetRead::Ok;
+        return each(x.attribute("Id"), x.attribute("Type"), partPath(from, x.attribute("Target")));
+    });
+}
+
 // The parts of the workbook a sheet needs: the sheet's own, and those of the
 // shared strings and the styles (empty when the workbook has none).
 struct BookParts {
@@ -219,14 +241,36 @@ struct BookParts {
 
 SheetRead findParts(unzFile z, const QString& sheet, Unpacked& read, BookParts& parts, bool& date1904)
 {
+    // The package names its workbook; a package that does not is taken to
+    // keep it where Excel does.
+    QString bookPart = QStringLiteral("xl/workbook.xml");
+    {
+        ZipPart root(z, QStringLiteral("_rels/.rels"), read);
+        if (root.isOpen()) {
+            bool named = false;
+            const SheetRead r = forEachRelationship(root.source(), QString(), [&](const QString&, const QString& type,
+                                                                                 const QString& target) {
+                if (!named && type.endsWith(QLatin1String("/officeDocument"))) {
+                    named = true;
+                    bookPart = target;
+                }
+                return SheetRead::Ok;
+            });
+            if (r != SheetRead::Ok)
+                return r;
+        }
+    }
     QString rid;
     {
-        ZipPart book(z, QStringLiteral("xl/workbook.xml"), read);
-        if (!book.isOpen())
+        ZipPart book(z, bookPart, read);
+        if (bookPart.isEmpty() || !book.isOpen())
             return SheetRead::NotWorkbook;
         const SheetRead r = ForEachXmlToken(book.source(), [&](const XmlToken& x) {
             if (x.kind() != XmlToken::Start)
                 return SheetRead::Ok;
+            // Another kind of document (a text, a presentation) is none.
+            if (x.depth() == 1 && !x.is("workbook"))
+                return SheetRead::NotWorkbook;
             if (x.is("workbookPr")) {
                 const QByteArray v = x.attributeBytes("date1904");
                 date1904 = v == "1" || v == "true";
@@ -240,22 +284,20 @@ SheetRead findParts(unzFile z, const QString& sheet, Unpacked& read, BookParts& 
         if (rid.isEmpty())
             return SheetRead::NoSheet;
     }
-    ZipPart rels(z, QStringLiteral("xl/_rels/workbook.xml.rels"), read);
+    ZipPart rels(z, relationshipsOf(bookPart), read);
     if (!rels.isOpen())
         return SheetRead::Damaged;
-    const SheetRead r = ForEachXmlToken(rels.source(), [&](const XmlToken& x) {
-        if (x.kind() != XmlToken::Start || !x.is("Relationship"))
-            return SheetRead::Ok;
-        const QString type = x.attribute("Type");
-        QString* part = x.attribute("Id") == rid                         ? &parts.sheet
+    const SheetRead r = forEachRelationship(rels.source(), bookPart, [&](const QString& id, const QString& type,
+                                                                        const QString& target) {
+        QString* part = id == rid                                        ? &parts.sheet
                         : type.endsWith(QLatin1String("/sharedStrings")) ? &parts.strings
                         : type.endsWith(QLatin1String("/styles"))        ? &parts.styles
                                                                          : nullptr;
         if (!part)
             return SheetRead::Ok;
         // A part of the workbook outside its package is none.
-        *part = partPath(x.attribute("Target"));
-        return part->isEmpty() ? SheetRead::Damaged : SheetRead::Ok;
+        *part = target;
+        return target.isEmpty() ? SheetRead::Damaged : SheetRead::Ok;
     });
     if (r != SheetRead::Ok)
         return r;

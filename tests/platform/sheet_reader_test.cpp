@@ -519,6 +519,30 @@ TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)
             EXPECT_EQ(s.rows, QList<QStringList>{{QStringLiteral("甲")}});
         }
     }
+    // The package names its workbook, which may lie elsewhere; a package
+    // whose document is another kind is no workbook.
+    const QByteArray rootRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                                R"(relationships/officeDocument" Target="TARGET"/></Relationships>)";
+    ZipParts moved;
+    for (const auto& [name, xml] : sound) {
+        QString n = name;
+        n.replace(QLatin1String("xl/_rels/workbook.xml.rels"), QLatin1String("book/_rels/main.xml.rels"));
+        n.replace(QLatin1String("xl/workbook.xml"), QLatin1String("book/main.xml"));
+        moved.append({n, xml});
+    }
+    moved.append({QStringLiteral("_rels/.rels"), QByteArray(rootRels).replace("TARGET", "book/main.xml")});
+    for (auto& part : moved)
+        if (part.first == QLatin1String("book/_rels/main.xml.rels"))
+            part.second.replace("Target=\"", "Target=\"../xl/");
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(writeFile(folder, "moved.xlsx", ZipBytes(moved)), QStringLiteral("Sheet1"), 1, s),
+              SheetRead::Ok);
+    EXPECT_EQ(s.rows, QList<QStringList>{{QStringLiteral("甲")}});
+    const ZipParts text{{QStringLiteral("_rels/.rels"), QByteArray(rootRels).replace("TARGET", "/word/document.xml")},
+                        {QStringLiteral("word/document.xml"), "<w:document xmlns:w=\"w\"><w:body/></w:document>"}};
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "text.docx", ZipBytes(text)), QStringLiteral("Sheet1"), 1, s),
+              SheetRead::NotWorkbook);
 }
 
 TEST(SheetCells, ANumberShowsItsFifteenSignificantDigits)
