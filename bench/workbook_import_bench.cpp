@@ -15,6 +15,7 @@
 #include "fakes/fake_services.h"
 #include "platform/real/factories.h"
 #include "platform/real/xlsx_reader.h"
+#include "support/none_held.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 #include "support/test_env.h"
@@ -33,14 +34,6 @@
 namespace {
 
 constexpr int kContacts = 65535;
-
-// Every number probe answers "not held", every name probe "not shown".
-class NoneHeld : public DuplicateProbes {
-public:
-    int MyNoHave(const QString&) override { return -1; }
-    int MyTelHave(const QString&) override { return -1; }
-    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
-};
 
 // The program's own export of the generated contacts as .xlsx, and the same
 // rows in an Excel 97-2003 workbook.

@@ -197,9 +197,7 @@ void FrmFileIn::DispFiNums()
 
 void FrmFileIn::lblSel_Click(int index)
 {
-    filling_ = true;
     TickAll(ListView2_, index == 0);
-    filling_ = false;
     DispFiNums();
 }
 

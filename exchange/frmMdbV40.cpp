@@ -200,9 +200,7 @@ void FrmMdbV40::DispFiNums()
 
 void FrmMdbV40::lblSel_Click(int index)
 {
-    filling_ = true;
     TickAll(ListView2_, index == 0);
-    filling_ = false;
     DispFiNums();
 }
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVariant>
 
@@ -30,8 +31,17 @@ int ShowTickCounts(const QTreeWidget* list, QLabel* all, QLabel* ticked)
 
 void TickAll(QTreeWidget* list, bool on)
 {
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        list->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    const Qt::CheckState state = on ? Qt::Checked : Qt::Unchecked;
+    {
+        // Told of each row, the view finds where the row stands by adding up
+        // the heights of the rows above it, to repaint it: seconds over a long
+        // list. A tick changes no row's height, so the model stays quiet and
+        // the view is repainted once.
+        const QSignalBlocker quiet(list->model());
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            list->topLevelItem(i)->setCheckState(0, state);
+    }
+    list->viewport()->update();
 }
 
 void SortByColumn(QTreeWidget* list, int column)

@@ -13,7 +13,8 @@ QString MarkWord(const QString& word, int mark);
 // returns the ticked count.
 int ShowTickCounts(const QTreeWidget* list, QLabel* all, QLabel* ticked);
 
-// Ticks every row, or none.
+// Ticks every row, or none, in one pass: the list emits no itemChanged, so
+// the caller recounts once after.
 void TickAll(QTreeWidget* list, bool on);
 
 // Sorts ascending by the column and shows the sort mark on its title.

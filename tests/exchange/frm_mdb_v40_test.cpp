@@ -157,6 +157,22 @@ TEST_F(FrmMdbV40Test, OkImportsInListOrderAndTellsTheMainWindow)
     EXPECT_FALSE(fakes().oldDb.state->isOpen);
 }
 
+TEST_F(FrmMdbV40Test, SelectAllImportsTheColouredRowsToo)
+{
+    fakes().dialogs.scripts[QStringLiteral("frmMdbV40")] = [](QDialog* d) {
+        auto* w = static_cast<FrmMdbV40*>(d);
+        w->lblSel_Click(0);
+        EXPECT_EQ(text(w, "lblInValidNums"), "3");
+        child<QPushButton>(w, "cmdOK")->click();
+        return d->result();
+    };
+    ShowMdbV40(nullptr, path, setPanel);
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_EQ(panel.last(), "从v4.x数据库(" + path + QStringLiteral(")成功导入生日类别和配置信息以及3条生日记录!"));
+    EXPECT_EQ(ValueOn(db, "SELECT group_concat(About) FROM (SELECT About FROM birthday ORDER BY ID)").toString(),
+              QStringLiteral("甲,在库,丙"));
+}
+
 TEST_F(FrmMdbV40Test, CancelWritesNothing)
 {
     fakes().dialogs.scripts[QStringLiteral("frmMdbV40")] = [](QDialog* d) {

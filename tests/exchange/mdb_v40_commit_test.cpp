@@ -66,7 +66,7 @@ protected:
     QString db;
     const QString path = QStringLiteral("/data/natus4.mdb");
     RealContactServices contacts;
-    NoProbes probes;
+    NoneHeld probes;
     RecordingMain main;
     MdbV40Import import;
     QStringList here, caller;

@@ -21,7 +21,7 @@ protected:
     FakeOldDatabases::State& old() { return *fakes().oldDb.state; }
 
     const QString path = QStringLiteral("/data/natus4.mdb");
-    NoProbes probes;
+    NoneHeld probes;
     MdbV40Import import;
     QStringList texts;
 };

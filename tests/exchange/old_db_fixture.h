@@ -4,15 +4,9 @@
 // and the main window's probes, finding none of its records.
 #include "exchange/preview_rows.h"
 #include "fakes/fake_old_database.h"
+#include "support/none_held.h"
 
 #include <QStringList>
-
-class NoProbes : public DuplicateProbes {
-public:
-    int MyNoHave(const QString&) override { return -1; }
-    int MyTelHave(const QString&) override { return -1; }
-    bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
-};
 
 using OldRow = QList<std::optional<QString>>;
 
