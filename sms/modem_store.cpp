@@ -13,14 +13,6 @@ namespace {
 
 Db& local() { return g().gCnLocal; }
 
-// The queue's routines find a row by its StackId alone.
-::SjDxStackRow queueRow(const SjDxStackRow& row)
-{
-    ::SjDxStackRow r;
-    r.StackId = row.StackId;
-    return r;
-}
-
 }  // namespace
 
 bool ModemStore::GetSjDxStackFromMdb(SjDxStackRow& row)
@@ -62,7 +54,7 @@ bool ModemStore::SetSjDxStackSendFlag(const SjDxStackRow& row, int flag)
         return true;
     }
     held_.remove(row.StackId);
-    return ::SetSjDxStackSendFlag(queueRow(row), flag);
+    return ::SetSjDxStackSendFlag(row, flag);
 }
 
 bool ModemStore::RecipientOf(const SjDxStackRow& row, DxRecipient& r)
@@ -148,7 +140,7 @@ bool ModemStore::PartAnswered(int card, SendJournal& j, int part, bool accepted,
 
 bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)
 {
-    if (!::DelSjDxStackFromMdb(queueRow(row)))
+    if (!::DelSjDxStackFromMdb(row))
         return false;
     held_.remove(row.StackId);
     return true;

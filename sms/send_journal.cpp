@@ -5,6 +5,7 @@
 #include "routes.h"
 #include "send_run.h"
 #include "sent_flags.h"
+#include "sms_engine.h"
 
 #include "core/fixed_text.h"
 #include "core/station.h"
@@ -38,6 +39,15 @@ QStringList segsOf(const QString& text)
 
 bool upgradeOldRows(Db& db);
 
+// A text of a key as every row that carries it keeps it, whichever route and
+// station wrote it: cut to the width of the narrowest such column (the queue
+// row's station, kind and number; the note mark's time), then trimmed.
+QString keyText(const QString& s, int width) { return CutToWidth(s.trimmed(), width).trimmed(); }
+constexpr int kStationWidth = decltype(SjDxStackRow::strComputer)::width;
+constexpr int kKindWidth = decltype(SjDxStackRow::strType)::width;
+constexpr int kTelWidth = decltype(SjDxStackRow::strTel)::width;
+constexpr int kNoteTimeWidth = 5;  // JsTxFlag.Time
+
 // A journal younger than the longest sending window still counts.
 bool fresh(const QDateTime& first)
 {
@@ -57,10 +67,10 @@ bool DxRecomposed(const QString& strType)
 DxRecipient DxRecipient::greeting(const QString& kind, int32_t SrId, int32_t JsId, const QString& tel)
 {
     DxRecipient r;
-    r.kind = kind.trimmed();
+    r.kind = keyText(kind, kKindWidth);
     r.SrId = SrId;
     r.JsId = JsId;
-    r.tel = tel.trimmed();
+    r.tel = keyText(tel, kTelWidth);
     return r;
 }
 
@@ -68,9 +78,9 @@ DxRecipient DxRecipient::note(const QString& station, int32_t JsId, const QDate&
                               int32_t SrId, const QString& tel)
 {
     DxRecipient r = greeting(kNote, SrId, JsId, tel);
-    r.station = CutToWidth(station.trimmed(), 64);
+    r.station = keyText(station, kStationWidth);
     r.StartDate = day;
-    r.Time = time.trimmed();
+    r.Time = keyText(time, kNoteTimeWidth);
     return r;
 }
 
@@ -88,12 +98,9 @@ bool DxRecipient::fromKey(const QString& key, DxRecipient& r)
     if (f.size() < 4 || !DxRecomposed(f.at(0)) || (f.at(0) == kNote) != (f.size() == 7))
         return false;
     bool ok1 = false, ok2 = false;
-    r = greeting(f.at(0), f.at(1).toInt(&ok1), f.at(2).toInt(&ok2), f.at(3));
-    if (f.size() == 7) {
-        r.station = f.at(4);
-        r.StartDate = DbParseDate(f.at(5));
-        r.Time = f.at(6);
-    }
+    const int32_t SrId = f.at(1).toInt(&ok1), JsId = f.at(2).toInt(&ok2);
+    r = f.size() == 7 ? note(f.at(4), JsId, DbParseDate(f.at(5)), f.at(6), SrId, f.at(3))
+                      : greeting(f.at(0), SrId, JsId, f.at(3));
     return ok1 && ok2;
 }
 
@@ -271,7 +278,7 @@ bool DxBook(const QList<DxRecipient>& recipients)
             r.kind == kNote
                 ? db.exec(QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
                                          "VALUES (?, ?, ?, ?, ?)"),
-                          {r.station, r.JsId, DbDateText(r.StartDate), CutToWidth(r.Time, 5), r.SrId})
+                          {r.station, r.JsId, DbDateText(r.StartDate), r.Time, r.SrId})
                 : BookDxSend(r.kind, r.SrId, r.JsId);
         // A row still queued for it (queued before the channel changed)
         // would send it again.

@@ -52,6 +52,10 @@ struct DxRecipient {
     QDate StartDate;  // notes only
     QString Time;     // notes only
 
+    // The one making of a recipient, whatever carried its values (a composer,
+    // a queue row, a relay request, a history row, a key): each text as the
+    // narrowest row that carries it keeps it, so that every route and station
+    // names the same occasion, its journal and its note mark alike.
     static DxRecipient greeting(const QString& kind, int32_t SrId, int32_t JsId, const QString& tel);
     static DxRecipient note(const QString& station, int32_t JsId, const QDate& day, const QString& time,
                             int32_t SrId, const QString& tel);

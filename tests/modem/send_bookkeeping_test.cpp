@@ -2,6 +2,8 @@
 
 #include "core/contact_cache.h"
 #include "core/station.h"
+#include "notes/notes_services.h"
+#include "sms/note_sms.h"
 #include "support/qt_printers.h"
 #include "support/test_contacts.h"
 
@@ -57,6 +59,60 @@ TEST(SendBookkeeping, NoteSmsIsMarkedForItsOccurrence)
     EXPECT_EQ(q.textOrEmpty(3), QStringLiteral("09:30"));
     EXPECT_EQ(q.integer(4), 7);
     EXPECT_FALSE(q.next());
+}
+
+// One note due now, as the notes hand it to the note SMS.
+class DueNote : public NullNotesServices {
+public:
+    bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
+    {
+        JsTxOccRec o;
+        o.Id = 5;
+        o.OccDate = QDate(2015, 6, 19);
+        o.strTime = QStringLiteral("08:10");
+        o.strOpt = QStringLiteral("是");
+        o.strCaption = QStringLiteral("张三");
+        o.strSrId = QStringLiteral("7");
+        o.strType = QStringLiteral("客户");
+        o.strTel = kTel;
+        o.strContent = QStringLiteral("{姓名}开会");
+        out = {o};
+        return true;
+    }
+};
+
+// A note on the modem route from a station of any name a machine may have,
+// answered by the modem or not: its queue row names the station whole, so
+// the occasion the card books is the one the note SMS asks about, and four
+// passes a minute apart hand the modem one PDU.
+TEST(SendBookkeeping, ANoteGoesOnceWhateverTheStationsName)
+{
+    const QStringList names = {QStringLiteral("SHOP-PC"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
+                               QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"), QStringLiteral("zhang-ThinkPad-T480s-shop"),
+                               QString(64, QLatin1Char('N'))};
+    DueNote notes;
+    SetNotesServices(&notes);
+    for (const QString& name : names) {
+        for (const bool answered : {true, false}) {
+            SCOPED_TRACE(name.toStdString() + (answered ? " answered" : " silent"));
+            fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(8, 10)));
+            ModemRig rig(1, QStringLiteral("1"));
+            g().gComputer = name;
+            g().gDxSetup.DxUserFlag = "1";
+            if (!answered)
+                rig.sim(0).script(QStringLiteral("PDU"), {SimModem::Reply::Silence}, 4);
+            for (int pass = 0; pass < 4; ++pass) {
+                SendJsDx(true);
+                ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }));
+                fakes().clock.advance(60 * 1000);
+            }
+            EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+            EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strComputer) FROM dxhistory")).toString(), name);
+            EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strComputer) FROM JsTxFlag")).toString(),
+                      answered ? name : QString());
+        }
+    }
+    SetNotesServices(nullptr);
 }
 
 TEST(SendBookkeeping, GreetingForADeletedContactChangesNoCachedRecord)
