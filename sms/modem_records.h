@@ -22,9 +22,10 @@ namespace modem {
 
 // One row of the modem queue SjDxStack, at the widths of its columns: the
 // row is what a card holds, and every text the occasion of its SMS is told
-// by (the station's name among them) comes whole from it. CsId is -1; rows
-// of an earlier version of the program may hold the index of the last part
-// whose PDU was handed to a modem.
+// by (the station's name among them) comes whole from it. CsId is -1, or
+// DxQueuedByHand for a row a person asked for; rows of an earlier version of
+// the program may hold the index of the last part whose PDU was handed to a
+// modem.
 using SjDxStackRow = ::SjDxStackRow;
 
 struct SjCardState {

@@ -73,26 +73,16 @@ bool ModemStore::RecipientOf(const SjDxStackRow& row, DxRecipient& r)
 
 bool ModemStore::PartsOf(const SjDxStackRow& row, const QStringList& parts, SendJournal& j)
 {
-    // Under the recipient's occasion, unless its outcome is unknown: then the
-    // row was queued by hand, an SMS of its own.
+    // A composer's row under its recipient's occasion (of unknown outcome it
+    // never goes); a row a person asked for, and an SMS of no occasion, under
+    // the row.
     QString key = DxQueueRowKey(row.StackId);
     DxRecipient r;
-    bool byOccasion = false;
-    if (RecipientOf(row, r)) {
-        const int found = DxJournalOf(local(), r.key(), j);
-        if (found < 0)
-            return false;
-        if (found == 1 && !j.has(DxPart::Unknown))
-            return true;  // partly sent, or handed over when the program stopped
-        byOccasion = found == 0;
-        if (byOccasion)
-            key = r.key();
-    }
-    if (!byOccasion) {
-        const int found = DxJournalOf(local(), key, j);
-        if (found != 0)
-            return found == 1;
-    }
+    if (row.CsId != DxQueuedByHand && RecipientOf(row, r))
+        key = r.key();
+    const int found = DxJournalOf(local(), key, j);
+    if (found != 0)
+        return found == 1;
     j = SendJournal({key}, parts);
     // A row of an earlier version of the program: the part it names was
     // handed over with no answer noted, those before it were acknowledged.

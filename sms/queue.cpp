@@ -113,10 +113,14 @@ bool DxMayQueue(const DxRecipient& r)
     return !q.next() && q.ok();
 }
 
-bool DelSjDxStackOf(Db& db, const DxRecipient& r)
+bool DelSjDxStackOf(Db& db, const DxRecipient& r, bool composersOnly)
 {
     QVariantList params;
-    const QString rows = occasionRows(r, params);
+    QString rows = occasionRows(r, params);
+    if (composersOnly) {
+        rows += QStringLiteral(" AND coalesce(CsId, -1) <> ?");
+        params << DxQueuedByHand;
+    }
     return db.exec(QStringLiteral("DELETE") + rows, params);
 }
 

@@ -324,11 +324,11 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
                 ok = ok && DxBook(note.sms.recipients) && j.settle(db);
             else
                 ok = ok && (!j.continued() || j.keep(db));
-            // A row queued for an occasion now of unknown outcome (before the
-            // channel changed) must not go either.
+            // A composer's row queued for an occasion now of unknown outcome
+            // (before the channel changed) must not go either.
             if (unknown && !note.sms.byHand)
                 for (const DxRecipient& r : note.sms.recipients)
-                    ok = ok && DelSjDxStackOf(db, r);
+                    ok = ok && DelSjDxStackOf(db, r, true);
             if ((sent || unknown) && note.sms.request != 0)
                 ok = ok && DxRequestDone(db, note.sms.request);
             // Over what the history writer may have put there.

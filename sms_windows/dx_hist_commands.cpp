@@ -7,6 +7,8 @@
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/services.h"
+#include "sms/queue.h"
+#include "sms/routes.h"
 #include "sms/sms_engine.h"
 
 namespace {
@@ -196,7 +198,8 @@ void DxHistCommands::ReSend()
         if (TrimBlanks(text).isEmpty())
             continue;
         // A greeting or note goes with whom and which occasion it greeted, so
-        // that it is booked as sent once acknowledged.
+        // that it is booked as sent once acknowledged, and says that a person
+        // asked for it, so that it goes whatever the outcome of its occasion.
         const QString computer = Cell(row, DxHistCol::Computer), type = Cell(row, DxHistCol::Type),
                       birthType = Cell(row, DxHistCol::BirthType), title = Cell(row, DxHistCol::Title),
                       tel = Cell(row, DxHistCol::Tel);
@@ -205,14 +208,14 @@ void DxHistCommands::ReSend()
             o.StartDate = kDxHistCommandsNoDate;
         if (modem) {
             if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
-                                         text, -1))
+                                         text, DxQueuedByHand))
                 ++n;
             continue;
         }
         const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
         if (route == DxRoute::Relay) {
             if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId, o.BirthId,
-                                           o.StartDate, o.Time, QStringLiteral("0")) == 1)
+                                           o.StartDate, o.Time, DxByHandFlag()) == 1)
                 ++n;
         } else if (smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType, title, tel,
                                         telNum, text, yy)) {

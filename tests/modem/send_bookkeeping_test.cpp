@@ -4,6 +4,7 @@
 #include "core/station.h"
 #include "notes/notes_services.h"
 #include "sms/note_sms.h"
+#include "sms/queue.h"
 #include "support/qt_printers.h"
 #include "support/test_contacts.h"
 
@@ -113,6 +114,32 @@ TEST(SendBookkeeping, ANoteGoesOnceWhateverTheStationsName)
         }
     }
     SetNotesServices(nullptr);
+}
+
+// A row queued for a birthday greeting whose outcome is unknown goes only
+// when a person asked for it (the history window's resend), and is then
+// booked; a composer's such row is dropped unsent.
+TEST(SendBookkeeping, ARowForAnOccasionOfUnknownOutcomeGoesOnlyWhenAPersonAsked)
+{
+    struct Case {
+        int32_t CsId;
+        int pdus;
+        const char* flag;
+    } const cases[] = {{-1, 0, "0"}, {DxQueuedByHand, 1, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.CsId);
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        const QStringList parts = modem::SplitSms(QStringLiteral("生日快乐"), QString());
+        SendJournal j({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, parts);
+        ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, fakes().clock.now()));
+        ASSERT_TRUE(j.keep(g().gCnLocal));
+        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7, -1, c.CsId);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_EQ(rig.sim(0).sentPdus.size(), c.pdus);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(),
+                  QString::fromUtf8(c.flag));
+    }
 }
 
 TEST(SendBookkeeping, GreetingForADeletedContactChangesNoCachedRecord)

@@ -8,6 +8,8 @@
 #include "fake_dx_hist_port.h"
 #include "fakes/fake_services.h"
 #include "sms/engine.h"
+#include "sms/queue.h"
+#include "sms/routes.h"
 #include "support/station_pair.h"
 #include "support/test_contacts.h"
 
@@ -17,8 +19,9 @@
 namespace {
 
 // The real engine with the three senders recorded and answered from a script.
-// A group SMS goes with no contact nor occasion; anything else is recorded
-// with whom it greets ("@" contact "/" number, note day and time).
+// Each goes as asked for by a person. A group SMS goes with no contact nor
+// occasion; anything else is recorded with whom it greets ("@" contact "/"
+// number, note day and time).
 class SendRecorder : public SmsEngineImpl {
 public:
     static QString whom(int32_t srId, int32_t jsId, const QDate& start, const QString& time)
@@ -29,8 +32,9 @@ public:
     }
     bool PutSjDxStack(int32_t BirthId, int32_t CzDxId, const QString& computer, const QString& type,
                       const QDate& start, const QString& time, const QString& birthType, const QString& title,
-                      const QString& tel, const QString& content, int32_t) override
+                      const QString& tel, const QString& content, int32_t CsId) override
     {
+        EXPECT_EQ(CsId, DxQueuedByHand);  // a person asked for it
         calls << QStringList{QStringLiteral("queue"), computer, type, birthType, title, tel, content}.join(u'|') +
                      whom(BirthId, CzDxId, start, time);
         return answer;
@@ -39,7 +43,7 @@ public:
                        const QString& tel, int telNum, const QString& content, const QString& yy, int32_t JsId,
                        int32_t SrId, const QDate& start, const QString& time, const QString& flag) override
     {
-        EXPECT_EQ(flag, QStringLiteral("0"));
+        EXPECT_EQ(flag, DxByHandFlag());
         calls << QStringList{QStringLiteral("relay"), computer, type, birthType, title, tel, QString::number(telNum),
                              content, yy}
                          .join(u'|') +
