@@ -134,8 +134,8 @@ private:
 // unreadable.
 int DxJournalOf(Db& db, const QString& key, SendJournal& j);
 // Before journals are read outside a run: the marks of a run on this
-// station's file that died are booked (DxRun::replayPending), and an earlier
-// version's journals read (DxJournalUpgrade). False when that failed.
+// station's file that died are booked (DxRun::replayPending). False when
+// that failed.
 bool DxJournalsReady(Db& db);
 // Every journal the database keeps, by key (read once by a run): 1, or -1
 // when the table cannot be read.
@@ -143,9 +143,15 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 
 // Journals an earlier version kept under the identity of a text (rows
 // without the parts' texts) become the journals of their recipients, or of
-// the request or queue row that carries them. Done by the master on its own
-// when it first reads the journals; false when it failed.
+// the request or queue row that carries them: once, by the schema's step to
+// version 5, before any station reads them (SetSmsJournalUpgrade). False
+// when it failed.
 bool DxJournalUpgrade(Db& db);
+// One such journal, of the SMS an earlier version knew by `key`, with the
+// states of its parts and when it was first handed over; `requests` gets the
+// relay requests that carry that SMS. False when a write failed.
+bool DxOldJournal(Db& db, const QString& key, const QString& states, const QDateTime& first,
+                  QList<qint64>& requests);
 
 // What a composer may do for one recipient and occasion.
 enum class DxOccasion {
