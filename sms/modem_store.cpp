@@ -165,7 +165,13 @@ bool ModemStore::SaveDxHist(const DxHist& h)
 bool ModemStore::SetSentFlag(const SjDxStackRow& row)
 {
     // On gCnLocal like the rest of the success, so it stays inside the
-    // driver's transaction.
+    // driver's transaction. A row a person asked for books whom it names as
+    // the other routes do (a batch's member by the number), when the
+    // occasion's outcome is unknown.
+    if (row.CsId == DxQueuedByHand)
+        return DxBook(DxResentOccasions(
+            local(), DxRecipientsOf(local(), row.strType, row.strComputer.trimmed(), row.BirthId, row.CzDxId,
+                                    row.StartDate, row.Time.trimmed(), row.strTitle.trimmed(), row.strTel.trimmed())));
     DxRecipient r;
     return !RecipientOf(row, r) || DxBook({r});
 }

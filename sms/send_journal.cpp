@@ -266,6 +266,15 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r)
     return DxOccasion::Partial;
 }
 
+QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients)
+{
+    QList<DxRecipient> out;
+    for (const DxRecipient& r : recipients)
+        if (DxOccasionOf(db, r) == DxOccasion::Unknown)
+            out << r;
+    return out;
+}
+
 bool DxBook(const QList<DxRecipient>& recipients)
 {
     Db& db = g().gCnLocal;

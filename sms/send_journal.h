@@ -164,6 +164,13 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r);
 // A composer may send it (Free or Partial).
 inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOccasion::Partial; }
 
+// What a send by hand books once it is accepted whole: of the recipients it
+// names, those whose occasion's outcome is unknown, the occasion of the row
+// resent (its journal lives as long as that occasion). Any other occasion
+// stays as it is: one that has not begun (the row resent was of an earlier
+// year) or was sent meanwhile.
+QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients);
+
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes its journal and any row
 // queued for it. On gCnLocal. False when a write failed.

@@ -142,6 +142,44 @@ TEST(SendBookkeeping, ARowForAnOccasionOfUnknownOutcomeGoesOnlyWhenAPersonAsked)
     }
 }
 
+// A row the history window queued by hand books whom it names once it went
+// out, as the gateway and the relay do: a greeting's contact, a one-number
+// batch's member by the number; and only this year's occasion of unknown
+// outcome: a row of an earlier year, whose occasion has passed, books nothing.
+TEST(SendBookkeeping, ARowQueuedByHandBooksTheOccasionOfTheRowResent)
+{
+    struct Case {
+        const char* kind;
+        const char* column;
+        int birthId;    // -1: a batch of one number
+        bool thisYear;  // this year's greeting is of unknown outcome
+        const char* flag;
+    } const cases[] = {
+        {"生日短信", "DxSend", 7, true, "1"},
+        {"生日短信", "DxSend", 7, false, "0"},
+        {"婚日短信", "DxSendHr", -1, true, "1"},
+        {"婚日短信", "DxSendHr", -1, false, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.birthId) + (c.thisYear ? " this year" : " earlier"));
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        const QString kind = QString::fromUtf8(c.kind);
+        if (c.thisYear) {
+            const QStringList parts = modem::SplitSms(QStringLiteral("祝福"), QString());
+            SendJournal j({DxRecipient::greeting(kind, 7, -1, kTel).key()}, parts);
+            ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, fakes().clock.now()));
+            ASSERT_TRUE(j.keep(g().gCnLocal));
+        }
+        rig.queue(kTel, QStringLiteral("祝福"), kind, c.birthId, -1, DxQueuedByHand);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT %1 FROM birthday WHERE ID = 7").arg(QLatin1String(c.column))).toString(),
+                  QString::fromUtf8(c.flag));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+    }
+}
+
 TEST(SendBookkeeping, GreetingForADeletedContactChangesNoCachedRecord)
 {
     ModemRig rig(1, QStringLiteral("1"));
