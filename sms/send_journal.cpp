@@ -1,5 +1,6 @@
 #include "send_journal.h"
 
+#include "history.h"
 #include "modem_driver.h"
 #include "queue.h"
 #include "routes.h"
@@ -273,6 +274,13 @@ QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipient
         if (DxOccasionOf(db, r) == DxOccasion::Unknown)
             out << r;
     return out;
+}
+
+int DxBooked(const DxRecipient& r)
+{
+    if (r.kind == kNote)
+        return MyJsTxFlagHave(r.station, r.JsId, r.StartDate, r.Time, r.SrId);
+    return DxSendBooked(*g().gCnWork, r.kind, r.SrId, r.JsId);
 }
 
 bool DxBook(const QList<DxRecipient>& recipients)

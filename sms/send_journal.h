@@ -170,6 +170,10 @@ inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOcc
 // stays as it is: one that has not begun (the row resent was of an earlier
 // year) or was sent meanwhile.
 QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients);
+// Whether a recipient's occasion is booked as sent (the kind's sent flag of
+// the contact, the note's sent mark), on gCnWork: 1 booked, 0 not, -1
+// unreadable.
+int DxBooked(const DxRecipient& r);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes its journal and any row

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
+#include "sms/send_journal.h"
 #include "sms/sms_engine.h"
 
 namespace {
@@ -30,6 +31,17 @@ void Tell(const QString& text, const QString& title)
 bool DxUserOn() { return g().gDxSetup.DxUserFlag.str() == QLatin1String("1"); }
 
 QString Cell(const DxListRow& row, int col) { return col < row.cells.size() ? row.cells.at(col) : QString(); }
+
+// A greeting or note whose occasion is booked as sent already (a resend of
+// it went out) is sent again only when the user says so.
+bool SendAgain(const QList<DxRecipient>& recipients, const QString& title, const QString& type)
+{
+    for (const DxRecipient& r : recipients)
+        if (DxBooked(r) != 0)
+            return Ask(QStringLiteral("发送给") + title + QStringLiteral("的[") + type +
+                       QStringLiteral("]已经发送成功,\r\n确认再次重发吗?"));
+    return true;
+}
 
 }  // namespace
 
@@ -206,6 +218,9 @@ void DxHistCommands::ReSend()
         const int telNum = Cell(row, DxHistCol::TelNum).toInt();
         if (!o.StartDate.isValid())
             o.StartDate = kDxHistCommandsNoDate;
+        if (!SendAgain(DxRecipientsOf(*s.gCnWork, type, computer, o.BirthId, o.CzId, o.StartDate, o.Time, title, tel),
+                       title, type))
+            continue;
         if (modem) {
             if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
                                          text, DxQueuedByHand))

@@ -458,6 +458,44 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
     }
 }
 
+// A greeting whose occasion is booked as sent already (a resend of it went
+// out) is resent again only when the user says so; one not booked yet goes
+// without a second question.
+TEST_F(DxHistCommandsTest, ResendAsksBeforeSendingAGreetingOfABookedOccasionAgain)
+{
+    AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
+                                 .set(QStringLiteral("ID"), 7)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001"))
+                                 .set(QStringLiteral("DxSend"), QStringLiteral("1")));
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), "发送结果未知",
+         {7, -1, "2012-01-01", ""});
+    struct Case {
+        const char* flag;
+        std::deque<int> answers;
+        int questions, calls;
+    } const cases[] = {
+        {"1", {MsgYes, MsgNo}, 2, 0},
+        {"1", {MsgYes, MsgYes}, 2, 1},
+        {"0", {MsgYes}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ExecOn(masterPath, QStringLiteral("update birthday set DxSend = ? where ID = 7"), {QString::fromUtf8(c.flag)});
+        engine.calls.clear();
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0});
+        fakes().prompter.reset();
+        fakes().prompter.answers = c.answers;
+        cmds.ReSend();
+        ASSERT_EQ(fakes().prompter.calls.size(), c.questions);
+        if (c.questions == 2) {
+            EXPECT_EQ(fakes().prompter.calls.last().text, "发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+            EXPECT_EQ(fakes().prompter.calls.last().title, "云雀生日提醒v5.2");
+        }
+        EXPECT_EQ(engine.calls.size(), c.calls);
+    }
+}
+
 TEST_F(DxHistCommandsTest, ResendRefusedWithoutChannelOrOnTheReceivedTab)
 {
     sent("群发短信", "13900000001", 1, "你好");
