@@ -5,6 +5,7 @@
 #include "notes/notes_services.h"
 #include "sms/note_sms.h"
 #include "sms/queue.h"
+#include "support/note_occurrence.h"
 #include "support/qt_printers.h"
 #include "support/test_contacts.h"
 
@@ -67,17 +68,8 @@ class DueNote : public NullNotesServices {
 public:
     bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
     {
-        JsTxOccRec o;
-        o.Id = 5;
-        o.OccDate = QDate(2015, 6, 19);
-        o.strTime = QStringLiteral("08:10");
-        o.strOpt = QStringLiteral("是");
-        o.strCaption = QStringLiteral("张三");
-        o.strSrId = QStringLiteral("7");
-        o.strType = QStringLiteral("客户");
-        o.strTel = kTel;
-        o.strContent = QStringLiteral("{姓名}开会");
-        out = {o};
+        out = {NoteOccurrence(5, QDate(2015, 6, 19), QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"),
+                              kTel, QStringLiteral("{姓名}开会"))};
         return true;
     }
 };

@@ -12,6 +12,7 @@
 #include "sms/note_sms.h"
 #include "sms/relay.h"
 #include "sms/send_marks.h"
+#include "support/note_occurrence.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -200,17 +201,8 @@ TEST_F(EarlierRecordsTest, ANoteRelayedWhenThatVersionDiedIsNotSentAgain)
                       .arg(tel));
     upgrade();
 
-    JsTxOccRec o;
-    o.Id = 5;
-    o.OccDate = QDate(2015, 6, 19);
-    o.strTime = QStringLiteral("08:10");
-    o.strOpt = QStringLiteral("是");
-    o.strCaption = QStringLiteral("张三");
-    o.strSrId = QStringLiteral("7");
-    o.strType = QStringLiteral("客户");
-    o.strTel = tel;
-    o.strContent = QStringLiteral("会议改到九点");
-    notes.lists[&pair.slave] = {o};
+    notes.lists[&pair.slave] = {NoteOccurrence(5, QDate(2015, 6, 19), QStringLiteral("08:10"), QStringLiteral("张三"),
+                                               QStringLiteral("7"), tel, QStringLiteral("会议改到九点"))};
     {
         StationScope scope(pair.slave);
         SendJsDx(false);
