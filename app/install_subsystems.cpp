@@ -8,7 +8,9 @@
 #include "sms_windows/frmSmsWindows.h"
 #include "notes/frmNotesWindows.h"
 #include "notes/notes_impl.h"
+#include "core/schema_upgrade.h"
 #include "sms/modem_engine.h"
+#include "sms/send_journal.h"
 
 // Each subsystem adds its lines here.
 void InstallSubsystems()
@@ -32,4 +34,5 @@ void InstallSubsystems()
     // Lives as long as the process: its timers must not be destroyed after
     // the application object.
     SetSmsEngine(new CardSmsEngine);
+    SetSmsJournalUpgrade(&DxJournalUpgrade);
 }

@@ -81,11 +81,31 @@ bool sendJournal(Db& db)
            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS dxhistory_sms ON dxhistory (CzId, BirthId)"));
 }
 
+using JournalUpgrade = bool (*)(Db& db);
+
+JournalUpgrade& smsJournalUpgrade()
+{
+    static JournalUpgrade upgrade = nullptr;
+    return upgrade;
+}
+
 // Version 4 to 5: the journal of an SMS keeps the texts of its parts, so
 // that what is kept under a recipient's occasion goes on with the text it
-// first had. Rows without them are of the earlier identity by text, which the
-// SMS engine reads into the new one.
-bool journalTexts(Db& db) { return db.exec(QStringLiteral("ALTER TABLE DxSendJournal ADD COLUMN strSegs TEXT")); }
+// first had. Rows without them are of the earlier identity by text: the SMS
+// engine reads them into the new one here, before any station reads them.
+bool journalTexts(Db& db)
+{
+    if (!db.exec(QStringLiteral("ALTER TABLE DxSendJournal ADD COLUMN strSegs TEXT")))
+        return false;
+    bool rows = false;
+    {
+        Query q(db, QStringLiteral("SELECT 1 FROM DxSendJournal LIMIT 1"));
+        rows = q.next();
+        if (!q.ok())
+            return false;
+    }
+    return !rows || (smsJournalUpgrade() && smsJournalUpgrade()(db));
+}
 
 struct SchemaStep {
     int from;  // the version the step starts from; it ends at from + 1
@@ -102,6 +122,8 @@ const SchemaStep kSteps[] = {
 };
 
 }  // namespace
+
+void SetSmsJournalUpgrade(bool (*upgrade)(Db& db)) { smsJournalUpgrade() = upgrade; }
 
 int LatestSchemaVersion() { return std::end(kSteps)[-1].from + 1; }
 

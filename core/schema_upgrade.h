@@ -12,3 +12,9 @@ int SchemaVersion(Db& db);
 // whole at the last version reached. A file of a newer version is left as
 // it is. True when the file ends at the latest version or above.
 bool UpgradeSchema(Db& db);
+
+// The step to version 5 reads the SMS journals an earlier version kept into
+// the form the SMS engine keeps, with the routine the engine installs here
+// (false when it failed). Without it a file that holds such journals stays
+// at version 4.
+void SetSmsJournalUpgrade(bool (*upgrade)(Db& db));

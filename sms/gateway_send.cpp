@@ -100,16 +100,19 @@ bool journalOf(Db& db, const QStringList& keys, const QStringList& parts, SendJo
 
 }  // namespace
 
-DxSent SendWlDxAs(const DxGatewaySms& m)
+DxSent SendWlDxAs(const DxGatewaySms& sms)
 {
     Station& s = g();
     const QString account = s.gDxSetup.DxUser.trimmed();
-    if (m.strContent.trimmed().isEmpty())
+    if (sms.strContent.trimmed().isEmpty())
         return DxSent::NotSent;
     Db& db = s.gCnLocal;
     // Called on its own, the call is a run of its own.
     DxRun own(db);
     DxRun* run = DxRun::keeper(db);
+    DxGatewaySms m = sms;
+    if (m.byHand)
+        m.recipients = DxResentOccasions(db, m.recipients);
 
     SendJournal j;
     if (!journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j))

@@ -32,7 +32,8 @@ struct DxGatewaySms {
     qint64 request = 0;
     // Sent by hand: kept under its request or as an SMS of its own, never
     // under its recipients' occasions, whose journals stay as they are until
-    // it is accepted whole.
+    // it is accepted whole; it books only those of unknown outcome
+    // (DxResentOccasions).
     bool byHand = false;
 };
 

@@ -2,6 +2,7 @@
 // The records of the modem card driver: a queue row as a card holds it and
 // the state of one card.
 #include "send_journal.h"
+#include "sms_engine.h"
 
 #include "core/fixed_text.h"
 #include "platform/serial_line.h"
@@ -17,28 +18,15 @@
 #include <memory>
 #include <optional>
 
-
-
 namespace modem {
 
-// One row of the modem queue SjDxStack.
-struct SjDxStackRow {
-    int32_t StackId = 0;  // 0: no row
-    int32_t BirthId = -1;
-    int32_t CzDxId = -1;
-    FixedText<20> strComputer;
-    QDateTime datSendTime;
-    FixedText<10> strType;
-    QDate StartDate;
-    FixedText<22> Time;
-    FixedText<10> strBirthType;
-    FixedText<16> strTitle;
-    FixedText<14> strTel;
-    FixedText<500> strContent;
-    // -1. Rows of an earlier version of the program may hold the index of
-    // the last part whose PDU was handed to a modem.
-    int32_t CsId = -1;
-};
+// One row of the modem queue SjDxStack, at the widths of its columns: the
+// row is what a card holds, and every text the occasion of its SMS is told
+// by (the station's name among them) comes whole from it. CsId is -1, or
+// DxQueuedByHand for a row a person asked for; rows of an earlier version of
+// the program may hold the index of the last part whose PDU was handed to a
+// modem.
+using SjDxStackRow = ::SjDxStackRow;
 
 struct SjCardState {
     FixedText<16> Card;   // card model

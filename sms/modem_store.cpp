@@ -13,14 +13,6 @@ namespace {
 
 Db& local() { return g().gCnLocal; }
 
-// The queue's routines find a row by its StackId alone.
-::SjDxStackRow queueRow(const SjDxStackRow& row)
-{
-    ::SjDxStackRow r;
-    r.StackId = row.StackId;
-    return r;
-}
-
 }  // namespace
 
 bool ModemStore::GetSjDxStackFromMdb(SjDxStackRow& row)
@@ -62,7 +54,7 @@ bool ModemStore::SetSjDxStackSendFlag(const SjDxStackRow& row, int flag)
         return true;
     }
     held_.remove(row.StackId);
-    return ::SetSjDxStackSendFlag(queueRow(row), flag);
+    return ::SetSjDxStackSendFlag(row, flag);
 }
 
 bool ModemStore::RecipientOf(const SjDxStackRow& row, DxRecipient& r)
@@ -81,26 +73,16 @@ bool ModemStore::RecipientOf(const SjDxStackRow& row, DxRecipient& r)
 
 bool ModemStore::PartsOf(const SjDxStackRow& row, const QStringList& parts, SendJournal& j)
 {
-    // Under the recipient's occasion, unless its outcome is unknown: then the
-    // row was queued by hand, an SMS of its own.
+    // A composer's row under its recipient's occasion (of unknown outcome it
+    // never goes); a row a person asked for, and an SMS of no occasion, under
+    // the row.
     QString key = DxQueueRowKey(row.StackId);
     DxRecipient r;
-    bool byOccasion = false;
-    if (RecipientOf(row, r)) {
-        const int found = DxJournalOf(local(), r.key(), j);
-        if (found < 0)
-            return false;
-        if (found == 1 && !j.has(DxPart::Unknown))
-            return true;  // partly sent, or handed over when the program stopped
-        byOccasion = found == 0;
-        if (byOccasion)
-            key = r.key();
-    }
-    if (!byOccasion) {
-        const int found = DxJournalOf(local(), key, j);
-        if (found != 0)
-            return found == 1;
-    }
+    if (row.CsId != DxQueuedByHand && RecipientOf(row, r))
+        key = r.key();
+    const int found = DxJournalOf(local(), key, j);
+    if (found != 0)
+        return found == 1;
     j = SendJournal({key}, parts);
     // A row of an earlier version of the program: the part it names was
     // handed over with no answer noted, those before it were acknowledged.
@@ -148,7 +130,7 @@ bool ModemStore::PartAnswered(int card, SendJournal& j, int part, bool accepted,
 
 bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)
 {
-    if (!::DelSjDxStackFromMdb(queueRow(row)))
+    if (!::DelSjDxStackFromMdb(row))
         return false;
     held_.remove(row.StackId);
     return true;
@@ -183,7 +165,13 @@ bool ModemStore::SaveDxHist(const DxHist& h)
 bool ModemStore::SetSentFlag(const SjDxStackRow& row)
 {
     // On gCnLocal like the rest of the success, so it stays inside the
-    // driver's transaction.
+    // driver's transaction. A row a person asked for books whom it names as
+    // the other routes do (a batch's member by the number), when the
+    // occasion's outcome is unknown.
+    if (row.CsId == DxQueuedByHand)
+        return DxBook(DxResentOccasions(
+            local(), DxRecipientsOf(local(), row.strType, row.strComputer.trimmed(), row.BirthId, row.CzDxId,
+                                    row.StartDate, row.Time.trimmed(), row.strTitle.trimmed(), row.strTel.trimmed())));
     DxRecipient r;
     return !RecipientOf(row, r) || DxBook({r});
 }

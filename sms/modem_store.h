@@ -33,10 +33,10 @@ public:
     // Giving it back (0) is written at once.
     virtual bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);
     // What became of each part of the row's SMS (`parts` its parts as cut
-    // now): kept under its recipient's occasion for a greeting or note SMS
-    // (composed again until sent), else under the row. A row for an occasion
-    // of unknown outcome was queued by hand (no composer queues one): it is an
-    // SMS of its own. False when it cannot be read now (the row waits).
+    // now): kept under its recipient's occasion for a composer's greeting or
+    // note SMS (composed again until sent; of unknown outcome, the row never
+    // goes), else under the row: a row a person asked for (DxQueuedByHand) is
+    // an SMS of its own. False when it cannot be read now (the row waits).
     virtual bool PartsOf(const SjDxStackRow& row, const QStringList& parts, SendJournal& j);
     // Part `part` is about to be handed to a modem: noted on the disk, the row
     // marked taken; false when that failed or when the connection is inside a

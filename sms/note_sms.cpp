@@ -64,9 +64,12 @@ void SendJsDx(bool isMaster)
         const QDateTime T(o.OccDate, t.isValid() ? t : QTime(0, 0));
         for (qsizetype r = 0; r < names.size(); ++r) {
             const int32_t SrId = leadingNumber(item(ids, r));
-            if (MyJsTxFlagHave(s.gComputer, o.Id, o.OccDate, o.strTime, SrId) != 0)
-                continue;
             const QString name = item(names, r), type = item(types, r), tel = item(tels, r);
+            // Its occasion: the note's day and time for this recipient, as
+            // every route books it.
+            const DxRecipient whom = DxRecipient::note(s.gComputer, o.Id, o.OccDate, o.strTime, SrId, tel);
+            if (MyJsTxFlagHave(whom.station, whom.JsId, whom.StartDate, whom.Time, whom.SrId) != 0)
+                continue;
             const QString text = FillTemplate(o.strContent.trimmed(), {{QStringLiteral("{姓名}"), name},
                                                                         {QStringLiteral("{昵称}"), item(nicks, r)},
                                                                         {QStringLiteral("{称谓}"), item(chenhus, r)}});
@@ -75,8 +78,6 @@ void SendJsDx(bool isMaster)
             const QDateTime now = svc().clock->now();
             if (!run)
                 run.emplace(*s.gCnWork);
-            // Its occasion: the note's day and time for this recipient.
-            const DxRecipient whom = DxRecipient::note(s.gComputer, o.Id, o.OccDate, o.strTime, SrId, tel);
             if (modem) {
                 if (o.OccDate == now.date() && MinutesBetween(T, now) >= 0 && DxMayQueue(whom))
                     PutSjDxStack(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime, type, name, tel, text, -1);

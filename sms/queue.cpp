@@ -7,21 +7,20 @@
 
 namespace {
 
-// Values enter at the widths of their columns, as the records hold them, so an
-// over-long name is cut instead of refused.
-struct RowTexts {
-    RowTexts(const QString& computer, const QString& type, const QString& time, const QString& birthType,
-             const QString& title, const QString& tel)
-        : strComputer(computer), strType(type), Time(time), strBirthType(birthType), strTitle(title), strTel(tel)
-    {
-    }
-    FixedText<64> strComputer;
-    FixedText<10> strType;
-    FixedText<22> Time;
-    FixedText<10> strBirthType;
-    FixedText<16> strTitle;
-    FixedText<14> strTel;
-};
+// Values enter at the widths of their columns, as the queue row holds them,
+// so an over-long name is cut instead of refused.
+SjDxStackRow rowTexts(const QString& computer, const QString& type, const QString& time, const QString& birthType,
+                      const QString& title, const QString& tel)
+{
+    SjDxStackRow r;
+    r.strComputer = computer;
+    r.strType = type;
+    r.Time = time;
+    r.strBirthType = birthType;
+    r.strTitle = title;
+    r.strTel = tel;
+    return r;
+}
 
 QString rowColumns()
 {
@@ -63,7 +62,7 @@ bool AddSjDxStackToMdb(int32_t BirthId, int32_t CzDxId, const QString& strComput
                        const QString& strBirthType, const QString& strTitle, const QString& strTel,
                        const QString& strContent, int32_t CsId)
 {
-    const RowTexts t(strComputer, strType, Time, strBirthType, strTitle, strTel);
+    const SjDxStackRow t = rowTexts(strComputer, strType, Time, strBirthType, strTitle, strTel);
     return g().gCnWork->exec(
         QStringLiteral("INSERT INTO SjDxStack (BirthId, CzDxId, strComputer, datSendTime, strType, StartDate, "
                        "Time, strBirthType, strTitle, strTel, strContent, CsId, intSendFlag) "
@@ -76,7 +75,7 @@ bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer
                      const QDate& StartDate, const QString& Time, const QString& strBirthType,
                      const QString& strTitle, const QString& strTel, const QString& strContent)
 {
-    const RowTexts t(strComputer, strType, Time, strBirthType, strTitle, strTel);
+    const SjDxStackRow t = rowTexts(strComputer, strType, Time, strBirthType, strTitle, strTel);
     Query q(*g().gCnWork,
             QStringLiteral("SELECT StackId FROM SjDxStack WHERE BirthId = ? AND CzDxId = ? AND strComputer = ? "
                            "AND strType = ? AND date(StartDate) = date(?) AND Time = ? AND strBirthType = ? "
@@ -91,7 +90,7 @@ namespace {
 // The rows queued for a recipient's occasion, whatever their text.
 QString occasionRows(const DxRecipient& r, QVariantList& params)
 {
-    const RowTexts t(r.station, r.kind, r.Time, QString(), QString(), r.tel);
+    const SjDxStackRow t = rowTexts(r.station, r.kind, r.Time, QString(), QString(), r.tel);
     QString where = QStringLiteral(" FROM SjDxStack WHERE strType = ? AND BirthId = ? AND CzDxId = ? AND strTel = ?");
     params = {t.strType.str(), r.SrId, r.JsId, t.strTel.str()};
     if (!r.station.isEmpty()) {  // a note: of its station, day and time
@@ -114,10 +113,14 @@ bool DxMayQueue(const DxRecipient& r)
     return !q.next() && q.ok();
 }
 
-bool DelSjDxStackOf(Db& db, const DxRecipient& r)
+bool DelSjDxStackOf(Db& db, const DxRecipient& r, bool composersOnly)
 {
     QVariantList params;
-    const QString rows = occasionRows(r, params);
+    QString rows = occasionRows(r, params);
+    if (composersOnly) {
+        rows += QStringLiteral(" AND coalesce(CsId, -1) <> ?");
+        params << DxQueuedByHand;
+    }
     return db.exec(QStringLiteral("DELETE") + rows, params);
 }
 

@@ -14,6 +14,12 @@
 // The date that stands for "no date" in StartDate.
 inline QDate NoneDate() { return QDate(2012, 1, 1); }
 
+// The CsId of a queue row a person asked for (the history window's resend):
+// the cards send it whatever the outcome of its occasion. Every other sender
+// writes -1 (an earlier version a part's index): the cards never send such a
+// row for an occasion of unknown outcome.
+constexpr int32_t DxQueuedByHand = -2;
+
 // Queues one SMS (waiting), stamped with the present time; only the date of
 // StartDate is kept. False on any database error.
 bool PutSjDxStack(int32_t BirthId, int32_t CzDxId, const QString& strComputer, const QString& strType,
@@ -32,8 +38,9 @@ bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer
 // its outcome is unknown, nor while a row for it waits or is being sent
 // (whatever its text), nor when that cannot be read. On gCnWork.
 bool DxMayQueue(const DxRecipient& r);
-// Removes the rows queued for the recipient's occasion, whatever their text.
-bool DelSjDxStackOf(Db& db, const DxRecipient& r);
+// Removes the rows queued for the recipient's occasion, whatever their text;
+// with `composersOnly` those a person asked for stay.
+bool DelSjDxStackOf(Db& db, const DxRecipient& r, bool composersOnly = false);
 // The oldest waiting row; false when none waits or on error.
 bool GetSjDxStackFromMdb(SjDxStackRow& row);
 bool SetSjDxStackSendFlag(const SjDxStackRow& row, int flag);

@@ -24,13 +24,13 @@ struct Request {
     QString strContent, strYyDate;
     int32_t JsId = -1, SrId = -1;
     QDate StartDate;
-    QString Time;
+    QString Time, Flag;
 };
 
 bool readAll(Db& db, std::vector<Request>& out)
 {
     Query q(db, QStringLiteral("SELECT Id, strComputer, datSendTime, strType, strBirthType, strTitle, strTel, "
-                               "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time FROM CS_jsdx"));
+                               "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx"));
     while (q.next()) {
         Request r;
         r.Id = q.integer("Id");
@@ -47,6 +47,7 @@ bool readAll(Db& db, std::vector<Request>& out)
         r.SrId = q.isNull("SrId") ? -1 : int32_t(q.integer("SrId"));
         r.StartDate = DbParseDate(q.textOrEmpty("StartDate"));
         r.Time = q.textOrEmpty("Time");
+        r.Flag = q.textOrEmpty("Flag");
         if (!q.ok())
             return false;
         out.push_back(r);
@@ -80,8 +81,11 @@ void ProcCsJsdx()
     for (const Request& r : rows) {
         const QString kind = r.strType.trimmed();
         const bool note = kind == QStringLiteral("记事短信");
-        // A greeting's request is a resend by hand from the history.
+        // A person asked for it: the history window's resend says so, and a
+        // greeting's request is never a composer's. A note's composer asks
+        // for nothing whose outcome is unknown.
         const bool greeting = !note && DxRecomposed(kind);
+        const bool byHand = greeting || r.Flag.trimmed() == DxByHandFlag();
         if (!note && !greeting && kind != QStringLiteral("群发短信") && kind != QStringLiteral("积分短信") &&
             kind != QStringLiteral("储值短信"))
             continue;
@@ -91,20 +95,11 @@ void ProcCsJsdx()
         // The pass's writes land at its end, with the bookkeeping of what went out.
         const qint64 id = r.Id;
         auto send = [&](const QString& yy) {
-            DxGatewaySms sms{r.strComputer, r.strType, r.SrId,      r.JsId,       r.StartDate, r.Time, r.strBirthType,
-                             r.strTitle,    r.strTel,  r.intTelNum, r.strContent, yy,          {},     id,
-                             greeting};
-            if (note) {
-                // A note of unknown outcome is never sent again by its
-                // composer: a request for it was made by hand.
-                const DxRecipient o = DxRecipient::note(r.strComputer, r.JsId, r.StartDate, r.Time, r.SrId, r.strTel);
-                sms.recipients = {o};
-                sms.byHand = DxOccasionOf(db, o) == DxOccasion::Unknown;
-            } else if (greeting) {
-                sms.recipients = DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time,
-                                                r.strTitle, r.strTel);
-            }
-            const DxSent sent = SendWlDxAs(sms);
+            const DxSent sent = SendWlDxAs(
+                {r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType, r.strTitle, r.strTel,
+                 r.intTelNum, r.strContent, yy,
+                 DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time, r.strTitle, r.strTel),
+                 id, byHand});
             // One try only, the outcome is in the history; a note is tried
             // again unless its outcome is unknown.
             if (sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))

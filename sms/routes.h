@@ -29,6 +29,12 @@ QDateTime YyDateTime(const QString& yy);
 // The gateway's send time of a schedule text: YYYYMMDDHHMM followed by "00".
 QString YySendTime(const QString& yy);
 
+// The Flag of a relay request a person asked for (the history window's
+// resend): the master sends it whatever the outcome of its occasion. Every
+// other sender writes "0", as every earlier version did: the master never
+// sends such a request for an occasion of unknown outcome.
+inline QString DxByHandFlag() { return QStringLiteral("1"); }
+
 // A relay request for the master (CS_jsdx on gCnWork): 1 inserted, -2 the file
 // cannot be reached, -1 any other error.
 int AddCsJsdxToMdb(const QString& strComputer, const QString& strType, const QString& strBirthType,

@@ -1,10 +1,12 @@
 #include "send_journal.h"
 
+#include "history.h"
 #include "modem_driver.h"
 #include "queue.h"
 #include "routes.h"
 #include "send_run.h"
 #include "sent_flags.h"
+#include "sms_engine.h"
 
 #include "core/fixed_text.h"
 #include "core/station.h"
@@ -36,7 +38,14 @@ QStringList segsOf(const QString& text)
     return segs;
 }
 
-bool upgradeOldRows(Db& db);
+// A text of a key as every row that carries it keeps it, whichever route and
+// station wrote it: cut to the width of the narrowest such column (the queue
+// row's station, kind and number; the note mark's time), then trimmed.
+QString keyText(const QString& s, int width) { return CutToWidth(s.trimmed(), width).trimmed(); }
+constexpr int kStationWidth = decltype(SjDxStackRow::strComputer)::width;
+constexpr int kKindWidth = decltype(SjDxStackRow::strType)::width;
+constexpr int kTelWidth = decltype(SjDxStackRow::strTel)::width;
+constexpr int kNoteTimeWidth = 5;  // JsTxFlag.Time
 
 // A journal younger than the longest sending window still counts.
 bool fresh(const QDateTime& first)
@@ -57,10 +66,10 @@ bool DxRecomposed(const QString& strType)
 DxRecipient DxRecipient::greeting(const QString& kind, int32_t SrId, int32_t JsId, const QString& tel)
 {
     DxRecipient r;
-    r.kind = kind.trimmed();
+    r.kind = keyText(kind, kKindWidth);
     r.SrId = SrId;
     r.JsId = JsId;
-    r.tel = tel.trimmed();
+    r.tel = keyText(tel, kTelWidth);
     return r;
 }
 
@@ -68,9 +77,9 @@ DxRecipient DxRecipient::note(const QString& station, int32_t JsId, const QDate&
                               int32_t SrId, const QString& tel)
 {
     DxRecipient r = greeting(kNote, SrId, JsId, tel);
-    r.station = CutToWidth(station.trimmed(), 64);
+    r.station = keyText(station, kStationWidth);
     r.StartDate = day;
-    r.Time = time.trimmed();
+    r.Time = keyText(time, kNoteTimeWidth);
     return r;
 }
 
@@ -88,12 +97,9 @@ bool DxRecipient::fromKey(const QString& key, DxRecipient& r)
     if (f.size() < 4 || !DxRecomposed(f.at(0)) || (f.at(0) == kNote) != (f.size() == 7))
         return false;
     bool ok1 = false, ok2 = false;
-    r = greeting(f.at(0), f.at(1).toInt(&ok1), f.at(2).toInt(&ok2), f.at(3));
-    if (f.size() == 7) {
-        r.station = f.at(4);
-        r.StartDate = DbParseDate(f.at(5));
-        r.Time = f.at(6);
-    }
+    const int32_t SrId = f.at(1).toInt(&ok1), JsId = f.at(2).toInt(&ok2);
+    r = f.size() == 7 ? note(f.at(4), JsId, DbParseDate(f.at(5)), f.at(6), SrId, f.at(3))
+                      : greeting(f.at(0), SrId, JsId, f.at(3));
     return ok1 && ok2;
 }
 
@@ -232,12 +238,10 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j)
     return 1;
 }
 
-bool DxJournalsReady(Db& db) { return DxRun::replayPending(db) && upgradeOldRows(db); }
+bool DxJournalsReady(Db& db) { return DxRun::replayPending(db); }
 
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
 {
-    if (!upgradeOldRows(db))
-        return -1;
     Query q(db, QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal"));
     while (q.next()) {
         const QString key = q.textOrEmpty(0);
@@ -263,6 +267,22 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r)
     return DxOccasion::Partial;
 }
 
+QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients)
+{
+    QList<DxRecipient> out;
+    for (const DxRecipient& r : recipients)
+        if (DxOccasionOf(db, r) == DxOccasion::Unknown)
+            out << r;
+    return out;
+}
+
+int DxBooked(const DxRecipient& r)
+{
+    if (r.kind == kNote)
+        return MyJsTxFlagHave(r.station, r.JsId, r.StartDate, r.Time, r.SrId);
+    return DxSendBooked(*g().gCnWork, r.kind, r.SrId, r.JsId);
+}
+
 bool DxBook(const QList<DxRecipient>& recipients)
 {
     Db& db = g().gCnLocal;
@@ -271,7 +291,7 @@ bool DxBook(const QList<DxRecipient>& recipients)
             r.kind == kNote
                 ? db.exec(QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
                                          "VALUES (?, ?, ?, ?, ?)"),
-                          {r.station, r.JsId, DbDateText(r.StartDate), CutToWidth(r.Time, 5), r.SrId})
+                          {r.station, r.JsId, DbDateText(r.StartDate), r.Time, r.SrId})
                 : BookDxSend(r.kind, r.SrId, r.JsId);
         // A row still queued for it (queued before the channel changed)
         // would send it again.
@@ -305,23 +325,70 @@ bool DxAtomically(Db& db, const std::function<bool()>& writes)
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Once per file and process, on the master; false when it failed.
-bool upgradeOldRows(Db& db)
+bool DxOldJournal(Db& db, const QString& key, const QString& oldStates, const QDateTime& first,
+                  QList<qint64>& requests)
 {
-    static QSet<QString> done;
-    if (&db != &g().gCnLocal || !g().isMaster() || done.contains(db.path()))
+    // Gateway: computer, kind, SrId, JsId, day, time, category, title,
+    // numbers, count, text, signature[, carrier]; a queue row's:
+    // "SjDxStack", BirthId, CzDxId, computer, kind, day, time, category,
+    // title, number, text, signature[, StackId].
+    QStringList f = key.split(kSep);
+    const bool modem = f.value(0) == QLatin1String("SjDxStack");
+    if (modem)
+        f = QStringList{f.value(3), f.value(4), f.value(1), f.value(2), f.value(5), f.value(6), f.value(7),
+                        f.value(8), f.value(9), QStringLiteral("1"), f.value(10), f.value(11), f.value(12)};
+    if (f.size() < 12)
+        return true;  // names no SMS
+    const QString kind = f.at(1).trimmed(), content = f.at(10), signature = f.at(11), carrier = f.value(12);
+    const int32_t SrId = f.at(2).toInt(), JsId = f.at(3).toInt();
+    const QDate day = DbParseDate(f.at(4));
+    QStringList keys;
+    if (carrier.startsWith(QLatin1String("CS_jsdx "))) {
+        requests << carrier.mid(8).toLongLong();
+        keys << DxRequestKey(requests.last());
+    } else if (modem && !carrier.isEmpty()) {
+        keys << DxQueueRowKey(carrier.toInt());
+    } else if (!modem && kind == kNote) {
+        // That version relayed a note without naming its request: the
+        // requests that hold the same SMS.
+        Query q(db,
+                QStringLiteral("SELECT Id FROM CS_jsdx WHERE strComputer = ? AND strType = ? AND SrId = ? AND "
+                               "JsId = ? AND date(StartDate) = date(?) AND Time = ? AND strTel = ? AND "
+                               "strContent = ?"),
+                {f.at(0), kind, SrId, JsId, day, f.at(5), f.at(8), content});
+        while (q.next())
+            requests << q.integer(0);
+        if (!q.ok())
+            return false;
+    }
+    const QList<DxRecipient> rs = DxRecipientsOf(db, kind, f.at(0), SrId, JsId, day, f.at(5), f.at(7), f.at(8));
+    const bool byOccasion = keys.isEmpty();
+    if (byOccasion) {
+        if (!carrier.isEmpty())
+            return true;  // an SMS of its own: nobody continues it
+        for (const DxRecipient& r : rs)
+            keys << r.key();
+    }
+    // 'r': accepted whole and recorded, its sender's bookkeeping not done:
+    // sent, never again.
+    QString states = QString(oldStates).replace(QLatin1Char('r'), QChar(DxPart::Accepted));
+    const QStringList segs = modem ? modem::SplitSms(content.trimmed(), signature) : DxParts(content, signature);
+    if (states.size() != segs.size() && states.count(QChar(DxPart::Missing)) < states.size())
+        states = QString(segs.size(), QChar(DxPart::Unknown));  // parts that no longer match: in doubt
+    SendJournal j(keys, segs);
+    if (!fresh(first) || !j.continueFrom(states, segs, first))
         return true;
-    if (!DxJournalUpgrade(db))
+    if (!j.keep(db))
         return false;
-    // Inside a transaction it lands with it, or is read again next time.
-    if (!db.inTransaction())
-        done.insert(db.path());
+    // That version's composers queued a greeting of unknown outcome again
+    // (its rows queued by hand named no contact nor note): such a row never
+    // goes.
+    if (byOccasion && j.has(DxPart::Unknown))
+        for (const DxRecipient& r : rs)
+            if (!DelSjDxStackOf(db, r))
+                return false;
     return true;
 }
-
-}  // namespace
 
 bool DxJournalUpgrade(Db& db)
 {
@@ -339,52 +406,10 @@ bool DxJournalUpgrade(Db& db)
     }
     return old.isEmpty() || DxAtomically(db, [&] {
         for (const Old& o : old) {
-            if (!db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? AND strSegs IS NULL"), {o.key}))
+            QList<qint64> requests;  // a later pass over them continues what they carry
+            if (!db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? AND strSegs IS NULL"), {o.key}) ||
+                !DxOldJournal(db, o.key, o.states, o.first, requests))
                 return false;
-            // Gateway: computer, kind, SrId, JsId, day, time, category, title,
-            // numbers, count, text, signature[, carrier]; a queue row's:
-            // "SjDxStack", BirthId, CzDxId, computer, kind, day, time,
-            // category, title, number, text, signature[, StackId].
-            QStringList f = o.key.split(kSep);
-            const bool modem = f.value(0) == QLatin1String("SjDxStack");
-            if (modem)
-                f = QStringList{f.value(3), f.value(4), f.value(1), f.value(2), f.value(5), f.value(6), f.value(7),
-                                f.value(8), f.value(9), QStringLiteral("1"), f.value(10), f.value(11), f.value(12)};
-            if (f.size() < 12)
-                continue;
-            const QString kind = f.at(1).trimmed(), content = f.at(10), signature = f.at(11), carrier = f.value(12);
-            QStringList keys;
-            if (carrier.startsWith(QLatin1String("CS_jsdx ")))
-                keys << DxRequestKey(carrier.mid(8).toLongLong());
-            else if (modem && !carrier.isEmpty())
-                keys << DxQueueRowKey(carrier.toInt());
-            const QList<DxRecipient> rs = DxRecipientsOf(db, kind, f.at(0), f.at(2).toInt(), f.at(3).toInt(),
-                                                         DbParseDate(f.at(4)), f.at(5), f.at(7), f.at(8));
-            const bool byOccasion = keys.isEmpty();
-            if (byOccasion) {
-                if (!carrier.isEmpty())
-                    continue;  // an SMS of its own: nobody continues it
-                for (const DxRecipient& r : rs)
-                    keys << r.key();
-            }
-            // 'r': accepted whole and recorded, its sender's bookkeeping not
-            // done: sent, never again.
-            QString states = QString(o.states).replace(QLatin1Char('r'), QChar(DxPart::Accepted));
-            const QStringList segs = modem ? modem::SplitSms(content.trimmed(), signature) : DxParts(content, signature);
-            if (states.size() != segs.size() && states.count(QChar(DxPart::Missing)) < states.size())
-                states = QString(segs.size(), QChar(DxPart::Unknown));  // parts that no longer match: in doubt
-            SendJournal j(keys, segs);
-            if (!fresh(o.first) || !j.continueFrom(states, segs, o.first))
-                continue;
-            if (!j.keep(db))
-                return false;
-            // That version's composers queued a greeting of unknown outcome
-            // again (its rows queued by hand named no contact nor note): such
-            // a row never goes.
-            if (byOccasion && j.has(DxPart::Unknown))
-                for (const DxRecipient& r : rs)
-                    if (!DelSjDxStackOf(db, r))
-                        return false;
         }
         return true;
     });

@@ -52,6 +52,10 @@ struct DxRecipient {
     QDate StartDate;  // notes only
     QString Time;     // notes only
 
+    // The one making of a recipient, whatever carried its values (a composer,
+    // a queue row, a relay request, a history row, a key): each text as the
+    // narrowest row that carries it keeps it, so that every route and station
+    // names the same occasion, its journal and its note mark alike.
     static DxRecipient greeting(const QString& kind, int32_t SrId, int32_t JsId, const QString& tel);
     static DxRecipient note(const QString& station, int32_t JsId, const QDate& day, const QString& time,
                             int32_t SrId, const QString& tel);
@@ -130,8 +134,8 @@ private:
 // unreadable.
 int DxJournalOf(Db& db, const QString& key, SendJournal& j);
 // Before journals are read outside a run: the marks of a run on this
-// station's file that died are booked (DxRun::replayPending), and an earlier
-// version's journals read (DxJournalUpgrade). False when that failed.
+// station's file that died are booked (DxRun::replayPending). False when
+// that failed.
 bool DxJournalsReady(Db& db);
 // Every journal the database keeps, by key (read once by a run): 1, or -1
 // when the table cannot be read.
@@ -139,9 +143,15 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 
 // Journals an earlier version kept under the identity of a text (rows
 // without the parts' texts) become the journals of their recipients, or of
-// the request or queue row that carries them. Done by the master on its own
-// when it first reads the journals; false when it failed.
+// the request or queue row that carries them: once, by the schema's step to
+// version 5, before any station reads them (SetSmsJournalUpgrade). False
+// when it failed.
 bool DxJournalUpgrade(Db& db);
+// One such journal, of the SMS an earlier version knew by `key`, with the
+// states of its parts and when it was first handed over; `requests` gets the
+// relay requests that carry that SMS. False when a write failed.
+bool DxOldJournal(Db& db, const QString& key, const QString& states, const QDateTime& first,
+                  QList<qint64>& requests);
 
 // What a composer may do for one recipient and occasion.
 enum class DxOccasion {
@@ -153,6 +163,17 @@ enum class DxOccasion {
 DxOccasion DxOccasionOf(Db& db, const DxRecipient& r);
 // A composer may send it (Free or Partial).
 inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOccasion::Partial; }
+
+// What a send by hand books once it is accepted whole: of the recipients it
+// names, those whose occasion's outcome is unknown, the occasion of the row
+// resent (its journal lives as long as that occasion). Any other occasion
+// stays as it is: one that has not begun (the row resent was of an earlier
+// year) or was sent meanwhile.
+QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients);
+// Whether a recipient's occasion is booked as sent (the kind's sent flag of
+// the contact, the note's sent mark), on gCnWork: 1 booked, 0 not, -1
+// unreadable.
+int DxBooked(const DxRecipient& r);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes its journal and any row

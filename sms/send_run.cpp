@@ -189,8 +189,7 @@ bool DxRun::load()
             for (const DxOldMark& m : old)
                 if (!retire(m))
                     return false;
-            return DxJournalUpgrade(db_) &&
-                   db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {lastRun_});
+            return db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {lastRun_});
         });
         if (!retired)
             return false;
@@ -204,8 +203,8 @@ bool DxRun::load()
 }
 
 // The history row of an SMS an earlier version marked, as of unknown
-// outcome, and its journal as that version kept it (read into the journals
-// of its recipients).
+// outcome, and its journal in the journals of its recipients. The requests
+// that carried it are done with, as a replayed SMS's are.
 bool DxRun::retire(const DxOldMark& m)
 {
     const QJsonArray h = QJsonDocument::fromJson(m.hist.toUtf8()).array();
@@ -214,9 +213,16 @@ bool DxRun::retire(const DxOldMark& m)
                     h[5].toString(), h[6].toString(), h[7].toString(), h[8].toString(), h[9].toInt(),
                     h[10].toString(), 0, h[11].toString(), h[12].toString(), DxStatusUnknown(), DxReasonBroken()))
         return false;
-    return db_.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {m.key}) &&
-           db_.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) VALUES (?, ?, ?)"),
-                    {m.key, svc().clock->now(), QString(qMax<qsizetype>(m.parts.size(), 1), QChar(DxPart::Unknown))});
+    QList<qint64> requests;
+    if (!DxOldJournal(db_, m.key, QString(qMax<qsizetype>(m.parts.size(), 1), QChar(DxPart::Unknown)),
+                      svc().clock->now(), requests))
+        return false;
+    for (const qint64 request : requests) {
+        if (!DxRequestDone(db_, request))
+            return false;
+        replayedRequests_.insert(request);
+    }
+    return true;
 }
 
 // An SMS of a run whose bookkeeping never landed: what was accepted whole is
@@ -324,11 +330,11 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
                 ok = ok && DxBook(note.sms.recipients) && j.settle(db);
             else
                 ok = ok && (!j.continued() || j.keep(db));
-            // A row queued for an occasion now of unknown outcome (before the
-            // channel changed) must not go either.
+            // A composer's row queued for an occasion now of unknown outcome
+            // (before the channel changed) must not go either.
             if (unknown && !note.sms.byHand)
                 for (const DxRecipient& r : note.sms.recipients)
-                    ok = ok && DelSjDxStackOf(db, r);
+                    ok = ok && DelSjDxStackOf(db, r, true);
             if ((sent || unknown) && note.sms.request != 0)
                 ok = ok && DxRequestDone(db, note.sms.request);
             // Over what the history writer may have put there.

@@ -9,6 +9,7 @@
 
 #include "core/station.h"
 
+#include "platform/db.h"
 #include "platform/services.h"
 
 #include <QStringList>
@@ -48,6 +49,42 @@ bool SetDxSendCz(int32_t id, int day)
     return g().gCnLocal.exec(QStringLiteral("UPDATE birthday SET DxSendCz = ? WHERE Id = ?"), {day, id});
 }
 
+namespace {
+
+// The sent flag of a greeting kind: its column and its field in the cached
+// contact (a text flag), or the growth day; none for a kind without one.
+struct SentFlag {
+    QString column;
+    FixedText<1>* cached = nullptr;
+    bool growth = false;
+};
+
+SentFlag sentFlagOf(const QString& strType, int32_t CzDxId, BirthRec* rec)
+{
+    const QString kind = strType.trimmed();
+    auto text = [rec](const QString& column, FixedText<1> BirthRec::*field) {
+        return SentFlag{column, rec ? &(rec->*field) : nullptr};
+    };
+    if (kind == DxKindSr())
+        return text(QStringLiteral("DxSend"), &BirthRec::DxSend);
+    if (kind == DxKindHr())
+        return text(QStringLiteral("DxSendHr"), &BirthRec::DxSendHr);
+    if (kind == DxKindMy())
+        return text(QStringLiteral("DxSendMy"), &BirthRec::DxSendMy);
+    if (kind == DxKind100())
+        return text(QStringLiteral("DxSend100"), &BirthRec::DxSend100);
+    if (kind == DxKindBs())
+        return text(QStringLiteral("DxSendBs"), &BirthRec::DxSendBs);
+    if (kind == DxKindFj() && CzDxId >= 1 && CzDxId <= 8)
+        return {QStringLiteral("DxSendFj") + QString::number(CzDxId - 1),
+                rec ? &rec->DxSendFj[size_t(CzDxId - 1)] : nullptr};
+    if (kind == DxKindCz())
+        return {QStringLiteral("DxSendCz"), nullptr, true};
+    return {};
+}
+
+}  // namespace
+
 bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
 {
     Station& s = g();
@@ -55,23 +92,8 @@ bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
     const int pos = GetBirthIndexById(BirthId);
     if (pos >= 0 && size_t(pos) < s.gBirth.size() && s.gBirth[size_t(pos)].Id == BirthId)
         rec = &s.gBirth[size_t(pos)];
-    const QString kind = strType.trimmed();
-    auto flag = [&](FixedText<1> BirthRec::*field, const QString& column) {
-        if (rec)
-            rec->*field = "1";
-        return WriteDxSendFlag(column, {BirthId});
-    };
-    if (kind == DxKindSr())
-        return flag(&BirthRec::DxSend, QStringLiteral("DxSend"));
-    if (kind == DxKindHr())
-        return flag(&BirthRec::DxSendHr, QStringLiteral("DxSendHr"));
-    if (kind == DxKindMy())
-        return flag(&BirthRec::DxSendMy, QStringLiteral("DxSendMy"));
-    if (kind == DxKind100())
-        return flag(&BirthRec::DxSend100, QStringLiteral("DxSend100"));
-    if (kind == DxKindBs())
-        return flag(&BirthRec::DxSendBs, QStringLiteral("DxSendBs"));
-    if (kind == DxKindCz()) {
+    const SentFlag f = sentFlagOf(strType, CzDxId, rec);
+    if (f.growth) {
         // Never back to an earlier entry (one resent late by hand from the
         // history): the entries sent after it would fall due again.
         if (rec && rec->DxSendCz < CzDxId)
@@ -80,12 +102,24 @@ bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
             QStringLiteral("UPDATE birthday SET DxSendCz = ? WHERE Id = ? AND coalesce(DxSendCz, 0) < ?"),
             {CzDxId, BirthId, CzDxId});
     }
-    if (kind == DxKindFj() && CzDxId >= 1 && CzDxId <= 8) {
-        if (rec)
-            rec->DxSendFj[size_t(CzDxId - 1)] = "1";
-        return WriteDxSendFlag(QStringLiteral("DxSendFj") + QString::number(CzDxId - 1), {BirthId});
-    }
-    return true;
+    if (f.column.isEmpty())
+        return true;
+    if (f.cached)
+        *f.cached = "1";
+    return WriteDxSendFlag(f.column, {BirthId});
+}
+
+int DxSendBooked(Db& db, const QString& strType, int32_t BirthId, int32_t CzDxId)
+{
+    const SentFlag f = sentFlagOf(strType, CzDxId, nullptr);
+    if (f.column.isEmpty())
+        return 0;
+    Query q(db, QStringLiteral("SELECT ") + f.column + QStringLiteral(" FROM birthday WHERE Id = ?"), {BirthId});
+    if (!q.next())
+        return q.ok() ? 0 : -1;
+    // A growth entry is booked once it or a later one is.
+    const bool booked = f.growth ? !q.isNull(0) && q.integer(0) >= CzDxId : q.textOrEmpty(0) == QLatin1String("1");
+    return q.ok() ? int(booked) : -1;
 }
 
 void ResetDxSendFlags()

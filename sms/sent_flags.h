@@ -3,6 +3,8 @@
 // in gBirth) and the yearly reset. Written through gCnLocal, on the master.
 #include <QString>
 #include <cstdint>
+
+class Db;
 #include <vector>
 
 // The kinds' setters as the greetings and the card driver call them: the
@@ -24,6 +26,11 @@ bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids);
 // CzDxId unless a later one is booked; an extra date's flag is that of number
 // CzDxId). The write's real result; true for a kind without a flag.
 bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId);
+
+// Whether a greeting of kind `strType` for contact BirthId (of growth day or
+// extra date CzDxId) is booked as sent on `db`, as BookDxSend books it: 1
+// booked, 0 not (also for a kind without a flag), -1 unreadable.
+int DxSendBooked(Db& db, const QString& strType, int32_t BirthId, int32_t CzDxId);
 
 // Yearly flags (birthday, wedding day, extra dates) back to "0" once both
 // anniversaries lie outside the sending window.

@@ -7,6 +7,9 @@
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/services.h"
+#include "sms/queue.h"
+#include "sms/routes.h"
+#include "sms/send_journal.h"
 #include "sms/sms_engine.h"
 
 namespace {
@@ -28,6 +31,17 @@ void Tell(const QString& text, const QString& title)
 bool DxUserOn() { return g().gDxSetup.DxUserFlag.str() == QLatin1String("1"); }
 
 QString Cell(const DxListRow& row, int col) { return col < row.cells.size() ? row.cells.at(col) : QString(); }
+
+// A greeting or note whose occasion is booked as sent already (a resend of
+// it went out) is sent again only when the user says so.
+bool SendAgain(const QList<DxRecipient>& recipients, const QString& title, const QString& type)
+{
+    for (const DxRecipient& r : recipients)
+        if (DxBooked(r) != 0)
+            return Ask(QStringLiteral("发送给") + title + QStringLiteral("的[") + type +
+                       QStringLiteral("]已经发送成功,\r\n确认再次重发吗?"));
+    return true;
+}
 
 }  // namespace
 
@@ -196,23 +210,27 @@ void DxHistCommands::ReSend()
         if (TrimBlanks(text).isEmpty())
             continue;
         // A greeting or note goes with whom and which occasion it greeted, so
-        // that it is booked as sent once acknowledged.
+        // that it is booked as sent once acknowledged, and says that a person
+        // asked for it, so that it goes whatever the outcome of its occasion.
         const QString computer = Cell(row, DxHistCol::Computer), type = Cell(row, DxHistCol::Type),
                       birthType = Cell(row, DxHistCol::BirthType), title = Cell(row, DxHistCol::Title),
                       tel = Cell(row, DxHistCol::Tel);
         const int telNum = Cell(row, DxHistCol::TelNum).toInt();
         if (!o.StartDate.isValid())
             o.StartDate = kDxHistCommandsNoDate;
+        if (!SendAgain(DxRecipientsOf(*s.gCnWork, type, computer, o.BirthId, o.CzId, o.StartDate, o.Time, title, tel),
+                       title, type))
+            continue;
         if (modem) {
             if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
-                                         text, -1))
+                                         text, DxQueuedByHand))
                 ++n;
             continue;
         }
         const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
         if (route == DxRoute::Relay) {
             if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId, o.BirthId,
-                                           o.StartDate, o.Time, QStringLiteral("0")) == 1)
+                                           o.StartDate, o.Time, DxByHandFlag()) == 1)
                 ++n;
         } else if (smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType, title, tel,
                                         telNum, text, yy)) {

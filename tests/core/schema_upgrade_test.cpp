@@ -91,10 +91,15 @@ TEST_F(SchemaUpgradeTest, UniqueNamesCompareWithoutRegardToCase)
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Class) FROM pyclass")).toString(), QStringLiteral("it"));
 }
 
+// What the SMS engine would do with the journals of an earlier version: here
+// only say that it read them.
+bool readJournals(Db& db) { return db.exec(QStringLiteral("UPDATE DxSendJournal SET strSegs = '[]'")); }
+
 // Files on which the program made the SMS bookkeeping tables itself keep
-// them with their rows.
+// them with their rows, which the SMS engine reads into its form on the way.
 TEST_F(SchemaUpgradeTest, SmsBookkeepingMadeBeforeIsKept)
 {
+    SetSmsJournalUpgrade(&readJournals);
     ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                         "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")));
     ASSERT_TRUE(old.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DxSendJournalKey ON DxSendJournal (strKey)")));
@@ -102,11 +107,27 @@ TEST_F(SchemaUpgradeTest, SmsBookkeepingMadeBeforeIsKept)
                                         "VALUES ('k', '2015-06-19 10:00:00', '1u')")));
     ASSERT_TRUE(old.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS dxhistory_sms ON dxhistory (CzId, BirthId)")));
     ASSERT_TRUE(UpgradeSchema(old)) << AdoErrorList(old).toStdString();
-    EXPECT_EQ(value(QStringLiteral("SELECT strParts FROM DxSendJournal WHERE strKey = 'k'")).toString(),
-              QStringLiteral("1u"));
+    EXPECT_EQ(value(QStringLiteral("SELECT strParts || strSegs FROM DxSendJournal WHERE strKey = 'k'")).toString(),
+              QStringLiteral("1u[]"));
+    SetSmsJournalUpgrade(nullptr);
     Db made;
     ASSERT_TRUE(made.open(fresh, QStringLiteral("913748")));
     EXPECT_EQ(schemaOf(old), schemaOf(made));
+}
+
+// Journals of an earlier version are read by the step or the file stays
+// where it was: no station finds them unread.
+TEST_F(SchemaUpgradeTest, AFileOfJournalsNoEngineReadStaysAtVersion4)
+{
+    ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                        "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")));
+    ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) "
+                                        "VALUES ('k', '2015-06-19 10:00:00', 'u')")));
+    EXPECT_FALSE(UpgradeSchema(old));
+    EXPECT_EQ(SchemaVersion(old), 4);
+    EXPECT_FALSE(value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'DxSendJournal'"))
+                     .toString()
+                     .contains(QStringLiteral("strSegs")));
 }
 
 TEST_F(SchemaUpgradeTest, AFailedStepLeavesTheFileWholeAtTheLastVersionReached)

@@ -151,7 +151,7 @@ TEST(CardSend, UnansweredPduIsOfUnknownOutcomeAndNotSentAgain)
 
         // Queued by hand (the history's resend), it goes out whole and is
         // booked as its composer's would have been.
-        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7);
+        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7, -1, DxQueuedByHand);
         ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
         EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 2);
         EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));

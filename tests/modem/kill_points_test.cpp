@@ -16,6 +16,7 @@
 #include "sms/greetings.h"
 #include "sms/history.h"
 #include "sms/modem_driver.h"
+#include "sms/queue.h"
 #include "sms/sent_flags.h"
 #include "support/power_cut_run.h"
 #include "support/test_contacts.h"
@@ -67,7 +68,7 @@ void arrange(ModemRig& rig, Row row)
                                QString(), QStringLiteral("客户"), QStringLiteral("张三"), kTel, 1, kText, 0,
                                QStringLiteral("M1"), QString(), DxStatusUnknown(), DxReasonNoAnswer()));
     }
-    rig.queue(kTel, kText, QStringLiteral("生日短信"), 7);
+    rig.queue(kTel, kText, QStringLiteral("生日短信"), 7, -1, row == Row::ByHand ? DxQueuedByHand : -1);
 }
 
 bool sendAll(ModemRig& rig) { return rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000); }

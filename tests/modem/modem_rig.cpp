@@ -87,14 +87,14 @@ bool ModemRig::runUntil(const std::function<bool()>& done, int ms)
     return done();
 }
 
-int ModemRig::queue(const QString& tel, const QString& text, const QString& type, int birthId, int czId)
+int ModemRig::queue(const QString& tel, const QString& text, const QString& type, int birthId, int czId, int csId)
 {
     Db& db = g().gCnLocal;
     EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO SjDxStack (BirthId, CzDxId, strComputer, datSendTime, strType, "
                                        "StartDate, Time, strBirthType, strTitle, strTel, strContent, CsId, "
                                        "intSendFlag) VALUES (?, ?, 'STATION-A', ?, ?, '2012-01-01', '', '客户', "
-                                       "'张三', ?, ?, -1, 0)"),
-                        {birthId, czId, DbDateTimeText(fakes().clock.now()), type, tel, text}));
+                                       "'张三', ?, ?, ?, 0)"),
+                        {birthId, czId, DbDateTimeText(fakes().clock.now()), type, tel, text, csId}));
     return int(db.lastInsertId());
 }
 

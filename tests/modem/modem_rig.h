@@ -26,9 +26,10 @@ struct ModemRig {
     // Lets bytes written travel both ways without advancing the clock.
     void settle();
 
-    // A queue row as a sender writes it; returns its StackId.
+    // A queue row as a sender writes it (CsId DxQueuedByHand: as the
+    // history window's resend does); returns its StackId.
     int queue(const QString& tel, const QString& text, const QString& type = QStringLiteral("群发短信"),
-              int birthId = -1, int czId = -1);
+              int birthId = -1, int czId = -1, int csId = -1);
     int queued() const;
     QVariant value(const QString& sql, const QVariantList& params = {}) const;
     bool allIdle();

@@ -2,6 +2,10 @@
 
 #include "core/contact_cache.h"
 #include "core/station.h"
+#include "notes/notes_services.h"
+#include "sms/note_sms.h"
+#include "sms/queue.h"
+#include "support/note_occurrence.h"
 #include "support/qt_printers.h"
 #include "support/test_contacts.h"
 
@@ -57,6 +61,115 @@ TEST(SendBookkeeping, NoteSmsIsMarkedForItsOccurrence)
     EXPECT_EQ(q.textOrEmpty(3), QStringLiteral("09:30"));
     EXPECT_EQ(q.integer(4), 7);
     EXPECT_FALSE(q.next());
+}
+
+// One note due now, as the notes hand it to the note SMS.
+class DueNote : public NullNotesServices {
+public:
+    bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
+    {
+        out = {NoteOccurrence(5, QDate(2015, 6, 19), QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"),
+                              kTel, QStringLiteral("{姓名}开会"))};
+        return true;
+    }
+};
+
+// A note on the modem route from a station of any name a machine may have,
+// answered by the modem or not: its queue row names the station whole, so
+// the occasion the card books is the one the note SMS asks about, and four
+// passes a minute apart hand the modem one PDU.
+TEST(SendBookkeeping, ANoteGoesOnceWhateverTheStationsName)
+{
+    const QStringList names = {QStringLiteral("SHOP-PC"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
+                               QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"), QStringLiteral("zhang-ThinkPad-T480s-shop"),
+                               QString(64, QLatin1Char('N'))};
+    DueNote notes;
+    SetNotesServices(&notes);
+    for (const QString& name : names) {
+        for (const bool answered : {true, false}) {
+            SCOPED_TRACE(name.toStdString() + (answered ? " answered" : " silent"));
+            fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(8, 10)));
+            ModemRig rig(1, QStringLiteral("1"));
+            g().gComputer = name;
+            g().gDxSetup.DxUserFlag = "1";
+            if (!answered)
+                rig.sim(0).script(QStringLiteral("PDU"), {SimModem::Reply::Silence}, 4);
+            for (int pass = 0; pass < 4; ++pass) {
+                SendJsDx(true);
+                ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }));
+                fakes().clock.advance(60 * 1000);
+            }
+            EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+            EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strComputer) FROM dxhistory")).toString(), name);
+            EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strComputer) FROM JsTxFlag")).toString(),
+                      answered ? name : QString());
+        }
+    }
+    SetNotesServices(nullptr);
+}
+
+// A row queued for a birthday greeting whose outcome is unknown goes only
+// when a person asked for it (the history window's resend), and is then
+// booked; a composer's such row is dropped unsent.
+TEST(SendBookkeeping, ARowForAnOccasionOfUnknownOutcomeGoesOnlyWhenAPersonAsked)
+{
+    struct Case {
+        int32_t CsId;
+        int pdus;
+        const char* flag;
+    } const cases[] = {{-1, 0, "0"}, {DxQueuedByHand, 1, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.CsId);
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        const QStringList parts = modem::SplitSms(QStringLiteral("生日快乐"), QString());
+        SendJournal j({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, parts);
+        ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, fakes().clock.now()));
+        ASSERT_TRUE(j.keep(g().gCnLocal));
+        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7, -1, c.CsId);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_EQ(rig.sim(0).sentPdus.size(), c.pdus);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(),
+                  QString::fromUtf8(c.flag));
+    }
+}
+
+// A row the history window queued by hand books whom it names once it went
+// out, as the gateway and the relay do: a greeting's contact, a one-number
+// batch's member by the number; and only this year's occasion of unknown
+// outcome: a row of an earlier year, whose occasion has passed, books nothing.
+TEST(SendBookkeeping, ARowQueuedByHandBooksTheOccasionOfTheRowResent)
+{
+    struct Case {
+        const char* kind;
+        const char* column;
+        int birthId;    // -1: a batch of one number
+        bool thisYear;  // this year's greeting is of unknown outcome
+        const char* flag;
+    } const cases[] = {
+        {"生日短信", "DxSend", 7, true, "1"},
+        {"生日短信", "DxSend", 7, false, "0"},
+        {"婚日短信", "DxSendHr", -1, true, "1"},
+        {"婚日短信", "DxSendHr", -1, false, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.birthId) + (c.thisYear ? " this year" : " earlier"));
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        const QString kind = QString::fromUtf8(c.kind);
+        if (c.thisYear) {
+            const QStringList parts = modem::SplitSms(QStringLiteral("祝福"), QString());
+            SendJournal j({DxRecipient::greeting(kind, 7, -1, kTel).key()}, parts);
+            ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, fakes().clock.now()));
+            ASSERT_TRUE(j.keep(g().gCnLocal));
+        }
+        rig.queue(kTel, QStringLiteral("祝福"), kind, c.birthId, -1, DxQueuedByHand);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT %1 FROM birthday WHERE ID = 7").arg(QLatin1String(c.column))).toString(),
+                  QString::fromUtf8(c.flag));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+    }
 }
 
 TEST(SendBookkeeping, GreetingForADeletedContactChangesNoCachedRecord)

@@ -1,13 +1,18 @@
 // What an earlier version kept of the SMS it sent: journals by the identity
 // of a text and the marks of a run that never landed (rows per intent, a log
-// beside them). A start reads them into the outcome of each recipient: an
-// unknown greeting stays unsent whatever its text now, a partly sent one
-// goes on with its own text, and the earlier marks go.
+// beside them). The start reads them into the outcome of each recipient (the
+// journals in the schema's step, before any station reads them; the marks at
+// the master's first run): an unknown greeting stays unsent whatever its text
+// now, a partly sent one goes on with its own text, and the earlier marks go.
 #include "greeting_fixture.h"
 
+#include "core/schema_upgrade.h"
 #include "sms/greetings.h"
 #include "sms/modem_store.h"
+#include "sms/note_sms.h"
+#include "sms/relay.h"
 #include "sms/send_marks.h"
+#include "support/note_occurrence.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +40,45 @@ protected:
                            titles, tels, QString::number(count), text, QStringLiteral("【】")}
             .join(kSep);
     }
+    // The master's file as that version left it: its journals without the
+    // parts' texts, at version 4.
+    void earlierVersion()
+    {
+        Db& db = pair.master.gCnLocal;
+        ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE DxSendJournal")));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                           "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE INDEX DxSendJournalKey ON DxSendJournal (strKey)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE schema_version SET version = 4")));
+    }
+    // The master's start of this version.
+    void upgrade()
+    {
+        StationScope scope(pair.master);
+        SetSmsJournalUpgrade(&DxJournalUpgrade);
+        EXPECT_TRUE(UpgradeSchema(pair.master.gCnLocal));
+        SetSmsJournalUpgrade(nullptr);
+    }
+    // That version's marks of a run that died: one per SMS by its key, with
+    // its history row as a JSON array.
+    void oldMarks(const QString& key, const QString& hist)
+    {
+        {
+            Db old;
+            ASSERT_TRUE(old.open(DxMarksPath(pair.masterPath), pair.master.dbKey, true, kDxMarksPageSize));
+            ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE DxMark (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL, "
+                                                "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, strHist TEXT, "
+                                                "intIntent INTEGER, strBoot TEXT)")));
+            ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts, strHist, "
+                                                "intIntent, strBoot) VALUES (1, ?, '2015-06-19 09:00:00', 'i', ?, 1, "
+                                                "'boot')"),
+                                 {key, hist}));
+        }
+        QFile log(DxMarksLogPath(pair.masterPath));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(QByteArray(24, '\0'));
+        log.close();
+    }
     void oldJournal(const QString& key, const QString& states)
     {
         ExecOn(pair.masterPath,
@@ -48,12 +92,14 @@ protected:
 
 TEST_F(EarlierRecordsTest, JournalsOfATextBecomeTheirRecipients)
 {
+    earlierVersion();
     const QString partly = QString(68, QLatin1Char('a')) + QStringLiteral("b");
     oldJournal(oldKey(int32_t(ids[0]), QStringLiteral("客0"), tel(0), 1, QStringLiteral("客0昨天的祝福")),
                QStringLiteral("u"));
     oldJournal(oldKey(-1, QStringLiteral("客1,客2"), tel(1) + QLatin1Char(',') + tel(2), 2, QStringLiteral("祝福")),
                QStringLiteral("?"));
     oldJournal(oldKey(int32_t(ids[3]), QStringLiteral("客3"), tel(3), 1, partly), QStringLiteral("10"));
+    upgrade();
     run(ProcSrDx);
     EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|") + tel(3) + QStringLiteral("|【】b"),
                                        QStringLiteral("SendSMS acct|") + tel(4) + QStringLiteral("|【】客4今天的祝福")}));
@@ -73,20 +119,7 @@ TEST_F(EarlierRecordsTest, AnEarlierRunsMarksAreOfUnknownOutcomeOnce)
                                         "\"【】客0昨天的祝福\",\"acct\",\"\",false]")
                              .arg(ids[0])
                              .arg(tel(0));
-    {
-        Db old;
-        ASSERT_TRUE(old.open(DxMarksPath(pair.masterPath), pair.master.dbKey, true, kDxMarksPageSize));
-        ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE DxMark (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL, "
-                                            "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, strHist TEXT, "
-                                            "intIntent INTEGER, strBoot TEXT)")));
-        ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO DxMark (lngRun, strKey, datFirst, strParts, strHist, intIntent, "
-                                            "strBoot) VALUES (1, ?, '2015-06-19 09:00:00', 'i', ?, 1, 'boot')"),
-                             {key, hist}));
-    }
-    QFile log(DxMarksLogPath(pair.masterPath));
-    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
-    log.write(QByteArray(24, '\0'));
-    log.close();
+    oldMarks(key, hist);
 
     run(ProcSrDx);
     EXPECT_EQ(gw.sends().size(), 4);
@@ -113,6 +146,7 @@ TEST_F(EarlierRecordsTest, AnEarlierRunsMarksAreOfUnknownOutcomeOnce)
 // queued by hand, which named no contact in that version, still goes.
 TEST_F(EarlierRecordsTest, ARowTheComposerQueuedForAnUnknownGreetingIsDropped)
 {
+    earlierVersion();
     modem();
     const QString queueKey = QStringList{QStringLiteral("SjDxStack"), QString::number(ids[0]), QStringLiteral("-1"),
                                          QStringLiteral("MASTER"), QStringLiteral("生日短信"),
@@ -129,10 +163,59 @@ TEST_F(EarlierRecordsTest, ARowTheComposerQueuedForAnUnknownGreetingIsDropped)
     };
     queued(int32_t(ids[0]), QStringLiteral("客0今天的祝福"));
     queued(-1, QStringLiteral("客0昨天的祝福"));
+    upgrade();
     StationScope scope(pair.master);
     modem::ModemStore store;
     modem::SjDxStackRow row;
     ASSERT_TRUE(store.GetSjDxStackFromMdb(row));
     EXPECT_EQ(row.BirthId, -1);
     EXPECT_EQ(queue(QStringLiteral("BirthId")), QStringList{QStringLiteral("-1")});
+}
+
+// That version's slave handed a note over, and the master died relaying it:
+// the journal and the marks say it was in flight. The slave of this version
+// reads its outcome before the master's first pass, and one of that version
+// writes it again with the text edited meanwhile: neither sends it, nor does
+// the master's first pass, which records it as of unknown outcome.
+TEST_F(EarlierRecordsTest, ANoteRelayedWhenThatVersionDiedIsNotSentAgain)
+{
+    earlierVersion();
+    const QString tel = QStringLiteral("13900000007");
+    auto request = [&](const QString& text) {
+        ExecOn(pair.masterPath,
+               QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, strTel, "
+                              "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) VALUES ('SLAVE', "
+                              "'2015-06-19 09:00:00', '记事短信', '客户', '张三', ?, 1, ?, '', 5, 7, '2015-06-19', "
+                              "'08:10', '0')"),
+               {tel, text});
+    };
+    request(QStringLiteral("开会"));
+    const QString key = QStringList{QStringLiteral("SLAVE"), QStringLiteral("记事短信"), QStringLiteral("7"),
+                                    QStringLiteral("5"), QStringLiteral("2015-06-19"), QStringLiteral("08:10"),
+                                    QStringLiteral("客户"), QStringLiteral("张三"), tel, QStringLiteral("1"),
+                                    QStringLiteral("开会"), QStringLiteral("【】")}
+                            .join(kSep);
+    oldJournal(key, QStringLiteral("?"));
+    oldMarks(key, QStringLiteral("[\"SLAVE\",\"记事短信\",7,5,\"2015-06-19\",\"08:10\",\"客户\",\"张三\",\"%1\",1,"
+                                 "\"【】开会\",\"acct\",\"\",false]")
+                      .arg(tel));
+    upgrade();
+
+    notes.lists[&pair.slave] = {NoteOccurrence(5, QDate(2015, 6, 19), QStringLiteral("08:10"), QStringLiteral("张三"),
+                                               QStringLiteral("7"), tel, QStringLiteral("会议改到九点"))};
+    {
+        StationScope scope(pair.slave);
+        SendJsDx(false);
+    }
+    EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strContent")), QStringList{QStringLiteral("开会")});
+    request(QStringLiteral("会议改到九点"));  // by a slave of that version
+    for (int pass = 0; pass < 2; ++pass) {
+        StationScope scope(pair.master);
+        ProcCsJsdx();
+    }
+    EXPECT_TRUE(gw.sends().isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId")).isEmpty());
+    EXPECT_EQ(history(QStringLiteral("strTel, strStatus, strContent")),
+              QStringList{tel + QStringLiteral("|发送结果未知|【】开会")});
 }

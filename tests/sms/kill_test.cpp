@@ -247,6 +247,51 @@ TEST(RelayAcrossAKill, TheSameRequestAgainGoesOutAgain)
     EXPECT_TRUE(finished);
 }
 
+// A slave's note request whose relay died inside the gateway's call, and a
+// second request for the same occurrence that the slave's note SMS wrote
+// while the master was down, its text edited meanwhile. The master's next
+// passes send the second only when a person asked for it (the history
+// window's resend), and then book the note.
+TEST(RelayAcrossAKill, ANoteOfUnknownOutcomeGoesAgainOnlyWhenAPersonAsks)
+{
+    struct Case {
+        const char* flag;  // of the second request
+        int parts;         // the gateway accepted in all
+        const char* marks;
+        const char* statuses;
+    } const cases[] = {
+        {"0", 1, "", "发送结果未知"},
+        {"1", 2, "SLAVE|5|2015-06-19|08:10|7", "发送结果未知,发送成功"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        auto request = [&](const QString& text, const QString& flag) {
+            ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, "
+                                        "strTitle, strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, "
+                                        "Time, Flag) VALUES ('SLAVE', '2015-06-19 09:59:00', '记事短信', '客户', "
+                                        "'张三', '13900000001', 1, ?, '', 5, 7, '2015-06-19', '08:10', ?)"),
+                   {text, flag});
+        };
+        request(QStringLiteral("开会"), QStringLiteral("0"));
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { relayPass(path, log, gw); }));
+        request(QStringLiteral("会议改到九点"), QString::fromUtf8(c.flag));
+        ScriptedGateway gw;
+        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
+        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
+        EXPECT_EQ(lines(log).size(), c.parts);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strComputer || '|' || JsId || '|' || StartDate || "
+                                               "'|' || Time || '|' || SrId) FROM JsTxFlag"))
+                      .toString(),
+                  QString::fromUtf8(c.marks));
+        EXPECT_EQ(Status(path, QStringLiteral("13900000001")), QString::fromUtf8(c.statuses));
+    }
+}
+
 // An extra-date greeting killed in its call after the gateway had it: its
 // outcome is unknown. The next days its text says another number of days
 // left; no composer sends it, by the gateway or into the modem queue.

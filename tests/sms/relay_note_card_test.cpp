@@ -106,12 +106,17 @@ TEST_F(RelayTest, ANoteRequestScheduledSoonIsSentNowAndARefusedOneExpires)
 }
 
 // A request of a kind the relay does not carry is left alone. A greeting's
-// request is a resend by hand from a slave's history: tried once, and booked
-// for its contact once accepted whole.
+// request is a resend by hand from a slave's history of a greeting of unknown
+// outcome: tried once, and booked for its contact once accepted whole.
 TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
 {
     AddContact(pair.master.gCnLocal,
                TestContact(QStringLiteral("张三")).set(QStringLiteral("ID"), 9).set(QStringLiteral("Tel"), QStringLiteral("13912345678")));
+    const QStringList parts = DxParts(QStringLiteral("生日快乐"), QStringLiteral("【】"));
+    SendJournal unknown({DxRecipient::greeting(QStringLiteral("生日短信"), 9, -1, QStringLiteral("13912345678")).key()},
+                        parts);
+    ASSERT_TRUE(unknown.continueFrom(QStringLiteral("u"), parts, now()));
+    ASSERT_TRUE(unknown.keep(pair.master.gCnLocal));
     auto resend = [&] {
         StationScope scope(pair.slave);
         EXPECT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, QStringLiteral("生日短信"), QStringLiteral("客户"),

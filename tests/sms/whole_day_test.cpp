@@ -7,6 +7,7 @@
 #include "sms/sent_flags.h"
 
 #include "greeting_fixture.h"
+#include "support/note_occurrence.h"
 
 namespace {
 
@@ -29,17 +30,9 @@ protected:
         pair.master.gDxSetup.intSjHourLim = 7;
         pair.master.gDxSetup.DxSendTime = "08:30";
 
-        JsTxOccRec o;
-        o.Id = 3;
-        o.OccDate = QDate(2015, 6, 19);
-        o.strTime = QStringLiteral("15:00");
-        o.strOpt = QStringLiteral("是");
-        o.strCaption = QStringLiteral("寿星");
-        o.strSrId = QStringLiteral("1");
-        o.strType = QStringLiteral("客户");
-        o.strTel = QStringLiteral("13900000001");
-        o.strContent = QStringLiteral("{姓名}下午开会");
-        notes.lists[&pair.slave] = {o};
+        notes.lists[&pair.slave] = {NoteOccurrence(3, QDate(2015, 6, 19), QStringLiteral("15:00"), QStringLiteral("寿星"),
+                                                   QStringLiteral("1"), QStringLiteral("13900000001"),
+                                                   QStringLiteral("{姓名}下午开会"))};
     }
     void day(const std::function<void(const QDateTime&)>& onTick = {}, int from = 0)
     {

@@ -8,6 +8,8 @@
 #include "fake_dx_hist_port.h"
 #include "fakes/fake_services.h"
 #include "sms/engine.h"
+#include "sms/queue.h"
+#include "sms/routes.h"
 #include "support/station_pair.h"
 #include "support/test_contacts.h"
 
@@ -17,8 +19,9 @@
 namespace {
 
 // The real engine with the three senders recorded and answered from a script.
-// A group SMS goes with no contact nor occasion; anything else is recorded
-// with whom it greets ("@" contact "/" number, note day and time).
+// Each goes as asked for by a person. A group SMS goes with no contact nor
+// occasion; anything else is recorded with whom it greets ("@" contact "/"
+// number, note day and time).
 class SendRecorder : public SmsEngineImpl {
 public:
     static QString whom(int32_t srId, int32_t jsId, const QDate& start, const QString& time)
@@ -29,8 +32,9 @@ public:
     }
     bool PutSjDxStack(int32_t BirthId, int32_t CzDxId, const QString& computer, const QString& type,
                       const QDate& start, const QString& time, const QString& birthType, const QString& title,
-                      const QString& tel, const QString& content, int32_t) override
+                      const QString& tel, const QString& content, int32_t CsId) override
     {
+        EXPECT_EQ(CsId, DxQueuedByHand);  // a person asked for it
         calls << QStringList{QStringLiteral("queue"), computer, type, birthType, title, tel, content}.join(u'|') +
                      whom(BirthId, CzDxId, start, time);
         return answer;
@@ -39,7 +43,7 @@ public:
                        const QString& tel, int telNum, const QString& content, const QString& yy, int32_t JsId,
                        int32_t SrId, const QDate& start, const QString& time, const QString& flag) override
     {
-        EXPECT_EQ(flag, QStringLiteral("0"));
+        EXPECT_EQ(flag, DxByHandFlag());
         calls << QStringList{QStringLiteral("relay"), computer, type, birthType, title, tel, QString::number(telNum),
                              content, yy}
                          .join(u'|') +
@@ -451,6 +455,44 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
             goOffline();
             on_.emplace(master);
         }
+    }
+}
+
+// A greeting whose occasion is booked as sent already (a resend of it went
+// out) is resent again only when the user says so; one not booked yet goes
+// without a second question.
+TEST_F(DxHistCommandsTest, ResendAsksBeforeSendingAGreetingOfABookedOccasionAgain)
+{
+    AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
+                                 .set(QStringLiteral("ID"), 7)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001"))
+                                 .set(QStringLiteral("DxSend"), QStringLiteral("1")));
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), "发送结果未知",
+         {7, -1, "2012-01-01", ""});
+    struct Case {
+        const char* flag;
+        std::deque<int> answers;
+        int questions, calls;
+    } const cases[] = {
+        {"1", {MsgYes, MsgNo}, 2, 0},
+        {"1", {MsgYes, MsgYes}, 2, 1},
+        {"0", {MsgYes}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ExecOn(masterPath, QStringLiteral("update birthday set DxSend = ? where ID = 7"), {QString::fromUtf8(c.flag)});
+        engine.calls.clear();
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0});
+        fakes().prompter.reset();
+        fakes().prompter.answers = c.answers;
+        cmds.ReSend();
+        ASSERT_EQ(fakes().prompter.calls.size(), c.questions);
+        if (c.questions == 2) {
+            EXPECT_EQ(fakes().prompter.calls.last().text, "发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+            EXPECT_EQ(fakes().prompter.calls.last().title, "云雀生日提醒v5.2");
+        }
+        EXPECT_EQ(engine.calls.size(), c.calls);
     }
 }
 
