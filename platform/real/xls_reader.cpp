@@ -607,24 +607,24 @@ SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed&
     return cells.handOut(g, feed);
 }
 
-SheetRead ReadXls(QByteArray file, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
     QByteArray stream;
     {
         CompoundFile c(file);
         if (!c.open())
-            return SheetRead::Damaged;
-        switch (c.stream(QStringLiteral("Workbook"), stream)) {
+            return c.unreadable() ? SheetRead::Unreadable : SheetRead::Damaged;
+        const CompoundFile::Stream found = c.stream(QStringLiteral("Workbook"), stream);
+        if (c.unreadable())
+            return SheetRead::Unreadable;
+        switch (found) {
         case CompoundFile::Stream::Found: break;
         case CompoundFile::Stream::Damaged: return SheetRead::Damaged;
         case CompoundFile::Stream::Missing:
             // Excel 5.0 and 95 named it "Book".
-            return c.stream(QStringLiteral("Book"), stream) == CompoundFile::Stream::Missing ? SheetRead::NotWorkbook
-                                                                                              : SheetRead::OldWorkbook;
+            return c.has(QStringLiteral("Book")) ? SheetRead::OldWorkbook : SheetRead::NotWorkbook;
         }
     }
-    // The stream holds all that is read from here on.
-    file = QByteArray();
     return ReadXlsStream(stream, sheet, feed, width);
 }

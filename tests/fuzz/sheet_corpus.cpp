@@ -184,6 +184,11 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray biff5 = patched(ownStream, 0x0809, 0, QByteArray::fromHex("0005"));
     XlsBook locked{{ownSheet()}, {XlsRecord(0x002F, QByteArray(6, '\0'))}, 8224};
     XlsBook split{{ownSheet()}, {}, 12};
+    // A stream longer than one of the mini stream, last in its file.
+    XlsSheet longer = ownSheet();
+    longer.cells[1][24] = QString(2500, u'备');
+    const QByteArray longStream = XlsStream(XlsBook{{longer}, {}, 8224});
+    const QByteArray unpadded = XlsFile(longStream, QStringLiteral("Workbook"), XlsContainer::Unpadded);
 
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
@@ -241,6 +246,9 @@ QList<FuzzCase> HostileWorkbooks()
          FuzzInput(FuzzKind::File, XlsFile(ownStream, QStringLiteral("Workbook"), XlsContainer::MiniStream)), R::Ok, 2},
         {QStringLiteral("xls in the format of Excel 95"), FuzzInput(FuzzKind::File, XlsFile(biff5)), R::OldWorkbook, {}},
         {QStringLiteral("xls with a password"), FuzzInput(FuzzKind::File, XlsBytes(locked)), R::Protected, {}},
+        {QStringLiteral("xls ending inside its last sector"), FuzzInput(FuzzKind::File, unpadded), R::Ok, 2},
+        {QStringLiteral("xls cut short inside its last sector"), FuzzInput(FuzzKind::File, unpadded.chopped(10)),
+         R::Damaged, {}},
         {QStringLiteral("xls stream"), xlsStream(ownStream), R::Ok, 2},
         {QStringLiteral("xls stream, a shared string longer than the table"),
          xlsStream(patched(ownStream, 0x00FC, 8, QByteArray::fromHex("ff7f"))), R::Damaged, {}},

@@ -712,3 +712,69 @@ TEST(ReadSheet, WhatAnXlsSheetClaimsOfItselfCostsNothing)
         EXPECT_EQ(s.columns, 1);
     }
 }
+
+namespace {
+
+// A sheet whose stream is longer than a stream of the mini stream and than a
+// block of an encrypted one.
+XlsSheet longSheet()
+{
+    XlsSheet s{QStringLiteral("Sheet1"), {}, {}, {}};
+    s.cells << QList<QVariant>{QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("生日")}
+            << QList<QVariant>{QStringLiteral("张三"), QString(2500, u'备'), QDate(1980, 3, 5)}
+            << QList<QVariant>{QStringLiteral("李四"), 42, 2.5};
+    return s;
+}
+
+QList<QStringList> longRows()
+{
+    return {{QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("生日")},
+            {QStringLiteral("张三"), QString(2500, u'备'), "1980-03-05"},
+            {QStringLiteral("李四"), "42", "2.5"}};
+}
+
+}  // namespace
+
+// Some writers end the file with the workbook stream's last byte, inside a
+// sector; a file that holds fewer bytes than the stream says is cut short,
+// whatever the place of its end.
+TEST(ReadSheet, AnXlsFileEndingInsideItsLastSectorIsReadWhereItHoldsTheWholeStream)
+{
+    TestFolder folder;
+    const QByteArray stream = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    ASSERT_GT(stream.size(), 4096);
+    ASSERT_NE(stream.size() % 512, 0);
+    const QByteArray unpadded = XlsFile(stream, QStringLiteral("Workbook"), XlsContainer::Unpadded);
+    const QByteArray padded = XlsFile(stream);
+    const qsizetype padding = 512 - stream.size() % 512;
+    // A stream of the mini stream, which comes last in the file.
+    const XlsSheet small{QStringLiteral("Sheet1"), {{QStringLiteral("张三"), 42}}, {}, {}};
+    const QByteArray smallStream = XlsStream(XlsBook{{small}, {}, 8224});
+    ASSERT_LT(smallStream.size(), 4096);
+    const QByteArray mini = XlsFile(smallStream, QStringLiteral("Workbook"), XlsContainer::MiniStream);
+    const qsizetype miniEnd = mini.size() - (((smallStream.size() + 63) / 64 * 64 + 511) / 512 * 512) + smallStream.size();
+    struct Case {
+        const char* name;
+        QByteArray file;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"the stream's last byte ends the file", unpadded, SheetRead::Ok},
+        {"the last sector's padding cut short", padded.chopped(padding / 2), SheetRead::Ok},
+        {"the last sector's padding missing", padded.chopped(padding), SheetRead::Ok},
+        {"the mini stream ending with the stream's last byte", mini.left(miniEnd), SheetRead::Ok},
+        {"one byte of the stream missing", unpadded.chopped(1), SheetRead::Damaged},
+        {"the stream's last sector missing", unpadded.chopped(stream.size() % 512), SheetRead::Damaged},
+        {"two sectors of the stream missing", unpadded.chopped(stream.size() % 512 + 1024), SheetRead::Damaged},
+        {"one byte of the mini stream's stream missing", mini.left(miniEnd - 1), SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
+        const QList<QStringList> smallRows{{QStringLiteral("张三"), "42", ""}};
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, QByteArray(c.name).contains("mini") ? smallRows : longRows());
+        }
+    }
+}

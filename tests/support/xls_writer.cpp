@@ -210,33 +210,76 @@ QByteArray XlsRecord(int type, const QByteArray& data)
 
 QByteArray XlsStream(const XlsBook& book) { return workbookStream(book); }
 
-// The compound file around one stream. Padded: the stream (at least 4096
-// bytes) from sector 1, the directory after it, the allocation table last.
-// In the mini stream: sector 0 holds the table of the mini sectors, the mini
-// stream follows in the root entry's chain, then the directory and the table.
 QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsContainer container)
 {
-    const bool mini = container == XlsContainer::MiniStream && workbook.size() < 4096;
-    QByteArray stream = workbook;
-    const quint32 size = mini ? quint32(stream.size()) : quint32(std::max<qsizetype>(stream.size(), 4096));
-    const int minis = int((size + 63) / 64);
-    stream.append(QByteArray((mini ? minis * 64 : qsizetype(size)) - stream.size(), '\0'));
-    const int n = int((stream.size() + 511) / 512);
-    stream.append(QByteArray(n * 512 - stream.size(), '\0'));
-    const quint32 dirSector = quint32(n + 1);
+    return CompoundBytes({{streamName, workbook}}, container);
+}
+
+// In the file's order: the allocation table and the sectors that list its
+// sectors past the header's 109, the directory, the table of the mini
+// sectors and the mini stream (when the last stream is in it), then each
+// stream padded to a whole sector, but for the last one when unpadded.
+QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer container)
+{
     const quint32 end = 0xFFFFFFFE, free = 0xFFFFFFFF, none = 0xFFFFFFFF;
-    // One sector of the allocation table describes 128 sectors, its own and
-    // those that list the table's sectors past the header's 109 among them.
+    const auto sectorsOf = [](qsizetype bytes) { return int((bytes + 511) / 512); };
+    const bool mini = container == XlsContainer::MiniStream && streams.last().data.size() < 4096;
+    // What each stream declares: at least the 4096 bytes that keep it out of
+    // the mini stream, but for one in it.
+    QList<quint32> sizes;
+    for (const CompoundStream& s : streams)
+        sizes << quint32(std::max<qsizetype>(s.data.size(), 4096));
+    const int minis = mini ? int((streams.last().data.size() + 63) / 64) : 0;
+    if (mini)
+        sizes.last() = quint32(streams.last().data.size());
+    const int dirSectors = sectorsOf((streams.size() + 1) * 128);
+    const int miniFatSectors = mini ? 1 : 0;
+    const int miniSectors = sectorsOf(minis * 64);
+    QList<int> streamSectors;
+    for (int i = 0; i < streams.size(); ++i)
+        streamSectors << (mini && i == streams.size() - 1 ? 0 : sectorsOf(sizes[i]));
+    int rest = dirSectors + miniFatSectors + miniSectors;
+    for (int n : streamSectors)
+        rest += n;
+    // One sector of the table describes 128 sectors, its own and those of
+    // the list past the header's 109 among them.
     int fatSectors = 1, difSectors = 0;
-    for (;;) {
-        const int dif = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
-        if (fatSectors * 128 >= n + 2 + fatSectors + dif) {
-            difSectors = dif;
+    for (;; ++fatSectors) {
+        difSectors = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
+        if (fatSectors * 128 >= fatSectors + difSectors + rest)
             break;
-        }
-        ++fatSectors;
     }
-    const int difStart = n + 2 + fatSectors;
+    const int dirStart = fatSectors + difSectors, miniFatStart = dirStart + dirSectors;
+    const int miniStart = miniFatStart + miniFatSectors;
+    QList<int> streamStart;
+    for (int i = 0, at = miniStart + miniSectors; i < streams.size(); at += streamSectors[i++])
+        streamStart << at;
+
+    Biff fat;
+    auto chain = [&](int from, int count) {
+        for (int i = 0; i < count; ++i)
+            fat.u32(i + 1 < count ? quint32(from + i + 1) : end);
+    };
+    for (int i = 0; i < fatSectors; ++i)
+        fat.u32(0xFFFFFFFD);
+    for (int i = 0; i < difSectors; ++i)
+        fat.u32(0xFFFFFFFC);
+    chain(dirStart, dirSectors);
+    chain(miniFatStart, miniFatSectors);
+    chain(miniStart, miniSectors);
+    for (int i = 0; i < streams.size(); ++i)
+        chain(streamStart[i], streamSectors[i]);
+    while (fat.b.size() < fatSectors * 512)
+        fat.u32(free);
+    // The table's sectors past the header's 109, 127 a sector and the next one's number.
+    Biff dif;
+    for (int d = 0; d < difSectors; ++d) {
+        for (int i = 0; i < 127; ++i) {
+            const int k = 109 + d * 127 + i;
+            dif.u32(k < fatSectors ? quint32(k) : free);
+        }
+        dif.u32(d + 1 < difSectors ? quint32(fatSectors + d + 1) : end);
+    }
 
     Biff h;
     h.b.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -249,43 +292,18 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
     h.b.append(QByteArray(6, '\0'));
     h.u32(0);
     h.u32(quint32(fatSectors));
-    h.u32(dirSector);
+    h.u32(quint32(dirStart));
     h.u32(0);
     h.u32(4096);
-    h.u32(mini ? 0 : end);
-    h.u32(mini ? 1 : 0);
-    h.u32(difSectors > 0 ? quint32(difStart) : end);
+    h.u32(mini ? quint32(miniFatStart) : end);
+    h.u32(quint32(miniFatSectors));
+    h.u32(difSectors > 0 ? quint32(fatSectors) : end);
     h.u32(quint32(difSectors));
-    // The table's sectors come last, after the directory.
     for (int i = 0; i < 109; ++i)
-        h.u32(i < fatSectors ? quint32(n + 2 + i) : free);
+        h.u32(i < fatSectors ? quint32(i) : free);
 
-    Biff sector0;
-    for (int i = 0; i < 128; ++i)
-        sector0.u32(mini && i < minis ? (i + 1 < minis ? quint32(i + 1) : end) : free);
-
-    Biff fat;
-    fat.u32(mini ? end : free);
-    for (int i = 1; i <= n; ++i)
-        fat.u32(i < n ? quint32(i + 1) : end);
-    fat.u32(end);
-    for (int i = 0; i < fatSectors; ++i)
-        fat.u32(0xFFFFFFFD);
-    for (int i = 0; i < difSectors; ++i)
-        fat.u32(0xFFFFFFFC);
-    while (fat.b.size() < fatSectors * 512)
-        fat.u32(free);
-    // The table's sectors past the header's 109, 127 a sector and the next one's number.
-    Biff dif;
-    for (int d = 0; d < difSectors; ++d) {
-        for (int i = 0; i < 127; ++i) {
-            const int k = 109 + d * 127 + i;
-            dif.u32(k < fatSectors ? quint32(n + 2 + k) : free);
-        }
-        dif.u32(d + 1 < difSectors ? quint32(difStart + d + 1) : end);
-    }
-
-    auto entry = [&](const QString& name, int type, quint32 child, quint32 start, quint32 length) {
+    // Entries after the root are each other's right siblings, in order.
+    auto entry = [&](const QString& name, int type, quint32 right, quint32 child, quint32 start, quint32 length) {
         Biff e;
         for (QChar c : name)
             e.u16(c.unicode());
@@ -294,7 +312,7 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
         e.u8(type);
         e.u8(1);
         e.u32(none);
-        e.u32(none);
+        e.u32(right);
         e.u32(child);
         e.b.append(QByteArray(16 + 4 + 16, '\0'));
         e.u32(start);
@@ -302,10 +320,33 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
         e.u32(0);
         return e.b;
     };
-    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, mini ? 1 : end, mini ? quint32(minis * 64) : 0) +
-                           entry(streamName, 2, none, mini ? 0 : 1, size) + entry(QString(), 0, none, 0, 0) +
-                           entry(QString(), 0, none, 0, 0);
-    return h.b + (mini ? sector0.b : QByteArray(512, '\0')) + stream + dir + fat.b + dif.b;
+    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, none, 1, mini ? quint32(miniStart) : end, quint32(minis * 64));
+    for (int i = 0; i < streams.size(); ++i) {
+        const bool inMini = mini && i == streams.size() - 1;
+        dir += entry(streams[i].name, 2, i + 1 < streams.size() ? quint32(i + 2) : none, none,
+                     inMini ? 0 : quint32(streamStart[i]), sizes[i]);
+    }
+    while (dir.size() < dirSectors * 512)
+        dir += entry(QString(), 0, none, none, 0, 0);
+
+    Biff miniFat;
+    for (int i = 0; i < miniFatSectors * 128; ++i)
+        miniFat.u32(i < minis ? (i + 1 < minis ? quint32(i + 1) : end) : free);
+
+    auto padded = [](QByteArray data, qsizetype size) {
+        data.append(QByteArray(size - data.size(), '\0'));
+        return data;
+    };
+    QByteArray file = h.b + fat.b + dif.b + dir + miniFat.b;
+    if (mini)
+        file += padded(streams.last().data, miniSectors * 512);
+    for (int i = 0; i < streams.size(); ++i) {
+        if (mini && i == streams.size() - 1)
+            continue;
+        const bool last = i == streams.size() - 1 && container == XlsContainer::Unpadded;
+        file += padded(streams[i].data, last ? qsizetype(sizes[i]) : streamSectors[i] * 512);
+    }
+    return file;
 }
 
 QByteArray XlsBytes(const XlsBook& book) { return XlsFile(workbookStream(book)); }
