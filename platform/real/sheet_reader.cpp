@@ -28,6 +28,8 @@ SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, cons
         f.close();
         return ReadXlsx(path, sheet, feed, width);
     }
+    if (IsOldExcelFile(head))
+        return SheetRead::OldWorkbook;
     if (!CompoundFile::isCompound(head))
         return SheetRead::NotWorkbook;
     if (f.size() > kXlsMaxBytes)

@@ -17,6 +17,8 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode =
                    kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD,
                    kLabel = 0x0204, kRString = 0x00D6, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
                    kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE;
+// The BOF records of Excel 2.1, 3.0 and 4.0.
+constexpr uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409;
 // The columns of an Excel 97-2003 sheet (its rows fit their 16-bit number).
 constexpr int kXlsColumns = 256;
 // The most data a record holds; the rest of a longer one goes on in CONTINUE
@@ -256,12 +258,22 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
 {
     Records records(b, 0);
     Record r;
-    if (!records.next(r) || r.type != kBof || r.size < 4)
+    if (!records.next(r))
         return SheetRead::Damaged;
-    // Excel 97-2003 writes version 0x0600; Excel 5.0 and 95 wrote 0x0500.
-    if (b.u16(r.at) < 0x0600)
+    // Which Excel wrote the stream its first record tells, whatever its name.
+    if (r.type == kBof2 || r.type == kBof3 || r.type == kBof4)
         return SheetRead::OldWorkbook;
-    if (b.u16(r.at) != 0x0600 || b.u16(r.at + 2) != 0x0005)
+    if (r.type != kBof || r.size < 4)
+        return SheetRead::Damaged;
+    switch (b.u16(r.at)) {
+    case 0x0600:  // Excel 97-2003
+        break;
+    case 0x0500:  // Excel 5.0 and 95
+        return SheetRead::OldWorkbook;
+    default:      // no version of Excel's
+        return SheetRead::Damaged;
+    }
+    if (b.u16(r.at + 2) != 0x0005)
         return SheetRead::Damaged;
     while (records.next(r)) {
         switch (r.type) {
@@ -588,6 +600,18 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
 
 }  // namespace
 
+bool IsOldExcelFile(const QByteArray& head)
+{
+    if (head.size() < 8)
+        return false;
+    const Bytes b(head);
+    // A BOF record of Excel 2.1 to 4.0: version, then the kind of sheet
+    // (worksheet, chart, macro sheet, or the workbook of Excel 4.0).
+    const uint16_t type = b.u16(0), size = b.u16(2), kind = b.u16(6);
+    return (type == kBof2 || type == kBof3 || type == kBof4) && size >= 4 && size <= 16 &&
+           (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
+}
+
 SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
@@ -615,15 +639,22 @@ SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& wid
         CompoundFile c(file);
         if (!c.open())
             return c.unreadable() ? SheetRead::Unreadable : SheetRead::Damaged;
-        const CompoundFile::Stream found = c.stream(QStringLiteral("Workbook"), stream);
+        // Excel 97-2003 names the workbook stream "Workbook", Excel 5.0 and
+        // 95 "Book", as do writers of the later format; what the stream
+        // holds its first record tells.
+        CompoundFile::Stream found = c.stream(QStringLiteral("Workbook"), stream);
+        if (found == CompoundFile::Stream::Missing)
+            found = c.stream(QStringLiteral("Book"), stream);
         if (c.unreadable())
             return SheetRead::Unreadable;
         switch (found) {
         case CompoundFile::Stream::Found: break;
         case CompoundFile::Stream::Damaged: return SheetRead::Damaged;
         case CompoundFile::Stream::Missing:
-            // Excel 5.0 and 95 named it "Book".
-            return c.has(QStringLiteral("Book")) ? SheetRead::OldWorkbook : SheetRead::NotWorkbook;
+            // An encrypted .xlsx is a compound file of its own kind.
+            return c.has(QStringLiteral("EncryptionInfo")) && c.has(QStringLiteral("EncryptedPackage"))
+                       ? SheetRead::Protected
+                       : SheetRead::NotWorkbook;
         }
     }
     return ReadXlsStream(stream, sheet, feed, width);

@@ -733,6 +733,15 @@ QList<QStringList> longRows()
             {QStringLiteral("李四"), "42", "2.5"}};
 }
 
+// The stream with its first record's data begun by `bytes` (hex).
+QByteArray withBof(QByteArray stream, const char* type, const char* bytes)
+{
+    const QByteArray t = QByteArray::fromHex(type), b = QByteArray::fromHex(bytes);
+    stream.replace(0, 2, t);
+    stream.replace(4, b.size(), b);
+    return stream;
+}
+
 }  // namespace
 
 // Some writers end the file with the workbook stream's last byte, inside a
@@ -775,6 +784,59 @@ TEST(ReadSheet, AnXlsFileEndingInsideItsLastSectorIsReadWhereItHoldsTheWholeStre
         const QList<QStringList> smallRows{{QStringLiteral("张三"), "42", ""}};
         if (c.result == SheetRead::Ok) {
             EXPECT_EQ(s.rows, QByteArray(c.name).contains("mini") ? smallRows : longRows());
+        }
+    }
+}
+
+// Whatever its stream is named, the first record of a workbook tells which
+// Excel wrote it; a file of Excel 2.1 to 4.0 is its stream alone.
+TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
+{
+    TestFolder folder;
+    const QByteArray biff8 = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    const QByteArray biff5 = withBof(biff8, "0908", "0005");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"Excel 97-2003's stream", CompoundBytes({{QStringLiteral("Workbook"), biff8}}), SheetRead::Ok},
+        {"Excel 97-2003's records in a stream named BOOK", CompoundBytes({{QStringLiteral("BOOK"), biff8}}), SheetRead::Ok},
+        {"... named Book", CompoundBytes({{QStringLiteral("Book"), biff8}}), SheetRead::Ok},
+        {"Excel 95's beside Excel 97-2003's",
+         CompoundBytes({{QStringLiteral("Book"), biff5}, {QStringLiteral("Workbook"), biff8}}), SheetRead::Ok},
+        {"Excel 95's", CompoundBytes({{QStringLiteral("Book"), biff5}}), SheetRead::OldWorkbook},
+        {"Excel 95's records in a stream named Workbook", CompoundBytes({{QStringLiteral("Workbook"), biff5}}),
+         SheetRead::OldWorkbook},
+        {"Excel 4.0's first record in a compound file",
+         CompoundBytes({{QStringLiteral("Book"), withBof(biff8, "0904", "00040001")}}), SheetRead::OldWorkbook},
+        {"a version no Excel wrote", CompoundBytes({{QStringLiteral("Book"), withBof(biff8, "0908", "0007")}}),
+         SheetRead::Damaged},
+        {"version 0", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0908", "0000")}}), SheetRead::Damaged},
+        {"a first record that is no BOF", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0102", "")}}),
+         SheetRead::Damaged},
+        {"an encrypted .xlsx",
+         CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}, {QStringLiteral("EncryptedPackage"), "package"}}),
+         SheetRead::Protected},
+        {"encryption information alone", CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}}),
+         SheetRead::NotWorkbook},
+        {"no workbook stream", CompoundBytes({{QStringLiteral("Other"), biff8}}), SheetRead::NotWorkbook},
+        {"Excel 2.1's worksheet", QByteArray::fromHex("0900 0400 0200 1000 0100 0000"), SheetRead::OldWorkbook},
+        {"Excel 3.0's worksheet", QByteArray::fromHex("0902 0600 0003 1000 0000"), SheetRead::OldWorkbook},
+        {"Excel 4.0's chart", QByteArray::fromHex("0904 0600 0004 2000 0000"), SheetRead::OldWorkbook},
+        {"Excel 4.0's workbook", QByteArray::fromHex("0904 0600 0004 0001 0000"), SheetRead::OldWorkbook},
+        {"Excel 4.0's first record of no kind of sheet", QByteArray::fromHex("0904 0600 0004 0300 0000"),
+         SheetRead::NotWorkbook},
+        {"Excel 4.0's first record of another length", QByteArray::fromHex("0904 4000 0004 1000 0000"),
+         SheetRead::NotWorkbook},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, longRows());
         }
     }
 }
