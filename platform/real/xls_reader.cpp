@@ -107,16 +107,17 @@ bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBy
 
 // The data of a record and of the CONTINUE records after it, read as one
 // run of bytes, except that characters of a string that go on in the next
-// record go on after a byte of flags there (which says their width).
+// record go on after a byte of flags there (which says their width). Each
+// CONTINUE record is taken from the records as the reading reaches it.
 class Pieces {
 public:
-    Pieces(const Bytes& b, std::vector<Record> pieces) : b_(b), pieces_(std::move(pieces)) {}
+    Pieces(const Bytes& b, const Record& first, Records& records) : b_(b), records_(records), piece_(first) {}
 
     bool u8(uint8_t& v)
     {
         if (!skipEmpty())
             return false;
-        v = b_.u8(pieces_[p_].at + o_++);
+        v = b_.u8(piece_.at + o_++);
         return true;
     }
     bool u16(uint16_t& v)
@@ -146,12 +147,10 @@ public:
         }
         return true;
     }
-    // Whether every byte of every piece was read.
+    // Whether every byte of the record and its CONTINUE records was read.
     bool atEnd()
     {
-        while (left() == 0 && p_ + 1 < pieces_.size()) {
-            ++p_;
-            o_ = 0;
+        while (left() == 0 && next()) {
         }
         return left() == 0;
     }
@@ -170,19 +169,15 @@ public:
         bool wide = flags & 1;
         for (qsizetype rest = count; rest > 0;) {
             if (left() == 0) {
-                if (p_ + 1 >= pieces_.size())
-                    return false;
-                ++p_;
-                o_ = 0;
                 uint8_t f = 0;
-                if (left() == 0 || !u8(f))
+                if (!next() || left() == 0 || !u8(f))
                     return false;
                 wide = f & 1;
             }
             const qsizetype take = std::min<qsizetype>(rest, left() / (wide ? 2 : 1));
             if (take == 0)  // a character cut in two
                 return false;
-            add(b_.chars(pieces_[p_].at + o_, take, wide));
+            add(b_.chars(piece_.at + o_, take, wide));
             o_ += take * (wide ? 2 : 1);
             rest -= take;
         }
@@ -190,36 +185,33 @@ public:
     }
 
 private:
-    qsizetype left() const { return pieces_[p_].size - o_; }
+    qsizetype left() const { return piece_.size - o_; }
+    // The CONTINUE record after the piece read, if one follows.
+    bool next()
+    {
+        Record r;
+        if (records_.peek() != kContinue || !records_.next(r))
+            return false;
+        piece_ = r;
+        o_ = 0;
+        return true;
+    }
     // Moves past the end of a piece to the next that holds anything.
     bool skipEmpty()
     {
-        while (left() == 0) {
-            if (p_ + 1 >= pieces_.size())
+        while (left() == 0)
+            if (!next())
                 return false;
-            ++p_;
-            o_ = 0;
-        }
         return true;
     }
 
     const Bytes& b_;
-    std::vector<Record> pieces_;
-    size_t p_ = 0;
+    Records& records_;
+    Record piece_;
     qsizetype o_ = 0;
 };
 
-// A record and the CONTINUE records right after it.
-Pieces continued(const Bytes& b, const Record& first, Records& records)
-{
-    std::vector<Record> pieces{first};
-    Record r;
-    while (records.peek() == kContinue && records.next(r))
-        pieces.push_back(r);
-    return Pieces(b, std::move(pieces));
-}
-
-SheetRead readSst(Pieces data, StringTable& sst, TextBudget& budget)
+SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
 {
     uint32_t total = 0, unique = 0;
     if (!data.u32(total) || !data.u32(unique))
@@ -314,7 +306,7 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
             // A second table would shift every index after the first.
             if (std::exchange(g.sstSeen, true))
                 return SheetRead::Damaged;
-            const SheetRead s = readSst(continued(b, r, records), g.sst, budget);
+            const SheetRead s = readSst(Pieces(b, r, records), g.sst, budget);
             if (s != SheetRead::Ok)
                 return s;
             break;
@@ -362,11 +354,17 @@ QString errorText(uint8_t code)
     }
 }
 
+SheetRead sound(bool ok) { return ok ? SheetRead::Ok : SheetRead::Damaged; }
+
 // The cells of a sheet's substream, and its width.
 class SheetCells {
 public:
-    // `styles`: the cell styles of the workbook, one of which each cell names.
-    SheetCells(const Bytes& b, int columns, size_t styles) : b_(b), columns_(columns), styles_(styles) {}
+    // `styles`: the cell styles of the workbook, one of which each cell names;
+    // the texts the sheet keeps are counted in `budget`.
+    SheetCells(const Bytes& b, int columns, size_t styles, TextBudget& budget)
+        : b_(b), columns_(columns), styles_(styles), budget_(budget)
+    {
+    }
 
     SheetRead read(qint64 at);
     // The rows in order, each handed on.
@@ -377,14 +375,15 @@ private:
     // Counts a cell into the width: false for a column beyond the grid.
     bool widen(int column);
     // ... and keeps it when its column is asked for.
-    bool add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value);
-    bool addText(uint16_t row, uint16_t column, const QString& text);
-    bool cellRecord(const Record& r, Records& records);
+    SheetRead add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value);
+    SheetRead addText(uint16_t row, uint16_t column, const QString& text);
+    SheetRead cellRecord(const Record& r, Records& records);
     bool isDate(const Globals& g, uint16_t xf);
 
     const Bytes& b_;
     int columns_;
     size_t styles_;
+    TextBudget& budget_;
     int width_ = 0;
     std::vector<Cell> cells_;
     StringTable texts_;
@@ -402,96 +401,100 @@ bool SheetCells::widen(int column)
     return true;
 }
 
-bool SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
+SheetRead SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
 {
     // A number is finite: Excel has no other.
     if (!widen(column) || xf >= styles_ || (kind == Cell::Number && !std::isfinite(value)))
-        return false;
+        return SheetRead::Damaged;
     if (column >= columns_)
-        return true;
+        return SheetRead::Ok;
     // More cells than the grid's columns asked for hold repeat one.
     if (cells_.size() >= size_t(kSheetMaxRows) * size_t(columns_))
-        return false;
+        return SheetRead::Damaged;
     cells_.push_back({row, column, xf, kind, value});
-    return true;
+    return SheetRead::Ok;
 }
 
-bool SheetCells::addText(uint16_t row, uint16_t column, const QString& text)
+SheetRead SheetCells::addText(uint16_t row, uint16_t column, const QString& text)
 {
     if (!widen(column))
-        return false;
+        return SheetRead::Damaged;
     if (column >= columns_)
-        return true;
+        return SheetRead::Ok;
+    // What the sheet keeps of its own counts as what the read holds.
+    if (!budget_.spend(text.size()))
+        return SheetRead::TooLarge;
     texts_.append(text);
     texts_.end();
     return add(row, column, 0, Cell::Text, double(texts_.size() - 1));
 }
 
-// One record of the sheet's cells: false when it is damaged.
-bool SheetCells::cellRecord(const Record& r, Records& records)
+// One record of the sheet's cells.
+SheetRead SheetCells::cellRecord(const Record& r, Records& records)
 {
     const auto u16 = [&](qsizetype at) { return b_.u16(r.at + at); };
     if (r.type == kString) {
         QString text;
-        Pieces data = continued(b_, r, records);
-        bool ok = data.string([&](const QString& part) { text += part; }) && data.atEnd();
-        if (ok && pending_)
-            ok = addText(pendingRow_, pendingColumn_, text);
-        pending_ = false;
-        return ok;
+        Pieces data(b_, r, records);
+        if (!data.string([&](const QString& part) { text += part; }) || !data.atEnd())
+            return SheetRead::Damaged;
+        return std::exchange(pending_, false) ? addText(pendingRow_, pendingColumn_, text) : SheetRead::Ok;
     }
     switch (r.type) {
     case kLabelSst: case kLabel: case kRString: case kNumber: case kRk: case kMulRk: case kBoolErr:
     case kFormula: case kBlank: case kMulBlank:
         // A cell's row, column and style come first.
         if (r.size < 6)
-            return false;
+            return SheetRead::Damaged;
         break;
     default:
-        return true;
+        return SheetRead::Ok;
     }
     const uint16_t row = u16(0), column = u16(2), xf = u16(4);
     if (xf >= styles_)
-        return false;
+        return SheetRead::Damaged;
     // A cell record of a fixed size has that size: a length that says
     // otherwise is damaged, and so is what would be read after it.
     switch (r.type) {
     case kLabelSst:
         pending_ = false;
-        return r.size == 10 && add(row, column, xf, Cell::Shared, b_.u32(r.at + 6));
+        return r.size == 10 ? add(row, column, xf, Cell::Shared, b_.u32(r.at + 6)) : SheetRead::Damaged;
     case kLabel:
     case kRString: {
         pending_ = false;
         QString text;
-        return recordString(b_, r, 6, 2, text, r.type == kLabel) && addText(row, column, text);
+        return recordString(b_, r, 6, 2, text, r.type == kLabel) ? addText(row, column, text) : SheetRead::Damaged;
     }
     case kNumber:
         pending_ = false;
-        return r.size == 14 && add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
+        return r.size == 14 ? add(row, column, xf, Cell::Number, b_.f64(r.at + 6)) : SheetRead::Damaged;
     case kRk:
         pending_ = false;
-        return r.size == 10 && add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6)));
+        return r.size == 10 ? add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6))) : SheetRead::Damaged;
     case kMulRk: {
         pending_ = false;
         const qsizetype n = (r.size - 6) / 6;
         if ((r.size - 6) % 6 != 0 || n == 0 || u16(r.size - 2) != column + n - 1)
-            return false;
-        for (qsizetype k = 0; k < n; ++k)
-            if (!add(row, uint16_t(column + k), u16(4 + 6 * k), Cell::Number, rkValue(b_.u32(r.at + 6 + 6 * k))))
-                return false;
-        return true;
+            return SheetRead::Damaged;
+        for (qsizetype k = 0; k < n; ++k) {
+            const SheetRead s =
+                add(row, uint16_t(column + k), u16(4 + 6 * k), Cell::Number, rkValue(b_.u32(r.at + 6 + 6 * k)));
+            if (s != SheetRead::Ok)
+                return s;
+        }
+        return SheetRead::Ok;
     }
     case kBoolErr: {
         pending_ = false;
         if (r.size != 8)
-            return false;
+            return SheetRead::Damaged;
         const uint8_t value = b_.u8(r.at + 6);
         return addText(row, column, b_.u8(r.at + 7) ? errorText(value) : QString::number(value ? 1 : 0));
     }
     case kFormula: {
         pending_ = false;
         if (r.size < 20)
-            return false;
+            return SheetRead::Damaged;
         // The result: a number, or (marked by 0xFFFF in its last two bytes)
         // a text that follows, a truth value, an error or an empty text.
         if (u16(12) != 0xFFFF)
@@ -501,23 +504,23 @@ bool SheetCells::cellRecord(const Record& r, Records& records)
             pending_ = true;
             pendingRow_ = row;
             pendingColumn_ = column;
-            return widen(column);
+            return sound(widen(column));
         }
         if (kind == 1)
             return addText(row, column, QString::number(value ? 1 : 0));
         if (kind == 2)
             return addText(row, column, errorText(value));
-        return widen(column);
+        return sound(widen(column));
     }
     case kBlank:
-        return r.size == 6 && widen(column);
+        return sound(r.size == 6 && widen(column));
     case kMulBlank: {
         const qsizetype n = (r.size - 6) / 2;
         const uint16_t last = u16(r.size - 2);
-        return (r.size - 6) % 2 == 0 && n > 0 && last == column + n - 1 && widen(last);
+        return sound((r.size - 6) % 2 == 0 && n > 0 && last == column + n - 1 && widen(last));
     }
     }
-    return true;
+    return SheetRead::Ok;
 }
 
 SheetRead SheetCells::read(qint64 at)
@@ -534,13 +537,14 @@ SheetRead SheetCells::read(qint64 at)
     // Charts within the sheet are substreams of their own.
     int depth = 1;
     while (records.next(r)) {
-        if (r.type == kBof) {
-            ++depth;
-        } else if (r.type == kEof) {
-            if (--depth == 0)
+        if (r.type == kBof || r.type == kEof) {
+            depth += r.type == kBof ? 1 : -1;
+            if (depth == 0)
                 return SheetRead::Ok;
-        } else if (depth == 1 && !cellRecord(r, records)) {
-            return SheetRead::Damaged;
+        } else if (depth == 1) {
+            const SheetRead s = cellRecord(r, records);
+            if (s != SheetRead::Ok)
+                return s;
         }
     }
     return SheetRead::Damaged;
@@ -612,7 +616,7 @@ bool IsOldExcelFile(const QByteArray& head)
            (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
 }
 
-SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXlsStream(QByteArray stream, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
     const Bytes b(stream);
@@ -623,11 +627,13 @@ SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed&
     // Only a worksheet has cells.
     if (g.sheetAt < 0 || g.sheetType != 0)
         return SheetRead::NoSheet;
-    SheetCells cells(b, feed.columns(), g.xfFormats.size());
+    SheetCells cells(b, feed.columns(), g.xfFormats.size(), feed.budget());
     r = cells.read(g.sheetAt);
     if (r != SheetRead::Ok)
         return r;
     width = cells.width();
+    // What the rows are made of is kept apart from the stream, which goes.
+    stream = QByteArray();
     return cells.handOut(g, feed);
 }
 
@@ -657,5 +663,5 @@ SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& wid
                        : SheetRead::NotWorkbook;
         }
     }
-    return ReadXlsStream(stream, sheet, feed, width);
+    return ReadXlsStream(std::move(stream), sheet, feed, width);
 }

@@ -14,7 +14,7 @@
 // of which only the workbook stream is held.
 SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width);
 // The same from the bytes of the workbook stream alone.
-SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width);
+SheetRead ReadXlsStream(QByteArray stream, const QString& sheet, RowFeed& feed, int& width);
 // Whether a file's first bytes are those of a workbook of Excel 2.1 to 4.0,
 // which has no compound file around it.
 bool IsOldExcelFile(const QByteArray& head);

@@ -189,6 +189,8 @@ QList<FuzzCase> HostileWorkbooks()
     longer.cells[1][24] = QString(2500, u'备');
     const QByteArray longStream = XlsStream(XlsBook{{longer}, {}, 8224});
     const QByteArray unpadded = XlsFile(longStream, QStringLiteral("Workbook"), XlsContainer::Unpadded);
+    // A million empty CONTINUE records after the shared strings.
+    XlsBook flood{{ownSheet()}, {XlsRecord(0x003C, {}).repeated(1 << 20)}, 8224};
 
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
@@ -259,6 +261,7 @@ QList<FuzzCase> HostileWorkbooks()
          FuzzInput(FuzzKind::File, CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"},
                                                   {QStringLiteral("EncryptedPackage"), "package"}})),
          R::Protected, {}},
+        {QStringLiteral("xls a million empty CONTINUE records"), FuzzInput(FuzzKind::File, XlsBytes(flood)), R::Ok, 2, false},
         {QStringLiteral("xls stream"), xlsStream(ownStream), R::Ok, 2},
         {QStringLiteral("xls stream, a shared string longer than the table"),
          xlsStream(patched(ownStream, 0x00FC, 8, QByteArray::fromHex("ff7f"))), R::Damaged, {}},

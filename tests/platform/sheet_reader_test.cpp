@@ -742,6 +742,16 @@ QByteArray withBof(QByteArray stream, const char* type, const char* bytes)
     return stream;
 }
 
+SheetRead readStream(const QByteArray& stream, int columns, QList<QStringList>& rows)
+{
+    Kept kept;
+    RowFeed feed(columns, kept.sink());
+    int width = 0;
+    const SheetRead r = ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width);
+    rows = kept.rows;
+    return r;
+}
+
 }  // namespace
 
 // Some writers end the file with the workbook stream's last byte, inside a
@@ -839,4 +849,24 @@ TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
             EXPECT_EQ(s.rows, longRows());
         }
     }
+}
+
+// The texts a sheet keeps of its own count in what a read may hold as they
+// are kept: past the bound the read stops, before what would follow.
+TEST(ReadXlsStream, TheTextsASheetKeepsCountAsTheyAreKept)
+{
+    // 4,200 texts of 8,000 characters, more than a read of no file holds,
+    // then a record that is damaged.
+    auto sheet = [](int column) {
+        XlsSheet s{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {}};
+        const QByteArray text = QByteArray::fromHex("401f00") + QByteArray(8000, 'a');
+        for (int row = 1; row <= 4200; ++row)
+            s.records << XlsRecord(0x0204, QByteArray() + char(row) + char(row >> 8) + char(column) + QByteArray(3, '\0') + text);
+        s.records << XlsRecord(0x0203, QByteArray::fromHex("0100"));
+        return s;
+    };
+    QList<QStringList> rows;
+    EXPECT_EQ(readStream(XlsStream(XlsBook{{sheet(0)}, {}, 8224}), 1, rows), SheetRead::TooLarge);
+    // Texts right of the columns asked for are not kept.
+    EXPECT_EQ(readStream(XlsStream(XlsBook{{sheet(3)}, {}, 8224}), 1, rows), SheetRead::Damaged);
 }
