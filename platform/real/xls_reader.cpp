@@ -16,7 +16,15 @@ namespace {
 constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode = 0x0022, kFormat = 0x041E,
                    kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD,
                    kLabel = 0x0204, kRString = 0x00D6, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
-                   kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE;
+                   kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE,
+                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+// The formula records of Excel 3.0 and 4.0, which some writers (Apple
+// Numbers) give the cells of an Excel 97-2003 sheet: their result lies where
+// it does in the later record.
+constexpr uint16_t kFormula3 = 0x0206, kFormula4 = 0x0406;
+// The cell records of Excel 2.1, whose cells name no style but a set of
+// attributes of three bytes.
+constexpr uint16_t kBlank2 = 0x0001, kInteger2 = 0x0002, kNumber2 = 0x0003, kLabel2 = 0x0004, kBoolErr2 = 0x0005;
 // The BOF records of Excel 2.1, 3.0 and 4.0.
 constexpr uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409;
 // The columns of an Excel 97-2003 sheet (its rows fit their 16-bit number).
@@ -89,17 +97,17 @@ private:
 };
 
 // A string within one record: its character count (`countBytes` of them),
-// a byte of flags, its characters. False when it runs past the record, or
-// when it ends the record (`last`) and does not end where the record does.
-bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out, bool last = true)
+// a byte of flags, its characters. False when it runs past the record;
+// `end` gets where it ends within the record.
+bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out, qsizetype& end)
 {
     if (offset + countBytes + 1 > r.size)
         return false;
     const qsizetype count = countBytes == 1 ? b.u8(r.at + offset) : b.u16(r.at + offset);
     const bool wide = b.u8(r.at + offset + countBytes) & 1;
     const qsizetype from = offset + countBytes + 1;
-    const qsizetype end = from + count * (wide ? 2 : 1);
-    if (end > r.size || (last && end != r.size))
+    end = from + count * (wide ? 2 : 1);
+    if (end > r.size)
         return false;
     out = b.chars(r.at + from, count, wide);
     return true;
@@ -279,10 +287,16 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
             g.date1904 = b.u16(r.at) == 1;
             break;
         case kFormat: {
+            // A format only tells whether a number is a date: one whose code
+            // cannot be read shows none.
+            if (r.size < 2)
+                break;
+            const uint16_t id = b.u16(r.at);
             QString code;
-            if (r.size < 2 || !recordString(b, r, 2, 2, code))
-                return SheetRead::Damaged;
-            if (!g.formats.define(b.u16(r.at), code))
+            Pieces data(b, r, records);
+            if (!data.skip(2) || !data.string([&](const QString& part) { code += part; }) || !data.atEnd())
+                code.clear();
+            if (!g.formats.define(id, code))
                 return SheetRead::TooLarge;
             break;
         }
@@ -293,7 +307,8 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
             break;
         case kBoundSheet: {
             QString name;
-            if (r.size < 6 || !recordString(b, r, 6, 1, name))
+            qsizetype end = 0;
+            if (r.size < 6 || !recordString(b, r, 6, 1, name, end) || end != r.size)
                 return SheetRead::Damaged;
             // Excel tells sheet names apart without regard to case.
             if (g.sheetAt < 0 && name.compare(sheet, Qt::CaseInsensitive) == 0) {
@@ -320,7 +335,8 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
 
 // A cell kept for the columns asked for, until its row is handed on.
 struct Cell {
-    enum Kind : uint8_t { Shared, Number, Text };
+    // Plain: a number that names no style (of Excel 2.1's records).
+    enum Kind : uint8_t { Shared, Number, Plain, Text };
     uint16_t row = 0, column = 0, xf = 0;
     Kind kind = Text;
     double value = 0;  // the number, or the index of its text (shared, or the sheet's own)
@@ -378,6 +394,8 @@ private:
     SheetRead add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value);
     SheetRead addText(uint16_t row, uint16_t column, const QString& text);
     SheetRead cellRecord(const Record& r, Records& records);
+    SheetRead formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf);
+    SheetRead oldCell(const Record& r, uint16_t row, uint16_t column);
     bool isDate(const Globals& g, uint16_t xf);
 
     const Bytes& b_;
@@ -404,7 +422,8 @@ bool SheetCells::widen(int column)
 SheetRead SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
 {
     // A number is finite: Excel has no other.
-    if (!widen(column) || xf >= styles_ || (kind == Cell::Number && !std::isfinite(value)))
+    const bool number = kind == Cell::Number || kind == Cell::Plain;
+    if (!widen(column) || (kind == Cell::Number && xf >= styles_) || (number && !std::isfinite(value)))
         return SheetRead::Damaged;
     if (column >= columns_)
         return SheetRead::Ok;
@@ -429,10 +448,74 @@ SheetRead SheetCells::addText(uint16_t row, uint16_t column, const QString& text
     return add(row, column, 0, Cell::Text, double(texts_.size() - 1));
 }
 
+SheetRead SheetCells::formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf)
+{
+    // The result: a number, or (marked by 0xFFFF in its last two bytes) a
+    // text that follows, a truth value, an error or an empty text. The
+    // records of Excel 3.0 and 4.0 have the same result in fewer bytes.
+    if (r.size < (r.type == kFormula ? 20 : 18))
+        return SheetRead::Damaged;
+    if (b_.u16(r.at + 12) != 0xFFFF)
+        return add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
+    const uint8_t kind = b_.u8(r.at + 6), value = b_.u8(r.at + 8);
+    switch (kind) {
+    case 0:
+        pending_ = true;
+        pendingRow_ = row;
+        pendingColumn_ = column;
+        return sound(widen(column));
+    case 1: return addText(row, column, QString::number(value ? 1 : 0));
+    case 2: return addText(row, column, errorText(value));
+    case 3: return sound(widen(column));
+    default: return SheetRead::Damaged;  // a result of no kind Excel has
+    }
+}
+
+// A cell record of Excel 2.1 in a later sheet: row, column and three bytes
+// of attributes, then the value. The attributes name a style and a number
+// format by their place among the workbook's, which a later workbook numbers
+// otherwise: a number whose attributes name any but the first, which might
+// show a date, cannot be known; nor can a text of bytes past ASCII, whose
+// code page is the writer's.
+SheetRead SheetCells::oldCell(const Record& r, uint16_t row, uint16_t column)
+{
+    if (r.size < 7)
+        return SheetRead::Damaged;
+    const bool general = (b_.u8(r.at + 4) & 0x3F) == 0 && (b_.u8(r.at + 5) & 0x3F) == 0;
+    switch (r.type) {
+    case kBlank2:
+        return sound(r.size == 7 && widen(column));
+    case kInteger2:
+        return r.size == 9 && general ? add(row, column, 0, Cell::Plain, b_.u16(r.at + 7)) : SheetRead::Damaged;
+    case kNumber2:
+        return r.size == 15 && general ? add(row, column, 0, Cell::Plain, b_.f64(r.at + 7)) : SheetRead::Damaged;
+    case kBoolErr2: {
+        if (r.size != 9)
+            return SheetRead::Damaged;
+        const uint8_t value = b_.u8(r.at + 7);
+        return addText(row, column, b_.u8(r.at + 8) ? errorText(value) : QString::number(value ? 1 : 0));
+    }
+    case kLabel2: {
+        if (r.size < 8 || r.size != 8 + b_.u8(r.at + 7))
+            return SheetRead::Damaged;
+        for (qsizetype i = 8; i < r.size; ++i)
+            if (b_.u8(r.at + i) >= 0x80)
+                return SheetRead::Damaged;
+        return addText(row, column, b_.chars(r.at + 8, r.size - 8, false));
+    }
+    }
+    return SheetRead::Damaged;
+}
+
 // One record of the sheet's cells.
 SheetRead SheetCells::cellRecord(const Record& r, Records& records)
 {
     const auto u16 = [&](qsizetype at) { return b_.u16(r.at + at); };
+    // A formula's text comes in the STRING record after it, behind the
+    // records that share or spread the formula: a cell whose text is missing
+    // cannot be known.
+    if (pending_ && r.type != kString)
+        return sound(r.type == kShrFmla || r.type == kArray || r.type == kTable || r.type == kContinue);
     if (r.type == kString) {
         QString text;
         Pieces data(b_, r, records);
@@ -442,11 +525,13 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
     }
     switch (r.type) {
     case kLabelSst: case kLabel: case kRString: case kNumber: case kRk: case kMulRk: case kBoolErr:
-    case kFormula: case kBlank: case kMulBlank:
+    case kFormula: case kFormula3: case kFormula4: case kBlank: case kMulBlank:
         // A cell's row, column and style come first.
         if (r.size < 6)
             return SheetRead::Damaged;
         break;
+    case kBlank2: case kInteger2: case kNumber2: case kLabel2: case kBoolErr2:
+        return r.size < 4 ? SheetRead::Damaged : oldCell(r, u16(0), u16(2));
     default:
         return SheetRead::Ok;
     }
@@ -457,22 +542,25 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
     // otherwise is damaged, and so is what would be read after it.
     switch (r.type) {
     case kLabelSst:
-        pending_ = false;
         return r.size == 10 ? add(row, column, xf, Cell::Shared, b_.u32(r.at + 6)) : SheetRead::Damaged;
     case kLabel:
     case kRString: {
-        pending_ = false;
         QString text;
-        return recordString(b_, r, 6, 2, text, r.type == kLabel) ? addText(row, column, text) : SheetRead::Damaged;
+        qsizetype end = 0;
+        if (!recordString(b_, r, 6, 2, text, end))
+            return SheetRead::Damaged;
+        // Formatting runs follow a text with them; some writers end a plain
+        // one with NUL bytes, no part of it.
+        for (qsizetype i = end; r.type == kLabel && i < r.size; ++i)
+            if (b_.u8(r.at + i) != 0)
+                return SheetRead::Damaged;
+        return addText(row, column, text);
     }
     case kNumber:
-        pending_ = false;
         return r.size == 14 ? add(row, column, xf, Cell::Number, b_.f64(r.at + 6)) : SheetRead::Damaged;
     case kRk:
-        pending_ = false;
         return r.size == 10 ? add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6))) : SheetRead::Damaged;
     case kMulRk: {
-        pending_ = false;
         const qsizetype n = (r.size - 6) / 6;
         if ((r.size - 6) % 6 != 0 || n == 0 || u16(r.size - 2) != column + n - 1)
             return SheetRead::Damaged;
@@ -485,33 +573,16 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         return SheetRead::Ok;
     }
     case kBoolErr: {
-        pending_ = false;
-        if (r.size != 8)
+        // OpenOffice.org writes a byte more.
+        if (r.size != 8 && r.size != 9)
             return SheetRead::Damaged;
         const uint8_t value = b_.u8(r.at + 6);
         return addText(row, column, b_.u8(r.at + 7) ? errorText(value) : QString::number(value ? 1 : 0));
     }
-    case kFormula: {
-        pending_ = false;
-        if (r.size < 20)
-            return SheetRead::Damaged;
-        // The result: a number, or (marked by 0xFFFF in its last two bytes)
-        // a text that follows, a truth value, an error or an empty text.
-        if (u16(12) != 0xFFFF)
-            return add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
-        const uint8_t kind = b_.u8(r.at + 6), value = b_.u8(r.at + 8);
-        if (kind == 0) {
-            pending_ = true;
-            pendingRow_ = row;
-            pendingColumn_ = column;
-            return sound(widen(column));
-        }
-        if (kind == 1)
-            return addText(row, column, QString::number(value ? 1 : 0));
-        if (kind == 2)
-            return addText(row, column, errorText(value));
-        return sound(widen(column));
-    }
+    case kFormula:
+    case kFormula3:
+    case kFormula4:
+        return formula(r, row, column, xf);
     case kBlank:
         return sound(r.size == 6 && widen(column));
     case kMulBlank: {
@@ -538,6 +609,8 @@ SheetRead SheetCells::read(qint64 at)
     int depth = 1;
     while (records.next(r)) {
         if (r.type == kBof || r.type == kEof) {
+            if (pending_)
+                return SheetRead::Damaged;
             depth += r.type == kBof ? 1 : -1;
             if (depth == 0)
                 return SheetRead::Ok;
@@ -585,8 +658,10 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
                 text = g.sst.at(qint64(c.value)).toString();
             else if (c.kind == Cell::Text)
                 text = texts_.at(qint64(c.value)).toString();
+            else if (c.kind == Cell::Number && isDate(g, c.xf))
+                text = DateSerialText(c.value, g.date1904);
             else
-                text = isDate(g, c.xf) ? DateSerialText(c.value, g.date1904) : NumberText(c.value);
+                text = NumberText(c.value);
             if (text.isEmpty())
                 continue;
             if (!feed.spend(text.size()))

@@ -191,6 +191,14 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray unpadded = XlsFile(longStream, QStringLiteral("Workbook"), XlsContainer::Unpadded);
     // A million empty CONTINUE records after the shared strings.
     XlsBook flood{{ownSheet()}, {XlsRecord(0x003C, {}).repeated(1 << 20)}, 8224};
+    // Formulas under the id Excel 4.0 gave them, a text after one; one
+    // whose text is missing.
+    XlsSheet oldFormulas = ownSheet();
+    oldFormulas.records << cellRecord(0x0406, 2, 2, QByteArray::fromHex("0000000000000440 0000 00000000 0000"))
+                        << cellRecord(0x0406, 2, 3, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"))
+                        << XlsRecord(0x0207, QByteArray::fromHex("0200 00 4142"));
+    XlsSheet textless = ownSheet();
+    textless.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"));
 
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
@@ -262,13 +270,15 @@ QList<FuzzCase> HostileWorkbooks()
                                                   {QStringLiteral("EncryptedPackage"), "package"}})),
          R::Protected, {}},
         {QStringLiteral("xls a million empty CONTINUE records"), FuzzInput(FuzzKind::File, XlsBytes(flood)), R::Ok, 2, false},
+        {QStringLiteral("xls formulas of Excel 4.0's id"), xls({oldFormulas}), R::Ok, 3},
+        {QStringLiteral("xls a formula's text missing"), xls({textless}), R::Damaged, {}},
         {QStringLiteral("xls stream"), xlsStream(ownStream), R::Ok, 2},
         {QStringLiteral("xls stream, a shared string longer than the table"),
          xlsStream(patched(ownStream, 0x00FC, 8, QByteArray::fromHex("ff7f"))), R::Damaged, {}},
         {QStringLiteral("xls stream, a sheet name longer than its record"),
          xlsStream(patched(ownStream, 0x0085, 6, QByteArray::fromHex("ff"))), R::Damaged, {}},
         {QStringLiteral("xls stream, a number format longer than its record"),
-         xlsStream(patched(ownStream, 0x041E, 2, QByteArray::fromHex("ffff"))), R::Damaged, {}},
+         xlsStream(patched(ownStream, 0x041E, 2, QByteArray::fromHex("ffff"))), R::Ok, 2},
         {QStringLiteral("xls stream, a sheet beyond the stream"),
          xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Damaged, {}},
         {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 3},

@@ -659,7 +659,7 @@ TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
         {"a number with bytes after it", cell(0x0203, "0000000000003e40 00"), SheetRead::Damaged},
         {"a short number with bytes after it", cell(0x027E, "0a000000 00"), SheetRead::Damaged},
         {"an empty cell with bytes after it", cell(0x0201, "00"), SheetRead::Damaged},
-        {"a truth value with bytes after it", cell(0x0205, "0100 00"), SheetRead::Damaged},
+        {"a truth value with two bytes after it", cell(0x0205, "0100 0000"), SheetRead::Damaged},
         {"a number that is not finite", cell(0x0203, "000000000000f87f"), SheetRead::Damaged},
         {"an endless number in short form", cell(0x027E, "0000f07f"), SheetRead::Damaged},
         {"a style the workbook has not", cell(0x0203, "0000000000003e40", 3), SheetRead::Damaged},
@@ -849,6 +849,145 @@ TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
             EXPECT_EQ(s.rows, longRows());
         }
     }
+}
+
+// What writers other than Excel give the cells of a sheet, each read as the
+// cell shows it where the cell is clear, refused where it is not.
+TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
+{
+    // Row 1, the given column and style, then the record's own data.
+    auto cell = [](int type, int column, const char* hex, int style = kXlsGeneral) {
+        return XlsRecord(type, QByteArray::fromHex("0100") + char(column) + '\0' + char(style) + '\0' +
+                                   QByteArray::fromHex(hex));
+    };
+    auto record = [](int type, const char* hex) { return XlsRecord(type, QByteArray::fromHex(hex)); };
+    const char* text = "000000000000ffff 0000 00000000 0000";  // a formula's text result, which follows
+    struct Case {
+        const char* name;
+        QByteArray records;
+        SheetRead result;
+        QStringList row;  // row 1, four columns
+    };
+    const Case cases[] = {
+        {"a text ending in NUL bytes", cell(0x0204, 0, "0300 00 414243 0000") + cell(0x0204, 1, "0100 00 44 00"),
+         SheetRead::Ok, {"ABC", "D", "", ""}},
+        {"a truth value and an error of nine bytes (OpenOffice.org)",
+         cell(0x0205, 0, "0100 00") + cell(0x0205, 1, "0701 00"), SheetRead::Ok, {"1", "#DIV/0!", "", ""}},
+        {"formulas under the ids of Excel 3.0 and 4.0 (Apple Numbers)",
+         cell(0x0406, 0, "0000000000000440 0000 00000000 0000") + cell(0x0206, 1, "010001000000ffff 0000 0000") +
+             cell(0x0406, 2, "000000004099dc40 0000 00000000 0000", kXlsDate) + cell(0x0406, 3, text) +
+             record(0x0207, "0300 00 414243"),
+         SheetRead::Ok, {"2.5", "1", "1980-03-05", "ABC"}},
+        {"a formula's text behind its shared formula, array and table",
+         cell(0x0006, 0, text) + record(0x04BC, "0100 0100 0000 000000") + record(0x003C, "00") +
+             record(0x0221, "0100 0100 0000 0000000000000000") + record(0x0236, "0100 0100 0000 0000000000000000") +
+             record(0x0207, "0200 00 4142"),
+         SheetRead::Ok, {"AB", "", "", ""}},
+        {"a formula whose result is an empty text", cell(0x0006, 0, "030000000000ffff 0000 00000000 0000") +
+                                                        cell(0x0203, 1, "0000000000000440"),
+         SheetRead::Ok, {"", "2.5", "", ""}},
+        {"cells of Excel 2.1", record(0x0002, "0100 0000 000000 0700") + record(0x0003, "0100 0100 000000 0000000000000440") +
+                                   record(0x0004, "0100 0200 000000 03 416263") + record(0x0005, "0100 0300 000000 01 00") +
+                                   record(0x0001, "0100 0400 000000"),
+         SheetRead::Ok, {"7", "2.5", "Abc", "1"}},
+        {"a text ending in bytes other than NUL", cell(0x0204, 0, "0300 00 414243 0041"), SheetRead::Damaged, {}},
+        {"a truth value of ten bytes", cell(0x0205, 0, "0100 0000"), SheetRead::Damaged, {}},
+        {"a formula's text missing before the next cell", cell(0x0006, 0, text) + cell(0x0203, 1, "0000000000000440"),
+         SheetRead::Damaged, {}},
+        {"a formula's text missing at the sheet's end", cell(0x0006, 0, text), SheetRead::Damaged, {}},
+        {"a formula's text missing before a chart", cell(0x0006, 0, text) + record(0x0809, "00062000") + record(0x000A, ""),
+         SheetRead::Damaged, {}},
+        {"a formula's result of no kind", cell(0x0006, 0, "040000000000ffff 0000 00000000 0000"), SheetRead::Damaged, {}},
+        {"a formula of Excel 4.0's id shorter than its result", cell(0x0406, 0, "0000000000000440 0000"),
+         SheetRead::Damaged, {}},
+        {"an Excel 2.1 number naming a number format", record(0x0003, "0100 0000 000100 0000000000000440"),
+         SheetRead::Damaged, {}},
+        {"an Excel 2.1 number naming a style", record(0x0002, "0100 0000 010000 0700"), SheetRead::Damaged, {}},
+        {"an Excel 2.1 integer of another size", record(0x0002, "0100 0000 000000 070000"), SheetRead::Damaged, {}},
+        {"an Excel 2.1 text past ASCII, of the writer's code page", record(0x0004, "0100 0000 000000 02 c4e3"),
+         SheetRead::Damaged, {}},
+        {"an Excel 2.1 text of another length", record(0x0004, "0100 0000 000000 05 4142"), SheetRead::Damaged, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {c.records}};
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(XlsStream(XlsBook{{sheet}, {}, 8224}), 4, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            QList<QStringList> expect{{QStringLiteral("题"), "", "", ""}};
+            if (c.row != QStringList(4))
+                expect << c.row;
+            EXPECT_EQ(rows, expect);
+        }
+    }
+}
+
+// A number format only tells whether a number shows a date: one whose code
+// cannot be read shows none.
+TEST(ReadXlsStream, ANumberFormatThatCannotBeReadShowsNoDate)
+{
+    // Day 29285 under style 2, whose format 176 the writer defines as a date.
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {
+        XlsRecord(0x0203, QByteArray::fromHex("010000000200 000000004099dc40"))}};
+    auto format = [](const char* hex) { return XlsRecord(0x041E, QByteArray::fromHex(hex)); };
+    struct Case {
+        const char* name;
+        QList<QByteArray> globals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the writer's own", {}, "1980-03-05"},
+        {"defined again as a number", {format("b000 0400 00 302e3030")}, "29285"},
+        {"a code longer than its record", {format("b000 ffff 00 4142")}, "29285"},
+        {"a code of Excel 95's form", {format("b000 04 79797979")}, "29285"},
+        {"a code going on in a CONTINUE record",
+         {format("b000 0400 00 3030"), XlsRecord(0x003C, QByteArray::fromHex("00 7979"))}, "1980-03-05"},
+        {"a code whose CONTINUE record is missing", {format("b000 0400 00 7979")}, "29285"},
+        {"a record too short for its id, which is no format", {format("b0")}, "1980-03-05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(XlsStream(XlsBook{{sheet}, c.globals, 8224}), 1, rows), SheetRead::Ok);
+        EXPECT_EQ(rows, (QList<QStringList>{{QStringLiteral("题")}, {QString::fromLatin1(c.text)}}));
+    }
+}
+
+// One format of 60,000 characters that styles by the thousand name is told a
+// date once (as a format whose code were scanned for each style would take
+// some 3,600 million steps).
+TEST(ReadXlsStream, StylesByTheThousandNamingOneLongFormat)
+{
+    const QByteArray code = QByteArray(60000, '0') + " yyyy-mm-dd";
+    // The code in one-byte characters, going on in CONTINUE records after a
+    // byte of flags each.
+    QList<QByteArray> globals;
+    QByteArray data = QByteArray::fromHex("c800") + char(code.size() & 0xFF) + char(code.size() >> 8) + '\0';
+    for (qsizetype at = 0; at < code.size();) {
+        const qsizetype take = std::min<qsizetype>(code.size() - at, 8224 - data.size());
+        data += code.mid(at, take);
+        at += take;
+        globals << XlsRecord(globals.isEmpty() ? 0x041E : 0x003C, data);
+        data = QByteArray(1, '\0');
+    }
+    ASSERT_GT(globals.size(), 7);
+    constexpr int kStyles = 60000;
+    QByteArray xf = QByteArray::fromHex("0000c800") + QByteArray(16, '\0');
+    for (int i = 0; i < kStyles; ++i)
+        globals << XlsRecord(0x00E0, xf);
+    // Day 29285 in a row of its own under each of them.
+    XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {}};
+    for (int i = 0; i < kStyles; ++i) {
+        const int row = i + 1, style = 3 + i;
+        sheet.records << XlsRecord(0x027E, QByteArray() + char(row) + char(row >> 8) + QByteArray(2, '\0') +
+                                               char(style) + char(style >> 8) + QByteArray::fromHex("96c90100"));
+    }
+    QList<QStringList> rows;
+    ASSERT_EQ(readStream(XlsStream(XlsBook{{sheet}, globals, 8224}), 1, rows), SheetRead::Ok);
+    ASSERT_EQ(rows.size(), kStyles + 1);
+    for (int i = 1; i <= kStyles; i += 997)
+        EXPECT_EQ(rows[i], QStringList{"1980-03-05"}) << i;
+    EXPECT_EQ(rows.last(), QStringList{"1980-03-05"});
 }
 
 // The texts a sheet keeps of its own count in what a read may hold as they
