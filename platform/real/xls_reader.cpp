@@ -1,6 +1,7 @@
 #include "xls_reader.h"
 
 #include "compound_file.h"
+#include "xls_crypt.h"
 
 #include <QHash>
 
@@ -252,9 +253,12 @@ struct Globals {
     qint64 sheetAt = -1;              // where the sheet asked for begins
     int sheetType = 0;
     bool sstSeen = false;
+    bool unlocked = false;            // the stream was decrypted
 };
 
-SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudget& budget)
+// The globals of the workbook stream `stream`, which `b` reads; an encrypted
+// stream is decrypted in place.
+SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, Globals& g, TextBudget& budget)
 {
     Records records(b, 0);
     Record r;
@@ -280,7 +284,15 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
         case kEof:
             return SheetRead::Ok;
         case kFilePass:
-            return SheetRead::Protected;
+            // The records after it are encrypted, once.
+            if (std::exchange(g.unlocked, true))
+                return SheetRead::Damaged;
+            switch (UnlockXlsStream(stream, r.at, r.size)) {
+            case XlsUnlock::Opened: break;
+            case XlsUnlock::Locked: return SheetRead::Protected;
+            case XlsUnlock::Damaged: return SheetRead::Damaged;
+            }
+            break;
         case kDateMode:
             if (r.size < 2)
                 return SheetRead::Damaged;
@@ -696,7 +708,7 @@ SheetRead ReadXlsStream(QByteArray stream, const QString& sheet, RowFeed& feed, 
     width = 0;
     const Bytes b(stream);
     Globals g;
-    SheetRead r = readGlobals(b, sheet, g, feed.budget());
+    SheetRead r = readGlobals(b, stream, sheet, g, feed.budget());
     if (r != SheetRead::Ok)
         return r;
     // Only a worksheet has cells.

@@ -191,6 +191,9 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray unpadded = XlsFile(longStream, QStringLiteral("Workbook"), XlsContainer::Unpadded);
     // A million empty CONTINUE records after the shared strings.
     XlsBook flood{{ownSheet()}, {XlsRecord(0x003C, {}).repeated(1 << 20)}, 8224};
+    const QByteArray encrypted = XlsEncrypted(longStream, XlsCipher::Rc4);
+    QByteArray wrongVerifier = encrypted;
+    wrongVerifier[wrongVerifier.indexOf(QByteArray::fromHex("2f003600")) + 4 + 22] ^= 1;
     // Formulas under the id Excel 4.0 gave them, a text after one; one
     // whose text is missing.
     XlsSheet oldFormulas = ownSheet();
@@ -256,6 +259,11 @@ QList<FuzzCase> HostileWorkbooks()
          FuzzInput(FuzzKind::File, XlsFile(ownStream, QStringLiteral("Workbook"), XlsContainer::MiniStream)), R::Ok, 2},
         {QStringLiteral("xls in the format of Excel 95"), FuzzInput(FuzzKind::File, XlsFile(biff5)), R::OldWorkbook, {}},
         {QStringLiteral("xls with a password"), FuzzInput(FuzzKind::File, XlsBytes(locked)), R::Protected, {}},
+        {QStringLiteral("xls with Excel's default password"), FuzzInput(FuzzKind::File, XlsFile(encrypted)), R::Ok, 2},
+        {QStringLiteral("xls with Excel's default password in CryptoAPI"),
+         FuzzInput(FuzzKind::File, XlsFile(XlsEncrypted(longStream, XlsCipher::CryptoApi128))), R::Ok, 2},
+        {QStringLiteral("xls with a wrong password verifier"), FuzzInput(FuzzKind::File, XlsFile(wrongVerifier)),
+         R::Protected, {}},
         {QStringLiteral("xls ending inside its last sector"), FuzzInput(FuzzKind::File, unpadded), R::Ok, 2},
         {QStringLiteral("xls cut short inside its last sector"), FuzzInput(FuzzKind::File, unpadded.chopped(10)),
          R::Damaged, {}},

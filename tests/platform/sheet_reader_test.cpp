@@ -742,6 +742,9 @@ QByteArray withBof(QByteArray stream, const char* type, const char* bytes)
     return stream;
 }
 
+// Where a stream's FILEPASS record begins: after its first record.
+qsizetype filePassAt(const QByteArray& stream) { return 4 + (uint8_t(stream[2]) | uint8_t(stream[3]) << 8); }
+
 SheetRead readStream(const QByteArray& stream, int columns, QList<QStringList>& rows)
 {
     Kept kept;
@@ -1008,4 +1011,56 @@ TEST(ReadXlsStream, TheTextsASheetKeepsCountAsTheyAreKept)
     EXPECT_EQ(readStream(XlsStream(XlsBook{{sheet(0)}, {}, 8224}), 1, rows), SheetRead::TooLarge);
     // Texts right of the columns asked for are not kept.
     EXPECT_EQ(readStream(XlsStream(XlsBook{{sheet(3)}, {}, 8224}), 1, rows), SheetRead::Damaged);
+}
+
+// A workbook protected against changes alone is encrypted with Excel's own
+// password, and opens without a question; with another, it stays locked.
+TEST(ReadSheet, AnXlsEncryptedWithExcelsDefaultPasswordIsRead)
+{
+    TestFolder folder;
+    const QByteArray stream = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    ASSERT_GT(stream.size(), 3 * 1024);
+    const QByteArray rc4 = XlsEncrypted(stream, XlsCipher::Rc4);
+    const QByteArray api = XlsEncrypted(stream, XlsCipher::CryptoApi128);
+    const qsizetype pass = filePassAt(rc4) + 4;
+    auto changed = [](QByteArray s, qsizetype at, const char* hex) { return s.replace(at, qstrlen(hex) / 2, QByteArray::fromHex(hex)); };
+    auto flipped = [](QByteArray s, qsizetype at) {
+        s[at] = char(s[at] ^ 1);
+        return s;
+    };
+    // The FILEPASS record of a CryptoAPI stream: its header from byte 14 (the
+    // algorithm 8 bytes into it), the verifier after it, whose hash begins
+    // 40 bytes in.
+    const qsizetype apiHash = pass + 14 + (uint8_t(api[pass + 10]) | uint8_t(api[pass + 11]) << 8) + 40;
+    const XlsBook xorBook{{longSheet()}, {XlsRecord(0x002F, QByteArray::fromHex("0000 1234 5678"))}, 8224};
+    const XlsBook twice{{longSheet()}, {rc4.mid(pass - 4, 58)}, 8224};
+    struct Case {
+        const char* name;
+        QByteArray stream;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"RC4 (Office 97/2000)", rc4, SheetRead::Ok},
+        {"RC4 CryptoAPI, 40 bits", XlsEncrypted(stream, XlsCipher::CryptoApi40), SheetRead::Ok},
+        {"RC4 CryptoAPI, 128 bits", api, SheetRead::Ok},
+        {"RC4 with another password", XlsEncrypted(stream, XlsCipher::Rc4, QStringLiteral("secret")), SheetRead::Protected},
+        {"RC4 CryptoAPI with another password", XlsEncrypted(stream, XlsCipher::CryptoApi128, QStringLiteral("secret")),
+         SheetRead::Protected},
+        {"a verifier changed", flipped(rc4, pass + 22), SheetRead::Protected},
+        {"a verifier's hash changed", flipped(api, apiHash + 19), SheetRead::Protected},
+        {"the XOR obfuscation", XlsStream(xorBook), SheetRead::Protected},
+        {"an encryption of a later version", changed(rc4, pass + 2, "04000400"), SheetRead::Protected},
+        {"CryptoAPI naming AES", changed(api, pass + 14 + 8, "0e660000"), SheetRead::Protected},
+        {"a FILEPASS shorter than its kind", changed(rc4, pass - 2, "1400"), SheetRead::Damaged},
+        {"a second FILEPASS", XlsEncrypted(XlsStream(twice), XlsCipher::Rc4), SheetRead::Damaged},
+        {"a CryptoAPI header longer than its record", changed(api, pass + 10, "00010000"), SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", XlsFile(c.stream)), QStringLiteral("Sheet1"), 3, s), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, longRows());
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "support/xls_writer.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QHash>
 #include <QStringList>
@@ -347,6 +348,114 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
         file += padded(streams[i].data, last ? qsizetype(sizes[i]) : streamSectors[i] * 512);
     }
     return file;
+}
+
+QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher, const QString& password)
+{
+    // Fixed salt and verifier: the same bytes every run.
+    const QByteArray salt = QByteArray::fromHex("0123456789abcdeffedcba9876543210");
+    const QByteArray verifier = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QByteArray pw;
+    for (QChar c : password)
+        pw += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    const auto md5 = [](const QByteArray& d) { return QCryptographicHash::hash(d, QCryptographicHash::Md5); };
+    const auto sha1 = [](const QByteArray& d) { return QCryptographicHash::hash(d, QCryptographicHash::Sha1); };
+    const int keyBits = cipher == XlsCipher::CryptoApi40 ? 40 : 128;
+    const QByteArray h97 = md5(QByteArray(md5(pw).left(5) + salt).repeated(16)).left(5);
+    const QByteArray hApi = sha1(salt + pw);
+    auto key = [&](quint32 block) {
+        Biff b;
+        b.u32(block);
+        if (cipher == XlsCipher::Rc4)
+            return md5(h97 + b.b);
+        QByteArray k = sha1(hApi + b.b).left(keyBits / 8);
+        return keyBits == 40 ? k + QByteArray(11, '\0') : k;
+    };
+    // The key stream of one key, from its start.
+    auto keyStream = [](const QByteArray& key, qsizetype n) {
+        quint8 s[256];
+        for (int i = 0; i < 256; ++i)
+            s[i] = quint8(i);
+        for (int i = 0, j = 0; i < 256; ++i) {
+            j = (j + s[i] + quint8(key[i % key.size()])) & 0xFF;
+            std::swap(s[i], s[j]);
+        }
+        QByteArray out;
+        for (int i = 0, j = 0, k = 0; k < n; ++k) {
+            i = (i + 1) & 0xFF;
+            j = (j + s[i]) & 0xFF;
+            std::swap(s[i], s[j]);
+            out += char(s[(s[i] + s[j]) & 0xFF]);
+        }
+        return out;
+    };
+    auto xored = [](QByteArray data, const QByteArray& with) {
+        for (qsizetype i = 0; i < data.size(); ++i)
+            data[i] = char(data[i] ^ with[i]);
+        return data;
+    };
+    const QByteArray check = cipher == XlsCipher::Rc4 ? md5(verifier) : sha1(verifier);
+    const QByteArray head = keyStream(key(0), 16 + check.size());
+    const QByteArray encryptedVerifier = xored(verifier, head.left(16));
+    const QByteArray encryptedCheck = xored(check, head.mid(16));
+    Biff pass;
+    pass.u16(1);
+    if (cipher == XlsCipher::Rc4) {
+        pass.u16(1);
+        pass.u16(1);
+        pass.b += salt + encryptedVerifier + encryptedCheck;
+    } else {
+        const QString provider = QStringLiteral("Microsoft Enhanced Cryptographic Provider v1.0");
+        Biff header;
+        for (quint32 v : {0x04u, 0u, 0x6801u, 0x8004u, quint32(keyBits), 1u, 0u, 0u})
+            header.u32(v);
+        for (QChar c : provider)
+            header.u16(c.unicode());
+        header.u16(0);
+        pass.u16(4);
+        pass.u16(2);
+        pass.u32(0x04);
+        pass.u32(quint32(header.b.size()));
+        pass.b += header.b;
+        pass.u32(16);
+        pass.b += salt + encryptedVerifier;
+        pass.u32(20);
+        pass.b += encryptedCheck;
+    }
+    const QByteArray filePass = XlsRecord(0x002F, pass.b);
+    const int first = 4 + (uint8_t(stream[2]) | uint8_t(stream[3]) << 8);
+    QByteArray out = stream.left(first) + filePass + stream.mid(first);
+    // Every record after it: the sheets' places move by its length; the
+    // data is encrypted, but for the records that stay clear and the place
+    // a sheet record begins with.
+    QList<qsizetype> encrypted;
+    for (qsizetype at = first + filePass.size(); at + 4 <= out.size();) {
+        const int type = uint8_t(out[at]) | uint8_t(out[at + 1]) << 8;
+        const int size = uint8_t(out[at + 2]) | uint8_t(out[at + 3]) << 8;
+        const bool clear = type == 0x0809 || type == 0x002F || type == 0x0194 || type == 0x0195 || type == 0x00E1 ||
+                           type == 0x0196 || type == 0x0138;
+        if (type == 0x0085) {
+            quint32 place = 0;
+            for (int i = 3; i >= 0; --i)
+                place = place << 8 | uint8_t(out[at + 4 + i]);
+            place += quint32(filePass.size());
+            for (int i = 0; i < 4; ++i)
+                out[at + 4 + i] = char(place >> (8 * i));
+        }
+        for (qsizetype i = type == 0x0085 ? 4 : 0; !clear && i < size; ++i)
+            encrypted << at + 4 + i;
+        at += 4 + size;
+    }
+    QByteArray stream1024;
+    qsizetype block = -1;
+    for (const qsizetype at : encrypted) {
+        if (at / 1024 != block) {
+            block = at / 1024;
+            stream1024 = keyStream(key(quint32(block)), 1024);
+        }
+        out[at] = char(out[at] ^ stream1024[at % 1024]);
+    }
+    return out;
 }
 
 QByteArray XlsBytes(const XlsBook& book) { return XlsFile(workbookStream(book)); }

@@ -52,6 +52,13 @@ struct CompoundStream {
 };
 QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer container = XlsContainer::Padded);
 
+// The workbook stream encrypted as Excel encrypts it with `password`: a
+// FILEPASS record after its first record, then every record's data but those
+// that stay clear, RC4 in blocks of 1024 bytes. Keys from MD5 (Office 97/2000)
+// or from SHA-1 (CryptoAPI) of 40 or 128 bits.
+enum class XlsCipher { Rc4, CryptoApi40, CryptoApi128 };
+QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher,
+                        const QString& password = QStringLiteral("VelvetSweatshop"));
 // The bytes of the workbook file.
 QByteArray XlsBytes(const XlsBook& book);
 QByteArray XlsBytes(const QList<XlsSheet>& sheets);
