@@ -1,7 +1,5 @@
 #include "compound_file.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr uint32_t kEnd = 0xFFFFFFFE;
@@ -21,44 +19,48 @@ bool CompoundFile::isCompound(const QByteArray& head) { return head.startsWith(Q
 
 bool CompoundFile::open()
 {
-    if (f_.size() < 512 || !isCompound(f_))
+    QByteArray header(512, Qt::Uninitialized);
+    if (size_ < 512 || !read(0, 512, header.data()) || !isCompound(header))
         return false;
-    const uint16_t shift = u16At(f_, 0x1E), miniShift = u16At(f_, 0x20);
+    const uint16_t shift = u16At(header, 0x1E), miniShift = u16At(header, 0x20);
     if ((shift != 9 && shift != 12) || miniShift != 6)
         return false;
     sector_ = qsizetype(1) << shift;
     mini_ = qsizetype(1) << miniShift;
     // Streams below this size live in the mini stream; it is fixed.
-    cutoff_ = u32At(f_, 0x38);
+    cutoff_ = u32At(header, 0x38);
     if (cutoff_ != 4096)
         return false;
-    sectors_ = (f_.size() - 512 + sector_ - 1) / sector_;
+    // Sector 0 follows the header's sector; the last may end early.
+    sectors_ = size_ > sector_ ? (size_ - 1) / sector_ : 0;
     // The allocation table's own sectors: 109 in the header, the rest in a chain.
     std::vector<uint32_t> fatSectors;
-    const uint32_t fatCount = u32At(f_, 0x2C);
+    const uint32_t fatCount = u32At(header, 0x2C);
     // A table sector describes sector_/4 sectors; more of them than the
     // file could need is no workbook.
     if (fatCount > uint64_t(sectors_ / (sector_ / 4)) + 109)
         return false;
     for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(u32At(f_, 0x4C + 4 * i));
-    uint32_t difat = u32At(f_, 0x44);
+        fatSectors.push_back(u32At(header, 0x4C + 4 * i));
+    uint32_t difat = u32At(header, 0x44);
+    QByteArray list(sector_, Qt::Uninitialized);
     for (qsizetype hops = 0; fatSectors.size() < fatCount; ++hops) {
-        if (difat == kEnd || !inFile(difat) || hops > sectors_)
+        if (difat == kEnd || hops > sectors_ || !whole({difat}, list))
             return false;
-        const qsizetype at = offset(difat);
         const qsizetype per = sector_ / 4 - 1;
         for (qsizetype i = 0; i < per && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(u32At(f_, at + 4 * i));
-        difat = u32At(f_, at + 4 * per);
+            fatSectors.push_back(u32At(list, 4 * i));
+        difat = u32At(list, 4 * per);
     }
-    for (uint32_t s : fatSectors) {
-        if (!inFile(s))
-            return false;
-        for (qsizetype i = 0; i < sector_ / 4; ++i)
-            fat_.push_back(u32At(f_, offset(s) + 4 * i));
-    }
-    if (!chain(u32At(f_, 0x30), directory_))
+    QByteArray fat;
+    if (!whole(fatSectors, fat))
+        return false;
+    fat_.resize(size_t(fat.size() / 4));
+    for (size_t i = 0; i < fat_.size(); ++i)
+        fat_[i] = u32At(fat, qsizetype(4 * i));
+    fat.clear();
+    std::vector<uint32_t> sectors;
+    if (!chain(u32At(header, 0x30), sectors) || !whole(sectors, directory_))
         return false;
     if (directory_.size() < 128)
         return false;
@@ -68,7 +70,7 @@ bool CompoundFile::open()
             return false;
     // The mini stream lives in the root entry's chain; its table in a chain of its own.
     QByteArray miniFat;
-    if (u32At(f_, 0x40) > 0 && !chain(u32At(f_, 0x3C), miniFat))
+    if (u32At(header, 0x40) > 0 && (!chain(u32At(header, 0x3C), sectors) || !whole(sectors, miniFat)))
         return false;
     for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
         miniFat_.push_back(u32At(miniFat, i));
@@ -78,10 +80,21 @@ bool CompoundFile::open()
 CompoundFile::Stream CompoundFile::stream(const QString& name, QByteArray& out) const
 {
     out.clear();
+    const qsizetype i = find(name);
+    if (i < 0)
+        return Stream::Missing;
+    if (entryStream(i, out))
+        return Stream::Found;
+    out.clear();
+    return Stream::Damaged;
+}
+
+qsizetype CompoundFile::find(const QString& name) const
+{
     for (qsizetype i = 0; i < entries(); ++i)
         if (isStream(i) && entryName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return entryStream(i, out) ? Stream::Found : Stream::Damaged;
-    return Stream::Missing;
+            return i;
+    return -1;
 }
 
 QString CompoundFile::entryName(qsizetype i) const
@@ -104,43 +117,80 @@ bool CompoundFile::entryStream(qsizetype i, QByteArray& out) const
 {
     const uint32_t size = u32At(directory_, i * 128 + 0x78);
     const uint32_t start = entryStart(i);
-    out.clear();
     if (size < cutoff_) {
         // A chain of mini sectors, each in the mini stream and passed once.
-        std::vector<bool> passed(size_t(ministream_.size() / mini_), false);
+        out.resize(size);
+        std::vector<bool> passed(miniFat_.size(), false);
         uint32_t m = start;
-        while (m != kEnd && out.size() < size) {
-            if (m >= miniFat_.size() || m >= passed.size() || passed[m])
+        for (qsizetype at = 0; at < qsizetype(size); at += mini_) {
+            if (m >= miniFat_.size() || passed[m])
                 return false;
             passed[m] = true;
-            const qsizetype at = qsizetype(m) * mini_;
-            out.append(ministream_.constData() + at, mini_);
+            const qsizetype in = qsizetype(m) * mini_;  // within the mini stream
+            if (in / sector_ >= qsizetype(ministream_.size()))
+                return false;
+            const qsizetype from = offset(ministream_[size_t(in / sector_)]) + in % sector_;
+            const qsizetype take = std::min<qsizetype>(mini_, size - at);
+            if (from + take > size_ || !read(from, take, out.data() + at))
+                return false;
             m = miniFat_[m];
         }
-    } else if (!chain(start, out, size)) {
-        return false;
+        return true;
     }
-    if (out.size() < size)
+    // The sectors the size needs, all in the file, before any room is taken.
+    std::vector<uint32_t> sectors;
+    const qsizetype needed = (qsizetype(size) + sector_ - 1) / sector_;
+    if (!chain(start, sectors, needed) || qsizetype(sectors.size()) < needed)
         return false;
-    out.truncate(size);
-    return true;
+    out.resize(size);
+    return gather(sectors, size, out.data());
 }
 
-// The sectors of a chain, in order; `limit` stops once that many bytes are in.
-// A chain that comes back to a sector it passed is damaged.
-bool CompoundFile::chain(uint32_t s, QByteArray& out, qsizetype limit) const
+bool CompoundFile::chain(uint32_t s, std::vector<uint32_t>& out, qsizetype most) const
 {
     out.clear();
-    // Room for all of it at once; a chain holds no more than the file.
-    if (limit > 0)
-        out.reserve(std::min(limit + sector_, f_.size()));
     std::vector<bool> passed(size_t(sectors_), false);
-    while (s != kEnd && (limit < 0 || out.size() < limit)) {
-        if (!inFile(s) || s >= fat_.size() || passed[s])
+    while (s != kEnd && (most < 0 || qsizetype(out.size()) < most)) {
+        if (s >= uint64_t(sectors_) || s >= fat_.size() || passed[s])
             return false;
         passed[s] = true;
-        out.append(f_.constData() + offset(s), sector_);
+        out.push_back(s);
         s = fat_[s];
     }
     return true;
+}
+
+bool CompoundFile::whole(const std::vector<uint32_t>& sectors, QByteArray& out) const
+{
+    for (const uint32_t s : sectors)
+        if (s >= uint64_t(sectors_) || held(s) < sector_)
+            return false;
+    out.resize(qsizetype(sectors.size()) * sector_);
+    return gather(sectors, out.size(), out.data());
+}
+
+bool CompoundFile::gather(const std::vector<uint32_t>& sectors, qsizetype bytes, char* out) const
+{
+    // Sectors that follow each other in the file are read at once.
+    for (size_t i = 0; qsizetype(i) * sector_ < bytes;) {
+        if (i >= sectors.size())
+            return false;
+        size_t j = i + 1;
+        while (j < sectors.size() && sectors[j] == sectors[j - 1] + 1 && qsizetype(j) * sector_ < bytes)
+            ++j;
+        const qsizetype from = qsizetype(i) * sector_;
+        const qsizetype n = std::min(qsizetype(j) * sector_, bytes) - from;
+        if (offset(sectors[i]) + n > size_ || !read(offset(sectors[i]), n, out + from))
+            return false;
+        i = j;
+    }
+    return true;
+}
+
+bool CompoundFile::read(qsizetype at, qsizetype bytes, char* out) const
+{
+    if (f_.seek(at) && f_.read(out, bytes) == bytes)
+        return true;
+    failed_ = true;
+    return false;
 }

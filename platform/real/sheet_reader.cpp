@@ -9,9 +9,10 @@
 
 namespace {
 
-// An .xls file is read whole: at most this much. A sheet of 65,536 rows whose
-// fifty cells all hold a text takes about 50 MB.
-constexpr qint64 kXlsMaxBytes = 64 << 20;
+// An .xls file of at most this much is read; what a read holds is about its
+// workbook stream. LibreOffice writes 65,535 contacts with every field filled
+// in 59 MB, and more with their card histories.
+constexpr qint64 kXlsMaxBytes = qint64(512) << 20;
 
 }  // namespace
 
@@ -27,15 +28,13 @@ SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, cons
         f.close();
         return ReadXlsx(path, sheet, feed, width);
     }
+    if (IsOldExcelFile(head))
+        return SheetRead::OldWorkbook;
     if (!CompoundFile::isCompound(head))
         return SheetRead::NotWorkbook;
     if (f.size() > kXlsMaxBytes)
         return SheetRead::TooLarge;
-    QByteArray file = f.readAll();
-    if (file.size() != f.size())
-        return SheetRead::Unreadable;
-    f.close();
-    return ReadXls(std::move(file), sheet, feed, width);
+    return ReadXls(f, sheet, feed, width);
 }
 
 SheetRead WorkbookReader::readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,

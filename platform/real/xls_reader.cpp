@@ -1,6 +1,7 @@
 #include "xls_reader.h"
 
 #include "compound_file.h"
+#include "xls_crypt.h"
 
 #include <QHash>
 
@@ -16,7 +17,17 @@ namespace {
 constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode = 0x0022, kFormat = 0x041E,
                    kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD,
                    kLabel = 0x0204, kRString = 0x00D6, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
-                   kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE;
+                   kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE,
+                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+// The formula records of Excel 3.0 and 4.0, which some writers (Apple
+// Numbers) give the cells of an Excel 97-2003 sheet: their result lies where
+// it does in the later record.
+constexpr uint16_t kFormula3 = 0x0206, kFormula4 = 0x0406;
+// The cell records of Excel 2.1, whose cells name no style but a set of
+// attributes of three bytes.
+constexpr uint16_t kBlank2 = 0x0001, kInteger2 = 0x0002, kNumber2 = 0x0003, kLabel2 = 0x0004, kBoolErr2 = 0x0005;
+// The BOF records of Excel 2.1, 3.0 and 4.0.
+constexpr uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409;
 // The columns of an Excel 97-2003 sheet (its rows fit their 16-bit number).
 constexpr int kXlsColumns = 256;
 // The most data a record holds; the rest of a longer one goes on in CONTINUE
@@ -87,17 +98,17 @@ private:
 };
 
 // A string within one record: its character count (`countBytes` of them),
-// a byte of flags, its characters. False when it runs past the record, or
-// when it ends the record (`last`) and does not end where the record does.
-bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out, bool last = true)
+// a byte of flags, its characters. False when it runs past the record;
+// `end` gets where it ends within the record.
+bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out, qsizetype& end)
 {
     if (offset + countBytes + 1 > r.size)
         return false;
     const qsizetype count = countBytes == 1 ? b.u8(r.at + offset) : b.u16(r.at + offset);
     const bool wide = b.u8(r.at + offset + countBytes) & 1;
     const qsizetype from = offset + countBytes + 1;
-    const qsizetype end = from + count * (wide ? 2 : 1);
-    if (end > r.size || (last && end != r.size))
+    end = from + count * (wide ? 2 : 1);
+    if (end > r.size)
         return false;
     out = b.chars(r.at + from, count, wide);
     return true;
@@ -105,16 +116,17 @@ bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBy
 
 // The data of a record and of the CONTINUE records after it, read as one
 // run of bytes, except that characters of a string that go on in the next
-// record go on after a byte of flags there (which says their width).
+// record go on after a byte of flags there (which says their width). Each
+// CONTINUE record is taken from the records as the reading reaches it.
 class Pieces {
 public:
-    Pieces(const Bytes& b, std::vector<Record> pieces) : b_(b), pieces_(std::move(pieces)) {}
+    Pieces(const Bytes& b, const Record& first, Records& records) : b_(b), records_(records), piece_(first) {}
 
     bool u8(uint8_t& v)
     {
         if (!skipEmpty())
             return false;
-        v = b_.u8(pieces_[p_].at + o_++);
+        v = b_.u8(piece_.at + o_++);
         return true;
     }
     bool u16(uint16_t& v)
@@ -144,12 +156,10 @@ public:
         }
         return true;
     }
-    // Whether every byte of every piece was read.
+    // Whether every byte of the record and its CONTINUE records was read.
     bool atEnd()
     {
-        while (left() == 0 && p_ + 1 < pieces_.size()) {
-            ++p_;
-            o_ = 0;
+        while (left() == 0 && next()) {
         }
         return left() == 0;
     }
@@ -168,19 +178,15 @@ public:
         bool wide = flags & 1;
         for (qsizetype rest = count; rest > 0;) {
             if (left() == 0) {
-                if (p_ + 1 >= pieces_.size())
-                    return false;
-                ++p_;
-                o_ = 0;
                 uint8_t f = 0;
-                if (left() == 0 || !u8(f))
+                if (!next() || left() == 0 || !u8(f))
                     return false;
                 wide = f & 1;
             }
             const qsizetype take = std::min<qsizetype>(rest, left() / (wide ? 2 : 1));
             if (take == 0)  // a character cut in two
                 return false;
-            add(b_.chars(pieces_[p_].at + o_, take, wide));
+            add(b_.chars(piece_.at + o_, take, wide));
             o_ += take * (wide ? 2 : 1);
             rest -= take;
         }
@@ -188,36 +194,33 @@ public:
     }
 
 private:
-    qsizetype left() const { return pieces_[p_].size - o_; }
+    qsizetype left() const { return piece_.size - o_; }
+    // The CONTINUE record after the piece read, if one follows.
+    bool next()
+    {
+        Record r;
+        if (records_.peek() != kContinue || !records_.next(r))
+            return false;
+        piece_ = r;
+        o_ = 0;
+        return true;
+    }
     // Moves past the end of a piece to the next that holds anything.
     bool skipEmpty()
     {
-        while (left() == 0) {
-            if (p_ + 1 >= pieces_.size())
+        while (left() == 0)
+            if (!next())
                 return false;
-            ++p_;
-            o_ = 0;
-        }
         return true;
     }
 
     const Bytes& b_;
-    std::vector<Record> pieces_;
-    size_t p_ = 0;
+    Records& records_;
+    Record piece_;
     qsizetype o_ = 0;
 };
 
-// A record and the CONTINUE records right after it.
-Pieces continued(const Bytes& b, const Record& first, Records& records)
-{
-    std::vector<Record> pieces{first};
-    Record r;
-    while (records.peek() == kContinue && records.next(r))
-        pieces.push_back(r);
-    return Pieces(b, std::move(pieces));
-}
-
-SheetRead readSst(Pieces data, StringTable& sst, TextBudget& budget)
+SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
 {
     uint32_t total = 0, unique = 0;
     if (!data.u32(total) || !data.u32(unique))
@@ -250,35 +253,62 @@ struct Globals {
     qint64 sheetAt = -1;              // where the sheet asked for begins
     int sheetType = 0;
     bool sstSeen = false;
+    bool unlocked = false;            // the stream was decrypted
 };
 
-SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudget& budget)
+// The globals of the workbook stream `stream`, which `b` reads; an encrypted
+// stream is decrypted in place.
+SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, Globals& g, TextBudget& budget)
 {
     Records records(b, 0);
     Record r;
-    if (!records.next(r) || r.type != kBof || r.size < 4)
+    if (!records.next(r))
         return SheetRead::Damaged;
-    // Excel 97-2003 writes version 0x0600; Excel 5.0 and 95 wrote 0x0500.
-    if (b.u16(r.at) < 0x0600)
+    // Which Excel wrote the stream its first record tells, whatever its name.
+    if (r.type == kBof2 || r.type == kBof3 || r.type == kBof4)
         return SheetRead::OldWorkbook;
-    if (b.u16(r.at) != 0x0600 || b.u16(r.at + 2) != 0x0005)
+    if (r.type != kBof || r.size < 4)
+        return SheetRead::Damaged;
+    switch (b.u16(r.at)) {
+    case 0x0600:  // Excel 97-2003
+        break;
+    case 0x0500:  // Excel 5.0 and 95
+        return SheetRead::OldWorkbook;
+    default:      // no version of Excel's
+        return SheetRead::Damaged;
+    }
+    if (b.u16(r.at + 2) != 0x0005)
         return SheetRead::Damaged;
     while (records.next(r)) {
         switch (r.type) {
         case kEof:
             return SheetRead::Ok;
         case kFilePass:
-            return SheetRead::Protected;
+            // The records after it are encrypted, once.
+            if (std::exchange(g.unlocked, true))
+                return SheetRead::Damaged;
+            switch (UnlockXlsStream(stream, r.at, r.size)) {
+            case XlsUnlock::Opened: break;
+            case XlsUnlock::Locked: return SheetRead::Protected;
+            case XlsUnlock::Damaged: return SheetRead::Damaged;
+            }
+            break;
         case kDateMode:
             if (r.size < 2)
                 return SheetRead::Damaged;
             g.date1904 = b.u16(r.at) == 1;
             break;
         case kFormat: {
+            // A format only tells whether a number is a date: one whose code
+            // cannot be read shows none.
+            if (r.size < 2)
+                break;
+            const uint16_t id = b.u16(r.at);
             QString code;
-            if (r.size < 2 || !recordString(b, r, 2, 2, code))
-                return SheetRead::Damaged;
-            if (!g.formats.define(b.u16(r.at), code))
+            Pieces data(b, r, records);
+            if (!data.skip(2) || !data.string([&](const QString& part) { code += part; }) || !data.atEnd())
+                code.clear();
+            if (!g.formats.define(id, code))
                 return SheetRead::TooLarge;
             break;
         }
@@ -289,7 +319,8 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
             break;
         case kBoundSheet: {
             QString name;
-            if (r.size < 6 || !recordString(b, r, 6, 1, name))
+            qsizetype end = 0;
+            if (r.size < 6 || !recordString(b, r, 6, 1, name, end) || end != r.size)
                 return SheetRead::Damaged;
             // Excel tells sheet names apart without regard to case.
             if (g.sheetAt < 0 && name.compare(sheet, Qt::CaseInsensitive) == 0) {
@@ -302,7 +333,7 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
             // A second table would shift every index after the first.
             if (std::exchange(g.sstSeen, true))
                 return SheetRead::Damaged;
-            const SheetRead s = readSst(continued(b, r, records), g.sst, budget);
+            const SheetRead s = readSst(Pieces(b, r, records), g.sst, budget);
             if (s != SheetRead::Ok)
                 return s;
             break;
@@ -316,7 +347,8 @@ SheetRead readGlobals(const Bytes& b, const QString& sheet, Globals& g, TextBudg
 
 // A cell kept for the columns asked for, until its row is handed on.
 struct Cell {
-    enum Kind : uint8_t { Shared, Number, Text };
+    // Plain: a number that names no style (of Excel 2.1's records).
+    enum Kind : uint8_t { Shared, Number, Plain, Text };
     uint16_t row = 0, column = 0, xf = 0;
     Kind kind = Text;
     double value = 0;  // the number, or the index of its text (shared, or the sheet's own)
@@ -350,11 +382,17 @@ QString errorText(uint8_t code)
     }
 }
 
+SheetRead sound(bool ok) { return ok ? SheetRead::Ok : SheetRead::Damaged; }
+
 // The cells of a sheet's substream, and its width.
 class SheetCells {
 public:
-    // `styles`: the cell styles of the workbook, one of which each cell names.
-    SheetCells(const Bytes& b, int columns, size_t styles) : b_(b), columns_(columns), styles_(styles) {}
+    // `styles`: the cell styles of the workbook, one of which each cell names;
+    // the texts the sheet keeps are counted in `budget`.
+    SheetCells(const Bytes& b, int columns, size_t styles, TextBudget& budget)
+        : b_(b), columns_(columns), styles_(styles), budget_(budget)
+    {
+    }
 
     SheetRead read(qint64 at);
     // The rows in order, each handed on.
@@ -365,14 +403,17 @@ private:
     // Counts a cell into the width: false for a column beyond the grid.
     bool widen(int column);
     // ... and keeps it when its column is asked for.
-    bool add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value);
-    bool addText(uint16_t row, uint16_t column, const QString& text);
-    bool cellRecord(const Record& r, Records& records);
+    SheetRead add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value);
+    SheetRead addText(uint16_t row, uint16_t column, const QString& text);
+    SheetRead cellRecord(const Record& r, Records& records);
+    SheetRead formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf);
+    SheetRead oldCell(const Record& r, uint16_t row, uint16_t column);
     bool isDate(const Globals& g, uint16_t xf);
 
     const Bytes& b_;
     int columns_;
     size_t styles_;
+    TextBudget& budget_;
     int width_ = 0;
     std::vector<Cell> cells_;
     StringTable texts_;
@@ -390,122 +431,179 @@ bool SheetCells::widen(int column)
     return true;
 }
 
-bool SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
+SheetRead SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
 {
     // A number is finite: Excel has no other.
-    if (!widen(column) || xf >= styles_ || (kind == Cell::Number && !std::isfinite(value)))
-        return false;
+    const bool number = kind == Cell::Number || kind == Cell::Plain;
+    if (!widen(column) || (kind == Cell::Number && xf >= styles_) || (number && !std::isfinite(value)))
+        return SheetRead::Damaged;
     if (column >= columns_)
-        return true;
+        return SheetRead::Ok;
     // More cells than the grid's columns asked for hold repeat one.
     if (cells_.size() >= size_t(kSheetMaxRows) * size_t(columns_))
-        return false;
+        return SheetRead::Damaged;
     cells_.push_back({row, column, xf, kind, value});
-    return true;
+    return SheetRead::Ok;
 }
 
-bool SheetCells::addText(uint16_t row, uint16_t column, const QString& text)
+SheetRead SheetCells::addText(uint16_t row, uint16_t column, const QString& text)
 {
     if (!widen(column))
-        return false;
+        return SheetRead::Damaged;
     if (column >= columns_)
-        return true;
+        return SheetRead::Ok;
+    // What the sheet keeps of its own counts as what the read holds.
+    if (!budget_.spend(text.size()))
+        return SheetRead::TooLarge;
     texts_.append(text);
     texts_.end();
     return add(row, column, 0, Cell::Text, double(texts_.size() - 1));
 }
 
-// One record of the sheet's cells: false when it is damaged.
-bool SheetCells::cellRecord(const Record& r, Records& records)
+SheetRead SheetCells::formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf)
+{
+    // The result: a number, or (marked by 0xFFFF in its last two bytes) a
+    // text that follows, a truth value, an error or an empty text. The
+    // records of Excel 3.0 and 4.0 have the same result in fewer bytes.
+    if (r.size < (r.type == kFormula ? 20 : 18))
+        return SheetRead::Damaged;
+    if (b_.u16(r.at + 12) != 0xFFFF)
+        return add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
+    const uint8_t kind = b_.u8(r.at + 6), value = b_.u8(r.at + 8);
+    switch (kind) {
+    case 0:
+        pending_ = true;
+        pendingRow_ = row;
+        pendingColumn_ = column;
+        return sound(widen(column));
+    case 1: return addText(row, column, QString::number(value ? 1 : 0));
+    case 2: return addText(row, column, errorText(value));
+    case 3: return sound(widen(column));
+    default: return SheetRead::Damaged;  // a result of no kind Excel has
+    }
+}
+
+// A cell record of Excel 2.1 in a later sheet: row, column and three bytes
+// of attributes, then the value. The attributes name a style and a number
+// format by their place among the workbook's, which a later workbook numbers
+// otherwise: a number whose attributes name any but the first, which might
+// show a date, cannot be known; nor can a text of bytes past ASCII, whose
+// code page is the writer's.
+SheetRead SheetCells::oldCell(const Record& r, uint16_t row, uint16_t column)
+{
+    if (r.size < 7)
+        return SheetRead::Damaged;
+    const bool general = (b_.u8(r.at + 4) & 0x3F) == 0 && (b_.u8(r.at + 5) & 0x3F) == 0;
+    switch (r.type) {
+    case kBlank2:
+        return sound(r.size == 7 && widen(column));
+    case kInteger2:
+        return r.size == 9 && general ? add(row, column, 0, Cell::Plain, b_.u16(r.at + 7)) : SheetRead::Damaged;
+    case kNumber2:
+        return r.size == 15 && general ? add(row, column, 0, Cell::Plain, b_.f64(r.at + 7)) : SheetRead::Damaged;
+    case kBoolErr2: {
+        if (r.size != 9)
+            return SheetRead::Damaged;
+        const uint8_t value = b_.u8(r.at + 7);
+        return addText(row, column, b_.u8(r.at + 8) ? errorText(value) : QString::number(value ? 1 : 0));
+    }
+    case kLabel2: {
+        if (r.size < 8 || r.size != 8 + b_.u8(r.at + 7))
+            return SheetRead::Damaged;
+        for (qsizetype i = 8; i < r.size; ++i)
+            if (b_.u8(r.at + i) >= 0x80)
+                return SheetRead::Damaged;
+        return addText(row, column, b_.chars(r.at + 8, r.size - 8, false));
+    }
+    }
+    return SheetRead::Damaged;
+}
+
+// One record of the sheet's cells.
+SheetRead SheetCells::cellRecord(const Record& r, Records& records)
 {
     const auto u16 = [&](qsizetype at) { return b_.u16(r.at + at); };
+    // A formula's text comes in the STRING record after it, behind the
+    // records that share or spread the formula: a cell whose text is missing
+    // cannot be known.
+    if (pending_ && r.type != kString)
+        return sound(r.type == kShrFmla || r.type == kArray || r.type == kTable || r.type == kContinue);
     if (r.type == kString) {
         QString text;
-        Pieces data = continued(b_, r, records);
-        bool ok = data.string([&](const QString& part) { text += part; }) && data.atEnd();
-        if (ok && pending_)
-            ok = addText(pendingRow_, pendingColumn_, text);
-        pending_ = false;
-        return ok;
+        Pieces data(b_, r, records);
+        if (!data.string([&](const QString& part) { text += part; }) || !data.atEnd())
+            return SheetRead::Damaged;
+        return std::exchange(pending_, false) ? addText(pendingRow_, pendingColumn_, text) : SheetRead::Ok;
     }
     switch (r.type) {
     case kLabelSst: case kLabel: case kRString: case kNumber: case kRk: case kMulRk: case kBoolErr:
-    case kFormula: case kBlank: case kMulBlank:
+    case kFormula: case kFormula3: case kFormula4: case kBlank: case kMulBlank:
         // A cell's row, column and style come first.
         if (r.size < 6)
-            return false;
+            return SheetRead::Damaged;
         break;
+    case kBlank2: case kInteger2: case kNumber2: case kLabel2: case kBoolErr2:
+        return r.size < 4 ? SheetRead::Damaged : oldCell(r, u16(0), u16(2));
     default:
-        return true;
+        return SheetRead::Ok;
     }
     const uint16_t row = u16(0), column = u16(2), xf = u16(4);
     if (xf >= styles_)
-        return false;
+        return SheetRead::Damaged;
     // A cell record of a fixed size has that size: a length that says
     // otherwise is damaged, and so is what would be read after it.
     switch (r.type) {
     case kLabelSst:
-        pending_ = false;
-        return r.size == 10 && add(row, column, xf, Cell::Shared, b_.u32(r.at + 6));
+        return r.size == 10 ? add(row, column, xf, Cell::Shared, b_.u32(r.at + 6)) : SheetRead::Damaged;
     case kLabel:
     case kRString: {
-        pending_ = false;
         QString text;
-        return recordString(b_, r, 6, 2, text, r.type == kLabel) && addText(row, column, text);
+        qsizetype end = 0;
+        if (!recordString(b_, r, 6, 2, text, end))
+            return SheetRead::Damaged;
+        // Formatting runs follow a text with them; some writers end a plain
+        // one with NUL bytes, no part of it.
+        for (qsizetype i = end; r.type == kLabel && i < r.size; ++i)
+            if (b_.u8(r.at + i) != 0)
+                return SheetRead::Damaged;
+        return addText(row, column, text);
     }
     case kNumber:
-        pending_ = false;
-        return r.size == 14 && add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
+        return r.size == 14 ? add(row, column, xf, Cell::Number, b_.f64(r.at + 6)) : SheetRead::Damaged;
     case kRk:
-        pending_ = false;
-        return r.size == 10 && add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6)));
+        return r.size == 10 ? add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6))) : SheetRead::Damaged;
     case kMulRk: {
-        pending_ = false;
         const qsizetype n = (r.size - 6) / 6;
         if ((r.size - 6) % 6 != 0 || n == 0 || u16(r.size - 2) != column + n - 1)
-            return false;
-        for (qsizetype k = 0; k < n; ++k)
-            if (!add(row, uint16_t(column + k), u16(4 + 6 * k), Cell::Number, rkValue(b_.u32(r.at + 6 + 6 * k))))
-                return false;
-        return true;
+            return SheetRead::Damaged;
+        for (qsizetype k = 0; k < n; ++k) {
+            const SheetRead s =
+                add(row, uint16_t(column + k), u16(4 + 6 * k), Cell::Number, rkValue(b_.u32(r.at + 6 + 6 * k)));
+            if (s != SheetRead::Ok)
+                return s;
+        }
+        return SheetRead::Ok;
     }
     case kBoolErr: {
-        pending_ = false;
-        if (r.size != 8)
-            return false;
+        // OpenOffice.org writes a byte more.
+        if (r.size != 8 && r.size != 9)
+            return SheetRead::Damaged;
         const uint8_t value = b_.u8(r.at + 6);
         return addText(row, column, b_.u8(r.at + 7) ? errorText(value) : QString::number(value ? 1 : 0));
     }
-    case kFormula: {
-        pending_ = false;
-        if (r.size < 20)
-            return false;
-        // The result: a number, or (marked by 0xFFFF in its last two bytes)
-        // a text that follows, a truth value, an error or an empty text.
-        if (u16(12) != 0xFFFF)
-            return add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
-        const uint8_t kind = b_.u8(r.at + 6), value = b_.u8(r.at + 8);
-        if (kind == 0) {
-            pending_ = true;
-            pendingRow_ = row;
-            pendingColumn_ = column;
-            return widen(column);
-        }
-        if (kind == 1)
-            return addText(row, column, QString::number(value ? 1 : 0));
-        if (kind == 2)
-            return addText(row, column, errorText(value));
-        return widen(column);
-    }
+    case kFormula:
+    case kFormula3:
+    case kFormula4:
+        return formula(r, row, column, xf);
     case kBlank:
-        return r.size == 6 && widen(column);
+        return sound(r.size == 6 && widen(column));
     case kMulBlank: {
         const qsizetype n = (r.size - 6) / 2;
         const uint16_t last = u16(r.size - 2);
-        return (r.size - 6) % 2 == 0 && n > 0 && last == column + n - 1 && widen(last);
+        return sound((r.size - 6) % 2 == 0 && n > 0 && last == column + n - 1 && widen(last));
     }
     }
-    return true;
+    return SheetRead::Ok;
 }
 
 SheetRead SheetCells::read(qint64 at)
@@ -522,13 +620,16 @@ SheetRead SheetCells::read(qint64 at)
     // Charts within the sheet are substreams of their own.
     int depth = 1;
     while (records.next(r)) {
-        if (r.type == kBof) {
-            ++depth;
-        } else if (r.type == kEof) {
-            if (--depth == 0)
+        if (r.type == kBof || r.type == kEof) {
+            if (pending_)
+                return SheetRead::Damaged;
+            depth += r.type == kBof ? 1 : -1;
+            if (depth == 0)
                 return SheetRead::Ok;
-        } else if (depth == 1 && !cellRecord(r, records)) {
-            return SheetRead::Damaged;
+        } else if (depth == 1) {
+            const SheetRead s = cellRecord(r, records);
+            if (s != SheetRead::Ok)
+                return s;
         }
     }
     return SheetRead::Damaged;
@@ -569,8 +670,10 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
                 text = g.sst.at(qint64(c.value)).toString();
             else if (c.kind == Cell::Text)
                 text = texts_.at(qint64(c.value)).toString();
+            else if (c.kind == Cell::Number && isDate(g, c.xf))
+                text = DateSerialText(c.value, g.date1904);
             else
-                text = isDate(g, c.xf) ? DateSerialText(c.value, g.date1904) : NumberText(c.value);
+                text = NumberText(c.value);
             if (text.isEmpty())
                 continue;
             if (!feed.spend(text.size()))
@@ -588,43 +691,64 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
 
 }  // namespace
 
-SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width)
+bool IsOldExcelFile(const QByteArray& head)
+{
+    if (head.size() < 8)
+        return false;
+    const Bytes b(head);
+    // A BOF record of Excel 2.1 to 4.0: version, then the kind of sheet
+    // (worksheet, chart, macro sheet, or the workbook of Excel 4.0).
+    const uint16_t type = b.u16(0), size = b.u16(2), kind = b.u16(6);
+    return (type == kBof2 || type == kBof3 || type == kBof4) && size >= 4 && size <= 16 &&
+           (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
+}
+
+SheetRead ReadXlsStream(QByteArray stream, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
     const Bytes b(stream);
     Globals g;
-    SheetRead r = readGlobals(b, sheet, g, feed.budget());
+    SheetRead r = readGlobals(b, stream, sheet, g, feed.budget());
     if (r != SheetRead::Ok)
         return r;
     // Only a worksheet has cells.
     if (g.sheetAt < 0 || g.sheetType != 0)
         return SheetRead::NoSheet;
-    SheetCells cells(b, feed.columns(), g.xfFormats.size());
+    SheetCells cells(b, feed.columns(), g.xfFormats.size(), feed.budget());
     r = cells.read(g.sheetAt);
     if (r != SheetRead::Ok)
         return r;
     width = cells.width();
+    // What the rows are made of is kept apart from the stream, which goes.
+    stream = QByteArray();
     return cells.handOut(g, feed);
 }
 
-SheetRead ReadXls(QByteArray file, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
     QByteArray stream;
     {
         CompoundFile c(file);
         if (!c.open())
-            return SheetRead::Damaged;
-        switch (c.stream(QStringLiteral("Workbook"), stream)) {
+            return c.unreadable() ? SheetRead::Unreadable : SheetRead::Damaged;
+        // Excel 97-2003 names the workbook stream "Workbook", Excel 5.0 and
+        // 95 "Book", as do writers of the later format; what the stream
+        // holds its first record tells.
+        CompoundFile::Stream found = c.stream(QStringLiteral("Workbook"), stream);
+        if (found == CompoundFile::Stream::Missing)
+            found = c.stream(QStringLiteral("Book"), stream);
+        if (c.unreadable())
+            return SheetRead::Unreadable;
+        switch (found) {
         case CompoundFile::Stream::Found: break;
         case CompoundFile::Stream::Damaged: return SheetRead::Damaged;
         case CompoundFile::Stream::Missing:
-            // Excel 5.0 and 95 named it "Book".
-            return c.stream(QStringLiteral("Book"), stream) == CompoundFile::Stream::Missing ? SheetRead::NotWorkbook
-                                                                                              : SheetRead::OldWorkbook;
+            // An encrypted .xlsx is a compound file of its own kind.
+            return c.has(QStringLiteral("EncryptionInfo")) && c.has(QStringLiteral("EncryptedPackage"))
+                       ? SheetRead::Protected
+                       : SheetRead::NotWorkbook;
         }
     }
-    // The stream holds all that is read from here on.
-    file = QByteArray();
-    return ReadXlsStream(stream, sheet, feed, width);
+    return ReadXlsStream(std::move(stream), sheet, feed, width);
 }

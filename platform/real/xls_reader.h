@@ -1,6 +1,6 @@
 #pragma once
 // Reading a sheet of an Excel 97-2003 workbook: the BIFF8 records of the
-// "Workbook" stream of its compound file. Only what a sheet's cells need is
+// workbook stream of its compound file. Only what a sheet's cells need is
 // read (the shared strings, the number formats that tell a date, the sheet
 // list, the date system, the cells), and every length is checked against the
 // record that holds it. What a record claims of the sheet (its dimensions)
@@ -8,9 +8,13 @@
 #include "sheet_cells.h"
 
 #include <QByteArray>
+#include <QIODevice>
 
-// The sheet named `sheet` of the workbook file's bytes (let go of once its
-// workbook stream is out).
-SheetRead ReadXls(QByteArray file, const QString& sheet, RowFeed& feed, int& width);
+// The sheet named `sheet` of the workbook file `file` (open and seekable),
+// of which only the workbook stream is held.
+SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width);
 // The same from the bytes of the workbook stream alone.
-SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width);
+SheetRead ReadXlsStream(QByteArray stream, const QString& sheet, RowFeed& feed, int& width);
+// Whether a file's first bytes are those of a workbook of Excel 2.1 to 4.0,
+// which has no compound file around it.
+bool IsOldExcelFile(const QByteArray& head);

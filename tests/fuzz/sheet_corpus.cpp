@@ -205,6 +205,24 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray biff5 = patched(ownStream, 0x0809, 0, QByteArray::fromHex("0005"));
     XlsBook locked{{ownSheet()}, {XlsRecord(0x002F, QByteArray(6, '\0'))}, 8224};
     XlsBook split{{ownSheet()}, {}, 12};
+    // A stream longer than one of the mini stream, last in its file.
+    XlsSheet longer = ownSheet();
+    longer.cells[1][24] = QString(2500, u'备');
+    const QByteArray longStream = XlsStream(XlsBook{{longer}, {}, 8224});
+    const QByteArray unpadded = XlsFile(longStream, QStringLiteral("Workbook"), XlsContainer::Unpadded);
+    // A million empty CONTINUE records after the shared strings.
+    XlsBook flood{{ownSheet()}, {XlsRecord(0x003C, {}).repeated(1 << 20)}, 8224};
+    const QByteArray encrypted = XlsEncrypted(longStream, XlsCipher::Rc4);
+    QByteArray wrongVerifier = encrypted;
+    wrongVerifier[wrongVerifier.indexOf(QByteArray::fromHex("2f003600")) + 4 + 22] ^= 1;
+    // Formulas under the id Excel 4.0 gave them, a text after one; one
+    // whose text is missing.
+    XlsSheet oldFormulas = ownSheet();
+    oldFormulas.records << cellRecord(0x0406, 2, 2, QByteArray::fromHex("0000000000000440 0000 00000000 0000"))
+                        << cellRecord(0x0406, 2, 3, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"))
+                        << XlsRecord(0x0207, QByteArray::fromHex("0200 00 4142"));
+    XlsSheet textless = ownSheet();
+    textless.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"));
 
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
@@ -262,13 +280,34 @@ QList<FuzzCase> HostileWorkbooks()
          FuzzInput(FuzzKind::File, XlsFile(ownStream, QStringLiteral("Workbook"), XlsContainer::MiniStream)), R::Ok, 2},
         {QStringLiteral("xls in the format of Excel 95"), FuzzInput(FuzzKind::File, XlsFile(biff5)), R::OldWorkbook, {}},
         {QStringLiteral("xls with a password"), FuzzInput(FuzzKind::File, XlsBytes(locked)), R::Protected, {}},
+        {QStringLiteral("xls with Excel's default password"), FuzzInput(FuzzKind::File, XlsFile(encrypted)), R::Ok, 2},
+        {QStringLiteral("xls with Excel's default password in CryptoAPI"),
+         FuzzInput(FuzzKind::File, XlsFile(XlsEncrypted(longStream, XlsCipher::CryptoApi128))), R::Ok, 2},
+        {QStringLiteral("xls with a wrong password verifier"), FuzzInput(FuzzKind::File, XlsFile(wrongVerifier)),
+         R::Protected, {}},
+        {QStringLiteral("xls ending inside its last sector"), FuzzInput(FuzzKind::File, unpadded), R::Ok, 2},
+        {QStringLiteral("xls cut short inside its last sector"), FuzzInput(FuzzKind::File, unpadded.chopped(10)),
+         R::Damaged, {}},
+        {QStringLiteral("xls in a stream named BOOK"), FuzzInput(FuzzKind::File, XlsFile(ownStream, QStringLiteral("BOOK"))),
+         R::Ok, 2},
+        {QStringLiteral("xls of a version no Excel wrote"),
+         FuzzInput(FuzzKind::File, XlsFile(patched(ownStream, 0x0809, 0, QByteArray::fromHex("0007")))), R::Damaged, {}},
+        {QStringLiteral("an Excel 4.0 worksheet"), FuzzInput(FuzzKind::File, QByteArray::fromHex("0904060000041000000000000a000000")),
+         R::OldWorkbook, {}},
+        {QStringLiteral("an encrypted xlsx"),
+         FuzzInput(FuzzKind::File, CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"},
+                                                  {QStringLiteral("EncryptedPackage"), "package"}})),
+         R::Protected, {}},
+        {QStringLiteral("xls a million empty CONTINUE records"), FuzzInput(FuzzKind::File, XlsBytes(flood)), R::Ok, 2, false},
+        {QStringLiteral("xls formulas of Excel 4.0's id"), xls({oldFormulas}), R::Ok, 3},
+        {QStringLiteral("xls a formula's text missing"), xls({textless}), R::Damaged, {}},
         {QStringLiteral("xls stream"), xlsStream(ownStream), R::Ok, 2},
         {QStringLiteral("xls stream, a shared string longer than the table"),
          xlsStream(patched(ownStream, 0x00FC, 8, QByteArray::fromHex("ff7f"))), R::Damaged, {}},
         {QStringLiteral("xls stream, a sheet name longer than its record"),
          xlsStream(patched(ownStream, 0x0085, 6, QByteArray::fromHex("ff"))), R::Damaged, {}},
         {QStringLiteral("xls stream, a number format longer than its record"),
-         xlsStream(patched(ownStream, 0x041E, 2, QByteArray::fromHex("ffff"))), R::Damaged, {}},
+         xlsStream(patched(ownStream, 0x041E, 2, QByteArray::fromHex("ffff"))), R::Ok, 2},
         {QStringLiteral("xls stream, a sheet beyond the stream"),
          xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Damaged, {}},
         {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 3},

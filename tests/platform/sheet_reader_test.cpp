@@ -764,7 +764,7 @@ TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
         {"a number with bytes after it", cell(0x0203, "0000000000003e40 00"), SheetRead::Damaged},
         {"a short number with bytes after it", cell(0x027E, "0a000000 00"), SheetRead::Damaged},
         {"an empty cell with bytes after it", cell(0x0201, "00"), SheetRead::Damaged},
-        {"a truth value with bytes after it", cell(0x0205, "0100 00"), SheetRead::Damaged},
+        {"a truth value with two bytes after it", cell(0x0205, "0100 0000"), SheetRead::Damaged},
         {"a number that is not finite", cell(0x0203, "000000000000f87f"), SheetRead::Damaged},
         {"an endless number in short form", cell(0x027E, "0000f07f"), SheetRead::Damaged},
         {"a style the workbook has not", cell(0x0203, "0000000000003e40", 3), SheetRead::Damaged},
@@ -815,5 +815,390 @@ TEST(ReadSheet, WhatAnXlsSheetClaimsOfItselfCostsNothing)
         EXPECT_EQ(ReadSheetRows(path, QStringLiteral("Sheet1"), 50, s), SheetRead::Ok);
         EXPECT_EQ(s.rows, QList<QStringList>{QStringList{QStringLiteral("张三")} + QStringList(49)});
         EXPECT_EQ(s.columns, 1);
+    }
+}
+
+namespace {
+
+// A sheet whose stream is longer than a stream of the mini stream and than a
+// block of an encrypted one.
+XlsSheet longSheet()
+{
+    XlsSheet s{QStringLiteral("Sheet1"), {}, {}, {}};
+    s.cells << QList<QVariant>{QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("生日")}
+            << QList<QVariant>{QStringLiteral("张三"), QString(2500, u'备'), QDate(1980, 3, 5)}
+            << QList<QVariant>{QStringLiteral("李四"), 42, 2.5};
+    return s;
+}
+
+QList<QStringList> longRows()
+{
+    return {{QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("生日")},
+            {QStringLiteral("张三"), QString(2500, u'备'), "1980-03-05"},
+            {QStringLiteral("李四"), "42", "2.5"}};
+}
+
+// The stream with its first record's data begun by `bytes` (hex).
+QByteArray withBof(QByteArray stream, const char* type, const char* bytes)
+{
+    const QByteArray t = QByteArray::fromHex(type), b = QByteArray::fromHex(bytes);
+    stream.replace(0, 2, t);
+    stream.replace(4, b.size(), b);
+    return stream;
+}
+
+// Where a stream's FILEPASS record begins: after its first record.
+qsizetype filePassAt(const QByteArray& stream) { return 4 + (uint8_t(stream[2]) | uint8_t(stream[3]) << 8); }
+
+SheetRead readStream(const QByteArray& stream, int columns, QList<QStringList>& rows)
+{
+    Kept kept;
+    RowFeed feed(columns, kept.sink());
+    int width = 0;
+    const SheetRead r = ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width);
+    rows = kept.rows;
+    return r;
+}
+
+}  // namespace
+
+// Some writers end the file with the workbook stream's last byte, inside a
+// sector; a file that holds fewer bytes than the stream says is cut short,
+// whatever the place of its end.
+TEST(ReadSheet, AnXlsFileEndingInsideItsLastSectorIsReadWhereItHoldsTheWholeStream)
+{
+    TestFolder folder;
+    const QByteArray stream = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    ASSERT_GT(stream.size(), 4096);
+    ASSERT_NE(stream.size() % 512, 0);
+    const QByteArray unpadded = XlsFile(stream, QStringLiteral("Workbook"), XlsContainer::Unpadded);
+    const QByteArray padded = XlsFile(stream);
+    const qsizetype padding = 512 - stream.size() % 512;
+    // A stream of the mini stream, which comes last in the file.
+    const XlsSheet small{QStringLiteral("Sheet1"), {{QStringLiteral("张三"), 42}}, {}, {}};
+    const QByteArray smallStream = XlsStream(XlsBook{{small}, {}, 8224});
+    ASSERT_LT(smallStream.size(), 4096);
+    const QByteArray mini = XlsFile(smallStream, QStringLiteral("Workbook"), XlsContainer::MiniStream);
+    const qsizetype miniEnd = mini.size() - (((smallStream.size() + 63) / 64 * 64 + 511) / 512 * 512) + smallStream.size();
+    struct Case {
+        const char* name;
+        QByteArray file;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"the stream's last byte ends the file", unpadded, SheetRead::Ok},
+        {"the last sector's padding cut short", padded.chopped(padding / 2), SheetRead::Ok},
+        {"the last sector's padding missing", padded.chopped(padding), SheetRead::Ok},
+        {"the mini stream ending with the stream's last byte", mini.left(miniEnd), SheetRead::Ok},
+        {"one byte of the stream missing", unpadded.chopped(1), SheetRead::Damaged},
+        {"the stream's last sector missing", unpadded.chopped(stream.size() % 512), SheetRead::Damaged},
+        {"two sectors of the stream missing", unpadded.chopped(stream.size() % 512 + 1024), SheetRead::Damaged},
+        {"one byte of the mini stream's stream missing", mini.left(miniEnd - 1), SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
+        const QList<QStringList> smallRows{{QStringLiteral("张三"), "42", ""}};
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, QByteArray(c.name).contains("mini") ? smallRows : longRows());
+        }
+    }
+}
+
+// Whatever its stream is named, the first record of a workbook tells which
+// Excel wrote it; a file of Excel 2.1 to 4.0 is its stream alone.
+TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
+{
+    TestFolder folder;
+    const QByteArray biff8 = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    const QByteArray biff5 = withBof(biff8, "0908", "0005");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"Excel 97-2003's stream", CompoundBytes({{QStringLiteral("Workbook"), biff8}}), SheetRead::Ok},
+        {"Excel 97-2003's records in a stream named BOOK", CompoundBytes({{QStringLiteral("BOOK"), biff8}}), SheetRead::Ok},
+        {"... named Book", CompoundBytes({{QStringLiteral("Book"), biff8}}), SheetRead::Ok},
+        {"Excel 95's beside Excel 97-2003's",
+         CompoundBytes({{QStringLiteral("Book"), biff5}, {QStringLiteral("Workbook"), biff8}}), SheetRead::Ok},
+        {"Excel 95's", CompoundBytes({{QStringLiteral("Book"), biff5}}), SheetRead::OldWorkbook},
+        {"Excel 95's records in a stream named Workbook", CompoundBytes({{QStringLiteral("Workbook"), biff5}}),
+         SheetRead::OldWorkbook},
+        {"Excel 4.0's first record in a compound file",
+         CompoundBytes({{QStringLiteral("Book"), withBof(biff8, "0904", "00040001")}}), SheetRead::OldWorkbook},
+        {"a version no Excel wrote", CompoundBytes({{QStringLiteral("Book"), withBof(biff8, "0908", "0007")}}),
+         SheetRead::Damaged},
+        {"version 0", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0908", "0000")}}), SheetRead::Damaged},
+        {"a first record that is no BOF", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0102", "")}}),
+         SheetRead::Damaged},
+        {"an encrypted .xlsx",
+         CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}, {QStringLiteral("EncryptedPackage"), "package"}}),
+         SheetRead::Protected},
+        {"encryption information alone", CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}}),
+         SheetRead::NotWorkbook},
+        {"no workbook stream", CompoundBytes({{QStringLiteral("Other"), biff8}}), SheetRead::NotWorkbook},
+        {"Excel 2.1's worksheet", QByteArray::fromHex("0900 0400 0200 1000 0100 0000"), SheetRead::OldWorkbook},
+        {"Excel 3.0's worksheet", QByteArray::fromHex("0902 0600 0003 1000 0000"), SheetRead::OldWorkbook},
+        {"Excel 4.0's chart", QByteArray::fromHex("0904 0600 0004 2000 0000"), SheetRead::OldWorkbook},
+        {"Excel 4.0's workbook", QByteArray::fromHex("0904 0600 0004 0001 0000"), SheetRead::OldWorkbook},
+        {"Excel 4.0's first record of no kind of sheet", QByteArray::fromHex("0904 0600 0004 0300 0000"),
+         SheetRead::NotWorkbook},
+        {"Excel 4.0's first record of another length", QByteArray::fromHex("0904 4000 0004 1000 0000"),
+         SheetRead::NotWorkbook},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, longRows());
+        }
+    }
+}
+
+// What writers other than Excel give the cells of a sheet, each read as the
+// cell shows it where the cell is clear, refused where it is not.
+TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
+{
+    // Row 1, the given column and style, then the record's own data.
+    auto cell = [](int type, int column, const char* hex, int style = kXlsGeneral) {
+        return XlsRecord(type, QByteArray::fromHex("0100") + char(column) + '\0' + char(style) + '\0' +
+                                   QByteArray::fromHex(hex));
+    };
+    auto record = [](int type, const char* hex) { return XlsRecord(type, QByteArray::fromHex(hex)); };
+    const char* text = "000000000000ffff 0000 00000000 0000";  // a formula's text result, which follows
+    struct Case {
+        const char* name;
+        QByteArray records;
+        SheetRead result;
+        QStringList row;  // row 1, four columns
+    };
+    const Case cases[] = {
+        {"a text ending in NUL bytes", cell(0x0204, 0, "0300 00 414243 0000") + cell(0x0204, 1, "0100 00 44 00"),
+         SheetRead::Ok, {"ABC", "D", "", ""}},
+        {"a truth value and an error of nine bytes (OpenOffice.org)",
+         cell(0x0205, 0, "0100 00") + cell(0x0205, 1, "0701 00"), SheetRead::Ok, {"1", "#DIV/0!", "", ""}},
+        {"formulas under the ids of Excel 3.0 and 4.0 (Apple Numbers)",
+         cell(0x0406, 0, "0000000000000440 0000 00000000 0000") + cell(0x0206, 1, "010001000000ffff 0000 0000") +
+             cell(0x0406, 2, "000000004099dc40 0000 00000000 0000", kXlsDate) + cell(0x0406, 3, text) +
+             record(0x0207, "0300 00 414243"),
+         SheetRead::Ok, {"2.5", "1", "1980-03-05", "ABC"}},
+        {"a formula's text behind its shared formula, array and table",
+         cell(0x0006, 0, text) + record(0x04BC, "0100 0100 0000 000000") + record(0x003C, "00") +
+             record(0x0221, "0100 0100 0000 0000000000000000") + record(0x0236, "0100 0100 0000 0000000000000000") +
+             record(0x0207, "0200 00 4142"),
+         SheetRead::Ok, {"AB", "", "", ""}},
+        {"a formula whose result is an empty text", cell(0x0006, 0, "030000000000ffff 0000 00000000 0000") +
+                                                        cell(0x0203, 1, "0000000000000440"),
+         SheetRead::Ok, {"", "2.5", "", ""}},
+        {"cells of Excel 2.1", record(0x0002, "0100 0000 000000 0700") + record(0x0003, "0100 0100 000000 0000000000000440") +
+                                   record(0x0004, "0100 0200 000000 03 416263") + record(0x0005, "0100 0300 000000 01 00") +
+                                   record(0x0001, "0100 0400 000000"),
+         SheetRead::Ok, {"7", "2.5", "Abc", "1"}},
+        {"a text ending in bytes other than NUL", cell(0x0204, 0, "0300 00 414243 0041"), SheetRead::Damaged, {}},
+        {"a truth value of ten bytes", cell(0x0205, 0, "0100 0000"), SheetRead::Damaged, {}},
+        {"a formula's text missing before the next cell", cell(0x0006, 0, text) + cell(0x0203, 1, "0000000000000440"),
+         SheetRead::Damaged, {}},
+        {"a formula's text missing at the sheet's end", cell(0x0006, 0, text), SheetRead::Damaged, {}},
+        {"a formula's text missing before a chart", cell(0x0006, 0, text) + record(0x0809, "00062000") + record(0x000A, ""),
+         SheetRead::Damaged, {}},
+        {"a formula's result of no kind", cell(0x0006, 0, "040000000000ffff 0000 00000000 0000"), SheetRead::Damaged, {}},
+        {"a formula of Excel 4.0's id shorter than its result", cell(0x0406, 0, "0000000000000440 0000"),
+         SheetRead::Damaged, {}},
+        {"an Excel 2.1 number naming a number format", record(0x0003, "0100 0000 000100 0000000000000440"),
+         SheetRead::Damaged, {}},
+        {"an Excel 2.1 number naming a style", record(0x0002, "0100 0000 010000 0700"), SheetRead::Damaged, {}},
+        {"an Excel 2.1 integer of another size", record(0x0002, "0100 0000 000000 070000"), SheetRead::Damaged, {}},
+        {"an Excel 2.1 text past ASCII, of the writer's code page", record(0x0004, "0100 0000 000000 02 c4e3"),
+         SheetRead::Damaged, {}},
+        {"an Excel 2.1 text of another length", record(0x0004, "0100 0000 000000 05 4142"), SheetRead::Damaged, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {c.records}};
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(XlsStream(XlsBook{{sheet}, {}, 8224}), 4, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            QList<QStringList> expect{{QStringLiteral("题"), "", "", ""}};
+            if (c.row != QStringList(4))
+                expect << c.row;
+            EXPECT_EQ(rows, expect);
+        }
+    }
+}
+
+// A number format only tells whether a number shows a date: one whose code
+// cannot be read shows none.
+TEST(ReadXlsStream, ANumberFormatThatCannotBeReadShowsNoDate)
+{
+    // Day 29285 under style 2, whose format 176 the writer defines as a date.
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {
+        XlsRecord(0x0203, QByteArray::fromHex("010000000200 000000004099dc40"))}};
+    auto format = [](const char* hex) { return XlsRecord(0x041E, QByteArray::fromHex(hex)); };
+    struct Case {
+        const char* name;
+        QList<QByteArray> globals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the writer's own", {}, "1980-03-05"},
+        {"defined again as a number", {format("b000 0400 00 302e3030")}, "29285"},
+        {"a code longer than its record", {format("b000 ffff 00 4142")}, "29285"},
+        {"a code of Excel 95's form", {format("b000 04 79797979")}, "29285"},
+        {"a code going on in a CONTINUE record",
+         {format("b000 0400 00 3030"), XlsRecord(0x003C, QByteArray::fromHex("00 7979"))}, "1980-03-05"},
+        {"a code whose CONTINUE record is missing", {format("b000 0400 00 7979")}, "29285"},
+        {"a record too short for its id, which is no format", {format("b0")}, "1980-03-05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(XlsStream(XlsBook{{sheet}, c.globals, 8224}), 1, rows), SheetRead::Ok);
+        EXPECT_EQ(rows, (QList<QStringList>{{QStringLiteral("题")}, {QString::fromLatin1(c.text)}}));
+    }
+}
+
+// One format of 60,000 characters that styles by the thousand name is told a
+// date once (as a format whose code were scanned for each style would take
+// some 3,600 million steps).
+TEST(ReadXlsStream, StylesByTheThousandNamingOneLongFormat)
+{
+    const QByteArray code = QByteArray(60000, '0') + " yyyy-mm-dd";
+    // The code in one-byte characters, going on in CONTINUE records after a
+    // byte of flags each.
+    QList<QByteArray> globals;
+    QByteArray data = QByteArray::fromHex("c800") + char(code.size() & 0xFF) + char(code.size() >> 8) + '\0';
+    for (qsizetype at = 0; at < code.size();) {
+        const qsizetype take = std::min<qsizetype>(code.size() - at, 8224 - data.size());
+        data += code.mid(at, take);
+        at += take;
+        globals << XlsRecord(globals.isEmpty() ? 0x041E : 0x003C, data);
+        data = QByteArray(1, '\0');
+    }
+    ASSERT_GT(globals.size(), 7);
+    constexpr int kStyles = 60000;
+    QByteArray xf = QByteArray::fromHex("0000c800") + QByteArray(16, '\0');
+    for (int i = 0; i < kStyles; ++i)
+        globals << XlsRecord(0x00E0, xf);
+    // Day 29285 in a row of its own under each of them.
+    XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {}};
+    for (int i = 0; i < kStyles; ++i) {
+        const int row = i + 1, style = 3 + i;
+        sheet.records << XlsRecord(0x027E, QByteArray() + char(row) + char(row >> 8) + QByteArray(2, '\0') +
+                                               char(style) + char(style >> 8) + QByteArray::fromHex("96c90100"));
+    }
+    QList<QStringList> rows;
+    ASSERT_EQ(readStream(XlsStream(XlsBook{{sheet}, globals, 8224}), 1, rows), SheetRead::Ok);
+    ASSERT_EQ(rows.size(), kStyles + 1);
+    for (int i = 1; i <= kStyles; i += 997)
+        EXPECT_EQ(rows[i], QStringList{"1980-03-05"}) << i;
+    EXPECT_EQ(rows.last(), QStringList{"1980-03-05"});
+}
+
+// The texts a sheet keeps of its own count in what a read may hold as they
+// are kept: past the bound the read stops, before what would follow.
+TEST(ReadXlsStream, TheTextsASheetKeepsCountAsTheyAreKept)
+{
+    // 4,200 texts of 8,000 characters, more than a read of no file holds,
+    // then a record that is damaged.
+    auto sheet = [](int column) {
+        XlsSheet s{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {}};
+        const QByteArray text = QByteArray::fromHex("401f00") + QByteArray(8000, 'a');
+        for (int row = 1; row <= 4200; ++row)
+            s.records << XlsRecord(0x0204, QByteArray() + char(row) + char(row >> 8) + char(column) + QByteArray(3, '\0') + text);
+        s.records << XlsRecord(0x0203, QByteArray::fromHex("0100"));
+        return s;
+    };
+    QList<QStringList> rows;
+    EXPECT_EQ(readStream(XlsStream(XlsBook{{sheet(0)}, {}, 8224}), 1, rows), SheetRead::TooLarge);
+    // Texts right of the columns asked for are not kept.
+    EXPECT_EQ(readStream(XlsStream(XlsBook{{sheet(3)}, {}, 8224}), 1, rows), SheetRead::Damaged);
+}
+
+// A workbook protected against changes alone is encrypted with Excel's own
+// password, and opens without a question; with another, it stays locked.
+TEST(ReadSheet, AnXlsEncryptedWithExcelsDefaultPasswordIsRead)
+{
+    TestFolder folder;
+    const QByteArray stream = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    ASSERT_GT(stream.size(), 3 * 1024);
+    const QByteArray rc4 = XlsEncrypted(stream, XlsCipher::Rc4);
+    const QByteArray api = XlsEncrypted(stream, XlsCipher::CryptoApi128);
+    const qsizetype pass = filePassAt(rc4) + 4;
+    auto changed = [](QByteArray s, qsizetype at, const char* hex) { return s.replace(at, qstrlen(hex) / 2, QByteArray::fromHex(hex)); };
+    auto flipped = [](QByteArray s, qsizetype at) {
+        s[at] = char(s[at] ^ 1);
+        return s;
+    };
+    // The FILEPASS record of a CryptoAPI stream: its header from byte 14 (the
+    // algorithm 8 bytes into it), the verifier after it, whose hash begins
+    // 40 bytes in.
+    const qsizetype apiHash = pass + 14 + (uint8_t(api[pass + 10]) | uint8_t(api[pass + 11]) << 8) + 40;
+    const XlsBook xorBook{{longSheet()}, {XlsRecord(0x002F, QByteArray::fromHex("0000 1234 5678"))}, 8224};
+    const XlsBook twice{{longSheet()}, {rc4.mid(pass - 4, 58)}, 8224};
+    struct Case {
+        const char* name;
+        QByteArray stream;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"RC4 (Office 97/2000)", rc4, SheetRead::Ok},
+        {"RC4 CryptoAPI, 40 bits", XlsEncrypted(stream, XlsCipher::CryptoApi40), SheetRead::Ok},
+        {"RC4 CryptoAPI, 128 bits", api, SheetRead::Ok},
+        {"RC4 with another password", XlsEncrypted(stream, XlsCipher::Rc4, QStringLiteral("secret")), SheetRead::Protected},
+        {"RC4 CryptoAPI with another password", XlsEncrypted(stream, XlsCipher::CryptoApi128, QStringLiteral("secret")),
+         SheetRead::Protected},
+        {"a verifier changed", flipped(rc4, pass + 22), SheetRead::Protected},
+        {"a verifier's hash changed", flipped(api, apiHash + 19), SheetRead::Protected},
+        {"the XOR obfuscation", XlsStream(xorBook), SheetRead::Protected},
+        {"an encryption of a later version", changed(rc4, pass + 2, "04000400"), SheetRead::Protected},
+        {"CryptoAPI naming AES", changed(api, pass + 14 + 8, "0e660000"), SheetRead::Protected},
+        {"a FILEPASS shorter than its kind", changed(rc4, pass - 2, "1400"), SheetRead::Damaged},
+        {"a second FILEPASS", XlsEncrypted(XlsStream(twice), XlsCipher::Rc4), SheetRead::Damaged},
+        {"a CryptoAPI header longer than its record", changed(api, pass + 10, "00010000"), SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", XlsFile(c.stream)), QStringLiteral("Sheet1"), 3, s), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, longRows());
+        }
+    }
+}
+
+// Workbooks saved by other programs (tests/data/workbooks/<writer>/): the
+// same sheet of texts, dates, numbers, formulas with text, number, truth and
+// error results, an empty row and a text of two lines.
+TEST(ReadSheet, WorkbooksOtherProgramsWrote)
+{
+    const QList<QStringList> rows{
+        {"姓名", "生日", "积分", "备注", "称呼", "双倍", "大于", "错误"},
+        {"张三", "1980-03-05", "150", "Smith, 约翰 #1", "张三先生", "300", "1", "#DIV/0!"},
+        {"李四", "1943-07-15", "2.5", "", "abc", "2.75", "0", "#N/A"},
+        {"王五", "", "-7", "多行\n备注", "", "", "", ""},
+    };
+    const QPair<const char*, SheetRead> files[] = {
+        // LibreOffice 7.4 ("MS Excel 97"), and with Excel's default password.
+        {"libreoffice/contacts.xls", SheetRead::Ok},
+        {"libreoffice/contacts_default_password.xls", SheetRead::Ok},
+        // Gnumeric 1.12 (Excel 97-2003; Excel 95; both streams in one file).
+        {"gnumeric/contacts.xls", SheetRead::Ok},
+        {"gnumeric/contacts_excel95.xls", SheetRead::OldWorkbook},
+        {"gnumeric/contacts_with_excel95.xls", SheetRead::Ok},
+    };
+    for (const auto& [file, result] : files) {
+        SCOPED_TRACE(file);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(TestDataFile(QStringLiteral("workbooks/") + QLatin1String(file)), QStringLiteral("Sheet1"),
+                                8, s),
+                  result);
+        if (result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, rows);
+            EXPECT_EQ(s.columns, 8);
+        }
     }
 }

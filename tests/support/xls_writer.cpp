@@ -1,5 +1,6 @@
 #include "support/xls_writer.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QHash>
 #include <QStringList>
@@ -210,33 +211,76 @@ QByteArray XlsRecord(int type, const QByteArray& data)
 
 QByteArray XlsStream(const XlsBook& book) { return workbookStream(book); }
 
-// The compound file around one stream. Padded: the stream (at least 4096
-// bytes) from sector 1, the directory after it, the allocation table last.
-// In the mini stream: sector 0 holds the table of the mini sectors, the mini
-// stream follows in the root entry's chain, then the directory and the table.
 QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsContainer container)
 {
-    const bool mini = container == XlsContainer::MiniStream && workbook.size() < 4096;
-    QByteArray stream = workbook;
-    const quint32 size = mini ? quint32(stream.size()) : quint32(std::max<qsizetype>(stream.size(), 4096));
-    const int minis = int((size + 63) / 64);
-    stream.append(QByteArray((mini ? minis * 64 : qsizetype(size)) - stream.size(), '\0'));
-    const int n = int((stream.size() + 511) / 512);
-    stream.append(QByteArray(n * 512 - stream.size(), '\0'));
-    const quint32 dirSector = quint32(n + 1);
+    return CompoundBytes({{streamName, workbook}}, container);
+}
+
+// In the file's order: the allocation table and the sectors that list its
+// sectors past the header's 109, the directory, the table of the mini
+// sectors and the mini stream (when the last stream is in it), then each
+// stream padded to a whole sector, but for the last one when unpadded.
+QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer container)
+{
     const quint32 end = 0xFFFFFFFE, free = 0xFFFFFFFF, none = 0xFFFFFFFF;
-    // One sector of the allocation table describes 128 sectors, its own and
-    // those that list the table's sectors past the header's 109 among them.
+    const auto sectorsOf = [](qsizetype bytes) { return int((bytes + 511) / 512); };
+    const bool mini = container == XlsContainer::MiniStream && streams.last().data.size() < 4096;
+    // What each stream declares: at least the 4096 bytes that keep it out of
+    // the mini stream, but for one in it.
+    QList<quint32> sizes;
+    for (const CompoundStream& s : streams)
+        sizes << quint32(std::max<qsizetype>(s.data.size(), 4096));
+    const int minis = mini ? int((streams.last().data.size() + 63) / 64) : 0;
+    if (mini)
+        sizes.last() = quint32(streams.last().data.size());
+    const int dirSectors = sectorsOf((streams.size() + 1) * 128);
+    const int miniFatSectors = mini ? 1 : 0;
+    const int miniSectors = sectorsOf(minis * 64);
+    QList<int> streamSectors;
+    for (int i = 0; i < streams.size(); ++i)
+        streamSectors << (mini && i == streams.size() - 1 ? 0 : sectorsOf(sizes[i]));
+    int rest = dirSectors + miniFatSectors + miniSectors;
+    for (int n : streamSectors)
+        rest += n;
+    // One sector of the table describes 128 sectors, its own and those of
+    // the list past the header's 109 among them.
     int fatSectors = 1, difSectors = 0;
-    for (;;) {
-        const int dif = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
-        if (fatSectors * 128 >= n + 2 + fatSectors + dif) {
-            difSectors = dif;
+    for (;; ++fatSectors) {
+        difSectors = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
+        if (fatSectors * 128 >= fatSectors + difSectors + rest)
             break;
-        }
-        ++fatSectors;
     }
-    const int difStart = n + 2 + fatSectors;
+    const int dirStart = fatSectors + difSectors, miniFatStart = dirStart + dirSectors;
+    const int miniStart = miniFatStart + miniFatSectors;
+    QList<int> streamStart;
+    for (int i = 0, at = miniStart + miniSectors; i < streams.size(); at += streamSectors[i++])
+        streamStart << at;
+
+    Biff fat;
+    auto chain = [&](int from, int count) {
+        for (int i = 0; i < count; ++i)
+            fat.u32(i + 1 < count ? quint32(from + i + 1) : end);
+    };
+    for (int i = 0; i < fatSectors; ++i)
+        fat.u32(0xFFFFFFFD);
+    for (int i = 0; i < difSectors; ++i)
+        fat.u32(0xFFFFFFFC);
+    chain(dirStart, dirSectors);
+    chain(miniFatStart, miniFatSectors);
+    chain(miniStart, miniSectors);
+    for (int i = 0; i < streams.size(); ++i)
+        chain(streamStart[i], streamSectors[i]);
+    while (fat.b.size() < fatSectors * 512)
+        fat.u32(free);
+    // The table's sectors past the header's 109, 127 a sector and the next one's number.
+    Biff dif;
+    for (int d = 0; d < difSectors; ++d) {
+        for (int i = 0; i < 127; ++i) {
+            const int k = 109 + d * 127 + i;
+            dif.u32(k < fatSectors ? quint32(k) : free);
+        }
+        dif.u32(d + 1 < difSectors ? quint32(fatSectors + d + 1) : end);
+    }
 
     Biff h;
     h.b.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -249,43 +293,18 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
     h.b.append(QByteArray(6, '\0'));
     h.u32(0);
     h.u32(quint32(fatSectors));
-    h.u32(dirSector);
+    h.u32(quint32(dirStart));
     h.u32(0);
     h.u32(4096);
-    h.u32(mini ? 0 : end);
-    h.u32(mini ? 1 : 0);
-    h.u32(difSectors > 0 ? quint32(difStart) : end);
+    h.u32(mini ? quint32(miniFatStart) : end);
+    h.u32(quint32(miniFatSectors));
+    h.u32(difSectors > 0 ? quint32(fatSectors) : end);
     h.u32(quint32(difSectors));
-    // The table's sectors come last, after the directory.
     for (int i = 0; i < 109; ++i)
-        h.u32(i < fatSectors ? quint32(n + 2 + i) : free);
+        h.u32(i < fatSectors ? quint32(i) : free);
 
-    Biff sector0;
-    for (int i = 0; i < 128; ++i)
-        sector0.u32(mini && i < minis ? (i + 1 < minis ? quint32(i + 1) : end) : free);
-
-    Biff fat;
-    fat.u32(mini ? end : free);
-    for (int i = 1; i <= n; ++i)
-        fat.u32(i < n ? quint32(i + 1) : end);
-    fat.u32(end);
-    for (int i = 0; i < fatSectors; ++i)
-        fat.u32(0xFFFFFFFD);
-    for (int i = 0; i < difSectors; ++i)
-        fat.u32(0xFFFFFFFC);
-    while (fat.b.size() < fatSectors * 512)
-        fat.u32(free);
-    // The table's sectors past the header's 109, 127 a sector and the next one's number.
-    Biff dif;
-    for (int d = 0; d < difSectors; ++d) {
-        for (int i = 0; i < 127; ++i) {
-            const int k = 109 + d * 127 + i;
-            dif.u32(k < fatSectors ? quint32(n + 2 + k) : free);
-        }
-        dif.u32(d + 1 < difSectors ? quint32(difStart + d + 1) : end);
-    }
-
-    auto entry = [&](const QString& name, int type, quint32 child, quint32 start, quint32 length) {
+    // Entries after the root are each other's right siblings, in order.
+    auto entry = [&](const QString& name, int type, quint32 right, quint32 child, quint32 start, quint32 length) {
         Biff e;
         for (QChar c : name)
             e.u16(c.unicode());
@@ -294,7 +313,7 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
         e.u8(type);
         e.u8(1);
         e.u32(none);
-        e.u32(none);
+        e.u32(right);
         e.u32(child);
         e.b.append(QByteArray(16 + 4 + 16, '\0'));
         e.u32(start);
@@ -302,10 +321,141 @@ QByteArray XlsFile(const QByteArray& workbook, const QString& streamName, XlsCon
         e.u32(0);
         return e.b;
     };
-    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, mini ? 1 : end, mini ? quint32(minis * 64) : 0) +
-                           entry(streamName, 2, none, mini ? 0 : 1, size) + entry(QString(), 0, none, 0, 0) +
-                           entry(QString(), 0, none, 0, 0);
-    return h.b + (mini ? sector0.b : QByteArray(512, '\0')) + stream + dir + fat.b + dif.b;
+    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, none, 1, mini ? quint32(miniStart) : end, quint32(minis * 64));
+    for (int i = 0; i < streams.size(); ++i) {
+        const bool inMini = mini && i == streams.size() - 1;
+        dir += entry(streams[i].name, 2, i + 1 < streams.size() ? quint32(i + 2) : none, none,
+                     inMini ? 0 : quint32(streamStart[i]), sizes[i]);
+    }
+    while (dir.size() < dirSectors * 512)
+        dir += entry(QString(), 0, none, none, 0, 0);
+
+    Biff miniFat;
+    for (int i = 0; i < miniFatSectors * 128; ++i)
+        miniFat.u32(i < minis ? (i + 1 < minis ? quint32(i + 1) : end) : free);
+
+    auto padded = [](QByteArray data, qsizetype size) {
+        data.append(QByteArray(size - data.size(), '\0'));
+        return data;
+    };
+    QByteArray file = h.b + fat.b + dif.b + dir + miniFat.b;
+    if (mini)
+        file += padded(streams.last().data, miniSectors * 512);
+    for (int i = 0; i < streams.size(); ++i) {
+        if (mini && i == streams.size() - 1)
+            continue;
+        const bool last = i == streams.size() - 1 && container == XlsContainer::Unpadded;
+        file += padded(streams[i].data, last ? qsizetype(sizes[i]) : streamSectors[i] * 512);
+    }
+    return file;
+}
+
+QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher, const QString& password)
+{
+    // Fixed salt and verifier: the same bytes every run.
+    const QByteArray salt = QByteArray::fromHex("0123456789abcdeffedcba9876543210");
+    const QByteArray verifier = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QByteArray pw;
+    for (QChar c : password)
+        pw += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    const auto md5 = [](const QByteArray& d) { return QCryptographicHash::hash(d, QCryptographicHash::Md5); };
+    const auto sha1 = [](const QByteArray& d) { return QCryptographicHash::hash(d, QCryptographicHash::Sha1); };
+    const int keyBits = cipher == XlsCipher::CryptoApi40 ? 40 : 128;
+    const QByteArray h97 = md5(QByteArray(md5(pw).left(5) + salt).repeated(16)).left(5);
+    const QByteArray hApi = sha1(salt + pw);
+    auto key = [&](quint32 block) {
+        Biff b;
+        b.u32(block);
+        if (cipher == XlsCipher::Rc4)
+            return md5(h97 + b.b);
+        QByteArray k = sha1(hApi + b.b).left(keyBits / 8);
+        return keyBits == 40 ? k + QByteArray(11, '\0') : k;
+    };
+    // The key stream of one key, from its start.
+    auto keyStream = [](const QByteArray& key, qsizetype n) {
+        quint8 s[256];
+        for (int i = 0; i < 256; ++i)
+            s[i] = quint8(i);
+        for (int i = 0, j = 0; i < 256; ++i) {
+            j = (j + s[i] + quint8(key[i % key.size()])) & 0xFF;
+            std::swap(s[i], s[j]);
+        }
+        QByteArray out;
+        for (int i = 0, j = 0, k = 0; k < n; ++k) {
+            i = (i + 1) & 0xFF;
+            j = (j + s[i]) & 0xFF;
+            std::swap(s[i], s[j]);
+            out += char(s[(s[i] + s[j]) & 0xFF]);
+        }
+        return out;
+    };
+    auto xored = [](QByteArray data, const QByteArray& with) {
+        for (qsizetype i = 0; i < data.size(); ++i)
+            data[i] = char(data[i] ^ with[i]);
+        return data;
+    };
+    const QByteArray check = cipher == XlsCipher::Rc4 ? md5(verifier) : sha1(verifier);
+    const QByteArray head = keyStream(key(0), 16 + check.size());
+    const QByteArray encryptedVerifier = xored(verifier, head.left(16));
+    const QByteArray encryptedCheck = xored(check, head.mid(16));
+    Biff pass;
+    pass.u16(1);
+    if (cipher == XlsCipher::Rc4) {
+        pass.u16(1);
+        pass.u16(1);
+        pass.b += salt + encryptedVerifier + encryptedCheck;
+    } else {
+        const QString provider = QStringLiteral("Microsoft Enhanced Cryptographic Provider v1.0");
+        Biff header;
+        for (quint32 v : {0x04u, 0u, 0x6801u, 0x8004u, quint32(keyBits), 1u, 0u, 0u})
+            header.u32(v);
+        for (QChar c : provider)
+            header.u16(c.unicode());
+        header.u16(0);
+        pass.u16(4);
+        pass.u16(2);
+        pass.u32(0x04);
+        pass.u32(quint32(header.b.size()));
+        pass.b += header.b;
+        pass.u32(16);
+        pass.b += salt + encryptedVerifier;
+        pass.u32(20);
+        pass.b += encryptedCheck;
+    }
+    const QByteArray filePass = XlsRecord(0x002F, pass.b);
+    const int first = 4 + (uint8_t(stream[2]) | uint8_t(stream[3]) << 8);
+    QByteArray out = stream.left(first) + filePass + stream.mid(first);
+    // Every record after it: the sheets' places move by its length; the
+    // data is encrypted, but for the records that stay clear and the place
+    // a sheet record begins with.
+    QList<qsizetype> encrypted;
+    for (qsizetype at = first + filePass.size(); at + 4 <= out.size();) {
+        const int type = uint8_t(out[at]) | uint8_t(out[at + 1]) << 8;
+        const int size = uint8_t(out[at + 2]) | uint8_t(out[at + 3]) << 8;
+        const bool clear = type == 0x0809 || type == 0x002F || type == 0x0194 || type == 0x0195 || type == 0x00E1 ||
+                           type == 0x0196 || type == 0x0138;
+        if (type == 0x0085) {
+            quint32 place = 0;
+            for (int i = 3; i >= 0; --i)
+                place = place << 8 | uint8_t(out[at + 4 + i]);
+            place += quint32(filePass.size());
+            for (int i = 0; i < 4; ++i)
+                out[at + 4 + i] = char(place >> (8 * i));
+        }
+        for (qsizetype i = type == 0x0085 ? 4 : 0; !clear && i < size; ++i)
+            encrypted << at + 4 + i;
+        at += 4 + size;
+    }
+    QByteArray stream1024;
+    qsizetype block = -1;
+    for (const qsizetype at : encrypted) {
+        if (at / 1024 != block) {
+            block = at / 1024;
+            stream1024 = keyStream(key(quint32(block)), 1024);
+        }
+        out[at] = char(out[at] ^ stream1024[at % 1024]);
+    }
+    return out;
 }
 
 QByteArray XlsBytes(const XlsBook& book) { return XlsFile(workbookStream(book)); }

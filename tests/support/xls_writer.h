@@ -38,12 +38,27 @@ struct XlsBook {
 // One record: its type, length and data.
 QByteArray XlsRecord(int type, const QByteArray& data);
 // The workbook stream, and the file around a stream: padded to the 4096
-// bytes that keep it out of the mini stream, as Excel writes it, or (when
-// shorter) in the mini stream.
+// bytes that keep it out of the mini stream, as Excel writes it; or (when
+// shorter) in the mini stream; or, as some libraries write it, last in the
+// file, which ends with its last byte inside a sector.
 QByteArray XlsStream(const XlsBook& book);
-enum class XlsContainer { Padded, MiniStream };
+enum class XlsContainer { Padded, MiniStream, Unpadded };
 QByteArray XlsFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook"),
                    XlsContainer container = XlsContainer::Padded);
+// A compound file of several streams, the last one as `container` says.
+struct CompoundStream {
+    QString name;
+    QByteArray data;
+};
+QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer container = XlsContainer::Padded);
+
+// The workbook stream encrypted as Excel encrypts it with `password`: a
+// FILEPASS record after its first record, then every record's data but those
+// that stay clear, RC4 in blocks of 1024 bytes. Keys from MD5 (Office 97/2000)
+// or from SHA-1 (CryptoAPI) of 40 or 128 bits.
+enum class XlsCipher { Rc4, CryptoApi40, CryptoApi128 };
+QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher,
+                        const QString& password = QStringLiteral("VelvetSweatshop"));
 // The bytes of the workbook file.
 QByteArray XlsBytes(const XlsBook& book);
 QByteArray XlsBytes(const QList<XlsSheet>& sheets);
