@@ -19,11 +19,14 @@ constexpr int kSheetLastColumn = 16384;
 // cell texts it keeps and every character its cells hand out, together. The
 // file's bytes hold what the workbook keeps, but a shared string is one text
 // that many cells may name: the program's own export of 20,000 contacts whose
-// card histories are alike hands out some 30 characters for each byte of its
-// file. Beyond a first 32M, a read holds at most 64 for each byte of its file,
-// so that what it costs follows the file's size.
+// card histories are alike hands out some 26 characters for each byte of its
+// file. Beyond a first 32M, a read holds at most 32 for each byte of its
+// file, so that what it costs follows the file's size; and never more than
+// 256M, well above the 170M of 65,535 contacts with every field filled and a
+// card history of sixty entries.
 constexpr qint64 kTextFloorChars = 32 << 20;
-constexpr qint64 kTextCharsPerFileByte = 64;
+constexpr qint64 kTextCharsPerFileByte = 32;
+constexpr qint64 kTextMostChars = 256 << 20;
 // Shared strings of a workbook: 64 for each of 65,536 contacts, more than
 // the texts a contact has.
 constexpr qsizetype kMaxSharedStrings = 1 << 22;
@@ -34,9 +37,11 @@ constexpr qsizetype kMaxNumberFormats = 1 << 16;
 // The text a read may still hold (see above).
 class TextBudget {
 public:
-    explicit TextBudget(qint64 fileBytes = 0)
-        : left_(kTextFloorChars + kTextCharsPerFileByte * std::max<qint64>(fileBytes, 0))
+    explicit TextBudget(qint64 fileBytes = 0) : left_(TextLimit(fileBytes)) {}
+    // What a read of a file of `fileBytes` may hold.
+    static qint64 TextLimit(qint64 fileBytes)
     {
+        return std::min(kTextMostChars, kTextFloorChars + kTextCharsPerFileByte * std::max<qint64>(fileBytes, 0));
     }
     // Counts text held: false once the read holds more than it may.
     bool spend(qint64 chars)

@@ -23,7 +23,7 @@ namespace {
 // one; a small file may unpack to 32 MB whatever it packs.
 constexpr qint64 kXmlFloorBytes = 32 << 20;
 constexpr qint64 kXmlPerFileByte = 128;
-constexpr qint64 kChunkBytes = 1 << 20;    // unpacked at a time
+constexpr qint64 kUnzipChunkBytes = 1 << 20;  // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
 constexpr uint64_t kMaxZipEntries = 4096;
 
@@ -96,7 +96,7 @@ public:
         return [this](char* data, qint64 size) -> qint64 {
             if (!open_)
                 return -1;
-            const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, kChunkBytes)));
+            const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, kUnzipChunkBytes)));
             if (n < 0)
                 return -1;
             read_.bytes += n;

@@ -15,7 +15,7 @@ namespace {
 class RowCheck {
 public:
     // Of a read whose file has `fileBytes`.
-    explicit RowCheck(qint64 fileBytes) : limit_(kTextFloorChars + kTextCharsPerFileByte * fileBytes) {}
+    explicit RowCheck(qint64 fileBytes) : limit_(TextBudget::TextLimit(fileBytes)) {}
     SheetRowSink sink()
     {
         return [this](const QStringList& cells) {

@@ -1169,36 +1169,3 @@ TEST(ReadSheet, AnXlsEncryptedWithExcelsDefaultPasswordIsRead)
         }
     }
 }
-
-// Workbooks saved by other programs (tests/data/workbooks/<writer>/): the
-// same sheet of texts, dates, numbers, formulas with text, number, truth and
-// error results, an empty row and a text of two lines.
-TEST(ReadSheet, WorkbooksOtherProgramsWrote)
-{
-    const QList<QStringList> rows{
-        {"姓名", "生日", "积分", "备注", "称呼", "双倍", "大于", "错误"},
-        {"张三", "1980-03-05", "150", "Smith, 约翰 #1", "张三先生", "300", "1", "#DIV/0!"},
-        {"李四", "1943-07-15", "2.5", "", "abc", "2.75", "0", "#N/A"},
-        {"王五", "", "-7", "多行\n备注", "", "", "", ""},
-    };
-    const QPair<const char*, SheetRead> files[] = {
-        // LibreOffice 7.4 ("MS Excel 97"), and with Excel's default password.
-        {"libreoffice/contacts.xls", SheetRead::Ok},
-        {"libreoffice/contacts_default_password.xls", SheetRead::Ok},
-        // Gnumeric 1.12 (Excel 97-2003; Excel 95; both streams in one file).
-        {"gnumeric/contacts.xls", SheetRead::Ok},
-        {"gnumeric/contacts_excel95.xls", SheetRead::OldWorkbook},
-        {"gnumeric/contacts_with_excel95.xls", SheetRead::Ok},
-    };
-    for (const auto& [file, result] : files) {
-        SCOPED_TRACE(file);
-        SheetRows s;
-        ASSERT_EQ(ReadSheetRows(TestDataFile(QStringLiteral("workbooks/") + QLatin1String(file)), QStringLiteral("Sheet1"),
-                                8, s),
-                  result);
-        if (result == SheetRead::Ok) {
-            EXPECT_EQ(s.rows, rows);
-            EXPECT_EQ(s.columns, 8);
-        }
-    }
-}

@@ -45,3 +45,36 @@ TEST(SheetWriters, EachWritersWorkbookGivesItsCells)
         EXPECT_EQ(s.rows, f.rows);
     }
 }
+
+// Excel 97-2003 workbooks saved by other programs (contacts*.xls): the same
+// sheet of texts, dates, numbers, formulas with text, number, truth and
+// error results, an empty row and a text of two lines.
+TEST(SheetWriters, EachWritersXlsGivesItsCells)
+{
+    const QList<QStringList> rows{
+        {"姓名", "生日", "积分", "备注", "称呼", "双倍", "大于", "错误"},
+        {"张三", "1980-03-05", "150", "Smith, 约翰 #1", "张三先生", "300", "1", "#DIV/0!"},
+        {"李四", "1943-07-15", "2.5", "", "abc", "2.75", "0", "#N/A"},
+        {"王五", "", "-7", "多行\n备注", "", "", "", ""},
+    };
+    const QPair<const char*, SheetRead> files[] = {
+        // LibreOffice 7.4 ("MS Excel 97"), and with Excel's default password.
+        {"libreoffice-7.4/contacts.xls", SheetRead::Ok},
+        {"libreoffice-7.4/contacts_default_password.xls", SheetRead::Ok},
+        // Gnumeric 1.12 (Excel 97-2003; Excel 95; both streams in one file).
+        {"gnumeric-1.12/contacts.xls", SheetRead::Ok},
+        {"gnumeric-1.12/contacts_excel95.xls", SheetRead::OldWorkbook},
+        {"gnumeric-1.12/contacts_with_excel95.xls", SheetRead::Ok},
+    };
+    for (const auto& [file, result] : files) {
+        SCOPED_TRACE(file);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(TestDataFile(QStringLiteral("workbooks/") + QLatin1String(file)), QStringLiteral("Sheet1"),
+                                8, s),
+                  result);
+        if (result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, rows);
+            EXPECT_EQ(s.columns, 8);
+        }
+    }
+}
