@@ -1,7 +1,7 @@
 // The contact lists over 10,000 contacts in one tab: the rebuild with the tab
 // filled and shown, a re-sort by another column and a list find; the note SMS
-// recipient picker opened over 10,000 contacts in every tab; and the drawing
-// of one month grid.
+// recipient picker and the window of this year's dates by month opened over
+// 10,000 contacts in every tab; and the drawing of one month grid.
 #include "calendar/month_grid.h"
 #include "core/contact_cache.h"
 #include "core/database.h"
@@ -11,6 +11,7 @@
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
 #include "core/contact_list.h"
+#include "exchange/frmQuery.h"
 #include "main_window/contact_find.h"
 #include "notes/frmCodeSelect.h"
 #include "platform/ansi_codec.h"
@@ -206,6 +207,36 @@ void BM_OpenCodeSelect(benchmark::State& state)
     state.counters["first_tab_rows"] = rows;
 }
 BENCHMARK(BM_OpenCodeSelect)->Unit(benchmark::kMillisecond);
+
+// From 应用 → 今年要提醒的生日按月显示输出 to the window on the screen with its
+// first list's rows drawn; the child occasions listed too.
+void BM_OpenYearQuery(benchmark::State& state)
+{
+    if (!allTabs().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    StationScope scope(allTabs().station);
+    allTabs().station.gSetup.intManyue = 1;
+    int rows = 0, drawn = 0;
+    for (auto _ : state) {
+        FrmQuery w;
+        PaintCounter counter;
+        w.list(0)->viewport()->installEventFilter(&counter);
+        w.show();
+        waitExposed(w);
+        w.list(0)->viewport()->repaint();
+        rows = w.list(0)->model()->rowCount();
+        drawn += counter.paints > 0;
+    }
+    // Every contact has a birthday: each is listed once or, a lunar one, twice.
+    if (rows < kListContacts || drawn < int(state.iterations())) {
+        state.SkipWithError("the window was not filled and drawn");
+        return;
+    }
+    state.counters["first_tab_rows"] = rows;
+}
+BENCHMARK(BM_OpenYearQuery)->Unit(benchmark::kMillisecond);
 
 void BM_SolarMonthGrid(benchmark::State& state)
 {
