@@ -97,6 +97,16 @@ QString DamagedDbWarning()
            QStringLiteral("校验出错(可能已损坏)，备份文件") + DbBakFileName() + QStringLiteral("未更新，保留了上次的备份!");
 }
 
+QString DamagedContactsWarning()
+{
+    const Station& s = g();
+    QString text = QStringLiteral("严重警告:生日数据库文件") + QFileInfo(s.gDbPath).fileName() +
+                   QStringLiteral("已损坏，生日记录读取失败!");
+    if (QFileInfo::exists(s.dataDir() + DbBakFileName()))
+        text += QStringLiteral("上次完好的数据库保存在备份文件") + DbBakFileName() + QStringLiteral("中。");
+    return text;
+}
+
 bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed)
 {
     Station& s = g();
@@ -117,8 +127,7 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     // A step that met a damaged page is told apart from one that could not
     // run (another station's lock, a lost folder).
     const auto failed = [&db, &s] {
-        for (const DbError& e : db.errors())
-            s.gDbDamaged = s.gDbDamaged || DbIsDamaged(e.code);
+        s.gDbDamaged = db.metDamage();
         return false;
     };
     {
