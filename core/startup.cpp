@@ -99,11 +99,10 @@ QString DamagedDbWarning()
 
 QString DamagedContactsWarning()
 {
-    const Station& s = g();
-    QString text = QStringLiteral("严重警告:生日数据库文件") + QFileInfo(s.gDbPath).fileName() +
-                   QStringLiteral("已损坏，生日记录读取失败!");
-    if (QFileInfo::exists(s.dataDir() + DbBakFileName()))
-        text += QStringLiteral("上次完好的数据库保存在备份文件") + DbBakFileName() + QStringLiteral("中。");
+    // Short enough for panel 1 to show it whole.
+    QString text = QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!");
+    if (QFileInfo::exists(g().dataDir() + DbBakFileName()))
+        text += QStringLiteral("完好的备份在") + DbBakFileName();
     return text;
 }
 

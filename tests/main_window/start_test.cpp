@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DamagedFormsOfAddress", "Chenhu", 2048, true,
                    "严重警告:生日数据库文件natus5.db校验出错(可能已损坏)，备份文件natus5_bak.db未更新，保留了上次的备份!"},
         DamageCase{"DamagedContacts", "birthday", 8, true,
-                   "严重警告:生日数据库文件natus5.db已损坏，生日记录读取失败!上次完好的数据库保存在备份文件natus5_bak.db中。"},
+                   "严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db"},
         DamageCase{"DamagedContactsWithoutBackup", "birthday", 8, false,
-                   "严重警告:生日数据库文件natus5.db已损坏，生日记录读取失败!"}),
+                   "严重警告:数据库已损坏,生日记录读取失败!"}),
     [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
 
 // Runs `act` once, the moment a connection opened while it is arming has
