@@ -97,6 +97,19 @@ void waitExposed(QWidget& w)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// Shows a window and draws its list `view` at once, as a window opening over
+// it does; true when the list's rows were drawn.
+bool showAndDraw(QWidget& w, QAbstractItemView* view)
+{
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    w.show();
+    waitExposed(w);
+    view->viewport()->repaint();
+    view->viewport()->removeEventFilter(&counter);
+    return counter.paints > 0;
+}
+
 // Ascending by the sort column's text in the code page's byte order, letters
 // without regard to case.
 bool inSortOrder(const ContactListModel& m)
@@ -191,14 +204,9 @@ void BM_OpenCodeSelect(benchmark::State& state)
     int rows = 0, all = 0, drawn = 0;
     for (auto _ : state) {
         FrmCodeSelect w;
-        PaintCounter counter;
-        w.list(0)->viewport()->installEventFilter(&counter);
-        w.show();
-        waitExposed(w);
-        w.list(0)->viewport()->repaint();
+        drawn += showAndDraw(w, w.list(0));
         rows = w.rows(0).count();
         all = w.MyAllNumsJs();
-        drawn += counter.paints > 0;
     }
     if (all != kListContacts || rows == 0 || drawn < int(state.iterations())) {
         state.SkipWithError("the picker was not filled and drawn");
@@ -221,13 +229,8 @@ void BM_OpenYearQuery(benchmark::State& state)
     int rows = 0, drawn = 0;
     for (auto _ : state) {
         FrmQuery w;
-        PaintCounter counter;
-        w.list(0)->viewport()->installEventFilter(&counter);
-        w.show();
-        waitExposed(w);
-        w.list(0)->viewport()->repaint();
+        drawn += showAndDraw(w, w.list(0));
         rows = w.list(0)->model()->rowCount();
-        drawn += counter.paints > 0;
     }
     // Every contact has a birthday: each is listed once or, a lunar one, twice.
     if (rows < kListContacts || drawn < int(state.iterations())) {
