@@ -1,7 +1,7 @@
 // The contact lists over 10,000 contacts in one tab: the rebuild with the tab
 // filled and shown, a re-sort by another column and a list find; the note SMS
-// recipient picker opened over 10,000 contacts in every tab; and the drawing
-// of one month grid.
+// recipient picker and the window of this year's dates by month opened over
+// 10,000 contacts in every tab; and the drawing of one month grid.
 #include "calendar/month_grid.h"
 #include "core/contact_cache.h"
 #include "core/database.h"
@@ -11,6 +11,7 @@
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
 #include "core/contact_list.h"
+#include "exchange/frmQuery.h"
 #include "main_window/contact_find.h"
 #include "notes/frmCodeSelect.h"
 #include "platform/ansi_codec.h"
@@ -94,6 +95,19 @@ void waitExposed(QWidget& w)
 {
     for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Shows a window and draws its list `view` at once, as a window opening over
+// it does; true when the list's rows were drawn.
+bool showAndDraw(QWidget& w, QAbstractItemView* view)
+{
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    w.show();
+    waitExposed(w);
+    view->viewport()->repaint();
+    view->viewport()->removeEventFilter(&counter);
+    return counter.paints > 0;
 }
 
 // Ascending by the sort column's text in the code page's byte order, letters
@@ -190,14 +204,9 @@ void BM_OpenCodeSelect(benchmark::State& state)
     int rows = 0, all = 0, drawn = 0;
     for (auto _ : state) {
         FrmCodeSelect w;
-        PaintCounter counter;
-        w.list(0)->viewport()->installEventFilter(&counter);
-        w.show();
-        waitExposed(w);
-        w.list(0)->viewport()->repaint();
+        drawn += showAndDraw(w, w.list(0));
         rows = w.rows(0).count();
         all = w.MyAllNumsJs();
-        drawn += counter.paints > 0;
     }
     if (all != kListContacts || rows == 0 || drawn < int(state.iterations())) {
         state.SkipWithError("the picker was not filled and drawn");
@@ -206,6 +215,31 @@ void BM_OpenCodeSelect(benchmark::State& state)
     state.counters["first_tab_rows"] = rows;
 }
 BENCHMARK(BM_OpenCodeSelect)->Unit(benchmark::kMillisecond);
+
+// From 应用 → 今年要提醒的生日按月显示输出 to the window on the screen with its
+// first list's rows drawn; the child occasions listed too.
+void BM_OpenYearQuery(benchmark::State& state)
+{
+    if (!allTabs().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    StationScope scope(allTabs().station);
+    allTabs().station.gSetup.intManyue = 1;
+    int rows = 0, drawn = 0;
+    for (auto _ : state) {
+        FrmQuery w;
+        drawn += showAndDraw(w, w.list(0));
+        rows = w.list(0)->model()->rowCount();
+    }
+    // Every contact has a birthday: each is listed once or, a lunar one, twice.
+    if (rows < kListContacts || drawn < int(state.iterations())) {
+        state.SkipWithError("the window was not filled and drawn");
+        return;
+    }
+    state.counters["first_tab_rows"] = rows;
+}
+BENCHMARK(BM_OpenYearQuery)->Unit(benchmark::kMillisecond);
 
 void BM_SolarMonthGrid(benchmark::State& state)
 {

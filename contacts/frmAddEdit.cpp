@@ -45,6 +45,9 @@ constexpr int kH = 315;
 // Columns of the form, in twips.
 constexpr int kLabelA = 120, kFieldA = 1150, kChkA = 2830, kLabelB = 3550, kFieldB = 4650, kChkB = 6330;
 constexpr int kField = 1650, kWide = 5150, kDate = kDateBox;
+// An 18-digit identity card number shows whole; the box ends before the
+// second column's caption.
+constexpr int kIdNumber = 2300;
 constexpr int kPhotoX = 8300, kPhotoY = 120, kPhotoW = 2650, kPhotoH = 3900;
 constexpr int kAddEditWidth = 11340;
 
@@ -211,7 +214,7 @@ void FrmAddEdit::build()
     txtAddress = lineEdit("txtAddress", 80, kFieldA, y, kWide);
     caption(QStringLiteral("地址:"), kLabelA, y, 1000, txtAddress);
     y += kRow;
-    txtSfzNo = lineEdit("txtSfzNo", 18, kFieldA, y, kField);
+    txtSfzNo = lineEdit("txtSfzNo", 18, kFieldA, y, kIdNumber);
     caption(QStringLiteral("(身份)证号:"), kLabelA, y, 1050, txtSfzNo);
     txtNo = lineEdit("txtNo", 12, kFieldB, y, kField);
     txtNo->setToolTip(QStringLiteral("工号/卡号最多12个数字"));

@@ -351,6 +351,7 @@ int loadBirth(bool backupLater)
     s.gBkupTurn = (s.gBkupTurn + 1) % 6;
     bool backupOn = s.isMaster();
     BirthRead read;
+    s.gBirthDamaged = false;
     // The read ahead lowered the flag together with its read.
     std::optional<FlagLoad> flag;
     // Begun before the read, as it shows that it runs; a put-off backup
@@ -363,8 +364,11 @@ int loadBirth(bool backupLater)
         Db& cn = *s.gCnWork;
         // Built aside and swapped in only when complete: a failed load keeps
         // the previous cache whole.
-        if (!ReadBirthRecords(cn, backupOn, read))
-            return AdoErrorCode(cn);
+        if (!ReadBirthRecords(cn, backupOn, read)) {
+            const int r = AdoErrorCode(cn);
+            s.gBirthDamaged = r == -1 && cn.metDamage();
+            return r;
+        }
     }
     s.gBirth.swap(read.recs);
     s.gBirthHave = !s.gBirth.empty();

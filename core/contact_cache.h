@@ -20,7 +20,8 @@ class Query;
 // Rebuilds g().gBirth / g().gBirthHave from the working connection (one
 // query, one pass) and, on a master, writes the rotating contact backup in
 // the same pass. 1 loaded (also for an empty table), -2 network fault, -1 any
-// other failure; a failed load leaves the previous cache as it was.
+// other failure; a failed load leaves the previous cache as it was, and
+// tells in g().gBirthDamaged whether it met a damaged page.
 int GetBirthFromMdb();
 // The same load, with the contact backup put off: the rows it needs are held
 // (g().gBirthBackupLater) until WritePutOffBirthBackup, so the start shows the

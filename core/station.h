@@ -43,6 +43,9 @@ struct Station {
     // The start found a damaged page in the database file and so kept the
     // backup as it was (CompactBkupMdb); the main window warns of it.
     bool gDbDamaged = false;
+    // The last load of the contacts failed on a damaged page of the file it
+    // read (GetBirthFromMdb).
+    bool gBirthDamaged = false;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 

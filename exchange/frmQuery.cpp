@@ -6,12 +6,13 @@
 #include "ui/controls.h"
 #include "ui/skin.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -22,6 +23,41 @@ constexpr int kQueryHeight = 6900;
 // dates are wide enough for a leap month's lunar text (农历1950年闰01月01日).
 constexpr int kColumnWidth[] = {1300, 1500, 900, 1100, 1600, 1600, 2400, 2250, 2250, 1100, 800, 1000, 1100,
                                 900,  900,  600, 900,  700,  1100, 1500, 1800, 1900, 1200, 2000, 700};
+
+// A list's rows as the view asks for them: the rows of the report are made
+// once, their items and cells are never copied into a widget of their own.
+// The view may still ask while the window is being destroyed: the model
+// shares the rows.
+class QueryListModel : public QAbstractTableModel {
+public:
+    QueryListModel(std::shared_ptr<const QueryTabs> tabs, int t, QObject* parent)
+        : QAbstractTableModel(parent), tabs_(std::move(tabs)), tab_((*tabs_)[size_t(t)])
+    {
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(tab_.rows.size()); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(tab_.columns.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const QueryRow& row = tab_.rows[size_t(index.row())];
+        if (role == Qt::DisplayRole)
+            return row.cells.value(index.column());
+        if (role == Qt::UserRole && index.column() == 0)
+            return row.key;
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return tab_.columns.value(section);
+        return {};
+    }
+
+private:
+    std::shared_ptr<const QueryTabs> tabs_;
+    const QueryTab& tab_;
+};
 
 }  // namespace
 
@@ -39,26 +75,20 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(ClockToday().year()
     TabStrip1_->setGeometry(tw(120), tw(90), tw(kQueryWidth - 240), tw(360));
     TabStrip1_->setExpanding(false);
 
-    tabs_ = BuildQueryTabs(year_);
+    tabs_ = std::make_shared<const QueryTabs>(BuildQueryTabs(year_));
     for (int t = 0; t < kQueryTabs; ++t) {
-        const QueryTab& tab = tabs_[size_t(t)];
+        const QueryTab& tab = (*tabs_)[size_t(t)];
         TabStrip1_->addTab(tab.caption);
-        auto* l = new QTreeWidget(this);
+        auto* l = new QTreeView(this);
         ListView1_[t] = l;
         l->setObjectName(QStringLiteral("ListView1_%1").arg(t));
         l->setGeometry(tw(120), tw(450), tw(kQueryWidth - 240), tw(5280));
         l->setRootIsDecorated(false);
-        l->setSortingEnabled(false);
-        l->setHeaderLabels(tab.columns);
+        l->setUniformRowHeights(true);
+        l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        l->setModel(new QueryListModel(tabs_, t, l));
         for (int c = 0; c < tab.columns.size(); ++c)
             l->header()->resizeSection(c, tw(kColumnWidth[c]));
-        QList<QTreeWidgetItem*> items;
-        for (const QueryRow& r : tab.rows) {
-            auto* it = new QTreeWidgetItem(r.cells);
-            it->setData(0, Qt::UserRole, r.key);
-            items << it;
-        }
-        l->addTopLevelItems(items);
     }
     ApplySkin(this);
 
@@ -93,13 +123,13 @@ void FrmQuery::TabStrip1_Click()
     }
     ListView1_[t]->raise();
     lblTxType_->setText(QString::fromUtf8(kinds[t]));
-    lblTxNums_->setText(QString::number(tabs_[size_t(t)].count));
-    cmdOut_->setEnabled(tabs_[size_t(t)].count > 0);
+    lblTxNums_->setText(QString::number((*tabs_)[size_t(t)].count));
+    cmdOut_->setEnabled((*tabs_)[size_t(t)].count > 0);
 }
 
 void FrmQuery::cmdOut_Click()
 {
-    const QueryTab& tab = tabs_[size_t(std::clamp(TabStrip1_->currentIndex(), 0, kQueryTabs - 1))];
+    const QueryTab& tab = (*tabs_)[size_t(std::clamp(TabStrip1_->currentIndex(), 0, kQueryTabs - 1))];
     const QString path = MySaveFileDlg(
         this, 1, QStringLiteral("今年所有") + tab.caption + QStringLiteral("的记录按月显示输出到外部文件"));
     if (path.isEmpty())

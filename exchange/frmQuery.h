@@ -5,10 +5,12 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QTabBar;
-class QTreeWidget;
+class QTreeView;
 
 class FrmQuery : public QDialog {
 public:
@@ -18,13 +20,13 @@ public:
     void cmdOut_Click();
     int year() const { return year_; }
     QString panel() const;
-    QTreeWidget* list(int tab) const { return ListView1_[tab]; }
+    QTreeView* list(int tab) const { return ListView1_[tab]; }
 
 private:
     int year_;
-    std::array<QueryTab, kQueryTabs> tabs_;
+    std::shared_ptr<const QueryTabs> tabs_;
     QTabBar* TabStrip1_;
-    QTreeWidget* ListView1_[kQueryTabs];
+    QTreeView* ListView1_[kQueryTabs];
     QLabel *lblTxType_, *lblTxNums_, *panel_;
     QPushButton* cmdOut_;
 };

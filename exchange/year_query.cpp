@@ -13,7 +13,9 @@
 
 #include "platform/services.h"
 
-#include <functional>
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -48,14 +50,14 @@ QString captionOf(int tab)
     return QString::fromUtf8(captions[tab]);
 }
 
-QStringList entryCells(const QueryItem& it, bool withYears)
+QStringList entryCells(const QueryItem& it, const QString& occ, bool withYears)
 {
     const BirthRec& r = *it.rec;
-    const QString occ = it.occurrence();
     QString name = TrimBlanks(r.About);
     if (it.fj >= 0)
         name += TrimBlanks(r.AboutFj[size_t(it.fj)]);
     QStringList c;
+    c.reserve(25);
     c << QString() << name << TrimBlanks(r.Type) << TrimBlanks(r.Class) << TrimBlanks(r.Tel) << TrimBlanks(r.gdTel)
       << TrimBlanks(it.origin) << TrimBlanks(occ.left(14)) << TrimBlanks(r.strHfr.str().left(14)) << TrimBlanks(r.No)
       << TrimBlanks(r.NoType) << QString::number(r.Jifen) << TrimBlanks(r.jsNo) << QString::number(r.intNums)
@@ -67,8 +69,6 @@ QStringList entryCells(const QueryItem& it, bool withYears)
     return c;
 }
 
-bool inMonth(const QDate& d, const QDate& first) { return d.isValid() && d >= first && d < first.addMonths(1); }
-
 int lunarYearOf(const QDate& d)
 {
     NlDate nl;
@@ -78,15 +78,34 @@ int lunarYearOf(const QDate& d)
 // The solar birth date text of a birthday text (a lunar one converted).
 QString solarBirth(const QString& sr) { return IsGlDateText(sr) ? sr : NlToGl(sr); }
 
-// Fills a list month by month from the entries `collect` gives for a month.
-QueryTab fill(int tab, int year, const std::function<std::vector<QueryItem>(const QDate&)>& collect)
+// A list's entries by month of the year, each month's in cache order.
+using MonthItems = std::array<std::vector<QueryItem>, 12>;
+
+// Adds an entry to its month when its date lies in `year` and in a month
+// `served` (the months whose anniversaries were computed with the arrays at
+// hand; every month when none are given).
+void place(MonthItems& months, int year, QueryItem&& it, const std::array<bool, 12>* served = nullptr)
+{
+    if (!it.date.isValid() || it.date.year() != year)
+        return;
+    const size_t m = size_t(it.date.month() - 1);
+    if (!served || (*served)[m])
+        months[m].push_back(std::move(it));
+}
+
+// The list of a tab from its entries by month.
+QueryTab fill(int tab, MonthItems&& months)
 {
     QueryTab t;
     t.caption = captionOf(tab);
     t.columns = columnsOf(tab);
     const bool withYears = tab == Sr || tab == Hr || tab == Fj;
+    size_t rows = 0;
+    for (const std::vector<QueryItem>& items : months)
+        rows += items.empty() ? 0 : items.size() + 1;
+    t.rows.reserve(rows);
     for (int m = 1; m <= 12; ++m) {
-        std::vector<QueryItem> items = collect(QDate(year, m, 1));
+        std::vector<QueryItem>& items = months[size_t(m - 1)];
         if (items.empty())
             continue;
         SortQueryItems(items);
@@ -97,91 +116,64 @@ QueryTab fill(int tab, int year, const std::function<std::vector<QueryItem>(cons
                          QStringLiteral("条]");
         t.rows.push_back(std::move(month));
         for (const QueryItem& it : items) {
+            const QString occ = it.occurrence();
             QueryRow row;
             row.key = QStringLiteral("R") + QString::number(it.rec->Id) +
-                      (it.fj >= 0 ? QStringLiteral("F") + QString::number(it.fj) : QString()) + it.occurrence();
-            row.cells = entryCells(it, withYears);
+                      (it.fj >= 0 ? QStringLiteral("F") + QString::number(it.fj) : QString()) + occ;
+            row.cells = entryCells(it, occ, withYears);
             t.rows.push_back(std::move(row));
         }
         t.count += int(items.size());
+        items = {};
     }
     return t;
 }
 
-// The anniversary lists of the cache for solar year Y and the lunar year of
-// a month's first day; recomputed only when that lunar year changes.
-class Anniversaries {
-public:
-    Anniversaries(int year, bool extras) : year_(year), extras_(extras) {}
-    const AnnivArrays& forMonth(const QDate& first)
-    {
-        const int lunar = lunarYearOf(first);
-        if (lunar != lunar_) {
-            lunar_ = lunar;
-            a_ = MakeAnnivArrays();
-            if (extras_) {
-                GetDatesAll(year_, lunar, a_);
-            } else {
-                GetGlDatesSrHr(year_, a_);
-                GetNlDatesSrHr(lunar, a_);
+// The birthdays, wedding days and extra dates of the cache in `year`. A
+// month's dates come from the anniversaries for the solar year and the lunar
+// year of the month's first day: those are computed once for each lunar year
+// that a month begins in (two at most), and each serves its own months.
+void collectAnniversaries(int year, MonthItems& sr, MonthItems& hr, MonthItems& fj)
+{
+    std::array<int, 12> lunar{};
+    for (int m = 0; m < 12; ++m)
+        lunar[size_t(m)] = lunarYearOf(QDate(year, m + 1, 1));
+    const std::vector<BirthRec>& cache = g().gBirth;
+    for (size_t m = 0; m < 12; ++m) {
+        if (m > 0 && std::find(lunar.begin(), lunar.begin() + m, lunar[m]) != lunar.begin() + m)
+            continue;
+        std::array<bool, 12> served{};
+        for (size_t k = 0; k < 12; ++k)
+            served[k] = lunar[k] == lunar[m];
+        AnnivArrays a = MakeAnnivArrays();
+        GetDatesAll(year, lunar[m], a);
+        for (size_t i = 0; i < cache.size() && i < a.size(); ++i) {
+            const BirthRec& r = cache[i];
+            place(sr, year, {&r, r.strSr.str(), a.SrThis[i], a.SrAgeThis[i], -1}, &served);
+            place(sr, year, {&r, r.strSr.str(), a.SrNext[i], a.SrAgeNext[i], -1}, &served);
+            place(hr, year, {&r, r.strHr.str(), a.HrThis[i], a.HrAgeThis[i], -1}, &served);
+            place(hr, year, {&r, r.strHr.str(), a.HrNext[i], a.HrAgeNext[i], -1}, &served);
+            for (size_t k = 0; k < 8; ++k) {
+                if (TrimBlanks(r.AboutFj[k]).isEmpty() || IsDateTextBlank(r.strSrFj[k].str()))
+                    continue;
+                for (size_t n = 0; n < 2; ++n)
+                    place(fj, year, {&r, r.strSrFj[k].str(), a.FjDates[2 * k + n][i], a.FjAges[2 * k + n][i], int(k)},
+                          &served);
             }
         }
-        return a_;
     }
-
-private:
-    int year_;
-    bool extras_;
-    int lunar_ = 0;
-    AnnivArrays a_;
-};
-
-// Birthdays or wedding days of a month, each contact's two dates in turn.
-std::vector<QueryItem> yearly(const AnnivArrays& a, const QDate& first, bool wedding)
-{
-    std::vector<QueryItem> items;
-    const std::vector<BirthRec>& cache = g().gBirth;
-    for (size_t i = 0; i < cache.size() && i < a.size(); ++i) {
-        const BirthRec& r = cache[i];
-        const QDate dates[] = {wedding ? a.HrThis[i] : a.SrThis[i], wedding ? a.HrNext[i] : a.SrNext[i]};
-        const int ages[] = {wedding ? a.HrAgeThis[i] : a.SrAgeThis[i], wedding ? a.HrAgeNext[i] : a.SrAgeNext[i]};
-        for (int n = 0; n < 2; ++n)
-            if (inMonth(dates[n], first))
-                items.push_back({&r, wedding ? r.strHr.str() : r.strSr.str(), dates[n], ages[n], -1});
-    }
-    return items;
-}
-
-std::vector<QueryItem> extras(const AnnivArrays& a, const QDate& first)
-{
-    std::vector<QueryItem> items;
-    const std::vector<BirthRec>& cache = g().gBirth;
-    for (size_t i = 0; i < cache.size() && i < a.size(); ++i) {
-        const BirthRec& r = cache[i];
-        for (size_t k = 0; k < 8; ++k) {
-            if (TrimBlanks(r.AboutFj[k]).isEmpty() || IsDateTextBlank(r.strSrFj[k].str()))
-                continue;
-            for (size_t n = 0; n < 2; ++n)
-                if (inMonth(a.FjDates[2 * k + n][i], first))
-                    items.push_back({&r, r.strSrFj[k].str(), a.FjDates[2 * k + n][i], a.FjAges[2 * k + n][i], int(k)});
-        }
-    }
-    return items;
 }
 
 // A child occasion of every contact with a birthday, by the occasion's date.
-std::vector<QueryItem> occasions(const QDate& first, const std::function<QDate(const QString&)>& dateOf)
+MonthItems occasions(int year, QDate (*dateOf)(const QString&))
 {
-    std::vector<QueryItem> items;
+    MonthItems months;
     for (const BirthRec& r : g().gBirth) {
-        const QString sr = r.strSr.str();
-        if (IsDateTextBlank(sr))
-            continue;
-        const QDate d = dateOf(sr);
-        if (inMonth(d, first))
-            items.push_back({&r, sr, d, -1, -1});
+        const QString& sr = r.strSr.str();
+        if (!IsDateTextBlank(sr))
+            place(months, year, {&r, sr, dateOf(sr), -1, -1});
     }
-    return items;
+    return months;
 }
 
 }  // namespace
@@ -196,63 +188,69 @@ QString QueryItem::occurrence() const
 
 void SortQueryItems(std::vector<QueryItem>& items)
 {
-    for (size_t i = 0; i < items.size(); ++i) {
-        size_t best = i;
-        for (size_t j = i; j < items.size(); ++j)
-            if (items[j].date <= items[best].date)
-                best = j;
-        std::swap(items[i], items[best]);
-    }
-    const Station& s = g();
-    std::vector<QueryItem> sorted;
-    sorted.reserve(items.size());
-    std::vector<bool> placed(items.size(), false);
-    for (size_t t = 1; t <= 7; ++t) {
-        const QString caption = TrimBlanks(s.gTabType[1][t]);
-        if (caption == QStringLiteral("其他"))
-            continue;
-        for (size_t i = 0; i < items.size(); ++i)
-            if (!placed[i] && TrimBlanks(items[i].rec->Type) == caption) {
-                placed[i] = true;
-                sorted.push_back(items[i]);
-            }
-    }
+    // By date, as a selection sort that swaps into each place the last of the
+    // earliest entries after it: the order of equal dates that this leaves
+    // depends on the swaps, so they are made as such a sort makes them, each
+    // found through the places that the entries of each day hold.
+    std::map<qint64, std::set<size_t>> placesOf;
     for (size_t i = 0; i < items.size(); ++i)
-        if (!placed[i])
-            sorted.push_back(items[i]);
+        placesOf[items[i].date.toJulianDay()].insert(i);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto earliest = placesOf.begin();
+        std::set<size_t>& places = earliest->second;
+        const size_t best = *places.rbegin();
+        places.erase(std::prev(places.end()));
+        if (best != i) {
+            std::set<size_t>& moved = placesOf[items[i].date.toJulianDay()];
+            moved.erase(i);
+            moved.insert(best);
+            std::swap(items[i], items[best]);
+        }
+        if (places.empty())
+            placesOf.erase(earliest);
+    }
+    // Then by category: the captions of tabs 1 to 7 in turn ("其他" excepted),
+    // every other entry after them, each group in date order.
+    const Station& s = g();
+    std::array<QString, 7> captions;
+    for (size_t t = 1; t <= 7; ++t)
+        captions[t - 1] = TrimBlanks(s.gTabType[1][t]);
+    constexpr size_t kOthers = 7;
+    std::vector<size_t> groups(items.size());
+    std::array<size_t, kOthers + 1> sizes{};
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QString type = TrimBlanks(items[i].rec->Type);
+        size_t group = 0;
+        while (group < kOthers && (captions[group] != type || captions[group] == QStringLiteral("其他")))
+            ++group;
+        groups[i] = group;
+        ++sizes[group];
+    }
+    std::array<size_t, kOthers + 1> next{};
+    for (size_t group = 1; group <= kOthers; ++group)
+        next[group] = next[group - 1] + sizes[group - 1];
+    std::vector<QueryItem> sorted(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        sorted[next[groups[i]]++] = std::move(items[i]);
     items = std::move(sorted);
 }
 
-std::array<QueryTab, kQueryTabs> BuildQueryTabs(int year)
+QueryTabs BuildQueryTabs(int year)
 {
     const Station& s = g();
     const bool any = s.gBirthHave && !s.gBirth.empty();
-    const bool child = s.gSetup.intManyue == 1;
-    const auto none = [](const QDate&) { return std::vector<QueryItem>(); };
-    Anniversaries srHr(year, false), all(year, true);
-    std::array<QueryTab, kQueryTabs> tabs;
-    if (!any) {
-        for (int t = 0; t < kQueryTabs; ++t)
-            tabs[size_t(t)] = fill(t, year, none);
-        return tabs;
-    }
-    tabs[Sr] = fill(Sr, year, [&](const QDate& f) { return yearly(srHr.forMonth(f), f, false); });
-    tabs[Hr] = fill(Hr, year, [&](const QDate& f) { return yearly(srHr.forMonth(f), f, true); });
+    const bool child = any && s.gSetup.intManyue == 1;
+    std::array<MonthItems, kQueryTabs> months;
+    if (any)
+        collectAnniversaries(year, months[Sr], months[Hr], months[Fj]);
     if (child) {
-        tabs[My] = fill(My, year, [](const QDate& f) {
-            return occasions(f, [](const QString& sr) { return GetMyDate(IsGlDateText(sr), sr); });
-        });
-        tabs[Bai] = fill(Bai, year, [](const QDate& f) {
-            return occasions(f, [](const QString& sr) { return Get100Date(solarBirth(sr)); });
-        });
-        tabs[Bs] = fill(Bs, year, [](const QDate& f) {
-            return occasions(f, [](const QString& sr) { return GetBsDate(solarBirth(sr)); });
-        });
-    } else {
-        for (const int t : {My, Bai, Bs})
-            tabs[size_t(t)] = fill(t, year, none);
+        months[My] = occasions(year, [](const QString& sr) { return GetMyDate(IsGlDateText(sr), sr); });
+        months[Bai] = occasions(year, [](const QString& sr) { return Get100Date(solarBirth(sr)); });
+        months[Bs] = occasions(year, [](const QString& sr) { return GetBsDate(solarBirth(sr)); });
     }
-    tabs[Fj] = fill(Fj, year, [&](const QDate& f) { return extras(all.forMonth(f), f); });
+    QueryTabs tabs;
+    for (int t = 0; t < kQueryTabs; ++t)
+        tabs[size_t(t)] = fill(t, std::move(months[size_t(t)]));
     return tabs;
 }
 

@@ -45,7 +45,8 @@ void SortQueryItems(std::vector<QueryItem>& items);
 
 // The six lists of solar year `year` from the contact cache; the child
 // occasions' lists stay empty unless they are switched on.
-std::array<QueryTab, kQueryTabs> BuildQueryTabs(int year);
+using QueryTabs = std::array<QueryTab, kQueryTabs>;
+QueryTabs BuildQueryTabs(int year);
 
 // "公历" + year + "年_" + caption: the sheet of an exported list.
 QString QuerySheetName(int year, const QString& caption);

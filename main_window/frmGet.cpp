@@ -22,6 +22,7 @@
 #include "sms_windows/sms_windows.h"
 #include "ui/app_icon.h"
 #include "ui/controls.h"
+#include "ui/status_panel.h"
 #include "ui/key_preview.h"
 
 #include <QAction>
@@ -215,7 +216,7 @@ void FrmGet::buildControls()
     bar->setGeometry(0, tw(kGetHeight) - barHeight, tw(kGetWidth), barHeight);
     const int stretch[4] = {5, 1, 3, 1};
     for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(bar);
+        auto* l = new StatusPanel(bar);
         l->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);

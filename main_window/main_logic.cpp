@@ -68,7 +68,10 @@ void MainLogic::ProcInit(bool load)
     r = load ? GetBirthFromMdbBackupLater() : GetBirthFromMdb();
     if (together)
         together->commit();
-    if (r == -1)
+    // Contacts lost to a damaged page of this station's file are told last,
+    // in the place of the general warning of the damage.
+    const bool contactsDamaged = r == -1 && s.gBirthDamaged && s.gCnWork == &s.gCnLocal;
+    if (r == -1 && !contactsDamaged)
         SetPanel(1, QStringLiteral("共享冲突,读取生日记录出错!"));
     else if (r == -2)
         ProcOffLine();
@@ -95,7 +98,9 @@ void MainLogic::ProcInit(bool load)
     else if (r == -2)
         ProcOffLine();
 
-    if (load && s.gDbDamaged)
+    if (contactsDamaged)
+        SetPanel(1, DamagedContactsWarning());
+    else if (load && s.gDbDamaged)
         SetPanel(1, DamagedDbWarning());
 
     if (load) {

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
@@ -402,21 +403,9 @@ bool Db::copyFileTo(const QString& target, bool provenWhole)
             return false;
         }
     }
-    // Every page of every table and index is read (and so its authentication
-    // code checked) and every b-tree walked, as a rebuild of the file would:
-    // a damaged page answers something other than "ok".
-    if (provenWhole) {
-        bool whole = false;
-        {
-            Query q(*this, QStringLiteral("PRAGMA quick_check"));
-            whole = q.next() && q.textOrEmpty(0) == QLatin1String("ok") && !q.next() && q.ok();
-            if (!whole && q.ok())
-                q.fail(SQLITE_CORRUPT, QStringLiteral("the database file is damaged"));
-        }
-        if (!whole) {
-            rollback();
-            return false;
-        }
+    if (provenWhole && !checkWhole()) {
+        rollback();
+        return false;
     }
     // The source through SQLite's own handle (the raw, encrypted bytes): a
     // second descriptor of the file, once closed, would drop the process's
@@ -456,6 +445,30 @@ bool Db::copyFileTo(const QString& target, bool provenWhole)
         return false;
     }
     return exec(QStringLiteral("COMMIT"));
+}
+
+bool Db::checkWhole()
+{
+    // Every page of every table and index is read (and so its authentication
+    // code checked) and every b-tree walked, as a rebuild of the file would:
+    // a damaged page answers something other than "ok".
+    Query q(*this, QStringLiteral("PRAGMA quick_check"));
+    const bool whole = q.next() && q.textOrEmpty(0) == QLatin1String("ok") && !q.next() && q.ok();
+    if (!whole && q.ok())
+        q.fail(SQLITE_CORRUPT, QStringLiteral("the database file is damaged"));
+    return whole;
+}
+
+bool Db::metDamage()
+{
+    const auto any = [this](bool (*of)(int)) {
+        return std::any_of(errors_.cbegin(), errors_.cend(), [of](const DbError& e) { return of(e.code); });
+    };
+    if (any(DbIsDamaged))
+        return true;
+    // SQLCipher answers a page that fails its authentication code with the
+    // plain error it gives a fault of the statement.
+    return any([](int code) { return code == SQLITE_ERROR; }) && !checkWhole() && any(DbIsDamaged);
 }
 
 void Db::setBusyTimeout(int ms)

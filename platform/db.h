@@ -71,6 +71,14 @@ public:
     // use is first read and its structure checked in the same read lock, and
     // a file that fails is not copied (the error names SQLITE_CORRUPT).
     bool copyFileTo(const QString& target, bool provenWhole = false);
+    // Reads every page in use and checks the structure of the file; false,
+    // with an error recorded, when a page is damaged (SQLITE_CORRUPT) or the
+    // check could not run.
+    bool checkWhole();
+    // Whether the last operation failed on a damaged page of the file. A
+    // plain error may be one: the file is then checked (and its errors
+    // replaced by the check's).
+    bool metDamage();
     // How long a statement waits for another connection's lock (5 s after open).
     void setBusyTimeout(int ms);
     const QString& path() const { return path_; }

@@ -31,20 +31,25 @@ if [ -f "$lock" ]; then
   case "$pid" in
     ''|*[!0-9]*) pid="" ;;
   esac
-  if [ -n "$pid" ] && [ -n "$app" ] && kill -0 "$pid" 2>/dev/null &&
-     [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$app" ]; then
+  # A program file replaced since its start (a rebuild) is named with
+  # " (deleted)" after it; the program is still natus5.
+  exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
+  exe=${exe% (deleted)}
+  if [ -n "$pid" ] && [ -n "$app" ] && [ -n "$exe" ] && kill -0 "$pid" 2>/dev/null &&
+     [ "$(basename "$exe")" = "$app" ]; then
     screen=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | sed -n 's/^DISPLAY=//p' || true)
     echo "natus5 already runs (process $pid${screen:+, on the screen $screen}); stop it with: kill $pid"
     exit 0
   fi
 fi
 
+# What this script started, the last started first: the program, then the
+# tray host, then the virtual screen. Each ends before the next is stopped,
+# so that the program never loses its screen while it runs.
 started=""
 stop_started() {
   for pid in $started; do
     kill "$pid" 2>/dev/null || true
-  done
-  for pid in $started; do
     wait "$pid" 2>/dev/null || true
   done
 }
@@ -60,7 +65,10 @@ if [ -z "$DISPLAY" ]; then
     n=$((n + 1))
   done
   export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  # The screen and the tray host run in a session of their own: Ctrl+C in
+  # the terminal reaches this script (which then stops the program first),
+  # never them. The program, started in the background, ignores it.
+  setsid Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   started="$!"
   tries=0
   until [ -S "/tmp/.X11-unix/X$n" ]; do
@@ -71,8 +79,8 @@ if [ -z "$DISPLAY" ]; then
     fi
     sleep 0.1
   done
-  trayer --edge bottom --align right --widthtype request --height 28 >/dev/null 2>&1 &
-  started="$started $!"
+  setsid trayer --edge bottom --align right --widthtype request --height 28 >/dev/null 2>&1 &
+  started="$! $started"
   sleep 1
 fi
 

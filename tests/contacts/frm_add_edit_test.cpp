@@ -448,6 +448,28 @@ TEST_F(FrmAddEditTest, DateBoxesShowTheirTextsWhole)
     }
 }
 
+TEST_F(FrmAddEditTest, TheIdNumberBoxShowsEighteenDigitsWhole)
+{
+    existing(cs().gBirthEdit);
+    open();
+    const QLineEdit* box = w->findChild<QLineEdit*>(QStringLiteral("txtSfzNo"));
+    ASSERT_NE(box, nullptr);
+    for (const QString& number : {QStringLiteral("110101199001011234"), QStringLiteral("888888888888888888")})
+        EXPECT_TRUE(ShowsWhole(box, number)) << qPrintable(number);
+    // In the program's font too.
+    QLineEdit programs(w);
+    programs.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    programs.resize(box->size());
+    EXPECT_TRUE(ShowsWhole(&programs, QStringLiteral("888888888888888888")));
+    // Clear of the card number's caption beside it.
+    const QLabel* caption = nullptr;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("卡号:"))
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LT(box->geometry().right(), caption->geometry().left());
+}
+
 // The tallest editor (an existing contact with the SMS panel and its send
 // row) opens wholly on a 1024 x 768 screen above the tray panel.
 TEST_F(FrmAddEditTest, TheTallestEditorOpensWhollyOnASmallScreen)

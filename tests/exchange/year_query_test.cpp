@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +101,41 @@ TEST_F(YearQueryTest, MonthsGroupByCategoryInTabOrderThenByDate)
     EXPECT_EQ(shape(moved).mid(3), (QStringList{QStringLiteral("同事三十"), QStringLiteral("家人一日"),
                                                 QStringLiteral("无类"), QStringLiteral("其他"),
                                                 QStringLiteral("同日乙"), QStringLiteral("同日甲")}));
+}
+
+// Entries of one day keep the order that the selection sort's swaps leave
+// them in: the reverse of the cache order for two, but not for three, nor
+// once entries of other days are swapped past them.
+TEST_F(YearQueryTest, EntriesOfOneDayKeepTheOrderOfTheSelectionSort)
+{
+    for (const char* name : {"甲", "乙", "丙"})
+        add(QString::fromUtf8(name), QStringLiteral("客户"), QStringLiteral("公历1990年 03月10日"));
+    EXPECT_EQ(shape(BuildQueryTabs(2025)[Sr]).mid(1),
+              (QStringList{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")}));
+
+    // The sort as a selection sort makes it, against a month of many entries
+    // on a few days.
+    std::vector<BirthRec> recs(400);
+    std::vector<QueryItem> items;
+    unsigned seed = 7;
+    for (size_t i = 0; i < recs.size(); ++i) {
+        recs[i].Id = int32_t(i);
+        recs[i].Type = QStringLiteral("客户");
+        seed = seed * 1103515245u + 12345u;
+        items.push_back({&recs[i], QString(), QDate(2025, 3, 1 + int((seed >> 16) % 5)), -1, -1});
+    }
+    std::vector<QueryItem> expected = items;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        size_t best = i;
+        for (size_t j = i; j < expected.size(); ++j)
+            if (expected[j].date <= expected[best].date)
+                best = j;
+        std::swap(expected[i], expected[best]);
+    }
+    SortQueryItems(items);
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        ASSERT_EQ(items[i].rec->Id, expected[i].rec->Id) << i;
 }
 
 TEST_F(YearQueryTest, ChildOccasionsFallInTheYearOnly)
@@ -233,7 +268,9 @@ TEST_F(YearQueryTest, WindowShowsTheCountersAndExportsTheListOnShow)
     EXPECT_EQ(kind->text(), QStringLiteral("生日提醒数:"));
     EXPECT_EQ(nums->text(), "2");
     EXPECT_TRUE(out->isEnabled());
-    EXPECT_EQ(w.list(0)->topLevelItemCount(), 4);
+    EXPECT_EQ(w.list(0)->model()->rowCount(), 4);
+    EXPECT_EQ(w.list(0)->model()->index(1, 0).data(Qt::UserRole).toString(), QStringLiteral("R1公历2025年 03月05日 35"));
+    EXPECT_EQ(w.list(0)->model()->index(1, 1).data().toString(), QStringLiteral("甲"));
     tabs->setCurrentIndex(2);
     EXPECT_EQ(kind->text(), QStringLiteral("满月提醒数:"));
     EXPECT_EQ(nums->text(), "0");

@@ -10,9 +10,11 @@
 #include "sms/engine.h"
 #include "sms_windows/frmSmsWindows.h"
 #include "ui/controls.h"
+#include "ui/status_panel.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -170,6 +173,54 @@ TEST_F(FrmGetDxqfTest, OpensTallWithCheckBoxesAndClosesKeepingTheText)
     EXPECT_FALSE(g().gDxqfOpen);
     EXPECT_EQ(button("cmdDuanxin")->text(), QStringLiteral("短信窗口(▼)"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("云雀生日提醒v5.2[短信群发]"));
+}
+
+// The find tip, longer than panel 1, while the panel is open: the panels
+// keep their widths, and panel 1 ends its text in "…" with the whole text in
+// its tool tip.
+TEST_F(FrmGetDxqfTest, ALongTextOnPanelOneLeavesThePanelsTheirWidths)
+{
+    w->show();
+    button("cmdDuanxin")->click();
+    std::array<StatusPanel*, 4> panels{};
+    std::array<int, 4> widths{};
+    const auto laidOut = [&] {
+        QApplication::sendPostedEvents();
+        for (size_t i = 0; i < 4; ++i)
+            widths[i] = panels[i]->width();
+    };
+    for (size_t i = 0; i < 4; ++i)
+        panels[i] = child<StatusPanel>(QStringLiteral("Panel%1").arg(i + 1));
+    w->setPanelText(3, QStringLiteral("[卡1]生日祝福短信发送成功"));
+    laidOut();
+    const std::array<int, 4> before = widths;
+    EXPECT_GT(before[1], 0);
+    EXPECT_GT(before[2], panels[2]->fontMetrics().horizontalAdvance(panels[2]->text()));
+
+    w->sortListBy(0, 1);  // a column the find does not search
+    child<QLineEdit>(QStringLiteral("txtFound"))->setText(QStringLiteral("张"));
+    button("cmdFind")->click();
+    const QString tip = w->panelText(1);
+    ASSERT_TRUE(tip.startsWith(QStringLiteral("可以按姓名、昵称"))) << qPrintable(tip);
+    laidOut();
+    EXPECT_EQ(widths, before);
+    const QString shown = panels[0]->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << qPrintable(shown);
+    EXPECT_TRUE(tip.startsWith(shown.chopped(1)));
+    EXPECT_EQ(panels[2]->shownText(), panels[2]->text());
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), panels[0]->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(panels[0], &help);
+    EXPECT_EQ(QToolTip::text(), tip);
+    // A text the panel holds whole has no tool tip: the one on show goes.
+    w->setPanelText(1, QStringLiteral("网络恢复正常!"));
+    EXPECT_EQ(panels[0]->shownText(), w->panelText(1));
+    QApplication::sendEvent(panels[0], &help);
+    QElapsedTimer waited;
+    waited.start();
+    while (QToolTip::isVisible() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(FrmGetDxqfTest, AFilterListWithoutDepartmentsWhenTheirTableFails)

@@ -32,20 +32,30 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Writes over the middle of the first page of `table`, which then fails its
-// authentication code.
-void damageRootPage(const QString& db, const QString& table)
+// Writes `bytes` bytes over the middle of the first page of `table`, which
+// then fails its authentication code.
+void damageRootPage(const QString& db, const QString& table, int bytes)
 {
     const int page = ValueOn(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
     const int pageSize = ValueOn(db, QStringLiteral("PRAGMA page_size")).toInt();
     ASSERT_GT(page, 1);
+    ASSERT_LE(bytes, pageSize / 2);
     QFile f(db);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + pageSize / 4));
-    ASSERT_EQ(f.write(QByteArray(pageSize / 2, 'x')), pageSize / 2);
+    ASSERT_EQ(f.write(QByteArray(bytes, 'x')), bytes);
 }
 
-class StartTest : public testing::TestWithParam<bool> {
+// A start over a file with one damaged page, or none.
+struct DamageCase {
+    const char* name;
+    const char* table;  // the damaged table, none when null
+    int bytes;
+    bool backup;        // a backup of an earlier start is there
+    const char* panel;  // panel 1 after the start and after its contact backup
+};
+
+class StartTest : public testing::TestWithParam<DamageCase> {
 protected:
     void SetUp() override
     {
@@ -75,39 +85,53 @@ protected:
 // The forms of address are read only by the windows that offer them, never
 // by the start. A damaged page there leaves the start as it is, but the
 // backup of the last sound start must stay, and the user learns why it no
-// longer follows the database.
+// longer follows the database. A damaged page of the contacts leaves the
+// lists empty: the one message that stays says why, and where the last sound
+// copy is.
 TEST_P(StartTest, ADamagedPageKeepsTheBackupAndIsToldOnPanelOne)
 {
-    const bool damaged = GetParam();
+    const DamageCase& c = GetParam();
     const QString db = folder.path(QStringLiteral("natus5.db"));
     const QString bak = folder.path(QStringLiteral("natus5_bak.db"));
     MakeTestDb(db);
     AddContactOn(db, TestContact(QStringLiteral("甲")));
     g().gDbPath = db;
-    ASSERT_TRUE(CompactBkupMdb());
+    if (c.backup) {
+        ASSERT_TRUE(CompactBkupMdb());
+    }
     const QByteArray before = fileBytes(bak);
     AddContactOn(db, TestContact(QStringLiteral("乙")));
-    if (damaged)
-        damageRootPage(db, QStringLiteral("Chenhu"));
+    if (c.table)
+        damageRootPage(db, QString::fromUtf8(c.table), c.bytes);
+    const bool contactsLost = c.table && std::strcmp(c.table, "birthday") == 0;
 
     FrmGet& f = start();
     ASSERT_TRUE(main);
-    EXPECT_EQ(g().gBirth.size(), 2u);
-    const QString warning = QStringLiteral(
-        "严重警告:生日数据库文件natus5.db校验出错(可能已损坏)，备份文件natus5_bak.db未更新，保留了上次的备份!");
-    EXPECT_EQ(f.panelText(1), damaged ? warning : QString());
+    EXPECT_EQ(g().gBirth.size(), contactsLost ? 0u : 2u);
+    EXPECT_EQ(f.panelText(1), QString::fromUtf8(c.panel));
     // The start's contact backup, written after the window, leaves it there.
     f.TimerStartBkup_Timer();
-    EXPECT_EQ(f.panelText(1), damaged ? warning : QStringLiteral("生日自动备份完毕!"));
+    EXPECT_EQ(f.panelText(1), c.table ? QString::fromUtf8(c.panel) : QStringLiteral("生日自动备份完毕!"));
 
-    EXPECT_EQ(fileBytes(bak) == before, damaged);
-    EXPECT_EQ(ValueOn(bak, QStringLiteral("SELECT count(*) FROM birthday")).toInt(), damaged ? 1 : 2);
+    EXPECT_EQ(QFileInfo::exists(bak), c.backup || !c.table);
+    EXPECT_EQ(fileBytes(bak) == before, c.table != nullptr);
+    if (c.backup) {
+        EXPECT_EQ(ValueOn(bak, QStringLiteral("SELECT count(*) FROM birthday")).toInt(), c.table ? 1 : 2);
+    }
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("natus5_tmp.db"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(File, StartTest, testing::Bool(), [](const testing::TestParamInfo<bool>& i) {
-    return std::string(i.param ? "Damaged" : "Sound");
-});
+INSTANTIATE_TEST_SUITE_P(
+    File, StartTest,
+    testing::Values(
+        DamageCase{"Sound", nullptr, 0, true, ""},
+        DamageCase{"DamagedFormsOfAddress", "Chenhu", 2048, true,
+                   "严重警告:生日数据库文件natus5.db校验出错(可能已损坏)，备份文件natus5_bak.db未更新，保留了上次的备份!"},
+        DamageCase{"DamagedContacts", "birthday", 8, true,
+                   "严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db"},
+        DamageCase{"DamagedContactsWithoutBackup", "birthday", 8, false,
+                   "严重警告:数据库已损坏,生日记录读取失败!"}),
+    [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
 
 // Runs `act` once, the moment a connection opened while it is arming has
 // read TabType and then ended a transaction (its locks given up): where
