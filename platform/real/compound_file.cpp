@@ -1,15 +1,10 @@
 #include "compound_file.h"
 
+#include "little_endian.h"
+
 namespace {
 
 constexpr uint32_t kEnd = 0xFFFFFFFE;
-
-uint16_t u16At(const QByteArray& b, qsizetype at)
-{
-    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
-
-uint32_t u32At(const QByteArray& b, qsizetype at) { return uint32_t(u16At(b, at)) | uint32_t(u16At(b, at + 2)) << 16; }
 
 const char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
@@ -22,58 +17,58 @@ bool CompoundFile::open()
     QByteArray header(512, Qt::Uninitialized);
     if (size_ < 512 || !read(0, 512, header.data()) || !isCompound(header))
         return false;
-    const uint16_t shift = u16At(header, 0x1E), miniShift = u16At(header, 0x20);
+    const uint16_t shift = LeU16(header, 0x1E), miniShift = LeU16(header, 0x20);
     if ((shift != 9 && shift != 12) || miniShift != 6)
         return false;
     sector_ = qsizetype(1) << shift;
     mini_ = qsizetype(1) << miniShift;
     // Streams below this size live in the mini stream; it is fixed.
-    cutoff_ = u32At(header, 0x38);
+    cutoff_ = LeU32(header, 0x38);
     if (cutoff_ != 4096)
         return false;
     // Sector 0 follows the header's sector; the last may end early.
     sectors_ = size_ > sector_ ? (size_ - 1) / sector_ : 0;
     // The allocation table's own sectors: 109 in the header, the rest in a chain.
     std::vector<uint32_t> fatSectors;
-    const uint32_t fatCount = u32At(header, 0x2C);
+    const uint32_t fatCount = LeU32(header, 0x2C);
     // A table sector describes sector_/4 sectors; more of them than the
     // file could need is no workbook.
     if (fatCount > uint64_t(sectors_ / (sector_ / 4)) + 109)
         return false;
     for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(u32At(header, 0x4C + 4 * i));
-    uint32_t difat = u32At(header, 0x44);
+        fatSectors.push_back(LeU32(header, 0x4C + 4 * i));
+    uint32_t difat = LeU32(header, 0x44);
     QByteArray list(sector_, Qt::Uninitialized);
     for (qsizetype hops = 0; fatSectors.size() < fatCount; ++hops) {
         if (difat == kEnd || hops > sectors_ || !whole({difat}, list))
             return false;
         const qsizetype per = sector_ / 4 - 1;
         for (qsizetype i = 0; i < per && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(u32At(list, 4 * i));
-        difat = u32At(list, 4 * per);
+            fatSectors.push_back(LeU32(list, 4 * i));
+        difat = LeU32(list, 4 * per);
     }
     QByteArray fat;
     if (!whole(fatSectors, fat))
         return false;
     fat_.resize(size_t(fat.size() / 4));
     for (size_t i = 0; i < fat_.size(); ++i)
-        fat_[i] = u32At(fat, qsizetype(4 * i));
+        fat_[i] = LeU32(fat, qsizetype(4 * i));
     fat.clear();
     std::vector<uint32_t> sectors;
-    if (!chain(u32At(header, 0x30), sectors) || !whole(sectors, directory_))
+    if (!chain(LeU32(header, 0x30), sectors) || !whole(sectors, directory_))
         return false;
     if (directory_.size() < 128)
         return false;
     // A name takes at most its 64 bytes.
     for (qsizetype at = 0; at + 128 <= directory_.size(); at += 128)
-        if (u16At(directory_, at + 0x40) > 64 || u16At(directory_, at + 0x40) % 2 != 0)
+        if (LeU16(directory_, at + 0x40) > 64 || LeU16(directory_, at + 0x40) % 2 != 0)
             return false;
     // The mini stream lives in the root entry's chain; its table in a chain of its own.
     QByteArray miniFat;
-    if (u32At(header, 0x40) > 0 && (!chain(u32At(header, 0x3C), sectors) || !whole(sectors, miniFat)))
+    if (LeU32(header, 0x40) > 0 && (!chain(LeU32(header, 0x3C), sectors) || !whole(sectors, miniFat)))
         return false;
     for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
-        miniFat_.push_back(u32At(miniFat, i));
+        miniFat_.push_back(LeU32(miniFat, i));
     return entryStart(0) == kEnd || chain(entryStart(0), ministream_);
 }
 
@@ -100,10 +95,10 @@ qsizetype CompoundFile::find(const QString& name) const
 QString CompoundFile::entryName(qsizetype i) const
 {
     const qsizetype at = i * 128;
-    const int bytes = u16At(directory_, at + 0x40);
+    const int bytes = LeU16(directory_, at + 0x40);
     QString name;
     for (int k = 0; k + 1 < bytes; k += 2) {
-        const char16_t c = u16At(directory_, at + k);
+        const char16_t c = LeU16(directory_, at + k);
         if (c == 0)
             break;
         name += QChar(c);
@@ -111,11 +106,11 @@ QString CompoundFile::entryName(qsizetype i) const
     return name;
 }
 
-uint32_t CompoundFile::entryStart(qsizetype i) const { return u32At(directory_, i * 128 + 0x74); }
+uint32_t CompoundFile::entryStart(qsizetype i) const { return LeU32(directory_, i * 128 + 0x74); }
 
 bool CompoundFile::entryStream(qsizetype i, QByteArray& out) const
 {
-    const uint32_t size = u32At(directory_, i * 128 + 0x78);
+    const uint32_t size = LeU32(directory_, i * 128 + 0x78);
     const uint32_t start = entryStart(i);
     if (size < cutoff_) {
         // A chain of mini sectors, each in the mini stream and passed once.

@@ -1,5 +1,7 @@
 #include "xls_crypt.h"
 
+#include "little_endian.h"
+
 #include <QCryptographicHash>
 
 #include <algorithm>
@@ -10,8 +12,6 @@ namespace {
 
 constexpr qsizetype kBlockBytes = 1024;
 
-uint16_t u16At(const QByteArray& b, qsizetype at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
-uint32_t u32At(const QByteArray& b, qsizetype at) { return uint32_t(u16At(b, at)) | uint32_t(u16At(b, at + 2)) << 16; }
 
 QByteArray le32(uint32_t v)
 {
@@ -111,11 +111,11 @@ XlsUnlock UnlockXlsStream(QByteArray& stream, qsizetype at, qsizetype size)
     // RC4 (type 1) alone: the XOR obfuscation of type 0 is not read.
     if (size < 2)
         return XlsUnlock::Damaged;
-    if (u16At(pass, 0) != 1)
+    if (LeU16(pass, 0) != 1)
         return XlsUnlock::Locked;
     if (size < 6)
         return XlsUnlock::Damaged;
-    const uint16_t major = u16At(pass, 2), minor = u16At(pass, 4);
+    const uint16_t major = LeU16(pass, 2), minor = LeU16(pass, 4);
     QByteArray base;
     int keyBits = 128;
     QByteArray verifier, verifierHash;
@@ -130,13 +130,13 @@ XlsUnlock UnlockXlsStream(QByteArray& stream, qsizetype at, qsizetype size)
     } else if ((major == 2 || major == 3 || major == 4) && minor == 2) {
         // Flags, the header's size, the header, then salt, verifier and its
         // hash, each behind its size.
-        const qsizetype header = size < 14 ? 0 : u32At(pass, 10);
+        const qsizetype header = size < 14 ? 0 : LeU32(pass, 10);
         if (header < 32 || header > size - 14 - 60)
             return XlsUnlock::Damaged;
-        const uint32_t algorithm = u32At(pass, 14 + 8), hashAlgorithm = u32At(pass, 14 + 12);
-        const uint32_t bits = u32At(pass, 14 + 16);
+        const uint32_t algorithm = LeU32(pass, 14 + 8), hashAlgorithm = LeU32(pass, 14 + 12);
+        const uint32_t bits = LeU32(pass, 14 + 16);
         const qsizetype v = 14 + header;
-        if (u32At(pass, v) != 16 || u32At(pass, v + 36) != 20)
+        if (LeU32(pass, v) != 16 || LeU32(pass, v + 36) != 20)
             return XlsUnlock::Damaged;
         if ((algorithm != 0x6801 && algorithm != 0) || (hashAlgorithm != 0x8004 && hashAlgorithm != 0))
             return XlsUnlock::Locked;
@@ -184,12 +184,12 @@ XlsUnlock UnlockXlsStream(QByteArray& stream, qsizetype at, qsizetype size)
         }
     };
     for (qsizetype r = at + size; r + 4 <= stream.size();) {
-        const uint16_t type = u16At(stream, r);
-        const qsizetype from = r + 4, end = std::min(from + u16At(stream, r + 2), stream.size());
+        const uint16_t type = LeU16(stream, r);
+        const qsizetype from = r + 4, end = std::min(from + LeU16(stream, r + 2), stream.size());
         // A sheet's place in the stream stays clear, its name does not.
         if (!clearRecord(type))
             decrypt(type == 0x0085 ? from + 4 : from, end);
-        r = from + u16At(stream, r + 2);
+        r = from + LeU16(stream, r + 2);
     }
     return XlsUnlock::Opened;
 }

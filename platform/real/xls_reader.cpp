@@ -1,6 +1,7 @@
 #include "xls_reader.h"
 
 #include "compound_file.h"
+#include "little_endian.h"
 #include "xls_crypt.h"
 
 #include <QHash>
@@ -45,8 +46,8 @@ class Bytes {
 public:
     explicit Bytes(const QByteArray& s) : s_(s) {}
     uint8_t u8(qsizetype at) const { return uint8_t(s_[at]); }
-    uint16_t u16(qsizetype at) const { return uint16_t(u8(at) | u8(at + 1) << 8); }
-    uint32_t u32(qsizetype at) const { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; }
+    uint16_t u16(qsizetype at) const { return LeU16(s_, at); }
+    uint32_t u32(qsizetype at) const { return LeU32(s_, at); }
     double f64(qsizetype at) const
     {
         const uint64_t bits = uint64_t(u32(at)) | uint64_t(u32(at + 4)) << 32;

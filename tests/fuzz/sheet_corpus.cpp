@@ -9,20 +9,12 @@
 
 namespace {
 
-QByteArray columnLetters(int c)
-{
-    QByteArray ref;
-    for (int n = c + 1; n > 0; n = (n - 1) / 26)
-        ref.prepend(char('A' + (n - 1) % 26));
-    return ref;
-}
-
 // The title row and two contacts, as the export writes them (shared strings).
 QByteArray ownRows()
 {
     QByteArray rows = R"(<row r="1">)";
     for (int c = 0; c < 50; ++c)
-        rows += R"(<c r=")" + columnLetters(c) + R"(1" t="inlineStr"><is><t>列)" + QByteArray::number(c) +
+        rows += R"(<c r=")" + ColumnLetters(c) + R"(1" t="inlineStr"><is><t>列)" + QByteArray::number(c) +
                 "</t></is></c>";
     rows += R"(</row><row r="2"><c r="A2" t="s"><v>0</v></c><c r="L2"><v>150</v></c></row>)"
             R"(<row r="3"><c r="A3" t="s"><v>1</v></c><c r="F3" t="inlineStr"><is><t>1980-3-5</t></is></c></row>)";

@@ -109,15 +109,15 @@ QByteArray SheetXml(const QByteArray& rows)
            rows + "</sheetData></worksheet>";
 }
 
-namespace {
-
-QByteArray columnName(int c)
+QByteArray ColumnLetters(int c)
 {
     QByteArray ref;
     for (int n = c + 1; n > 0; n = (n - 1) / 26)
         ref.prepend(char('A' + (n - 1) % 26));
     return ref;
 }
+
+namespace {
 
 QByteArray escaped(const QString& text)
 {
@@ -173,7 +173,7 @@ ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& 
             const QString& v = rows[r][c];
             if (v.isEmpty())
                 continue;
-            const QByteArray ref = columnName(c) + n;
+            const QByteArray ref = ColumnLetters(c) + n;
             bool number = false;
             v.toDouble(&number);
             if (r > 0 && number && numberColumns.contains(c)) {

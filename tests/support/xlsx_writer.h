@@ -22,6 +22,9 @@ QByteArray ClaimingPart(QByteArray zip, const QString& part, const QByteArray& c
 // string table and styles only when their XML is not empty.
 ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml = {}, const QByteArray& stylesXml = {});
 
+// A column's letters, from 0: 0 -> "A", 26 -> "AA".
+QByteArray ColumnLetters(int c);
+
 // A worksheet's XML around the given <row> elements.
 QByteArray SheetXml(const QByteArray& rows);
 
