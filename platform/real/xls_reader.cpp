@@ -383,6 +383,9 @@ QString errorText(uint8_t code)
     }
 }
 
+// A truth value or, when `error`, an error code, as a cell shows it.
+QString truthOrError(uint8_t value, bool error) { return error ? errorText(value) : QString::number(value ? 1 : 0); }
+
 SheetRead sound(bool ok) { return ok ? SheetRead::Ok : SheetRead::Damaged; }
 
 // The cells of a sheet's substream, and its width.
@@ -477,8 +480,8 @@ SheetRead SheetCells::formula(const Record& r, uint16_t row, uint16_t column, ui
         pendingRow_ = row;
         pendingColumn_ = column;
         return sound(widen(column));
-    case 1: return addText(row, column, QString::number(value ? 1 : 0));
-    case 2: return addText(row, column, errorText(value));
+    case 1:
+    case 2: return addText(row, column, truthOrError(value, kind == 2));
     case 3: return sound(widen(column));
     default: return SheetRead::Damaged;  // a result of no kind Excel has
     }
@@ -506,7 +509,7 @@ SheetRead SheetCells::oldCell(const Record& r, uint16_t row, uint16_t column)
         if (r.size != 9)
             return SheetRead::Damaged;
         const uint8_t value = b_.u8(r.at + 7);
-        return addText(row, column, b_.u8(r.at + 8) ? errorText(value) : QString::number(value ? 1 : 0));
+        return addText(row, column, truthOrError(value, b_.u8(r.at + 8)));
     }
     case kLabel2: {
         if (r.size < 8 || r.size != 8 + b_.u8(r.at + 7))
@@ -590,7 +593,7 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         if (r.size != 8 && r.size != 9)
             return SheetRead::Damaged;
         const uint8_t value = b_.u8(r.at + 6);
-        return addText(row, column, b_.u8(r.at + 7) ? errorText(value) : QString::number(value ? 1 : 0));
+        return addText(row, column, truthOrError(value, b_.u8(r.at + 7)));
     }
     case kFormula:
     case kFormula3:
