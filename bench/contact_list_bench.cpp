@@ -21,11 +21,11 @@
 #include "ui/contact_views.h"
 #include "ui/controls.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QTreeView>
-#include <QWindow>
 #include <benchmark/benchmark.h>
+
+#include "window_shown.h"
 
 #include <cstdlib>
 
@@ -90,13 +90,6 @@ void setUpView(QTreeView& view, ContactListModel& model)
     view.resize(tw(13515), tw(5535));
 }
 
-// Waits until the window is on the (offscreen) screen.
-void waitExposed(QWidget& w)
-{
-    for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // Shows a window and draws its list `view` at once, as a window opening over
 // it does; true when the list's rows were drawn.
 bool showAndDraw(QWidget& w, QAbstractItemView* view)
@@ -104,7 +97,7 @@ bool showAndDraw(QWidget& w, QAbstractItemView* view)
     PaintCounter counter;
     view->viewport()->installEventFilter(&counter);
     w.show();
-    waitExposed(w);
+    WaitExposed(w);
     view->viewport()->repaint();
     view->viewport()->removeEventFilter(&counter);
     return counter.paints > 0;
@@ -142,7 +135,7 @@ void BM_FillOneTab(benchmark::State& state)
     PaintCounter counter;
     view.viewport()->installEventFilter(&counter);
     view.show();
-    waitExposed(view);
+    WaitExposed(view);
     view.viewport()->repaint();
     counter.paints = 0;
     for (auto _ : state) {

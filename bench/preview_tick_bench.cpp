@@ -8,11 +8,11 @@
 #include "support/none_held.h"
 #include "support/test_env.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTreeWidget>
-#include <QWindow>
 #include <benchmark/benchmark.h>
+
+#include "window_shown.h"
 
 #include <cstdlib>
 
@@ -49,12 +49,6 @@ struct Session {
     bool ok = false;
 };
 
-void waitExposed(QWidget& w)
-{
-    for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void BM_PreviewTickAll65535Rows(benchmark::State& state)
 {
     static Session session;
@@ -66,7 +60,7 @@ void BM_PreviewTickAll65535Rows(benchmark::State& state)
     QTreeWidget* list = w.recordList();
     auto* ticked = w.findChild<QLabel*>(QStringLiteral("lblInValidNums"));
     w.show();
-    waitExposed(w);
+    WaitExposed(w);
     for (auto _ : state) {
         state.PauseTiming();
         w.lblSel_Click(1);
