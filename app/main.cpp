@@ -5,12 +5,14 @@
 #include "main_window/frmGet_start.h"
 #include "platform/real/heap_reserve.h"
 #include "platform/real_services.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTranslator>
 
@@ -78,6 +80,8 @@ int main(int argc, char** argv)
 
     InstallRealServices();
     InstallSubsystems();
+    // The lock file goes last, after the main window and its work are gone.
+    const auto unlockAtEnd = qScopeGuard([] { svc().instance->unlock(); });
 
     // The whole argument text is the database path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
@@ -93,7 +97,7 @@ int main(int argc, char** argv)
         giveBack.start();
     });
     if (!main)
-        return 0;
+        return 1;
     std::unique_ptr<ExitWhenShown> exitWhenShown;
     if (ExitWhenShown::wanted()) {
         exitWhenShown = std::make_unique<ExitWhenShown>(static_cast<FrmGet*>(main.get()));

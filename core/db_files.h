@@ -1,12 +1,14 @@
 #pragma once
-// The database files in the data folder, the key they are made with when
-// natus5.ini names none, and that settings file.
+// The database files in the data folder and its lock file, the key the
+// database is made with when natus5.ini names none, and that settings file.
 #include <QFileInfo>
 #include <QString>
 
 inline QString DbFileName() { return QStringLiteral("natus5.db"); }
 inline QString DbBakFileName() { return QStringLiteral("natus5_bak.db"); }
 inline QString DbTmpFileName() { return QStringLiteral("natus5_tmp.db"); }
+// Held by the running program, so that one program at a time works on the folder.
+inline QString LockFileName() { return QStringLiteral("natus5.lock"); }
 inline QString DbDefaultKey() { return QStringLiteral("913748"); }
 // The settings of the installation beside the program (the database key).
 inline QString SettingsFileName() { return QStringLiteral("natus5.ini"); }

@@ -9,6 +9,7 @@
 #include "stations.h"
 #include "station.h"
 
+#include "platform/db.h"
 #include "platform/files.h"
 #include "platform/services.h"
 
@@ -67,6 +68,53 @@ bool reclaimFreePages(Db& db)
     if (incremental)
         return db.exec(QStringLiteral("PRAGMA incremental_vacuum"));
     return db.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) && db.exec(QStringLiteral("VACUUM"));
+}
+
+// A folder or a database file that cannot be written is told as such: the
+// open would fail on it as on a damaged file, whose box advises to put the
+// backup in the file's place.
+void tellNotWritable(const QString& path, bool folder)
+{
+    QString text;
+    if (folder)
+        text = QStringLiteral("    数据文件夹:") + path + QStringLiteral("不能写入!") + QLatin1Char('\n') +
+               QStringLiteral("    生日数据库") + DbFileName() + QStringLiteral("和它的备份") + DbBakFileName() +
+               QStringLiteral("都保存在该文件夹中,请让该文件夹可以写入后重新启动。");
+    else
+        text = QStringLiteral("    本地生日数据库文件:") + path + QStringLiteral("只能读取,不能写入!") + QLatin1Char('\n') +
+               QStringLiteral("    请让该文件可以写入后重新启动。");
+    svc().prompter->msgBox(text, AppTitle(), MsgIcon::Critical);
+}
+
+// One program at a time works on a data folder: it holds the lock file in
+// the folder while it runs. A folder that is not there holds no database,
+// which the open then tells.
+bool takeDataFolder()
+{
+    const QString title = AppTitle();
+    const Station& s = g();
+    const QString dir = s.dataDir();
+    if (!QFileInfo(dir).isDir())
+        return true;
+    if (!DbCanWrite(dir)) {
+        tellNotWritable(QDir::cleanPath(dir), true);
+        return false;
+    }
+    if (QFileInfo::exists(s.gDbPath) && !DbCanWrite(s.gDbPath)) {
+        tellNotWritable(s.gDbPath, false);
+        return false;
+    }
+    switch (svc().instance->tryLock(dir + LockFileName())) {
+    case InstanceLockResult::Taken:
+        return true;
+    case InstanceLockResult::HeldByAnother:
+        svc().prompter->msgBox(title + QStringLiteral("已经处于运行状态"), title, MsgIcon::Information);
+        return false;
+    case InstanceLockResult::NotWritable:
+        break;
+    }
+    tellNotWritable(QDir::cleanPath(dir), true);
+    return false;
 }
 
 }  // namespace
@@ -178,30 +226,28 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     InitNlInfo();
     FillSkinColors();
 
-    if (!svc().instance->tryLock()) {
-        svc().prompter->msgBox(title + QStringLiteral("已经处于运行状态"), title, MsgIcon::Information);
-        return false;
-    }
-
     s.gComputer = GetComputerNameWmi();
 
     const QString programDir = svc().system->programDir();
-    if (!readDbKey(programDir, s.dbKey))
-        return false;
     s.gCommandLine = commandLine;
     if (commandLine.isEmpty()) {
         s.gAppPath = programDir;
         s.gDbPath = QDir(programDir).filePath(DbFileName());
-        // Only a first run (no database and no backup of one) creates the
-        // default database; a file named on the command line never is. With
-        // the backup present the open below fails and its box advises to
-        // rename the backup, which must therefore stay untouched.
-        if (!QFileInfo::exists(s.gDbPath) && !QFileInfo::exists(s.dataDir() + DbBakFileName()))
-            CreateDatabase(s.gDbPath, s.dbKey);
     } else {
         s.gAppPath.clear();
         s.gDbPath = commandLine;
     }
+    if (!takeDataFolder())
+        return false;
+
+    if (!readDbKey(programDir, s.dbKey))
+        return false;
+    // Only a first run (no database and no backup of one) creates the default
+    // database; a file named on the command line never is. With the backup
+    // present the open below fails and its box advises to rename the backup,
+    // which must therefore stay untouched.
+    if (commandLine.isEmpty() && !QFileInfo::exists(s.gDbPath) && !QFileInfo::exists(s.dataDir() + DbBakFileName()))
+        CreateDatabase(s.gDbPath, s.dbKey);
 
     // The main connection opens beside the check and the copy of the file
     // and the read of the contacts on the compaction's connection; once open,

@@ -585,7 +585,8 @@ void FrmGet::TimerAddTray_Timer()
     TimerAddTray_->stop();
     exiting_ = true;
     close();
-    QCoreApplication::quit();
+    // The start failed: the program ends with a status that says so.
+    QCoreApplication::exit(1);
 }
 
 void FrmGet::TimerStartWind_Timer()

@@ -2,6 +2,7 @@
 
 #include "ansi_codec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -486,10 +487,7 @@ bool Db::checkWritable()
         return false;
     }
     // The journal is created beside the file at each change.
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    const QByteArray dir = QFile::encodeName(QFileInfo(path_).absolutePath());
-    int canWrite = 0;
-    if (vfs->xAccess(vfs, dir.constData(), SQLITE_ACCESS_READWRITE, &canWrite) != SQLITE_OK || !canWrite) {
+    if (!DbCanWrite(QFileInfo(path_).absolutePath())) {
         recordError(SQLITE_READONLY, QStringLiteral("the database folder can only be read"));
         return false;
     }
@@ -585,6 +583,14 @@ bool DbIsUnreachable(int code)
 }
 
 bool DbIsDamaged(int code) { return (code & 0xff) == SQLITE_CORRUPT; }
+
+bool DbCanWrite(const QString& path)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const QByteArray p = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    int canWrite = 0;
+    return vfs->xAccess(vfs, p.constData(), SQLITE_ACCESS_READWRITE, &canWrite) == SQLITE_OK && canWrite;
+}
 
 void DbSetDefaultKdfIter(int iterations)
 {

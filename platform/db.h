@@ -33,6 +33,9 @@ bool DbIsUnreachable(int code);
 // A page of the file is damaged (its authentication code or its structure
 // fails the check).
 bool DbIsDamaged(int code);
+// Whether the file or folder `path` can be written, as SQLite judges it
+// before it writes there (the read-only mode of DbFault included).
+bool DbCanWrite(const QString& path);
 
 // Values that must enter a statement as a Null.
 inline QVariant DbNull() { return QVariant(); }

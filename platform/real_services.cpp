@@ -6,9 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 
-void InstallRealServices(const QString& lockPath)
+void InstallRealServices()
 {
     Services& s = svc();
     s.prompter = MakeRealPrompter();
@@ -21,14 +20,7 @@ void InstallRealServices(const QString& lockPath)
     s.autostart = MakeRealAutostart();
     s.shortcut = MakeRealDesktopShortcut();
     s.system = MakeRealSystemInfo();
-    QString lock = lockPath;
-    if (lock.isEmpty()) {
-        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        lock = dir + QStringLiteral("/natus5.lock");
-    }
-    s.instance = MakeRealInstanceLock(lock);
+    s.instance = MakeRealInstanceLock();
     s.tray = MakeRealTray();
     // The modem cards' lines: "COMn" through natus5.ini [Serial] Ports, else the system's ports.
     SetSerialLines(new QtSerialLines(

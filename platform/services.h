@@ -108,11 +108,16 @@ public:
 };
 
 // ---- single instance -------------------------------------------------------------------
+enum class InstanceLockResult { Taken, HeldByAnother, NotWritable };
+
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
-    // True when this process is the only running instance (and now holds the lock).
-    virtual bool tryLock() = 0;
+    // Takes the lock file `path` for this process. HeldByAnother while a
+    // running instance holds it (a file left by one that was killed is taken
+    // over); NotWritable when the file cannot be made in its folder.
+    virtual InstanceLockResult tryLock(const QString& path) = 0;
+    // Removes the file this process holds; nothing when it holds none.
     virtual void unlock() = 0;
 };
 

@@ -265,16 +265,10 @@ int main(int argc, char** argv)
     work.setAutoRemove(!o.keep);
     const QString root = work.path();
     const std::string errFile = QString(root + QStringLiteral("/stderr.txt")).toStdString();
-    // A runtime folder of our own: a natus5 the user runs keeps its lock elsewhere.
-    const QString runtime = root + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
     Screen screen;
     if (!screen.start(errFile))
         return fail("the virtual screen or its tray host did not start", errFile);
-    const std::vector<std::string> env = environment({"DISPLAY=" + screen.display(), "NATUS5_EXIT_WHEN_SHOWN=1",
-                                                      "XDG_RUNTIME_DIR=" + runtime.toStdString()});
+    const std::vector<std::string> env = environment({"DISPLAY=" + screen.display(), "NATUS5_EXIT_WHEN_SHOWN=1"});
 
     // The empty database is the one the program makes at its first start; the
     // other is a copy of it given 10,002 contacts. Each folder is then started

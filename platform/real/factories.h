@@ -34,7 +34,7 @@ Shell* MakeRealShell();
 Autostart* MakeRealAutostart();
 DesktopShortcut* MakeRealDesktopShortcut();
 SystemInfo* MakeRealSystemInfo();
-InstanceLock* MakeRealInstanceLock(const QString& path);
+InstanceLock* MakeRealInstanceLock();
 Tray* MakeRealTray();
 EUCPComm* MakeRealGateway();
 OldDatabases* MakeRealOldDatabases();

@@ -3,20 +3,31 @@
 #include "platform/services.h"
 
 #include <QLockFile>
+#include <memory>
 
 namespace {
 
 class RealInstanceLock : public InstanceLock {
 public:
-    explicit RealInstanceLock(const QString& path) : lock_(path) { lock_.setStaleLockTime(0); }
-    // QLockFile notices a lock left by a killed process and takes it over.
-    bool tryLock() override { return lock_.tryLock(0); }
-    void unlock() override { lock_.unlock(); }
+    InstanceLockResult tryLock(const QString& path) override
+    {
+        unlock();
+        auto lock = std::make_unique<QLockFile>(path);
+        // QLockFile notices a lock left by a killed process and takes it over.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            lock_ = std::move(lock);
+            return InstanceLockResult::Taken;
+        }
+        return lock->error() == QLockFile::LockFailedError ? InstanceLockResult::HeldByAnother
+                                                           : InstanceLockResult::NotWritable;
+    }
+    void unlock() override { lock_.reset(); }
 
 private:
-    QLockFile lock_;
+    std::unique_ptr<QLockFile> lock_;
 };
 
 }  // namespace
 
-InstanceLock* MakeRealInstanceLock(const QString& path) { return new RealInstanceLock(path); }
+InstanceLock* MakeRealInstanceLock() { return new RealInstanceLock; }

@@ -93,7 +93,7 @@ TEST_F(StartupTest, AMissingDatabaseBesideItsBackupIsNeverRecreated)
 
 TEST_F(StartupTest, ASecondInstanceIsRefused)
 {
-    fakes().instance.otherRunning = true;
+    fakes().instance.answer = InstanceLockResult::HeldByAnother;
     EXPECT_FALSE(run());
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(lastBox().text, QStringLiteral("云雀生日提醒v5.2已经处于运行状态"));
@@ -219,23 +219,74 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TestFolder& f) -> QString { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
 
-// A file or folder that can only be read would fail every save later on.
-class ReadOnlyDatabase : public StartupTest, public testing::WithParamInterface<bool> {};
+// A folder or file that can only be read would fail every save later on.
+// The start says so, and neither advises to put the backup in the file's
+// place nor touches a file.
+struct NotWritableCase {
+    const char* name;
+    bool withDatabase;  // else a first start
+    bool commandLine;
+    enum { Folder, File, Lock } readOnly;
+};
+void PrintTo(const NotWritableCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(ReadOnlyDatabase, IsAFailedOpen)
+class NotWritable : public StartupTest, public testing::WithParamInterface<NotWritableCase> {};
+
+TEST_P(NotWritable, IsToldAsSuchAndChangesNothing)
 {
-    const bool wholeFolder = GetParam();
-    const QString path = folder.newDb(QStringLiteral("ro"));
-    DbFault::armReadOnly(wholeFolder ? folder.path(QStringLiteral("ro")) : path);
-    EXPECT_FALSE(run(path));
+    const NotWritableCase& c = GetParam();
+    const QString dir = folder.path(QStringLiteral("ro"));
+    QDir().mkpath(dir);
+    if (c.commandLine)
+        fakes().system.dir = folder.root();
+    else
+        fakes().system.dir = dir;
+    const QString path = folder.path(QStringLiteral("ro/natus5.db"));
+    if (c.withDatabase) {
+        MakeTestDb(path);
+        MakeTestDb(folder.path(QStringLiteral("ro/natus5_bak.db")));
+    }
+    const QStringList before = QDir(dir).entryList(QDir::Files);
+    switch (c.readOnly) {
+    case NotWritableCase::Folder: DbFault::armReadOnly(dir); break;
+    case NotWritableCase::File: DbFault::armReadOnly(path); break;
+    case NotWritableCase::Lock: fakes().instance.answer = InstanceLockResult::NotWritable; break;
+    }
+
+    EXPECT_FALSE(run(c.commandLine ? path : QString()));
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
-    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("    本地生日数据库文件:") + path +
-                                          QStringLiteral("连接建立失败!")));
+    const QString expected =
+        c.readOnly == NotWritableCase::File
+            ? QStringLiteral("    本地生日数据库文件:") + path +
+                  QStringLiteral("只能读取,不能写入!\n    请让该文件可以写入后重新启动。")
+            : QStringLiteral("    数据文件夹:") + dir +
+                  QStringLiteral("不能写入!\n    生日数据库natus5.db和它的备份natus5_bak.db都保存在该文件夹中,"
+                                 "请让该文件夹可以写入后重新启动。");
+    EXPECT_EQ(lastBox().text, expected);
+    EXPECT_EQ(lastBox().title, QStringLiteral("云雀生日提醒v5.2"));
     EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
     EXPECT_FALSE(g().gCnLocal.isOpen());
+    EXPECT_FALSE(fakes().instance.held);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileOrFolder, ReadOnlyDatabase, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotWritable,
+    testing::Values(NotWritableCase{"folder", true, false, NotWritableCase::Folder},
+                    NotWritableCase{"folder_first_start", false, false, NotWritableCase::Folder},
+                    NotWritableCase{"folder_command_line", true, true, NotWritableCase::Folder},
+                    NotWritableCase{"file", true, false, NotWritableCase::File},
+                    NotWritableCase{"file_command_line", true, true, NotWritableCase::File},
+                    NotWritableCase{"lock_file", true, false, NotWritableCase::Lock}),
+    [](const testing::TestParamInfo<NotWritableCase>& i) { return std::string(i.param.name); });
+
+// One program at a time per data folder.
+TEST_F(StartupTest, TheLockLiesBesideTheDatabase)
+{
+    ASSERT_TRUE(run());
+    EXPECT_EQ(fakes().instance.path, file(QStringLiteral("natus5.lock")));
+    EXPECT_TRUE(fakes().instance.held);
+}
 
 TEST_F(StartupTest, ASlaveWhoseMasterFileCanOnlyBeReadStartsOffline)
 {
@@ -256,6 +307,7 @@ TEST_F(StartupTest, ACommandLineDatabaseOfAnyNameKeepsItsDataFolder)
     EXPECT_FALSE(shown);  // an automatic start stays in the tray
     EXPECT_TRUE(g().gAppPath.isEmpty());
     EXPECT_EQ(g().dataDir(), folder.path(QStringLiteral("shop/")));
+    EXPECT_EQ(fakes().instance.path, folder.path(QStringLiteral("shop/natus5.lock")));
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("shop/natus5_bak.db"))));
 }
 

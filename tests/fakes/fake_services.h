@@ -147,9 +147,16 @@ public:
 
 class FakeInstanceLock : public InstanceLock {
 public:
-    bool tryLock() override { return !otherRunning; }
-    void unlock() override {}
-    bool otherRunning = false;
+    InstanceLockResult tryLock(const QString& p) override
+    {
+        path = p;
+        held = answer == InstanceLockResult::Taken;
+        return answer;
+    }
+    void unlock() override { held = false; }
+    InstanceLockResult answer = InstanceLockResult::Taken;
+    QString path;  // of the last try
+    bool held = false;
 };
 
 class FakeTray : public Tray {

@@ -2,6 +2,7 @@
 #include "platform/real_services.h"
 #include "platform/services.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,34 +13,65 @@
 
 namespace {
 
+// Runs `body` in a child process and returns its exit status (-1 when it did
+// not exit).
+template <typename Body>
+int inChild(Body body)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST(InstanceLock, ARunningInstanceRefusesTheNextAndAKilledOneDoesNot)
 {
     QTemporaryDir dir;
     const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
 
     // An instance that takes the lock and dies without letting it go; it
-    // installs the services as the program does, with this lock file.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        InstallRealServices(lock);
-        _exit(svc().instance->tryLock() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // installs the services as the program does.
+    ASSERT_EQ(inChild([&lock] {
+                  InstallRealServices();
+                  return svc().instance->tryLock(lock) == InstanceLockResult::Taken ? 0 : 1;
+              }),
+              0);
     ASSERT_TRUE(QFileInfo::exists(lock));
 
     // Two instances of this process's own.
-    const std::unique_ptr<InstanceLock> first(MakeRealInstanceLock(lock));
-    EXPECT_TRUE(first->tryLock());
+    const std::unique_ptr<InstanceLock> first(MakeRealInstanceLock());
+    EXPECT_EQ(first->tryLock(lock), InstanceLockResult::Taken);
 
-    const std::unique_ptr<InstanceLock> second(MakeRealInstanceLock(lock));
-    EXPECT_FALSE(second->tryLock());
+    const std::unique_ptr<InstanceLock> second(MakeRealInstanceLock());
+    EXPECT_EQ(second->tryLock(lock), InstanceLockResult::HeldByAnother);
 
+    // An orderly end leaves no file behind.
     first->unlock();
-    EXPECT_TRUE(second->tryLock());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_EQ(second->tryLock(lock), InstanceLockResult::Taken);
+    second->unlock();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+TEST(InstanceLock, AFolderThatCannotBeWrittenIsToldApartFromARunningInstance)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
+    // Root writes into any folder: the try runs as nobody then.
+    const int status = inChild([&lock] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 2;
+        const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
+        return l->tryLock(lock) == InstanceLockResult::NotWritable ? 0 : 1;
+    });
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 }  // namespace
