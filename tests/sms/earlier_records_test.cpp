@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -264,6 +265,51 @@ TEST_F(EarlierRecordsTest, SmsWaitForAnUpgradeThatDidNotLandAndSaySo)
     run(ProcSrDx);
     EXPECT_EQ(gw.sends().size(), 4);
     EXPECT_TRUE(gw.sends().filter(tel(0)).isEmpty());
+}
+
+// The file held by another station, or a write failing, at the start and at
+// each later try: panel 3 says why (the history row may not be written then)
+// and nothing goes; once the file is free the next try lands.
+TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
+{
+    earlierVersion();
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    struct Case {
+        const char* name;
+        std::function<void()> hold, release;
+        QString panel;
+    } const cases[] = {
+        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); },
+         QStringLiteral("短信等待数据库升级:数据库文件正被其他站点占用,每分钟自动重试升级")},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); },
+         QStringLiteral("短信等待数据库升级:数据库读写失败(SQLite错误")},
+    };
+    pair.master.gCnLocal.setBusyTimeout(50);
+    SetSmsJournalUpgrade(&DxJournalUpgrade);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j5")));
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY "
+                                                             "AUTOINCREMENT, strKey TEXT NOT NULL, datFirst TEXT, "
+                                                             "strParts TEXT)")));
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DROP TABLE j5")));
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("UPDATE schema_version SET version = 4")));
+        ASSERT_NO_FATAL_FAILURE(c.hold());
+        StationScope scope(pair.master);
+        QString cause;
+        pair.master.gSchemaWait = UpgradeSchema(pair.master.gCnLocal, &cause) ? QString() : cause;
+        for (int minute = 0; minute < 2; ++minute) {
+            EXPECT_FALSE(DxSchemaReady());
+            EXPECT_TRUE(panel3.last().startsWith(c.panel)) << panel3.last().toStdString();
+        }
+        ProcSrDx();
+        EXPECT_TRUE(gw.sends().isEmpty());
+        c.release();
+        EXPECT_TRUE(DxSchemaReady());
+        EXPECT_EQ(SchemaVersion(pair.master.gCnLocal), LatestSchemaVersion());
+    }
+    SetSmsJournalUpgrade(nullptr);
 }
 
 // That version's cards kept a note's sent mark and another's unknown outcome
