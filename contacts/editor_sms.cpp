@@ -1,6 +1,7 @@
 #include "editor_sms.h"
 
 #include "core/database.h"
+#include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -119,7 +120,7 @@ QString SmsBalanceRefusal(int code, const QString& buffer, const QString& accoun
         return QStringLiteral("帐号余额获得失败,短信发送失败。\r\n") + check;
     if (code != 1)
         return QStringLiteral("帐号余额获得其他错误值:%1,短信发送失败。\r\n").arg(code) + check;
-    const int per = 70 - int((QStringLiteral("【") + tail.trimmed() + QStringLiteral("】")).size());
+    const int per = 70 - int(DxSignature(tail).size());
     const qint64 parts = (text.size() + per - 1) / per;
     // The leading decimal number, in tenths of a yuan (one part each).
     static const QRegularExpression number(QStringLiteral("^([0-9]+)(?:\\.([0-9]*))?"));

@@ -1,6 +1,7 @@
 #include "dx_setup.h"
 
 #include "database.h"
+#include "helpers.h"
 #include "station.h"
 #include "stations.h"
 
@@ -53,6 +54,12 @@ QStringList SplitCardList(const QString& list, int cards)
     QStringList items = list.split(QLatin1Char(' '));
     items.resize(qMax(0, cards));
     return items;
+}
+
+QString DxSignature(const QString& dxTail)
+{
+    const QString t = TrimBlanks(dxTail);
+    return t.isEmpty() ? QString() : QStringLiteral("【") + t + QStringLiteral("】");
 }
 
 QString DxUserLabelText(const QString& user)

@@ -21,6 +21,10 @@ bool EditDxUserToMdb(const QString& flag, const QString& user, const QString& po
 // are empty.
 QStringList SplitCardList(const QString& list, int cards);
 
+// The signature of every SMS part: "【" + the trimmed tail + "】", nothing
+// for an empty tail.
+QString DxSignature(const QString& dxTail);
+
 // The account label's text: the trimmed channel when it holds no blank, else
 // its first item followed by " ...".
 QString DxUserLabelText(const QString& user);

@@ -1,5 +1,6 @@
 #include "schema_upgrade.h"
 
+#include "stations.h"
 #include "tab_type.h"
 
 #include "platform/db.h"
@@ -89,13 +90,37 @@ JournalUpgrade& smsJournalUpgrade()
     return upgrade;
 }
 
+// The note marks an earlier version's cards wrote under the station's name
+// cut to 20 characters are also kept under the name itself, which this
+// version asks about; those of the cut name stay for the earlier version.
+bool noteMarksOfCutNames(Db& db)
+{
+    QStringList cut;
+    {
+        Query q(db, QStringLiteral("SELECT DISTINCT strComputer FROM JsTxFlag WHERE length(strComputer) = 20"));
+        while (q.next())
+            cut << q.textOrEmpty(0);
+        if (!q.ok())
+            return false;
+    }
+    for (const QString& name : cut) {
+        const QString station = StationOfCutName(db, name);
+        if (station != name &&
+            !db.exec(QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
+                                    "SELECT ?, JsId, StartDate, Time, SrId FROM JsTxFlag WHERE strComputer = ?"),
+                     {station, name}))
+            return false;
+    }
+    return true;
+}
+
 // Version 4 to 5: the journal of an SMS keeps the texts of its parts, so
 // that what is kept under a recipient's occasion goes on with the text it
 // first had. Rows without them are of the earlier identity by text: the SMS
 // engine reads them into the new one here, before any station reads them.
 bool journalTexts(Db& db)
 {
-    if (!db.exec(QStringLiteral("ALTER TABLE DxSendJournal ADD COLUMN strSegs TEXT")))
+    if (!db.exec(QStringLiteral("ALTER TABLE DxSendJournal ADD COLUMN strSegs TEXT")) || !noteMarksOfCutNames(db))
         return false;
     bool rows = false;
     {
@@ -125,6 +150,16 @@ const SchemaStep kSteps[] = {
 
 void SetSmsJournalUpgrade(bool (*upgrade)(Db& db)) { smsJournalUpgrade() = upgrade; }
 
+QString UpgradeFailure(const QList<DbError>& errors)
+{
+    for (const DbError& e : errors)
+        if ((e.code & 0xff) == 5 || (e.code & 0xff) == 6)  // SQLITE_BUSY, SQLITE_LOCKED
+            return QStringLiteral("数据库文件正被其他站点占用");
+    if (!errors.isEmpty())
+        return QStringLiteral("数据库读写失败(SQLite错误%1)").arg(errors.first().code);
+    return QStringLiteral("早期版本的数据未能转换");
+}
+
 int LatestSchemaVersion() { return std::end(kSteps)[-1].from + 1; }
 
 int SchemaVersion(Db& db)
@@ -136,20 +171,31 @@ int SchemaVersion(Db& db)
     return q.ok() ? v : 0;
 }
 
-bool UpgradeSchema(Db& db)
+bool UpgradeSchema(Db& db, QString* cause)
 {
+    const auto failed = [cause](const QList<DbError>& errors) {
+        if (cause)
+            *cause = UpgradeFailure(errors);
+        return false;
+    };
     int version = SchemaVersion(db);
     if (version <= 0)
-        return false;
+        return failed(db.errors());
     for (const SchemaStep& step : kSteps) {
         if (step.from < version)
             continue;
         if (step.from != version)
-            return false;
-        Transaction t(db);
-        if (!t.ok() || !step.apply(db) ||
-            !db.exec(QStringLiteral("UPDATE schema_version SET version = ?"), {step.from + 1}) || !t.commit())
-            return false;
+            return failed({});
+        if (!db.begin())
+            return failed(db.errors());
+        if (!step.apply(db) ||
+            !db.exec(QStringLiteral("UPDATE schema_version SET version = ?"), {step.from + 1}) || !db.commit()) {
+            // The errors before the rollback clears them.
+            const QList<DbError> errors = db.errors();
+            if (db.inTransaction())
+                db.rollback();
+            return failed(errors);
+        }
         version = step.from + 1;
     }
     return version >= LatestSchemaVersion();

@@ -1,7 +1,10 @@
 #pragma once
 // Files made by earlier versions of the program are brought to the schema a
 // new file gets, one numbered step at a time (steps in schema_upgrade.cpp).
-class Db;
+#include "platform/db.h"
+
+#include <QList>
+#include <QString>
 
 // The version a database made by this build holds (resources/schema.sql).
 int LatestSchemaVersion();
@@ -10,11 +13,17 @@ int SchemaVersion(Db& db);
 // Runs every step above the file's version, each in its own transaction
 // together with the new version number, so a failed step leaves the file
 // whole at the last version reached. A file of a newer version is left as
-// it is. True when the file ends at the latest version or above.
-bool UpgradeSchema(Db& db);
+// it is. True when the file ends at the latest version or above; else
+// `cause` (when given) says why, as the user is told it.
+bool UpgradeSchema(Db& db, QString* cause = nullptr);
 
 // The step to version 5 reads the SMS journals an earlier version kept into
 // the form the SMS engine keeps, with the routine the engine installs here
 // (false when it failed). Without it a file that holds such journals stays
 // at version 4.
 void SetSmsJournalUpgrade(bool (*upgrade)(Db& db));
+
+// Why an upgrade failed with `errors` (those of its failing statement; none
+// when a step found what it cannot convert): the file busy, a read or write
+// failing, or data it could not convert.
+QString UpgradeFailure(const QList<DbError>& errors);

@@ -272,9 +272,10 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     }
     s.gBirthReadAhead = std::move(ahead);
 
-    // A file of an earlier version gets the current schema; should that fail
-    // it keeps working in its old form and the next start tries again.
-    UpgradeSchema(s.gCnLocal);
+    // A file of an earlier version gets the current schema. Should that fail,
+    // the SMS its journals serve wait: the main loop says why and tries again.
+    QString cause;
+    s.gSchemaWait = UpgradeSchema(s.gCnLocal, &cause) ? QString() : cause;
 
     if (!GetSetupFromMdb()) {
         s.gCnLocal.close();

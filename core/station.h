@@ -46,6 +46,10 @@ struct Station {
     // The last load of the contacts failed on a damaged page of the file it
     // read (GetBirthFromMdb).
     bool gBirthDamaged = false;
+    // Why this station's file stayed below the schema's latest version at its
+    // last upgrade (the start's or a later try's); empty when it did not. SMS
+    // wait for it (DxSchemaReady).
+    QString gSchemaWait;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 

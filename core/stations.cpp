@@ -5,6 +5,8 @@
 
 #include "platform/services.h"
 
+#include <QStringList>
+
 
 namespace {
 
@@ -27,6 +29,22 @@ bool ClearStationFlag(Db& cn, const QString& name, int flag)
 }
 
 QString MyStationName() { return g().gComputer.toUpper(); }
+
+QString StationOfCutName(Db& db, const QString& name)
+{
+    constexpr int kEarlierWidth = 20;
+    if (name.size() != kEarlierWidth)
+        return name;
+    Query q(db, QStringLiteral("SELECT name FROM computers WHERE substr(name, 1, ?) = ?"), {kEarlierWidth, name});
+    QStringList longer;
+    while (q.next()) {
+        const QString n = q.textOrEmpty(0);
+        if (n.size() == kEarlierWidth)
+            return name;
+        longer << n;
+    }
+    return q.ok() && longer.size() == 1 ? longer.first() : name;
+}
 
 bool StationSyncs() { return g().isMaster() || g().gOnLine; }
 

@@ -25,6 +25,10 @@ void ClearMyFlag3();
 
 // This station's name as `computers` holds it (upper case).
 QString MyStationName();
+// The station an earlier version named by `name` cut to the 20 characters
+// its queue rows held: the one station of `computers` on `db` whose longer
+// name begins with it, when none has that name itself; else `name`.
+QString StationOfCutName(Db& db, const QString& name);
 // Lowers flag `flag` of the station named `name` (upper case) on `cn`; a
 // flag already lowered is left alone, so nothing is written.
 bool ClearStationFlag(Db& cn, const QString& name, int flag);

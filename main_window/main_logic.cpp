@@ -345,12 +345,14 @@ void MainLogic::Timer1_Timer(bool timed)
     }
     notesServices().ProcJsNotify();
 
+    // Nothing is composed while the SMS wait for a file's upgrade.
+    const bool smsReady = smsEngine().DxSchemaReady();
     if (s.isMaster()) {
-        if (intTick3 == 1 && s.gDxSetup.DxUserFlag == QLatin1String("1"))
+        if (smsReady && intTick3 == 1 && s.gDxSetup.DxUserFlag == QLatin1String("1"))
             runComposers();
         if (intTick1500 == 1)
             smsEngine().ResetDxSendFlags();
-    } else if (s.gOnLine && s.gDxSetup.DxTxFlags[21] == QLatin1String("1") &&
+    } else if (smsReady && s.gOnLine && s.gDxSetup.DxTxFlags[21] == QLatin1String("1") &&
                s.gDxSetup.DxUserFlag == QLatin1String("1")) {
         smsEngine().SendJsDx(false);
     }

@@ -38,10 +38,8 @@ void ModemDriver::tmrSjDxStack()
             }
             continue;
         }
-        const QString tail = s.DxTail.trimmed();
-        const QString signature = tail.isEmpty() ? QString() : QStringLiteral("【") + tail + QStringLiteral("】");
         SendJournal j;
-        if (!store_->PartsOf(row, SplitSms(row.strContent.trimmed(), signature), j))
+        if (!store_->PartsOf(row, SplitSms(row.strContent.trimmed(), DxSignature()), j))
             continue;
         // A part handed over by a card that stopped: recorded as of unknown
         // outcome, the row goes (unless a card sends that SMS right now).

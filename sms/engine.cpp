@@ -8,6 +8,7 @@
 #include "queue.h"
 #include "relay.h"
 #include "routes.h"
+#include "schema_wait.h"
 #include "sent_flags.h"
 
 #include "core/station.h"
@@ -21,6 +22,7 @@ void SmsEngineImpl::ProcCzDx() { ::ProcCzDx(); }
 void SmsEngineImpl::ProcFjDx() { ::ProcFjDx(); }
 void SmsEngineImpl::SendJsDx(bool master) { ::SendJsDx(master); }
 void SmsEngineImpl::ResetDxSendFlags() { ::ResetDxSendFlags(); }
+bool SmsEngineImpl::DxSchemaReady() { return ::DxSchemaReady(); }
 
 void SmsEngineImpl::SetDxSend(const std::vector<int32_t>& Ids) { ::SetDxSend(Ids); }
 void SmsEngineImpl::SetDxSendHr(const std::vector<int32_t>& Ids) { ::SetDxSendHr(Ids); }

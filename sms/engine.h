@@ -15,6 +15,7 @@ public:
     void ProcFjDx() override;
     void SendJsDx(bool master) override;
     void ResetDxSendFlags() override;
+    bool DxSchemaReady() override;
 
     void SetDxSend(const std::vector<int32_t>& Ids) override;
     void SetDxSendHr(const std::vector<int32_t>& Ids) override;

@@ -69,7 +69,7 @@ bool FindDxHistId(const QString& strComputer, const QString& strType, int32_t Bi
                                       strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate);
     // An outcome that may have reached the recipient stays on record.
     p << DxStatusOk() << DxStatusUnknown();
-    Query q(g().gCnLocal,
+    Query q(*g().gCnWork,
             QStringLiteral("SELECT ID FROM dxhistory WHERE strComputer = ? AND strType = ? AND BirthId = ? "
                            "AND CzId = ? AND date(StartDate) = date(?) AND Time = ? AND strBirthType = ? "
                            "AND strTitle = ? AND strTel = ? AND intTelNum = ? AND strContent = ? "
@@ -86,7 +86,7 @@ bool FindDxHistId(const QString& strComputer, const QString& strType, int32_t Bi
 
 bool EditDxHistToMdb(int32_t id, const QString& strStatus, const QString& strFor)
 {
-    Db& db = g().gCnLocal;
+    Db& db = *g().gCnWork;
     return db.exec(QStringLiteral("UPDATE dxhistory SET datSdDate = ?, strStatus = ?, strFor = ? WHERE ID = ?"),
                    {nowToSecond(), CutToWidth(strStatus, 10), CutToWidth(strFor, 50), id}) &&
            db.changes() == 1;
@@ -102,7 +102,7 @@ bool AddDxHistToMdb(const QString& strComputer, const QString& strType, int32_t 
     p << HistKey().values(strComputer, strType, BirthId, CzId, StartDate, Time, strBirthType, strTitle, strTel,
                           intTelNum, strContent, intDxNum, strDxUser, strYyDate);
     p << CutToWidth(strStatus, 10) << CutToWidth(strFor, 50);
-    return g().gCnLocal.exec(
+    return g().gCnWork->exec(
         QStringLiteral("INSERT INTO dxhistory (datSdDate, strComputer, strType, BirthId, CzId, StartDate, Time, "
                        "strBirthType, strTitle, strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate, "
                        "strStatus, strFor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -1,7 +1,9 @@
 #pragma once
 // The SMS history: one dxhistory row per SMS sent, refused, failed or
 // cancelled, one DxRcvHist row per SMS received, and the sent marks of note SMS
-// (JsTxFlag). History rows are written by the master through gCnLocal.
+// (JsTxFlag). History rows are written through gCnWork: by the master, whose
+// gCnLocal it is, and by a slave only to say that its SMS wait for the
+// master's file (DxSchemaReady).
 #include <QDate>
 #include <QDateTime>
 #include <QString>

@@ -81,11 +81,10 @@ void ProcCsJsdx()
     for (const Request& r : rows) {
         const QString kind = r.strType.trimmed();
         const bool note = kind == QStringLiteral("记事短信");
-        // A person asked for it: the history window's resend says so, and a
-        // greeting's request is never a composer's. A note's composer asks
-        // for nothing whose outcome is unknown.
+        // A person asked for it (a note's composer asks for nothing whose
+        // outcome is unknown).
         const bool greeting = !note && DxRecomposed(kind);
-        const bool byHand = greeting || r.Flag.trimmed() == DxByHandFlag();
+        const bool byHand = DxRequestByHand(kind, r.Flag);
         if (!note && !greeting && kind != QStringLiteral("群发短信") && kind != QStringLiteral("积分短信") &&
             kind != QStringLiteral("储值短信"))
             continue;

@@ -1,6 +1,9 @@
 #include "routes.h"
 
+#include "send_journal.h"
+
 #include "core/database.h"
+#include "core/dx_setup.h"
 #include "core/fixed_text.h"
 #include "core/station.h"
 
@@ -8,7 +11,7 @@
 
 bool IsModemMode() { return !g().gDxSetup.DxUserCom.trimmed().isEmpty(); }
 
-QString DxSignature() { return QStringLiteral("【") + g().gDxSetup.DxTail.trimmed() + QStringLiteral("】"); }
+QString DxSignature() { return DxSignature(g().gDxSetup.DxTail.str()); }
 
 QStringList SmsPieces(const QString& text, qsizetype room)
 {
@@ -57,6 +60,12 @@ QDateTime YyDateTime(const QString& yy)
 QString YySendTime(const QString& yy)
 {
     return yy.mid(0, 4) + yy.mid(5, 2) + yy.mid(8, 2) + yy.mid(11, 2) + yy.mid(14, 2) + QStringLiteral("00");
+}
+
+bool DxRequestByHand(const QString& strType, const QString& Flag)
+{
+    const QString kind = strType.trimmed();
+    return Flag.trimmed() == DxByHandFlag() || (DxRecomposed(kind) && kind != QStringLiteral("记事短信"));
 }
 
 int AddCsJsdxToMdb(const QString& strComputer, const QString& strType, const QString& strBirthType,

@@ -11,7 +11,7 @@
 // Modem mode: the trimmed port list is not empty.
 bool IsModemMode();
 
-// "【" + trimmed DxTail + "】", also for an empty DxTail.
+// The signature of gDxSetup's DxTail (DxSignature of core/dx_setup.h).
 QString DxSignature();
 // A text cut into pieces of at most `room` UTF-16 units, the last taking the
 // rest; a piece never ends inside a surrogate pair (the character goes whole
@@ -34,6 +34,9 @@ QString YySendTime(const QString& yy);
 // other sender writes "0", as every earlier version did: the master never
 // sends such a request for an occasion of unknown outcome.
 inline QString DxByHandFlag() { return QStringLiteral("1"); }
+// A relay request a person asked for: one of the Flag above, and any
+// greeting's (no composer relays a greeting).
+bool DxRequestByHand(const QString& strType, const QString& Flag);
 
 // A relay request for the master (CS_jsdx on gCnWork): 1 inserted, -2 the file
 // cannot be reached, -1 any other error.

@@ -9,6 +9,7 @@
 #include "sms_engine.h"
 
 #include "core/fixed_text.h"
+#include "core/stations.h"
 #include "core/station.h"
 
 #include "platform/db.h"
@@ -276,6 +277,46 @@ QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipient
     return out;
 }
 
+int DxHandSendsWaiting(Db& db, QSet<QString>& keys)
+{
+    struct Waiting {
+        QString strType, strComputer;
+        int32_t SrId, JsId;
+        QDate StartDate;
+        QString Time, strTitle, strTel;
+    };
+    QList<Waiting> rows;
+    auto read = [&rows](Query& q, bool queued) {
+        while (q.next()) {
+            if (!queued && !DxRequestByHand(q.textOrEmpty(0), q.textOrEmpty(8)))
+                continue;
+            rows.append({q.textOrEmpty(0), q.textOrEmpty(1).trimmed(), q.isNull(2) ? -1 : int32_t(q.integer(2)),
+                         q.isNull(3) ? -1 : int32_t(q.integer(3)), DbParseDate(q.textOrEmpty(4)),
+                         q.textOrEmpty(5).trimmed(), q.textOrEmpty(6).trimmed(), q.textOrEmpty(7).trimmed()});
+        }
+        return q.ok();
+    };
+    {
+        Query q(db,
+                QStringLiteral("SELECT strType, strComputer, BirthId, CzDxId, StartDate, Time, strTitle, strTel "
+                               "FROM SjDxStack WHERE CsId = ?"),
+                {DxQueuedByHand});
+        if (!read(q, true))
+            return -1;
+    }
+    {
+        Query q(db, QStringLiteral("SELECT strType, strComputer, SrId, JsId, StartDate, Time, strTitle, strTel, Flag "
+                                   "FROM CS_jsdx"));
+        if (!read(q, false))
+            return -1;
+    }
+    for (const Waiting& w : rows)
+        for (const DxRecipient& r :
+             DxRecipientsOf(db, w.strType, w.strComputer, w.SrId, w.JsId, w.StartDate, w.Time, w.strTitle, w.strTel))
+            keys.insert(r.key());
+    return 1;
+}
+
 int DxBooked(const DxRecipient& r)
 {
     if (r.kind == kNote)
@@ -361,7 +402,9 @@ bool DxOldJournal(Db& db, const QString& key, const QString& oldStates, const QD
         if (!q.ok())
             return false;
     }
-    const QList<DxRecipient> rs = DxRecipientsOf(db, kind, f.at(0), SrId, JsId, day, f.at(5), f.at(7), f.at(8));
+    // A note's station as this version names it, where its queue row cut it.
+    const QList<DxRecipient> rs =
+        DxRecipientsOf(db, kind, StationOfCutName(db, f.at(0)), SrId, JsId, day, f.at(5), f.at(7), f.at(8));
     const bool byOccasion = keys.isEmpty();
     if (byOccasion) {
         if (!carrier.isEmpty())

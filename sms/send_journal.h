@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -170,6 +171,11 @@ inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOcc
 // stays as it is: one that has not begun (the row resent was of an earlier
 // year) or was sent meanwhile.
 QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients);
+// The occasions of the sends by hand that wait: rows a person queued for the
+// modems (waiting or taken by a card) and relay requests a person asked for
+// (DxRequestByHand), each named as DxRecipientsOf names it. 1 with their
+// keys, -1 unreadable. On `db`, the master's file.
+int DxHandSendsWaiting(Db& db, QSet<QString>& keys);
 // Whether a recipient's occasion is booked as sent (the kind's sent flag of
 // the contact, the note's sent mark), on gCnWork: 1 booked, 0 not, -1
 // unreadable.

@@ -68,6 +68,10 @@ public:
     virtual void SendJsDx(bool master) = 0;
     // Sent flags back to "0" for dates outside the sending window.
     virtual void ResetDxSendFlags() = 0;
+    // False while SMS wait for the upgrade of a file their journals are kept
+    // in (this station's, tried again here; a slave's master's), said on
+    // status panel 3 and in the SMS history. Run by the main loop each minute.
+    virtual bool DxSchemaReady() = 0;
 
     // Sent flags of single contacts (through gCnLocal).
     virtual void SetDxSend(const std::vector<int32_t>& Ids) = 0;
@@ -166,6 +170,7 @@ public:
     void ProcFjDx() override {}
     void SendJsDx(bool) override {}
     void ResetDxSendFlags() override {}
+    bool DxSchemaReady() override { return true; }  // nothing of it waits
     void SetDxSend(const std::vector<int32_t>&) override {}
     void SetDxSendHr(const std::vector<int32_t>&) override {}
     void SetDxSendMy(const std::vector<int32_t>&) override {}

@@ -4,6 +4,7 @@
 
 #include "contacts/contact_services.h"
 #include "core/contact_reads.h"
+#include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -33,13 +34,26 @@ bool DxUserOn() { return g().gDxSetup.DxUserFlag.str() == QLatin1String("1"); }
 QString Cell(const DxListRow& row, int col) { return col < row.cells.size() ? row.cells.at(col) : QString(); }
 
 // A greeting or note whose occasion is booked as sent already (a resend of
-// it went out) is sent again only when the user says so.
-bool SendAgain(const QList<DxRecipient>& recipients, const QString& title, const QString& type)
+// it went out), or for which a send by hand still waits, is sent again only
+// when the user says so.
+bool SendAgain(const QList<DxRecipient>& recipients, const QSet<QString>& waiting, const QString& title,
+               const QString& type)
 {
+    const QString whom = QStringLiteral("发送给") + title + QStringLiteral("的[") + type + QStringLiteral("]");
     for (const DxRecipient& r : recipients)
         if (DxBooked(r) != 0)
-            return Ask(QStringLiteral("发送给") + title + QStringLiteral("的[") + type +
-                       QStringLiteral("]已经发送成功,\r\n确认再次重发吗?"));
+            return Ask(whom + QStringLiteral("已经发送成功,\r\n确认再次重发吗?"));
+    for (const DxRecipient& r : recipients)
+        if (waiting.contains(r.key()))
+            return Ask(whom + QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?"));
+    return true;
+}
+
+bool AllIn(const QList<DxRecipient>& recipients, const QSet<QString>& keys)
+{
+    for (const DxRecipient& r : recipients)
+        if (!keys.contains(r.key()))
+            return false;
     return true;
 }
 
@@ -172,20 +186,30 @@ void DxHistCommands::DelHist()
 
 void DxHistCommands::ReSend()
 {
-    if (!Ask(QStringLiteral("只能重发[群发短信]、[积分短信]、[储值短信],\r\n确认重发所选短信记录吗?")))
+    Station& s = g();
+    const DxRoute route = CurrentDxRoute(s.gDxSetup.DxUserCom.str(), s.gSetup.strC_S.str());
+    const bool modem = route == DxRoute::Modem;
+    QStringList kinds;
+    if (w_.tab() == 1)
+        for (const DxListRow& row : w_.rows(1))
+            if (row.selected && ResendTakesPart(Cell(row, DxHistCol::Type), Cell(row, DxHistCol::Status),
+                                                Cell(row, DxHistCol::TelNum), modem))
+                kinds << Cell(row, DxHistCol::Type);
+    if (!Ask(ResendAskText(kinds)))
         return;
     if (w_.tab() != 1)
         return;
-    Station& s = g();
     if (!DxUserOn()) {
         w_.setPanel(QStringLiteral("没有设置好短信帐号,不能重发!"));
         return;
     }
     const QString signature = DxSignature(s.gDxSetup.DxTail.str());
-    const DxRoute route = CurrentDxRoute(s.gDxSetup.DxUserCom.str(), s.gSetup.strC_S.str());
-    const bool modem = route == DxRoute::Modem;
     int n = 0;
     bool sharedFailed = false;
+    // The occasions a send by hand waits for (read once), and those this
+    // resend handed on: rows of one occasion selected together go once.
+    QSet<QString> waiting, handed;
+    bool waitingRead = false;
     for (const DxListRow& row : w_.rows(1)) {
         if (!row.selected || !ResendTakesPart(Cell(row, DxHistCol::Type), Cell(row, DxHistCol::Status),
                                               Cell(row, DxHistCol::TelNum), modem))
@@ -218,9 +242,21 @@ void DxHistCommands::ReSend()
         const int telNum = Cell(row, DxHistCol::TelNum).toInt();
         if (!o.StartDate.isValid())
             o.StartDate = kDxHistCommandsNoDate;
-        if (!SendAgain(DxRecipientsOf(*s.gCnWork, type, computer, o.BirthId, o.CzId, o.StartDate, o.Time, title, tel),
-                       title, type))
+        const QList<DxRecipient> recipients =
+            DxRecipientsOf(*s.gCnWork, type, computer, o.BirthId, o.CzId, o.StartDate, o.Time, title, tel);
+        if (!recipients.isEmpty() && AllIn(recipients, handed))
             continue;
+        if (!recipients.isEmpty() && !waitingRead) {
+            if (DxHandSendsWaiting(*s.gCnWork, waiting) != 1) {
+                sharedFailed = true;
+                break;
+            }
+            waitingRead = true;
+        }
+        if (!SendAgain(recipients, waiting + handed, title, type))
+            continue;
+        for (const DxRecipient& r : recipients)
+            handed.insert(r.key());
         if (modem) {
             if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
                                          text, DxQueuedByHand))

@@ -11,12 +11,6 @@ bool IsSingleMobile(const QString& tel)
     return re.match(tel).hasMatch();
 }
 
-QString DxSignature(const QString& dxTail)
-{
-    const QString t = TrimBlanks(dxTail);
-    return t.isEmpty() ? QString() : QStringLiteral("【") + t + QStringLiteral("】");
-}
-
 QString StripSignature(const QString& text, const QString& signature)
 {
     QString t = text;
@@ -40,6 +34,24 @@ bool ResendTakesPart(const QString& strType, const QString& strStatus, const QSt
     if (!resentKind(strType) && strStatus != DxStatusUnknown())
         return false;
     return !modem || TrimBlanks(telNum) == QStringLiteral("1");
+}
+
+QString ResendRuleText()
+{
+    return QStringLiteral("只能重发[群发短信]、[积分短信]、[储值短信]和发送结果未知的短信");
+}
+
+QString ResendAskText(const QStringList& kinds)
+{
+    QStringList named;
+    for (const QString& k : kinds) {
+        const QString name = QLatin1Char('[') + k + QLatin1Char(']');
+        if (!named.contains(name))
+            named << name;
+    }
+    const QString what =
+        named.isEmpty() ? QStringLiteral("所选短信记录") : QString(QStringLiteral("所选的") + named.join(u'、'));
+    return ResendRuleText() + QStringLiteral(",\r\n确认重发") + what + QStringLiteral("吗?");
 }
 
 QString ResendSchedule(const QString& strYyDate, const QDateTime& now)

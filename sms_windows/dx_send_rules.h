@@ -8,8 +8,6 @@
 // Exactly "1" followed by ten digits: one mobile number one can reply to.
 bool IsSingleMobile(const QString& tel);
 
-// "【" + tail + "】" for a non-empty trimmed tail, else empty.
-QString DxSignature(const QString& dxTail);
 // The text with every occurrence of the signature removed.
 QString StripSignature(const QString& text, const QString& signature);
 
@@ -17,6 +15,10 @@ QString StripSignature(const QString& text, const QString& signature);
 // stored-value SMS, and an SMS of any kind whose outcome is unknown; in modem
 // mode only rows to one number.
 bool ResendTakesPart(const QString& strType, const QString& strStatus, const QString& telNum, bool modem);
+// What can be resent (the rule above), and the question naming the kinds of
+// the selected rows that take part, each once in their order.
+QString ResendRuleText();
+QString ResendAskText(const QStringList& kinds);
 
 // The gateway schedule for a resend from the row's strYyDate
 // ("YYYY/MM/DD HH:MM:00"): empty (send at once) when empty or at most 15

@@ -2,6 +2,7 @@
 
 #include "dx_send_rules.h"
 
+#include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/sms_gateway.h"
@@ -90,7 +91,7 @@ QString balanceRefusal(const QString& account, const QString& text, int mobiles)
     if (code != 1)
         return QStringLiteral("帐号余额获得其他错误值:") + QString::number(code) +
                QStringLiteral(",短信发送失败。\r\n") + check;
-    const qsizetype per = 70 - (QStringLiteral("【") + TrimBlanks(g().gDxSetup.DxTail.str()) + QStringLiteral("】")).size();
+    const qsizetype per = 70 - DxSignature(g().gDxSetup.DxTail.str()).size();
     const qint64 parts = (text.size() + per - 1) / per;
     if (qint64(mobiles) * parts > BalanceUnits(buffer))
         return account + QStringLiteral("当前余额:") + RTrimNull(buffer) +

@@ -1,5 +1,6 @@
 #include "frmDxHist.h"
 
+#include "dx_send_rules.h"
 #include "frmDxReplay.h"
 
 #include "calendar/calendar_windows.h"
@@ -228,7 +229,7 @@ void FrmDxHist::buildFilters()
     query->setDefault(true);
     connect(query, &QPushButton::clicked, this, [this] { cmds_.Query(); });
     cmdReSend_ = MakeButton(this, "cmdReSend", QStringLiteral("重发(&T)"), 10800, 4170, bw);
-    cmdReSend_->setToolTip(QStringLiteral("只能重发[群发短信]、[积分短信]、[储值短信]"));
+    cmdReSend_->setToolTip(ResendRuleText());
     connect(cmdReSend_, &QPushButton::clicked, this, [this] { cmds_.ReSend(); });
     cmdReply_ = MakeButton(this, "cmdReply", QStringLiteral("回复(&H)"), 12300, 4170, bw);
     connect(cmdReply_, &QPushButton::clicked, this, [this] { cmds_.Reply(); });

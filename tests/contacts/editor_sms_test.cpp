@@ -94,7 +94,9 @@ TEST(EditorSmsRules, BalanceCheck)
 {
     const QString a = QStringLiteral("acct");
     EXPECT_TRUE(SmsBalanceRefusal(1, QStringLiteral("0.1       "), a, QString(68, QLatin1Char('x')), QString()).isEmpty());
-    EXPECT_EQ(SmsBalanceRefusal(1, QStringLiteral("0.1\0\0"), a, QString(69, QLatin1Char('x')), QString()),
+    // No signature: all 70 characters are the text's.
+    EXPECT_TRUE(SmsBalanceRefusal(1, QStringLiteral("0.1"), a, QString(70, QLatin1Char('x')), QStringLiteral(" ")).isEmpty());
+    EXPECT_EQ(SmsBalanceRefusal(1, QStringLiteral("0.1\0\0"), a, QString(71, QLatin1Char('x')), QString()),
               QStringLiteral("acct当前余额:0.1元,不足以支持本次短信群发,短信发送失败!"));
     EXPECT_FALSE(SmsBalanceRefusal(1, QStringLiteral("0.1"), a, QString(68, QLatin1Char('x')), QStringLiteral("店")).isEmpty());
     EXPECT_FALSE(SmsBalanceRefusal(1, QStringLiteral("abc"), a, QStringLiteral("x"), QString()).isEmpty());
@@ -157,7 +159,7 @@ TEST(EditorSmsSend, EachRouteTellsItsOutcome)
     EXPECT_EQ(SendEditorSms(port, {}, {}, {}, QStringLiteral("x"), clear), QStringLiteral("短信发送成功!"));
     EXPECT_TRUE(clear);
     EXPECT_EQ(port.calls.mid(port.calls.size() - 2), (QStringList{QStringLiteral("balance acct"), QStringLiteral("gateway")}));
-    EXPECT_TRUE(SendEditorSms(port, {}, {}, {}, QString(7000, QLatin1Char('x')), clear)
+    EXPECT_TRUE(SendEditorSms(port, {}, {}, {}, QString(7100, QLatin1Char('x')), clear)
                     .endsWith(QStringLiteral("不足以支持本次短信群发,短信发送失败!")));
     EXPECT_FALSE(clear);
 }

@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "support/test_db.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +140,51 @@ TEST_F(SchemaUpgradeTest, AFailedStepLeavesTheFileWholeAtTheLastVersionReached)
     EXPECT_EQ(SchemaVersion(old), 2);
     EXPECT_EQ(value(khclass).toString(), before);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%before_upgrade%'")).toInt(), 0);
+}
+
+// A step that does not land says why (the file held by another station, a
+// write failing, journals no engine reads), leaves the file where it was and
+// lands when tried again.
+TEST_F(SchemaUpgradeTest, AStepThatDoesNotLandSaysWhyAndLandsWhenTriedAgain)
+{
+    const QString path = folder.path(QStringLiteral("old.db"));
+    Db other;
+    ASSERT_TRUE(other.open(path, QStringLiteral("913748")));
+    struct Case {
+        const char* name;
+        std::function<void()> hold, release;
+        QString cause;
+    } const cases[] = {
+        {"busy", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); },
+         [&] { other.rollback(); }, QStringLiteral("数据库文件正被其他站点占用")},
+        {"write failing", [&] { DbFault::arm(path, false); }, [] { DbFault::disarm(); },
+         QStringLiteral("数据库读写失败(SQLite错误")},
+        {"journals unread",
+         [&] {
+             SetSmsJournalUpgrade(nullptr);
+             ASSERT_TRUE(old.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts) "
+                                                 "VALUES ('k', '2015-06-19 10:00:00', 'u')")));
+         },
+         [] { SetSmsJournalUpgrade(&readJournals); }, QStringLiteral("早期版本的数据未能转换")},
+    };
+    old.setBusyTimeout(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(old.exec(QStringLiteral("UPDATE schema_version SET version = 4")));
+        ASSERT_TRUE(old.exec(QStringLiteral("DROP TABLE IF EXISTS DxSendJournal")));
+        ASSERT_TRUE(old.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                            "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")));
+        ASSERT_NO_FATAL_FAILURE(c.hold());
+        QString cause;
+        EXPECT_FALSE(UpgradeSchema(old, &cause));
+        EXPECT_TRUE(cause.startsWith(c.cause)) << cause.toStdString();
+        c.release();
+        EXPECT_EQ(SchemaVersion(old), 4);
+        EXPECT_FALSE(old.inTransaction());
+        EXPECT_TRUE(UpgradeSchema(old, &cause)) << AdoErrorList(old).toStdString();
+        EXPECT_EQ(SchemaVersion(old), LatestSchemaVersion());
+    }
+    SetSmsJournalUpgrade(nullptr);
 }
 
 TEST_F(SchemaUpgradeTest, AFileOfANewerVersionIsLeftAsItIs)

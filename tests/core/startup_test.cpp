@@ -317,6 +317,19 @@ TEST_F(StartupTest, TheStartBringsAnEarlierVersionsFileToTheCurrentSchema)
     ASSERT_TRUE(run());
     EXPECT_EQ(SchemaVersion(g().gCnLocal), LatestSchemaVersion());
     EXPECT_TRUE(g().gCnLocal.exec(QStringLiteral("UPDATE tishidata SET strServer = ?"), {QString(255, QLatin1Char('p'))}));
+    EXPECT_TRUE(g().gSchemaWait.isEmpty());
+}
+
+// A step that does not land is kept with its cause, for the SMS that wait
+// for it (the main loop says so and tries again); the start goes on.
+TEST_F(StartupTest, AnUpgradeThatDoesNotLandIsKeptWithItsCause)
+{
+    const QString path = file(QStringLiteral("natus5.db"));
+    MakeFirstVersionDb(path);
+    ExecOn(path, QStringLiteral("DROP TABLE JsTxLeiBie"));  // a table a step changes
+    ASSERT_TRUE(run());
+    EXPECT_EQ(SchemaVersion(g().gCnLocal), 2);
+    EXPECT_EQ(g().gSchemaWait, QStringLiteral("早期版本的数据未能转换"));
 }
 
 TEST_F(StartupTest, ANullInAnUnguardedSettingEndsTheStart)

@@ -79,6 +79,32 @@ TEST_F(StationsTest, ALostFileReadsAsTheNetworkFault)
     EXPECT_EQ(GetMyFlags(flags), -2);
 }
 
+// An earlier version kept a station's name cut to 20 characters where its
+// queue rows held it: the one longer station it begins stands for it.
+TEST_F(StationsTest, ACutNameStandsForTheOneStationItBegins)
+{
+    const QString cut = QStringLiteral("收银台一号机收银台一号机ABCDEFGH");  // 20 characters
+    ASSERT_EQ(cut.size(), 20);
+    struct Case {
+        const char* name;
+        QStringList stations;
+        QString asked, found;
+    } const cases[] = {
+        {"one longer", {cut + QStringLiteral("-2024")}, cut, cut + QStringLiteral("-2024")},
+        {"two longer", {cut + QStringLiteral("-A"), cut + QStringLiteral("-B")}, cut, cut},
+        {"itself too", {cut, cut + QStringLiteral("-A")}, cut, cut},
+        {"none", {QStringLiteral("FRONT")}, cut, cut},
+        {"not cut", {cut + QStringLiteral("-A")}, cut.left(19), cut.left(19)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(path, QStringLiteral("DELETE FROM computers"));
+        for (const QString& s : c.stations)
+            addRow(s, QStringLiteral("0000"));
+        EXPECT_EQ(StationOfCutName(g().gCnLocal, c.asked), c.found);
+    }
+}
+
 TEST_F(StationsTest, ChangesRaiseTheOtherStationsFlagsOnly)
 {
     addRow(QStringLiteral("SHOP-PC"), QStringLiteral("0000"));

@@ -23,6 +23,13 @@ public:
     void ProcFjDx() override { calls << QStringLiteral("ProcFjDx"); }
     void SendJsDx(bool master) override { calls << (master ? QStringLiteral("SendJsDx(true)") : QStringLiteral("SendJsDx(false)")); }
     void ResetDxSendFlags() override { calls << QStringLiteral("ResetDxSendFlags"); }
+    bool DxSchemaReady() override
+    {
+        ++schemaChecks;
+        return schemaReady;
+    }
+    int schemaChecks = 0;
+    bool schemaReady = true;
     void OpenSjCards() override { calls << QStringLiteral("OpenSjCards"); }
     bool ResetAllSjDxStackSendFlag() override
     {

@@ -507,7 +507,7 @@ TEST_F(FrmGetDxqfTest, AScheduledGatewaySendThatWentEmptiesTextScheduleAndTicks)
     button("cmdSend_1")->click();
     EXPECT_EQ(fakes().prompter.calls.last().text, QStringLiteral("短信发送成功!"));
     EXPECT_EQ(fakes().gateway.sends(),
-              QStringList{QStringLiteral("SendScheSMS ACC-1|13900000001,13900000003|【】你好|20240504083000")});
+              QStringList{QStringLiteral("SendScheSMS ACC-1|13900000001,13900000003|你好|20240504083000")});
     EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("txtContent"))->toPlainText(), QString());
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtYyGL"))->text(), QString());
     EXPECT_EQ(label("lblSelNums"), QStringLiteral("0"));

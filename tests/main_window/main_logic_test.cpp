@@ -73,6 +73,23 @@ TEST_F(MainLogicTest, WithoutAChannelNoComposerRunsButTheResetDoes)
     EXPECT_EQ(n.sms.calls, QStringList{QStringLiteral("ResetDxSendFlags")});
 }
 
+// While SMS wait for a file's upgrade nothing is composed; each minute asks
+// again (the engine tries the upgrade and says why), and once it landed the
+// composers run at their next turn.
+TEST_F(MainLogicTest, NothingIsComposedWhileSmsWaitForAnUpgrade)
+{
+    MainLogic logic(port);
+    g().gDxSetup.DxUserFlag = QStringLiteral("1");
+    n.sms.schemaReady = false;
+    logic.Timer1_Timer();
+    EXPECT_EQ(n.sms.calls, QStringList{QStringLiteral("ResetDxSendFlags")});
+    n.sms.schemaReady = true;
+    for (int tick = 2; tick <= 4; ++tick)
+        logic.Timer1_Timer();
+    EXPECT_EQ(n.sms.count(QStringLiteral("ProcSrDx")), 1);
+    EXPECT_EQ(n.sms.schemaChecks, 4);
+}
+
 struct ComposerCase {
     const char* name;
     std::function<void(Station&)> arrange;

@@ -3,7 +3,9 @@
 // for a greeting of unknown outcome. The program dies at each database write
 // of the send in turn, or the power goes at each change of its files (what
 // was not synced is lost); the next start finishes the queue, then the composer
-// runs that day and the next. No part reaches the modem twice; the greeting
+// runs that day and the next. A row queued by hand may also be queued from the
+// history window clicked twice, every row of the greeting selected, before
+// two cards: it is queued once. No part reaches a modem twice; the greeting
 // is booked as sent (flag "1") only when both parts went, else it is of
 // unknown outcome and the composer queues it no more that year, so no row is
 // left that would never go. A year later it is queued again.
@@ -18,6 +20,8 @@
 #include "sms/modem_driver.h"
 #include "sms/queue.h"
 #include "sms/sent_flags.h"
+
+#include "fakes/fake_dx_hist_port.h"
 #include "support/power_cut_run.h"
 #include "support/test_contacts.h"
 
@@ -32,7 +36,10 @@ namespace modemkillpoints {
 const QString kText = QString(70, QLatin1Char('a')) + QStringLiteral("b");
 const QDateTime kToday(QDate(2015, 6, 19), QTime(10, 0));
 
-enum class Row { Composer, ByHand };
+enum class Row { Composer, ByHand, ClickedTwice };
+
+int Cards(Row row) { return row == Row::ClickedTwice ? 2 : 1; }
+QString Types(Row row) { return row == Row::ClickedTwice ? QStringLiteral("1 1") : QStringLiteral("1"); }
 enum class Kill { AtWrite, PowerCut };
 
 int Count(const QString& path, const QString& sql) { return ValueOn(path, sql).toInt(); }
@@ -57,7 +64,7 @@ void arrange(ModemRig& rig, Row row)
                                  .set(QStringLiteral("ID"), 7)
                                  .set(QStringLiteral("Tel"), kTel)
                                  .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
-    if (row == Row::ByHand) {
+    if (row != Row::Composer) {
         // The composer's greeting went out with no answer: of unknown
         // outcome, in the history and under its occasion.
         const QStringList parts = modem::SplitSms(kText, QString());
@@ -68,7 +75,19 @@ void arrange(ModemRig& rig, Row row)
                                QString(), QStringLiteral("客户"), QStringLiteral("张三"), kTel, 1, kText, 0,
                                QStringLiteral("M1"), QString(), DxStatusUnknown(), DxReasonNoAnswer()));
     }
-    rig.queue(kTel, kText, QStringLiteral("生日短信"), 7, -1, row == Row::ByHand ? DxQueuedByHand : -1);
+    if (row != Row::ClickedTwice) {
+        rig.queue(kTel, kText, QStringLiteral("生日短信"), 7, -1, row == Row::ByHand ? DxQueuedByHand : -1);
+        return;
+    }
+    // A resend of it through a batch of its number, of unknown outcome too.
+    ASSERT_TRUE(SaveDxHist(QStringLiteral("STATION-A"), QStringLiteral("生日短信"), -1, -1, QDate(2012, 1, 1),
+                           QString(), QStringLiteral("客户"), QStringLiteral("张三"), kTel, 1, kText, 0,
+                           QStringLiteral("M2"), QString(), DxStatusUnknown(), DxReasonNoAnswer()));
+    g().gDxSetup.DxUserFlag = "1";
+    // Clicked twice, every row of the greeting selected.
+    for (int click = 0; click < 2; ++click)
+        ResendFromHistory([](const DxListRow&) { return true; });
+    ASSERT_EQ(rig.queued(), 1);
 }
 
 bool sendAll(ModemRig& rig) { return rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 60000); }
@@ -93,7 +112,7 @@ TEST_P(ModemKillPoints, EachGreetingOnceOrOfUnknownOutcome)
     int changes = 0;
     if (kill == Kill::PowerCut) {
         fakes().clock.set(kToday);
-        ModemRig rig(1, QStringLiteral("1"));
+        ModemRig rig(Cards(row), Types(row));
         ASSERT_NO_FATAL_FAILURE(arrange(rig, row));
         changes = cutSend(rig, 0);
         ASSERT_GT(changes, 10);
@@ -102,11 +121,12 @@ TEST_P(ModemKillPoints, EachGreetingOnceOrOfUnknownOutcome)
     for (int n = 1; n < 400; ++n) {
         SCOPED_TRACE(n);
         fakes().clock.set(kToday);
-        ModemRig rig(1, QStringLiteral("1"));
+        ModemRig rig(Cards(row), Types(row));
         ASSERT_NO_FATAL_FAILURE(arrange(rig, row));
         const QString path = rig.dbPath;
         const QString log = rig.folder.path(QStringLiteral("sent.log"));
-        rig.sim(0).sentLogPath = log;
+        for (int i = 0; i < Cards(row); ++i)
+            rig.sim(i).sentLogPath = log;
         const int before = Count(path, QStringLiteral("SELECT count(*) FROM dxhistory"));
 
         int code = 0;  // 0: the send ran to its end
@@ -131,7 +151,8 @@ TEST_P(ModemKillPoints, EachGreetingOnceOrOfUnknownOutcome)
         g().gCnLocal.close();
         ASSERT_TRUE(g().gCnLocal.open(path, g().dbKey));
         ExecOn(path, QStringLiteral("UPDATE SjDxStack SET intSendFlag = 0"));
-        rig.sim(0).drain();
+        for (int i = 0; i < Cards(row); ++i)
+            rig.sim(i).drain();
         rig.driver = std::make_unique<modem::ModemDriver>();
         rig.driver->OpenSjCards();
         rig.driver->dispatcherOn = true;
@@ -177,11 +198,13 @@ TEST_P(ModemKillPoints, EachGreetingOnceOrOfUnknownOutcome)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ModemKillPoints,
-                         testing::Combine(testing::Values(Row::Composer, Row::ByHand),
+                         testing::Combine(testing::Values(Row::Composer, Row::ByHand, Row::ClickedTwice),
                                           testing::Values(Kill::AtWrite, Kill::PowerCut)),
                          [](const testing::TestParamInfo<std::tuple<Row, Kill>>& info) {
-                             return std::string(std::get<0>(info.param) == Row::Composer ? "QueuedByItsComposer"
-                                                                                          : "QueuedByHand") +
+                             const Row row = std::get<0>(info.param);
+                             return std::string(row == Row::Composer ? "QueuedByItsComposer"
+                                                : row == Row::ByHand ? "QueuedByHand"
+                                                                     : "ResentTwiceFromTheHistoryBeforeTwoCards") +
                                     (std::get<1>(info.param) == Kill::AtWrite ? "AtEachWrite" : "AtEachChangeCut");
                          });
 

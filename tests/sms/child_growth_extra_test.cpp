@@ -64,7 +64,7 @@ TEST_F(ChildTest, EachOccasionGoesOutInsideItsAgeWindowOnly)
         }
         ASSERT_EQ(gw.sends().size(), 1) << where.toStdString();
         if (c.sent == QLatin1String("now"))
-            EXPECT_EQ(gw.sends()[0], QStringLiteral("SendSMS acct|13912345678|【】恭喜先生")) << where.toStdString();
+            EXPECT_EQ(gw.sends()[0], QStringLiteral("SendSMS acct|13912345678|恭喜先生")) << where.toStdString();
         else
             EXPECT_TRUE(gw.sends()[0].endsWith(c.sent)) << where.toStdString();
     }
@@ -125,7 +125,7 @@ TEST_F(ChildTest, ABatchOfHalfYearGreetingsSetsEveryFlag)
     at(QDate(2015, 8, 27));
     slot(18, QStringLiteral("半岁快乐"));
     run(ProcBsDx);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345670,13912345671,13912345672|【】半岁快乐")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345670,13912345671,13912345672|半岁快乐")});
     for (int id = 1; id <= 3; ++id) {
         EXPECT_EQ(flagOf(id, QStringLiteral("DxSendBs")), QStringLiteral("1"));
         EXPECT_EQ(cached(id).DxSendBs.str(), QStringLiteral("1"));
@@ -187,10 +187,10 @@ TEST_F(GrowthTest, GatewayModeSchedulesTheEntryUpTo14DaysAhead)
         QString sent;
     } steps[] = {
         {85, ""},
-        {86, "SendScheSMS acct|13912345678|【】第100天宝宝{岁}|20150609090000"},
+        {86, "SendScheSMS acct|13912345678|第100天宝宝{岁}|20150609090000"},
         {87, ""},
         {100, ""},
-        {101, "SendScheSMS acct|13912345678|【】第110天宝宝{岁}|20150619090000"},
+        {101, "SendScheSMS acct|13912345678|第110天宝宝{岁}|20150619090000"},
         {110, ""},
     };
     for (const Step& s : steps)
@@ -204,7 +204,7 @@ TEST_F(GrowthTest, GatewayModeFromDay96)
     child();
     load();
     entries({100, 110});
-    EXPECT_EQ(runOnDay(96), QStringLiteral("SendScheSMS acct|13912345678|【】第100天宝宝{岁}|20150609090000"));
+    EXPECT_EQ(runOnDay(96), QStringLiteral("SendScheSMS acct|13912345678|第100天宝宝{岁}|20150609090000"));
     for (int day = 97; day <= 100; ++day)
         EXPECT_EQ(runOnDay(day), QString()) << day;
     EXPECT_TRUE(runOnDay(101).endsWith(QStringLiteral("|20150619090000")));
@@ -273,9 +273,9 @@ TEST_F(ExtraTest, LeadDaysAndTheDaysLeft)
         int days, lead, makeUp;
         QString call;
     } cases[] = {
-        {10, 3, 0, "SendScheSMS acct|13912345678|【】纪念2:3天|20150626090000"},
-        {2, 3, 0, "SendSMS acct|13912345678|【】纪念2:2天"},
-        {-1, 0, 2, "SendSMS acct|13912345678|【】纪念2:-1天"},
+        {10, 3, 0, "SendScheSMS acct|13912345678|纪念2:3天|20150626090000"},
+        {2, 3, 0, "SendSMS acct|13912345678|纪念2:2天"},
+        {-1, 0, 2, "SendSMS acct|13912345678|纪念2:-1天"},
         {-1, 0, 0, ""},
         {15, 0, 0, ""},
     };
@@ -302,8 +302,8 @@ TEST_F(ExtraTest, EveryPlaceholderAndOneSmsPerDate)
     slot(20, QStringLiteral("{姓名}|{提醒名称}|{提醒日期}|{提醒月日}|{年}"));
     run(ProcFjDx);
     EXPECT_EQ(gw.sends(),
-              (QStringList{QStringLiteral("SendSMS acct|13912345678|【】王一|纪念0|公历2012年 06月19日|公历 06月19日|3"),
-                           QStringLiteral("SendSMS acct|13912345678|【】王一|纪念5|公历2000年 06月19日|公历 06月19日|15")}));
+              (QStringList{QStringLiteral("SendSMS acct|13912345678|王一|纪念0|公历2012年 06月19日|公历 06月19日|3"),
+                           QStringLiteral("SendSMS acct|13912345678|王一|纪念5|公历2000年 06月19日|公历 06月19日|15")}));
     EXPECT_EQ(history(QStringLiteral("CzId, Time")),
               (QStringList{QStringLiteral("1|附加提醒1:纪念0"), QStringLiteral("6|附加提醒6:纪念5")}));
     EXPECT_EQ(rows(QStringLiteral("birthday"), QStringLiteral("DxSendFj0, DxSendFj3, DxSendFj5")),
@@ -318,7 +318,7 @@ TEST_F(ExtraTest, ALeapMonthDateShowsItsLeapMark)
     at(QDate(2014, 10, 24));
     slot(20, QStringLiteral("{提醒月日}"));
     run(ProcFjDx);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|【】农历闰09月01日")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|农历闰09月01日")});
 }
 
 TEST_F(ExtraTest, ModemModeOnAFridayWithTheWeekendSwitch)

@@ -11,11 +11,13 @@
 #include "sms/modem_store.h"
 #include "sms/note_sms.h"
 #include "sms/relay.h"
+#include "sms/schema_wait.h"
 #include "sms/send_marks.h"
 #include "support/note_occurrence.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -102,7 +104,7 @@ TEST_F(EarlierRecordsTest, JournalsOfATextBecomeTheirRecipients)
     upgrade();
     run(ProcSrDx);
     EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|") + tel(3) + QStringLiteral("|【】b"),
-                                       QStringLiteral("SendSMS acct|") + tel(4) + QStringLiteral("|【】客4今天的祝福")}));
+                                       QStringLiteral("SendSMS acct|") + tel(4) + QStringLiteral("|客4今天的祝福")}));
     // Kept per recipient now: the unknown greeting of 客0 and those of the batch.
     EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strSegs IS NULL")).toInt(), 0);
     EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 3);
@@ -218,4 +220,128 @@ TEST_F(EarlierRecordsTest, ANoteRelayedWhenThatVersionDiedIsNotSentAgain)
     EXPECT_TRUE(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId")).isEmpty());
     EXPECT_EQ(history(QStringLiteral("strTel, strStatus, strContent")),
               QStringList{tel + QStringLiteral("|发送结果未知|【】开会")});
+}
+
+// The step did not land at the start (here: journals it cannot read yet).
+// SMS wait, the history and panel 3 say why, once per wait, and so does a
+// slave, whose master's file is of the earlier version; at a later try the
+// step lands and the greetings go, the unknown one of that version's journal
+// not.
+TEST_F(EarlierRecordsTest, SmsWaitForAnUpgradeThatDidNotLandAndSaySo)
+{
+    earlierVersion();
+    oldJournal(oldKey(int32_t(ids[0]), QStringLiteral("客0"), tel(0), 1, QStringLiteral("客0昨天的祝福")),
+               QStringLiteral("u"));
+    {
+        StationScope scope(pair.master);
+        QString cause;
+        pair.master.gSchemaWait = UpgradeSchema(pair.master.gCnLocal, &cause) ? QString() : cause;
+    }
+    ASSERT_FALSE(pair.master.gSchemaWait.isEmpty());
+    for (Station* s : {&pair.master, &pair.slave})
+        for (int minute = 0; minute < 2; ++minute) {
+            StationScope scope(*s);
+            EXPECT_FALSE(DxSchemaReady());
+        }
+    EXPECT_EQ(history(QStringLiteral("strComputer, strType, strContent, intDxNum, strStatus, strFor")),
+              (QStringList{QStringLiteral("MASTER||短信等待生日数据库升级后发送(") + pair.masterPath +
+                               QStringLiteral(")|0|发送失败|升级未完成:早期版本的数据未能转换"),
+                           QStringLiteral("SLAVE||短信等待生日数据库升级后发送(") + pair.masterPath +
+                               QStringLiteral(")|0|发送失败|升级未完成:主站数据库尚未升级")}));
+    EXPECT_EQ(panel3.last(), QStringLiteral("短信等待数据库升级:早期版本的数据未能转换,每分钟自动重试升级"));
+    EXPECT_EQ(slavePanel3.last(),
+              QStringLiteral("短信等待数据库升级:主站数据库尚未升级,主站运行本版本程序完成升级后自动恢复"));
+    run(ProcSrDx);
+    EXPECT_TRUE(gw.sends().isEmpty());
+
+    SetSmsJournalUpgrade(&DxJournalUpgrade);
+    for (Station* s : {&pair.master, &pair.slave}) {
+        StationScope scope(*s);
+        EXPECT_TRUE(DxSchemaReady());
+    }
+    SetSmsJournalUpgrade(nullptr);
+    EXPECT_EQ(SchemaVersion(pair.master.gCnLocal), LatestSchemaVersion());
+    EXPECT_EQ(panel3.last(), QStringLiteral("生日数据库升级完成,短信恢复发送"));
+    run(ProcSrDx);
+    EXPECT_EQ(gw.sends().size(), 4);
+    EXPECT_TRUE(gw.sends().filter(tel(0)).isEmpty());
+}
+
+// The file held by another station, or a write failing, at the start and at
+// each later try: panel 3 says why (the history row may not be written then)
+// and nothing goes; once the file is free the next try lands.
+TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
+{
+    earlierVersion();
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    struct Case {
+        const char* name;
+        std::function<void()> hold, release;
+        QString panel;
+    } const cases[] = {
+        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); },
+         QStringLiteral("短信等待数据库升级:数据库文件正被其他站点占用,每分钟自动重试升级")},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); },
+         QStringLiteral("短信等待数据库升级:数据库读写失败(SQLite错误")},
+    };
+    pair.master.gCnLocal.setBusyTimeout(50);
+    SetSmsJournalUpgrade(&DxJournalUpgrade);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j5")));
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY "
+                                                             "AUTOINCREMENT, strKey TEXT NOT NULL, datFirst TEXT, "
+                                                             "strParts TEXT)")));
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DROP TABLE j5")));
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("UPDATE schema_version SET version = 4")));
+        ASSERT_NO_FATAL_FAILURE(c.hold());
+        StationScope scope(pair.master);
+        QString cause;
+        pair.master.gSchemaWait = UpgradeSchema(pair.master.gCnLocal, &cause) ? QString() : cause;
+        for (int minute = 0; minute < 2; ++minute) {
+            EXPECT_FALSE(DxSchemaReady());
+            EXPECT_TRUE(panel3.last().startsWith(c.panel)) << panel3.last().toStdString();
+        }
+        ProcSrDx();
+        EXPECT_TRUE(gw.sends().isEmpty());
+        c.release();
+        EXPECT_TRUE(DxSchemaReady());
+        EXPECT_EQ(SchemaVersion(pair.master.gCnLocal), LatestSchemaVersion());
+    }
+    SetSmsJournalUpgrade(nullptr);
+}
+
+// That version's cards kept a note's sent mark and another's unknown outcome
+// under the station's name cut to 20 characters. The step reads both as the
+// station's: on the upgrade day neither note goes again through the modems.
+TEST_F(EarlierRecordsTest, NotesUnderAStationNameCutTo20GoNoMoreOnTheUpgradeDay)
+{
+    const QString station = QStringLiteral("FRONT-DESK-OF-THE-SHOP-NO-1");
+    const QString cut = station.left(20);
+    const QString tel = QStringLiteral("13900000007");
+    earlierVersion();
+    modem();
+    pair.master.gComputer = station;
+    ExecOn(pair.masterPath, QStringLiteral("INSERT INTO computers (name) VALUES (?)"), {station});
+    ExecOn(pair.masterPath,
+           QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
+                          "VALUES (?, 5, '2015-06-19', '08:10', 7)"),
+           {cut});
+    oldJournal(QStringList{QStringLiteral("SjDxStack"), QStringLiteral("7"), QStringLiteral("6"), cut,
+                           QStringLiteral("记事短信"), QStringLiteral("2015-06-19"), QStringLiteral("08:10"),
+                           QStringLiteral("客户"), QStringLiteral("张三"), tel, QStringLiteral("开会"), QString()}
+                   .join(kSep),
+               QStringLiteral("u"));
+    upgrade();
+    const QDate day(2015, 6, 19);
+    notes.lists[&pair.master] = {
+        NoteOccurrence(5, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                       QStringLiteral("开会")),
+        NoteOccurrence(6, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                       QStringLiteral("开会")),
+        NoteOccurrence(8, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                       QStringLiteral("新的记事"))};
+    run([] { SendJsDx(true); });
+    EXPECT_EQ(queue(QStringLiteral("CzDxId, strComputer")), QStringList{QStringLiteral("8|") + station});
 }

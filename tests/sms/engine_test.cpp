@@ -39,8 +39,8 @@ TEST_F(EngineTest, TheMainLoopRunsTheComposersAndTheResetOnTheMaster)
     StationScope scope(pair.master);
     MainLogic logic(port);
     logic.Timer1_Timer();
-    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13900000001|【】寿星生日快乐"),
-                                       QStringLiteral("SendSMS acct|13900000002|【】宝宝百天快乐")}));
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13900000001|寿星生日快乐"),
+                                       QStringLiteral("SendSMS acct|13900000002|宝宝百天快乐")}));
     EXPECT_EQ(panel3.last(), QStringLiteral("[百天短信]发送成功"));
     // The reset ran first: the wedding flag without a wedding date stays.
     EXPECT_EQ(flagOf(id, QStringLiteral("DxSendHr")), QStringLiteral("1"));
@@ -61,7 +61,7 @@ TEST_F(EngineTest, TheRelayTimerSendsTheSlavesRequests)
     }
     StationScope scope(pair.master);
     smsEngine().tmrCS_sjdx_Timer();
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000001|【】通知")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000001|通知")});
     EXPECT_EQ(history(QStringLiteral("strComputer, strStatus")), QStringList{QStringLiteral("SLAVE|发送成功")});
 }
 

@@ -46,6 +46,8 @@ protected:
     static inline const QString kTel = QStringLiteral("13900000000");
 };
 
+// A signature stands in front of every part; an empty one adds nothing, not
+// even its brackets, so the whole 70 characters are the text's.
 TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
 {
     struct Case {
@@ -53,12 +55,13 @@ TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
         int length;
         QList<int> partLengths;
     } cases[] = {
-        {"", 68, {70}},
-        {"", 69, {70, 3}},
+        {"", 68, {68}},
+        {"", 70, {70}},
+        {"  ", 71, {70, 1}},
         {"云雀", 130, {70, 68}},  // signature of 4: room 66
         {"abc", 130, {70, 70}},   // signature of 5: room 65
         {"0123456789", 59, {70, 13}},
-        {"", 600, {70, 70, 70, 70, 70, 70, 70, 70, 58}},
+        {"", 600, {70, 70, 70, 70, 70, 70, 70, 70, 40}},
     };
     for (const Case& c : cases) {
         pair.master.gDxSetup.DxTail = c.tail;
@@ -67,7 +70,11 @@ TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
         QList<int> lengths;
         for (const QString& p : parts) {
             lengths << int(p.size());
-            EXPECT_TRUE(p.startsWith(QStringLiteral("【") + QString::fromUtf8(c.tail) + QStringLiteral("】")));
+            const QString tail = QString::fromUtf8(c.tail).trimmed();
+            if (tail.isEmpty())
+                EXPECT_FALSE(p.contains(QStringLiteral("【"))) << p.toStdString();
+            else
+                EXPECT_TRUE(p.startsWith(QStringLiteral("【") + tail + QStringLiteral("】")));
         }
         EXPECT_EQ(lengths, c.partLengths) << c.tail << " " << c.length;
     }
@@ -89,7 +96,7 @@ TEST_F(SendWlDxTest, AnAcceptedSmsIsRecordedWithItsUnits)
 TEST_F(SendWlDxTest, AScheduledSmsGoesWithItsSendTime)
 {
     EXPECT_TRUE(send(QStringLiteral("中秋快乐"), 1, QStringLiteral("2014年11月05日08时30分")));
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13900000000|【】中秋快乐|20141105083000")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13900000000|中秋快乐|20141105083000")});
     EXPECT_EQ(history(QStringLiteral("strYyDate")), QStringList{QStringLiteral("2014/11/05 08:30:00")});
 }
 
@@ -185,9 +192,8 @@ TEST_F(SendWlDxTest, PartsAreCutBetweenCharacters)
 TEST_F(SendWlDxTest, AGreetingsRetryHandsOverOnlyThePartsThatDidNotGoOut)
 {
     contact();
-    const QString text = QString(68, QLatin1Char('a')) + QString(68, QLatin1Char('b')) + QStringLiteral("c");
-    const QString whole = QStringLiteral("【】") + QString(68, QLatin1Char('a')) + QStringLiteral("【】") +
-                          QString(68, QLatin1Char('b')) + QStringLiteral("【】c");
+    const QString text = QString(70, QLatin1Char('a')) + QString(70, QLatin1Char('b')) + QStringLiteral("c");
+    const QString whole = text;
     gw.sendCodes = {1, 17, 1};
     EXPECT_EQ(greet(text), DxSent::NotSent);
     EXPECT_EQ(gw.sends().size(), 3);
@@ -197,11 +203,11 @@ TEST_F(SendWlDxTest, AGreetingsRetryHandsOverOnlyThePartsThatDidNotGoOut)
     gw.reset();
     gw.sendCodes = {101};
     EXPECT_EQ(greet(QStringLiteral("还有1天")), DxSent::NotSent);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|") + QString(70, QLatin1Char('b'))});
 
     gw.reset();
     EXPECT_EQ(greet(QStringLiteral("还有0天")), DxSent::Accepted);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】") + QString(68, QLatin1Char('b'))});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|") + QString(70, QLatin1Char('b'))});
     // The failure row of the same SMS took the later failure; the success is a row of its own.
     EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strStatus")),
               (QStringList{whole + QStringLiteral("|0|网络故障"), whole + QStringLiteral("|3|发送成功")}));
@@ -217,7 +223,7 @@ TEST_F(SendWlDxTest, AGreetingsRetryHandsOverOnlyThePartsThatDidNotGoOut)
 // goes out whole.
 TEST_F(SendWlDxTest, AGroupSmsSentAgainGoesOutWhole)
 {
-    const QString text = QString(68, QLatin1Char('a')) + QStringLiteral("b");
+    const QString text = QString(70, QLatin1Char('a')) + QStringLiteral("b");
     gw.sendCodes = {1, 17};
     EXPECT_FALSE(send(text));
     gw.reset();
@@ -233,7 +239,7 @@ TEST_F(SendWlDxTest, AGroupSmsSentAgainGoesOutWhole)
 TEST_F(SendWlDxTest, AGreetingOfUnknownOutcomeGoesOutOnlyByHandWholeAndIsBookedThen)
 {
     contact();
-    const QString text = QString(68, QLatin1Char('a')) + QStringLiteral("b");
+    const QString text = QString(70, QLatin1Char('a')) + QStringLiteral("b");
     StationScope scope(pair.master);
     SendJournal unknown({recipient().key()}, DxParts(text, QStringLiteral("【】")));
     ASSERT_TRUE(unknown.continueFrom(QStringLiteral("u0"), unknown.segs(), now()));
@@ -316,7 +322,7 @@ TEST_F(SendWlDxTest, APartThatCannotBeNotedDoesNotGoOut)
     // The marks file can be made now: the part goes out once.
     gw.reset();
     EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::Accepted);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|【】生日快乐")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|生日快乐")});
 }
 
 TEST_F(SendWlDxTest, WithoutALibraryNothingIsReportedAsSent)

@@ -10,12 +10,15 @@
 // "发送成功") only when every part reached each of its numbers, else it is of
 // unknown outcome and no composer sends it again that year; each death leaves
 // at most the SMS in flight of unknown outcome; every history row holds the
-// whole text; a year later each recipient is greeted again.
+// whole text; a year later each recipient is greeted again. After a resend
+// by hand the user clicks resend twice more with every row of the greeting
+// selected: one copy at most goes, none once its occasion is booked.
 #include "kill_support.h"
 
 #include "sms/engine.h"
 #include "sms/sent_flags.h"
 
+#include "fakes/fake_dx_hist_port.h"
 #include "support/power_cut_run.h"
 
 #include <QSet>
@@ -169,6 +172,43 @@ void expectSettled(Route r, int kills, const QString& path, const QString& log, 
     }
 }
 
+// The history window's resend with every row to the greeting's number
+// selected, the question answered Yes and any other left at its default: on
+// the master through the gateway, on a slave (working on the master's file)
+// to the master's relay, which passes over it then.
+void resendAll(Route r, const QString& path, ScriptedGateway& gw)
+{
+    onMaster(path, gw, [r](Station& s) {
+        if (r == Route::RelayResend)
+            s.gSetup.strC_S = "C";
+        ResendFromHistory([](const DxListRow& row) { return row.cells.value(DxHistCol::Tel) == Tel(0); });
+    });
+    if (r == Route::RelayResend)
+        relayPass(path, gw.acceptedLog, gw);
+}
+
+// Two more resends, the rows of the greeting selected together: one copy at
+// most goes (its parts once each), none while its occasion is booked, and
+// the copy that goes whole books it.
+void clickTwice(Route r, const QString& path, const QString& where)
+{
+    const auto flag = [&] {
+        return ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {Tel(0)}).toString();
+    };
+    const bool booked = flag() == QStringLiteral("1");
+    TestFolder clicks;
+    const QString log = clicks.path(QStringLiteral("clicks.log"));
+    for (int click = 0; click < 2; ++click) {
+        ScriptedGateway gw;
+        gw.acceptedLog = log;
+        resendAll(r, path, gw);
+    }
+    const QStringList pairs = received(lines(log));
+    EXPECT_EQ(pairs.size(), QSet<QString>(pairs.begin(), pairs.end()).size()) << "clicked " << where.toStdString();
+    EXPECT_EQ(partsTo(pairs, Tel(0)), booked ? 0 : 2) << "clicked " << where.toStdString();
+    EXPECT_EQ(flag(), QStringLiteral("1")) << "clicked " << where.toStdString();
+}
+
 // The start, the composers of the day and of the next one (a new contact
 // due then, so another batch), checked; then, the flags put back once the
 // window has passed, a year later every recipient is greeted again.
@@ -188,6 +228,9 @@ void afterTheKill(Route r, int kills, const QString& path, const QString& log, c
         composerRun(r, path, gw);
     }
     ASSERT_NO_FATAL_FAILURE(expectSettled(r, kills, path, log, where));
+    if (byHand(r)) {
+        ASSERT_NO_FATAL_FAILURE(clickTwice(r, path, where));
+    }
 
     TestFolder next;
     const QString later = next.path(QStringLiteral("later.log"));

@@ -150,7 +150,7 @@ TEST(GatewayAcrossAKill, AGroupSmsKilledInTheCallIsRecordedAsUnknown)
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT strStatus || '|' || strFor || '|' || strContent || '|' || intDxNum "
                                            "FROM dxhistory"))
                   .toString(),
-              QStringLiteral("发送结果未知|发送中断|【】开业大吉|0"));
+              QStringLiteral("发送结果未知|发送中断|开业大吉|0"));
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
 }
 
@@ -329,7 +329,7 @@ TEST(UnknownAcrossDays, AGreetingWhoseTextChangesIsNotSentAgain)
     }
     EXPECT_EQ(lines(log).size(), 1);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT strStatus || '|' || strContent FROM dxhistory")).toString(),
-              QStringLiteral("发送结果未知|【】客0的结婚纪念还有2天"));
+              QStringLiteral("发送结果未知|客0的结婚纪念还有2天"));
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSendFj0 FROM birthday")).toString(), QStringLiteral("0"));
 }
 
@@ -367,7 +367,7 @@ TEST(UnknownAcrossDays, ABatchThatChangesMembersGreetsNobodyTwice)
     ScriptedGateway gw;
     gw.acceptedLog = log;
     onMaster(path, gw, weddings);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|") + Tel(10) + QStringLiteral("|【】新婚快乐")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|") + Tel(10) + QStringLiteral("|新婚快乐")});
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(lines(log).filter(Tel(i)).size(), 1) << i;
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(DxSendHr, '') FROM (SELECT DxSendHr FROM birthday "

@@ -88,7 +88,7 @@ TEST_F(RelayTest, ANoteRequestScheduledSoonIsSentNowAndARefusedOneExpires)
 {
     request(QStringLiteral("记事短信"), QStringLiteral("2015年06月19日10时10分"), now(), 5);
     pass();
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|【】内容")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|内容")});
     EXPECT_EQ(waiting(), 0);
 
     gw.reset();
@@ -138,7 +138,7 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
     resend();
     pass();
     EXPECT_EQ(waiting(), 1);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|【】生日快乐")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|生日快乐")});
     EXPECT_EQ(flag(), QStringLiteral("1"));
 }
 
@@ -177,9 +177,9 @@ TEST_F(NoteSmsTest, TheMasterSendsEachRecipientOnceBy17MinuteRule)
         QTime at;
         QString call;
     } cases[] = {
-        {QTime(7, 54), "SendSMS acct|13900000007|【】先生张三开会"},
-        {QTime(7, 53), "SendScheSMS acct|13900000007|【】先生张三开会|20150619081000"},
-        {QTime(15, 0), "SendSMS acct|13900000007|【】先生张三开会"},
+        {QTime(7, 54), "SendSMS acct|13900000007|先生张三开会"},
+        {QTime(7, 53), "SendScheSMS acct|13900000007|先生张三开会|20150619081000"},
+        {QTime(15, 0), "SendSMS acct|13900000007|先生张三开会"},
     };
     for (const Case& c : cases) {
         gw.reset();
@@ -201,7 +201,7 @@ TEST_F(NoteSmsTest, RecipientsAreMarkedIndependently)
     EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId")), QStringList{QStringLiteral("7")});
     gw.reset();
     note(pair.master, true);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000008|【】女士李四开会")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000008|女士李四开会")});
     EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId"), QStringLiteral("SrId")),
               (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
 }
@@ -219,7 +219,7 @@ TEST_F(NoteSmsTest, AnOnlineSlaveHandsOverOnceAndTheMasterRelays)
         StationScope scope(pair.master);
         ProcCsJsdx();
     }
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13900000007|【】小张|20150619081000")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13900000007|小张|20150619081000")});
     EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, SrId")), QStringList{QStringLiteral("SLAVE|7")});
     note(pair.slave, false);
     EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
@@ -268,10 +268,10 @@ protected:
 TEST_F(CardSmsTest, EveryRowAndEveryCommissionGetsItsText)
 {
     card(pair.master, QStringLiteral("积分卡"), true, true);
-    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|【】先生消费120得12共512"),
-                                       QStringLiteral("SendSMS acct|13912345678|【】先生消费充值得200共512"),
-                                       QStringLiteral("SendSMS acct|13912345678|【】兑换毛巾减30余512"),
-                                       QStringLiteral("SendSMS acct|13900000001|【】女士消费提成得6共106")}));
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|先生消费120得12共512"),
+                                       QStringLiteral("SendSMS acct|13912345678|先生消费充值得200共512"),
+                                       QStringLiteral("SendSMS acct|13912345678|兑换毛巾减30余512"),
+                                       QStringLiteral("SendSMS acct|13900000001|女士消费提成得6共106")}));
     EXPECT_EQ(history(QStringLiteral("strType, BirthId, CzId")).size(), 4);
 }
 
@@ -280,9 +280,9 @@ TEST_F(CardSmsTest, SwitchesAndEmptyTemplates)
     card(pair.master, QStringLiteral("储值卡"), false, true);  // template 25 is empty
     EXPECT_TRUE(gw.calls.isEmpty());
     card(pair.master, QStringLiteral("储值卡"), true, false);
-    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|【】充值12余512"),
-                                       QStringLiteral("SendSMS acct|13912345678|【】充值200余512"),
-                                       QStringLiteral("SendSMS acct|13900000001|【】女士消费提成得6共106")}));
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|充值12余512"),
+                                       QStringLiteral("SendSMS acct|13912345678|充值200余512"),
+                                       QStringLiteral("SendSMS acct|13900000001|女士消费提成得6共106")}));
 }
 
 TEST_F(CardSmsTest, ASlaveHandsOverAndAModemStationQueues)

@@ -71,11 +71,11 @@ TEST_F(WholeDayTest, GatewayModeSendsEachOnceAtItsTime)
             at << t.toString(QStringLiteral("HH:mm ")) + gw.sends()[seen];
     });
     EXPECT_EQ(at, (QStringList{
-                      QStringLiteral("00:00 SendScheSMS acct|13900000001|【】寿星生日快乐|20150619083000"),
-                      QStringLiteral("00:00 SendScheSMS acct|13900000002|【】明天生日快乐|20150620083000"),
-                      QStringLiteral("00:00 SendScheSMS acct|13900000004,13900000005|【】生日快乐|20150619083000"),
-                      QStringLiteral("00:00 SendScheSMS acct|13900000001|【】寿星结婚10周年|20150619083000"),
-                      QStringLiteral("00:00 SendScheSMS acct|13900000001|【】寿星下午开会|20150619150000"),
+                      QStringLiteral("00:00 SendScheSMS acct|13900000001|寿星生日快乐|20150619083000"),
+                      QStringLiteral("00:00 SendScheSMS acct|13900000002|明天生日快乐|20150620083000"),
+                      QStringLiteral("00:00 SendScheSMS acct|13900000004,13900000005|生日快乐|20150619083000"),
+                      QStringLiteral("00:00 SendScheSMS acct|13900000001|寿星结婚10周年|20150619083000"),
+                      QStringLiteral("00:00 SendScheSMS acct|13900000001|寿星下午开会|20150619150000"),
                   }));
     EXPECT_EQ(history(QStringLiteral("strComputer, strType, strStatus")),
               (QStringList{QStringLiteral("MASTER|生日短信|发送成功"), QStringLiteral("MASTER|生日短信|发送成功"),
@@ -101,7 +101,7 @@ TEST_F(WholeDayTest, AGatewayDownInTheMorningIsMadeUpLater)
     const QStringList sends = gw.sends();
     EXPECT_EQ(firstSent, QStringLiteral("09:00"));
     ASSERT_EQ(sends.size(), 5);
-    EXPECT_TRUE(sends.contains(QStringLiteral("SendSMS acct|13900000001|【】寿星生日快乐")));  // its time has passed: now
+    EXPECT_TRUE(sends.contains(QStringLiteral("SendSMS acct|13900000001|寿星生日快乐")));  // its time has passed: now
     EXPECT_EQ(history(QStringLiteral("strType, strStatus")).filter(QStringLiteral("发送成功")).size(), 5);
     // One failure row per SMS and schedule, updated on every attempt: the three
     // greetings of today were scheduled for 08:30 until 08:13, then due at once.

@@ -39,7 +39,7 @@ TEST_F(YearlyTest, TheWindowRunsFromTheMakeUpDaysTo14DaysAhead)
         const QString name = QStringLiteral("客%1").arg(i++);
         bool found = false;
         for (const QString& s : gw.sends())
-            found = found || s.contains(QStringLiteral("【】") + name + QStringLiteral("生日快乐"));
+            found = found || s.contains(QLatin1Char('|') + name + QStringLiteral("生日快乐"));
         EXPECT_EQ(found, c.sent) << c.days << " days, make-up " << c.makeUp;
     }
 }
@@ -119,7 +119,7 @@ TEST_F(YearlyTest, PlaceholdersAreFilledExactly)
         if (expected.isEmpty())
             EXPECT_TRUE(gw.sends().isEmpty()) << c.tpl.toStdString();
         else
-            EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|【】") + expected})
+            EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|") + expected})
                 << c.tpl.toStdString();
     }
 }
@@ -139,7 +139,7 @@ TEST_F(YearlyTest, BatchesOfTenPerDayWithoutPlaceholders)
     EXPECT_EQ(s[1].count(QLatin1Char(',')), 9);
     EXPECT_EQ(s[2].count(QLatin1Char(',')), 9);
     EXPECT_EQ(s[3].count(QLatin1Char(',')), 2);
-    EXPECT_TRUE(s[1].endsWith(QStringLiteral("|【】生日快乐|20150625090000")));
+    EXPECT_TRUE(s[1].endsWith(QStringLiteral("|生日快乐|20150625090000")));
     EXPECT_EQ(history(QStringLiteral("strBirthType, intTelNum, intDxNum")),
               (QStringList{QStringLiteral("客户|1|1"), QStringLiteral("客户|10|10"), QStringLiteral("客户|10|10"),
                            QStringLiteral("客户|3|3")}));
@@ -184,7 +184,7 @@ TEST_F(YearlyTest, WeddingDaysUseTheirOwnSlotsFlagAndYears)
     slot(15, QStringLiteral("结婚{年}周年{岁}"));
     run(ProcSrDx);
     run(ProcHrDx);
-    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|【】结婚10周年{岁}")}));
+    EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|13912345678|结婚10周年{岁}")}));
     EXPECT_EQ(flagOf(id, QStringLiteral("DxSendHr")), QStringLiteral("1"));
     EXPECT_EQ(flagOf(id, QStringLiteral("DxSend")), QStringLiteral("0"));  // 其他 is tab 8: slot 7 is off
 }
@@ -197,7 +197,7 @@ TEST_F(YearlyTest, ALunarBirthdayCountsLunarYears)
     load();
     slot(0, QStringLiteral("{姓名}{岁}"));
     run(ProcSrDx);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13912345678|【】王一30|20150620090000")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendScheSMS acct|13912345678|王一30|20150620090000")});
 }
 
 TEST_F(YearlyTest, ABirthThisYearGreetsWithAgeZero)
@@ -207,7 +207,7 @@ TEST_F(YearlyTest, ABirthThisYearGreetsWithAgeZero)
     load();
     slot(0, QStringLiteral("{姓名}{岁}岁"));
     run(ProcSrDx);
-    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|【】宝宝0岁")});
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|宝宝0岁")});
 }
 
 TEST_F(YearlyTest, ContactsWithoutAMobileOrSwitchedOffAreNeverCandidates)
@@ -223,7 +223,7 @@ TEST_F(YearlyTest, ContactsWithoutAMobileOrSwitchedOffAreNeverCandidates)
     ASSERT_EQ(gw.sends().size(), 2);
     EXPECT_TRUE(gw.sends()[0].contains(QStringLiteral("13912345670")));
     EXPECT_EQ(history(QStringLiteral("strContent")),
-              QStringList{QStringLiteral("【】") + QString(68, QChar(0x6587)) + QStringLiteral("【】") + QString(60, QChar(0x6587))});
+              QStringList{QString(128, QChar(0x6587))});
 }
 
 // ---- modem mode ---------------------------------------------------------------

@@ -5,11 +5,12 @@
 
 #include "contacts/contact_services.h"
 #include "core/station.h"
-#include "fake_dx_hist_port.h"
+#include "fakes/fake_dx_hist_port.h"
 #include "fakes/fake_services.h"
 #include "sms/engine.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
+#include "sms/send_journal.h"
 #include "support/station_pair.h"
 #include "support/test_contacts.h"
 
@@ -18,10 +19,10 @@
 
 namespace {
 
-// The real engine with the three senders recorded and answered from a script.
-// Each goes as asked for by a person. A group SMS goes with no contact nor
-// occasion; anything else is recorded with whom it greets ("@" contact "/"
-// number, note day and time).
+// The real engine with the three senders recorded and answered from a script,
+// or with `real` handed on to it. Each goes as asked for by a person. A group
+// SMS goes with no contact nor occasion; anything else is recorded with whom
+// it greets ("@" contact "/" number, note day and time).
 class SendRecorder : public SmsEngineImpl {
 public:
     static QString whom(int32_t srId, int32_t jsId, const QDate& start, const QString& time)
@@ -37,6 +38,9 @@ public:
         EXPECT_EQ(CsId, DxQueuedByHand);  // a person asked for it
         calls << QStringList{QStringLiteral("queue"), computer, type, birthType, title, tel, content}.join(u'|') +
                      whom(BirthId, CzDxId, start, time);
+        if (real)
+            return SmsEngineImpl::PutSjDxStack(BirthId, CzDxId, computer, type, start, time, birthType, title, tel,
+                                               content, CsId);
         return answer;
     }
     int AddCsJsdxToMdb(const QString& computer, const QString& type, const QString& birthType, const QString& title,
@@ -48,6 +52,9 @@ public:
                              content, yy}
                          .join(u'|') +
                      whom(SrId, JsId, start, time);
+        if (real)
+            return SmsEngineImpl::AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, content, yy, JsId,
+                                                 SrId, start, time, flag);
         return answer ? 1 : -1;
     }
     bool SendWlDx(const QString& computer, const QString& type, int32_t SrId, int32_t JsId, const QDate& start,
@@ -58,10 +65,14 @@ public:
                              content, yy}
                          .join(u'|') +
                      whom(SrId, JsId, start, time);
+        if (real)
+            return SmsEngineImpl::SendWlDx(computer, type, SrId, JsId, start, time, birthType, title, tel, telNum,
+                                           content, yy);
         return answer;
     }
     QStringList calls;
     bool answer = true;
+    bool real = false;
 };
 
 // Whom a history row's SMS greeted: contact, growth, extra-date or note
@@ -382,7 +393,9 @@ TEST_F(DxHistCommandsTest, ResendByEveryRoute)
         w.select(1, {0, 1, 2, 3, 4});
         fakes().prompter.answers = {MsgYes};
         cmds.ReSend();
-        EXPECT_EQ(fakes().prompter.calls.last().text, "只能重发[群发短信]、[积分短信]、[储值短信],\r\n确认重发所选短信记录吗?");
+        EXPECT_EQ(fakes().prompter.calls.last().text,
+                  "只能重发[群发短信]、[积分短信]、[储值短信]和发送结果未知的短信,\r\n"
+                  "确认重发所选的[群发短信]、[积分短信]、[储值短信]吗?");
         EXPECT_EQ(engine.calls, c.calls);
         EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
         if (c.slave) {
@@ -448,6 +461,11 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
         w.select(1, {0, 1, 2, 3});
         fakes().prompter.answers = {MsgYes};
         cmds.ReSend();
+        // The question names what goes: the kinds of unknown outcome.
+        EXPECT_EQ(fakes().prompter.calls.first().text,
+                  QString(QStringLiteral("只能重发[群发短信]、[积分短信]、[储值短信]和发送结果未知的短信,\r\n确认重发所选的") +
+                          (c.ports.isEmpty() ? "[生日短信]、[附加短信]、[记事短信]" : "[生日短信]、[记事短信]") + "吗?"));
+        fakes().prompter.reset();
         EXPECT_EQ(engine.calls, c.calls);
         EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
         if (c.slave) {
@@ -494,6 +512,99 @@ TEST_F(DxHistCommandsTest, ResendAsksBeforeSendingAGreetingOfABookedOccasionAgai
         }
         EXPECT_EQ(engine.calls.size(), c.calls);
     }
+}
+
+// A greeting resent by hand goes once. While its send still waits (queued for
+// the modems, or with the master for relaying) a second resend asks as for a
+// booked occasion, No by default; once it went through the gateway its
+// occasion is booked and a second resend asks so. Rows of one occasion
+// selected together (an unknown greeting and an unknown resend of it, one as
+// a batch of its number) go once without a question.
+TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
+{
+    AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
+                                 .set(QStringLiteral("ID"), 7)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
+    const QString unknown = QStringLiteral("发送结果未知");
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {7, -1, "2012-01-01", ""});
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {-1, -1, "2012-01-01", ""});
+    const QString waits = QStringLiteral("发送给张三的[生日短信]已经重发,正在等待发送,\r\n确认再次重发吗?");
+    const QString booked = QStringLiteral("发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+    struct Case {
+        const char* name;
+        bool slave;
+        QString ports;
+        const char* table;  // what waits; none for the gateway
+        QString second;     // the question of a second resend
+    } const cases[] = {
+        {"modem", false, "/dev/ttyUSB0", "SjDxStack", waits},
+        {"relay", true, "", "CS_jsdx", waits},
+        {"gateway", false, "", nullptr, booked},
+    };
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(masterPath, QStringLiteral("update birthday set DxSend = '0' where ID = 7"));
+        ExecOn(masterPath, QStringLiteral("delete from DxSendJournal"));
+        ExecOn(masterPath,
+               QStringLiteral("insert into DxSendJournal (strKey, datFirst, strParts, strSegs) "
+                              "values (?, '2024-05-02 08:00:00', 'u', '[\"生日快乐\"]')"),
+               {DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, QStringLiteral("13900000001")).key()});
+        channel("1", c.ports);
+        on_.reset();
+        if (c.slave)
+            goOnline();
+        on_.emplace(c.slave ? slave : master);
+        auto resend = [&](const QList<int>& rows, std::deque<int> answers) {
+            engine.calls.clear();
+            fakes().prompter.reset();
+            fakes().prompter.answers = std::move(answers);
+            ASSERT_TRUE(cmds.Query());
+            w.select(1, rows);
+            cmds.ReSend();
+        };
+        auto waiting = [&] { return c.table ? count(c.table) : 0; };
+
+        resend({0, 1}, {MsgYes});
+        EXPECT_EQ(engine.calls.size(), 1);
+        EXPECT_EQ(fakes().prompter.calls.size(), 1);
+        EXPECT_EQ(waiting(), c.table ? 1 : 0);
+        resend({1}, {MsgYes});  // No by default
+        ASSERT_EQ(fakes().prompter.calls.size(), 2);
+        EXPECT_EQ(fakes().prompter.calls.last().text, c.second);
+        EXPECT_EQ(fakes().prompter.calls.last().defaultButton, MsgNo);
+        EXPECT_TRUE(engine.calls.isEmpty());
+        resend({0}, {MsgYes, MsgYes});
+        EXPECT_EQ(engine.calls.size(), 1);
+        EXPECT_EQ(waiting(), c.table ? 2 : 0);
+
+        ExecOn(masterPath, QStringLiteral("delete from SjDxStack"));
+        ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
+        if (c.slave) {
+            on_.reset();
+            goOffline();
+            on_.emplace(master);
+        }
+    }
+}
+
+// With no signature nothing is added nor removed: a 68-character greeting
+// stored with the brackets an earlier version put before it goes as it was
+// stored, in one part, not with a second pair of brackets in two.
+TEST_F(DxHistCommandsTest, AResendWithNoSignatureAddsNoBrackets)
+{
+    const QString text = QStringLiteral("【】") + QString(68, QChar(0x798f));
+    sent("群发短信", "13900000001", 1, text);
+    sent("群发短信", "13900000002", 1, QString(70, QChar(0x559c)));
+    ASSERT_TRUE(cmds.Query());
+    w.select(1, {0, 1});
+    engine.real = true;
+    fakes().gateway.reset();
+    fakes().prompter.answers = {MsgYes};
+    cmds.ReSend();
+    EXPECT_EQ(fakes().gateway.sends(), (QStringList{QStringLiteral("SendSMS acc1 acc2|13900000001|") + text,
+                                                    QStringLiteral("SendSMS acc1 acc2|13900000002|") +
+                                                        QString(70, QChar(0x559c))}));
 }
 
 TEST_F(DxHistCommandsTest, ResendRefusedWithoutChannelOrOnTheReceivedTab)

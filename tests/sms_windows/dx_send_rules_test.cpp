@@ -1,5 +1,7 @@
 #include "sms_windows/dx_send_rules.h"
 
+#include "core/dx_setup.h"
+
 #include <gtest/gtest.h>
 
 namespace {

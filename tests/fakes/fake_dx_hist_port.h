@@ -1,8 +1,12 @@
 #pragma once
-// A recording stand-in of the SMS history window for its commands.
+// A recording stand-in of the SMS history window for its commands, and the
+// window's resend as a user gives it.
+#include "sms_windows/dx_hist_commands.h"
 #include "sms_windows/dx_hist_port.h"
 
 #include "contacts/birth_edit_rec.h"
+#include "fakes/fake_services.h"
+#include "sms/engine.h"
 
 #include <functional>
 
@@ -83,3 +87,25 @@ public:
     QList<BirthEditRec> contacts, replies;
     std::function<void(BirthEditRec&)> onContact;
 };
+
+// The history window's resend through the real engine, on the current
+// station: the sent rows `take` holds for selected together, the question
+// answered Yes and any other left at its default (No).
+inline void ResendFromHistory(const std::function<bool(const DxListRow&)>& take)
+{
+    SmsEngineImpl engine;
+    SetSmsEngine(&engine);
+    FakeDxHistPort w;
+    DxHistCommands cmds(w);
+    fakes().prompter.reset();
+    fakes().prompter.answers = {MsgYes};
+    if (cmds.Query()) {
+        QList<int> rows;
+        for (int i = 0; i < w.hist.size(); ++i)
+            if (take(w.hist.at(i)))
+                rows << i;
+        w.select(1, rows);
+        cmds.ReSend();
+    }
+    SetSmsEngine(nullptr);
+}
