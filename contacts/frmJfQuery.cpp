@@ -4,6 +4,8 @@
 #include "twips.h"
 
 #include "calendar/calendar_windows.h"
+#include "core/contact_cache.h"
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -59,6 +61,8 @@ FrmJfQuery::FrmJfQuery(QWidget* owner) : QDialog(owner)
         b->setText(today);
     g().gJfQueryNetErr = false;
     MyDisplayJfTree();
+    // The cards of contacts a damaged database kept from being read are missing.
+    setPanelText(BirthLoadFailure(QString()));
 }
 
 void FrmJfQuery::build()
@@ -267,7 +271,7 @@ void FrmJfQuery::dateStat(JfStatKind kind)
         }
     g().gJfQueryNetErr = result == -2;
     if (result != 1) {
-        setPanelText(result == -2 ? t.network : t.conflict);
+        setPanelText(result == -2 ? t.network : DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"), t.conflict));
         return;
     }
     setPanelText(t.end);

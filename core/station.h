@@ -20,6 +20,7 @@ struct PutOffBirthBackup;
 // What the logic asks of the main window; empty until the window sets them.
 struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
+    std::function<QString(int panel)> panelText;                    // what a status panel shows
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
     std::function<void()> repaintSkin;  // MyFrmGetHf: the skin menu and the colours of intNowSkin
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
@@ -46,6 +47,9 @@ struct Station {
     // The last load of the contacts failed on a damaged page of the file it
     // read (GetBirthFromMdb).
     bool gBirthDamaged = false;
+    // The warning of a damaged database that stands on panel 1 of the main
+    // window for the rest of the run (StandOnPanel1).
+    QString gStandingWarning;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 
@@ -150,4 +154,24 @@ private:
 };
 
 // Shorthands for the main window's status panels, safe before it exists.
+// Panel 1 cleared shows the standing warning, when there is one.
 void SetPanel(int panel, const QString& text);
+// Puts `warning` on panel 1 and keeps it there: a text that clears the panel,
+// or one that a closed window leaves on it, gives way to it again.
+void StandOnPanel1(const QString& warning);
+
+// The texts one window puts on panel 1 of the main window: the last one is
+// taken away when the window goes (unless another text replaced it), so no
+// closed window's text stays.
+class Panel1Texts {
+public:
+    Panel1Texts() = default;
+    Panel1Texts(const Panel1Texts&) = delete;
+    Panel1Texts& operator=(const Panel1Texts&) = delete;
+    ~Panel1Texts() { withdraw(); }
+    void show(const QString& text);
+    void withdraw();
+
+private:
+    QString shown_;
+};

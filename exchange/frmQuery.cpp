@@ -68,7 +68,7 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(ClockToday().year()
         QStringLiteral("今年[公历") + QString::number(year_) + QStringLiteral("]要提醒的生日记录按月显示输出");
     setWindowTitle(caption);
     setFixedSize(tw(kQueryWidth), tw(kQueryHeight));
-    SetPanel(1, caption + QStringLiteral("查询进行中..."));
+    mainPanel_.show(caption + QStringLiteral("查询进行中..."));
 
     TabStrip1_ = new QTabBar(this);
     TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
@@ -106,7 +106,7 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(ClockToday().year()
 
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     TabStrip1_Click();
-    SetPanel(1, caption + QStringLiteral("查询完成!"));
+    mainPanel_.show(QueryDoneText(caption));
 }
 
 QString FrmQuery::panel() const { return panel_->text(); }

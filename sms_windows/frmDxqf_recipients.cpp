@@ -19,12 +19,12 @@
 void FrmDxqf::GetInitDxClass(int tab)
 {
     QStringList entries;
-    const bool ok = DxqfClassEntries(tab, entries);
+    const QString failed = DxqfClassEntries(tab, entries);
     cboClass->clear();
     cboClass->addItems(entries);
     cboClass->setCurrentIndex(0);
-    if (!ok)
-        SetPanel(1, QStringLiteral("提取部门/类型出错!"));
+    if (!failed.isEmpty())
+        SetPanel(1, failed);
     cboClass_Click();
 }
 
