@@ -24,7 +24,7 @@ void FrmSetup::buildListFrames()
     place(TabStrip1_, 120, 270, 6000, 360);
     TabStrip1_->setExpanding(false);
     TabStrip1_->setIconSize(QSize(12, 12));
-    TabStrip1_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; }"));
+    TabStrip1_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
     for (int k = 0; k < 8; ++k)
         TabStrip1_->addTab(QString());
     stack_ = new QStackedWidget(frmTsBm_);
