@@ -610,7 +610,7 @@ bool WritePutOffBirthBackup()
 QString BirthLoadFailure(const QString& conflict)
 {
     const Station& s = g();
-    return s.gBirthDamaged ? s.gStandingWarning : conflict;
+    return s.gBirthDamaged ? DamageWarning(s.gCnWork->path(), QStringLiteral("生日记录读取失败")) : conflict;
 }
 
 int GetBirthIndexById(int32_t id)

@@ -116,11 +116,16 @@ QString TellDamage(Db& cn, const QString& failed, bool box)
             cn.recordError(e.code, e.message);
         return {};
     }
+    Station& s = g();
     const QString warning = DamageWarning(cn.path(), failed);
-    const bool first = g().gStandingWarning != warning;
-    StandOnPanel1(warning);
-    if (box && first)
+    if (s.gStandingWarning.isEmpty())
+        StandOnPanel1(warning);
+    else
+        SetPanel(1, warning);
+    if (box && !s.gDamageBoxed.contains(warning)) {
+        s.gDamageBoxed.append(warning);
         svc().prompter->msgBox(DamageWarning(cn.path(), failed, true), AppTitle(), MsgIcon::Critical);
+    }
     return warning;
 }
 

@@ -57,10 +57,10 @@ int AdoErrorCode(const Db& connection);
 // panel 1; `withPath` names the backup by its full path, for a box.
 QString DamageWarning(const QString& dbPath, const QString& failed, bool withPath = false);
 // Tells a failed operation of `cn` that met a damaged page of its file: its
-// warning stands on panel 1 of the main window from then on and, with `box`,
-// is shown in a box the first time it is met. Returns the warning; the empty
-// text when the failure was another (the connection's errors are then as
-// they were).
+// warning goes on panel 1 of the main window, where the first one met stands
+// from then on, and with `box` it is shown in a box the first time it is met.
+// Returns the warning; the empty text when the failure was another (the
+// connection's errors are then as they were).
 QString TellDamage(Db& cn, const QString& failed, bool box = false);
 // The text of a failure of `cn`: the warning TellDamage tells when it met a
 // damaged page, else `otherwise`.

@@ -48,8 +48,10 @@ struct Station {
     // read (GetBirthFromMdb).
     bool gBirthDamaged = false;
     // The warning of a damaged database that stands on panel 1 of the main
-    // window for the rest of the run (StandOnPanel1).
+    // window for the rest of the run (StandOnPanel1), and the warnings of
+    // damage already shown in a box (TellDamage).
     QString gStandingWarning;
+    QStringList gDamageBoxed;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 

@@ -1,5 +1,6 @@
 #include "frmQuery.h"
 
+#include "core/contact_cache.h"
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -107,6 +108,8 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(ClockToday().year()
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     TabStrip1_Click();
     mainPanel_.show(QueryDoneText(caption));
+    // The lists lack the contacts a damaged database kept from being read.
+    panel_->setText(BirthLoadFailure(QString()));
 }
 
 QString FrmQuery::panel() const { return panel_->text(); }

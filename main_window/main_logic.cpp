@@ -63,6 +63,10 @@ void MainLogic::ProcInit(bool load)
         SetPanel(1, DamageOr(*s.gCnWork, QStringLiteral("生日类别读取失败"), QStringLiteral("共享冲突,获取生日类别信息出错!")));
     else if (r == -2)
         ProcOffLine();
+    // Without the tabs there is nothing to agree with; and a read that met a
+    // damaged page leaves its transaction unable to read further.
+    if (r != 1)
+        together.reset();
 
     // The start's contact backup is written once the window is up.
     r = load ? GetBirthFromMdbBackupLater() : GetBirthFromMdb();

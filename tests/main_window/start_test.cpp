@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DamagedContacts", "birthday", 8, true,
                    "严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db"},
         DamageCase{"DamagedContactsWithoutBackup", "birthday", 8, false,
-                   "严重警告:数据库已损坏,生日记录读取失败!"}),
+                   "严重警告:数据库已损坏,生日记录读取失败!"},
+        DamageCase{"DamagedCategories", "TabType", 8, true,
+                   "严重警告:数据库已损坏,生日类别读取失败!完好的备份在natus5_bak.db"}),
     [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
 
 // Runs `act` once, the moment a connection opened while it is arming has
