@@ -190,6 +190,11 @@ TEST_F(DxqfClassTest, FilterListHasTheFixedEntriesThenTheDepartments)
     EXPECT_EQ(DxqfClassEntries(2, entries), QStringLiteral("提取部门/类型出错!"));
     EXPECT_EQ(entries.size(), 7);
     EXPECT_EQ(entries.at(1), QStringLiteral("全部同事"));
+    // Tabs a damaged database kept from being read: its warning says why.
+    master.gTabType[2][2].clear();
+    StandOnPanel1(QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
+    EXPECT_EQ(DxqfClassEntries(2, entries), QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
+    EXPECT_EQ(entries.size(), 7);
 }
 
 }  // namespace
