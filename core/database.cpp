@@ -103,7 +103,8 @@ QString DamageWarning(const QString& dbPath, const QString& failed, bool withPat
     text += QStringLiteral("完好的备份在");
     if (withPath)
         return text + bak;
-    const bool own = db.absoluteFilePath() == QFileInfo(g().gDbPath).absoluteFilePath();
+    const QString ownPath = g().gDbPath;
+    const bool own = ownPath.isEmpty() || db.absoluteFilePath() == QFileInfo(ownPath).absoluteFilePath();
     return text + (own ? QString() : QStringLiteral("主站的")) + DbBakFileName();
 }
 
