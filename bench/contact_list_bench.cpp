@@ -1,7 +1,8 @@
 // The contact lists over 10,000 contacts in one tab: the rebuild with the tab
 // filled and shown, a re-sort by another column and a list find; the note SMS
-// recipient picker and the window of this year's dates by month opened over
-// 10,000 contacts in every tab; and the drawing of one month grid.
+// recipient picker, the window of this year's dates by month and the card
+// statistics opened over 10,000 contacts in every tab; and the drawing of one
+// month grid.
 #include "calendar/month_grid.h"
 #include "core/contact_cache.h"
 #include "core/database.h"
@@ -11,6 +12,7 @@
 #include "core/tab_type.h"
 #include "fakes/fake_services.h"
 #include "core/contact_list.h"
+#include "contacts/frmJfQuery.h"
 #include "exchange/frmQuery.h"
 #include "main_window/contact_find.h"
 #include "notes/frmCodeSelect.h"
@@ -23,6 +25,7 @@
 
 #include <QEvent>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 #include "window_shown.h"
@@ -233,6 +236,32 @@ void BM_OpenYearQuery(benchmark::State& state)
     state.counters["first_tab_rows"] = rows;
 }
 BENCHMARK(BM_OpenYearQuery)->Unit(benchmark::kMillisecond);
+
+// From 会员卡 → 会员卡统计查询 to the window on the screen with its card list
+// and introducer tree drawn; every fifth contact holds a points card.
+void BM_OpenCardStats(benchmark::State& state)
+{
+    if (!allTabs().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    StationScope scope(allTabs().station);
+    int cards = 0, drawn = 0;
+    for (auto _ : state) {
+        FrmJfQuery w;
+        auto* list = w.findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+        auto* tree = w.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        drawn += showAndDraw(w, list);
+        tree->viewport()->repaint();
+        cards = list->topLevelItemCount();
+    }
+    if (cards != kListContacts / 5 || drawn < int(state.iterations())) {
+        state.SkipWithError("the window was not filled and drawn");
+        return;
+    }
+    state.counters["cards"] = cards;
+}
+BENCHMARK(BM_OpenCardStats)->Unit(benchmark::kMillisecond);
 
 void BM_SolarMonthGrid(benchmark::State& state)
 {

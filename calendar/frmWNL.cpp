@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QComboBox>
@@ -73,6 +74,17 @@ void setBackColour(QWidget* w, const QColor& c)
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// A tooltip of the window: a window of its own, so that the window's edge
+// never cuts it, that lets the pointer through to the days below it.
+QLabel* makeTip(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Box);
+    l->hide();
+    return l;
 }
 
 QFont pointFont(double points, bool bold = false)
@@ -211,13 +223,9 @@ void FrmWNL::buildControls()
         lblRz_[size_t(i)] = rz;
     }
 
-    lblNotify_ = makeLabel(this, QStringLiteral("lblNotify"), QString(), 0, 0);
-    lblNotify_->setFrameShape(QFrame::Box);
-    lblNotify_->hide();
-    lblJsTx_ = makeLabel(this, QStringLiteral("lblJsTx"), QString(), 0, 0);
-    lblJsTx_->setFrameShape(QFrame::Box);
+    lblNotify_ = makeTip(this, QStringLiteral("lblNotify"));
+    lblJsTx_ = makeTip(this, QStringLiteral("lblJsTx"));
     setBackColour(lblJsTx_, hexColour("C0FFFF"));
-    lblJsTx_->hide();
 
     cmdSetup_ = MakeButton(this, "cmdSetup", QString(), 150, 4950, 1275, 375);
     connect(cmdSetup_, &QPushButton::clicked, this, &FrmWNL::cmdSetup_Click);
@@ -446,10 +454,7 @@ void FrmWNL::dayHover(int cell, bool upper, const QPoint& pos)
     highlightOnly(under->text().isEmpty() ? -1 : cell);
     lblJsTx_->hide();
     lblNotify_->setText(shown(MyWnlDayTip(g().gWnlTip[size_t(cell)])));
-    lblNotify_->adjustSize();
-    const int x = under->x() + pos.x();
-    lblNotify_->move(WnlTipOnLeft(cell) ? x - tw(100) - lblNotify_->width() : x + tw(100),
-                     under->y() + pos.y() + tw(100));
+    placeTip(lblNotify_, cell, under->pos() + pos);
     lblNotify_->setVisible(!lblGLDay_[size_t(cell)]->text().isEmpty());
     lblNotify_->raise();
 }
@@ -460,12 +465,33 @@ void FrmWNL::txHover(int cell, const QPoint& pos)
     lblNotify_->hide();
     highlightOnly(lblGLDay_[size_t(cell)]->text().isEmpty() ? -1 : cell);
     lblJsTx_->setText(shown(MyWnlIconTip(s.gWnlJs[size_t(cell)], s.gWnlDay[size_t(cell)])));
-    lblJsTx_->adjustSize();
-    const QLabel* box = lblTx_[size_t(cell)];
-    const int x = box->x() + pos.x();
-    lblJsTx_->move(WnlTipOnLeft(cell) ? x - tw(100) - lblJsTx_->width() : x + tw(100), box->y() + pos.y() + tw(100));
+    placeTip(lblJsTx_, cell, lblTx_[size_t(cell)]->pos() + pos);
     lblJsTx_->show();
     lblJsTx_->raise();
+}
+
+void FrmWNL::placeTip(QLabel* tip, int cell, const QPoint& pointer)
+{
+    // Beside the pointer, towards the inside of the window; then wholly on
+    // the screen.
+    tip->adjustSize();
+    const QPoint at(WnlTipOnLeft(cell) ? pointer.x() - tw(100) - tip->width() : pointer.x() + tw(100),
+                    pointer.y() + tw(100));
+    tip->move(MovedInside(QRect(mapToGlobal(at), tip->size()), WorkArea()));
+}
+
+void FrmWNL::leaveEvent(QEvent* e)
+{
+    lblNotify_->hide();
+    lblJsTx_->hide();
+    QWidget::leaveEvent(e);
+}
+
+void FrmWNL::hideEvent(QHideEvent* e)
+{
+    lblNotify_->hide();
+    lblJsTx_->hide();
+    QWidget::hideEvent(e);
 }
 
 void FrmWNL::closeEvent(QCloseEvent* e)

@@ -58,6 +58,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
@@ -70,6 +72,8 @@ private:
     void drawNotes();
     void go(GlPickerPos p);
     void highlightOnly(int cell);
+    // Puts a tooltip beside the pointer (at `pointer` in the window) over `cell`.
+    void placeTip(QLabel* tip, int cell, const QPoint& pointer);
     // The double-click actions; the month is redrawn once they have written.
     void openDayList(int cell);
     void newNote(int cell);

@@ -68,9 +68,7 @@ void CardCommands::cmdJifen_Click()
             reload(-1, {});
             port_.Timer1_Timer();
         } else if (w < 0) {
-            failure(w, QStringLiteral("积分管理"),
-                    QStringLiteral("生日数据库共享访问冲突,") + name + QStringLiteral("积分管理失败!"),
-                    QStringLiteral("网络故障,") + name + QStringLiteral("积分管理失败!"));
+            failure(w, QStringLiteral("积分管理"), name + QStringLiteral("积分管理失败"));
         } else {
             port_.setStatus(QStringLiteral("积分管理成功!"));
             commonEnding(GetTypeIndex(port_.tabCaption()) - 1, {row.key});

@@ -2,6 +2,7 @@
 
 #include "contact_state.h"
 
+#include "core/database.h"
 #include "core/helpers.h"
 #include "core/station.h"
 
@@ -337,8 +338,10 @@ bool CardEditor::cmdOK()
                 v_.focus = CardFocus::NoSelected;
                 return false;
             }
+            // The probe reads on the working connection, its errors still there.
             if (have == 0) {
-                v_.status = QStringLiteral("判断卡号时,共享冲突或网络故障数据库访问失败！");
+                v_.status = DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"),
+                                     QStringLiteral("判断卡号时,共享冲突或网络故障数据库访问失败！"));
                 return false;
             }
         }

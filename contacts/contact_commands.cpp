@@ -6,6 +6,7 @@
 
 #include "core/contact_cache.h"
 #include "core/contact_reads.h"
+#include "core/database.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "core/stations.h"
@@ -39,7 +40,7 @@ void ContactCommands::reload(int list, const QStringList& keys, bool netMessage,
 {
     const int r = GetBirthFromMdb();
     if (r == -1)
-        port_.setStatus(QStringLiteral("共享冲突,读取生日记录出错!"));
+        port_.setStatus(BirthLoadFailure());
     else if (r == -2) {
         if (netMessage)
             port_.setStatus(QStringLiteral("网络故障,读取生日记录出错!"));
@@ -62,9 +63,10 @@ void ContactCommands::commonEnding(int list, const QStringList& keys, bool netMe
     reload(list, keys, netMessage, telSelect);
 }
 
-void ContactCommands::failure(int result, const QString& title, const QString& conflict, const QString& net)
+void ContactCommands::failure(int result, const QString& title, const QString& what)
 {
-    const QString text = result == -2 ? net : conflict;
+    const QString text = result == -2 ? kNet + what + QLatin1Char('!')
+                                      : DamageOr(*g().gCnWork, what, kConflict + what + QLatin1Char('!'));
     port_.setStatus(text);
     port_.msgBox(text, title);
     if (result == -2)
@@ -82,8 +84,7 @@ void ContactCommands::cmdAdd_Click()
         const QString name = v.About;
         const int32_t id = AddBirthToMdb(v);
         if (id < 0) {
-            failure(id, kAddTitle, kConflict + name + QStringLiteral("添加失败!"),
-                    kNet + name + QStringLiteral("添加失败!"));
+            failure(id, kAddTitle, name + QStringLiteral("添加失败"));
         } else {
             port_.setStatus(name + QStringLiteral("添加成功!"));
             commonEnding(listOf(type), {QStringLiteral("R%1").arg(id)}, true);
@@ -159,7 +160,7 @@ void ContactCommands::editOne(const ContactRow& row)
         port_.setStatus(newName + QStringLiteral("生日记录已被其他站点删除,修改无效!"));
         const int rb = GetBirthFromMdb();
         if (rb == -1)
-            port_.setStatus(QStringLiteral("共享冲突,读取生日记录出错!"));
+            port_.setStatus(BirthLoadFailure());
         else if (rb == -2)
             port_.ProcOffLine();
         port_.MyDisplayBirth();
@@ -169,8 +170,7 @@ void ContactCommands::editOne(const ContactRow& row)
         port_.TabStrip1_Click();
         port_.Timer1_Timer();
     } else if (r < 0) {
-        failure(r, kEditTitle, kConflict + newName + QStringLiteral("生日记录修改失败!"),
-                kNet + newName + QStringLiteral("生日记录修改失败!"));
+        failure(r, kEditTitle, newName + QStringLiteral("生日记录修改失败"));
     } else {
         port_.setStatus(QStringLiteral("生日修改成功!"));
         commonEnding(listOf(e.Type), {row.key}, false, true);
@@ -210,8 +210,7 @@ void ContactCommands::editBatch(const QList<ContactRow>& rows)
         reload(list, keys);
         port_.Timer1_Timer();
     } else if (r < 0) {
-        failure(r, kEditTitle, kConflict + QStringLiteral("生日记录批量修改失败!"),
-                kNet + QStringLiteral("生日记录批量修改失败!"));
+        failure(r, kEditTitle, QStringLiteral("生日记录批量修改失败"));
     } else {
         port_.setStatus(QStringLiteral("生日批量修改成功!"));
         commonEnding(list, keys);
@@ -253,8 +252,7 @@ void ContactCommands::cmdDel_Click()
         reload(-1, {});
         port_.Timer1_Timer();
     } else if (r < 0) {
-        failure(r, kDelTitle, QStringLiteral("生日数据库共享访问冲突,生日删除失败!"),
-                QStringLiteral("网络故障,生日删除失败!"));
+        failure(r, kDelTitle, QStringLiteral("生日删除失败"));
     } else {
         port_.setStatus(QStringLiteral("生日记录删除成功!"));
         commonEnding(-1, {});

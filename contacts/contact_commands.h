@@ -50,7 +50,9 @@ protected:
     // `telSelect`: the group-send panel's recipients follow the selection.
     void reload(int list, const QStringList& keys, bool netMessage = false, bool telSelect = false);
     void commonEnding(int list, const QStringList& keys, bool netMessage = false, bool telSelect = false);
-    void failure(int result, const QString& title, const QString& conflict, const QString& net);
+    // A change that failed with `result` (-1, -2): `what` failed ("张三添加失败"),
+    // for the sharing conflict, the network or a damaged database.
+    void failure(int result, const QString& title, const QString& what);
 
 private:
     void editOne(const ContactRow& row);

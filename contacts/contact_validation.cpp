@@ -3,9 +3,11 @@
 #include "contact_state.h"
 
 #include "core/contact_cache.h"
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/class_lists.h"
+#include "core/station.h"
 #include "core/tab_type.h"
 #include "platform/ansi_codec.h"
 
@@ -95,8 +97,10 @@ EditCheck CheckForm(const AddEditForm& f, const BirthEditRec& e, EditorProbes& p
         const int have = probes.MyTelHave(tel);
         if (have == 1)
             return fail(QStringLiteral("移动电话已经被其他记录使用！"), EditBox::Tel);
+        // The probe reads on the working connection, its errors still there.
         if (have == 0)
-            return fail(QStringLiteral("判断移动电话是否重复时,共享冲突或网络故障数据库访问失败！"));
+            return fail(DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"),
+                                 QStringLiteral("判断移动电话是否重复时,共享冲突或网络故障数据库访问失败！")));
     }
     if (!OtherPhoneOk(f.gdTel))
         return fail(QStringLiteral("其他电话必须是数字,不能超过20个字符,也不要出现'-'符号！"), EditBox::gdTel);

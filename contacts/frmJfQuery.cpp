@@ -4,6 +4,8 @@
 #include "twips.h"
 
 #include "calendar/calendar_windows.h"
+#include "core/contact_cache.h"
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -59,6 +61,8 @@ FrmJfQuery::FrmJfQuery(QWidget* owner) : QDialog(owner)
         b->setText(today);
     g().gJfQueryNetErr = false;
     MyDisplayJfTree();
+    // The cards of contacts a damaged database kept from being read are missing.
+    setPanelText(BirthLoadFailure(QString()));
 }
 
 void FrmJfQuery::build()
@@ -175,10 +179,14 @@ void FrmJfQuery::cboType_Click(int filter)
 {
     ListView3->clear();
     ListView3->header()->setSortIndicatorShown(false);
+    // Into the list at once: the view lays itself out once, not per line.
+    QList<QTreeWidgetItem*> items;
     for (const JfListLine& line : MyDisplayJfList(filter)) {
-        auto* item = new QTreeWidgetItem(ListView3, line.texts);
+        auto* item = new QTreeWidgetItem(line.texts);
         item->setData(0, Qt::UserRole, line.key);
+        items.append(item);
     }
+    ListView3->addTopLevelItems(items);
 }
 
 void FrmJfQuery::headerClicked(int column)
@@ -192,18 +200,28 @@ void FrmJfQuery::headerClicked(int column)
 void FrmJfQuery::MyDisplayJfTree()
 {
     TreeView1->clear();
+    // Built apart and put into the view at once; the root opened and its
+    // last card scrolled to once, as scrolling to each card in turn leaves it.
     QHash<QString, QTreeWidgetItem*> byKey;
+    QList<QTreeWidgetItem*> tops;
+    QTreeWidgetItem* lastOfRoot = nullptr;
     for (const JfTreeNode& n : ::MyDisplayJfTree()) {
-        QTreeWidgetItem* parent = byKey.value(n.parent);
-        auto* item = parent ? new QTreeWidgetItem(parent, {n.text}) : new QTreeWidgetItem(TreeView1, {n.text});
+        auto* item = new QTreeWidgetItem({n.text});
         item->setData(0, Qt::UserRole, n.key);
+        if (QTreeWidgetItem* parent = byKey.value(n.parent))
+            parent->addChild(item);
+        else
+            tops.append(item);
         if (!byKey.contains(n.key))
             byKey.insert(n.key, item);
         if (n.parent == QLatin1String("R"))
-            TreeView1->scrollToItem(item);  // opens the root
+            lastOfRoot = item;
     }
+    TreeView1->addTopLevelItems(tops);
     if (QTreeWidgetItem* root = byKey.value(QStringLiteral("R")); root && root->childCount() > 0)
         root->setExpanded(true);
+    if (lastOfRoot)
+        TreeView1->scrollToItem(lastOfRoot);
 }
 
 void FrmJfQuery::ChkFdTjInput()
@@ -267,7 +285,7 @@ void FrmJfQuery::dateStat(JfStatKind kind)
         }
     g().gJfQueryNetErr = result == -2;
     if (result != 1) {
-        setPanelText(result == -2 ? t.network : t.conflict);
+        setPanelText(result == -2 ? t.network : DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"), t.conflict));
         return;
     }
     setPanelText(t.end);

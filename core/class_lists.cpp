@@ -46,6 +46,15 @@ bool ReadClassList(int k, QStringList& out)
     return readColumn(QStringLiteral("SELECT Class FROM ") + table + QStringLiteral(" ORDER BY rowid"), out);
 }
 
+QString ClassListFailure(int k, const QString& otherwise)
+{
+    // Tabs a damaged database kept from being read have no class table: the
+    // standing warning says why.
+    if (classTable(k).isEmpty())
+        return g().gStandingWarning.isEmpty() ? otherwise : g().gStandingWarning;
+    return DamageOr(*g().gCnWork, QStringLiteral("部门/类型读取失败"), otherwise);
+}
+
 bool ReadChenhuList(QStringList& out)
 {
     return readColumn(QStringLiteral("SELECT Name FROM Chenhu ORDER BY rowid"), out);

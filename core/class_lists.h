@@ -8,6 +8,9 @@
 // The `Class` values of category k (1..8) in stored order; false on error or
 // when the tab's table is none of the eight fixed ones (`out` then unchanged).
 bool ReadClassList(int k, QStringList& out);
+// What a failed ReadClassList(k) says: the warning of a damaged database
+// that kept the tab's table (or the tabs) from being read, else `otherwise`.
+QString ClassListFailure(int k, const QString& otherwise);
 // The `Chenhu`.`Name` values in stored order; false on error (`out` unchanged).
 bool ReadChenhuList(QStringList& out);
 // flag 1 inserts `text` into category k's class table; any other flag deletes

@@ -366,7 +366,7 @@ int loadBirth(bool backupLater)
         // the previous cache whole.
         if (!ReadBirthRecords(cn, backupOn, read)) {
             const int r = AdoErrorCode(cn);
-            s.gBirthDamaged = r == -1 && cn.metDamage();
+            s.gBirthDamaged = r == -1 && !TellDamage(cn, QStringLiteral("生日记录读取失败")).isEmpty();
             return r;
         }
     }
@@ -605,6 +605,12 @@ bool WritePutOffBirthBackup()
     if (backup.begin(job->turn))
         writeBirthBackup(backup, job->rows, job->order);
     return true;
+}
+
+QString BirthLoadFailure(const QString& conflict)
+{
+    const Station& s = g();
+    return s.gBirthDamaged ? DamageWarning(s.gCnWork->path(), QStringLiteral("生日记录读取失败")) : conflict;
 }
 
 int GetBirthIndexById(int32_t id)

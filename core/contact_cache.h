@@ -21,8 +21,12 @@ class Query;
 // query, one pass) and, on a master, writes the rotating contact backup in
 // the same pass. 1 loaded (also for an empty table), -2 network fault, -1 any
 // other failure; a failed load leaves the previous cache as it was, and
-// tells in g().gBirthDamaged whether it met a damaged page.
+// tells in g().gBirthDamaged whether it met a damaged page (whose warning
+// then stands on panel 1, see TellDamage).
 int GetBirthFromMdb();
+// What a load that failed with -1 says: the warning of the damaged page it
+// met, else `conflict`.
+QString BirthLoadFailure(const QString& conflict = QStringLiteral("共享冲突,读取生日记录出错!"));
 // The same load, with the contact backup put off: the rows it needs are held
 // (g().gBirthBackupLater) until WritePutOffBirthBackup, so the start shows the
 // main window without waiting for the file. The file is the one the load

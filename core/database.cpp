@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/files.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -90,6 +91,49 @@ int AdoErrorCode(const Db& connection)
         if (DbIsUnreachable(e.code))
             return -2;
     return -1;
+}
+
+QString DamageWarning(const QString& dbPath, const QString& failed, bool withPath)
+{
+    QString text = QStringLiteral("严重警告:数据库已损坏,") + failed + QLatin1Char('!');
+    const QFileInfo db(dbPath);
+    const QString bak = db.absolutePath() + QLatin1Char('/') + DbBakFileName();
+    if (!QFileInfo::exists(bak))
+        return text;
+    text += QStringLiteral("完好的备份在");
+    if (withPath)
+        return text + bak;
+    const QString ownPath = g().gDbPath;
+    const bool own = ownPath.isEmpty() || db.absoluteFilePath() == QFileInfo(ownPath).absoluteFilePath();
+    return text + (own ? QString() : QStringLiteral("主站的")) + DbBakFileName();
+}
+
+QString TellDamage(Db& cn, const QString& failed, bool box)
+{
+    const QList<DbError> errors = cn.errors();
+    if (!cn.metDamage()) {
+        cn.clearErrors();
+        for (const DbError& e : errors)
+            cn.recordError(e.code, e.message);
+        return {};
+    }
+    Station& s = g();
+    const QString warning = DamageWarning(cn.path(), failed);
+    if (s.gStandingWarning.isEmpty())
+        StandOnPanel1(warning);
+    else
+        SetPanel(1, warning);
+    if (box && !s.gDamageBoxed.contains(warning)) {
+        s.gDamageBoxed.append(warning);
+        svc().prompter->msgBox(DamageWarning(cn.path(), failed, true), AppTitle(), MsgIcon::Critical);
+    }
+    return warning;
+}
+
+QString DamageOr(Db& cn, const QString& failed, const QString& otherwise, bool box)
+{
+    const QString warning = TellDamage(cn, failed, box);
+    return warning.isEmpty() ? otherwise : warning;
 }
 
 static void initResources() { Q_INIT_RESOURCE(resources); }

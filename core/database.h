@@ -49,6 +49,23 @@ QString AdoErrorList(const Db& connection);
 // reached (I/O error, cannot open, moved, not a database); -1 otherwise.
 int AdoErrorCode(const Db& connection);
 
+// What a read or a change that failed on a damaged page of the database file
+// at `dbPath` says, wherever it is told: the database is damaged, what failed
+// (`failed`, such as "生日记录读取失败") and, when there is one, the backup
+// that holds the last copy of the file found sound, natus5_bak.db beside it
+// (the master's, when the file is not this station's own). Short enough for
+// panel 1; `withPath` names the backup by its full path, for a box.
+QString DamageWarning(const QString& dbPath, const QString& failed, bool withPath = false);
+// Tells a failed operation of `cn` that met a damaged page of its file: its
+// warning goes on panel 1 of the main window, where the first one met stands
+// from then on, and with `box` it is shown in a box the first time it is met.
+// Returns the warning; the empty text when the failure was another (the
+// connection's errors are then as they were).
+QString TellDamage(Db& cn, const QString& failed, bool box = false);
+// The text of a failure of `cn`: the warning TellDamage tells when it met a
+// damaged page, else `otherwise`.
+QString DamageOr(Db& cn, const QString& failed, const QString& otherwise, bool box = false);
+
 // The exit's last step: the local connection and, while online, the master's.
 void CloseConnections();
 

@@ -68,7 +68,9 @@ bool GetSetupFromMdb()
         }
     }
     if (!ok) {
-        svc().prompter->msgBox(QStringLiteral("读取本地数据库设置信息失败 ") + AdoErrorList(s.gCnLocal), AppTitle());
+        // Read only by the start, which ends here.
+        if (TellDamage(s.gCnLocal, QStringLiteral("设置信息读取失败,程序无法启动"), true).isEmpty())
+            svc().prompter->msgBox(QStringLiteral("读取本地数据库设置信息失败 ") + AdoErrorList(s.gCnLocal), AppTitle());
         return false;
     }
     s.gSetup = r;

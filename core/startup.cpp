@@ -145,15 +145,6 @@ QString DamagedDbWarning()
            QStringLiteral("校验出错(可能已损坏)，备份文件") + DbBakFileName() + QStringLiteral("未更新，保留了上次的备份!");
 }
 
-QString DamagedContactsWarning()
-{
-    // Short enough for panel 1 to show it whole.
-    QString text = QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!");
-    if (QFileInfo::exists(g().dataDir() + DbBakFileName()))
-        text += QStringLiteral("完好的备份在") + DbBakFileName();
-    return text;
-}
-
 bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed)
 {
     Station& s = g();

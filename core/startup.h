@@ -25,10 +25,6 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver = nullptr,
 bool IsAutoRun();
 // The warning of a start that found the database damaged (g().gDbDamaged).
 QString DamagedDbWarning();
-// The warning of a contact load that met a damaged page of this station's
-// own file (g().gBirthDamaged): it names the backup when there is one, the
-// last copy of the file that was read whole and found sound.
-QString DamagedContactsWarning();
 // The colour table of the four skins.
 void FillSkinColors();
 

@@ -40,6 +40,27 @@ StationScope::~StationScope() { current() = prev_; }
 
 void SetPanel(int panel, const QString& text)
 {
-    if (g().ui.setPanel)
-        g().ui.setPanel(panel, text);
+    const Station& s = g();
+    if (s.ui.setPanel)
+        s.ui.setPanel(panel, panel == 1 && text.isEmpty() ? s.gStandingWarning : text);
+}
+
+void StandOnPanel1(const QString& warning)
+{
+    g().gStandingWarning = warning;
+    SetPanel(1, warning);
+}
+
+void Panel1Texts::show(const QString& text)
+{
+    shown_ = text;
+    SetPanel(1, text);
+}
+
+void Panel1Texts::withdraw()
+{
+    const Station& s = g();
+    if (!shown_.isEmpty() && s.ui.panelText && s.ui.panelText(1) == shown_)
+        SetPanel(1, QString());
+    shown_.clear();
 }

@@ -20,6 +20,7 @@ struct PutOffBirthBackup;
 // What the logic asks of the main window; empty until the window sets them.
 struct StationUi {
     std::function<void(int panel, const QString& text)> setPanel;  // status panels 1..4
+    std::function<QString(int panel)> panelText;                    // what a status panel shows
     std::function<void(const QString& text)> setDxUserLabel;        // lblDxUser
     std::function<void()> repaintSkin;  // MyFrmGetHf: the skin menu and the colours of intNowSkin
     std::function<void(bool shown)> setLockMenus;                   // mnuPwd and both mnuLog
@@ -50,6 +51,11 @@ struct Station {
     // last upgrade (the start's or a later try's); empty when it did not. SMS
     // wait for it (DxSchemaReady).
     QString gSchemaWait;
+    // The warning of a damaged database that stands on panel 1 of the main
+    // window for the rest of the run (StandOnPanel1), and the warnings of
+    // damage already shown in a box (TellDamage).
+    QString gStandingWarning;
+    QStringList gDamageBoxed;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 
@@ -154,4 +160,24 @@ private:
 };
 
 // Shorthands for the main window's status panels, safe before it exists.
+// Panel 1 cleared shows the standing warning, when there is one.
 void SetPanel(int panel, const QString& text);
+// Puts `warning` on panel 1 and keeps it there: a text that clears the panel,
+// or one that a closed window leaves on it, gives way to it again.
+void StandOnPanel1(const QString& warning);
+
+// The texts one window puts on panel 1 of the main window: the last one is
+// taken away when the window goes (unless another text replaced it), so no
+// closed window's text stays.
+class Panel1Texts {
+public:
+    Panel1Texts() = default;
+    Panel1Texts(const Panel1Texts&) = delete;
+    Panel1Texts& operator=(const Panel1Texts&) = delete;
+    ~Panel1Texts() { withdraw(); }
+    void show(const QString& text);
+    void withdraw();
+
+private:
+    QString shown_;
+};

@@ -16,6 +16,7 @@ QString GetRzContentFromMdb(int32_t id)
         if (q.ok())
             return content;
     }
-    svc().prompter->msgBox(QStringLiteral("读取工作日志内容失败 ") + AdoErrorList(cn), AppTitle());
+    if (TellDamage(cn, QStringLiteral("工作日志读取失败"), true).isEmpty())
+        svc().prompter->msgBox(QStringLiteral("读取工作日志内容失败 ") + AdoErrorList(cn), AppTitle());
     return {};
 }

@@ -6,6 +6,7 @@
 #include "core/backup_target.h"
 #include "core/contact_backup.h"
 #include "core/contact_cache.h"
+#include "core/database.h"
 #include "core/helpers.h"
 #include "core/station.h"
 
@@ -95,7 +96,7 @@ bool OutBirthToTxt(bool all, bool settings, const std::array<bool, 8>& tabs, con
         return true;
     });
     if (!read) {
-        Tell(status, readFailed);
+        Tell(status, DamageOr(*g().gCnWork, QStringLiteral("生日记录导出失败"), readFailed));
         return false;
     }
     if (!file.commit()) {

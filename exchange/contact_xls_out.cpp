@@ -5,6 +5,8 @@
 #include "core/backup_target.h"
 #include "core/contact_backup.h"
 #include "core/contact_cache.h"
+#include "core/database.h"
+#include "core/station.h"
 
 #include "platform/services.h"
 
@@ -94,7 +96,7 @@ bool OutBirthToXls(const std::array<bool, 8>& tabs, const TextSink& status, cons
         return true;
     });
     if (!read) {
-        Tell(status, readFailed);
+        Tell(status, DamageOr(*g().gCnWork, QStringLiteral("生日记录导出失败"), readFailed));
         return false;
     }
     if (!book->finish()) {

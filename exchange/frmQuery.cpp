@@ -1,5 +1,6 @@
 #include "frmQuery.h"
 
+#include "core/contact_cache.h"
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -68,7 +69,7 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(ClockToday().year()
         QStringLiteral("今年[公历") + QString::number(year_) + QStringLiteral("]要提醒的生日记录按月显示输出");
     setWindowTitle(caption);
     setFixedSize(tw(kQueryWidth), tw(kQueryHeight));
-    SetPanel(1, caption + QStringLiteral("查询进行中..."));
+    mainPanel_.show(caption + QStringLiteral("查询进行中..."));
 
     TabStrip1_ = new QTabBar(this);
     TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
@@ -106,7 +107,9 @@ FrmQuery::FrmQuery(QWidget* parent) : QDialog(parent), year_(ClockToday().year()
 
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     TabStrip1_Click();
-    SetPanel(1, caption + QStringLiteral("查询完成!"));
+    mainPanel_.show(QueryDoneText(caption));
+    // The lists lack the contacts a damaged database kept from being read.
+    panel_->setText(BirthLoadFailure(QString()));
 }
 
 QString FrmQuery::panel() const { return panel_->text(); }

@@ -3,6 +3,8 @@
 // the export of the list on show.
 #include "year_query.h"
 
+#include "core/station.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -29,4 +31,5 @@ private:
     QTreeView* ListView1_[kQueryTabs];
     QLabel *lblTxType_, *lblTxNums_, *panel_;
     QPushButton* cmdOut_;
+    Panel1Texts mainPanel_;
 };

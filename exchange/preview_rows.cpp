@@ -1,5 +1,6 @@
 #include "preview_rows.h"
 
+#include "core/database.h"
 #include "core/helpers.h"
 #include "core/station.h"
 #include "platform/db.h"
@@ -112,6 +113,8 @@ HeldContacts::HeldContacts(DuplicateProbes& main) : main_(main)
             nos_.insert(q.textOrEmpty(1));
     }
     read_ = q.ok();
+    if (!read_)
+        damage_ = TellDamage(*s.gCnWork, QStringLiteral("生日记录读取失败"));
     cached_ = s.gBirthHave;
     if (cached_)
         for (const BirthRec& r : s.gBirth)

@@ -48,12 +48,16 @@ public:
     int MyNoHave(const QString& no) override;
     int MyTelHave(const QString& tel) override;
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
+    // The warning of the damaged page that kept the numbers from being read;
+    // empty when they were read or failed otherwise.
+    const QString& damage() const { return damage_; }
 
 private:
     int held(const QSet<QString>& stored, const QString& value) const;
 
     DuplicateProbes& main_;
     bool read_ = false, cached_ = false;
+    QString damage_;
     QSet<QString> tels_, nos_, names_;
 };
 

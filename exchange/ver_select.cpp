@@ -119,7 +119,7 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
     HeldContacts probes(port);
     if (!s.rows.fill(s.file, s.version, probes, s.title, error, progress,
                      QStringLiteral("对") + words + QStringLiteral("数据分析中,请稍候..."))) {
-        port.setPanel(error);
+        port.setPanel(probes.damage().isEmpty() ? error : probes.damage());
         return;
     }
     port.showPreview(s);

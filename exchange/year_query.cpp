@@ -4,6 +4,7 @@
 
 #include "calendar/anniversaries.h"
 #include "core/backup_target.h"
+#include "core/contact_cache.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/lunar.h"
@@ -233,6 +234,12 @@ void SortQueryItems(std::vector<QueryItem>& items)
     for (size_t i = 0; i < items.size(); ++i)
         sorted[next[groups[i]]++] = std::move(items[i]);
     items = std::move(sorted);
+}
+
+QString QueryDoneText(const QString& caption)
+{
+    const QString lost = BirthLoadFailure(QString());
+    return lost.isEmpty() ? caption + QStringLiteral("查询完成!") : lost;
 }
 
 QueryTabs BuildQueryTabs(int year)

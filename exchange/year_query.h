@@ -48,6 +48,11 @@ void SortQueryItems(std::vector<QueryItem>& items);
 using QueryTabs = std::array<QueryTab, kQueryTabs>;
 QueryTabs BuildQueryTabs(int year);
 
+// What the main window's panel 1 says once the lists of the window captioned
+// `caption` are built: done, unless the contacts could not be read from a
+// damaged database, which the lists then lack.
+QString QueryDoneText(const QString& caption);
+
 // "公历" + year + "年_" + caption: the sheet of an exported list.
 QString QuerySheetName(int year, const QString& caption);
 

@@ -182,7 +182,7 @@ bool CategoryCommands::reloadTabs()
 {
     const int r = GetTabTypeFromMdb();
     if (r == -1) {
-        SetPanel(1, QStringLiteral("共享冲突,获取生日类别信息出错!"));
+        SetPanel(1, DamageOr(*g().gCnWork, QStringLiteral("生日类别读取失败"), QStringLiteral("共享冲突,获取生日类别信息出错!")));
     } else if (r == -2) {
         SetPanel(1, QStringLiteral("网络故障,获取生日类别信息出错!"));
         logic_.ProcOffLine();
@@ -210,7 +210,7 @@ void CategoryCommands::rename(int tab, const QString& newType)
     reloadTabs();
     const int b = GetBirthFromMdb();
     if (b == -1) {
-        SetPanel(1, QStringLiteral("共享冲突,获取生日记录出错!"));
+        SetPanel(1, BirthLoadFailure(QStringLiteral("共享冲突,获取生日记录出错!")));
     } else if (b == -2) {
         SetPanel(1, QStringLiteral("网络故障,获取生日记录出错!"));
         logic_.ProcOffLine();

@@ -103,7 +103,7 @@ FindOutcome FindInDatabase(const ContactListModel& list, int tab, int col, const
             if (AdoErrorCode(db) == -2)
                 out.netError = true;
             else
-                out.status = QStringLiteral("共享冲突,查询生日记录失败！");
+                out.status = DamageOr(db, QStringLiteral("生日记录读取失败"), QStringLiteral("共享冲突,查询生日记录失败！"));
             return out;
         }
     }

@@ -103,6 +103,7 @@ FrmGet::FrmGet(QWidget* parent)
     Station& s = g();
     smsEngine().setNewSmView(&newSm_);
     s.ui.setPanel = [this](int panel, const QString& text) { setPanelText(panel, text); };
+    s.ui.panelText = [this](int panel) { return panelText(panel); };
     s.ui.setDxUserLabel = [this](const QString& text) {
         if (QLabel* l = dxUserLabel())
             l->setText(text);

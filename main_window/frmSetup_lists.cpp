@@ -2,6 +2,7 @@
 
 #include "frmSetup_controls.h"
 
+#include "core/class_lists.h"
 #include "core/station.h"
 
 #include <QHeaderView>
@@ -23,7 +24,7 @@ void FrmSetup::buildListFrames()
     place(TabStrip1_, 120, 270, 6000, 360);
     TabStrip1_->setExpanding(false);
     TabStrip1_->setIconSize(QSize(12, 12));
-    TabStrip1_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; }"));
+    TabStrip1_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
     for (int k = 0; k < 8; ++k)
         TabStrip1_->addTab(QString());
     stack_ = new QStackedWidget(frmTsBm_);
@@ -157,7 +158,7 @@ void FrmSetup::MyDisplayClass(int k)
     list->clear();
     QStringList values;
     if (!ReadClassList(k, values)) {
-        setStatus(QStringLiteral("网络故障或共享冲突,提取部门/类型出错!"));
+        setStatus(ClassListFailure(k, QStringLiteral("网络故障或共享冲突,提取部门/类型出错!")));
         for (QWidget* w : std::initializer_list<QWidget*>{frmTsBm_, TabStrip1_, list, txtTsBm_, cmdTsBmAdd_, cmdTsBmDel_})
             w->setEnabled(false);
         return;

@@ -60,26 +60,27 @@ void MainLogic::ProcInit(bool load)
 
     int r = GetTabTypeFromMdb();
     if (r == -1)
-        SetPanel(1, QStringLiteral("共享冲突,获取生日类别信息出错!"));
+        SetPanel(1, DamageOr(*s.gCnWork, QStringLiteral("生日类别读取失败"), QStringLiteral("共享冲突,获取生日类别信息出错!")));
     else if (r == -2)
         ProcOffLine();
+    // Without the tabs there is nothing to agree with; and a read that met a
+    // damaged page leaves its transaction unable to read further.
+    if (r != 1)
+        together.reset();
 
     // The start's contact backup is written once the window is up.
     r = load ? GetBirthFromMdbBackupLater() : GetBirthFromMdb();
     if (together)
         together->commit();
-    // Contacts lost to a damaged page of this station's file are told last,
-    // in the place of the general warning of the damage.
-    const bool contactsDamaged = r == -1 && s.gBirthDamaged && s.gCnWork == &s.gCnLocal;
-    if (r == -1 && !contactsDamaged)
-        SetPanel(1, QStringLiteral("共享冲突,读取生日记录出错!"));
+    if (r == -1)
+        SetPanel(1, BirthLoadFailure());
     else if (r == -2)
         ProcOffLine();
     port_.MyDisplayBirth();
 
     r = GetDxSetupFromMdb();
     if (r == -1) {
-        SetPanel(1, QStringLiteral("共享冲突,读取短信设置信息出错!"));
+        SetPanel(1, DamageOr(*s.gCnWork, QStringLiteral("短信设置读取失败"), QStringLiteral("共享冲突,读取短信设置信息出错!")));
     } else if (r == -2) {
         ProcOffLine();
     } else if (!s.isMaster()) {
@@ -94,14 +95,16 @@ void MainLogic::ProcInit(bool load)
 
     r = GetCzDxFromMdb();
     if (r == -1)
-        SetPanel(1, QStringLiteral("共享冲突,获取成长短信出错!"));
+        SetPanel(1, DamageOr(*s.gCnWork, QStringLiteral("成长短信读取失败"), QStringLiteral("共享冲突,获取成长短信出错!")));
     else if (r == -2)
         ProcOffLine();
 
-    if (contactsDamaged)
-        SetPanel(1, DamagedContactsWarning());
+    // A damaged page that a read met is told last, and stays; else the
+    // start's finding of one, which kept the backup as it was.
+    if (!s.gStandingWarning.isEmpty())
+        SetPanel(1, QString());
     else if (load && s.gDbDamaged)
-        SetPanel(1, DamagedDbWarning());
+        StandOnPanel1(DamagedDbWarning());
 
     if (load) {
         s.gTabNoFocus = true;
@@ -189,7 +192,8 @@ void MainLogic::syncStation()
         if (flags[0]) {
             const int rt = GetTabTypeFromMdb();
             if (rt == -1)
-                msg = QStringLiteral("共享冲突,主从站间同步获取生日类别信息出错!");
+                msg = DamageOr(*s.gCnWork, QStringLiteral("生日类别读取失败"),
+                                QStringLiteral("共享冲突,主从站间同步获取生日类别信息出错!"));
             else if (rt == -2)
                 msg = QStringLiteral("网络故障,主从站间同步获取生日类别信息出错!");
             both = rt == 1;
@@ -197,7 +201,7 @@ void MainLogic::syncStation()
         if (msg.isEmpty()) {
             const int rb = GetBirthFromMdb();
             if (rb == -1)
-                msg = QStringLiteral("共享冲突,主从站间同步获取生日记录出错!");
+                msg = BirthLoadFailure(QStringLiteral("共享冲突,主从站间同步获取生日记录出错!"));
             else if (rb == -2)
                 msg = QStringLiteral("网络故障,主从站间同步获取生日记录出错!");
             else {
@@ -225,7 +229,7 @@ void MainLogic::syncStation()
     if (flags[2]) {
         const int rd = GetDxSetupFromMdb();
         if (rd == -1)
-            SetPanel(1, QStringLiteral("共享冲突,获取短信设置出错!"));
+            SetPanel(1, DamageOr(*s.gCnWork, QStringLiteral("短信设置读取失败"), QStringLiteral("共享冲突,获取短信设置出错!")));
         else if (rd == -2)
             SetPanel(1, QStringLiteral("网络故障,获取短信出错!"));
         else if (s.gDxqfOpen) {
@@ -242,7 +246,7 @@ void MainLogic::syncStation()
     if (flags[3] && (s.isMaster() || s.gDxSetupOpen)) {
         const int rc = GetCzDxFromMdb();
         if (rc == -1)
-            SetPanel(1, QStringLiteral("共享冲突,获取成长短信出错!"));
+            SetPanel(1, DamageOr(*s.gCnWork, QStringLiteral("成长短信读取失败"), QStringLiteral("共享冲突,获取成长短信出错!")));
         else if (rc == -2)
             SetPanel(1, QStringLiteral("网络故障,获取成长短信出错!"));
         else if (s.gDxSetupOpen) {

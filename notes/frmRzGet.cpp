@@ -116,7 +116,7 @@ void FrmRzGet::GetandDispRz()
     }
     ListView1_->sortItems(sortColumn_, Qt::AscendingOrder);
     if (!ok)
-        panel_->setText(QStringLiteral("共享冲突,读取日志记录出错!"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("工作日志读取失败"), QStringLiteral("共享冲突,读取日志记录出错!")));
 }
 
 void FrmRzGet::ProcRzCmd()

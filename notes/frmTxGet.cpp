@@ -146,7 +146,7 @@ void FrmTxGet::GetandDispJsTx(int mode, const QString& category, const QString& 
     }
     ListView1_->sortItems(sortColumn_, Qt::AscendingOrder);
     if (!ok) {
-        panel_->setText(QStringLiteral("共享冲突,读取记事记录出错!"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("记事提醒读取失败"), QStringLiteral("共享冲突,读取记事记录出错!")));
         return;
     }
     lblJsNums_->setText(QString::number(ListView1_->topLevelItemCount()));
@@ -369,7 +369,7 @@ void FrmTxGet::cmdFind_Click()
     if (sortColumn_ == 9) {
         std::vector<int32_t> ids;
         if (!FindJsRemark(text, ids)) {
-            panel_->setText(QStringLiteral("共享冲突,查询记事提醒失败！"));
+            panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("记事提醒读取失败"), QStringLiteral("共享冲突,查询记事提醒失败！")));
             return;
         }
         for (int32_t id : ids)

@@ -57,7 +57,8 @@ bool GetJsTxDue(const QDate& from, const QDate& to, std::vector<JsTxOccRec>& lis
         if (q.ok())
             return !list.empty();
     }
-    svc().prompter->msgBox(QStringLiteral("读取生日数据库失败 ") + AdoErrorList(cn), AppTitle(), MsgIcon::None,
-                           MsgButtons::Ok);
+    if (TellDamage(cn, QStringLiteral("记事提醒读取失败"), true).isEmpty())
+        svc().prompter->msgBox(QStringLiteral("读取生日数据库失败 ") + AdoErrorList(cn), AppTitle(), MsgIcon::None,
+                               MsgButtons::Ok);
     return false;
 }

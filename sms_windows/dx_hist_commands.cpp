@@ -4,6 +4,7 @@
 
 #include "contacts/contact_services.h"
 #include "core/contact_reads.h"
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -353,7 +354,8 @@ void DxHistCommands::DblClick(int tab)
         w_.setPanel(QStringLiteral("网络故障,,提取生日记录信息失败!"));
         return;
     default:
-        w_.setPanel(QStringLiteral("生日数据库共享访问冲突,提取生日记录信息失败!"));
+        w_.setPanel(DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"),
+                             QStringLiteral("生日数据库共享访问冲突,提取生日记录信息失败!")));
         return;
     }
 }

@@ -28,15 +28,15 @@ QStringList DxqfFixedEntries(const QString& tabCaption)
             QStringLiteral("金额大于等于:")};
 }
 
-bool DxqfClassEntries(int tab, QStringList& entries)
+QString DxqfClassEntries(int tab, QStringList& entries)
 {
     const Station& s = g();
     entries = DxqfFixedEntries(tab >= 1 && tab <= 8 ? s.gTabType[1][size_t(tab)] : QString());
     QStringList classes;
     if (!ReadClassList(tab, classes))
-        return false;
+        return ClassListFailure(tab, QStringLiteral("提取部门/类型出错!"));
     entries += classes;
-    return true;
+    return {};
 }
 
 bool DxqfNeedsThreshold(int filter) { return filter == kDxqfJfAtLeast || filter == kDxqfCzAtLeast; }

@@ -23,8 +23,9 @@ enum DxqfFilter {
 // The seven fixed entries for a tab of that caption.
 QStringList DxqfFixedEntries(const QString& tabCaption);
 // The seven fixed entries followed by the departments/types of tab 1..8 read
-// from its class table; false (the fixed entries only) when that read fails.
-bool DxqfClassEntries(int tab, QStringList& entries);
+// from its class table. When they cannot be read, the fixed entries only and
+// the text that says why; else the empty text.
+QString DxqfClassEntries(int tab, QStringList& entries);
 // Does the filter at that position take a threshold (txtJfTmp shown)?
 bool DxqfNeedsThreshold(int filter);
 

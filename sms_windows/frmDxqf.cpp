@@ -268,6 +268,7 @@ void FrmDxqf::closePanel(const QString& buttonCaption, bool caption)
 {
     host_.showPanelArea(false);
     hide();
+    panelTexts_.withdraw();
     host_.setCheckBoxes(false);
     host_.setDuanxinCaption(buttonCaption);
     if (caption)

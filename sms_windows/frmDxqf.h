@@ -4,6 +4,8 @@
 // and the extra numbers; one text, an optional schedule, two send buttons.
 #include "dxqf_host.h"
 
+#include "core/station.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -75,4 +77,5 @@ private:
     QPushButton* cmdSend[2] = {nullptr, nullptr};
     QLabel* lblName1[5] = {};
     bool editing_ = false;
+    Panel1Texts panelTexts_;  // the panel's texts on the main window's panel 1
 };

@@ -19,12 +19,12 @@
 void FrmDxqf::GetInitDxClass(int tab)
 {
     QStringList entries;
-    const bool ok = DxqfClassEntries(tab, entries);
+    const QString failed = DxqfClassEntries(tab, entries);
     cboClass->clear();
     cboClass->addItems(entries);
     cboClass->setCurrentIndex(0);
-    if (!ok)
-        SetPanel(1, QStringLiteral("提取部门/类型出错!"));
+    if (!failed.isEmpty())
+        panelTexts_.show(failed);
     cboClass_Click();
 }
 
@@ -54,7 +54,7 @@ void FrmDxqf::cmdSel_Click(bool tick)
     const QString refusal =
         DxqfSelect(host_, list, cboClass->currentIndex(), cboClass->currentText(), txtJfTmp->text(), tick);
     if (!refusal.isEmpty()) {
-        SetPanel(1, refusal);
+        panelTexts_.show(refusal);
         txtJfTmp->selectAll();
         txtJfTmp->setFocus();
         return;
@@ -91,7 +91,7 @@ void FrmDxqf::cmdTmpAdd_Click()
         ProcTelSelect();
         cmdTmpCls->setEnabled(true);
     } else {
-        SetPanel(1, DxqfTmpRefusal(numbers, typed));
+        panelTexts_.show(DxqfTmpRefusal(numbers, typed));
         txtTmp->selectAll();
     }
     txtTmp->setFocus();
@@ -127,10 +127,10 @@ void FrmDxqf::cmdTmpFAdd_Click()
     });
     if (path.isEmpty())
         return;
-    SetPanel(1, QStringLiteral("从外部文本文件中导入临时手机号码分析提取中,请稍候..."));
+    panelTexts_.show(QStringLiteral("从外部文本文件中导入临时手机号码分析提取中,请稍候..."));
     QStringList lines;
     if (!ReadAnsiLines(path, lines)) {
-        SetPanel(1, QStringLiteral("从外部文本文件中导入临时手机号码失败!"));
+        panelTexts_.show(QStringLiteral("从外部文本文件中导入临时手机号码失败!"));
         return;
     }
     for (QString& line : lines)
@@ -139,11 +139,11 @@ void FrmDxqf::cmdTmpFAdd_Click()
     const int before = int(numbers.size());
     const int added = ImportTmpNumbers(numbers, lines);
     if (added == 0) {
-        SetPanel(1, QStringLiteral("号码重复或者外部文件为空,没有导入任何有效的临时手机号码!"));
+        panelTexts_.show(QStringLiteral("号码重复或者外部文件为空,没有导入任何有效的临时手机号码!"));
         return;
     }
     lstTmp->addItems(numbers.mid(before));
     ProcTelSelect();
     cmdTmpCls->setEnabled(true);
-    SetPanel(1, QStringLiteral("从外部文本文件中导入了") + QString::number(added) + QStringLiteral("个有效的临时手机号码!"));
+    panelTexts_.show(QStringLiteral("从外部文本文件中导入了") + QString::number(added) + QStringLiteral("个有效的临时手机号码!"));
 }

@@ -65,7 +65,7 @@ void FrmDxqf::Label7_Click()
     const QString path = QFileInfo(g().gDbPath).absoluteDir().filePath(QStringLiteral("wgkeys.txt"));
     if (svc().shell->openDocument(path))
         return;
-    SetPanel(1, path + QStringLiteral("不存在，错误代码：") +
+    panelTexts_.show(path + QStringLiteral("不存在，错误代码：") +
                     (QFileInfo::exists(path) ? QStringLiteral("无法打开该文件。") : QStringLiteral("系统找不到指定的文件。")));
 }
 

@@ -52,6 +52,8 @@ protected:
         return wnl()->findChild<T*>(name);
     }
     QLabel* lbl(const char* name, int cell) { return child<QLabel>(QString::fromLatin1(name) + u("_%1").arg(cell)); }
+    // A tooltip (a window of its own) in the window's coordinates.
+    static QRect inWindow(const QWidget* tip) { return QRect(wnl()->mapFromGlobal(tip->pos()), tip->size()); }
     void showMonth(int year, int month)
     {
         child<QComboBox>(u("cboYear"))->setCurrentIndex(year - 1901);
@@ -272,17 +274,31 @@ TEST_F(FrmWnlBirthTest, TooltipOpensInwardsAndOnlyOverADay)
     wnl()->dayHover(cellOf(3), true, at);  // Friday
     QLabel* fri = lbl("lblGLDay", cellOf(3));
     EXPECT_TRUE(tip->isVisibleTo(wnl()));
-    EXPECT_LT(tip->geometry().right(), fri->x() + at.x());
+    EXPECT_LT(inWindow(tip).right(), fri->x() + at.x());
     EXPECT_TRUE(child<QFrame>(u("shaBorder_%1").arg(cellOf(3)))->isVisibleTo(wnl()));
 
     wnl()->dayHover(cellOf(2), false, at);  // Thursday
     QLabel* thu = lbl("lblNLDay", cellOf(2));
-    EXPECT_GT(tip->x(), thu->x() + at.x());
+    EXPECT_GT(inWindow(tip).x(), thu->x() + at.x());
     EXPECT_FALSE(child<QFrame>(u("shaBorder_%1").arg(cellOf(3)))->isVisibleTo(wnl()));
 
     wnl()->dayHover(0, true, at);
     EXPECT_FALSE(tip->isVisibleTo(wnl()));
     EXPECT_FALSE(child<QFrame>(u("shaBorder_0"))->isVisibleTo(wnl()));
+}
+
+// The window opens at the bottom of the screen: the tooltip of a day of its
+// last row, which would open below it, is moved up onto the screen whole.
+TEST_F(FrmWnlBirthTest, TooltipOfTheLastRowStaysOnTheScreen)
+{
+    const int cell = cellOf(31);  // a Friday, in the last row drawn
+    g().gWnlTip[size_t(cell)] = u("张三生日\r\n李四生日\r\n王五结婚纪念日\r\n赵六生日\r\n钱七生日");
+    wnl()->dayHover(cell, false, QPoint(5, 5));
+    QLabel* tip = child<QLabel>(u("lblNotify"));
+    ASSERT_TRUE(tip->isVisibleTo(wnl()));
+    EXPECT_TRUE(tip->isWindow());
+    EXPECT_TRUE(fakes().screen.available.contains(tip->geometry()));
+    EXPECT_LT(inWindow(tip).right(), lbl("lblNLDay", cell)->x() + 5);  // still towards the inside
 }
 
 class FrmWnlNotesTest : public FrmWnlTest {
@@ -388,7 +404,7 @@ TEST_F(FrmWnlNotesTest, NoteTooltipOverTheCountBox)
     wnl()->txHover(cellOf(3), QPoint(3, 3));
     EXPECT_TRUE(tip->isVisibleTo(wnl()));
     EXPECT_TRUE(tip->text().contains(u("[09:00]例会")));
-    EXPECT_LT(tip->geometry().right(), lbl("lblTx", cellOf(3))->x() + 3);  // Friday: to the left
+    EXPECT_LT(inWindow(tip).right(), lbl("lblTx", cellOf(3))->x() + 3);  // Friday: to the left
     wnl()->dayHover(cellOf(4), true, QPoint(3, 3));
     EXPECT_FALSE(tip->isVisibleTo(wnl()));
 }

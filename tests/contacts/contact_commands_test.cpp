@@ -153,6 +153,27 @@ TEST_F(CommandsTest, AddHandsOverANewContactOfTheTabAndSelectsIt)
     EXPECT_EQ(flag1("STATION-A"), QStringLiteral("0"));
 }
 
+// A contact added to a damaged contact table: the box and the status say the
+// database is damaged, not a sharing conflict, and nothing is written.
+TEST_F(CommandsTest, AddToADamagedTableToldAsDamage)
+{
+    add(TestContact(QStringLiteral("甲")));
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("birthday"));
+    OpenStation(g(), path);
+    port.editor = [](BirthEditRec& e) {
+        e.About = QStringLiteral("新人");
+        e.OK = true;
+    };
+    cmd.cmdAdd_Click();
+    const QString told = QStringLiteral("严重警告:数据库已损坏,新人添加失败!");
+    EXPECT_EQ(port.status, QStringList{told});
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, told);
+    EXPECT_EQ(fakes().prompter.calls[0].title, QStringLiteral("生日添加"));
+    EXPECT_EQ(port.calls, (QStringList{QStringLiteral("editor"), QStringLiteral("focus")}));
+}
+
 TEST_F(CommandsTest, CancelledEditorChangesNothing)
 {
     cmd.cmdAdd_Click();

@@ -1,9 +1,11 @@
 #include "core/settings.h"
 
+#include "core/database.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +82,21 @@ TEST_F(SettingsTest, AMissingRowFailsTheLoadWithItsBox)
     EXPECT_FALSE(GetSetupFromMdb());
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_TRUE(fakes().prompter.calls[0].text.startsWith(QStringLiteral("读取本地数据库设置信息失败 ")));
+}
+
+// The start ends on it: the box says the database is damaged and where the
+// last good copy is, never SQLite's raw error.
+TEST_F(SettingsTest, ADamagedRowIsToldAsDamageNamingTheBackup)
+{
+    g().gCnLocal.close();
+    ASSERT_TRUE(QFile::copy(path, folder.path(QStringLiteral("natus5_bak.db"))));
+    DamageRootPage(path, QStringLiteral("tishidata"));
+    ASSERT_TRUE(OpenLocalMdb(path));
+    EXPECT_FALSE(GetSetupFromMdb());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text,
+              QStringLiteral("严重警告:数据库已损坏,设置信息读取失败,程序无法启动!完好的备份在") +
+                  folder.path(QStringLiteral("natus5_bak.db")));
 }
 
 }  // namespace

@@ -140,6 +140,23 @@ TEST(HeldContacts, AnswersAsTheMainWindowFromOneReading)
     EXPECT_EQ(broken.MyTelHave("13800000001"), 0);
     EXPECT_EQ(broken.MyNoHave("C9"), 0);
     EXPECT_EQ(broken.MyNoHave(""), -1);
+    EXPECT_TRUE(broken.damage().isEmpty());
+}
+
+TEST(HeldContacts, ADamagedContactTableIsToldAsSuch)
+{
+    TestFolder folder;
+    const QString db = folder.newDb();
+    AddContactOn(db, TestContact(QStringLiteral("张三")).set("Tel", "13800000001"));
+    DamageRootPage(db, QStringLiteral("birthday"));
+    Station station;
+    StationScope scope(station);
+    ASSERT_NO_FATAL_FAILURE(OpenStation(station, db));
+    FakeProbes main;
+    HeldContacts damaged(main);
+    EXPECT_EQ(damaged.MyTelHave("13800000001"), 0);
+    EXPECT_EQ(damaged.damage(), QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!"));
+    EXPECT_EQ(station.gStandingWarning, damaged.damage());
 }
 
 TEST(PreviewRows, DatabaseProbeFailureStopsTheLoader)

@@ -286,3 +286,42 @@ TEST_F(YearQueryTest, WindowShowsTheCountersAndExportsTheListOnShow)
     ASSERT_EQ(f.fileDialogs.calls.size(), 2);
     EXPECT_EQ(f.fileDialogs.calls[0].title, QStringLiteral("今年所有生日提醒的记录按月显示输出到外部文件"));
 }
+
+// Its texts on the main window's panel 1 go when it closes. The contacts a
+// damaged database kept from being read are missing from its lists: it says
+// so on both status bars instead of done, and the warning stands on.
+TEST_F(YearQueryTest, ItsTextsGoWithItAndMissingContactsAreTold)
+{
+    fakes().clock.set(QDateTime(QDate(2025, 6, 1), QTime(9, 0)));
+    QString panel1;
+    g().ui.setPanel = [&](int panel, const QString& t) {
+        if (panel == 1)
+            panel1 = t;
+    };
+    g().ui.panelText = [&](int panel) { return panel == 1 ? panel1 : QString(); };
+    const QString caption = QStringLiteral("今年[公历2025]要提醒的生日记录按月显示输出");
+    {
+        FrmQuery w;
+        EXPECT_EQ(panel1, caption + QStringLiteral("查询完成!"));
+        EXPECT_TRUE(w.panel().isEmpty());
+    }
+    EXPECT_TRUE(panel1.isEmpty());
+
+    OpenStation(g(), folder.newDb());
+    QFile bak(folder.path(QStringLiteral("natus5_bak.db")));
+    ASSERT_TRUE(bak.open(QIODevice::WriteOnly));
+    const QString warning = QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db");
+    g().gBirth.clear();
+    g().gBirthHave = false;
+    g().gBirthDamaged = true;
+    StandOnPanel1(warning);
+    {
+        FrmQuery w;
+        EXPECT_EQ(panel1, warning);
+        EXPECT_EQ(w.panel(), warning);
+        SetPanel(1, QStringLiteral("另一个窗口的消息"));
+    }
+    EXPECT_EQ(panel1, QStringLiteral("另一个窗口的消息"));
+    SetPanel(1, QString());
+    EXPECT_EQ(panel1, warning);
+}

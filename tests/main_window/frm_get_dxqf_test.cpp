@@ -418,6 +418,9 @@ TEST_F(FrmGetDxqfTest, ExtraNumbersFromATextFile)
     button("cmdTmpDel")->click();
     EXPECT_EQ(list->count(), 1);
     EXPECT_EQ(label("lblTmpNums"), QStringLiteral("1"));
+    // Its text goes with the panel.
+    button("cmdDuanxin")->click();
+    EXPECT_EQ(w->panelText(1), QString());
 }
 
 TEST_F(FrmGetDxqfTest, ForbiddenWordsListBesideTheDatabase)

@@ -32,20 +32,6 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Writes `bytes` bytes over the middle of the first page of `table`, which
-// then fails its authentication code.
-void damageRootPage(const QString& db, const QString& table, int bytes)
-{
-    const int page = ValueOn(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
-    const int pageSize = ValueOn(db, QStringLiteral("PRAGMA page_size")).toInt();
-    ASSERT_GT(page, 1);
-    ASSERT_LE(bytes, pageSize / 2);
-    QFile f(db);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + pageSize / 4));
-    ASSERT_EQ(f.write(QByteArray(bytes, 'x')), bytes);
-}
-
 // A start over a file with one damaged page, or none.
 struct DamageCase {
     const char* name;
@@ -102,7 +88,7 @@ TEST_P(StartTest, ADamagedPageKeepsTheBackupAndIsToldOnPanelOne)
     const QByteArray before = fileBytes(bak);
     AddContactOn(db, TestContact(QStringLiteral("乙")));
     if (c.table)
-        damageRootPage(db, QString::fromUtf8(c.table), c.bytes);
+        DamageRootPage(db, QString::fromUtf8(c.table), c.bytes);
     const bool contactsLost = c.table && std::strcmp(c.table, "birthday") == 0;
 
     FrmGet& f = start();
@@ -130,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DamagedContacts", "birthday", 8, true,
                    "严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db"},
         DamageCase{"DamagedContactsWithoutBackup", "birthday", 8, false,
-                   "严重警告:数据库已损坏,生日记录读取失败!"}),
+                   "严重警告:数据库已损坏,生日记录读取失败!"},
+        DamageCase{"DamagedCategories", "TabType", 8, true,
+                   "严重警告:数据库已损坏,生日类别读取失败!完好的备份在natus5_bak.db"}),
     [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
 
 // Runs `act` once, the moment a connection opened while it is arming has

@@ -169,4 +169,28 @@ TEST_F(TodayNotes, AnOfflineSlaveKeepsItsNoteSmsListOverMidnight)
     EXPECT_EQ(js().gJsTxToday.front().OccDate, D("2024-05-04"));
 }
 
+// The start reads the notes twice (today's list and the note SMS list): a
+// damaged note table is told in one box, then stays on panel 1, and no list
+// is left half read.
+TEST_F(TodayNotes, ADamagedNoteTableIsToldOnceAndStays)
+{
+    addNote(QStringLiteral("例会"), "单次", "2024-05-03", "2024-05-03", 0, 0);
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("JsTx"));
+    OpenStation(g(), path);
+    QString panel1;
+    g().ui.setPanel = [&panel1](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 = text;
+    };
+    at("2024-05-03", "07:00");
+    GetJsDxList();
+    GetJsTxToday();
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, QStringLiteral("严重警告:数据库已损坏,记事提醒读取失败!"));
+    EXPECT_EQ(panel1, QStringLiteral("严重警告:数据库已损坏,记事提醒读取失败!"));
+    EXPECT_FALSE(js().gJsTxTodayHave);
+    EXPECT_TRUE(js().gJsTxToday.empty());
+}
+
 }  // namespace

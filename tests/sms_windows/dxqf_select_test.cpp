@@ -182,14 +182,19 @@ TEST_F(DxqfClassTest, FilterListHasTheFixedEntriesThenTheDepartments)
     master.gTabType[2][2] = QStringLiteral("tsclass");
     ExecOn(masterPath, QStringLiteral("INSERT INTO tsclass (Class) VALUES ('研发'), ('财务')"));
     QStringList entries;
-    ASSERT_TRUE(DxqfClassEntries(2, entries));
+    ASSERT_EQ(DxqfClassEntries(2, entries), QString());
     EXPECT_EQ(entries, QStringList({"反显生日", "全部同事", "全部会员卡", "积分卡", "积分大于等于:", "储值卡",
                                     "金额大于等于:", "研发", "财务"}));
     // A table name that is none of the eight: the fixed entries only.
     master.gTabType[2][2] = QStringLiteral("birthday");
-    EXPECT_FALSE(DxqfClassEntries(2, entries));
+    EXPECT_EQ(DxqfClassEntries(2, entries), QStringLiteral("提取部门/类型出错!"));
     EXPECT_EQ(entries.size(), 7);
     EXPECT_EQ(entries.at(1), QStringLiteral("全部同事"));
+    // Tabs a damaged database kept from being read: its warning says why.
+    master.gTabType[2][2].clear();
+    StandOnPanel1(QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
+    EXPECT_EQ(DxqfClassEntries(2, entries), QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
+    EXPECT_EQ(entries.size(), 7);
 }
 
 }  // namespace

@@ -78,3 +78,16 @@ QVariant ValueOn(const QString& dbPath, const QString& sql, const QVariantList& 
         return {};
     return q.value(0);
 }
+
+void DamageRootPage(const QString& dbPath, const QString& table, int bytes)
+{
+    const int page =
+        ValueOn(dbPath, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
+    const int pageSize = ValueOn(dbPath, QStringLiteral("PRAGMA page_size")).toInt();
+    ASSERT_GT(page, 1);
+    ASSERT_LE(bytes, pageSize / 2);
+    QFile f(dbPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + pageSize / 4));
+    ASSERT_EQ(f.write(QByteArray(bytes, 'x')), bytes);
+}

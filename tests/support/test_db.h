@@ -37,3 +37,7 @@ void OpenStation(Station& s, const QString& dbPath, const QString& computer = QS
 void ExecOn(const QString& dbPath, const QString& sql, const QVariantList& params = {});
 // Reads one value from a file directly.
 QVariant ValueOn(const QString& dbPath, const QString& sql, const QVariantList& params = {});
+
+// Writes `bytes` bytes over the middle of the first page of `table` in the
+// file, which then fails its authentication code (a damaged page).
+void DamageRootPage(const QString& dbPath, const QString& table, int bytes = 8);
