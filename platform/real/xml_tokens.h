@@ -2,12 +2,13 @@
 // The XML of a workbook's parts, read token by token: start and end tags with
 // their attributes, and text. It reads UTF-8, the encoding every workbook
 // writer uses, and what XML gives a workbook part: the five predefined entity
-// and character references, character data sections, comments and processing
-// instructions. A document type is refused, and so are a tag with more
-// attributes, elements nested deeper and a token longer than any sound part
-// has; so is what is not well formed (an end tag that closes another element,
-// a reference that is none, bytes that are no UTF-8). Each token is handed on
-// before the next is read, and nothing of a part is kept.
+// and character references, character data sections, comments, processing
+// instructions and namespaces. A document type is refused, and so are a tag
+// with more attributes, elements nested deeper and a token longer than any
+// sound part has; so is what is not well formed (an end tag that closes
+// another element, a reference that is none, bytes that are no UTF-8, an
+// element whose prefix names no namespace). Each token is handed on before
+// the next is read, and nothing of a part is kept.
 #include "platform/services.h"
 
 #include <QByteArray>
@@ -29,6 +30,15 @@ inline int HexDigit(char32_t c)
     return c >= '0' && c <= '9' ? int(c - '0') : c >= 'a' && c <= 'f' ? int(c - 'a' + 10) : c >= 'A' && c <= 'F' ? int(c - 'A' + 10) : -1;
 }
 
+// The namespaces a workbook's parts are read in: the elements of a workbook
+// (in either form of the standard), those of a package's relationships, and
+// the attributes that name a relationship (r:id). Another is none of these:
+// an extension's elements (x14:, x15:) share local names with the workbook's
+// own and are never taken for them.
+enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationships, Other };
+
+class XmlReader;
+
 class XmlToken {
 public:
     enum Kind { Start, End, Text };
@@ -36,35 +46,35 @@ public:
     // The element's depth (1 for the root); a text's, that of the element
     // holding it.
     int depth() const { return depth_; }
-    // A start or end tag's name, without its namespace prefix, is `name`.
+    // A start or end tag of the workbook's own namespace named `name`.
     template <size_t N>
     bool is(const char (&name)[N]) const
     {
-        return local_.size == qsizetype(N - 1) && memcmp(data_ + local_.at, name, N - 1) == 0;
+        return is(XmlNs::Spreadsheet, name);
     }
-    // A start tag's attribute of that name (without prefix; namespace
-    // declarations aside), its references resolved: null when the tag has
-    // none; the bytes stay valid until the next token.
+    template <size_t N>
+    bool is(XmlNs ns, const char (&name)[N]) const
+    {
+        return ns_ == ns && local_.size == qsizetype(N - 1) && memcmp(data_ + local_.at, name, N - 1) == 0;
+    }
+    // A start tag's attribute of that name and of no namespace, as the
+    // workbook's own attributes are (or, with `ns`, of that namespace), its
+    // references resolved: null when the tag has none; the bytes stay valid
+    // until the next token.
     template <size_t N>
     QByteArray attributeBytes(const char (&name)[N]) const
     {
-        const Attribute* found = nullptr;
-        for (const Attribute& a : attributes_) {
-            if (a.local.size != qsizetype(N - 1) || memcmp(data_ + a.local.at, name, N - 1) != 0 || a.declaration)
-                continue;
-            // An attribute twice in one tag: which one counts is no one's guess.
-            if (found) {
-                malformed_ = true;
-                return {};
-            }
-            found = &a;
-        }
-        return found ? valueBytes(*found) : QByteArray();
+        return attributeBytes(XmlNs::None, QByteArrayView(name, N - 1));
     }
     template <size_t N>
     QString attribute(const char (&name)[N]) const
     {
         return utf8Text(attributeBytes(name));
+    }
+    template <size_t N>
+    QString attribute(XmlNs ns, const char (&name)[N]) const
+    {
+        return utf8Text(attributeBytes(ns, QByteArrayView(name, N - 1)));
     }
     // A text's characters, its references resolved and its line ends made LF;
     // or their UTF-8 bytes, valid until the next token.
@@ -80,15 +90,19 @@ private:
     QByteArrayView span(Span s) const { return QByteArrayView(data_ + s.at, s.size); }
     struct Attribute {
         Span local, value;
-        bool declaration;  // of a namespace
+        qsizetype prefixSize;  // 0 without a prefix; the prefix ends before local.at
+        bool declaration;      // of a namespace
     };
+    QByteArray attributeBytes(XmlNs ns, QByteArrayView local) const;
     QByteArray valueBytes(const Attribute& a) const;
     QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;
     int depth_ = 0;
+    XmlNs ns_ = XmlNs::None;
     const char* data_ = nullptr;
-    Span name_, local_, text_;  // local_: the name without its prefix
+    const XmlReader* reader_ = nullptr;
+    Span local_, text_;  // local_: the name without its prefix
     bool cdata_ = false;
     std::vector<Attribute> attributes_;
     // Set when a value read from the token turns out not to be well formed.

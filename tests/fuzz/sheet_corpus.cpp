@@ -114,14 +114,14 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray dates = R"(<row r="4"><c r="F4" s="1"><v>29285</v></c><c r="H4" s="2"><v>2000000000</v></c></row>)";
 
     QByteArray bigText(20 << 20, 'a');
-    const QByteArray textBomb = "<sst><si><t>" + bigText + "</t></si></sst>";
+    const QByteArray textBomb = InMainNamespace("<sst><si><t>" + bigText + "</t></si></sst>");
     bigText.clear();
     QByteArray countBomb = "<sst>";
     for (int i = 0; i < kMaxSharedStrings + 1; ++i)
         countBomb += "<si/>";
-    countBomb += "</sst>";
+    countBomb = InMainNamespace(countBomb + "</sst>");
     // One string of a million characters in the remark column of 300 rows.
-    const QByteArray longShared = "<sst><si><t>" + QByteArray(1000000, 'a') + "</t></si><si><t>李四</t></si></sst>";
+    const QByteArray longShared = InMainNamespace("<sst><si><t>" + QByteArray(1000000, 'a') + "</t></si><si><t>李四</t></si></sst>");
     const QByteArray deep = "<row r=\"4\">" + QByteArray("<x>").repeated(20000) + QByteArray("</x>").repeated(20000) + "</row>";
     QByteArray crowdedTag = R"(<row r="4"><c r="A4")";
     for (int i = 0; i < 90000; ++i)
@@ -179,11 +179,11 @@ QList<FuzzCase> HostileWorkbooks()
                             R"(yyyy"/></numFmts><cellXfs>)";
     for (int i = 0; i < 20000; ++i)
         longFormat += R"(<xf numFmtId="200"/>)";
-    longFormat += "</cellXfs></styleSheet>";
+    longFormat = InMainNamespace(longFormat + "</cellXfs></styleSheet>");
     QByteArray manyFormats = "<styleSheet><numFmts>";
     for (int i = 0; i <= kMaxNumberFormats; ++i)
         manyFormats += R"(<numFmt numFmtId=")" + QByteArray::number(164 + i) + R"(" formatCode="0.0"/>)";
-    manyFormats += "</numFmts></styleSheet>";
+    manyFormats = InMainNamespace(manyFormats + "</numFmts></styleSheet>");
     // Rows of fifty numbers and 220 empty cells: 40 MB of XML packed into a
     // two-hundredth of it.
     QByteArray emptyRow = "<row>";
