@@ -226,7 +226,9 @@ SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
     uint32_t total = 0, unique = 0;
     if (!data.u32(total) || !data.u32(unique))
         return SheetRead::Damaged;
-    for (uint32_t i = 0; i < unique; ++i) {
+    // Some writers say more strings than the table holds: it holds those
+    // up to its end, and a cell naming one past them is damaged.
+    for (uint32_t i = 0; i < unique && !data.atEnd(); ++i) {
         bool fits = true;
         if (!data.string([&](const QString& part) {
                 fits = fits && budget.spend(part.size());
@@ -240,8 +242,8 @@ SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
         if (sst.size() > kMaxSharedStrings)
             return SheetRead::TooLarge;
     }
-    // The table holds its strings and nothing more: a count that tells
-    // otherwise, or a length, is damaged.
+    // The table holds its strings and nothing more: a count of fewer, or a
+    // length that tells otherwise, is damaged.
     return data.atEnd() ? SheetRead::Ok : SheetRead::Damaged;
 }
 

@@ -1011,27 +1011,6 @@ TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
     }
 }
 
-// The shared string table holds as many strings as it says, and nothing after them.
-TEST(ReadXlsStream, AStringTableOfAnotherCountIsRefused)
-{
-    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), QStringLiteral("乙")}}, {}, {}};
-    const QByteArray sound = XlsStream(XlsBook{{sheet}, {}, 8224});
-    qsizetype sst = 0;
-    while (sst + 4 <= sound.size() && !(sound[sst] == '\xFC' && sound[sst + 1] == 0))
-        sst += 4 + (uint8_t(sound[sst + 2]) | uint8_t(sound[sst + 3]) << 8);
-    ASSERT_LT(sst + 12, sound.size());
-    for (const int unique : {1, 2, 3}) {
-        SCOPED_TRACE(unique);
-        QByteArray stream = sound;
-        stream[sst + 8] = char(unique);  // the count of strings, after the count of uses
-        Kept kept;
-        RowFeed feed(2, kept.sink());
-        int width = 0;
-        EXPECT_EQ(ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width),
-                  unique == 2 ? SheetRead::Ok : SheetRead::Damaged);
-    }
-}
-
 TEST(ReadSheet, WhatAnXlsSheetClaimsOfItselfCostsNothing)
 {
     TestFolder folder;
@@ -1135,6 +1114,41 @@ TEST(ReadSheet, AnXlsFileEndingInsideItsLastSectorIsReadWhereItHoldsTheWholeStre
     }
 }
 
+// The shared string table holds the strings it says, and nothing after them;
+// some writers say more than it holds (a public workbook: 7,668 said, 892
+// held), and a cell naming one past those held is damaged.
+TEST(ReadXlsStream, AStringTableHoldsTheStringsUpToItsEnd)
+{
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), QStringLiteral("乙")}}, {}, {}};
+    const QByteArray sound = XlsStream(XlsBook{{sheet}, {}, 8224});
+    qsizetype sst = 0;
+    while (sst + 4 <= sound.size() && !(sound[sst] == '\xFC' && sound[sst + 1] == 0))
+        sst += 4 + (uint8_t(sound[sst + 2]) | uint8_t(sound[sst + 3]) << 8);
+    ASSERT_LT(sst + 12, sound.size());
+    const XlsSheet past{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), QStringLiteral("乙")}}, {},
+                        {XlsRecord(0x00FD, QByteArray::fromHex("0100 0000 0000 02000000"))}};
+    const QByteArray naming = XlsStream(XlsBook{{past}, {}, 8224});
+    struct Case {
+        quint32 said;
+        const QByteArray* stream;
+        SheetRead result;
+    };
+    const Case cases[] = {{1, &sound, SheetRead::Damaged}, {2, &sound, SheetRead::Ok},       {3, &sound, SheetRead::Ok},
+                          {7668, &sound, SheetRead::Ok},    {0xFFFFFFFF, &sound, SheetRead::Ok}, {3, &naming, SheetRead::Damaged}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        QByteArray stream = *c.stream;
+        // The count of strings, after the count of uses.
+        for (int i = 0; i < 4; ++i)
+            stream[sst + 8 + i] = char(c.said >> (8 * i));
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(stream, 2, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, (QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("乙")}}));
+        }
+    }
+}
+
 // Whatever its stream is named, the first record of a workbook tells which
 // Excel wrote it; a file of Excel 2.1 to 4.0 is its stream alone.
 TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
@@ -1180,6 +1194,56 @@ TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, longRows());
+        }
+    }
+}
+
+// The workbook is the stream of the root storage: one of an embedded object's
+// storage (another workbook, pasted in) is never taken for it.
+TEST(ReadSheet, TheWorkbookIsTheRootStoragesOwnStream)
+{
+    TestFolder folder;
+    const QByteArray own = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    const QByteArray other = XlsStream(XlsBook{{{QStringLiteral("Sheet1"), {{QStringLiteral("别人的")}}, {}, {}}}, {}, 8224});
+    // The root's entry: where its first sibling, its child and its mini
+    // stream's start and size are.
+    auto root = [](const QByteArray& file) { return file.indexOf(QByteArray("R\0o\0o\0t\0 \0E\0", 12)); };
+    auto patched = [&](QByteArray file, int at, quint32 v) {
+        const qsizetype r = root(file);
+        for (int i = 0; i < 4; ++i)
+            file[r + at + i] = char(v >> (8 * i));
+        return file;
+    };
+    const XlsSheet small{QStringLiteral("Sheet1"), {{QStringLiteral("张三"), 42}}, {}, {}};
+    const QByteArray mini = XlsFile(XlsStream(XlsBook{{small}, {}, 8224}), QStringLiteral("Workbook"), XlsContainer::MiniStream);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"an embedded workbook before the file's own",
+         CompoundBytes({{QStringLiteral("Workbook"), other, QStringLiteral("MBD00000001")}, {QStringLiteral("Workbook"), own}}),
+         SheetRead::Ok},
+        {"an embedded workbook beside the file's own named Book",
+         CompoundBytes({{QStringLiteral("Workbook"), other, QStringLiteral("ObjectPool")}, {QStringLiteral("Book"), own}}),
+         SheetRead::Ok},
+        {"an embedded workbook alone", CompoundBytes({{QStringLiteral("Workbook"), own, QStringLiteral("MBD00000001")}}),
+         SheetRead::NotWorkbook},
+        // An online converter's: the empty mini stream begins at "no sector".
+        {"an empty mini stream said to begin at no sector", patched(CompoundBytes({{QStringLiteral("Workbook"), own}}), 0x74, 0xFFFFFFFF),
+         SheetRead::Ok},
+        {"a mini stream said to begin at no sector", patched(mini, 0x74, 0xFFFFFFFF), SheetRead::Damaged},
+        {"a root whose entries are none", patched(CompoundBytes({{QStringLiteral("Workbook"), own}}), 0x4C, 40), SheetRead::Damaged},
+        {"a root whose first entry is itself", patched(CompoundBytes({{QStringLiteral("Workbook"), own}}), 0x4C, 0), SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(root(c.file), 0);
         SheetRows s;
         ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
         if (c.result == SheetRead::Ok) {
