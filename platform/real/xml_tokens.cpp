@@ -18,6 +18,8 @@ constexpr int kMaxDepth = 32;
 // Attributes (with namespace declarations) of one tag: a sound part's richest
 // carry about twenty-five.
 constexpr int kMaxAttributes = 64;
+// An element's name: a sound part's longest have some thirty bytes.
+constexpr int kMaxNameBytes = 256;
 
 // Bytes that end a name: white space, and markup.
 enum : uint8_t { kSpace = 1, kEndsName = 2 };
@@ -222,6 +224,9 @@ private:
     // Closes the innermost element: its end as a token.
     void close(XmlToken& t, bool& rootClosed);
     SheetRead declaration(QByteArrayView pi);
+    // What starts "<?" or "<!" at pos_: a processing instruction or a
+    // comment, passed over, or character data (`token` set).
+    SheetRead markup(XmlToken& t, bool& token);
     void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
     {
         t.kind_ = kind;
@@ -230,23 +235,23 @@ private:
         t.reader_ = this;
         t.malformed_ = false;
         t.cdata_ = false;
+        t.attributeCount_ = 0;
     }
 
     const ByteSource& more_;
     QByteArray buf_;
     qsizetype pos_ = 0;
     bool ended_ = false, started_ = false, rootSeen_ = false, closeNext_ = false;
-    // The open elements, the innermost last: where each one's name lies in
-    // names_, where its local part begins in it, its namespace and how many
-    // namespaces it declared.
+    // The open elements, the innermost last: the size of each one's name
+    // (kept in names_), where its local part begins in it, its namespace and
+    // how many namespaces it declared.
     struct Open {
-        qsizetype at;
         int size, local;
         XmlNs ns;
         int declared;
     };
     Open open_[kMaxDepth];
-    std::string names_;
+    char names_[kMaxDepth][kMaxNameBytes];
     int depth_ = 0;
     // The namespaces declared by the open elements, the innermost last; the
     // one an element without a prefix is in.
@@ -364,7 +369,8 @@ XmlNs namespaceNamed(QByteArrayView uri)
 bool XmlReader::declare(const XmlToken& t, int& declared)
 {
     declared = 0;
-    for (const XmlToken::Attribute& a : t.attributes_) {
+    for (int k = 0; k < t.attributeCount_; ++k) {
+        const XmlToken::Attribute& a = t.attributes_[k];
         if (!a.declaration)
             continue;
         const QByteArray uri = t.valueBytes(a);
@@ -391,10 +397,10 @@ XmlReader::Tag XmlReader::startTag(XmlToken& t)
             colon = i;
     if (i == n)
         return Tag::Incomplete;
-    if (i == name || (rootSeen_ && depth_ == 0) || depth_ == kMaxDepth)
+    if (i == name || i - name > kMaxNameBytes || (rootSeen_ && depth_ == 0) || depth_ == kMaxDepth)
         return Tag::Damaged;
     const qsizetype nameEnd = i;
-    t.attributes_.clear();
+    int count = 0;
     bool declares = false;
     for (;;) {
         const qsizetype before = i;
@@ -430,17 +436,18 @@ XmlReader::Tag XmlReader::startTag(XmlToken& t)
             ++close;
         if (close == n)
             return Tag::Incomplete;
-        if (t.attributes_.size() == size_t(kMaxAttributes))
+        if (count == kMaxAttributes)
             return Tag::Damaged;
         const qsizetype local = attributeColon ? attributeColon + 1 : attribute;
         const qsizetype prefix = attributeColon ? attributeColon - attribute : 0;
         // "xmlns" or "xmlns:" and a prefix declares a namespace.
         const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(b + attribute, "xmlns", 5) == 0;
         declares = declares || declaration;
-        t.attributes_.push_back({{local, attributeEnd - local}, {i + 1, close - i - 1}, prefix, declaration});
+        t.attributes_[count++] = {{local, attributeEnd - local}, {i + 1, close - i - 1}, prefix, declaration};
         i = close + 1;
     }
     setToken(t, XmlToken::Start, depth_ + 1);
+    t.attributeCount_ = count;
     int declared = 0;
     if (declares && !declare(t, declared))
         return Tag::Damaged;
@@ -450,8 +457,10 @@ XmlReader::Tag XmlReader::startTag(XmlToken& t)
     const qsizetype local = colon ? colon + 1 : name;
     t.ns_ = ns;
     t.local_ = {local, nameEnd - local};
-    open_[depth_] = {qsizetype(names_.size()), int(nameEnd - name), int(local - name), ns, declared};
-    names_.append(b + name, size_t(nameEnd - name));
+    open_[depth_] = {int(nameEnd - name), int(local - name), ns, declared};
+    // Most names are a few bytes, copied quicker than a call would.
+    for (qsizetype k = name; k < nameEnd; ++k)
+        names_[depth_][k - name] = b[k];
     ++depth_;
     rootSeen_ = true;
     closeNext_ = b[i] == '/';
@@ -463,8 +472,6 @@ void XmlReader::close(XmlToken& t, bool& rootClosed)
 {
     const Open& o = open_[depth_ - 1];
     t.ns_ = o.ns;
-    t.attributes_.clear();
-    names_.resize(size_t(o.at));
     if (o.declared > 0) {
         bindings_.resize(bindings_.size() - size_t(o.declared));
         resolve({}, default_);
@@ -485,7 +492,7 @@ XmlReader::Tag XmlReader::endTag(XmlToken& t, bool& rootClosed)
     if (depth_ == 0)
         return Tag::Damaged;
     const Open& o = open_[depth_ - 1];
-    if (last - pos_ - 2 != o.size || memcmp(b + pos_ + 2, names_.data() + o.at, size_t(o.size)) != 0)
+    if (last - pos_ - 2 != o.size || memcmp(b + pos_ + 2, names_[depth_ - 1], size_t(o.size)) != 0)
         return Tag::Damaged;
     setToken(t, XmlToken::End, depth_);
     t.local_ = {pos_ + 2 + o.local, o.size - o.local};
@@ -563,45 +570,56 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
                 return fault;
             continue;
         }
-        const QByteArrayView head = QByteArrayView(b + pos_, buf_.size() - pos_);
-        if (head.startsWith("<?")) {
-            const qsizetype end = find("?>", 2, fault);
-            if (end < 0)
-                return fault;
-            const QByteArrayView pi(buf_.constData() + pos_ + 2, end - pos_ - 2);
-            if (pi.startsWith("xml") && (pi.size() == 3 || space(pi[3]))) {
-                fault = declaration(pi);
-                if (fault != SheetRead::Ok)
-                    return fault;
-            }
-            pos_ = end + 2;
-        } else if (head.startsWith("<!--")) {
-            const qsizetype end = find("-->", 4, fault);
-            if (end < 0)
-                return fault;
-            pos_ = end + 3;
-        } else if (head.startsWith("<![CDATA[")) {
-            const qsizetype end = find("]]>", 9, fault);
-            if (end < 0)
-                return fault;
-            if (depth_ == 0)
-                return SheetRead::Damaged;
-            setToken(t, XmlToken::Text, depth_);
-            t.cdata_ = true;
-            t.text_ = {pos_ + 9, end - pos_ - 9};
-            pos_ = end + 3;
-            return SheetRead::Ok;
-        } else {
-            // A document type, or what is no markup.
-            return SheetRead::Damaged;
-        }
+        bool token = false;
+        fault = markup(t, token);
+        if (fault != SheetRead::Ok || token)
+            return fault;
     }
+}
+
+SheetRead XmlReader::markup(XmlToken& t, bool& token)
+{
+    SheetRead fault = SheetRead::Ok;
+    const QByteArrayView head = QByteArrayView(buf_).sliced(pos_);
+    if (head.startsWith("<?")) {
+        const qsizetype end = find("?>", 2, fault);
+        if (end < 0)
+            return fault;
+        const QByteArrayView pi(buf_.constData() + pos_ + 2, end - pos_ - 2);
+        if (pi.startsWith("xml") && (pi.size() == 3 || space(pi[3]))) {
+            fault = declaration(pi);
+            if (fault != SheetRead::Ok)
+                return fault;
+        }
+        pos_ = end + 2;
+    } else if (head.startsWith("<!--")) {
+        const qsizetype end = find("-->", 4, fault);
+        if (end < 0)
+            return fault;
+        pos_ = end + 3;
+    } else if (head.startsWith("<![CDATA[")) {
+        const qsizetype end = find("]]>", 9, fault);
+        if (end < 0)
+            return fault;
+        if (depth_ == 0)
+            return SheetRead::Damaged;
+        setToken(t, XmlToken::Text, depth_);
+        t.cdata_ = true;
+        t.text_ = {pos_ + 9, end - pos_ - 9};
+        pos_ = end + 3;
+        token = true;
+    } else {
+        // A document type, or what is no markup.
+        return SheetRead::Damaged;
+    }
+    return SheetRead::Ok;
 }
 
 QByteArray XmlToken::attributeBytes(XmlNs ns, QByteArrayView local) const
 {
     const Attribute* found = nullptr;
-    for (const Attribute& a : attributes_) {
+    for (int k = 0; k < attributeCount_; ++k) {
+        const Attribute& a = attributes_[k];
         if (a.local.size != local.size() || memcmp(data_ + a.local.at, local.data(), size_t(local.size())) != 0 ||
             a.declaration)
             continue;

@@ -16,7 +16,6 @@
 #include <QString>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 // A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
 // and answers how many, 0 at the end, -1 on a damaged source, kSourceTooLarge
@@ -104,7 +103,10 @@ private:
     const XmlReader* reader_ = nullptr;
     Span local_, text_;  // local_: the name without its prefix
     bool cdata_ = false;
-    std::vector<Attribute> attributes_;
+    // A start tag's attributes: the first `attributeCount_` (at most 64, as
+    // the reader bounds them).
+    Attribute attributes_[64];
+    int attributeCount_ = 0;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
 };

@@ -216,8 +216,25 @@ QList<FuzzCase> HostileWorkbooks()
     XlsSheet textless = ownSheet();
     textless.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"));
 
+    // Another workbook in an embedded object's storage, before the file's own.
+    const QByteArray embedded =
+        CompoundBytes({{QStringLiteral("Workbook"), XlsStream(XlsBook{{XlsSheet{QStringLiteral("Sheet1"), {{QStringLiteral("别人的")}}, {}, {}}}, {}, 8224}),
+                        QStringLiteral("MBD00000001")},
+                       {QStringLiteral("Workbook"), ownStream}});
+    // The workbook's relationships naming a second table of shared strings;
+    // an extension's rows beside the sheet's own.
+    ZipParts twoTables = XlsxParts(SheetXml(ownRows()), kShared);
+    twoTables[2].second.replace("</Relationships>",
+                                R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                                R"(relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
+    const QByteArray extensionRows = R"(<x14:row xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" r="9">)"
+                                     R"(<x14:c r="A9"><x14:v>1</x14:v></x14:c></x14:row>)";
+
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
+        {QStringLiteral("xls with another workbook in an embedded storage"), FuzzInput(FuzzKind::File, embedded), R::Ok, 2},
+        {QStringLiteral("two shared string tables"), FuzzInput(FuzzKind::File, ZipBytes(twoTables)), R::Damaged, {}},
+        {QStringLiteral("an extension's rows"), xlsx(extensionRows), R::Ok, 3},
         {QStringLiteral("styled empty cell at A1048576"), xlsx(farStyled), R::Ok, 3},
         {QStringLiteral("value at A1048576"), xlsx(farValue), R::Ok, 4},
         {QStringLiteral("value at XFD1048576"), xlsx(farCorner), R::Ok, 3},
