@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -219,9 +220,9 @@ private:
 // Whether a number is written as a whole one of at most 15 digits, as a
 // cell shows it: its text is then what it reads as, without the cost of
 // reading it.
-bool plainWhole(const QByteArray& v)
+bool plainWhole(QByteArrayView v)
 {
-    const QByteArrayView magnitude = QByteArrayView(v).sliced(v.startsWith('-') ? 1 : 0);
+    const QByteArrayView magnitude = v.sliced(v.startsWith('-') ? 1 : 0);
     qint64 n = 0;
     // No leading 0 but "0" alone: "007" and "-0" show as "7" and "0".
     return digits(magnitude, 999'999'999'999'999, n) &&
@@ -524,7 +525,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     // or an ISO 8601 date.
     enum class Kind { Number, Shared, Inline, Text, Date } kind = Kind::Number;
     bool dateStyle = false;
-    QByteArray value;  // a number, or a shared string's index, as the cell gives it
+    std::string value;  // a number, or a shared string's index, as the cell gives it
     QString text;      // a text the cell holds itself
     QStringList cells;
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
@@ -565,6 +566,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     return SheetRead::Damaged;
                 column = at;
                 width = std::max(width, std::min(column + 1, columns));
+                inCell = true;
+                // A cell right of the columns asked for is not read.
+                keep = column < columns;
+                if (!keep)
+                    return SheetRead::Ok;
                 const QByteArray t = x.attributeBytes("t");
                 kind = t.isEmpty() || t == "n" ? Kind::Number
                        : t == "s"              ? Kind::Shared
@@ -580,10 +586,10 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                                     (style > 0 && style >= qint64(book.dateStyles.size()))))
                     return SheetRead::Damaged;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
-                value.resize(0);
-                text.resize(0);
-                inCell = true;
-                keep = column < columns;
+                // Emptied only when they hold something: most cells hold nothing.
+                value.clear();
+                if (!text.isEmpty())
+                    text.truncate(0);
             } else if (inCell && depth == data + 3 && x.is("v")) {
                 inV = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {
@@ -599,11 +605,12 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             // that of its <v>.
             if (!keep || (kind == Kind::Inline ? !inT : !inV))
                 break;
-            if (kind == Kind::Number || kind == Kind::Shared)
-                value += x.textBytes();
-            else
+            if (kind == Kind::Number || kind == Kind::Shared) {
+                const QByteArray bytes = x.textBytes();
+                value.append(bytes.constData(), size_t(bytes.size()));
+            } else
                 text += x.text();
-            if (value.size() > kTextFloorChars || text.size() > kTextFloorChars)
+            if (qint64(value.size()) > kTextFloorChars || text.size() > kTextFloorChars)
                 return SheetRead::TooLarge;
             break;
         case XmlToken::End:
@@ -621,21 +628,22 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     return SheetRead::Ok;
                 // A shared string that the table has not, or a number that
                 // is none, is no cell of a sound sheet.
+                const QByteArrayView v(value.data(), qsizetype(value.size()));
                 QString shown;
-                if (kind == Kind::Shared && !value.isEmpty()) {
+                if (kind == Kind::Shared && !v.isEmpty()) {
                     qint64 n = 0;
-                    if ((!digits(value, kMaxSharedStrings, n) && !digits(value.trimmed(), kMaxSharedStrings, n)) ||
+                    if ((!digits(v, kMaxSharedStrings, n) && !digits(v.trimmed(), kMaxSharedStrings, n)) ||
                         n >= book.strings.size())
                         return SheetRead::Damaged;
                     shown = book.strings.at(n).toString();
-                } else if (kind == Kind::Number && !dateStyle && plainWhole(value)) {
-                    shown = QString::fromLatin1(value);
-                } else if (kind == Kind::Number && !value.isEmpty()) {
+                } else if (kind == Kind::Number && !dateStyle && plainWhole(v)) {
+                    shown = QString::fromLatin1(v);
+                } else if (kind == Kind::Number && !v.isEmpty()) {
                     bool ok = false;
-                    const double v = value.toDouble(&ok);
-                    if (!ok || !std::isfinite(v))
+                    const double number = v.toDouble(&ok);
+                    if (!ok || !std::isfinite(number))
                         return SheetRead::Damaged;
-                    shown = dateStyle ? DateSerialText(v, book.date1904) : NumberText(v);
+                    shown = dateStyle ? DateSerialText(number, book.date1904) : NumberText(number);
                 } else if (kind == Kind::Date) {
                     shown = isoDayText(text);
                 } else {

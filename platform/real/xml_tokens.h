@@ -63,7 +63,7 @@ public:
     template <size_t N>
     QByteArray attributeBytes(const char (&name)[N]) const
     {
-        return attributeBytes(XmlNs::None, QByteArrayView(name, N - 1));
+        return attributeCount_ == 0 ? QByteArray() : attributeBytes(XmlNs::None, QByteArrayView(name, N - 1));
     }
     template <size_t N>
     QString attribute(const char (&name)[N]) const
