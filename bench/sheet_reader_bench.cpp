@@ -1,7 +1,7 @@
 // The workbook readers alone on what a hostile .xlsx may hold: a sheet of
 // empty cells packed a thousand to one beside a part that packs nothing, and
-// empty cells up to the most XML a read unpacks. Target: under 3 s, read or
-// refused.
+// a gigabyte of empty cells, the slowest form a read may unpack up to its
+// bound. Target: under 3 s, read or refused.
 #include "platform/real/sheet_reader.h"
 #include "platform/real/xlsx_reader.h"
 #include "support/test_db.h"
@@ -64,8 +64,8 @@ void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The sheet reader over 1 GB of empty cells, the most a read unpacks: what
-// reading to the bound costs in the slowest form.
+// The sheet reader over 1 GB of empty cells: what each gigabyte toward the
+// bound costs in the slowest form.
 void BM_ReadSheetXmlOf1GBOfEmptyCells(benchmark::State& state)
 {
     static const QByteArray xml = SheetXml(emptyCells(qsizetype(1) << 30));

@@ -658,6 +658,7 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     QStringList texts(columns_);
+    RecentStrings sst(g.sst);
     for (size_t i = 0; i < cells_.size();) {
         const uint16_t row = cells_[i].row;
         std::fill(texts.begin(), texts.end(), QString());
@@ -673,7 +674,7 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
                 return SheetRead::Damaged;
             QString text;
             if (c.kind == Cell::Shared)
-                text = g.sst.at(qint64(c.value)).toString();
+                text = sst.at(qint64(c.value));
             else if (c.kind == Cell::Text)
                 text = texts_.at(qint64(c.value)).toString();
             else if (c.kind == Cell::Number && isDate(g, c.xf))

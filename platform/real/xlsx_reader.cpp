@@ -18,15 +18,17 @@
 namespace {
 
 // What reading may cost, whatever the file says of itself. The XML a read
-// unpacks is bounded by the packed bytes of the parts it reads, which bounds
-// the time: packed, a sound part's XML takes a tenth to a fiftieth of its
-// size (the least where LibreOffice writes a text of Chinese and Latin
-// letters as a run for each), while zip packs repeated bytes a thousand to
-// one; a read may unpack 32 MB whatever its parts pack, and no read more
-// than the largest sound workbook unpacks.
+// unpacks is bounded by the packed bytes of the parts it reads (never by the
+// file's, which may hold parts no read unpacks), which bounds the time:
+// packed, a sound part's XML takes a tenth to a seventieth of its size (the
+// least where LibreOffice writes a text of Chinese and Latin letters as a run
+// for each), while zip packs repeated bytes a thousand to one. A read may
+// unpack 32 MB whatever its parts pack, and none more than the largest sound
+// workbook unpacks: LibreOffice writes 65,535 contacts with every field
+// filled and a card history of sixty entries in some 2.7 GB of XML.
 constexpr qint64 kXmlFloorBytes = 32 << 20;
 constexpr qint64 kXmlPerPackedByte = 128;
-constexpr qint64 kXmlMostBytes = qint64(1) << 30;
+constexpr qint64 kXmlMostBytes = qint64(3) << 30;
 constexpr qint64 kUnzipChunkBytes = 1 << 20;  // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
 constexpr uint64_t kMaxZipEntries = 4096;
@@ -528,6 +530,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     std::string value;  // a number, or a shared string's index, as the cell gives it
     QString text;      // a text the cell holds itself
     QStringList cells;
+    RecentStrings strings(book.strings);
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
         switch (x.kind()) {
@@ -635,7 +638,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     if ((!digits(v, kMaxSharedStrings, n) && !digits(v.trimmed(), kMaxSharedStrings, n)) ||
                         n >= book.strings.size())
                         return SheetRead::Damaged;
-                    shown = book.strings.at(n).toString();
+                    shown = strings.at(n);
                 } else if (kind == Kind::Number && !dateStyle && plainWhole(v)) {
                     shown = QString::fromLatin1(v);
                 } else if (kind == Kind::Number && !v.isEmpty()) {

@@ -12,14 +12,9 @@ namespace {
 // One tag or text: far more than a cell holds (32,767 characters).
 constexpr qint64 kTokenMaxBytes = 1 << 20;
 constexpr qint64 kChunkBytes = 1 << 20;  // asked of the source at a time
-// Elements within elements: a sheet's deepest (an extension's rule in a list
-// within a list) is about ten.
-constexpr int kMaxDepth = 32;
 // Attributes (with namespace declarations) of one tag: a sound part's richest
 // carry about twenty-five.
 constexpr int kMaxAttributes = 64;
-// An element's name: a sound part's longest have some thirty bytes.
-constexpr int kMaxNameBytes = 256;
 
 // Bytes that end a name: white space, and markup.
 enum : uint8_t { kSpace = 1, kEndsName = 2 };
@@ -193,76 +188,6 @@ QString XmlToken::text() const
     return text;
 }
 
-// The tokens of one source, read a chunk at a time into a buffer that holds
-// the token being read and what follows it.
-class XmlReader {
-public:
-    explicit XmlReader(const ByteSource& more) : more_(more) {}
-
-    // The next token; `rootClosed` once the root element's end is read,
-    // `ended` (with no token) at the end of the source.
-    SheetRead next(XmlToken& t, bool& rootClosed, bool& ended);
-    // The namespace a prefix names where the token read stands: false for a
-    // prefix that names none.
-    bool resolve(QByteArrayView prefix, XmlNs& ns) const;
-
-private:
-    // More bytes after the ones held: Ok (`ended_` at the source's end) or
-    // the source's fault.
-    SheetRead fill();
-    // Where `what` begins from `from` on, reading more as needed: -1 with
-    // `fault` set when it is not there.
-    qsizetype find(QByteArrayView what, qsizetype from, SheetRead& fault);
-    // More bytes for a token that goes on past those held.
-    SheetRead more();
-    // The tag at pos_: Incomplete when it goes on past the bytes held.
-    enum class Tag { Read, Incomplete, Damaged };
-    Tag startTag(XmlToken& t);
-    Tag endTag(XmlToken& t, bool& rootClosed);
-    // The namespaces a start tag declares, for it and what it holds.
-    bool declare(const XmlToken& t, int& declared);
-    // Closes the innermost element: its end as a token.
-    void close(XmlToken& t, bool& rootClosed);
-    SheetRead declaration(QByteArrayView pi);
-    // What starts "<?" or "<!" at pos_: a processing instruction or a
-    // comment, passed over, or character data (`token` set).
-    SheetRead markup(XmlToken& t, bool& token);
-    void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
-    {
-        t.kind_ = kind;
-        t.depth_ = depth;
-        t.data_ = buf_.constData();
-        t.reader_ = this;
-        t.malformed_ = false;
-        t.cdata_ = false;
-        t.attributeCount_ = 0;
-    }
-
-    const ByteSource& more_;
-    QByteArray buf_;
-    qsizetype pos_ = 0;
-    bool ended_ = false, started_ = false, rootSeen_ = false, closeNext_ = false;
-    // The open elements, the innermost last: the size of each one's name
-    // (kept in names_), where its local part begins in it, its namespace and
-    // how many namespaces it declared.
-    struct Open {
-        int size, local;
-        XmlNs ns;
-        int declared;
-    };
-    Open open_[kMaxDepth];
-    char names_[kMaxDepth][kMaxNameBytes];
-    int depth_ = 0;
-    // The namespaces declared by the open elements, the innermost last; the
-    // one an element without a prefix is in.
-    struct Binding {
-        QByteArray prefix;
-        XmlNs ns;
-    };
-    std::vector<Binding> bindings_;
-    XmlNs default_ = XmlNs::None;
-};
-
 bool XmlReader::resolve(QByteArrayView prefix, XmlNs& ns) const
 {
     for (auto b = bindings_.rbegin(); b != bindings_.rend(); ++b)
@@ -397,7 +322,7 @@ XmlReader::Tag XmlReader::startTag(XmlToken& t)
             colon = i;
     if (i == n)
         return Tag::Incomplete;
-    if (i == name || i - name > kMaxNameBytes || (rootSeen_ && depth_ == 0) || depth_ == kMaxDepth)
+    if (i == name || i - name > kXmlMaxNameBytes || (rootSeen_ && depth_ == 0) || depth_ == kXmlMaxDepth)
         return Tag::Damaged;
     const qsizetype nameEnd = i;
     int count = 0;
@@ -640,25 +565,13 @@ QByteArray XmlToken::attributeBytes(XmlNs ns, QByteArrayView local) const
     return found ? valueBytes(*found) : QByteArray();
 }
 
-SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(const XmlToken&)>& token)
+SheetRead XmlReader::finish(XmlToken& t)
 {
-    XmlReader reader(more);
-    XmlToken t;
-    bool closed = false, ended = false;
-    while (!closed) {
-        SheetRead r = reader.next(t, closed, ended);
-        if (r != SheetRead::Ok)
-            return r;
-        r = token(t);
-        if (t.malformed_)
-            return SheetRead::Damaged;
-        if (r != SheetRead::Ok)
-            return r;
-    }
     // After the root only comments, processing instructions and white space
     // may follow, to the source's end (where a zip part's checksum is tested).
+    bool closed = false, ended = false;
     while (!ended) {
-        const SheetRead r = reader.next(t, closed, ended);
+        const SheetRead r = next(t, closed, ended);
         if (r != SheetRead::Ok)
             return r;
         if (!ended)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 // A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
 // and answers how many, 0 at the end, -1 on a damaged source, kSourceTooLarge
@@ -37,6 +38,12 @@ inline int HexDigit(char32_t c)
 enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationships, Other };
 
 class XmlReader;
+
+// Elements within elements: a sheet's deepest (an extension's rule in a list
+// within a list) is about ten.
+constexpr int kXmlMaxDepth = 32;
+// An element's name: a sound part's longest have some thirty bytes.
+constexpr int kXmlMaxNameBytes = 256;
 
 class XmlToken {
 public:
@@ -82,7 +89,8 @@ public:
 
 private:
     friend class XmlReader;
-    friend SheetRead ForEachXmlToken(const ByteSource&, const std::function<SheetRead(const XmlToken&)>&);
+    template <typename Each>
+    friend SheetRead ForEachXmlToken(const ByteSource& more, Each&& token);
     struct Span {
         qsizetype at = 0, size = 0;
     };
@@ -111,10 +119,100 @@ private:
     mutable bool malformed_ = false;
 };
 
+// The tokens of one source, read a chunk at a time into a buffer that holds
+// the token being read and what follows it.
+class XmlReader {
+public:
+    explicit XmlReader(const ByteSource& more) : more_(more) {}
+
+    // The next token; `rootClosed` once the root element's end is read,
+    // `ended` (with no token) at the end of the source.
+    SheetRead next(XmlToken& t, bool& rootClosed, bool& ended);
+    // Reads the rest after the root closed.
+    SheetRead finish(XmlToken& t);
+    // The namespace a prefix names where the token read stands: false for a
+    // prefix that names none.
+    bool resolve(QByteArrayView prefix, XmlNs& ns) const;
+
+private:
+    // More bytes after the ones held: Ok (`ended_` at the source's end) or
+    // the source's fault.
+    SheetRead fill();
+    // Where `what` begins from `from` on, reading more as needed: -1 with
+    // `fault` set when it is not there.
+    qsizetype find(QByteArrayView what, qsizetype from, SheetRead& fault);
+    // More bytes for a token that goes on past those held.
+    SheetRead more();
+    // The tag at pos_: Incomplete when it goes on past the bytes held.
+    enum class Tag { Read, Incomplete, Damaged };
+    Tag startTag(XmlToken& t);
+    Tag endTag(XmlToken& t, bool& rootClosed);
+    // The namespaces a start tag declares, for it and what it holds.
+    bool declare(const XmlToken& t, int& declared);
+    // Closes the innermost element: its end as a token.
+    void close(XmlToken& t, bool& rootClosed);
+    SheetRead declaration(QByteArrayView pi);
+    // What starts "<?" or "<!" at pos_: a processing instruction or a
+    // comment, passed over, or character data (`token` set).
+    SheetRead markup(XmlToken& t, bool& token);
+    void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
+    {
+        t.kind_ = kind;
+        t.depth_ = depth;
+        t.data_ = buf_.constData();
+        t.reader_ = this;
+        t.malformed_ = false;
+        t.cdata_ = false;
+        t.attributeCount_ = 0;
+    }
+
+    const ByteSource& more_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    bool ended_ = false, started_ = false, rootSeen_ = false, closeNext_ = false;
+    // The open elements, the innermost last: the size of each one's name
+    // (kept in names_), where its local part begins in it, its namespace and
+    // how many namespaces it declared.
+    struct Open {
+        int size, local;
+        XmlNs ns;
+        int declared;
+    };
+    Open open_[kXmlMaxDepth];
+    char names_[kXmlMaxDepth][kXmlMaxNameBytes];
+    int depth_ = 0;
+    // The namespaces declared by the open elements, the innermost last; the
+    // one an element without a prefix is in.
+    struct Binding {
+        QByteArray prefix;
+        XmlNs ns;
+    };
+    std::vector<Binding> bindings_;
+    XmlNs default_ = XmlNs::None;
+};
+
+
 // Hands every token of the source's XML to `token` until the root element
 // closes; an answer other than Ok ends the read with it. The rest of the
 // source is then read to its end (so that a zip part's checksum is tested),
 // where only comments, processing instructions and white space may stand.
 // Damaged for XML that is not well formed or is shaped as no part is, TooLarge
 // for a token or a source past its bound.
-SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(const XmlToken&)>& token);
+template <typename Each>
+SheetRead ForEachXmlToken(const ByteSource& more, Each&& token)
+{
+    XmlReader reader(more);
+    XmlToken t;
+    bool closed = false, ended = false;
+    while (!closed) {
+        SheetRead r = reader.next(t, closed, ended);
+        if (r != SheetRead::Ok)
+            return r;
+        r = token(static_cast<const XmlToken&>(t));
+        if (t.malformed_)
+            return SheetRead::Damaged;
+        if (r != SheetRead::Ok)
+            return r;
+    }
+    return reader.finish(t);
+}

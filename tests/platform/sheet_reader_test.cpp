@@ -447,6 +447,10 @@ TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
     };
     QList<QStringList> rows;
     EXPECT_EQ(readXml(sheet(30), book, 50, rows), SheetRead::Ok);
+    // The rows hold one text, not thirty copies of it.
+    ASSERT_EQ(rows.size(), 30);
+    for (const QStringList& row : rows)
+        EXPECT_EQ(row[0].constData(), rows[0][0].constData());
     EXPECT_EQ(readXml(sheet(300), book, 50, rows), SheetRead::TooLarge);
     EXPECT_LE(rows.size(), int(kTextFloorChars / 1000000) + 1);
 }
@@ -513,6 +517,21 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(t.at(i), kept[i]) << i;
     EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
+}
+
+// Strings named again and again, some of them in turn with others that share
+// their place among those kept: each cell gets its own string's text.
+TEST(StringTable, RecentStringsAreEachNamedStringsText)
+{
+    StringTable t;
+    for (int i = 0; i < 300; ++i) {
+        t.append(QString::number(i));
+        t.end();
+    }
+    RecentStrings recent(t);
+    for (int round = 0; round < 3; ++round)
+        for (const int i : {0, 64, 128, 0, 299, 5, 69, 5, 299, 1000, -1})
+            EXPECT_EQ(recent.at(i), i >= 0 && i < 300 ? QString::number(i) : QString()) << i;
 }
 
 TEST(ReadStyles, TheCellStylesThatShowADate)
