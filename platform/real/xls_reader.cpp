@@ -325,8 +325,11 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
             qsizetype end = 0;
             if (r.size < 6 || !recordString(b, r, 6, 1, name, end) || end != r.size)
                 return SheetRead::Damaged;
-            // Excel tells sheet names apart without regard to case.
-            if (g.sheetAt < 0 && name.compare(sheet, Qt::CaseInsensitive) == 0) {
+            // Excel tells sheet names apart without regard to case; two
+            // sheets of the name: whose cells are meant is no one's guess.
+            if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
+                if (g.sheetAt >= 0)
+                    return SheetRead::Damaged;
                 g.sheetAt = b.u32(r.at);
                 g.sheetType = b.u8(r.at + 5);
             }

@@ -906,6 +906,12 @@ TEST(ReadSheet, AnXlsWorkbookOfTheOldFormat)
         EXPECT_EQ(same.rows, s.rows);
         EXPECT_EQ(ReadSheetRows(path, QStringLiteral("Sheet2"), 50, s), SheetRead::NoSheet);
     }
+    // Two sheets of the name: whose cells are meant cannot be known.
+    XlsBook twice = book;
+    twice.sheets.append({QStringLiteral("SHEET1"), {{QStringLiteral("另一张")}}, {}, {}});
+    SheetRows s;
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "twice.xls", XlsBytes(twice)), QStringLiteral("Sheet1"), 50, s),
+              SheetRead::Damaged);
 }
 
 // The cells of an .xls sheet in the records Excel gives them, each read as
