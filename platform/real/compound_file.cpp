@@ -5,6 +5,7 @@
 namespace {
 
 constexpr uint32_t kEnd = 0xFFFFFFFE;
+constexpr uint32_t kNone = 0xFFFFFFFF;  // no entry
 
 const char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
@@ -69,7 +70,34 @@ bool CompoundFile::open()
         return false;
     for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
         miniFat_.push_back(LeU32(miniFat, i));
-    return entryStart(0) == kEnd || chain(entryStart(0), ministream_);
+    // The first entry is the root storage. An empty mini stream has no
+    // sectors, wherever some writers say it begins.
+    if (directory_[0x42] != 5 || !rootEntries())
+        return false;
+    return LeU32(directory_, 0x78) == 0 || chain(entryStart(0), ministream_);
+}
+
+bool CompoundFile::rootEntries()
+{
+    // The root's entries are a tree of siblings under its child; the
+    // entries of a storage within it (an embedded object's) lie below that
+    // storage's own child, and are not the file's.
+    std::vector<bool> passed(size_t(entries()), false);
+    std::vector<uint32_t> next{LeU32(directory_, 0x4C)};
+    while (!next.empty()) {
+        const uint32_t i = next.back();
+        next.pop_back();
+        if (i == kNone)
+            continue;
+        // An entry that is none, or met twice, is no tree.
+        if (i == 0 || i >= uint64_t(entries()) || passed[i])
+            return false;
+        passed[i] = true;
+        top_.push_back(qsizetype(i));
+        next.push_back(LeU32(directory_, qsizetype(i) * 128 + 0x44));
+        next.push_back(LeU32(directory_, qsizetype(i) * 128 + 0x48));
+    }
+    return true;
 }
 
 CompoundFile::Stream CompoundFile::stream(const QString& name, QByteArray& out) const
@@ -86,7 +114,7 @@ CompoundFile::Stream CompoundFile::stream(const QString& name, QByteArray& out) 
 
 qsizetype CompoundFile::find(const QString& name) const
 {
-    for (qsizetype i = 0; i < entries(); ++i)
+    for (const qsizetype i : top_)
         if (isStream(i) && entryName(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;

@@ -28,9 +28,10 @@ public:
     bool unreadable() const { return failed_; }
 
     enum class Stream { Found, Missing, Damaged };
-    // The bytes of the stream named `name` (case ignored).
+    // The bytes of the stream named `name` (case ignored) among the root
+    // storage's own entries.
     Stream stream(const QString& name, QByteArray& out) const;
-    // Whether the file holds a stream of that name.
+    // Whether the root storage holds a stream of that name.
     bool has(const QString& name) const { return find(name) >= 0; }
 
 private:
@@ -38,6 +39,8 @@ private:
     QString entryName(qsizetype i) const;
     bool isStream(qsizetype i) const { return directory_[i * 128 + 0x42] == 2; }
     qsizetype find(const QString& name) const;
+    // Gathers the root storage's own entries: false where its tree is none.
+    bool rootEntries();
     bool entryStream(qsizetype i, QByteArray& out) const;
     qsizetype offset(uint32_t s) const { return (qsizetype(s) + 1) * sector_; }
     // The bytes of sector `s` the file holds: all of it but for the last,
@@ -61,5 +64,6 @@ private:
     std::vector<uint32_t> fat_, miniFat_;
     std::vector<uint32_t> ministream_;  // the sectors of the mini stream
     QByteArray directory_;
+    std::vector<qsizetype> top_;  // the root storage's own entries
     mutable bool failed_ = false;
 };

@@ -191,6 +191,16 @@ QStringView StringTable::at(qint64 i) const
     return QStringView(blocks_[b]).mid(from - starts_[b], size);
 }
 
+QString RecentStrings::at(qint64 i)
+{
+    Slot& slot = slots_[size_t(i) % std::size(slots_)];
+    if (slot.index != i) {
+        slot.index = i;
+        slot.text = table_.at(i).toString();
+    }
+    return slot.text;
+}
+
 SheetRead RowFeed::row(const QStringList& cells, bool holdsValue)
 {
     if (!holdsValue)

@@ -107,6 +107,23 @@ private:
     std::vector<qsizetype> ends_;    // where each string ends
 };
 
+// The texts of a table's strings as cells name them: a string named again
+// soon after (a category in every row, one text in many cells) is handed on
+// as the same text, not as another copy of it.
+class RecentStrings {
+public:
+    explicit RecentStrings(const StringTable& table) : table_(table) {}
+    QString at(qint64 i);
+
+private:
+    struct Slot {
+        qint64 index = -1;
+        QString text;
+    };
+    const StringTable& table_;
+    Slot slots_[64];
+};
+
 // Hands a reader's rows on in order: every row that holds a value, the
 // first of them the sheet's titles (as Excel takes the first row of what a
 // sheet uses), or one empty row for a sheet that holds none; and keeps the

@@ -226,7 +226,9 @@ SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
     uint32_t total = 0, unique = 0;
     if (!data.u32(total) || !data.u32(unique))
         return SheetRead::Damaged;
-    for (uint32_t i = 0; i < unique; ++i) {
+    // Some writers say more strings than the table holds: it holds those
+    // up to its end, and a cell naming one past them is damaged.
+    for (uint32_t i = 0; i < unique && !data.atEnd(); ++i) {
         bool fits = true;
         if (!data.string([&](const QString& part) {
                 fits = fits && budget.spend(part.size());
@@ -240,8 +242,8 @@ SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
         if (sst.size() > kMaxSharedStrings)
             return SheetRead::TooLarge;
     }
-    // The table holds its strings and nothing more: a count that tells
-    // otherwise, or a length, is damaged.
+    // The table holds its strings and nothing more: a count of fewer, or a
+    // length that tells otherwise, is damaged.
     return data.atEnd() ? SheetRead::Ok : SheetRead::Damaged;
 }
 
@@ -323,8 +325,11 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
             qsizetype end = 0;
             if (r.size < 6 || !recordString(b, r, 6, 1, name, end) || end != r.size)
                 return SheetRead::Damaged;
-            // Excel tells sheet names apart without regard to case.
-            if (g.sheetAt < 0 && name.compare(sheet, Qt::CaseInsensitive) == 0) {
+            // Excel tells sheet names apart without regard to case; two
+            // sheets of the name: whose cells are meant is no one's guess.
+            if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
+                if (g.sheetAt >= 0)
+                    return SheetRead::Damaged;
                 g.sheetAt = b.u32(r.at);
                 g.sheetType = b.u8(r.at + 5);
             }
@@ -656,6 +661,7 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     QStringList texts(columns_);
+    RecentStrings sst(g.sst);
     for (size_t i = 0; i < cells_.size();) {
         const uint16_t row = cells_[i].row;
         std::fill(texts.begin(), texts.end(), QString());
@@ -671,7 +677,7 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
                 return SheetRead::Damaged;
             QString text;
             if (c.kind == Cell::Shared)
-                text = g.sst.at(qint64(c.value)).toString();
+                text = sst.at(qint64(c.value));
             else if (c.kind == Cell::Text)
                 text = texts_.at(qint64(c.value)).toString();
             else if (c.kind == Cell::Number && isDate(g, c.xf))

@@ -12,17 +12,23 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
-// What reading may cost, whatever the file says of itself. The XML of a
-// workbook's parts together is bounded by the file's size, which bounds the
-// time: packed, a sound workbook's XML takes a tenth to a fiftieth of its
-// size (the least where LibreOffice writes a text of Chinese and Latin
-// letters as a run for each), while zip packs repeated bytes a thousand to
-// one; a small file may unpack to 32 MB whatever it packs.
+// What reading may cost, whatever the file says of itself. The XML a read
+// unpacks is bounded by the packed bytes of the parts it reads (never by the
+// file's, which may hold parts no read unpacks), which bounds the time:
+// packed, a sound part's XML takes a tenth to a seventieth of its size (the
+// least where LibreOffice writes a text of Chinese and Latin letters as a run
+// for each), while zip packs repeated bytes a thousand to one. A read may
+// unpack 32 MB whatever its parts pack, and none more than the largest sound
+// workbook unpacks: LibreOffice writes 65,535 contacts with every field
+// filled and a card history of sixty entries in some 2.7 GB of XML.
 constexpr qint64 kXmlFloorBytes = 32 << 20;
-constexpr qint64 kXmlPerFileByte = 128;
+constexpr qint64 kXmlPerPackedByte = 128;
+constexpr qint64 kXmlMostBytes = qint64(3) << 30;
 constexpr qint64 kUnzipChunkBytes = 1 << 20;  // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
 constexpr uint64_t kMaxZipEntries = 4096;
@@ -64,28 +70,123 @@ bool cellRef(QByteArrayView ref, int& column, qint64& row)
 
 // ---- the zip ----
 
-// The XML unpacked so far from every part of a workbook, and its bound.
-struct Unpacked {
-    qint64 bytes = 0;
-    qint64 bound = kXmlFloorBytes;
+// The bytes of a part's name as the package tells names apart: its escapes
+// ("%20") read, ASCII letters in one case. False for an escape that is none
+// or that stands for a slash, which no segment of a name holds.
+bool partKey(QByteArrayView name, QByteArray& key)
+{
+    key.clear();
+    key.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '%') {
+            const int high = i + 2 < name.size() ? HexDigit(uint8_t(name[i + 1])) : -1;
+            const int low = high >= 0 ? HexDigit(uint8_t(name[i + 2])) : -1;
+            if (low < 0)
+                return false;
+            c = char(high * 16 + low);
+            if (c == '/' || c == '\\')
+                return false;
+            i += 2;
+        }
+        key += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return true;
+}
+
+// A workbook's zip: where each part lies, by its name as the package tells
+// names apart, and the XML unpacked so far from every part read with its
+// bound. That bound follows the packed bytes of the parts read, not the
+// file's: a file may hold parts that no read unpacks.
+class Zip {
+public:
+    explicit Zip(const QString& path)
+        : z_(unzOpen64(QFile::encodeName(path).constData())), fileBytes_(QFileInfo(path).size())
+    {
+    }
+    ~Zip()
+    {
+        if (z_)
+            unzClose(z_);
+    }
+    Zip(const Zip&) = delete;
+    Zip& operator=(const Zip&) = delete;
+
+    // NotWorkbook for a file that is no zip; Damaged where two entries bear
+    // one name (which of them is the part would be anyone's guess).
+    SheetRead open();
+    bool has(const QString& part) const { return find(part) != nullptr; }
+
+private:
+    friend class ZipPart;
+    const unz64_file_pos* find(const QString& part) const;
+
+    unzFile z_;
+    qint64 fileBytes_;
+    QHash<QByteArray, unz64_file_pos> parts_;
+    qint64 packed_ = 0;  // by the parts read
+    qint64 unpacked_ = 0, bound_ = kXmlFloorBytes;
 };
+
+SheetRead Zip::open()
+{
+    if (!z_)
+        return SheetRead::NotWorkbook;
+    unz_global_info64 info;
+    if (unzGetGlobalInfo64(z_, &info) != UNZ_OK)
+        return SheetRead::Damaged;
+    if (info.number_entry > kMaxZipEntries)
+        return SheetRead::TooLarge;
+    char name[1024];
+    QByteArray key;
+    for (int r = unzGoToFirstFile(z_); r != UNZ_END_OF_LIST_OF_FILE; r = unzGoToNextFile(z_)) {
+        unz_file_info64 entry;
+        unz64_file_pos at;
+        if (r != UNZ_OK || unzGetCurrentFileInfo64(z_, &entry, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(z_, &at) != UNZ_OK)
+            return SheetRead::Damaged;
+        const QByteArrayView raw(name, qsizetype(std::min<uint64_t>(entry.size_filename, sizeof name)));
+        // An entry whose name no part has keeps it as it is.
+        if (!partKey(raw, key))
+            key = raw.toByteArray().toLower();
+        if (parts_.contains(key))
+            return SheetRead::Damaged;
+        parts_.insert(key, at);
+    }
+    return SheetRead::Ok;
+}
+
+const unz64_file_pos* Zip::find(const QString& part) const
+{
+    QByteArray key;
+    if (part.isEmpty() || !partKey(part.toUtf8(), key))
+        return nullptr;
+    const auto it = parts_.constFind(key);
+    return it == parts_.constEnd() ? nullptr : &*it;
+}
 
 // One part of the zip, read as a source; its checksum is tested at its end.
 class ZipPart {
 public:
-    ZipPart(unzFile z, const QString& name, Unpacked& read) : z_(z), read_(read)
+    ZipPart(Zip& zip, const QString& name) : zip_(zip)
     {
-        // Part names are compared without regard to case.
+        const unz64_file_pos* at = zip.find(name);
         unz_file_info64 info;
-        open_ = unzLocateFile(z, name.toUtf8().constData(), 2) == UNZ_OK &&
-                unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
-                unzOpenCurrentFile(z) == UNZ_OK;
+        open_ = at && unzGoToFilePos64(zip.z_, at) == UNZ_OK &&
+                unzGetCurrentFileInfo64(zip.z_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                unzOpenCurrentFile(zip.z_) == UNZ_OK;
         size_ = open_ ? qint64(info.uncompressed_size) : 0;
+        // What a part may unpack follows the bytes it packs, as far as the
+        // file holds them.
+        if (open_) {
+            zip.packed_ += std::min<qint64>(qint64(info.compressed_size), zip.fileBytes_);
+            zip.bound_ = std::min(kXmlMostBytes, std::max(kXmlFloorBytes, kXmlPerPackedByte * zip.packed_));
+        }
     }
     ~ZipPart()
     {
         if (open_)
-            unzCloseCurrentFile(z_);
+            unzCloseCurrentFile(zip_.z_);
     }
     ZipPart(const ZipPart&) = delete;
     ZipPart& operator=(const ZipPart&) = delete;
@@ -96,53 +197,34 @@ public:
         return [this](char* data, qint64 size) -> qint64 {
             if (!open_)
                 return -1;
-            const int n = unzReadCurrentFile(z_, data, unsigned(std::min<qint64>(size, kUnzipChunkBytes)));
+            const int n = unzReadCurrentFile(zip_.z_, data, unsigned(std::min<qint64>(size, kUnzipChunkBytes)));
             if (n < 0)
                 return -1;
-            read_.bytes += n;
+            zip_.unpacked_ += n;
             unpacked_ += n;
-            if (read_.bytes > read_.bound)
+            if (zip_.unpacked_ > zip_.bound_)
                 return kSourceTooLarge;
             if (n > 0)
                 return n;
             open_ = false;
             // The checksum is tested only when the part gave all its size:
             // a packed stream that ends short of it is damaged.
-            return unzCloseCurrentFile(z_) == UNZ_OK && unpacked_ == size_ ? 0 : -1;
+            return unzCloseCurrentFile(zip_.z_) == UNZ_OK && unpacked_ == size_ ? 0 : -1;
         };
     }
 
 private:
-    unzFile z_;
-    Unpacked& read_;
+    Zip& zip_;
     qint64 size_ = 0, unpacked_ = 0;
     bool open_ = false;
 };
 
-// Whether two entries of the zip bear one name (case ignored, as parts are
-// looked up): which of them is the part would be anyone's guess.
-bool sameNameTwice(unzFile z)
-{
-    QSet<QByteArray> names;
-    char name[1024];
-    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-            return true;
-        const QByteArray lower = QByteArray(name, qsizetype(std::min<uint64_t>(info.size_filename, sizeof name))).toLower();
-        if (names.contains(lower))
-            return true;
-        names.insert(lower);
-    }
-    return false;
-}
-
 // Whether a number is written as a whole one of at most 15 digits, as a
 // cell shows it: its text is then what it reads as, without the cost of
 // reading it.
-bool plainWhole(const QByteArray& v)
+bool plainWhole(QByteArrayView v)
 {
-    const QByteArrayView magnitude = QByteArrayView(v).sliced(v.startsWith('-') ? 1 : 0);
+    const QByteArrayView magnitude = v.sliced(v.startsWith('-') ? 1 : 0);
     qint64 n = 0;
     // No leading 0 but "0" alone: "007" and "-0" show as "7" and "0".
     return digits(magnitude, 999'999'999'999'999, n) &&
@@ -222,14 +304,22 @@ QString relationshipsOf(const QString& part)
     return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
-// Each relationship of a relationships part: its type and the part it names.
+// Each relationship of a relationships part: its type and the part it names
+// (empty for a target outside the package). Two relationships of one Id are
+// damage: which part the Id names is no one's guess.
 template <typename Each>
 SheetRead forEachRelationship(const ByteSource& source, const QString& from, Each&& each)
 {
+    QSet<QString> ids;
     return ForEachXmlToken(source, [&](const XmlToken& x) {
-        if (x.kind() != XmlToken::Start || !x.is("Relationship"))
+        if (x.kind() != XmlToken::Start || !x.is(XmlNs::PackageRelationships, "Relationship"))
             return SheetRead::Ok;
-        return each(x.attribute("Id"), x.attribute("Type"), partPath(from, x.attribute("Target")));
+        const QString id = x.attribute("Id");
+        if (ids.contains(id))
+            return SheetRead::Damaged;
+        ids.insert(id);
+        const bool external = x.attribute("TargetMode") == QLatin1String("External");
+        return each(id, x.attribute("Type"), external ? QString() : partPath(from, x.attribute("Target")));
     });
 }
 
@@ -239,32 +329,38 @@ struct BookParts {
     QString sheet, strings, styles;
 };
 
-SheetRead findParts(unzFile z, const QString& sheet, Unpacked& read, BookParts& parts, bool& date1904)
+// Sets `part` to the target of a relationship the workbook has at most one
+// of; a second, or a target outside the package, is damage.
+SheetRead takeOnce(QString& part, bool& taken, const QString& target)
+{
+    if (std::exchange(taken, true) || target.isEmpty())
+        return SheetRead::Damaged;
+    part = target;
+    return SheetRead::Ok;
+}
+
+SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date1904)
 {
     // The package names its workbook; a package that does not is taken to
     // keep it where Excel does.
     QString bookPart = QStringLiteral("xl/workbook.xml");
-    {
-        ZipPart root(z, QStringLiteral("_rels/.rels"), read);
-        if (root.isOpen()) {
-            bool named = false;
-            const SheetRead r = forEachRelationship(root.source(), QString(), [&](const QString&, const QString& type,
-                                                                                 const QString& target) {
-                if (!named && type.endsWith(QLatin1String("/officeDocument"))) {
-                    named = true;
-                    bookPart = target;
-                }
-                return SheetRead::Ok;
-            });
-            if (r != SheetRead::Ok)
-                return r;
-        }
+    bool named = false;
+    if (zip.has(QStringLiteral("_rels/.rels"))) {
+        ZipPart root(zip, QStringLiteral("_rels/.rels"));
+        const SheetRead r = forEachRelationship(root.source(), QString(), [&](const QString&, const QString& type,
+                                                                             const QString& target) {
+            return type.endsWith(QLatin1String("/officeDocument")) ? takeOnce(bookPart, named, target) : SheetRead::Ok;
+        });
+        if (r != SheetRead::Ok)
+            return r;
     }
+    // A workbook the package names is there.
+    if (!zip.has(bookPart))
+        return named ? SheetRead::Damaged : SheetRead::NotWorkbook;
     QString rid;
+    bool found = false;
     {
-        ZipPart book(z, bookPart, read);
-        if (bookPart.isEmpty() || !book.isOpen())
-            return SheetRead::NotWorkbook;
+        ZipPart book(zip, bookPart);
         const SheetRead r = ForEachXmlToken(book.source(), [&](const XmlToken& x) {
             if (x.kind() != XmlToken::Start)
                 return SheetRead::Ok;
@@ -274,43 +370,45 @@ SheetRead findParts(unzFile z, const QString& sheet, Unpacked& read, BookParts& 
             if (x.is("workbookPr")) {
                 const QByteArray v = x.attributeBytes("date1904");
                 date1904 = v == "1" || v == "true";
-            } else if (rid.isEmpty() && x.is("sheet") && x.attribute("name").compare(sheet, Qt::CaseInsensitive) == 0) {
-                rid = x.attribute("id");
+            } else if (x.is("sheet") && x.attribute("name").compare(sheet, Qt::CaseInsensitive) == 0) {
+                // Two sheets of the name: whose cells are meant is no one's guess.
+                if (std::exchange(found, true))
+                    return SheetRead::Damaged;
+                rid = x.attribute(XmlNs::Relationships, "id");
             }
             return SheetRead::Ok;
         });
         if (r != SheetRead::Ok)
             return r;
-        if (rid.isEmpty())
+        if (!found)
             return SheetRead::NoSheet;
     }
-    ZipPart rels(z, relationshipsOf(bookPart), read);
-    if (!rels.isOpen())
+    if (rid.isEmpty() || !zip.has(relationshipsOf(bookPart)))
         return SheetRead::Damaged;
+    ZipPart rels(zip, relationshipsOf(bookPart));
+    bool sheetTaken = false, stringsTaken = false, stylesTaken = false;
     const SheetRead r = forEachRelationship(rels.source(), bookPart, [&](const QString& id, const QString& type,
                                                                         const QString& target) {
-        QString* part = id == rid                                        ? &parts.sheet
-                        : type.endsWith(QLatin1String("/sharedStrings")) ? &parts.strings
-                        : type.endsWith(QLatin1String("/styles"))        ? &parts.styles
-                                                                         : nullptr;
-        if (!part)
-            return SheetRead::Ok;
-        // A part of the workbook outside its package is none.
-        *part = target;
-        return target.isEmpty() ? SheetRead::Damaged : SheetRead::Ok;
+        if (id == rid)
+            return takeOnce(parts.sheet, sheetTaken, target);
+        if (type.endsWith(QLatin1String("/sharedStrings")))
+            return takeOnce(parts.strings, stringsTaken, target);
+        if (type.endsWith(QLatin1String("/styles")))
+            return takeOnce(parts.styles, stylesTaken, target);
+        return SheetRead::Ok;
     });
     if (r != SheetRead::Ok)
         return r;
-    return parts.sheet.isEmpty() ? SheetRead::Damaged : SheetRead::Ok;
+    return sheetTaken ? SheetRead::Ok : SheetRead::Damaged;
 }
 
 // A part the workbook may go without; one it names must be there.
 template <typename Read>
-SheetRead readPart(unzFile z, const QString& name, Unpacked& read, Read&& readSource)
+SheetRead readPart(Zip& zip, const QString& name, Read&& readSource)
 {
     if (name.isEmpty())
         return SheetRead::Ok;
-    ZipPart part(z, name, read);
+    ZipPart part(zip, name);
     return part.isOpen() ? readSource(part.source()) : SheetRead::Damaged;
 }
 
@@ -336,6 +434,8 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
     return ForEachXmlToken(more, [&](const XmlToken& x) {
         switch (x.kind()) {
         case XmlToken::Start:
+            if (x.depth() == 1 && !x.is("sst"))
+                return SheetRead::Damaged;
             if (x.depth() == 2 && x.is("si"))
                 inSi = true;
             else if (inSi && x.is("rPh"))
@@ -382,14 +482,17 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
     // Under the root: <numFmts> holds the formats, <cellXfs> the cell styles.
     bool inFormats = false, inStyles = false;
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
+        if (x.depth() == 1 && x.kind() == XmlToken::Start && !x.is("styleSheet"))
+            return SheetRead::Damaged;
         if (x.depth() == 2 && x.kind() != XmlToken::Text) {
             inFormats = x.kind() == XmlToken::Start && x.is("numFmts");
             inStyles = x.kind() == XmlToken::Start && x.is("cellXfs");
         } else if (x.depth() == 3 && x.kind() == XmlToken::Start) {
-            // An id that is no number names no format: one the workbook
-            // defines is left out, and a style naming it shows no date.
+            // An id that is no number (of 32 bits without a sign) names no
+            // format: one the workbook defines is left out, and a style
+            // naming it shows no date.
             qint64 id = -1;
-            if (!digits(x.attributeBytes("numFmtId"), INT_MAX, id))
+            if (!digits(x.attributeBytes("numFmtId"), UINT32_MAX, id))
                 id = -1;
             if (inFormats && x.is("numFmt")) {
                 if (id >= 0 && !codes.define(id, x.attribute("formatCode")))
@@ -424,13 +527,17 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     // or an ISO 8601 date.
     enum class Kind { Number, Shared, Inline, Text, Date } kind = Kind::Number;
     bool dateStyle = false;
-    QByteArray value;  // a number, or a shared string's index, as the cell gives it
+    std::string value;  // a number, or a shared string's index, as the cell gives it
     QString text;      // a text the cell holds itself
     QStringList cells;
+    RecentStrings strings(book.strings);
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
         switch (x.kind()) {
         case XmlToken::Start:
+            // A sheet of another kind (a chart) has no cells.
+            if (depth == 1 && !x.is("worksheet"))
+                return x.is("chartsheet") || x.is("dialogsheet") ? SheetRead::NoSheet : SheetRead::Damaged;
             if (data == 0 && x.is("sheetData")) {
                 data = depth;
             } else if (data > 0 && depth == data + 1 && x.is("row")) {
@@ -462,6 +569,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     return SheetRead::Damaged;
                 column = at;
                 width = std::max(width, std::min(column + 1, columns));
+                inCell = true;
+                // A cell right of the columns asked for is not read.
+                keep = column < columns;
+                if (!keep)
+                    return SheetRead::Ok;
                 const QByteArray t = x.attributeBytes("t");
                 kind = t.isEmpty() || t == "n" ? Kind::Number
                        : t == "s"              ? Kind::Shared
@@ -470,16 +582,17 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                                                : Kind::Text;
                 // A cell without a style has the first, which a workbook
                 // without styles has too; a style that is none is damage.
+                // An empty one names none, as no style is named.
                 const QByteArray s = x.attributeBytes("s");
                 qint64 style = 0;
-                if (!s.isNull() && (!digits(s, kMaxStyles, style) ||
+                if (!s.isEmpty() && (!digits(s, kMaxStyles, style) ||
                                     (style > 0 && style >= qint64(book.dateStyles.size()))))
                     return SheetRead::Damaged;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
-                value.resize(0);
-                text.resize(0);
-                inCell = true;
-                keep = column < columns;
+                // Emptied only when they hold something: most cells hold nothing.
+                value.clear();
+                if (!text.isEmpty())
+                    text.truncate(0);
             } else if (inCell && depth == data + 3 && x.is("v")) {
                 inV = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {
@@ -495,11 +608,12 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             // that of its <v>.
             if (!keep || (kind == Kind::Inline ? !inT : !inV))
                 break;
-            if (kind == Kind::Number || kind == Kind::Shared)
-                value += x.textBytes();
-            else
+            if (kind == Kind::Number || kind == Kind::Shared) {
+                const QByteArray bytes = x.textBytes();
+                value.append(bytes.constData(), size_t(bytes.size()));
+            } else
                 text += x.text();
-            if (value.size() > kTextFloorChars || text.size() > kTextFloorChars)
+            if (qint64(value.size()) > kTextFloorChars || text.size() > kTextFloorChars)
                 return SheetRead::TooLarge;
             break;
         case XmlToken::End:
@@ -517,21 +631,22 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     return SheetRead::Ok;
                 // A shared string that the table has not, or a number that
                 // is none, is no cell of a sound sheet.
+                const QByteArrayView v(value.data(), qsizetype(value.size()));
                 QString shown;
-                if (kind == Kind::Shared && !value.isEmpty()) {
+                if (kind == Kind::Shared && !v.isEmpty()) {
                     qint64 n = 0;
-                    if ((!digits(value, kMaxSharedStrings, n) && !digits(value.trimmed(), kMaxSharedStrings, n)) ||
+                    if ((!digits(v, kMaxSharedStrings, n) && !digits(v.trimmed(), kMaxSharedStrings, n)) ||
                         n >= book.strings.size())
                         return SheetRead::Damaged;
-                    shown = book.strings.at(n).toString();
-                } else if (kind == Kind::Number && !dateStyle && plainWhole(value)) {
-                    shown = QString::fromLatin1(value);
-                } else if (kind == Kind::Number && !value.isEmpty()) {
+                    shown = strings.at(n);
+                } else if (kind == Kind::Number && !dateStyle && plainWhole(v)) {
+                    shown = QString::fromLatin1(v);
+                } else if (kind == Kind::Number && !v.isEmpty()) {
                     bool ok = false;
-                    const double v = value.toDouble(&ok);
-                    if (!ok || !std::isfinite(v))
+                    const double number = v.toDouble(&ok);
+                    if (!ok || !std::isfinite(number))
                         return SheetRead::Damaged;
-                    shown = dateStyle ? DateSerialText(v, book.date1904) : NumberText(v);
+                    shown = dateStyle ? DateSerialText(number, book.date1904) : NumberText(number);
                 } else if (kind == Kind::Date) {
                     shown = isoDayText(text);
                 } else {
@@ -560,29 +675,18 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
 SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
-    unzFile z = unzOpen64(QFile::encodeName(path).constData());
-    if (!z)
-        return SheetRead::NotWorkbook;
-    unz_global_info64 info;
-    SheetRead r = unzGetGlobalInfo64(z, &info) != UNZ_OK ? SheetRead::Damaged
-                  : info.number_entry > kMaxZipEntries  ? SheetRead::TooLarge
-                  : sameNameTwice(z)                    ? SheetRead::Damaged
-                                                         : SheetRead::Ok;
-    Unpacked read;
-    read.bound = std::max(kXmlFloorBytes, kXmlPerFileByte * QFileInfo(path).size());
+    Zip zip(path);
+    SheetRead r = zip.open();
     BookParts parts;
     XlsxBook book;
     if (r == SheetRead::Ok)
-        r = findParts(z, sheet, read, parts, book.date1904);
+        r = findParts(zip, sheet, parts, book.date1904);
     if (r == SheetRead::Ok)
-        r = readPart(z, parts.strings, read,
+        r = readPart(zip, parts.strings,
                      [&](const ByteSource& s) { return ReadSharedStrings(s, book.strings, feed.budget()); });
     if (r == SheetRead::Ok)
-        r = readPart(z, parts.styles, read, [&](const ByteSource& s) { return ReadStyles(s, book.dateStyles); });
-    if (r == SheetRead::Ok) {
-        ZipPart cells(z, parts.sheet, read);
-        r = cells.isOpen() ? ReadSheetXml(cells.source(), book, feed, width) : SheetRead::Damaged;
-    }
-    unzClose(z);
+        r = readPart(zip, parts.styles, [&](const ByteSource& s) { return ReadStyles(s, book.dateStyles); });
+    if (r == SheetRead::Ok)
+        r = readPart(zip, parts.sheet, [&](const ByteSource& s) { return ReadSheetXml(s, book, feed, width); });
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -11,14 +12,23 @@ namespace {
 // One tag or text: far more than a cell holds (32,767 characters).
 constexpr qint64 kTokenMaxBytes = 1 << 20;
 constexpr qint64 kChunkBytes = 1 << 20;  // asked of the source at a time
-// Elements within elements: a sheet's deepest (an extension's rule in a list
-// within a list) is about ten.
-constexpr int kMaxDepth = 32;
 // Attributes (with namespace declarations) of one tag: a sound part's richest
 // carry about twenty-five.
 constexpr int kMaxAttributes = 64;
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Bytes that end a name: white space, and markup.
+enum : uint8_t { kSpace = 1, kEndsName = 2 };
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> c{};
+    for (const char s : {' ', '\t', '\n', '\r'})
+        c[uint8_t(s)] = kSpace | kEndsName;
+    for (const char m : {'>', '/', '=', '<', '"', '\''})
+        c[uint8_t(m)] = kEndsName;
+    return c;
+}();
+
+bool space(char c) { return kClasses[uint8_t(c)] & kSpace; }
+bool endsName(char c) { return kClasses[uint8_t(c)] & kEndsName; }
 
 bool isXmlChar(char32_t c)
 {
@@ -178,47 +188,17 @@ QString XmlToken::text() const
     return text;
 }
 
-// The tokens of one source, read a chunk at a time into a buffer that holds
-// the token being read and what follows it.
-class XmlReader {
-public:
-    explicit XmlReader(const ByteSource& more) : more_(more) {}
-
-    // The next token; `rootClosed` once the root element's end is read,
-    // `ended` (with no token) at the end of the source.
-    SheetRead next(XmlToken& t, bool& rootClosed, bool& ended);
-
-private:
-    // More bytes after the ones held: Ok (`ended_` at the source's end) or
-    // the source's fault.
-    SheetRead fill();
-    // Where `what` begins from `from` on, reading more as needed: -1 with
-    // `fault` set when it is not there.
-    qsizetype find(QByteArrayView what, qsizetype from, SheetRead& fault);
-    // More bytes for a token that goes on past those held.
-    SheetRead more();
-    // The tag at pos_: Incomplete when it goes on past the bytes held.
-    enum class Tag { Read, Incomplete, Damaged };
-    Tag startTag(XmlToken& t);
-    Tag endTag(XmlToken& t, bool& rootClosed);
-    SheetRead declaration(QByteArrayView pi);
-    void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
-    {
-        t.kind_ = kind;
-        t.depth_ = depth;
-        t.data_ = buf_.constData();
-        t.malformed_ = false;
-        t.cdata_ = false;
-    }
-
-    const ByteSource& more_;
-    QByteArray buf_;
-    qsizetype pos_ = 0;
-    bool ended_ = false, started_ = false, rootSeen_ = false, closeNext_ = false;
-    // The names of the open elements, the innermost last.
-    std::string open_[kMaxDepth];
-    int depth_ = 0;
-};
+bool XmlReader::resolve(QByteArrayView prefix, XmlNs& ns) const
+{
+    for (auto b = bindings_.rbegin(); b != bindings_.rend(); ++b)
+        if (b->prefix == prefix) {
+            ns = b->ns;
+            return true;
+        }
+    // "xml" is bound by XML itself; no other prefix is bound without a declaration.
+    ns = prefix.isEmpty() ? XmlNs::None : XmlNs::Other;
+    return prefix.isEmpty() || prefix == "xml";
+}
 
 SheetRead XmlReader::fill()
 {
@@ -290,72 +270,80 @@ SheetRead XmlReader::declaration(QByteArrayView pi)
 
 namespace {
 
-// A byte that ends a name: white space, or markup.
-bool endsName(char c);
-
-// The end of a name from `at`, and where its local part begins (after its
-// last colon).
-qsizetype nameEnd(const char* b, qsizetype at, qsizetype n, qsizetype& local)
+// The namespaces a workbook's parts are read in, by their names.
+XmlNs namespaceNamed(QByteArrayView uri)
 {
-    local = at;
-    for (; at < n && !endsName(b[at]); ++at)
-        if (b[at] == ':')
-            local = at + 1;
-    return at;
+    static const struct {
+        const char* uri;
+        XmlNs ns;
+    } known[] = {
+        {"http://schemas.openxmlformats.org/spreadsheetml/2006/main", XmlNs::Spreadsheet},
+        {"http://purl.oclc.org/ooxml/spreadsheetml/main", XmlNs::Spreadsheet},
+        {"http://schemas.openxmlformats.org/package/2006/relationships", XmlNs::PackageRelationships},
+        {"http://schemas.openxmlformats.org/officeDocument/2006/relationships", XmlNs::Relationships},
+        {"http://purl.oclc.org/ooxml/officeDocument/relationships", XmlNs::Relationships},
+    };
+    for (const auto& k : known)
+        if (uri == QByteArrayView(k.uri))
+            return k.ns;
+    return uri.isEmpty() ? XmlNs::None : XmlNs::Other;
 }
-
-// Names of a few bytes, as most of a workbook's are, compared in place.
-bool sameName(const char* a, const std::string& b, qsizetype size)
-{
-    if (size != qsizetype(b.size()))
-        return false;
-    for (qsizetype i = 0; i < size; ++i)
-        if (a[i] != b[size_t(i)])
-            return false;
-    return true;
-}
-
-// A byte that ends a name: white space, or markup.
-bool endsName(char c) { return space(c) || c == '>' || c == '/' || c == '=' || c == '<' || c == '"' || c == '\''; }
 
 }  // namespace
+
+bool XmlReader::declare(const XmlToken& t, int& declared)
+{
+    declared = 0;
+    for (int k = 0; k < t.attributeCount_; ++k) {
+        const XmlToken::Attribute& a = t.attributes_[k];
+        if (!a.declaration)
+            continue;
+        const QByteArray uri = t.valueBytes(a);
+        // xmlns:p="" undeclares nothing; "xmlns" is no prefix to declare.
+        const QByteArrayView prefix = a.prefixSize ? t.span(a.local) : QByteArrayView();
+        if (t.malformed_ || (a.prefixSize && uri.isEmpty()) || prefix == "xmlns")
+            return false;
+        bindings_.push_back({prefix.toByteArray(), namespaceNamed(uri)});
+        ++declared;
+    }
+    if (declared > 0)
+        resolve({}, default_);
+    return true;
+}
 
 XmlReader::Tag XmlReader::startTag(XmlToken& t)
 {
     const char* b = buf_.constData();
     const qsizetype n = buf_.size();
-    qsizetype local = 0;
-    qsizetype i = nameEnd(b, pos_ + 1, n, local);
+    const qsizetype name = pos_ + 1;
+    qsizetype i = name, colon = 0;
+    for (; i < n && !endsName(b[i]); ++i)
+        if (b[i] == ':')
+            colon = i;
     if (i == n)
         return Tag::Incomplete;
-    if (i == pos_ + 1 || (rootSeen_ && depth_ == 0) || depth_ == kMaxDepth)
+    if (i == name || i - name > kXmlMaxNameBytes || (rootSeen_ && depth_ == 0) || depth_ == kXmlMaxDepth)
         return Tag::Damaged;
-    setToken(t, XmlToken::Start, depth_ + 1);
-    t.name_ = {pos_ + 1, i - pos_ - 1};
-    t.local_ = {local, i - local};
-    t.attributes_.clear();
+    const qsizetype nameEnd = i;
+    int count = 0;
+    bool declares = false;
     for (;;) {
         const qsizetype before = i;
         while (i < n && space(b[i]))
             ++i;
         if (i + 1 >= n)
             return Tag::Incomplete;
-        if (b[i] == '>' || (b[i] == '/' && b[i + 1] == '>')) {
-            const bool empty = b[i] == '/';
-            open_[depth_].assign(b + pos_ + 1, size_t(t.name_.size));
-            ++depth_;
-            rootSeen_ = true;
-            closeNext_ = empty;
-            pos_ = i + (empty ? 2 : 1);
-            return Tag::Read;
-        }
+        if (b[i] == '>' || (b[i] == '/' && b[i + 1] == '>'))
+            break;
         // Attributes stand apart: a name, "=", a quoted value.
         if (i == before || endsName(b[i]))
             return Tag::Damaged;
-        const qsizetype name = i;
-        qsizetype localAt = 0;
-        i = nameEnd(b, i, n, localAt);
-        const qsizetype end = i;
+        const qsizetype attribute = i;
+        qsizetype attributeColon = 0;
+        for (; i < n && !endsName(b[i]); ++i)
+            if (b[i] == ':')
+                attributeColon = i;
+        const qsizetype attributeEnd = i;
         while (i < n && space(b[i]))
             ++i;
         if (i < n && b[i] != '=')
@@ -365,20 +353,55 @@ XmlReader::Tag XmlReader::startTag(XmlToken& t)
             ++i;
         if (i >= n)
             return Tag::Incomplete;
-        if (b[i] != '"' && b[i] != '\'')
+        const char quote = b[i];
+        if (quote != '"' && quote != '\'')
             return Tag::Damaged;
-        const void* close = memchr(b + i + 1, b[i], size_t(n - i - 1));
-        if (!close)
+        qsizetype close = i + 1;
+        while (close < n && b[close] != quote)
+            ++close;
+        if (close == n)
             return Tag::Incomplete;
-        const qsizetype closeAt = static_cast<const char*>(close) - b;
-        if (t.attributes_.size() == size_t(kMaxAttributes))
+        if (count == kMaxAttributes)
             return Tag::Damaged;
+        const qsizetype local = attributeColon ? attributeColon + 1 : attribute;
+        const qsizetype prefix = attributeColon ? attributeColon - attribute : 0;
         // "xmlns" or "xmlns:" and a prefix declares a namespace.
-        const bool declaration = (localAt == name && end - name == 5 && memcmp(b + name, "xmlns", 5) == 0) ||
-                                 (localAt == name + 6 && memcmp(b + name, "xmlns:", 6) == 0);
-        t.attributes_.push_back({{localAt, end - localAt}, {i + 1, closeAt - i - 1}, declaration});
-        i = closeAt + 1;
+        const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(b + attribute, "xmlns", 5) == 0;
+        declares = declares || declaration;
+        t.attributes_[count++] = {{local, attributeEnd - local}, {i + 1, close - i - 1}, prefix, declaration};
+        i = close + 1;
     }
+    setToken(t, XmlToken::Start, depth_ + 1);
+    t.attributeCount_ = count;
+    int declared = 0;
+    if (declares && !declare(t, declared))
+        return Tag::Damaged;
+    XmlNs ns = default_;
+    if (colon && !resolve(QByteArrayView(b + name, colon - name), ns))
+        return Tag::Damaged;
+    const qsizetype local = colon ? colon + 1 : name;
+    t.ns_ = ns;
+    t.local_ = {local, nameEnd - local};
+    open_[depth_] = {int(nameEnd - name), int(local - name), ns, declared};
+    // Most names are a few bytes, copied quicker than a call would.
+    for (qsizetype k = name; k < nameEnd; ++k)
+        names_[depth_][k - name] = b[k];
+    ++depth_;
+    rootSeen_ = true;
+    closeNext_ = b[i] == '/';
+    pos_ = i + (closeNext_ ? 2 : 1);
+    return Tag::Read;
+}
+
+void XmlReader::close(XmlToken& t, bool& rootClosed)
+{
+    const Open& o = open_[depth_ - 1];
+    t.ns_ = o.ns;
+    if (o.declared > 0) {
+        bindings_.resize(bindings_.size() - size_t(o.declared));
+        resolve({}, default_);
+    }
+    rootClosed = --depth_ == 0;
 }
 
 XmlReader::Tag XmlReader::endTag(XmlToken& t, bool& rootClosed)
@@ -391,15 +414,14 @@ XmlReader::Tag XmlReader::endTag(XmlToken& t, bool& rootClosed)
     qsizetype last = end;
     while (last > pos_ + 2 && space(b[last - 1]))
         --last;
-    if (depth_ == 0 || !sameName(b + pos_ + 2, open_[depth_ - 1], last - pos_ - 2))
+    if (depth_ == 0)
+        return Tag::Damaged;
+    const Open& o = open_[depth_ - 1];
+    if (last - pos_ - 2 != o.size || memcmp(b + pos_ + 2, names_[depth_ - 1], size_t(o.size)) != 0)
         return Tag::Damaged;
     setToken(t, XmlToken::End, depth_);
-    t.name_ = {pos_ + 2, last - pos_ - 2};
-    qsizetype local = 0;
-    nameEnd(b, t.name_.at, last, local);
-    t.local_ = {local, last - local};
-    t.attributes_.clear();
-    rootClosed = --depth_ == 0;
+    t.local_ = {pos_ + 2 + o.local, o.size - o.local};
+    close(t, rootClosed);
     pos_ = end + 1;
     return Tag::Read;
 }
@@ -409,11 +431,11 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
     rootClosed = false;
     ended = false;
     if (closeNext_) {
-        // The end of an empty element's tag, as its own token.
+        // The end of an empty element's tag, as its own token: its name is
+        // still where its start tag was read.
         closeNext_ = false;
         setToken(t, XmlToken::End, depth_);
-        t.attributes_.clear();
-        rootClosed = --depth_ == 0;
+        close(t, rootClosed);
         return SheetRead::Ok;
     }
     for (;;) {
@@ -459,9 +481,8 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
             pos_ = end;
             return SheetRead::Ok;
         }
-        const QByteArrayView head = QByteArrayView(b + pos_, buf_.size() - pos_);
         // Most markup is a tag; the rest starts "<?" or "<!".
-        const char second = head.size() > 1 ? head[1] : '\0';
+        const char second = pos_ + 1 < buf_.size() ? b[pos_ + 1] : '\0';
         if (second != '?' && second != '!') {
             const Tag tag = second == '/' ? endTag(t, rootClosed) : startTag(t);
             if (tag == Tag::Read)
@@ -474,59 +495,83 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
                 return fault;
             continue;
         }
-        if (head.startsWith("<?")) {
-            const qsizetype end = find("?>", 2, fault);
-            if (end < 0)
-                return fault;
-            const QByteArrayView pi(buf_.constData() + pos_ + 2, end - pos_ - 2);
-            if (pi.startsWith("xml") && (pi.size() == 3 || space(pi[3]))) {
-                fault = declaration(pi);
-                if (fault != SheetRead::Ok)
-                    return fault;
-            }
-            pos_ = end + 2;
-        } else if (head.startsWith("<!--")) {
-            const qsizetype end = find("-->", 4, fault);
-            if (end < 0)
-                return fault;
-            pos_ = end + 3;
-        } else if (head.startsWith("<![CDATA[")) {
-            const qsizetype end = find("]]>", 9, fault);
-            if (end < 0)
-                return fault;
-            if (depth_ == 0)
-                return SheetRead::Damaged;
-            setToken(t, XmlToken::Text, depth_);
-            t.cdata_ = true;
-            t.text_ = {pos_ + 9, end - pos_ - 9};
-            pos_ = end + 3;
-            return SheetRead::Ok;
-        } else {
-            // A document type, or what is no markup.
-            return SheetRead::Damaged;
-        }
+        bool token = false;
+        fault = markup(t, token);
+        if (fault != SheetRead::Ok || token)
+            return fault;
     }
 }
 
-SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(const XmlToken&)>& token)
+SheetRead XmlReader::markup(XmlToken& t, bool& token)
 {
-    XmlReader reader(more);
-    XmlToken t;
-    bool closed = false, ended = false;
-    while (!closed) {
-        SheetRead r = reader.next(t, closed, ended);
-        if (r != SheetRead::Ok)
-            return r;
-        r = token(t);
-        if (t.malformed_)
+    SheetRead fault = SheetRead::Ok;
+    const QByteArrayView head = QByteArrayView(buf_).sliced(pos_);
+    if (head.startsWith("<?")) {
+        const qsizetype end = find("?>", 2, fault);
+        if (end < 0)
+            return fault;
+        const QByteArrayView pi(buf_.constData() + pos_ + 2, end - pos_ - 2);
+        if (pi.startsWith("xml") && (pi.size() == 3 || space(pi[3]))) {
+            fault = declaration(pi);
+            if (fault != SheetRead::Ok)
+                return fault;
+        }
+        pos_ = end + 2;
+    } else if (head.startsWith("<!--")) {
+        const qsizetype end = find("-->", 4, fault);
+        if (end < 0)
+            return fault;
+        pos_ = end + 3;
+    } else if (head.startsWith("<![CDATA[")) {
+        const qsizetype end = find("]]>", 9, fault);
+        if (end < 0)
+            return fault;
+        if (depth_ == 0)
             return SheetRead::Damaged;
-        if (r != SheetRead::Ok)
-            return r;
+        setToken(t, XmlToken::Text, depth_);
+        t.cdata_ = true;
+        t.text_ = {pos_ + 9, end - pos_ - 9};
+        pos_ = end + 3;
+        token = true;
+    } else {
+        // A document type, or what is no markup.
+        return SheetRead::Damaged;
     }
+    return SheetRead::Ok;
+}
+
+QByteArray XmlToken::attributeBytes(XmlNs ns, QByteArrayView local) const
+{
+    const Attribute* found = nullptr;
+    for (int k = 0; k < attributeCount_; ++k) {
+        const Attribute& a = attributes_[k];
+        if (a.local.size != local.size() || memcmp(data_ + a.local.at, local.data(), size_t(local.size())) != 0 ||
+            a.declaration)
+            continue;
+        XmlNs in = XmlNs::None;
+        if (a.prefixSize && !reader_->resolve(QByteArrayView(data_ + a.local.at - 1 - a.prefixSize, a.prefixSize), in)) {
+            malformed_ = true;
+            return {};
+        }
+        if (in != ns)
+            continue;
+        // An attribute twice in one tag: which one counts is no one's guess.
+        if (found) {
+            malformed_ = true;
+            return {};
+        }
+        found = &a;
+    }
+    return found ? valueBytes(*found) : QByteArray();
+}
+
+SheetRead XmlReader::finish(XmlToken& t)
+{
     // After the root only comments, processing instructions and white space
     // may follow, to the source's end (where a zip part's checksum is tested).
+    bool closed = false, ended = false;
     while (!ended) {
-        const SheetRead r = reader.next(t, closed, ended);
+        const SheetRead r = next(t, closed, ended);
         if (r != SheetRead::Ok)
             return r;
         if (!ended)

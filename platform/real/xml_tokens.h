@@ -2,12 +2,13 @@
 // The XML of a workbook's parts, read token by token: start and end tags with
 // their attributes, and text. It reads UTF-8, the encoding every workbook
 // writer uses, and what XML gives a workbook part: the five predefined entity
-// and character references, character data sections, comments and processing
-// instructions. A document type is refused, and so are a tag with more
-// attributes, elements nested deeper and a token longer than any sound part
-// has; so is what is not well formed (an end tag that closes another element,
-// a reference that is none, bytes that are no UTF-8). Each token is handed on
-// before the next is read, and nothing of a part is kept.
+// and character references, character data sections, comments, processing
+// instructions and namespaces. A document type is refused, and so are a tag
+// with more attributes, elements nested deeper and a token longer than any
+// sound part has; so is what is not well formed (an end tag that closes
+// another element, a reference that is none, bytes that are no UTF-8, an
+// element whose prefix names no namespace). Each token is handed on before
+// the next is read, and nothing of a part is kept.
 #include "platform/services.h"
 
 #include <QByteArray>
@@ -29,6 +30,21 @@ inline int HexDigit(char32_t c)
     return c >= '0' && c <= '9' ? int(c - '0') : c >= 'a' && c <= 'f' ? int(c - 'a' + 10) : c >= 'A' && c <= 'F' ? int(c - 'A' + 10) : -1;
 }
 
+// The namespaces a workbook's parts are read in: the elements of a workbook
+// (in either form of the standard), those of a package's relationships, and
+// the attributes that name a relationship (r:id). Another is none of these:
+// an extension's elements (x14:, x15:) share local names with the workbook's
+// own and are never taken for them.
+enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationships, Other };
+
+class XmlReader;
+
+// Elements within elements: a sheet's deepest (an extension's rule in a list
+// within a list) is about ten.
+constexpr int kXmlMaxDepth = 32;
+// An element's name: a sound part's longest have some thirty bytes.
+constexpr int kXmlMaxNameBytes = 256;
+
 class XmlToken {
 public:
     enum Kind { Start, End, Text };
@@ -36,35 +52,35 @@ public:
     // The element's depth (1 for the root); a text's, that of the element
     // holding it.
     int depth() const { return depth_; }
-    // A start or end tag's name, without its namespace prefix, is `name`.
+    // A start or end tag of the workbook's own namespace named `name`.
     template <size_t N>
     bool is(const char (&name)[N]) const
     {
-        return local_.size == qsizetype(N - 1) && memcmp(data_ + local_.at, name, N - 1) == 0;
+        return is(XmlNs::Spreadsheet, name);
     }
-    // A start tag's attribute of that name (without prefix; namespace
-    // declarations aside), its references resolved: null when the tag has
-    // none; the bytes stay valid until the next token.
+    template <size_t N>
+    bool is(XmlNs ns, const char (&name)[N]) const
+    {
+        return ns_ == ns && local_.size == qsizetype(N - 1) && memcmp(data_ + local_.at, name, N - 1) == 0;
+    }
+    // A start tag's attribute of that name and of no namespace, as the
+    // workbook's own attributes are (or, with `ns`, of that namespace), its
+    // references resolved: null when the tag has none; the bytes stay valid
+    // until the next token.
     template <size_t N>
     QByteArray attributeBytes(const char (&name)[N]) const
     {
-        const Attribute* found = nullptr;
-        for (const Attribute& a : attributes_) {
-            if (a.local.size != qsizetype(N - 1) || memcmp(data_ + a.local.at, name, N - 1) != 0 || a.declaration)
-                continue;
-            // An attribute twice in one tag: which one counts is no one's guess.
-            if (found) {
-                malformed_ = true;
-                return {};
-            }
-            found = &a;
-        }
-        return found ? valueBytes(*found) : QByteArray();
+        return attributeCount_ == 0 ? QByteArray() : attributeBytes(XmlNs::None, QByteArrayView(name, N - 1));
     }
     template <size_t N>
     QString attribute(const char (&name)[N]) const
     {
         return utf8Text(attributeBytes(name));
+    }
+    template <size_t N>
+    QString attribute(XmlNs ns, const char (&name)[N]) const
+    {
+        return utf8Text(attributeBytes(ns, QByteArrayView(name, N - 1)));
     }
     // A text's characters, its references resolved and its line ends made LF;
     // or their UTF-8 bytes, valid until the next token.
@@ -73,27 +89,108 @@ public:
 
 private:
     friend class XmlReader;
-    friend SheetRead ForEachXmlToken(const ByteSource&, const std::function<SheetRead(const XmlToken&)>&);
+    template <typename Each>
+    friend SheetRead ForEachXmlToken(const ByteSource& more, Each&& token);
     struct Span {
         qsizetype at = 0, size = 0;
     };
     QByteArrayView span(Span s) const { return QByteArrayView(data_ + s.at, s.size); }
     struct Attribute {
         Span local, value;
-        bool declaration;  // of a namespace
+        qsizetype prefixSize;  // 0 without a prefix; the prefix ends before local.at
+        bool declaration;      // of a namespace
     };
+    QByteArray attributeBytes(XmlNs ns, QByteArrayView local) const;
     QByteArray valueBytes(const Attribute& a) const;
     QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;
     int depth_ = 0;
+    XmlNs ns_ = XmlNs::None;
     const char* data_ = nullptr;
-    Span name_, local_, text_;  // local_: the name without its prefix
+    const XmlReader* reader_ = nullptr;
+    Span local_, text_;  // local_: the name without its prefix
     bool cdata_ = false;
-    std::vector<Attribute> attributes_;
+    // A start tag's attributes: the first `attributeCount_` (at most 64, as
+    // the reader bounds them).
+    Attribute attributes_[64];
+    int attributeCount_ = 0;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
 };
+
+// The tokens of one source, read a chunk at a time into a buffer that holds
+// the token being read and what follows it.
+class XmlReader {
+public:
+    explicit XmlReader(const ByteSource& more) : more_(more) {}
+
+    // The next token; `rootClosed` once the root element's end is read,
+    // `ended` (with no token) at the end of the source.
+    SheetRead next(XmlToken& t, bool& rootClosed, bool& ended);
+    // Reads the rest after the root closed.
+    SheetRead finish(XmlToken& t);
+    // The namespace a prefix names where the token read stands: false for a
+    // prefix that names none.
+    bool resolve(QByteArrayView prefix, XmlNs& ns) const;
+
+private:
+    // More bytes after the ones held: Ok (`ended_` at the source's end) or
+    // the source's fault.
+    SheetRead fill();
+    // Where `what` begins from `from` on, reading more as needed: -1 with
+    // `fault` set when it is not there.
+    qsizetype find(QByteArrayView what, qsizetype from, SheetRead& fault);
+    // More bytes for a token that goes on past those held.
+    SheetRead more();
+    // The tag at pos_: Incomplete when it goes on past the bytes held.
+    enum class Tag { Read, Incomplete, Damaged };
+    Tag startTag(XmlToken& t);
+    Tag endTag(XmlToken& t, bool& rootClosed);
+    // The namespaces a start tag declares, for it and what it holds.
+    bool declare(const XmlToken& t, int& declared);
+    // Closes the innermost element: its end as a token.
+    void close(XmlToken& t, bool& rootClosed);
+    SheetRead declaration(QByteArrayView pi);
+    // What starts "<?" or "<!" at pos_: a processing instruction or a
+    // comment, passed over, or character data (`token` set).
+    SheetRead markup(XmlToken& t, bool& token);
+    void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
+    {
+        t.kind_ = kind;
+        t.depth_ = depth;
+        t.data_ = buf_.constData();
+        t.reader_ = this;
+        t.malformed_ = false;
+        t.cdata_ = false;
+        t.attributeCount_ = 0;
+    }
+
+    const ByteSource& more_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    bool ended_ = false, started_ = false, rootSeen_ = false, closeNext_ = false;
+    // The open elements, the innermost last: the size of each one's name
+    // (kept in names_), where its local part begins in it, its namespace and
+    // how many namespaces it declared.
+    struct Open {
+        int size, local;
+        XmlNs ns;
+        int declared;
+    };
+    Open open_[kXmlMaxDepth];
+    char names_[kXmlMaxDepth][kXmlMaxNameBytes];
+    int depth_ = 0;
+    // The namespaces declared by the open elements, the innermost last; the
+    // one an element without a prefix is in.
+    struct Binding {
+        QByteArray prefix;
+        XmlNs ns;
+    };
+    std::vector<Binding> bindings_;
+    XmlNs default_ = XmlNs::None;
+};
+
 
 // Hands every token of the source's XML to `token` until the root element
 // closes; an answer other than Ok ends the read with it. The rest of the
@@ -101,4 +198,21 @@ private:
 // where only comments, processing instructions and white space may stand.
 // Damaged for XML that is not well formed or is shaped as no part is, TooLarge
 // for a token or a source past its bound.
-SheetRead ForEachXmlToken(const ByteSource& more, const std::function<SheetRead(const XmlToken&)>& token);
+template <typename Each>
+SheetRead ForEachXmlToken(const ByteSource& more, Each&& token)
+{
+    XmlReader reader(more);
+    XmlToken t;
+    bool closed = false, ended = false;
+    while (!closed) {
+        SheetRead r = reader.next(t, closed, ended);
+        if (r != SheetRead::Ok)
+            return r;
+        r = token(static_cast<const XmlToken&>(t));
+        if (t.malformed_)
+            return SheetRead::Damaged;
+        if (r != SheetRead::Ok)
+            return r;
+    }
+    return reader.finish(t);
+}

@@ -114,14 +114,14 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray dates = R"(<row r="4"><c r="F4" s="1"><v>29285</v></c><c r="H4" s="2"><v>2000000000</v></c></row>)";
 
     QByteArray bigText(20 << 20, 'a');
-    const QByteArray textBomb = "<sst><si><t>" + bigText + "</t></si></sst>";
+    const QByteArray textBomb = InMainNamespace("<sst><si><t>" + bigText + "</t></si></sst>");
     bigText.clear();
     QByteArray countBomb = "<sst>";
     for (int i = 0; i < kMaxSharedStrings + 1; ++i)
         countBomb += "<si/>";
-    countBomb += "</sst>";
+    countBomb = InMainNamespace(countBomb + "</sst>");
     // One string of a million characters in the remark column of 300 rows.
-    const QByteArray longShared = "<sst><si><t>" + QByteArray(1000000, 'a') + "</t></si><si><t>李四</t></si></sst>";
+    const QByteArray longShared = InMainNamespace("<sst><si><t>" + QByteArray(1000000, 'a') + "</t></si><si><t>李四</t></si></sst>");
     const QByteArray deep = "<row r=\"4\">" + QByteArray("<x>").repeated(20000) + QByteArray("</x>").repeated(20000) + "</row>";
     QByteArray crowdedTag = R"(<row r="4"><c r="A4")";
     for (int i = 0; i < 90000; ++i)
@@ -179,11 +179,11 @@ QList<FuzzCase> HostileWorkbooks()
                             R"(yyyy"/></numFmts><cellXfs>)";
     for (int i = 0; i < 20000; ++i)
         longFormat += R"(<xf numFmtId="200"/>)";
-    longFormat += "</cellXfs></styleSheet>";
+    longFormat = InMainNamespace(longFormat + "</cellXfs></styleSheet>");
     QByteArray manyFormats = "<styleSheet><numFmts>";
     for (int i = 0; i <= kMaxNumberFormats; ++i)
         manyFormats += R"(<numFmt numFmtId=")" + QByteArray::number(164 + i) + R"(" formatCode="0.0"/>)";
-    manyFormats += "</numFmts></styleSheet>";
+    manyFormats = InMainNamespace(manyFormats + "</numFmts></styleSheet>");
     // Rows of fifty numbers and 220 empty cells: 40 MB of XML packed into a
     // two-hundredth of it.
     QByteArray emptyRow = "<row>";
@@ -216,8 +216,25 @@ QList<FuzzCase> HostileWorkbooks()
     XlsSheet textless = ownSheet();
     textless.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"));
 
+    // Another workbook in an embedded object's storage, before the file's own.
+    const QByteArray embedded =
+        CompoundBytes({{QStringLiteral("Workbook"), XlsStream(XlsBook{{XlsSheet{QStringLiteral("Sheet1"), {{QStringLiteral("别人的")}}, {}, {}}}, {}, 8224}),
+                        QStringLiteral("MBD00000001")},
+                       {QStringLiteral("Workbook"), ownStream}});
+    // The workbook's relationships naming a second table of shared strings;
+    // an extension's rows beside the sheet's own.
+    ZipParts twoTables = XlsxParts(SheetXml(ownRows()), kShared);
+    twoTables[2].second.replace("</Relationships>",
+                                R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                                R"(relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
+    const QByteArray extensionRows = R"(<x14:row xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" r="9">)"
+                                     R"(<x14:c r="A9"><x14:v>1</x14:v></x14:c></x14:row>)";
+
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
+        {QStringLiteral("xls with another workbook in an embedded storage"), FuzzInput(FuzzKind::File, embedded), R::Ok, 2},
+        {QStringLiteral("two shared string tables"), FuzzInput(FuzzKind::File, ZipBytes(twoTables)), R::Damaged, {}},
+        {QStringLiteral("an extension's rows"), xlsx(extensionRows), R::Ok, 3},
         {QStringLiteral("styled empty cell at A1048576"), xlsx(farStyled), R::Ok, 3},
         {QStringLiteral("value at A1048576"), xlsx(farValue), R::Ok, 4},
         {QStringLiteral("value at XFD1048576"), xlsx(farCorner), R::Ok, 3},

@@ -83,6 +83,9 @@ SheetRead readXml(const QByteArray& xml, const XlsxBook& book, int columns, QLis
 
 QList<QVariant> fifty() { return QList<QVariant>(50); }
 
+// A part's XML whose root is in the namespace of a workbook's own elements.
+ByteSource mainSource(const QByteArray& xml) { return BufferSource(InMainNamespace(xml)); }
+
 }  // namespace
 
 TEST(ReadSheet, AnXlsxSheetByNameWithEveryCellAsText)
@@ -182,6 +185,8 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a style the workbook has not", R"(<row r="1"><c r="A1" s="3"><v>29285</v></c></row>)",
          SheetRead::Damaged, {}},
         {"a style that is no number", R"(<row r="1"><c r="A1" s="x"><v>29285</v></c></row>)", SheetRead::Damaged, {}},
+        {"an empty style names none", R"(<row r="1"><c r="A1" s=""><v>29285</v></c><c r="B1" s="" t="s"><v>1</v></c></row>)",
+         SheetRead::Ok, {{"29285", "乙", ""}}},
         {"a number under a date style reads as its day",
          R"(<row r="1"><c r="A1" s="1"><v>29285</v></c><c r="B1" s="1"><v>29285.75</v></c><c r="C1" s="2"><v>0.5</v></c></row>)",
          SheetRead::Ok, {{"1980-03-05", "1980-03-05", "0.5"}}},
@@ -251,9 +256,9 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray xml = R"(<worksheet><sheetData>)" + c.rows;
-        if (!QByteArray(c.name).contains("cut short"))
-            xml += "</sheetData></worksheet>";
+        QByteArray xml = SheetXml(c.rows);
+        if (QByteArray(c.name).contains("cut short"))
+            xml.chop(qstrlen("</sheetData></worksheet>"));
         QList<QStringList> rows;
         ASSERT_EQ(readXml(xml, book, 3, rows), c.result);
         if (c.result == SheetRead::Ok) {
@@ -264,7 +269,7 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
 
 TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
 {
-    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c><v>1</v></c></row></sheetData></worksheet>)";
+    const QByteArray sheet = InMainNamespace(R"(<worksheet><sheetData><row r="1"><c><v>1</v></c></row></sheetData></worksheet>)");
     const QPair<QByteArray, SheetRead> cases[] = {
         {sheet, SheetRead::Ok},
         {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n<!-- x -->" + sheet, SheetRead::Ok},
@@ -288,20 +293,125 @@ TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
 TEST(ReadSheetXml, TheDaysOfThe1904DateSystem)
 {
     QList<QStringList> rows;
-    ASSERT_EQ(readXml(R"(<worksheet><sheetData><row r="1"><c s="1"><v>27823</v></c></row></sheetData></worksheet>)",
+    ASSERT_EQ(readXml(SheetXml(R"(<row r="1"><c s="1"><v>27823</v></c></row>)"),
                       bookOf({}, {false, true}, true), 1, rows),
               SheetRead::Ok);
     EXPECT_EQ(rows, QList<QStringList>{{"1980-03-05"}});
 }
 
+// Only the workbook's own elements and attributes count: an extension's
+// (x14:, x15:) of the same local names are passed over, whatever prefix
+// either has.
+TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
+{
+    const QByteArray x14 = R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main")";
+    const XlsxBook book = bookOf({QStringLiteral("甲")}, {false, true});
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        SheetRead result;
+        QList<QStringList> expect;  // 2 columns asked for
+    };
+    const Case cases[] = {
+        {"an extension's row, cell and value", SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row><x14:row )" + x14 +
+                                                        R"( r="2"><x14:c r="A2"><x14:v>2</x14:v></x14:c></x14:row>)"),
+         SheetRead::Ok, {{"1", ""}}},
+        {"an extension's attributes of a cell's names",
+         SheetXml(R"(<row r="1"><c r="A1" x14:t="s" x14:s="1" x14:r="B1" )" + x14 + R"(><v>0</v></c></row>)"),
+         SheetRead::Ok, {{"0", ""}}},
+        {"a cell in another default namespace",
+         SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" xmlns="urn:other"><v>2</v></c></row>)"), SheetRead::Ok,
+         {{"1", ""}}},
+        {"the workbook's namespace under a prefix",
+         R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData><x:row r="1">)"
+         R"(<x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" s="1"><x:v>29285</x:v></x:c></x:row></x:sheetData></x:worksheet>)",
+         SheetRead::Ok, {{"甲", "1980-03-05"}}},
+        {"the strict form's namespace",
+         R"(<worksheet xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main"><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>)"
+         R"(</row></sheetData></worksheet>)",
+         SheetRead::Ok, {{"甲", ""}}},
+        {"a prefix declared nowhere", SheetXml(R"(<row r="1"><y:c r="A1"><v>1</v></y:c></row>)"), SheetRead::Damaged, {}},
+        {"an attribute asked for whose prefix is declared nowhere", SheetXml(R"(<row r="1"><c r="A1" y:s="1"><v>1</v></c></row>)"),
+         SheetRead::Damaged, {}},
+        {"a prefix undeclared", SheetXml(R"(<row r="1" xmlns:x14=""><c r="A1"><v>1</v></c></row>)"), SheetRead::Damaged, {}},
+        {"a sheet of no namespace", R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)",
+         SheetRead::Damaged, {}},
+        {"a chart sheet", InMainNamespace("<chartsheet><sheetPr/></chartsheet>"), SheetRead::NoSheet, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(c.xml, book, 2, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, c.expect);
+        }
+    }
+}
+
+// Excel 2010 and later write, after the workbook's own properties, those of
+// their extensions under the same local name: the date system is the
+// workbook's own.
+TEST(ReadSheet, TheDateSystemIsTheWorkbooksOwnBesideItsExtensions)
+{
+    TestFolder folder;
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray r = R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const QByteArray sheets = R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets>)";
+    const QByteArray x15 = R"(<extLst><ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" )"
+                           R"(xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">)"
+                           R"(<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst>)";
+    const QByteArray x14 = R"(<extLst><ext uri="{79F54976-1DA5-4618-B147-4CDE4B953A38}" )"
+                           R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">)"
+                           R"(<x14:workbookPr defaultImageDpi="220"/></ext></extLst>)";
+    // Excel 2016's head: markup compatibility and a path of its own before the properties.
+    const QByteArray excel = R"(<workbook xmlns=")" + main + R"(" )" + r +
+                             R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x15")"
+                             R"( xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">)"
+                             R"(<fileVersion appName="xl" lastEdited="7" lowestEdited="7" rupBuild="22228"/>)";
+    struct Case {
+        const char* name;
+        QByteArray workbook;
+        const char* day;
+    };
+    const Case cases[] = {
+        {"Excel 2016's, with x15's properties after", excel + R"(<workbookPr date1904="1" defaultThemeVersion="166925"/>)" +
+                                                           R"(<mc:AlternateContent><mc:Choice Requires="x15"><x15ac:absPath url="C:\" )"
+                                                           R"(xmlns:x15ac="http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac"/>)"
+                                                           R"(</mc:Choice></mc:AlternateContent>)" + sheets + x15 + "</workbook>",
+         "1980-03-05"},
+        {"x14's properties after", excel + R"(<workbookPr date1904="1"/>)" + sheets + x14 + "</workbook>", "1980-03-05"},
+        {"x15's properties without the 1904 system", excel + R"(<workbookPr defaultThemeVersion="166925"/>)" + sheets + x15 +
+                                                         "</workbook>",
+         "1976-03-04"},
+        {"under a prefix", R"(<x:workbook xmlns:x=")" + main + R"(" )" + r + R"(><x:workbookPr date1904="true"/><x:sheets>)"
+                           R"(<x:sheet name="Sheet1" sheetId="1" r:id="rId1"/></x:sheets>)" + x15 + "</x:workbook>",
+         "1980-03-05"},
+        {"of the strict form", R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main" )"
+                               R"(xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships"><workbookPr date1904="true"/>)" +
+                                   sheets + "</workbook>",
+         "1980-03-05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" s="1"><v>27823</v></c></row>)"), {},
+                                   InMainNamespace(R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"));
+        for (auto& part : parts)
+            if (part.first == QLatin1String("xl/workbook.xml"))
+                part.second = c.workbook;
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s), SheetRead::Ok);
+        EXPECT_EQ(s.rows, QList<QStringList>{{QString::fromLatin1(c.day)}});
+    }
+}
+
 TEST(ReadSheetXml, RowsHoldingAValueAreBoundedByAnOldSheetsRows)
 {
     auto sheet = [](int rows) -> QByteArray {
-        QByteArray xml = "<worksheet><sheetData>";
+        QByteArray xml;
         for (int r = 1; r <= rows; ++r)
             xml += "<row r=\"" + QByteArray::number((r - 1) * 15 + 1) + "\"><c><v>" + QByteArray::number(r) +
                    "</v></c></row>";
-        return xml + "</sheetData></worksheet>";
+        return SheetXml(xml);
     };
     QList<QStringList> rows;
     ASSERT_EQ(readXml(sheet(kSheetMaxRows), {}, 50, rows), SheetRead::Ok);
@@ -318,7 +428,7 @@ TEST(ReadSheetXml, RowsHoldingAValueAreBoundedByAnOldSheetsRows)
     EXPECT_EQ(rows.size(), kSheetMaxRows);
     EXPECT_EQ(rows.first().first(), "2");
     // One that holds none gives one empty row.
-    ASSERT_EQ(readXml("<worksheet><sheetData><row r=\"3\"><c r=\"A3\" s=\"1\"/></row></sheetData></worksheet>",
+    ASSERT_EQ(readXml(SheetXml("<row r=\"3\"><c r=\"A3\" s=\"1\"/></row>"),
                       bookOf({}, {false, false}), 2, rows),
               SheetRead::Ok);
     EXPECT_EQ(rows, QList<QStringList>{QStringList(2)});
@@ -330,13 +440,17 @@ TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
     // many rows as take the read past its bound, refused.
     const XlsxBook book = bookOf({QString(1000000, u'a')});
     auto sheet = [](int rows) -> QByteArray {
-        QByteArray xml = "<worksheet><sheetData>";
+        QByteArray xml;
         for (int r = 1; r <= rows; ++r)
             xml += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"s\"><v>0</v></c></row>";
-        return xml + "</sheetData></worksheet>";
+        return SheetXml(xml);
     };
     QList<QStringList> rows;
     EXPECT_EQ(readXml(sheet(30), book, 50, rows), SheetRead::Ok);
+    // The rows hold one text, not thirty copies of it.
+    ASSERT_EQ(rows.size(), 30);
+    for (const QStringList& row : rows)
+        EXPECT_EQ(row[0].constData(), rows[0][0].constData());
     EXPECT_EQ(readXml(sheet(300), book, 50, rows), SheetRead::TooLarge);
     EXPECT_LE(rows.size(), int(kTextFloorChars / 1000000) + 1);
 }
@@ -346,7 +460,7 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     StringTable strings;
     TextBudget budget;
     ASSERT_EQ(ReadSharedStrings(
-                  BufferSource(R"(<sst><si><t>甲</t></si><si><r><t>乙</t></r><r><t xml:space="preserve"> 丙</t></r></si><si/>)"
+                  mainSource(R"(<sst><si><t>甲</t></si><si><r><t>乙</t></r><r><t xml:space="preserve"> 丙</t></r></si><si/>)"
                                R"(<si><t>张三</t><rPh sb="0" eb="2"><t>zhangsan</t></rPh><phoneticPr fontId="1"/></si></sst>)"),
                   strings, budget),
               SheetRead::Ok);
@@ -357,13 +471,13 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     EXPECT_EQ(strings.at(3), QStringLiteral("张三"));
     EXPECT_EQ(strings.at(4), QString());
     // Excel's escapes, in each run.
-    ASSERT_EQ(ReadSharedStrings(BufferSource("<sst><si><r><t>a_x000D_</t></r><r><t>_x000A_b_x005F_x0009_</t></r></si></sst>"),
+    ASSERT_EQ(ReadSharedStrings(mainSource("<sst><si><r><t>a_x000D_</t></r><r><t>_x000A_b_x005F_x0009_</t></r></si></sst>"),
                                 strings, budget),
               SheetRead::Ok);
     EXPECT_EQ(strings.at(0), QStringLiteral("a\r\nb_x0009_"));
     const QByteArray huge = "<sst><si><t>" + QByteArray(3 << 20, 'a') + "</t></si></sst>";
-    EXPECT_EQ(ReadSharedStrings(BufferSource(huge), strings, budget), SheetRead::TooLarge);
-    EXPECT_EQ(ReadSharedStrings(BufferSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
+    EXPECT_EQ(ReadSharedStrings(mainSource(huge), strings, budget), SheetRead::TooLarge);
+    EXPECT_EQ(ReadSharedStrings(mainSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
 }
 
 TEST(ReadSharedStrings, TheTextATableHoldsFollowsTheFilesSize)
@@ -376,9 +490,9 @@ TEST(ReadSharedStrings, TheTextATableHoldsFollowsTheFilesSize)
     xml += "</sst>";
     StringTable strings;
     TextBudget small;
-    EXPECT_EQ(ReadSharedStrings(BufferSource(xml), strings, small), SheetRead::TooLarge);
+    EXPECT_EQ(ReadSharedStrings(mainSource(xml), strings, small), SheetRead::TooLarge);
     TextBudget larger(1 << 20);
-    ASSERT_EQ(ReadSharedStrings(BufferSource(xml), strings, larger), SheetRead::Ok);
+    ASSERT_EQ(ReadSharedStrings(mainSource(xml), strings, larger), SheetRead::Ok);
     ASSERT_EQ(strings.size(), 40);
     EXPECT_EQ(strings.at(39), QString(1000000, u'n'));
 }
@@ -405,10 +519,25 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
     EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
 }
 
+// Strings named again and again, some of them in turn with others that share
+// their place among those kept: each cell gets its own string's text.
+TEST(StringTable, RecentStringsAreEachNamedStringsText)
+{
+    StringTable t;
+    for (int i = 0; i < 300; ++i) {
+        t.append(QString::number(i));
+        t.end();
+    }
+    RecentStrings recent(t);
+    for (int round = 0; round < 3; ++round)
+        for (const int i : {0, 64, 128, 0, 299, 5, 69, 5, 299, 1000, -1})
+            EXPECT_EQ(recent.at(i), i >= 0 && i < 300 ? QString::number(i) : QString()) << i;
+}
+
 TEST(ReadStyles, TheCellStylesThatShowADate)
 {
     std::vector<bool> dates;
-    ASSERT_EQ(ReadStyles(BufferSource(R"(<styleSheet><numFmts><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;"/>)"
+    ASSERT_EQ(ReadStyles(mainSource(R"(<styleSheet><numFmts><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;"/>)"
                                       R"(<numFmt numFmtId="177" formatCode="h:mm"/></numFmts>)"
                                       R"(<cellStyleXfs><xf numFmtId="14"/></cellStyleXfs>)"
                                       R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="176"/><xf numFmtId="177"/>)"
@@ -466,7 +595,7 @@ TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
     // An id past an int (or none) neither defines a format nor names one:
     // the General format of every unstyled number stays General.
     std::vector<bool> dates;
-    ASSERT_EQ(ReadStyles(BufferSource(R"(<styleSheet><numFmts><numFmt numFmtId="4294967296" formatCode="yyyy"/>)"
+    ASSERT_EQ(ReadStyles(mainSource(R"(<styleSheet><numFmts><numFmt numFmtId="4294967296" formatCode="yyyy"/>)"
                                       R"(<numFmt numFmtId="-1" formatCode="d"/><numFmt numFmtId="x" formatCode="d"/>)"
                                       R"(<numFmt formatCode="d"/></numFmts><cellXfs><xf numFmtId="0"/>)"
                                       R"(<xf numFmtId="4294967296"/><xf numFmtId="99999999999999999999"/><xf/><xf numFmtId="14"/>)"
@@ -474,6 +603,15 @@ TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
                          dates),
               SheetRead::Ok);
     EXPECT_EQ(dates, (std::vector<bool>{false, false, false, false, true}));
+    // An id of 32 bits without a sign is one, the largest among them.
+    ASSERT_EQ(ReadStyles(mainSource(R"(<styleSheet><numFmts><numFmt numFmtId="2147483648" formatCode="yyyy/m/d"/>)"
+                                      R"(<numFmt numFmtId="4294967295" formatCode="m&quot;月&quot;d&quot;日&quot;"/>)"
+                                      R"(<numFmt numFmtId="3000000000" formatCode="0.00"/></numFmts><cellXfs>)"
+                                      R"(<xf numFmtId="2147483648"/><xf numFmtId="4294967295"/><xf numFmtId="3000000000"/>)"
+                                      R"(<xf numFmtId="2147483647"/></cellXfs></styleSheet>)"),
+                         dates),
+              SheetRead::Ok);
+    EXPECT_EQ(dates, (std::vector<bool>{true, true, false, false}));
 }
 
 TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
@@ -484,41 +622,69 @@ TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
     for (int i = 0; i < 20000; ++i)
         xml += R"(<xf numFmtId="200"/>)";
     std::vector<bool> dates;
-    ASSERT_EQ(ReadStyles(BufferSource(xml + "</cellXfs></styleSheet>"), dates), SheetRead::Ok);
+    ASSERT_EQ(ReadStyles(mainSource(xml + "</cellXfs></styleSheet>"), dates), SheetRead::Ok);
     EXPECT_EQ(dates, std::vector<bool>(20000, true));
     // More formats than any workbook defines.
     QByteArray many = "<styleSheet><numFmts>";
     for (int i = 0; i <= kMaxNumberFormats; ++i)
         many += R"(<numFmt numFmtId=")" + QByteArray::number(164 + i) + R"(" formatCode="0.0"/>)";
-    EXPECT_EQ(ReadStyles(BufferSource(many + "</numFmts></styleSheet>"), dates), SheetRead::TooLarge);
+    EXPECT_EQ(ReadStyles(mainSource(many + "</numFmts></styleSheet>"), dates), SheetRead::TooLarge);
 }
 
 TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)
 {
     TestFolder folder;
     const ZipParts sound = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"),
-                                     "<sst><si><t>甲</t></si></sst>");
-    const QPair<QByteArray, SheetRead> targets[] = {
-        {"worksheets/sheet1.xml", SheetRead::Ok},
-        {"./worksheets/sheet1.xml", SheetRead::Ok},
-        {"../xl/worksheets/sheet1.xml", SheetRead::Ok},
-        {"/xl/worksheets/sheet1.xml", SheetRead::Ok},
-        {"worksheets/../worksheets//sheet1.xml", SheetRead::Ok},
-        {"../../xl/worksheets/sheet1.xml", SheetRead::Damaged},
-        {"../worksheets/sheet1.xml", SheetRead::Damaged},
+                                     InMainNamespace("<sst><si><t>甲</t></si></sst>"));
+    // The target as the workbook's relationships give it, and the name of the
+    // sheet's entry in the zip. A target is a URI: its escapes are read as the
+    // package reads them, whether the zip keeps them in its names or not.
+    struct Target {
+        QByteArray target;
+        const char* entry;
+        SheetRead result;
     };
-    for (const auto& [target, result] : targets) {
+    const Target targets[] = {
+        {"worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"./worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"../xl/worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"/xl/worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"worksheets/../worksheets//sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"Worksheets/SHEET1.xml", "xl/worksheets/sheet1.xml", SheetRead::Ok},
+        {"worksheets/sheet%201.xml", "xl/worksheets/sheet 1.xml", SheetRead::Ok},
+        {"worksheets/sheet%201.xml", "xl/worksheets/sheet%201.xml", SheetRead::Ok},
+        {"worksheets/sheet 1.xml", "xl/worksheets/sheet%201.xml", SheetRead::Ok},
+        {"worksheets/%E8%81%94%E7%B3%BB%E4%BA%BA.xml", "xl/worksheets/联系人.xml", SheetRead::Ok},
+        {"worksheets/%e8%81%94%e7%b3%bb%e4%ba%ba.xml", "xl/worksheets/联系人.xml", SheetRead::Ok},
+        {"worksheets/sheet%2.xml", "xl/worksheets/sheet%2.xml", SheetRead::Damaged},
+        {"worksheets/sheet%G1.xml", "xl/worksheets/sheet%G1.xml", SheetRead::Damaged},
+        {"worksheets%2Fsheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Damaged},
+        {"../../xl/worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Damaged},
+        {"../worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Damaged},
+        {"worksheets/sheet1.xml\" TargetMode=\"External", "xl/worksheets/sheet1.xml", SheetRead::Damaged},
+        {"file:///tmp/sheet1.xml", "xl/worksheets/sheet1.xml", SheetRead::Damaged},
+    };
+    for (const auto& [target, entry, result] : targets) {
         ZipParts parts = sound;
-        for (auto& part : parts)
+        for (auto& part : parts) {
             if (part.first == QLatin1String("xl/_rels/workbook.xml.rels"))
                 part.second.replace(R"(Target="worksheets/sheet1.xml")", QByteArray(R"(Target=")" + target + '"'));
+            if (part.first == QLatin1String("xl/worksheets/sheet1.xml"))
+                part.first = QString::fromUtf8(entry);
+        }
         SheetRows s;
         EXPECT_EQ(ReadSheetRows(writeFile(folder, "rel.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s), result)
-            << target.toStdString();
+            << target.toStdString() << " " << entry;
         if (result == SheetRead::Ok) {
             EXPECT_EQ(s.rows, QList<QStringList>{{QStringLiteral("甲")}});
         }
     }
+    // Two entries whose names the package tells apart no more.
+    ZipParts twice = sound;
+    twice.append({QStringLiteral("xl/worksheets/sheet%31.xml"), SheetXml({})});
+    SheetRows none;
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "twice.xlsx", ZipBytes(twice)), QStringLiteral("Sheet1"), 1, none),
+              SheetRead::Damaged);
     // The package names its workbook, which may lie elsewhere; a package
     // whose document is another kind is no workbook.
     const QByteArray rootRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -543,6 +709,88 @@ TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)
                         {QStringLiteral("word/document.xml"), "<w:document xmlns:w=\"w\"><w:body/></w:document>"}};
     EXPECT_EQ(ReadSheetRows(writeFile(folder, "text.docx", ZipBytes(text)), QStringLiteral("Sheet1"), 1, s),
               SheetRead::NotWorkbook);
+    // A workbook the package names outside itself, or that it lacks, is
+    // damage; a zip that names none and has none where Excel keeps it is no
+    // workbook.
+    ZipParts outside = moved, missing = moved, plain = sound;
+    for (auto& part : outside)
+        if (part.first == QLatin1String("_rels/.rels"))
+            part.second = QByteArray(rootRels).replace("TARGET", "../book/main.xml");
+    for (auto& part : missing)
+        if (part.first == QLatin1String("_rels/.rels"))
+            part.second = QByteArray(rootRels).replace("TARGET", "book/other.xml");
+    plain.removeIf([](const auto& part) { return part.first == QLatin1String("xl/workbook.xml"); });
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "outside.xlsx", ZipBytes(outside)), QStringLiteral("Sheet1"), 1, s),
+              SheetRead::Damaged);
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "missing.xlsx", ZipBytes(missing)), QStringLiteral("Sheet1"), 1, s),
+              SheetRead::Damaged);
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "plain.zip", ZipBytes(plain)), QStringLiteral("Sheet1"), 1, s),
+              SheetRead::NotWorkbook);
+}
+
+// What a workbook names twice (a relationship's Id, the shared strings, the
+// styles, its document, the sheet asked for) cannot be known: another sheet's
+// cells or another table's texts might be taken for it.
+TEST(ReadSheet, WhatAWorkbookNamesTwiceIsDamage)
+{
+    TestFolder folder;
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto relationship = [&](const char* id, const char* kind, const char* target) -> QByteArray {
+        return QByteArray(R"(<Relationship Id=")") + id + R"(" Type=")" + type + kind + R"(" Target=")" + target + R"("/>)";
+    };
+    const ZipParts sound = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>1</v></c></row>)"),
+                                     InMainNamespace("<sst><si><t>甲</t></si></sst>"),
+                                     InMainNamespace(R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="0"/></cellXfs></styleSheet>)"));
+    const ZipParts others{{QStringLiteral("xl/worksheets/sheet2.xml"), SheetXml(R"(<row r="1"><c r="A1"><v>9</v></c></row>)")},
+                          {QStringLiteral("xl/strings2.xml"), InMainNamespace("<sst><si><t>乙</t></si></sst>")},
+                          {QStringLiteral("xl/styles2.xml"),
+                           InMainNamespace(R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="yyyy"/></numFmts>)"
+                                           R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)")}};
+    struct Case {
+        const char* name;
+        const char* part;
+        QByteArray before, after;  // replaced in that part
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"a second sheet of its own Id", "xl/_rels/workbook.xml.rels", "</Relationships>",
+         relationship("rId9", "worksheet", "worksheets/sheet2.xml") + "</Relationships>", SheetRead::Ok},
+        {"the sheet's Id twice", "xl/_rels/workbook.xml.rels", "</Relationships>",
+         relationship("rId1", "worksheet", "worksheets/sheet2.xml") + "</Relationships>", SheetRead::Damaged},
+        {"another Id twice", "xl/_rels/workbook.xml.rels", "</Relationships>",
+         relationship("rId9", "worksheet", "worksheets/sheet2.xml") + relationship("rId9", "theme", "theme1.xml") +
+             "</Relationships>",
+         SheetRead::Damaged},
+        {"two shared string tables", "xl/_rels/workbook.xml.rels", "</Relationships>",
+         relationship("rId9", "sharedStrings", "strings2.xml") + "</Relationships>", SheetRead::Damaged},
+        {"two style sheets", "xl/_rels/workbook.xml.rels", "</Relationships>",
+         relationship("rId9", "styles", "styles2.xml") + "</Relationships>", SheetRead::Damaged},
+        {"two sheets of the name", "xl/workbook.xml", "</sheets>", R"(<sheet name="SHEET1" sheetId="2" r:id="rId9"/></sheets>)",
+         SheetRead::Damaged},
+        {"the sheet without its Id", "xl/workbook.xml", R"( r:id="rId1")", "", SheetRead::Damaged},
+        {"the sheet's Id in no namespace", "xl/workbook.xml", R"(r:id="rId1")", R"(id="rId1")", SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipParts parts = sound + others;
+        for (auto& part : parts)
+            if (part.first == QLatin1String(c.part))
+                part.second.replace(c.before, c.after);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 2, s), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, (QList<QStringList>{{QStringLiteral("甲"), "1"}}));
+        }
+    }
+    // A package naming its workbook twice.
+    ZipParts parts = sound;
+    parts.append({QStringLiteral("_rels/.rels"),
+                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                      relationship("rId1", "officeDocument", "xl/workbook.xml") +
+                      relationship("rId2", "officeDocument", "xl/workbook.xml") + "</Relationships>"});
+    SheetRows s;
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 2, s),
+              SheetRead::Damaged);
 }
 
 TEST(SheetCells, ANumberShowsItsFifteenSignificantDigits)
@@ -571,7 +819,7 @@ TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
 {
     TestFolder folder;
     const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"),
-                                     "<sst><si><t>甲</t></si></sst>");
+                                     InMainNamespace("<sst><si><t>甲</t></si></sst>"));
     SheetRows s;
     ASSERT_EQ(ReadSheetRows(writeFile(folder, "sound.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s),
               SheetRead::Ok);
@@ -590,7 +838,7 @@ TEST(ReadSheet, AnXlsxPartCutShortOrTwiceInTheZipIsRefused)
     TestFolder folder;
     const QByteArray rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
     const QByteArray sheet = SheetXml(rows + R"(<row r="2"><c r="A2" t="s"><v>1</v></c></row>)");
-    const QByteArray shared = "<sst><si><t>甲</t></si><si><t>乙丙</t></si></sst>";
+    const QByteArray shared = InMainNamespace("<sst><si><t>甲</t></si><si><t>乙丙</t></si></sst>");
     const ZipParts parts = XlsxParts(sheet, shared);
     auto with = [&](const char* name, const QByteArray& xml) {
         ZipParts p = parts;
@@ -611,7 +859,7 @@ TEST(ReadSheet, AnXlsxPartCutShortOrTwiceInTheZipIsRefused)
     const QPair<const char*, QByteArray> cases[] = {
         {"a sheet a row short", ClaimingPart(ZipBytes(with("xl/worksheets/sheet1.xml", SheetXml(rows))), sheetPart, sheet)},
         {"a shared string a character short",
-         ClaimingPart(ZipBytes(with("xl/sharedStrings.xml", "<sst><si><t>甲</t></si><si><t>乙</t></si></sst>")),
+         ClaimingPart(ZipBytes(with("xl/sharedStrings.xml", InMainNamespace("<sst><si><t>甲</t></si><si><t>乙</t></si></sst>"))),
                       sharedPart, shared)},
         {"the sheet twice", ZipBytes(parts + ZipParts{{sheetPart, SheetXml(rows)}})},
         {"the sheet twice in another case", ZipBytes(ZipParts{{sheetPart.toUpper(), SheetXml(rows)}} + parts)},
@@ -658,6 +906,12 @@ TEST(ReadSheet, AnXlsWorkbookOfTheOldFormat)
         EXPECT_EQ(same.rows, s.rows);
         EXPECT_EQ(ReadSheetRows(path, QStringLiteral("Sheet2"), 50, s), SheetRead::NoSheet);
     }
+    // Two sheets of the name: whose cells are meant cannot be known.
+    XlsBook twice = book;
+    twice.sheets.append({QStringLiteral("SHEET1"), {{QStringLiteral("另一张")}}, {}, {}});
+    SheetRows s;
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "twice.xls", XlsBytes(twice)), QStringLiteral("Sheet1"), 50, s),
+              SheetRead::Damaged);
 }
 
 // The cells of an .xls sheet in the records Excel gives them, each read as
@@ -782,27 +1036,6 @@ TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
     }
 }
 
-// The shared string table holds as many strings as it says, and nothing after them.
-TEST(ReadXlsStream, AStringTableOfAnotherCountIsRefused)
-{
-    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), QStringLiteral("乙")}}, {}, {}};
-    const QByteArray sound = XlsStream(XlsBook{{sheet}, {}, 8224});
-    qsizetype sst = 0;
-    while (sst + 4 <= sound.size() && !(sound[sst] == '\xFC' && sound[sst + 1] == 0))
-        sst += 4 + (uint8_t(sound[sst + 2]) | uint8_t(sound[sst + 3]) << 8);
-    ASSERT_LT(sst + 12, sound.size());
-    for (const int unique : {1, 2, 3}) {
-        SCOPED_TRACE(unique);
-        QByteArray stream = sound;
-        stream[sst + 8] = char(unique);  // the count of strings, after the count of uses
-        Kept kept;
-        RowFeed feed(2, kept.sink());
-        int width = 0;
-        EXPECT_EQ(ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width),
-                  unique == 2 ? SheetRead::Ok : SheetRead::Damaged);
-    }
-}
-
 TEST(ReadSheet, WhatAnXlsSheetClaimsOfItselfCostsNothing)
 {
     TestFolder folder;
@@ -906,6 +1139,41 @@ TEST(ReadSheet, AnXlsFileEndingInsideItsLastSectorIsReadWhereItHoldsTheWholeStre
     }
 }
 
+// The shared string table holds the strings it says, and nothing after them;
+// some writers say more than it holds (a public workbook: 7,668 said, 892
+// held), and a cell naming one past those held is damaged.
+TEST(ReadXlsStream, AStringTableHoldsTheStringsUpToItsEnd)
+{
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), QStringLiteral("乙")}}, {}, {}};
+    const QByteArray sound = XlsStream(XlsBook{{sheet}, {}, 8224});
+    qsizetype sst = 0;
+    while (sst + 4 <= sound.size() && !(sound[sst] == '\xFC' && sound[sst + 1] == 0))
+        sst += 4 + (uint8_t(sound[sst + 2]) | uint8_t(sound[sst + 3]) << 8);
+    ASSERT_LT(sst + 12, sound.size());
+    const XlsSheet past{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), QStringLiteral("乙")}}, {},
+                        {XlsRecord(0x00FD, QByteArray::fromHex("0100 0000 0000 02000000"))}};
+    const QByteArray naming = XlsStream(XlsBook{{past}, {}, 8224});
+    struct Case {
+        quint32 said;
+        const QByteArray* stream;
+        SheetRead result;
+    };
+    const Case cases[] = {{1, &sound, SheetRead::Damaged}, {2, &sound, SheetRead::Ok},       {3, &sound, SheetRead::Ok},
+                          {7668, &sound, SheetRead::Ok},    {0xFFFFFFFF, &sound, SheetRead::Ok}, {3, &naming, SheetRead::Damaged}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        QByteArray stream = *c.stream;
+        // The count of strings, after the count of uses.
+        for (int i = 0; i < 4; ++i)
+            stream[sst + 8 + i] = char(c.said >> (8 * i));
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(stream, 2, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, (QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("乙")}}));
+        }
+    }
+}
+
 // Whatever its stream is named, the first record of a workbook tells which
 // Excel wrote it; a file of Excel 2.1 to 4.0 is its stream alone.
 TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
@@ -951,6 +1219,56 @@ TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(s.rows, longRows());
+        }
+    }
+}
+
+// The workbook is the stream of the root storage: one of an embedded object's
+// storage (another workbook, pasted in) is never taken for it.
+TEST(ReadSheet, TheWorkbookIsTheRootStoragesOwnStream)
+{
+    TestFolder folder;
+    const QByteArray own = XlsStream(XlsBook{{longSheet()}, {}, 8224});
+    const QByteArray other = XlsStream(XlsBook{{{QStringLiteral("Sheet1"), {{QStringLiteral("别人的")}}, {}, {}}}, {}, 8224});
+    // The root's entry: where its first sibling, its child and its mini
+    // stream's start and size are.
+    auto root = [](const QByteArray& file) { return file.indexOf(QByteArray("R\0o\0o\0t\0 \0E\0", 12)); };
+    auto patched = [&](QByteArray file, int at, quint32 v) {
+        const qsizetype r = root(file);
+        for (int i = 0; i < 4; ++i)
+            file[r + at + i] = char(v >> (8 * i));
+        return file;
+    };
+    const XlsSheet small{QStringLiteral("Sheet1"), {{QStringLiteral("张三"), 42}}, {}, {}};
+    const QByteArray mini = XlsFile(XlsStream(XlsBook{{small}, {}, 8224}), QStringLiteral("Workbook"), XlsContainer::MiniStream);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"an embedded workbook before the file's own",
+         CompoundBytes({{QStringLiteral("Workbook"), other, QStringLiteral("MBD00000001")}, {QStringLiteral("Workbook"), own}}),
+         SheetRead::Ok},
+        {"an embedded workbook beside the file's own named Book",
+         CompoundBytes({{QStringLiteral("Workbook"), other, QStringLiteral("ObjectPool")}, {QStringLiteral("Book"), own}}),
+         SheetRead::Ok},
+        {"an embedded workbook alone", CompoundBytes({{QStringLiteral("Workbook"), own, QStringLiteral("MBD00000001")}}),
+         SheetRead::NotWorkbook},
+        // An online converter's: the empty mini stream begins at "no sector".
+        {"an empty mini stream said to begin at no sector", patched(CompoundBytes({{QStringLiteral("Workbook"), own}}), 0x74, 0xFFFFFFFF),
+         SheetRead::Ok},
+        {"a mini stream said to begin at no sector", patched(mini, 0x74, 0xFFFFFFFF), SheetRead::Damaged},
+        {"a root whose entries are none", patched(CompoundBytes({{QStringLiteral("Workbook"), own}}), 0x4C, 40), SheetRead::Damaged},
+        {"a root whose first entry is itself", patched(CompoundBytes({{QStringLiteral("Workbook"), own}}), 0x4C, 0), SheetRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(root(c.file), 0);
         SheetRows s;
         ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", c.file), QStringLiteral("Sheet1"), 3, s), c.result);
         if (c.result == SheetRead::Ok) {

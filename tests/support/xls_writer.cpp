@@ -233,7 +233,11 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
     const int minis = mini ? int((streams.last().data.size() + 63) / 64) : 0;
     if (mini)
         sizes.last() = quint32(streams.last().data.size());
-    const int dirSectors = sectorsOf((streams.size() + 1) * 128);
+    QStringList storages;
+    for (const CompoundStream& s : streams)
+        if (!s.storage.isEmpty() && !storages.contains(s.storage))
+            storages << s.storage;
+    const int dirSectors = sectorsOf((streams.size() + storages.size() + 1) * 128);
     const int miniFatSectors = mini ? 1 : 0;
     const int miniSectors = sectorsOf(minis * 64);
     QList<int> streamSectors;
@@ -303,7 +307,8 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
     for (int i = 0; i < 109; ++i)
         h.u32(i < fatSectors ? quint32(i) : free);
 
-    // Entries after the root are each other's right siblings, in order.
+    // The entries of a storage (the root's, or another's after the streams)
+    // are each other's right siblings, in order.
     auto entry = [&](const QString& name, int type, quint32 right, quint32 child, quint32 start, quint32 length) {
         Biff e;
         for (QChar c : name)
@@ -321,12 +326,24 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
         e.u32(0);
         return e.b;
     };
-    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, none, 1, mini ? quint32(miniStart) : end, quint32(minis * 64));
+    QList<QList<quint32>> members(storages.size() + 1);  // the root's first
+    for (int i = 0; i < streams.size(); ++i)
+        members[streams[i].storage.isEmpty() ? 0 : storages.indexOf(streams[i].storage) + 1] << quint32(i + 1);
+    for (int k = 0; k < storages.size(); ++k)
+        members[0] << quint32(streams.size() + 1 + k);
+    QHash<quint32, quint32> right;
+    for (const auto& m : members)
+        for (int i = 0; i + 1 < m.size(); ++i)
+            right.insert(m[i], m[i + 1]);
+    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, none, members[0].value(0, none), mini ? quint32(miniStart) : end,
+                           quint32(minis * 64));
     for (int i = 0; i < streams.size(); ++i) {
         const bool inMini = mini && i == streams.size() - 1;
-        dir += entry(streams[i].name, 2, i + 1 < streams.size() ? quint32(i + 2) : none, none,
-                     inMini ? 0 : quint32(streamStart[i]), sizes[i]);
+        dir += entry(streams[i].name, 2, right.value(quint32(i + 1), none), none, inMini ? 0 : quint32(streamStart[i]),
+                     sizes[i]);
     }
+    for (int k = 0; k < storages.size(); ++k)
+        dir += entry(storages[k], 1, right.value(quint32(streams.size() + 1 + k), none), members[k + 1].value(0, none), 0, 0);
     while (dir.size() < dirSectors * 512)
         dir += entry(QString(), 0, none, none, 0, 0);
 

@@ -46,9 +46,12 @@ enum class XlsContainer { Padded, MiniStream, Unpadded };
 QByteArray XlsFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook"),
                    XlsContainer container = XlsContainer::Padded);
 // A compound file of several streams, the last one as `container` says.
+// A stream with a storage lies in a storage of that name (as an embedded
+// object's streams do) rather than in the root storage.
 struct CompoundStream {
     QString name;
     QByteArray data;
+    QString storage = {};
 };
 QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer container = XlsContainer::Padded);
 

@@ -102,11 +102,26 @@ ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml, cons
     return parts;
 }
 
+const QByteArray kMainNamespace = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+
+QByteArray InMainNamespace(QByteArray xml)
+{
+    // The root's name ends its first start tag's.
+    qsizetype at = xml.indexOf('<');
+    while (at >= 0 && at + 1 < xml.size() && (xml[at + 1] == '?' || xml[at + 1] == '!'))
+        at = xml.indexOf('<', at + 1);
+    if (at < 0)
+        return xml;
+    qsizetype end = at + 1;
+    while (end < xml.size() && !QByteArrayView(" \t\r\n/>").contains(xml[end]))
+        ++end;
+    return xml.insert(end, ' ' + kMainNamespace);
+}
+
 QByteArray SheetXml(const QByteArray& rows)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>)"
-           R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
-           rows + "</sheetData></worksheet>";
+           "<worksheet " + kMainNamespace + "><sheetData>" + rows + "</sheetData></worksheet>";
 }
 
 QByteArray ColumnLetters(int c)

@@ -25,6 +25,12 @@ ZipParts XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedXml = {},
 // A column's letters, from 0: 0 -> "A", 26 -> "AA".
 QByteArray ColumnLetters(int c);
 
+// The namespace of a workbook's own elements, as the root element declares it.
+extern const QByteArray kMainNamespace;
+// The XML with its root element in that namespace: "<sst>..." ->
+// "<sst xmlns=...>...".
+QByteArray InMainNamespace(QByteArray xml);
+
 // A worksheet's XML around the given <row> elements.
 QByteArray SheetXml(const QByteArray& rows);
 
