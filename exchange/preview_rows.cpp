@@ -144,7 +144,7 @@ bool HeldContacts::MyAboutHave(const QString& type, const QString& name, const Q
 
 void PreviewIndex::add(const PreviewRow& r)
 {
-    abouts_.insert(aboutKey(r.columns.value(1), r.columns.value(0), r.columns.value(2)));
+    abouts_.insert(aboutKey(r.columns.at(1), r.columns.at(0), r.columns.at(2)));
     if (const QString tel = r.cell(3); !tel.isEmpty())
         tels_.insert(tel);
     if (const QString no = r.cell(9); !no.isEmpty())
@@ -192,8 +192,9 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     rows_.reserve(file.records.size());
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
     for (size_t n = 0; n < file.records.size(); ++n) {
-        const BirthRec& r = file.records[n].rec;
-        const QString no = TrimBlanks(r.No), tel = TrimBlanks(r.Tel);
+        // The record's columns: its values trimmed.
+        const PreviewCells& c = file.records[n].columns;
+        const QString no = c.at(9), tel = c.at(3), type = c.at(1), name = c.at(0), cls = c.at(2);
         int mark = kDupNone;
         if (numbers) {
             const int held = no.isEmpty() ? -1 : db.MyNoHave(no);
@@ -211,12 +212,11 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
             if (telHeld == 1 || MyFiTelHave(tel))
                 mark |= kDupMobile;
         }
-        if (db.MyAboutHave(TrimBlanks(r.Type), TrimBlanks(r.About), TrimBlanks(r.Class)) ||
-            MyFiAboutHave(r.Type, r.About, r.Class))
+        if (db.MyAboutHave(type, name, cls) || MyFiAboutHave(type, name, cls))
             mark |= kDupName;
         PreviewRow row;
         row.key = QStringLiteral("R") + QString::number(n);
-        row.columns = PreviewColumns(file.records[n], v);
+        row.columns = c;
         row.mark = mark;
         row.ticked = mark == kDupNone;
         index_.add(row);

@@ -58,12 +58,12 @@ private:
 };
 
 struct PreviewRow {
-    QString key;          // "R" + index
-    QStringList columns;  // 50
+    QString key;           // "R" + index
+    PreviewCells columns;  // 50
     int mark = kDupNone;
     bool ticked = true;
     // A column's text without the blanks around it.
-    QString cell(int i) const { return TrimBlanks(columns.value(i)); }
+    QString cell(int i) const { return TrimBlanks(columns.at(i)); }
 };
 
 // The compared fields of the rows listed so far, hashed, so that marking a

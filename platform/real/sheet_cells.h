@@ -110,16 +110,21 @@ private:
 // Hands a reader's rows on in order: every row that holds a value, the
 // first of them the sheet's titles (as Excel takes the first row of what a
 // sheet uses), or one empty row for a sheet that holds none; and keeps the
-// read's text budget, that of a file of `fileBytes`.
+// read's text budget, that of a file of `fileBytes`. A row is made cell by
+// cell and handed on whole, its texts seen, not copied.
 class RowFeed {
 public:
-    RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes = 0)
-        : columns_(columns), sink_(sink), budget_(fileBytes)
-    {
-    }
+    RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes = 0);
     int columns() const { return columns_; }
-    // The next row, `columns` cells. TooManyRows past an old sheet's rows.
-    SheetRead row(const QStringList& cells, bool holdsValue);
+    // A cell of the row being read (a column asked for): a text the reader
+    // keeps until the row is handed on (a shared string), or one of the
+    // cell's own. An empty text leaves the cell empty.
+    void cell(int column, QStringView kept);
+    void cell(int column, QString own);
+    // Hands the row on when one of its cells holds a value, then begins the
+    // next one empty. TooManyRows past an old sheet's rows; TooLarge when
+    // the sink takes no more.
+    SheetRead row();
     // The empty row of a sheet that gave none.
     void end();
     // Counts text the read holds or hands out: false once past its bound.
@@ -131,4 +136,7 @@ private:
     SheetRowSink sink_;
     TextBudget budget_;
     qint64 handed_ = 0;
+    std::vector<QStringView> cells_;
+    std::vector<QString> own_;
+    bool holds_ = false;
 };

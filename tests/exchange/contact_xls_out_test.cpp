@@ -160,20 +160,18 @@ TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
     ASSERT_EQ(in.records.size(), 3u);
-    QMap<QString, BirthRec> byName;
-    for (const ImportLine& l : in.records)
-        byName.insert(l.rec.About.trimmed(), l.rec);
+    QMap<QString, ImportRecord> byName;
+    for (const ImportRecord& r : in.records)
+        byName.insert(r.columns[0], r);
     ASSERT_TRUE(byName.contains(QStringLiteral("张三")));
     ASSERT_TRUE(byName.contains(QStringLiteral("李四")));
-    EXPECT_EQ(byName[QStringLiteral("张三")].Tel.trimmed(), "13800138000");
+    EXPECT_EQ(byName[QStringLiteral("张三")].columns[3], "13800138000");
     // The preview holds the lunar date in its intermediate form until the commit.
-    EXPECT_EQ(byName[QStringLiteral("张三")].strSr.trimmed(), QStringLiteral("农历1984-闰10-01"));
-    EXPECT_EQ(byName[QStringLiteral("李四")].Company.trimmed(), QStringLiteral("甲公司"));
-    EXPECT_EQ(byName[QStringLiteral("王五")].Company.trimmed(), QStringLiteral("甲_x0041_乙_x005F_"));
-    for (const ImportLine& l : in.records)
-        if (l.rec.About.trimmed() == QStringLiteral("王五")) {
-            EXPECT_EQ(l.beizhu, QStringLiteral("备注\x01_x000D_"));
-        }
+    EXPECT_EQ(byName[QStringLiteral("张三")].columns[5], QStringLiteral("1984-闰10-01"));
+    EXPECT_EQ(byName[QStringLiteral("张三")].columns[6], QStringLiteral("按农历提醒"));
+    EXPECT_EQ(byName[QStringLiteral("李四")].columns[20], QStringLiteral("甲公司"));
+    EXPECT_EQ(byName[QStringLiteral("王五")].columns[20], QStringLiteral("甲_x0041_乙_x005F_"));
+    EXPECT_EQ(byName[QStringLiteral("王五")].beizhu, QStringLiteral("备注\x01_x000D_"));
 }
 
 TEST_F(ContactXlsOutTest, ATabInACellStaysInItsColumn)
@@ -193,8 +191,8 @@ TEST_F(ContactXlsOutTest, ATabInACellStaysInItsColumn)
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
     ASSERT_EQ(in.records.size(), 1u);
-    EXPECT_EQ(in.records[0].rec.Company.trimmed(), QStringLiteral("甲 公司"));
-    EXPECT_EQ(in.records[0].rec.Address.trimmed(), QStringLiteral("地址 一"));
+    EXPECT_EQ(in.records[0].columns[20], QStringLiteral("甲 公司"));
+    EXPECT_EQ(in.records[0].columns[21], QStringLiteral("地址 一"));
 }
 
 TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
@@ -214,7 +212,7 @@ TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
     ASSERT_EQ(in.records.size(), 5000u);
     qint64 history = 0;
-    for (const ImportLine& l : in.records)
+    for (const ImportRecord& l : in.records)
         history += l.jifenProc.size();
     EXPECT_GT(history, qint64(kTextFloorChars));
 }

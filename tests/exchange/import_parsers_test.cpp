@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "About=李四|Type=其他|intNums=7|Duanxin=否",
                   "",
                   "",
-                  "About=ABC|Type=客户客户客户客户客户|strSr=公历2024-2-29|intNums=3|Duanxin=否",
+                  "About=ABC|Type=客户客户客户客户客户|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否",
                   "About=赵六|Type=其他|intNums=7|Duanxin=否|No=C3|NoType=储值卡",
                   "About=钱七|Type=其他|intNums=7|Duanxin=否",
                   "About=孙八|Type=其他|intNums=7|Duanxin=否",

@@ -25,7 +25,7 @@ public:
         for (const PreviewRow& r : s.rows.rows())
             keys << r.key;
         if (!s.rows.rows().empty())
-            firstColumns = s.rows.rows().front().columns;
+            firstColumns = s.rows.rows().front().columns.toList();
         settingsRows = FiSettingsRows(s.fi, s.haveLines()).size();
     }
     void showMdbV40(const QString& path) override { mdb << path; }

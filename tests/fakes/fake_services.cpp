@@ -1,5 +1,7 @@
 #include "fake_services.h"
 
+#include "support/sheet_rows.h"
+
 #include <QDialog>
 
 #include <algorithm>
@@ -118,10 +120,11 @@ public:
         for (QStringList r : rows) {
             width = std::max(width, std::min(int(r.size()), columns));
             r.resize(columns);
-            row(r);
+            if (!row(RowViews(r)))
+                return SheetRead::TooLarge;
         }
         if (rows.isEmpty())
-            row(QStringList(columns));
+            row(RowViews(QStringList(columns)));
         return SheetRead::Ok;
     }
 

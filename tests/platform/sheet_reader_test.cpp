@@ -3,6 +3,7 @@
 #include "platform/real/xlsx_reader.h"
 
 #include "fuzz/sheet_harness.h"
+#include "support/sheet_rows.h"
 #include "support/test_db.h"
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
@@ -55,7 +56,10 @@ struct Kept {
     QList<QStringList> rows;
     SheetRowSink sink()
     {
-        return [this](const QStringList& cells) { rows << cells; };
+        return [this](std::span<const QStringView> cells) {
+            rows << RowTexts(cells);
+            return true;
+        };
     }
 };
 
