@@ -42,10 +42,11 @@ QString LoaderTitle(FileVersion v);
 
 // The remarks and card histories one import holds at most, in characters;
 // every other field of a contact has its width. 65,535 contacts, as many as
-// an old sheet has rows, may each have a remark and a history of some 700
-// characters (twenty transactions) all together. A file that holds more is
-// refused whole, with this text after its title's "失败!".
-constexpr qint64 kImportTextChars = qint64(65535) * 700;
+// an old sheet has rows, may each have a remark and a card history of 1,024
+// characters together (a history of twenty transactions is some 750). A
+// file that holds more is refused whole, with this text after its title's
+// "失败!".
+constexpr qint64 kImportTextChars = qint64(65535) * 1024;
 QString TooMuchText();
 
 // The lines of a text: each ends at a CR (an LF right after it belongs to the

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <tuple>
 
 #include <minizip/zip.h>
@@ -217,4 +218,65 @@ ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& 
         R"(</styleSheet>)";
     ZipParts parts = XlsxParts(sheet, shared, styles);
     return parts;
+}
+
+namespace {
+
+// A text as openpyxl writes it: "&", "<" and ">" as entities, every character
+// past ASCII and every CR as a character reference.
+QByteArray openpyxlText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 4);
+    for (const uint c : text.toUcs4()) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c >= 0x80 || c == '\r')
+            out += "&#" + QByteArray::number(c) + ';';
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+ZipParts OpenpyxlXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns)
+{
+    qsizetype width = 1;
+    for (const QStringList& r : rows)
+        width = std::max(width, r.size());
+    QByteArray sheet = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr>)"
+                       R"(<outlinePr summaryBelow="1" summaryRight="1"/><pageSetUpPr/></sheetPr><dimension ref="A1:)" +
+                       ColumnLetters(int(width) - 1) + QByteArray::number(std::max<qsizetype>(rows.size(), 1)) +
+                       R"("/><sheetViews><sheetView workbookViewId="0"><selection activeCell="A1" sqref="A1"/>)"
+                       R"(</sheetView></sheetViews><sheetFormatPr baseColWidth="8" defaultRowHeight="15"/><sheetData>)";
+    for (int r = 0; r < rows.size(); ++r) {
+        const QByteArray n = QByteArray::number(r + 1);
+        sheet += R"(<row r=")" + n + R"(">)";
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString& v = rows[r][c];
+            if (v.isEmpty())
+                continue;
+            const QByteArray ref = ColumnLetters(c) + n;
+            bool number = false;
+            v.toDouble(&number);
+            if (r > 0 && number && numberColumns.contains(c)) {
+                sheet += R"(<c r=")" + ref + R"(" t="n"><v>)" + v.toUtf8() + "</v></c>";
+                continue;
+            }
+            const bool preserve = v.front() == u' ' || v.back() == u' ';
+            sheet += R"(<c r=")" + ref + R"(" t="inlineStr"><is><t)" +
+                     (preserve ? QByteArray(R"( xml:space="preserve">)") : QByteArray(">")) + openpyxlText(v) +
+                     "</t></is></c>";
+        }
+        sheet += "</row>";
+    }
+    sheet += R"(</sheetData><pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)"
+             R"(</worksheet>)";
+    return XlsxParts(sheet);
 }
