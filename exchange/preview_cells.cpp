@@ -1,19 +1,25 @@
 #include "preview_cells.h"
 
-PreviewCells::PreviewCells(const QStringList& columns) : count_(int(columns.size()))
+PreviewCells PreviewCells::Builder::done() const
 {
-    qsizetype total = 0;
-    for (const QString& c : columns)
-        total += c.size();
-    text_.reserve(2 * count_ + total);
-    qsizetype end = 0;
-    for (const QString& c : columns) {
-        end += c.size();
-        text_ += QChar(char16_t(end & 0xFFFF));
-        text_ += QChar(char16_t(end >> 16));
+    PreviewCells cells;
+    cells.count_ = int(ends_.size());
+    cells.text_.resize(2 * ends_.size() + text_.size());
+    char16_t* to = reinterpret_cast<char16_t*>(cells.text_.data());
+    for (const qsizetype end : ends_) {
+        *to++ = char16_t(end & 0xFFFF);
+        *to++ = char16_t(end >> 16);
     }
+    std::copy(text_.begin(), text_.end(), to);
+    return cells;
+}
+
+PreviewCells::PreviewCells(const QStringList& columns)
+{
+    Builder b;
     for (const QString& c : columns)
-        text_ += c;
+        b << c;
+    *this = b.done();
 }
 
 QStringView PreviewCells::view(int i) const

@@ -6,9 +6,32 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 class PreviewCells {
 public:
+    // Made column by column, each of one or more parts, without a block of
+    // its own for any of them.
+    class Builder {
+    public:
+        Builder& add(QStringView part)
+        {
+            text_.append(part.utf16(), part.size());
+            return *this;
+        }
+        Builder& end()
+        {
+            ends_.append(text_.size());
+            return *this;
+        }
+        Builder& operator<<(QStringView column) { return add(column).end(); }
+        PreviewCells done() const;
+
+    private:
+        QVarLengthArray<char16_t, 2048> text_;
+        QVarLengthArray<qsizetype, 64> ends_;
+    };
+
     PreviewCells() = default;
     PreviewCells(const QStringList& columns);  // a row is made from its texts
     int size() const { return count_; }

@@ -15,7 +15,7 @@
 
 // The 50 columns of a record's row, as the preview shows and the commit
 // reads them (dates without their calendar prefix, long texts shortened).
-QStringList PreviewColumns(const ImportLine& line, FileVersion v);
+PreviewCells PreviewColumns(const ImportLine& line, FileVersion v);
 // The titles of those 50 columns.
 QStringList PreviewTitles();
 

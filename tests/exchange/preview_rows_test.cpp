@@ -174,7 +174,7 @@ TEST(PreviewColumns, DatesLongTextsAndVersionColumns)
     l.rec.strSrFj[1] = QStringLiteral("公历1950-3-5");
     l.beizhu = QString(101, QLatin1Char('x'));
     l.jifenProc = QString(100, QLatin1Char('y'));
-    QStringList c = PreviewColumns(l, FileVersion::V52);
+    PreviewCells c = PreviewColumns(l, FileVersion::V52);
     ASSERT_EQ(c.size(), 50);
     EXPECT_EQ(c[5], QStringLiteral("1984-闰10-01"));
     EXPECT_EQ(c[6], QStringLiteral("按农历提醒"));
@@ -187,6 +187,10 @@ TEST(PreviewColumns, DatesLongTextsAndVersionColumns)
     EXPECT_EQ(c[29], "1950-3-5");
     EXPECT_EQ(c[30], QStringLiteral("按公历提醒"));
     EXPECT_EQ(c[49], "2025-6-1");
+    EXPECT_EQ(PreviewColumns(parsedLine("A", "13800000001"), FileVersion::V52).toList().mid(0, 15),
+              (QStringList{"A", QStringLiteral("其他"), "", "13800000001", "", "", "", "", "", "", "", "0", "", "", "0"}));
+    l.rec.Jifen = -120;
+    EXPECT_EQ(PreviewColumns(l, FileVersion::V52)[11], "-120");
 
     c = PreviewColumns(l, FileVersion::V31);
     ASSERT_EQ(c.size(), 50);
