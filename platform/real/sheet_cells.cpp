@@ -193,7 +193,7 @@ QStringView StringTable::at(qint64 i) const
 }
 
 RowFeed::RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes)
-    : columns_(columns), sink_(sink), budget_(fileBytes), cells_(size_t(std::max(columns, 0))),
+    : columns_(columns), sink_(sink), budget_(fileBytes), handOut_(fileBytes, kTextMostChars), cells_(size_t(std::max(columns, 0))),
       own_(size_t(std::max(columns, 0)))
 {
 }
