@@ -4,7 +4,8 @@ PreviewCells PreviewCells::Builder::done() const
 {
     PreviewCells cells;
     cells.count_ = int(ends_.size());
-    cells.text_.resize(2 * ends_.size() + text_.size());
+    // Of its size exactly: a long import keeps one for each contact.
+    cells.text_ = QString(2 * ends_.size() + text_.size(), Qt::Uninitialized);
     char16_t* to = reinterpret_cast<char16_t*>(cells.text_.data());
     for (const qsizetype end : ends_) {
         *to++ = char16_t(end & 0xFFFF);
