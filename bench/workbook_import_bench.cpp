@@ -127,6 +127,7 @@ struct Workbooks {
                 return true;
             }))
             return false;
+        fullRows = rows;
         const ZipParts parts = LibreOfficeXlsxParts(rows, kNumberColumns);
         for (const auto& [name, xml] : parts)
             if (name.endsWith(QLatin1String("sheet1.xml")))
@@ -162,6 +163,7 @@ struct Workbooks {
     TestFolder folder;
     Station station;
     QString xlsx, xls, libreOffice, openpyxl, fullXls, oneString;
+    QList<QStringList> fullRows;
     QByteArray sheetXml;
     bool ok = false;
 };
@@ -234,6 +236,37 @@ BENCHMARK(BM_WorkbookImport65535ContactsOpenpyxlXlsx)->Unit(benchmark::kMillisec
 
 void BM_WorkbookImport65535FullContactsXls(benchmark::State& state) { import(state, workbooks().fullXls); }
 BENCHMARK(BM_WorkbookImport65535FullContactsXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import's own part of the full contacts' import: their rows as a
+// reader hands them on (from memory, by the test reader), parsed, kept as
+// records and listed in the preview.
+void BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed(benchmark::State& state)
+{
+    if (!workbooks().ok) {
+        state.SkipWithError("no workbooks");
+        return;
+    }
+    StationScope scope(workbooks().station);
+    Excel* real = svc().excel;
+    const QString path = QStringLiteral("/rows/full.xlsx");
+    fakes().excel.books[path][QStringLiteral("Sheet1")] = workbooks().fullRows;
+    svc().excel = &fakes().excel;
+    size_t rows = 0;
+    for (auto _ : state) {
+        LoadedFile file;
+        PreviewRows preview;
+        QString error;
+        if (!importOnce(path, file, preview, error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        rows = preview.rows().size();
+    }
+    svc().excel = real;
+    fakes().excel.books.remove(path);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The import of the workbook of one shared string of 5M characters named by
 // the 50 cells of a row, read or refused. Counters: whether it was read, and

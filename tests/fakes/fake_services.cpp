@@ -116,11 +116,12 @@ public:
             return SheetRead::Unreadable;
         if (!x_.books[path].contains(sheet))
             return SheetRead::NoSheet;
-        const QList<QStringList> rows = x_.books[path][sheet];
-        for (QStringList r : rows) {
+        const QList<QStringList>& rows = x_.books[path][sheet];
+        for (const QStringList& r : rows) {
             width = std::max(width, std::min(int(r.size()), columns));
-            r.resize(columns);
-            if (!row(RowViews(r)))
+            std::vector<QStringView> cells = RowViews(r);
+            cells.resize(size_t(columns));
+            if (!row(cells))
                 return SheetRead::TooLarge;
         }
         if (rows.isEmpty())
