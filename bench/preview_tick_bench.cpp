@@ -39,7 +39,7 @@ struct Session {
             line.rec.Company = QStringLiteral("杭州某某科技有限公司第%1分公司").arg(i % 40);
             line.rec.Address = QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(i % 500);
             line.beizhu = QStringLiteral("备注%1").arg(i);
-            s.file.records.push_back(line);
+            s.file.records.push_back(TakenRecord(line, FileVersion::V52));
         }
         NoneHeld probes;
         QString error;

@@ -1,10 +1,14 @@
 // The import of a workbook as long as an old sheet allows, 65,535 contacts
 // after the title row: the loader reads it through the real workbook reader
 // and the preview is filled, as OK of the version window does. Targets: under
-// 3 s, and under 400 MB of heap held by what the preview shows; from the
-// program's own .xlsx, from an .xls, and from an .xlsx of contacts with every
-// field filled written the way LibreOffice writes one. Beside them, the XML
-// tokenizer alone over 100 MB of such a sheet's XML.
+// 3 s, and under 400 MB (decimal) of memory at most while it runs; from the
+// program's own .xlsx and an .xls of the same rows, and from workbooks of
+// contacts with every field filled and a card history of twenty transactions
+// as LibreOffice writes an .xlsx (shared strings, runs), as openpyxl writes
+// one (inline strings, character references) and as an Excel 97-2003 .xls.
+// Beside them, a workbook made to hurt (one shared string of 5M characters
+// named by the 50 cells of a row) and the XML tokenizer alone over 100 MB of
+// the LibreOffice sheet's XML.
 #include "core/contact_cache.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -23,6 +27,7 @@
 #include "support/xlsx_writer.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "heap_in_use.h"
 
@@ -34,9 +39,38 @@
 namespace {
 
 constexpr int kContacts = 65535;
+constexpr int kHistoryEntries = 20;
+// The columns the export writes as numbers.
+const QList<int> kNumberColumns{11, 14};
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Rows as an .xls sheet: texts, the number columns as numbers, empty cells.
+XlsSheet xlsSheet(const QList<QStringList>& rows)
+{
+    XlsSheet sheet{QStringLiteral("Sheet1"), {}, {}, {}};
+    for (int r = 0; r < rows.size(); ++r) {
+        QList<QVariant> cells;
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString& v = rows[r][c];
+            bool number = false;
+            const int n = v.toInt(&number);
+            cells << (v.isEmpty()                                   ? QVariant()
+                      : r > 0 && number && kNumberColumns.contains(c) ? QVariant(n)
+                                                                    : QVariant(v));
+        }
+        sheet.cells << cells;
+    }
+    return sheet;
+}
 
 // The program's own export of the generated contacts as .xlsx, and the same
-// rows in an Excel 97-2003 workbook.
+// rows in an Excel 97-2003 workbook; the full contacts as other writers
+// write them.
 struct Workbooks {
     Workbooks()
     {
@@ -56,28 +90,19 @@ struct Workbooks {
         const std::array<bool, 8> all{true, true, true, true, true, true, true, true};
         xlsx = folder.path(QStringLiteral("contacts.xlsx"));
         ok = ok && OutBirthToXls(all, {}, xlsx);
-        XlsSheet sheet{QStringLiteral("Sheet1"), {}, {}, {}};
-        QList<QVariant> titles;
-        for (const QString& t : BirthXlsColumns())
-            titles << t;
-        sheet.cells << titles;
+        QList<QStringList> rows{BirthXlsColumns()};
         ok = ok && ForEachOutContact(true, all, [&](const BirthRow& row) {
-                 QList<QVariant> cells;
-                 for (const QString& v : BirthXlsValues(row, QStringLiteral("-")))
-                     cells << (v.isEmpty() ? QVariant() : QVariant(v));
-                 sheet.cells << cells;
+                 rows << BirthXlsValues(row, QStringLiteral("-"));
                  return true;
              });
         xls = folder.path(QStringLiteral("contacts.xls"));
-        QFile f(xls);
-        ok = ok && f.open(QIODevice::WriteOnly) && f.write(XlsBytes({sheet})) > 0;
-        f.close();
-        ok = ok && writeLibreOffice();
+        ok = ok && writeFile(xls, XlsBytes({xlsSheet(rows)}));
+        ok = ok && writeFullContacts() && writeOneString();
     }
 
-    // The same number of contacts with every field filled, exported, and
-    // written again as LibreOffice writes a workbook.
-    bool writeLibreOffice()
+    // The same number of contacts with every field filled and a card
+    // history, exported, and written again as other programs write them.
+    bool writeFullContacts()
     {
         Station full;
         const QString db = folder.newDb(QStringLiteral("full"));
@@ -86,7 +111,7 @@ struct Workbooks {
             if (!d.open(db, QStringLiteral("913748")) || !d.begin())
                 return false;
             for (int i = 0; i < kContacts; ++i)
-                if (AddContact(d, FullContact(i)) == 0)
+                if (AddContact(d, FullContact(i, kHistoryEntries)) == 0)
                     return false;
             if (!d.commit())
                 return false;
@@ -102,18 +127,43 @@ struct Workbooks {
                 return true;
             }))
             return false;
-        const ZipParts parts = LibreOfficeXlsxParts(rows, {11, 14});
+        fullRows = rows;
+        const ZipParts parts = LibreOfficeXlsxParts(rows, kNumberColumns);
         for (const auto& [name, xml] : parts)
             if (name.endsWith(QLatin1String("sheet1.xml")))
                 sheetXml = xml;
         libreOffice = folder.path(QStringLiteral("libreoffice.xlsx"));
-        QFile f(libreOffice);
-        return f.open(QIODevice::WriteOnly) && f.write(ZipBytes(parts)) > 0;
+        openpyxl = folder.path(QStringLiteral("openpyxl.xlsx"));
+        fullXls = folder.path(QStringLiteral("full.xls"));
+        return writeFile(libreOffice, ZipBytes(parts)) &&
+               writeFile(openpyxl, ZipBytes(OpenpyxlXlsxParts(rows, kNumberColumns))) &&
+               writeFile(fullXls, XlsBytes({xlsSheet(rows)}));
+    }
+
+    // The titles, then one row whose 50 cells name one shared string of 5M
+    // Chinese characters drawn at random.
+    bool writeOneString()
+    {
+        QRandomGenerator random(7);
+        QString text(5'000'000, Qt::Uninitialized);
+        for (QChar& c : text)
+            c = QChar(char16_t(0x4E00 + random.bounded(0x5000)));
+        QByteArray shared = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+        QByteArray titles = R"(<row r="1">)", row = R"(<row r="2">)";
+        for (int c = 0; c < 50; ++c) {
+            shared += "<si><t>" + BirthXlsColumns()[c].toUtf8() + "</t></si>";
+            titles += R"(<c t="s"><v>)" + QByteArray::number(c) + "</v></c>";
+            row += R"(<c t="s"><v>50</v></c>)";
+        }
+        shared += "<si><t>" + text.toUtf8() + "</t></si></sst>";
+        oneString = folder.path(QStringLiteral("one_string.xlsx"));
+        return writeFile(oneString, ZipBytes(XlsxParts(SheetXml(titles + "</row>" + row + "</row>"), shared)));
     }
 
     TestFolder folder;
     Station station;
-    QString xlsx, xls, libreOffice;
+    QString xlsx, xls, libreOffice, openpyxl, fullXls, oneString;
+    QList<QStringList> fullRows;
     QByteArray sheetXml;
     bool ok = false;
 };
@@ -124,6 +174,22 @@ Workbooks& workbooks()
     return w;
 }
 
+// One import with its preview, which the records of `file` are; false with
+// the loader's or the preview's text when either fails.
+bool importOnce(const QString& path, LoadedFile& file, PreviewRows& preview, QString& error)
+{
+    NoneHeld probes;
+    if (!LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(10, 0)), file)) {
+        error = file.error;
+        return false;
+    }
+    return preview.fill(file, FileVersion::V52, probes, QStringLiteral("导入"), error);
+}
+
+// The import of the workbook at `path`, which must be read whole. Counters:
+// the rows of its preview, the heap the preview and its records hold after
+// it, and the most memory the process held beyond its own while it ran, in
+// decimal megabytes.
 void import(benchmark::State& state, const QString& path)
 {
     if (!workbooks().ok) {
@@ -131,29 +197,29 @@ void import(benchmark::State& state, const QString& path)
         return;
     }
     StationScope scope(workbooks().station);
-    NoneHeld probes;
-    double held = 0;
+    double held = 0, peak = 0;
     size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        malloc_trim(0);
         const size_t before = HeapInUse();
+        const PeakMemory memory;
         state.ResumeTiming();
         LoadedFile file;
         PreviewRows preview;
         QString error;
-        if (!LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(10, 0)), file) ||
-            !preview.fill(file, FileVersion::V52, probes, QStringLiteral("导入"), error)) {
-            state.SkipWithError(QString(file.error + error).toStdString().c_str());
+        if (!importOnce(path, file, preview, error)) {
+            state.SkipWithError(error.toStdString().c_str());
             return;
         }
         state.PauseTiming();
         held = double(HeapInUse()) - double(before);
+        peak = double(memory.grown());
         rows = preview.rows().size();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
-    state.counters["heap_MB"] = held / (1024.0 * 1024.0);
+    state.counters["heap_MB"] = held / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
 }
 
 void BM_WorkbookImport65535ContactsXlsx(benchmark::State& state) { import(state, workbooks().xlsx); }
@@ -164,6 +230,72 @@ BENCHMARK(BM_WorkbookImport65535ContactsXls)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_WorkbookImport65535ContactsLibreOfficeXlsx(benchmark::State& state) { import(state, workbooks().libreOffice); }
 BENCHMARK(BM_WorkbookImport65535ContactsLibreOfficeXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorkbookImport65535ContactsOpenpyxlXlsx(benchmark::State& state) { import(state, workbooks().openpyxl); }
+BENCHMARK(BM_WorkbookImport65535ContactsOpenpyxlXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorkbookImport65535FullContactsXls(benchmark::State& state) { import(state, workbooks().fullXls); }
+BENCHMARK(BM_WorkbookImport65535FullContactsXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import's own part of the full contacts' import: their rows as a
+// reader hands them on (from memory, by the test reader), parsed, kept as
+// records and listed in the preview.
+void BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed(benchmark::State& state)
+{
+    if (!workbooks().ok) {
+        state.SkipWithError("no workbooks");
+        return;
+    }
+    StationScope scope(workbooks().station);
+    Excel* real = svc().excel;
+    const QString path = QStringLiteral("/rows/full.xlsx");
+    fakes().excel.books[path][QStringLiteral("Sheet1")] = workbooks().fullRows;
+    svc().excel = &fakes().excel;
+    size_t rows = 0;
+    for (auto _ : state) {
+        LoadedFile file;
+        PreviewRows preview;
+        QString error;
+        if (!importOnce(path, file, preview, error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        rows = preview.rows().size();
+    }
+    svc().excel = real;
+    fakes().excel.books.remove(path);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import of the workbook of one shared string of 5M characters named by
+// the 50 cells of a row, read or refused. Counters: whether it was read, and
+// the most memory held beyond the process's own, in decimal megabytes.
+void BM_WorkbookImportOneStringOf5MCharsIn50Cells(benchmark::State& state)
+{
+    if (!workbooks().ok) {
+        state.SkipWithError("no workbooks");
+        return;
+    }
+    StationScope scope(workbooks().station);
+    double peak = 0;
+    bool read = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const PeakMemory memory;
+        state.ResumeTiming();
+        LoadedFile file;
+        PreviewRows preview;
+        QString error;
+        read = importOnce(workbooks().oneString, file, preview, error);
+        state.PauseTiming();
+        peak = double(memory.grown());
+        state.ResumeTiming();
+    }
+    state.counters["read"] = read ? 1 : 0;
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_WorkbookImportOneStringOf5MCharsIn50Cells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every token of 100 MB of that sheet's XML, handed to a reader that keeps
 // nothing.

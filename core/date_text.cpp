@@ -193,47 +193,52 @@ QString NlMidToText(const QString& mid)
 
 bool ChkNlDateStr(const QString& text, QString& result)
 {
-    // Blanks anywhere are dropped first.
-    QString s = text.trimmed();
-    s.remove(QLatin1Char(' '));
+    // Blanks anywhere are dropped first. Read in place: an import tries the
+    // dates of every row, and most hold no blank.
+    QStringView s = QStringView(text).trimmed();
+    QString unblanked;
+    if (s.contains(u' ')) {
+        unblanked = s.toString();
+        unblanked.remove(QLatin1Char(' '));
+        s = unblanked;
+    }
+    const auto digits = [](QStringView v) {
+        for (const QChar c : v)
+            if (!isDigit(c))
+                return false;
+        return !v.isEmpty();
+    };
 
-    const int dash1 = s.indexOf(QLatin1Char('-'));
+    const qsizetype dash1 = s.indexOf(u'-');
     if (dash1 < 0)
         return false;
-    const QString yearPart = s.left(dash1);
-    if (yearPart.size() != 4 || !allDigits(yearPart))
+    const QStringView yearPart = s.first(dash1);
+    if (yearPart.size() != 4 || !digits(yearPart))
         return false;
     const int year = yearPart.toInt();
     if (year < kNlFirstYear || year > kNlLastYear)
         return false;
 
-    const QString rest = s.mid(dash1 + 1);
-    const int dash2 = rest.indexOf(QLatin1Char('-'));
+    const QStringView rest = s.sliced(dash1 + 1);
+    const qsizetype dash2 = rest.indexOf(u'-');
     if (dash2 < 0)
         return false;
-    QString monthPart = rest.left(dash2);
-    QString dayPart = rest.mid(dash2 + 1);
+    const QStringView monthPart = rest.first(dash2);
+    const QStringView dayPart = rest.sliced(dash2 + 1);
 
     const bool leap = monthPart.startsWith(QChar(u'闰'));
-    QString monthDigits = leap ? monthPart.mid(1) : monthPart;
-    if (monthDigits.size() < 1 || monthDigits.size() > 2 || !allDigits(monthDigits))
+    const QStringView monthDigits = leap ? monthPart.sliced(1) : monthPart;
+    if (monthDigits.size() < 1 || monthDigits.size() > 2 || !digits(monthDigits))
         return false;
-    if (monthDigits.size() == 1)
-        monthDigits.prepend(QLatin1Char('0'));
-    monthPart = leap ? QStringLiteral("闰") + monthDigits : monthDigits;
-
-    if (dayPart.size() < 1 || dayPart.size() > 2 || !allDigits(dayPart))
+    if (dayPart.size() < 1 || dayPart.size() > 2 || !digits(dayPart))
         return false;
-    if (dayPart.size() == 1)
-        dayPart.prepend(QLatin1Char('0'));
-
-    // Month 1 of 1901 and month 12 of 2100 reach outside the system's dates.
-    if ((year == kNlFirstYear && monthPart == QLatin1String("01"))
-        || (year == kNlLastYear && monthPart == QLatin1String("12")))
-        return false;
-
     const int month = monthDigits.toInt();
     const int day = dayPart.toInt();
+
+    // Month 1 of 1901 and month 12 of 2100 reach outside the system's dates.
+    if (!leap && ((year == kNlFirstYear && month == 1) || (year == kNlLastYear && month == 12)))
+        return false;
+
     if (month < 1 || month > 12)
         return false;
     if (leap && GetNlLeapMonth(year) != month)
@@ -242,6 +247,21 @@ bool ChkNlDateStr(const QString& text, QString& result)
     if (day < 1 || day > size)
         return false;
 
-    result = yearPart + QLatin1Char('-') + monthPart + QLatin1Char('-') + dayPart;
+    // "YYYY-MM-DD" or "YYYY-闰MM-DD".
+    char16_t normal[11];
+    qsizetype n = 0;
+    for (const QChar c : yearPart)
+        normal[n++] = c.unicode();
+    normal[n++] = u'-';
+    if (leap)
+        normal[n++] = u'闰';
+    for (const int part : {month, -1, day})
+        if (part < 0) {
+            normal[n++] = u'-';
+        } else {
+            normal[n++] = char16_t(u'0' + part / 10);
+            normal[n++] = char16_t(u'0' + part % 10);
+        }
+    result = QString(reinterpret_cast<const QChar*>(normal), n);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "file_loaders.h"
 
+#include "contact_xls_out.h"
+#include "preview_rows.h"
 #include "section_lines.h"
 
 #include "core/date_text.h"
@@ -122,16 +124,37 @@ public:
         }
         ImportLine rec;
         parse_(line, rec, now_);
-        if (TrimBlanks(rec.rec.About).isEmpty())
-            return;
-        settleGreeting(v_, rec.rec);
-        out_.records.push_back(std::move(rec));
-        Tell(progress_, taking_ + QString::number(out_.records.size()));
+        keep(std::move(rec));
     }
 
-    // After the last line: false with the panel text when the file gave nothing.
-    bool finish(const QString& path)
+    // A workbook's row, its cells the columns of a version-5.2 line. False
+    // once the import holds all it may.
+    bool takeRow(std::span<const QStringView> cells)
     {
+        ImportLine rec;
+        ParseBirthRowV52(cells, rec, now_);
+        return keep(std::move(rec));
+    }
+
+    // Passes over the contacts taken so far.
+    void dropTaken()
+    {
+        out_.records.clear();
+        held_ = 0;
+    }
+
+    // What the file holds beyond what the import takes (see kImportTextChars).
+    bool tooLarge() const { return held_ > kImportTextChars; }
+
+    // After the last line: false with the panel text when the file gave
+    // nothing, or more than an import takes.
+    bool finish(const QString& path, const QString& title)
+    {
+        if (tooLarge()) {
+            out_ = LoadedFile();
+            out_.error = title + QStringLiteral("失败!") + TooMuchText();
+            return false;
+        }
         if (out_.records.empty() && out_.cfg.isEmpty() && !out_.cfgDamaged) {
             out_.error = emptyText(v_, path);
             return false;
@@ -140,6 +163,23 @@ public:
     }
 
 private:
+    // Keeps a contact (a line whose name is not empty); false once the
+    // remarks and histories kept are more than an import holds.
+    bool keep(ImportLine&& rec)
+    {
+        if (tooLarge())
+            return false;
+        if (TrimBlanks(rec.rec.About).isEmpty())
+            return true;
+        held_ += rec.beizhu.size() + rec.jifenProc.size();
+        if (tooLarge())
+            return false;
+        settleGreeting(v_, rec.rec);
+        out_.records.push_back(TakenRecord(rec, v_));
+        Tell(progress_, taking_ + QString::number(out_.records.size()));
+        return true;
+    }
+
     // Once the file's own version line is seen, any of its settings lines
     // that cannot be taken spoils the whole block: a restore never takes
     // part of the settings and reports them all.
@@ -158,11 +198,11 @@ private:
     Parser parse_ = ParseBirthLineV52;
     QString tag_, taking_;
     bool header_ = false, accepted_ = false, ownBlock_ = false;
+    qint64 held_ = 0;  // characters of the remarks and histories kept
 };
 
 // Why a workbook was refused, after the title's "失败!"; nothing more where
-// the title says it all (a file that cannot be opened, a sheet narrower than
-// the fifty columns).
+// the title says it all (a file that cannot be opened).
 QString workbookFault(SheetRead r)
 {
     switch (r) {
@@ -170,16 +210,24 @@ QString workbookFault(SheetRead r)
     case SheetRead::OldWorkbook:
         return QStringLiteral("Excel 95及更早版本的工作簿不能导入,请先在Excel中另存为Excel 97-2003格式!");
     case SheetRead::Protected: return QStringLiteral("工作簿设有密码,请先在Excel中取消密码!");
-    case SheetRead::NoSheet: return QStringLiteral("工作簿中没有工作表Sheet1!");
+    case SheetRead::NoSheet:
+        return QStringLiteral("工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!");
     case SheetRead::Damaged: return QStringLiteral("文件已损坏!");
     case SheetRead::TooManyRows:
         return QStringLiteral("工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
-    case SheetRead::TooLarge: return QStringLiteral("文件内容过多,超出可导入的范围!");
+    case SheetRead::TooLarge: return TooMuchText();
     default: return {};
     }
 }
 
 }  // namespace
+
+ImportRecord TakenRecord(const ImportLine& line, FileVersion v)
+{
+    return {PreviewColumns(line, v), line.beizhu, line.jifenProc};
+}
+
+QString TooMuchText() { return QStringLiteral("文件内容过多,超出可导入的范围!"); }
 
 QString SourceWords(FileVersion v)
 {
@@ -226,7 +274,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
     ContactLines taker(v, headerPhase, now, out, progress, words);
     for (const QString& line : lines)
         taker.take(line);
-    return taker.finish(path);
+    return taker.finish(path, LoaderTitle(v));
 }
 
 bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
@@ -304,7 +352,7 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
         }
         r.Duanxin = QStringLiteral("否");
         rec.beizhu = items[2];
-        out.records.push_back(std::move(rec));
+        out.records.push_back(TakenRecord(rec, FileVersion::V10));
         Tell(progress, taking + QString::number(out.records.size()));
     }
     if (out.records.empty()) {
@@ -337,23 +385,30 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
     return LoadContactLines(v, SplitCrLines(text), v5, path, now, out, progress);
 }
 
+QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
+
+QString WorkbookTitle(const QString& path)
+{
+    const bool xlsx = path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+    return QStringLiteral("从v5.2导出的Excel文件(") + (xlsx ? QStringLiteral("*.xlsx") : QStringLiteral("*.xls")) +
+           QStringLiteral(")导入生日记录");
+}
+
 namespace {
 
-// A row's cells as a contact line, one TAB between neighbours. A TAB within
-// a cell (a spreadsheet keeps one) becomes a blank: kept, it would move every
-// cell after it into the next column.
-QString cellsLine(QStringList cells)
+// A row of the program's own column titles, each cell trimmed.
+bool isTitleRow(std::span<const QStringView> cells)
 {
-    for (QString& c : cells)
-        c.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return cells.join(QLatin1Char('\t'));
+    const QStringList& titles = BirthXlsColumns();
+    if (qsizetype(cells.size()) < titles.size())
+        return false;
+    for (qsizetype c = 0; c < titles.size(); ++c)
+        if (QStringView(cells[size_t(c)]).trimmed() != titles[c])
+            return false;
+    return true;
 }
 
 }  // namespace
-
-QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
-
-QString WorkbookTitle() { return QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录"); }
 
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress)
 {
@@ -363,23 +418,35 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
     // Without an Excel service nothing is read. Cells after the fiftieth are
     // never taken, so they are not read. Each row goes to the parser as it
-    // comes; the first holds the column titles.
+    // comes. The title row is the first that holds the program's own column
+    // titles, and the rows above it (a caption, as lists made for printing
+    // have) are passed over; a sheet without such a row has its titles in its
+    // first row. A row of those titles is never a contact.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     ContactLines lines(FileVersion::V52, false, now, out, progress, WorkbookWords());
-    bool titles = true;
+    bool first = true, titled = false;
     int width = 0;
-    const SheetRead read = reader ? reader->readSheet(
-                                        path, QStringLiteral("Sheet1"), 50,
-                                        [&](const QStringList& cells) {
-                                            if (!std::exchange(titles, false))
-                                                lines.take(cellsLine(cells));
-                                        },
-                                        width)
-                                  : SheetRead::Unreadable;
-    if (read != SheetRead::Ok || width < 50) {
+    const SheetRowSink row = [&](std::span<const QStringView> cells) {
+        if (isTitleRow(cells)) {
+            if (!std::exchange(titled, true))
+                lines.dropTaken();
+            first = false;
+            return true;
+        }
+        return std::exchange(first, false) || lines.takeRow(cells);
+    };
+    const SheetRead read =
+        reader ? reader->readSheet(path, QStringLiteral("Sheet1"), kWorkbookColumns, row, width) : SheetRead::Unreadable;
+    const QString failed = WorkbookTitle(path) + QStringLiteral("失败!");
+    if (read == SheetRead::Ok && width < kWorkbookColumns) {
         out = LoadedFile();
-        out.error = WorkbookTitle() + QStringLiteral("失败!") + workbookFault(read);
+        out.error = failed + QStringLiteral("工作表Sheet1只有%1列,少于本软件导出的%2列!").arg(width).arg(kWorkbookColumns);
         return false;
     }
-    return lines.finish(path);
+    if (read != SheetRead::Ok && !lines.tooLarge()) {
+        out = LoadedFile();
+        out.error = failed + workbookFault(read);
+        return false;
+    }
+    return lines.finish(path, WorkbookTitle(path));
 }

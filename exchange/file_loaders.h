@@ -3,6 +3,7 @@
 // lines of a version-5 file's block that pass their checks, and every line
 // that holds a contact, with its greeting switch settled.
 #include "import_record.h"
+#include "preview_cells.h"
 
 #include "core/text_sink.h"
 
@@ -16,8 +17,18 @@ enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 // A file of v5.0, v5.1 or v5.2, the versions that carry settings.
 inline bool IsV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
 
+// A contact a loader took: the columns of its preview row (whose texts hold
+// all of the record the preview shows and the commit stores), and beside
+// them its remark and card history whole.
+struct ImportRecord {
+    PreviewCells columns;
+    QString beizhu, jifenProc;
+};
+// The record of a parsed line of a version's file.
+ImportRecord TakenRecord(const ImportLine& line, FileVersion v);
+
 struct LoadedFile {
-    std::deque<ImportLine> records;  // grown one at a time, never moved
+    std::deque<ImportRecord> records;  // grown one at a time, never moved
     QStringList cfg;  // kept settings lines, in file order
     // The file's own settings block failed a check: none of it is kept, and
     // the import says so rather than report settings it did not take.
@@ -28,6 +39,15 @@ struct LoadedFile {
 // The words naming a version's source, and its title.
 QString SourceWords(FileVersion v);
 QString LoaderTitle(FileVersion v);
+
+// The remarks and card histories one import holds at most, in characters;
+// every other field of a contact has its width. 65,535 contacts, as many as
+// an old sheet has rows, may each have a remark and a card history of 1,024
+// characters together (a history of twenty transactions is some 750). A
+// file that holds more is refused whole, with this text after its title's
+// "失败!".
+constexpr qint64 kImportTextChars = qint64(65535) * 1024;
+QString TooMuchText();
 
 // The lines of a text: each ends at a CR (an LF right after it belongs to the
 // line end); a lone LF stays in the line. A last line without an end counts.
@@ -49,9 +69,10 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 // The version-5.2 workbook: the rows after the title row of its sheet
 // "Sheet1", fifty cells each by position, read as lines of the text file one
 // at a time as the reader hands them on. A refused workbook is reported with
-// its cause.
+// its cause. The title names the kind the path ends with (.xls or .xlsx).
+constexpr int kWorkbookColumns = 50;
 QString WorkbookWords();
-QString WorkbookTitle();
+QString WorkbookTitle(const QString& path = QString());
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress = {});
 
 // Version 1.0: records of seven comma- or line-separated items.

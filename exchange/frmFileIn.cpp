@@ -179,7 +179,7 @@ void FrmFileIn::fillRecords()
     filling_ = true;
     ListView2_->clear();
     for (const PreviewRow& r : s_.rows.rows()) {
-        auto* item = new QTreeWidgetItem(r.columns);
+        auto* item = new QTreeWidgetItem(r.columns.toList());
         item->setData(0, kFileInKeyRole, r.key);
         item->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
         if (const auto c = DupMarkColour(r.mark))

@@ -181,7 +181,7 @@ void FrmMdbV40::fillLists()
     for (const auto& [item, content] : import_.settingRows)
         new QTreeWidgetItem(ListView1_, {item, content});
     for (const PreviewRow& r : import_.listed.rows) {
-        auto* it = new QTreeWidgetItem(ListView2_, r.columns);
+        auto* it = new QTreeWidgetItem(ListView2_, r.columns.toList());
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
         it->setData(0, kMdbV40KeyRole, r.key);
@@ -215,8 +215,10 @@ std::vector<PreviewRow> FrmMdbV40::rowsInListOrder() const
         r.key = it->data(0, kMdbV40KeyRole).toString();
         r.mark = it->data(0, kMarkRole).toInt();
         r.ticked = it->checkState(0) == Qt::Checked;
+        QStringList columns;
         for (int c = 0; c < it->columnCount(); ++c)
-            r.columns << it->text(c);
+            columns << it->text(c);
+        r.columns = columns;
         rows.push_back(std::move(r));
     }
     return rows;

@@ -67,7 +67,7 @@ CommitOutcome CommitImportRecords(const std::vector<PreviewRow>& rows, const Loa
         if (!r.ticked)
             continue;
         const size_t n = r.key.mid(1).toULongLong();
-        const ImportLine* line = n < file.records.size() ? &file.records[n] : nullptr;
+        const ImportRecord* line = n < file.records.size() ? &file.records[n] : nullptr;
         const bool card = (r.mark & kDupCard) == 0;
         std::array<QString, 8> names, dates;
         for (int j = 1; j <= 8; ++j) {

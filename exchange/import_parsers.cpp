@@ -1,66 +1,133 @@
 #include "import_record.h"
 
+#include "core/contact_cache.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/lunar.h"
-
-#include <QRegularExpression>
 
 namespace {
 
 const QString kSolarMode = QStringLiteral("按公历提醒");
 const QString kLunarMode = QStringLiteral("按农历提醒");
 
-// The fields of a line, left to right. A field not reached reads as empty.
+QStringView trimmedBlanks(QStringView v, bool endOnly = false)
+{
+    qsizetype a = 0, b = v.size();
+    if (!endOnly)
+        while (a < b && v[a] == u' ')
+            ++a;
+    while (b > a && v[b - 1] == u' ')
+        --b;
+    return v.sliced(a, b - a);
+}
+
+// The fields of a contact, left to right: those of a line, each up to the
+// next TAB, or the cells of a workbook's row, each one field. A field not
+// reached reads as empty. A row's cells are read as the line they would make
+// joined by TAB (a TAB within a cell, which a spreadsheet keeps, counting as
+// a blank): reading ends only at an empty last cell.
 class Fields {
 public:
-    explicit Fields(const QString& line) : s_(line + QLatin1Char('\t')) {}
+    explicit Fields(QStringView line) : line_(line) {}
+    explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true) {}
+
     // Trimmed of blanks at both ends, or at the end only.
-    bool next(QString& field, bool endOnly = false)
+    bool next(QStringView& field, bool endOnly = false)
     {
-        field.clear();
-        if (s_.size() - p_ < 2) {
-            p_ = s_.size();
-            return false;
+        field = {};
+        QStringView v;
+        if (row_) {
+            const qsizetype n = qsizetype(cells_.size());
+            if (at_ >= n || (at_ == n - 1 && cells_[size_t(at_)].isEmpty())) {
+                at_ = n;
+                return false;
+            }
+            v = cells_[size_t(at_++)];
+        } else {
+            // The line with one TAB appended; fewer than two characters left end it.
+            if (line_.size() + 1 - at_ < 2) {
+                at_ = line_.size() + 1;
+                return false;
+            }
+            qsizetype tab = line_.indexOf(u'\t', at_);
+            if (tab < 0)
+                tab = line_.size();
+            v = line_.sliced(at_, tab - at_);
+            at_ = tab + 1;
         }
-        const qsizetype tab = s_.indexOf(QLatin1Char('\t'), p_);
-        QStringView v = QStringView(s_).mid(p_, tab - p_);
-        p_ = tab + 1;
-        qsizetype a = 0, b = v.size();
-        if (!endOnly)
-            while (a < b && v[a] == u' ')
-                ++a;
-        while (b > a && v[b - 1] == u' ')
-            --b;
-        field = v.mid(a, b - a).toString();
+        field = trimmedBlanks(v, endOnly);
         return true;
     }
-    QString next()
+    QStringView next()
     {
-        QString f;
+        QStringView f;
         next(f);
         return f;
     }
 
 private:
-    QString s_;
-    qsizetype p_ = 0;
+    QStringView line_;
+    std::span<const QStringView> cells_;
+    bool row_ = false;
+    qsizetype at_ = 0;
 };
 
-QString removed(QString s, const QString& chars)
+// A field's text as a value: a NUL (which a workbook's text may hold) is no
+// character of it, and a TAB or line break within it becomes `lineBreak`:
+// one for each CR LF, CR or LF, so that the lines of a cell stay apart.
+QString valueText(QStringView v, QStringView lineBreak)
+{
+    qsizetype i = 0;
+    while (i < v.size() && v[i] != u'\0' && v[i] != u'\t' && v[i] != u'\r' && v[i] != u'\n')
+        ++i;
+    if (i == v.size())
+        return v.toString();
+    QString out;
+    out.reserve(v.size() + 8);
+    out += v.first(i);
+    for (; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'\0')
+            continue;
+        if (c == u'\t') {
+            out += u' ';
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n')
+                ++i;
+            out += lineBreak;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A field as a one-line value: its lines joined by a blank, no blank at its ends.
+QString plainText(QStringView v) { return TrimBlanks(valueText(v, u" ")); }
+
+QString removed(QString s, QStringView chars)
 {
     for (const QChar c : chars)
         s.remove(c);
     return s;
 }
 
-const QString kCrLfBlank = QStringLiteral("\r\n ");
-const QString kCrLfBlankComma = QStringLiteral("\r\n ,");
+// The first `width` characters of a field, and no more for all that it holds.
+QStringView cut(QStringView v, int width)
+{
+    if (v.size() <= width)
+        return v;
+    qsizetype n = width;
+    if (n > 0 && v[n - 1].isHighSurrogate())
+        --n;  // never split a character in two
+    return v.first(n);
+}
 
 bool inRange(const QDate& d) { return d.isValid() && d >= QDate(1901, 3, 1) && d <= QDate(2100, 12, 31); }
 
-QString cleanDate(QString t)
+QString cleanDate(QStringView v)
 {
+    QString t = plainText(v);
     t.replace(QLatin1Char('/'), QLatin1Char('-'));
     t.replace(QLatin1Char('.'), QLatin1Char('-'));
     return t;
@@ -86,6 +153,17 @@ QString solarDate(const QString& t, int year)
     return inRange(ReadFileSolarDate(t)) ? QStringLiteral("公历") + t : QString();
 }
 
+// 1 to `most` ASCII digits.
+bool digitsOnly(QStringView s, qsizetype most)
+{
+    if (s.isEmpty() || s.size() > most)
+        return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 // The month (a leap one or not) and the day of a lunar date without a year,
 // read as ChkNlDateStr reads them after a year: false when no year makes
 // them a date. A file may hold such texts in every date column of every row,
@@ -99,9 +177,9 @@ bool lunarMonthDay(const QString& t, bool& leap, int& month)
     if (dash < 0)
         return false;
     leap = rest.startsWith(QChar(u'闰'));
-    const QString m = rest.mid(leap ? 1 : 0, dash - (leap ? 1 : 0)), d = rest.mid(dash + 1);
-    static const QRegularExpression oneOrTwo(QStringLiteral("^[0-9]{1,2}$"));
-    if (!oneOrTwo.match(m).hasMatch() || !oneOrTwo.match(d).hasMatch())
+    const QStringView m = QStringView(rest).sliced(leap ? 1 : 0, dash - (leap ? 1 : 0));
+    const QStringView d = QStringView(rest).sliced(dash + 1);
+    if (!digitsOnly(m, 2) || !digitsOnly(d, 2))
         return false;
     month = m.toInt();
     const int day = d.toInt();
@@ -127,27 +205,20 @@ QString lunarDate(const QString& t, int year)
     return ChkNlDateStr(t, norm) ? QStringLiteral("农历") + norm : QString();
 }
 
-QString dateByMode(const QString& t, const QString& mode, int year)
+QString dateByMode(const QString& t, QStringView mode, int year)
 {
     return mode == kLunarMode ? lunarDate(t, year) : solarDate(t, year);
 }
 
-bool isMobile(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^1[0-9]{10}$"));
-    return re.match(s).hasMatch();
-}
+bool isMobile(QStringView s) { return s.size() == 11 && s[0] == u'1' && digitsOnly(s, 11); }
 
-bool isBalance(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^(0|[1-9][0-9]{0,7})$"));
-    return re.match(s).hasMatch();
-}
+// A whole number of one to eight digits without a leading zero, or "0".
+bool isBalance(QStringView s) { return s == u"0" || (digitsOnly(s, 8) && s[0] != u'0'); }
 
-QString withoutT(const QString& s)
+QStringView withoutT(QStringView s)
 {
     if (s.size() >= 2 && (s[0] == u'T' || s[0] == u't') && s[1] == u':')
-        return s.mid(2);
+        return s.sliced(2);
     return s;
 }
 
@@ -185,15 +256,34 @@ void reset(ImportLine& out)
     out.jifenProc.clear();
 }
 
+// What a parse keeps beside the record: the phone numbers that fit no field
+// of it, which go into the remark once it is read.
+struct Parse {
+    Fields& f;
+    ImportLine& out;
+    QStringList kept;  // "移动电话:..." and the like
+
+    BirthRec& r() { return out.rec; }
+    // A value that no field can hold whole, kept in the remark under its title.
+    void keep(const QString& title, const QString& value) { kept << title + QLatin1Char(':') + value; }
+    void endRemark()
+    {
+        for (const QString& k : std::as_const(kept))
+            out.beizhu += (out.beizhu.isEmpty() ? QString() : QStringLiteral(">>")) + k;
+    }
+};
+
+const QStringView kBlankComma = u" ,";
+
 // Rule of the name column; false when the line holds no contact.
-bool readName(Fields& f, ImportLine& out)
+bool readName(Parse& p)
 {
-    QString name = f.next();
+    QString name = plainText(p.f.next());
     name.remove(QLatin1Char(' '));
-    name = removed(CutToWidth(name, 16), QStringLiteral("\r\n,"));
+    name = removed(CutToWidth(name, 16), u",");
     if (name.isEmpty())
         return false;
-    BirthRec& r = out.rec;
+    BirthRec& r = p.r();
     r.About = name;
     r.Type = QStringLiteral("其他");
     r.intNums = 7;
@@ -202,76 +292,119 @@ bool readName(Fields& f, ImportLine& out)
     return true;
 }
 
-// Removal after the cut (the record's own width cuts on assignment otherwise).
-QString cutThenRemove(const QString& v, int width, const QString& chars) { return removed(CutToWidth(v, width), chars); }
-
-void readType(Fields& f, BirthRec& r)
+void readType(Parse& p)
 {
-    const QString t = removed(f.next(), kCrLfBlankComma);
+    const QString t = removed(plainText(p.f.next()), kBlankComma);
     if (!t.isEmpty())
-        r.Type = t;
+        p.r().Type = t;
 }
-void readClass(Fields& f, BirthRec& r) { r.Class = removed(f.next(), kCrLfBlank); }
-void readNichen(Fields& f, BirthRec& r) { r.Nichen = cutThenRemove(f.next(), 16, kCrLfBlankComma); }
-void readChenhu(Fields& f, BirthRec& r) { r.Chenhu = cutThenRemove(f.next(), 6, kCrLfBlankComma); }
+void readClass(Parse& p) { p.r().Class = removed(plainText(p.f.next()), u" "); }
+// Cut to the width before what the rule removes.
 template <int W>
-void readPlain(Fields& f, FixedText<W>& into)
+void readCutThenRemoved(Parse& p, FixedText<W>& into, QStringView chars)
 {
-    into = cutThenRemove(f.next(), W, kCrLf);
+    into = removed(plainText(cut(p.f.next(), W)), chars);
 }
-void readRemark(Fields& f, ImportLine& out)
+template <int W>
+void readPlain(Parse& p, FixedText<W>& into)
 {
-    QString v;
-    f.next(v, true);
-    out.beizhu = removed(v, kCrLf);
+    into = plainText(cut(p.f.next(), W));
+}
+void readRemark(Parse& p)
+{
+    QStringView v;
+    p.f.next(v, true);
+    // The program's own line break in a remark.
+    p.out.beizhu = RTrimBlanks(valueText(v, u">>"));
 }
 
-void readNums(Fields& f, BirthRec& r)
+void readNums(Parse& p)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    const QString v = f.next();
-    if (!re.match(v).hasMatch())
+    // A decimal number with a sign and a point at will.
+    const QStringView v = p.f.next();
+    qsizetype i = v.startsWith(u'+') || v.startsWith(u'-') ? 1 : 0;
+    int digits = 0, points = 0;
+    for (qsizetype k = i; k < v.size(); ++k) {
+        if (v[k] == u'.')
+            ++points;
+        else if (v[k] >= u'0' && v[k] <= u'9')
+            ++digits;
+        else
+            return;
+    }
+    if (digits == 0 || points > 1)
         return;
     const double d = v.toDouble();
     if (d >= 0 && d <= 14)
-        r.intNums = static_cast<int16_t>(d);
+        p.r().intNums = static_cast<int16_t>(d);
 }
-void readDuanxin(Fields& f, BirthRec& r)
+void readDuanxin(Parse& p)
 {
-    if (f.next() == QStringLiteral("是"))
-        r.Duanxin = QStringLiteral("是");
+    if (p.f.next() == u"是")
+        p.r().Duanxin = QStringLiteral("是");
 }
-void readSex(Fields& f, BirthRec& r)
+void readSex(Parse& p)
 {
-    const QString v = f.next();
-    if (v == QStringLiteral("男") || v == QStringLiteral("女"))
-        r.Sex = v;
+    const QStringView v = p.f.next();
+    if (v == u"男" || v == u"女")
+        p.r().Sex = v.toString();
 }
 
-void readPhones5(Fields& f, BirthRec& r)
+// A mobile number as people write it: blanks or dashes between its digits,
+// "+86" or "0086" before them. Empty when the text is none.
+QString mobileOf(QStringView v)
 {
-    const QString mobile = withoutT(f.next());
-    if (isMobile(mobile))
+    QString d;
+    d.reserve(v.size());
+    for (const QChar c : v)
+        if (c != u' ' && c != u'-')
+            d += c;
+    QStringView n = d;
+    if (n.startsWith(u"+86"))
+        n = n.sliced(3);
+    else if (n.startsWith(u"0086"))
+        n = n.sliced(4);
+    return isMobile(n) ? n.toString() : QString();
+}
+
+// A number of the mobile column that is no mobile: digits after a "1", as
+// many as a mobile's or fewer, are one written short (the program's own
+// contacts may hold such), so it stays the mobile; any other goes to the
+// other phone when that is free, else into the remark.
+void placePhones(Parse& p, QStringView mobileField, QStringView otherField, const QString& title)
+{
+    BirthRec& r = p.r();
+    const QString mobile = plainText(mobileField), other = plainText(otherField);
+    if (!other.isEmpty()) {
+        if (other.size() <= FixedText<20>::width)
+            r.gdTel = other;
+        else
+            p.keep(QStringLiteral("其他电话"), other);
+    }
+    if (mobile.isEmpty())
+        return;
+    if (const QString m = mobileOf(mobile); !m.isEmpty())
+        r.Tel = m;
+    else if (mobile[0] == u'1' && digitsOnly(mobile, FixedText<11>::width))
         r.Tel = mobile;
-    else
+    else if (r.gdTel.isEmpty() && mobile.size() <= FixedText<20>::width)
         r.gdTel = mobile;
-    r.gdTel = withoutT(f.next());
-}
-void readPhone1(Fields& f, BirthRec& r)
-{
-    const QString v = f.next();
-    if (isMobile(v))
-        r.Tel = v;
     else
-        r.gdTel = v;
+        p.keep(title, mobile);
 }
+
+void readPhones5(Parse& p)
+{
+    const QStringView mobile = withoutT(p.f.next());
+    placePhones(p, mobile, withoutT(p.f.next()), QStringLiteral("移动电话"));
+}
+void readPhone1(Parse& p) { placePhones(p, p.f.next(), {}, QStringLiteral("电话")); }
 
 template <int W>
-void readDate(Fields& f, FixedText<W>& into, int year)
+void readDate(Parse& p, FixedText<W>& into, int year)
 {
-    const QString t = cleanDate(f.next());
-    const QString mode = f.next();
-    into = dateByMode(t, mode, year);
+    const QString t = cleanDate(p.f.next());
+    into = dateByMode(t, p.f.next(), year);
 }
 
 void dropCard(ImportLine& out)
@@ -283,21 +416,22 @@ void dropCard(ImportLine& out)
     out.jifenProc.clear();
 }
 
-void readCard5(Fields& f, ImportLine& out)
+void readCard5(Parse& p)
 {
+    ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    QString v;
-    readPlain(f, r.No);
-    if (!f.next(v)) {
+    QStringView v;
+    readPlain(p, r.No);
+    if (!p.f.next(v)) {
         r.No.clear();
         return;
     }
-    r.NoType = cutThenRemove(v, 3, kCrLf);
+    r.NoType = plainText(cut(v, 3));
     if (r.No.isEmpty())
         r.NoType.clear();
     else if (r.NoType != QStringLiteral("积分卡") && r.NoType != QStringLiteral("储值卡"))
         dropCard(out);
-    if (!f.next(v)) {
+    if (!p.f.next(v)) {
         dropCard(out);
         return;
     }
@@ -306,12 +440,13 @@ void readCard5(Fields& f, ImportLine& out)
     } else {
         dropCard(out);
     }
-    if (!f.next(v)) {
+    if (!p.f.next(v)) {
         if (r.Jifen >= 1)
             dropCard(out);
         return;
     }
-    out.jifenProc = removed(v, kCrLf);
+    // A history has no line breaks: what a writer wrapped it at is no part of it.
+    out.jifenProc = valueText(v, {});
     if (!out.jifenProc.isEmpty()) {
         if (r.No.isEmpty())
             out.jifenProc.clear();
@@ -320,17 +455,18 @@ void readCard5(Fields& f, ImportLine& out)
     } else if (r.Jifen > 0) {
         dropCard(out);
     }
-    readPlain(f, r.jsNo);
+    readPlain(p, r.jsNo);
     if (r.No.isEmpty() || r.NoType != QStringLiteral("积分卡"))
         r.jsNo.clear();
 }
 
-void readCard50(Fields& f, ImportLine& out, const QDateTime& now)
+void readCard50(Parse& p, const QDateTime& now)
 {
+    ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    QString v;
-    readPlain(f, r.No);
-    if (!f.next(v)) {
+    QStringView v;
+    readPlain(p, r.No);
+    if (!p.f.next(v)) {
         r.No.clear();
         return;
     }
@@ -347,24 +483,26 @@ void readCard50(Fields& f, ImportLine& out, const QDateTime& now)
                         QString::number(r.Jifen);
 }
 
-void readCard31(Fields& f, BirthRec& r)
+void readCard31(Parse& p)
 {
-    readPlain(f, r.No);
+    BirthRec& r = p.r();
+    readPlain(p, r.No);
     if (!r.No.isEmpty())
         r.NoType = QStringLiteral("积分卡");
 }
 
-void readExtraDates(Fields& f, BirthRec& r, int year)
+void readExtraDates(Parse& p, int year)
 {
+    BirthRec& r = p.r();
     for (int k = 0; k < 8; ++k) {
-        QString name, t, mode;
-        if (!f.next(name))
+        QStringView nameField, dateField, mode;
+        if (!p.f.next(nameField))
             return;
-        name = cutThenRemove(name, 16, kCrLfBlank);
-        if (!f.next(t))
+        const QString name = removed(plainText(cut(nameField, 16)), u" ");
+        if (!p.f.next(dateField))
             return;
-        t = cleanDate(t);
-        if (!f.next(mode)) {
+        const QString t = cleanDate(dateField);
+        if (!p.f.next(mode)) {
             const QString d = name.isEmpty() ? QString() : solarDate(t, year);
             if (!d.isEmpty()) {
                 r.AboutFj[k] = name;
@@ -382,64 +520,79 @@ void readExtraDates(Fields& f, BirthRec& r, int year)
     }
 }
 
-void readReturnVisit(Fields& f, BirthRec& r)
+void readReturnVisit(Parse& p)
 {
-    const QString t = cleanDate(f.next());
+    const QString t = cleanDate(p.f.next());
     if (inRange(ReadFileSolarDate(t)))
-        r.strHfr = QStringLiteral("公历") + t;
+        p.r().strHfr = QStringLiteral("公历") + t;
 }
 
-// Columns 1 to 9 of versions 5.2 and 5.1.
-bool readHead51(Fields& f, ImportLine& out, int year)
+// Columns 1 to 23 of versions 5.2 and 5.1.
+bool readHead51(Parse& p, int year)
 {
-    if (!readName(f, out))
+    if (!readName(p))
         return false;
-    BirthRec& r = out.rec;
-    readType(f, r);
-    readClass(f, r);
-    readPhones5(f, r);
-    readDate(f, r.strSr, year);
-    readDate(f, r.strHr, year);
-    readCard5(f, out);
-    readNums(f, r);
-    readDuanxin(f, r);
-    readSex(f, r);
-    readNichen(f, r);
-    readChenhu(f, r);
-    readPlain(f, r.QQ_MSN);
-    readPlain(f, r.Company);
-    readPlain(f, r.Address);
-    readPlain(f, r.SfzNo);
+    BirthRec& r = p.r();
+    readType(p);
+    readClass(p);
+    readPhones5(p);
+    readDate(p, r.strSr, year);
+    readDate(p, r.strHr, year);
+    readCard5(p);
+    readNums(p);
+    readDuanxin(p);
+    readSex(p);
+    readCutThenRemoved(p, r.Nichen, kBlankComma);
+    readCutThenRemoved(p, r.Chenhu, kBlankComma);
+    readPlain(p, r.QQ_MSN);
+    readPlain(p, r.Company);
+    readPlain(p, r.Address);
+    readPlain(p, r.SfzNo);
     return true;
 }
 
 // Columns 1 to 4 of versions 4.x to 2.0.
-bool readHead31(Fields& f, ImportLine& out)
+bool readHead31(Parse& p)
 {
-    if (!readName(f, out))
+    if (!readName(p))
         return false;
-    readType(f, out.rec);
-    readPhone1(f, out.rec);
-    readRemark(f, out);
+    readType(p);
+    readPhone1(p);
+    readRemark(p);
     return true;
 }
 
-void readTail31(Fields& f, BirthRec& r)
+void readTail31(Parse& p)
 {
-    readNums(f, r);
-    readDuanxin(f, r);
-    readSex(f, r);
-    readClass(f, r);
-    readPlain(f, r.QQ_MSN);
-    readPlain(f, r.Company);
-    readPlain(f, r.Address);
+    BirthRec& r = p.r();
+    readNums(p);
+    readDuanxin(p);
+    readSex(p);
+    readClass(p);
+    readPlain(p, r.QQ_MSN);
+    readPlain(p, r.Company);
+    readPlain(p, r.Address);
+}
+
+void parseV52(Fields& f, ImportLine& out, const QDateTime& now)
+{
+    reset(out);
+    Parse p{f, out, {}};
+    const int year = now.date().year();
+    if (!readHead51(p, year))
+        return;
+    readPlain(p, out.rec.strPic);
+    readRemark(p);
+    readExtraDates(p, year);
+    readReturnVisit(p);
+    p.endRemark();
 }
 
 }  // namespace
 
 // Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss". Read by
 // hand: a workbook may hold a number in every date column of 65,535 rows.
-QDate ReadFileSolarDate(const QString& text)
+QDate ReadFileSolarDate(QStringView text)
 {
     qsizetype at = 0;
     const qsizetype n = text.size();
@@ -485,21 +638,34 @@ QDate ReadFileSolarDate(const QString& text)
     return QDate(y, m, d);
 }
 
-bool ChkJifenProc(const QString& history, int32_t balance)
+bool ChkJifenProc(QStringView history, int32_t balance)
 {
-    static const QRegularExpression amount(QStringLiteral("^[+-][1-9][0-9]{0,7}$"));
-    QStringList items;
-    SplitComma(history, items);
-    if (items.size() % 4 != 0)
+    // Every comma ends an item: a comma at the end adds an empty last item,
+    // and an empty history is one empty item.
+    if ((history.count(u',') + 1) % 4 != 0)
         return false;
+    qsizetype at = 0;
+    const auto item = [&] {
+        qsizetype comma = history.indexOf(u',', at);
+        if (comma < 0)
+            comma = history.size();
+        const QStringView v = history.sliced(at, comma - at);
+        at = comma + 1;
+        return v;
+    };
     qint64 sum = 0;
-    for (qsizetype i = 0; i < items.size(); i += 4) {
-        if (!ReadFileSolarDate(items[i]).isValid())
+    for (bool first = true; at <= history.size(); first = false) {
+        const QStringView when = item();
+        item();
+        item();
+        const QStringView amount = item();
+        if (!ReadFileSolarDate(when).isValid())
             return false;
-        const QString& a = items[i + 3];
-        if (!amount.match(a).hasMatch() || (i == 0 && a[0] != u'+'))
+        // A sign, then one to eight digits without a leading zero; the first adds.
+        if (amount.size() < 2 || (amount[0] != u'+' && amount[0] != u'-') || (first && amount[0] != u'+') ||
+            amount[1] == u'0' || !digitsOnly(amount.sliced(1), 8))
             return false;
-        sum += a.toLongLong();
+        sum += amount.sliced(1).toLongLong() * (amount[0] == u'-' ? -1 : 1);
         // A sum outside the balance's range fails the test.
         if (sum > INT32_MAX || sum < INT32_MIN)
             return false;
@@ -509,64 +675,68 @@ bool ChkJifenProc(const QString& history, int32_t balance)
 
 void ParseBirthLineV52(const QString& line, ImportLine& out, const QDateTime& now)
 {
-    reset(out);
-    Fields f(line);
-    const int year = now.date().year();
-    if (!readHead51(f, out, year))
-        return;
-    readPlain(f, out.rec.strPic);
-    readRemark(f, out);
-    readExtraDates(f, out.rec, year);
-    readReturnVisit(f, out.rec);
+    Fields f{QStringView(line)};
+    parseV52(f, out, now);
+}
+
+void ParseBirthRowV52(std::span<const QStringView> cells, ImportLine& out, const QDateTime& now)
+{
+    Fields f(cells);
+    parseV52(f, out, now);
 }
 
 void ParseBirthLineV51(const QString& line, ImportLine& out, const QDateTime& now)
 {
     reset(out);
-    Fields f(line);
+    Fields f{QStringView(line)};
+    Parse p{f, out, {}};
     const int year = now.date().year();
-    if (!readHead51(f, out, year))
+    if (!readHead51(p, year))
         return;
-    readRemark(f, out);
-    readExtraDates(f, out.rec, year);
+    readRemark(p);
+    readExtraDates(p, year);
+    p.endRemark();
 }
 
 void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& now)
 {
     reset(out);
-    Fields f(line);
+    Fields f{QStringView(line)};
+    Parse p{f, out, {}};
     const int year = now.date().year();
-    if (!readName(f, out))
+    if (!readName(p))
         return;
     BirthRec& r = out.rec;
-    readNichen(f, r);
-    readType(f, r);
-    readPhones5(f, r);
-    readDate(f, r.strSr, year);
-    readDate(f, r.strHr, year);
-    readNums(f, r);
-    readDuanxin(f, r);
-    readSex(f, r);
-    readChenhu(f, r);
-    readClass(f, r);
-    readPlain(f, r.QQ_MSN);
-    readPlain(f, r.Company);
-    readPlain(f, r.Address);
-    readCard50(f, out, now);
-    readRemark(f, out);
-    readExtraDates(f, r, year);
+    readCutThenRemoved(p, r.Nichen, kBlankComma);
+    readType(p);
+    readPhones5(p);
+    readDate(p, r.strSr, year);
+    readDate(p, r.strHr, year);
+    readNums(p);
+    readDuanxin(p);
+    readSex(p);
+    readCutThenRemoved(p, r.Chenhu, kBlankComma);
+    readClass(p);
+    readPlain(p, r.QQ_MSN);
+    readPlain(p, r.Company);
+    readPlain(p, r.Address);
+    readCard50(p, now);
+    readRemark(p);
+    readExtraDates(p, year);
+    p.endRemark();
 }
 
 void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& now)
 {
     Q_UNUSED(now);
     reset(out);
-    Fields f(line);
-    if (!readHead31(f, out))
+    Fields f{QStringView(line)};
+    Parse p{f, out, {}};
+    if (!readHead31(p))
         return;
     BirthRec& r = out.rec;
     const QString t = cleanDate(f.next());
-    const QString mode = f.next();
+    const QStringView mode = f.next();
     QString norm;
     if (mode == kLunarMode) {
         if (ChkNlDateStr(t, norm))
@@ -574,22 +744,26 @@ void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& no
     } else if (inRange(ReadFileSolarDate(t))) {
         r.strSr = QStringLiteral("公历") + t;
     }
-    readTail31(f, r);
-    readCard31(f, r);
+    readTail31(p);
+    readCard31(p);
+    p.endRemark();
 }
 
 void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& now)
 {
     Q_UNUSED(now);
     reset(out);
-    Fields f(line);
-    if (!readHead31(f, out))
+    Fields f{QStringView(line)};
+    Parse p{f, out, {}};
+    if (!readHead31(p))
         return;
     BirthRec& r = out.rec;
     const QString t = cleanDate(f.next());
-    QString mode;
-    if (!f.next(mode))
+    QStringView mode;
+    if (!f.next(mode)) {
+        p.endRemark();
         return;
+    }
     const QDate d = ReadFileSolarDate(t);
     NlDate nl;
     if (!inRange(d)) {
@@ -604,5 +778,6 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
     } else {
         r.strSr = QStringLiteral("公历") + t;
     }
-    readTail31(f, r);
+    readTail31(p);
+    p.endRemark();
 }

@@ -5,10 +5,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
+#include <span>
 
 struct ImportLine {
     BirthRec rec;
-    QString beizhu;     // whole remark, right-trimmed, without CR and LF
+    // Whole remark, right-trimmed, its line breaks as ">>"; after it the
+    // phone numbers that fit no field of the record, each under its title.
+    QString beizhu;
     QString jifenProc;  // card history in its comma form, or empty
 };
 
@@ -18,6 +22,8 @@ struct ImportLine {
 // (the year of year-less dates, the time stamp of a made-up card history).
 // The record's key and sent flags are left as they were.
 void ParseBirthLineV52(const QString& line, ImportLine& out, const QDateTime& now);
+// The same over a workbook's row, each cell one column.
+void ParseBirthRowV52(std::span<const QStringView> cells, ImportLine& out, const QDateTime& now);
 void ParseBirthLineV51(const QString& line, ImportLine& out, const QDateTime& now);
 void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& now);
 void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& now);
@@ -25,9 +31,9 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
 
 // A card history that is sound (groups of four items, a date first, a signed
 // amount of 1..8 digits last, the first one added) and sums to the balance.
-bool ChkJifenProc(const QString& history, int32_t balance);
+bool ChkJifenProc(QStringView history, int32_t balance);
 
 // A solar date as the exchange files write it: a four-digit year, a one- or
 // two-digit month and day joined by "-", optionally followed by a blank and a
 // time of day. Null when the text is not such a date.
-QDate ReadFileSolarDate(const QString& text);
+QDate ReadFileSolarDate(QStringView text);

@@ -87,8 +87,9 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
         const QString About = value(0), No = value(1), Type = value(2), Class = value(3), Tel = value(4);
         PreviewRow row;
         row.key = QStringLiteral("R") + QString::number(j);
-        row.columns = QStringList(50, QString());
-        row.columns[0] = About;
+        QStringList c(50, QString());
+        c[0] = About;
+        row.columns = c;
         row.ticked = false;
         int mark = kDupNone;
 
@@ -111,7 +112,6 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
         row.mark = mark;
         row.ticked = mark == kDupNone;
 
-        QStringList& c = row.columns;
         c[1] = Type;
         c[2] = Class;
         c[3] = Tel;
@@ -131,6 +131,7 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
             c[5] = MdbV40BirthdayText(value(6), value(7), t.rows[j].value(at[8]).value_or(QString()));
             c[6] = value(7);
         }
+        row.columns = c;
         out.index.add(row);
         out.rows.push_back(std::move(row));
     }

@@ -7,18 +7,48 @@
 
 namespace {
 
-QString shortened(const QString& t) { return t.size() > 100 ? t.left(97) + QStringLiteral(">>>") : t; }
-
-QString withoutPrefix(const QString& d) { return TrimBlanks(d).mid(2); }
-
-QString modeOf(const QString& d)
+QStringView blanksTrimmed(const QString& text)
 {
-    const QString t = TrimBlanks(d);
-    if (t.isEmpty())
-        return {};
-    return t.startsWith(QStringLiteral("公历")) ? QStringLiteral("按公历提醒") : QStringLiteral("按农历提醒");
+    QStringView t = text;
+    while (!t.isEmpty() && t.front() == u' ')
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    return t;
 }
 
+// A long text as the preview shows it: its first 97 characters and ">>>".
+void addShortened(PreviewCells::Builder& b, QStringView t)
+{
+    if (t.size() > 100)
+        b.add(t.first(97)).add(u">>>");
+    else
+        b.add(t);
+    b.end();
+}
+
+// A date without its calendar prefix, then its mode.
+void addDate(PreviewCells::Builder& b, const QString& d)
+{
+    const QStringView t = blanksTrimmed(d);
+    b << t.mid(2);
+    b << (t.isEmpty() ? QStringView() : t.startsWith(u"公历") ? QStringView(u"按公历提醒") : QStringView(u"按农历提醒"));
+}
+
+void addNumber(PreviewCells::Builder& b, qint64 n)
+{
+    char16_t digits[24];
+    char16_t* p = std::end(digits);
+    const bool negative = n < 0;
+    quint64 u = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative)
+        *--p = u'-';
+    b << QStringView(p, std::end(digits) - p);
+}
 
 }  // namespace
 
@@ -35,33 +65,37 @@ QStringList PreviewTitles()
     return h;
 }
 
-QStringList PreviewColumns(const ImportLine& l, FileVersion v)
+PreviewCells PreviewColumns(const ImportLine& l, FileVersion v)
 {
     const BirthRec& r = l.rec;
-    QStringList c;
-    c.reserve(50);
-    c << TrimBlanks(r.About) << TrimBlanks(r.Type) << TrimBlanks(r.Class) << TrimBlanks(r.Tel)
-      << TrimBlanks(r.gdTel) << withoutPrefix(r.strSr) << modeOf(r.strSr) << withoutPrefix(r.strHr) << modeOf(r.strHr)
-      << TrimBlanks(r.No) << TrimBlanks(r.NoType) << QString::number(r.Jifen);
-    if (v == FileVersion::V52 || v == FileVersion::V51)
-        c << shortened(l.jifenProc);
-    else if (v == FileVersion::V50)
-        c << l.jifenProc;
-    else
-        c << QString();
-    c << TrimBlanks(r.jsNo) << QString::number(r.intNums) << TrimBlanks(r.Duanxin) << TrimBlanks(r.Sex)
-      << TrimBlanks(r.Nichen) << TrimBlanks(r.Chenhu) << TrimBlanks(r.QQ_MSN) << TrimBlanks(r.Company)
-      << TrimBlanks(r.Address);
     const bool v5x = v == FileVersion::V52 || v == FileVersion::V51;
-    c << (v5x ? TrimBlanks(r.SfzNo) : QString()) << (v5x ? TrimBlanks(r.strPic) : QString()) << shortened(l.beizhu);
+    PreviewCells::Builder c;
+    c << blanksTrimmed(r.About) << blanksTrimmed(r.Type) << blanksTrimmed(r.Class) << blanksTrimmed(r.Tel)
+      << blanksTrimmed(r.gdTel);
+    addDate(c, r.strSr);
+    addDate(c, r.strHr);
+    c << blanksTrimmed(r.No) << blanksTrimmed(r.NoType);
+    addNumber(c, r.Jifen);
+    if (v5x)
+        addShortened(c, l.jifenProc);
+    else
+        c << (v == FileVersion::V50 ? QStringView(l.jifenProc) : QStringView());
+    c << blanksTrimmed(r.jsNo);
+    addNumber(c, r.intNums);
+    c << blanksTrimmed(r.Duanxin) << blanksTrimmed(r.Sex) << blanksTrimmed(r.Nichen) << blanksTrimmed(r.Chenhu)
+      << blanksTrimmed(r.QQ_MSN) << blanksTrimmed(r.Company) << blanksTrimmed(r.Address);
+    c << (v5x ? blanksTrimmed(r.SfzNo) : QStringView()) << (v5x ? blanksTrimmed(r.strPic) : QStringView());
+    addShortened(c, l.beizhu);
     for (int k = 0; k < 8; ++k) {
-        if (IsV5(v))
-            c << TrimBlanks(r.AboutFj[k]) << withoutPrefix(r.strSrFj[k]) << modeOf(r.strSrFj[k]);
-        else
-            c << QString() << QString() << QString();
+        if (IsV5(v)) {
+            c << blanksTrimmed(r.AboutFj[k]);
+            addDate(c, r.strSrFj[k]);
+        } else {
+            c << QStringView() << QStringView() << QStringView();
+        }
     }
-    c << (v == FileVersion::V52 ? withoutPrefix(r.strHfr) : QString());
-    return c;
+    c << (v == FileVersion::V52 ? blanksTrimmed(r.strHfr).mid(2) : QStringView());
+    return c.done();
 }
 
 std::optional<std::array<int, 3>> DupMarkColour(int mark)
@@ -147,7 +181,7 @@ bool HeldContacts::MyAboutHave(const QString& type, const QString& name, const Q
 
 void PreviewIndex::add(const PreviewRow& r)
 {
-    abouts_.insert(aboutKey(r.columns.value(1), r.columns.value(0), r.columns.value(2)));
+    abouts_.insert(aboutKey(r.columns.at(1), r.columns.at(0), r.columns.at(2)));
     if (const QString tel = r.cell(3); !tel.isEmpty())
         tels_.insert(tel);
     if (const QString no = r.cell(9); !no.isEmpty())
@@ -195,8 +229,9 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     rows_.reserve(file.records.size());
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
     for (size_t n = 0; n < file.records.size(); ++n) {
-        const BirthRec& r = file.records[n].rec;
-        const QString no = TrimBlanks(r.No), tel = TrimBlanks(r.Tel);
+        // The record's columns: its values trimmed.
+        const PreviewCells& c = file.records[n].columns;
+        const QString no = c.at(9), tel = c.at(3), type = c.at(1), name = c.at(0), cls = c.at(2);
         int mark = kDupNone;
         if (numbers) {
             const int held = no.isEmpty() ? -1 : db.MyNoHave(no);
@@ -214,12 +249,11 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
             if (telHeld == 1 || MyFiTelHave(tel))
                 mark |= kDupMobile;
         }
-        if (db.MyAboutHave(TrimBlanks(r.Type), TrimBlanks(r.About), TrimBlanks(r.Class)) ||
-            MyFiAboutHave(r.Type, r.About, r.Class))
+        if (db.MyAboutHave(type, name, cls) || MyFiAboutHave(type, name, cls))
             mark |= kDupName;
         PreviewRow row;
         row.key = QStringLiteral("R") + QString::number(n);
-        row.columns = PreviewColumns(file.records[n], v);
+        row.columns = c;
         row.mark = mark;
         row.ticked = mark == kDupNone;
         index_.add(row);

@@ -15,7 +15,7 @@
 
 // The 50 columns of a record's row, as the preview shows and the commit
 // reads them (dates without their calendar prefix, long texts shortened).
-QStringList PreviewColumns(const ImportLine& line, FileVersion v);
+PreviewCells PreviewColumns(const ImportLine& line, FileVersion v);
 // The titles of those 50 columns.
 QStringList PreviewTitles();
 
@@ -62,12 +62,12 @@ private:
 };
 
 struct PreviewRow {
-    QString key;          // "R" + index
-    QStringList columns;  // 50
+    QString key;           // "R" + index
+    PreviewCells columns;  // 50
     int mark = kDupNone;
     bool ticked = true;
     // A column's text without the blanks around it.
-    QString cell(int i) const { return TrimBlanks(columns.value(i)); }
+    QString cell(int i) const { return TrimBlanks(columns.at(i)); }
 };
 
 // The compared fields of the rows listed so far, hashed, so that marking a

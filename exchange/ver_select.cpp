@@ -88,7 +88,7 @@ void RunImport(int version, bool second, const QString& path, const QDateTime& n
     s.version = kVersions[version];
     s.workbook = version == 0 && second;
     s.path = path;
-    s.title = s.workbook ? WorkbookTitle() : LoaderTitle(s.version);
+    s.title = s.workbook ? WorkbookTitle(path) : LoaderTitle(s.version);
     const QString words = s.workbook ? WorkbookWords() : SourceWords(s.version);
     const TextSink progress = [&](const QString& t) { port.setPanel(t); };
     const bool loaded = s.workbook ? LoadWorkbook52(path, now, s.file, progress)

@@ -11,8 +11,10 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 #include <memory>
+#include <span>
 
 class QDialog;
 class QWidget;
@@ -170,8 +172,12 @@ enum class SheetRead { Ok, Unreadable, NotWorkbook, OldWorkbook, Protected, NoSh
 // have: an Excel 97-2003 sheet's rows.
 constexpr int kSheetMaxRows = 65536;
 
-// One row of a sheet, its cells as texts.
-using SheetRowSink = std::function<void(const QStringList& cells)>;
+// One row of a sheet, its cells as texts, as many as asked for (an empty
+// cell as an empty text). The texts are the reader's, seen only while the
+// sink runs: a row costs no copy of what its cells hold. The sink answers
+// false when it takes no more rows (what the import holds is at its bound):
+// the read then ends, answering TooLarge.
+using SheetRowSink = std::function<bool(std::span<const QStringView> cells)>;
 
 class ExcelReader {
 public:

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -191,31 +192,47 @@ QStringView StringTable::at(qint64 i) const
     return QStringView(blocks_[b]).mid(from - starts_[b], size);
 }
 
-QString RecentStrings::at(qint64 i)
+RowFeed::RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes)
+    : columns_(columns), sink_(sink), budget_(fileBytes), handOut_(fileBytes, kTextMostChars), cells_(size_t(std::max(columns, 0))),
+      own_(size_t(std::max(columns, 0)))
 {
-    Slot& slot = slots_[size_t(i) % std::size(slots_)];
-    if (slot.index != i) {
-        slot.index = i;
-        slot.text = table_.at(i).toString();
-    }
-    return slot.text;
 }
 
-SheetRead RowFeed::row(const QStringList& cells, bool holdsValue)
+void RowFeed::cell(int column, QStringView kept)
 {
-    if (!holdsValue)
+    if (kept.isEmpty() || column < 0 || column >= columns_)
+        return;
+    cells_[size_t(column)] = kept;
+    holds_ = true;
+}
+
+void RowFeed::cell(int column, QString own)
+{
+    if (own.isEmpty() || column < 0 || column >= columns_)
+        return;
+    own_[size_t(column)] = std::move(own);
+    cells_[size_t(column)] = own_[size_t(column)];
+    holds_ = true;
+}
+
+SheetRead RowFeed::row()
+{
+    if (!std::exchange(holds_, false))
         return SheetRead::Ok;
     if (handed_ >= kSheetMaxRows)
         return SheetRead::TooManyRows;
-    sink_(cells);
+    const bool more = sink_(cells_);
     ++handed_;
-    return SheetRead::Ok;
+    std::fill(cells_.begin(), cells_.end(), QStringView());
+    for (QString& s : own_)
+        s.clear();
+    return more ? SheetRead::Ok : SheetRead::TooLarge;
 }
 
 void RowFeed::end()
 {
     if (handed_ == 0) {
-        sink_(QStringList(columns_));
+        sink_(cells_);
         ++handed_;
     }
 }

@@ -15,18 +15,23 @@
 constexpr qint64 kSheetLastRow = 1048576;
 constexpr int kSheetLastColumn = 16384;
 
-// Text, in UTF-16 units, that one read may hold: the shared strings and the
-// cell texts it keeps and every character its cells hand out, together. The
-// file's bytes hold what the workbook keeps, but a shared string is one text
-// that many cells may name: the program's own export of 20,000 contacts whose
-// card histories are alike hands out some 26 characters for each byte of its
-// file. Beyond a first 32M, a read holds at most 32 for each byte of its
-// file, so that what it costs follows the file's size; and never more than
-// 256M, well above the 170M of 65,535 contacts with every field filled and a
-// card history of sixty entries.
+// Text, in UTF-16 units, that one read may hold (the shared strings and the
+// cell texts it keeps) and that it may hand out (every character of the
+// cells it hands on, which the import parses). The file's bytes hold what
+// the workbook keeps, but a shared string is one text that many cells may
+// name: the program's own export of 20,000 contacts whose card histories are
+// alike hands out some 26 characters for each byte of its file. Beyond a
+// first 32M, a read holds and hands out at most 32 for each byte of its
+// file, so that what it costs follows the file's size; it hands out never
+// more than 256M, well above the 170M of 65,535 contacts with every field
+// filled and a card history of sixty entries, and holds never more than 64M
+// (128 MB): the shared strings of 65,535 contacts with every field filled
+// and a card history of twenty transactions, each text its own, come to
+// some 60M, and the import holds as much again.
 constexpr qint64 kTextFloorChars = 32 << 20;
 constexpr qint64 kTextCharsPerFileByte = 32;
 constexpr qint64 kTextMostChars = 256 << 20;
+constexpr qint64 kTextMostHeld = 64 << 20;
 // Shared strings of a workbook: 64 for each of 65,536 contacts, more than
 // the texts a contact has.
 constexpr qsizetype kMaxSharedStrings = 1 << 22;
@@ -34,11 +39,11 @@ constexpr qsizetype kMaxSharedStrings = 1 << 22;
 // writer more than the formats its cells use.
 constexpr qsizetype kMaxNumberFormats = 1 << 16;
 
-// The text a read may still hold (see above).
+// The text a read may still hold, or hand out (see above).
 class TextBudget {
 public:
-    explicit TextBudget(qint64 fileBytes = 0) : left_(TextLimit(fileBytes)) {}
-    // What a read of a file of `fileBytes` may hold.
+    explicit TextBudget(qint64 fileBytes = 0, qint64 most = kTextMostHeld) : left_(std::min(most, TextLimit(fileBytes))) {}
+    // What a read of a file of `fileBytes` may hand out.
     static qint64 TextLimit(qint64 fileBytes)
     {
         return std::min(kTextMostChars, kTextFloorChars + kTextCharsPerFileByte * std::max<qint64>(fileBytes, 0));
@@ -107,45 +112,37 @@ private:
     std::vector<qsizetype> ends_;    // where each string ends
 };
 
-// The texts of a table's strings as cells name them: a string named again
-// soon after (a category in every row, one text in many cells) is handed on
-// as the same text, not as another copy of it.
-class RecentStrings {
-public:
-    explicit RecentStrings(const StringTable& table) : table_(table) {}
-    QString at(qint64 i);
-
-private:
-    struct Slot {
-        qint64 index = -1;
-        QString text;
-    };
-    const StringTable& table_;
-    Slot slots_[64];
-};
-
 // Hands a reader's rows on in order: every row that holds a value, the
 // first of them the sheet's titles (as Excel takes the first row of what a
 // sheet uses), or one empty row for a sheet that holds none; and keeps the
-// read's text budget, that of a file of `fileBytes`.
+// read's text budget, that of a file of `fileBytes`. A row is made cell by
+// cell and handed on whole, its texts seen, not copied.
 class RowFeed {
 public:
-    RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes = 0)
-        : columns_(columns), sink_(sink), budget_(fileBytes)
-    {
-    }
+    RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes = 0);
     int columns() const { return columns_; }
-    // The next row, `columns` cells. TooManyRows past an old sheet's rows.
-    SheetRead row(const QStringList& cells, bool holdsValue);
+    // A cell of the row being read (a column asked for): a text the reader
+    // keeps until the row is handed on (a shared string), or one of the
+    // cell's own. An empty text leaves the cell empty.
+    void cell(int column, QStringView kept);
+    void cell(int column, QString own);
+    // Hands the row on when one of its cells holds a value, then begins the
+    // next one empty. TooManyRows past an old sheet's rows; TooLarge when
+    // the sink takes no more.
+    SheetRead row();
     // The empty row of a sheet that gave none.
     void end();
-    // Counts text the read holds or hands out: false once past its bound.
-    bool spend(qint64 chars) { return budget_.spend(chars); }
+    // Counts text the read hands out: false once past its bound.
+    bool spend(qint64 chars) { return handOut_.spend(chars); }
+    // What the read holds.
     TextBudget& budget() { return budget_; }
 
 private:
     int columns_;
     SheetRowSink sink_;
-    TextBudget budget_;
+    TextBudget budget_, handOut_;
     qint64 handed_ = 0;
+    std::vector<QStringView> cells_;
+    std::vector<QString> own_;
+    bool holds_ = false;
 };

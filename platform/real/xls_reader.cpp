@@ -660,12 +660,8 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
     std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
-    QStringList texts(columns_);
-    RecentStrings sst(g.sst);
     for (size_t i = 0; i < cells_.size();) {
         const uint16_t row = cells_[i].row;
-        std::fill(texts.begin(), texts.end(), QString());
-        bool holds = false;
         for (int last = -1; i < cells_.size() && cells_[i].row == row; ++i) {
             const Cell& c = cells_[i];
             // One cell written twice: which one counts is no one's guess.
@@ -676,22 +672,23 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
             if (c.kind == Cell::Shared && c.value >= double(g.sst.size()))
                 return SheetRead::Damaged;
             QString text;
+            QStringView kept;
             if (c.kind == Cell::Shared)
-                text = sst.at(qint64(c.value));
+                kept = g.sst.at(qint64(c.value));
             else if (c.kind == Cell::Text)
-                text = texts_.at(qint64(c.value)).toString();
+                kept = texts_.at(qint64(c.value));
             else if (c.kind == Cell::Number && isDate(g, c.xf))
                 text = DateSerialText(c.value, g.date1904);
             else
                 text = NumberText(c.value);
-            if (text.isEmpty())
-                continue;
-            if (!feed.spend(text.size()))
+            if (!feed.spend(text.size() + kept.size()))
                 return SheetRead::TooLarge;
-            texts[c.column] = text;
-            holds = true;
+            if (kept.isEmpty())
+                feed.cell(c.column, std::move(text));
+            else
+                feed.cell(c.column, kept);
         }
-        const SheetRead r = feed.row(texts, holds);
+        const SheetRead r = feed.row();
         if (r != SheetRead::Ok)
             return r;
     }

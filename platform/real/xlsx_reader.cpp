@@ -520,7 +520,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     int data = 0;  // depth of <sheetData> once seen
     qint64 row = -1;
     int column = -1;
-    bool inRow = false, inCell = false, keep = false, inV = false, inIs = false, inT = false, holds = false;
+    bool inRow = false, inCell = false, keep = false, inV = false, inIs = false, inT = false;
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
     // (within <is>), a formula's text, a truth value or an error (in <v>),
@@ -529,8 +529,6 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     bool dateStyle = false;
     std::string value;  // a number, or a shared string's index, as the cell gives it
     QString text;      // a text the cell holds itself
-    QStringList cells;
-    RecentStrings strings(book.strings);
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
         switch (x.kind()) {
@@ -552,12 +550,6 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 row = number - 1;
                 column = -1;
                 inRow = true;
-                holds = false;
-                // One list for every row, emptied.
-                if (cells.size() != columns)
-                    cells = QStringList(columns);
-                else
-                    std::fill(cells.begin(), cells.end(), QString());
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // Cells come left to right, each in its own row.
                 const QByteArray ref = x.attributeBytes("r");
@@ -633,12 +625,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 // is none, is no cell of a sound sheet.
                 const QByteArrayView v(value.data(), qsizetype(value.size()));
                 QString shown;
+                QStringView shared;
                 if (kind == Kind::Shared && !v.isEmpty()) {
                     qint64 n = 0;
                     if ((!digits(v, kMaxSharedStrings, n) && !digits(v.trimmed(), kMaxSharedStrings, n)) ||
                         n >= book.strings.size())
                         return SheetRead::Damaged;
-                    shown = strings.at(n);
+                    shared = book.strings.at(n);
                 } else if (kind == Kind::Number && !dateStyle && plainWhole(v)) {
                     shown = QString::fromLatin1(v);
                 } else if (kind == Kind::Number && !v.isEmpty()) {
@@ -652,15 +645,15 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 } else {
                     shown = unescaped(text);
                 }
-                if (shown.isEmpty())
-                    return SheetRead::Ok;
-                if (!feed.spend(shown.size()))
+                if (!feed.spend(shown.size() + shared.size()))
                     return SheetRead::TooLarge;
-                cells[column] = shown;
-                holds = true;
+                if (shared.isEmpty())
+                    feed.cell(column, std::move(shown));
+                else
+                    feed.cell(column, shared);
             } else if (inRow && depth == data + 1 && x.is("row")) {
                 inRow = false;
-                return feed.row(cells, holds);
+                return feed.row();
             }
             break;
         }

@@ -160,20 +160,18 @@ TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
     ASSERT_EQ(in.records.size(), 3u);
-    QMap<QString, BirthRec> byName;
-    for (const ImportLine& l : in.records)
-        byName.insert(l.rec.About.trimmed(), l.rec);
+    QMap<QString, ImportRecord> byName;
+    for (const ImportRecord& r : in.records)
+        byName.insert(r.columns[0], r);
     ASSERT_TRUE(byName.contains(QStringLiteral("张三")));
     ASSERT_TRUE(byName.contains(QStringLiteral("李四")));
-    EXPECT_EQ(byName[QStringLiteral("张三")].Tel.trimmed(), "13800138000");
+    EXPECT_EQ(byName[QStringLiteral("张三")].columns[3], "13800138000");
     // The preview holds the lunar date in its intermediate form until the commit.
-    EXPECT_EQ(byName[QStringLiteral("张三")].strSr.trimmed(), QStringLiteral("农历1984-闰10-01"));
-    EXPECT_EQ(byName[QStringLiteral("李四")].Company.trimmed(), QStringLiteral("甲公司"));
-    EXPECT_EQ(byName[QStringLiteral("王五")].Company.trimmed(), QStringLiteral("甲_x0041_乙_x005F_"));
-    for (const ImportLine& l : in.records)
-        if (l.rec.About.trimmed() == QStringLiteral("王五")) {
-            EXPECT_EQ(l.beizhu, QStringLiteral("备注\x01_x000D_"));
-        }
+    EXPECT_EQ(byName[QStringLiteral("张三")].columns[5], QStringLiteral("1984-闰10-01"));
+    EXPECT_EQ(byName[QStringLiteral("张三")].columns[6], QStringLiteral("按农历提醒"));
+    EXPECT_EQ(byName[QStringLiteral("李四")].columns[20], QStringLiteral("甲公司"));
+    EXPECT_EQ(byName[QStringLiteral("王五")].columns[20], QStringLiteral("甲_x0041_乙_x005F_"));
+    EXPECT_EQ(byName[QStringLiteral("王五")].beizhu, QStringLiteral("备注\x01_x000D_"));
 }
 
 TEST_F(ContactXlsOutTest, ATabInACellStaysInItsColumn)
@@ -193,8 +191,8 @@ TEST_F(ContactXlsOutTest, ATabInACellStaysInItsColumn)
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
     ASSERT_EQ(in.records.size(), 1u);
-    EXPECT_EQ(in.records[0].rec.Company.trimmed(), QStringLiteral("甲 公司"));
-    EXPECT_EQ(in.records[0].rec.Address.trimmed(), QStringLiteral("地址 一"));
+    EXPECT_EQ(in.records[0].columns[20], QStringLiteral("甲 公司"));
+    EXPECT_EQ(in.records[0].columns[21], QStringLiteral("地址 一"));
 }
 
 TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
@@ -214,7 +212,78 @@ TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
     ASSERT_EQ(in.records.size(), 5000u);
     qint64 history = 0;
-    for (const ImportLine& l : in.records)
+    for (const ImportRecord& l : in.records)
         history += l.jifenProc.size();
     EXPECT_GT(history, qint64(kTextFloorChars));
+}
+
+// Lists as people make them, as LibreOffice and openpyxl write them: a
+// caption above the column titles, a mobile typed with blanks or +86, a
+// landline in the mobile column, cells of several lines; and a sheet
+// narrower than the export's.
+TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
+{
+    QList<QStringList> rows{{QStringLiteral("2026年客户生日名单")}, BirthXlsColumns()};
+    const auto contact = [](const char* name, const char* mobile, const char* other) {
+        QStringList c(50);
+        c[0] = QString::fromUtf8(name);
+        c[3] = QString::fromUtf8(mobile);
+        c[4] = QString::fromUtf8(other);
+        return c;
+    };
+    rows << contact("张三", "138 1234 5678", "") << contact("李四", "+86 139-0000-1111", "0571-88888888")
+         << contact("王五", "0571-87654321", "") << contact("赵六", "0571-87654321", "0571-88888888");
+    rows[2][21] = QStringLiteral("文三路1号\n2楼");
+    rows[2][24] = QStringLiteral("第一行\r\n第二行");
+    const struct {
+        const char* writer;
+        ZipParts (*parts)(const QList<QStringList>&, const QList<int>&);
+    } writers[] = {{"LibreOffice", LibreOfficeXlsxParts}, {"openpyxl", OpenpyxlXlsxParts}};
+    for (const auto& w : writers) {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ZipBytes(w.parts(rows, {11, 14})));
+        f.close();
+        LoadedFile in;
+        ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+        ASSERT_EQ(in.records.size(), 4u) << w.writer;
+        QStringList got;
+        for (const ImportRecord& r : in.records)
+            got << r.columns[0] + '|' + r.columns[3] + '|' + r.columns[4] + '|' + r.columns[21] + '|' + r.beizhu;
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678||文三路1号 2楼|第一行>>第二行"),
+                                    QStringLiteral("李四|13900001111|0571-88888888||"),
+                                    QStringLiteral("王五||0571-87654321||"),
+                                    QStringLiteral("赵六||0571-88888888||移动电话:0571-87654321")}))
+            << w.writer;
+    }
+
+    // A sheet narrower than the export's fifty columns says so.
+    QList<QStringList> narrow;
+    for (const QStringList& r : rows)
+        narrow << r.mid(0, 12);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ZipBytes(OpenpyxlXlsxParts(narrow, {11})));
+    f.close();
+    LoadedFile in;
+    EXPECT_FALSE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in));
+    EXPECT_EQ(in.error,
+              QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1只有12列,少于本软件导出的50列!"));
+}
+
+// The program's own export of a contact whose stored mobile is no whole
+// mobile number imports that number back as its mobile.
+TEST_F(ContactXlsOutTest, AShortMobileOfTheProgramsOwnComesBack)
+{
+    AddContactOn(db, TestContact(QStringLiteral("张三")).set("Tel", "1381234"));
+    AddContactOn(db, TestContact(QStringLiteral("李四")).set("Tel", "1381234").set("gdTel", "057180000021"));
+    ASSERT_TRUE(write(kXlsAllTabs));
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 2u);
+    QStringList got;
+    for (const ImportRecord& r : in.records)
+        got << r.columns[0] + '|' + r.columns[3] + '|' + r.columns[4] + '|' + r.beizhu;
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("张三|1381234||"), QStringLiteral("李四|1381234|057180000021|")}));
 }

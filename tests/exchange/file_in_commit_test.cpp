@@ -76,7 +76,7 @@ protected:
         l.rec.About = name;
         l.rec.Type = QStringLiteral("新1");
         l.beizhu = QStringLiteral("备注") + name;
-        file.records.push_back(l);
+        file.records.push_back(TakenRecord(l, FileVersion::V52));
         PreviewRow r;
         r.key = QStringLiteral("R%1").arg(file.records.size() - 1);
         r.columns = PreviewColumns(l, FileVersion::V52);

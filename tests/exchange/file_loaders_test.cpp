@@ -29,8 +29,8 @@ QStringList tabValues()
 QStringList names(const LoadedFile& f)
 {
     QStringList n;
-    for (const ImportLine& l : f.records)
-        n << l.rec.About;
+    for (const ImportRecord& r : f.records)
+        n << r.columns[0];
     return n;
 }
 
@@ -133,16 +133,16 @@ TEST(LoadContactLines, GreetingNeedsAMobileAndADate)
     ASSERT_TRUE(LoadContactLines(FileVersion::V52,
                                  {QStringLiteral("甲\t\t\t13800138000\t\t\t\t2000-1-1\t\t\t\t\t\t\t\t是")}, true, "p",
                                  kLoadNow, f));
-    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("是"));
+    EXPECT_EQ(f.records[0].columns[15], QStringLiteral("是"));
     ASSERT_TRUE(LoadContactLines(FileVersion::V52, {QStringLiteral("甲\t\t\t12345\t\t2000-1-1\t\t\t\t\t\t\t\t\t\t是")},
                                  true, "p", kLoadNow, f));
-    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("否"));
+    EXPECT_EQ(f.records[0].columns[15], QStringLiteral("否"));
     // Older versions need the birthday.
     ASSERT_TRUE(LoadContactLines(FileVersion::V31, {QStringLiteral("甲\t\t13800138000\t\t\t\t\t是")}, false, "p", kLoadNow, f));
-    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("否"));
+    EXPECT_EQ(f.records[0].columns[15], QStringLiteral("否"));
     ASSERT_TRUE(LoadContactLines(FileVersion::V31, {QStringLiteral("甲\t\t13800138000\t\t2000-1-1\t\t\t是")}, false, "p",
                                  kLoadNow, f));
-    EXPECT_EQ(f.records[0].rec.Duanxin, QStringLiteral("是"));
+    EXPECT_EQ(f.records[0].columns[15], QStringLiteral("是"));
 }
 
 TEST(LoadV10Text, ItemsOnOneLineOrOnSeven)
@@ -158,18 +158,20 @@ TEST(LoadV10Text, ItemsOnOneLineOrOnSeven)
         LoadedFile f;
         ASSERT_TRUE(LoadV10Text(text, f)) << f.error.toStdString();
         ASSERT_EQ(f.records.size(), 1u);
-        const BirthRec& r = f.records[0].rec;
-        EXPECT_EQ(r.About, QStringLiteral("客户甲"));
-        EXPECT_EQ(r.Type, QStringLiteral("同事"));
-        EXPECT_EQ(r.strSr, QStringLiteral("公历1980-05-03"));
-        EXPECT_EQ(r.intNums, 7);
-        EXPECT_EQ(r.Duanxin, QStringLiteral("否"));
+        const PreviewCells& c = f.records[0].columns;
+        EXPECT_EQ(c[0], QStringLiteral("客户甲"));
+        EXPECT_EQ(c[1], QStringLiteral("同事"));
+        EXPECT_EQ(c[5], QStringLiteral("1980-05-03"));
+        EXPECT_EQ(c[6], QStringLiteral("按公历提醒"));
+        EXPECT_EQ(c[14], QStringLiteral("7"));
+        EXPECT_EQ(c[15], QStringLiteral("否"));
     }
     LoadedFile f;
     QString lunar = oneLine;
     lunar.replace(QStringLiteral("按公历提醒"), QStringLiteral("按农历提醒"));
     ASSERT_TRUE(LoadV10Text(lunar, f));
-    EXPECT_EQ(f.records[0].rec.strSr, QStringLiteral("农历1980-03-18"));
+    EXPECT_EQ(f.records[0].columns[5], QStringLiteral("1980-03-18"));
+    EXPECT_EQ(f.records[0].columns[6], QStringLiteral("按农历提醒"));
 
     QString noName = oneLine;
     noName.replace(QStringLiteral("客户甲"), QStringLiteral(" "));

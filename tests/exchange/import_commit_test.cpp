@@ -33,7 +33,7 @@ protected:
         l.rec.strHr = QStringLiteral("公历1990-5-2");
         l.jifenProc = "2020-1-1,,,+5";
         l.beizhu = QStringLiteral("完整备注");
-        file.records.push_back(l);
+        file.records.push_back(TakenRecord(l, FileVersion::V52));
         PreviewRow r;
         r.key = QStringLiteral("R%1").arg(n);
         r.columns = PreviewColumns(l, FileVersion::V52);

@@ -3,6 +3,7 @@
 #include "core/date_text.h"
 #include "core/lunar.h"
 #include "platform/ansi_codec.h"
+#include "support/sheet_rows.h"
 #include "support/test_db.h"
 
 #include <QFile>
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "About=李四|Type=其他|intNums=7|Duanxin=否",
                   "",
                   "",
-                  "About=ABC|Type=客户客户客户客户客户|strSr=公历2024-2-29|intNums=3|Duanxin=否",
+                  "About=ABC|Type=客户客户客户客户客户|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否",
                   "About=赵六|Type=其他|intNums=7|Duanxin=否|No=C3|NoType=储值卡",
                   "About=钱七|Type=其他|intNums=7|Duanxin=否",
                   "About=孙八|Type=其他|intNums=7|Duanxin=否",
@@ -247,4 +248,112 @@ TEST(ReadFileSolarDate, ADayWithAtWillATimeOfDay)
         EXPECT_EQ(ReadFileSolarDate(QString::fromLatin1(text)), day) << text;
     // Only ASCII digits are digits.
     EXPECT_EQ(ReadFileSolarDate(QStringLiteral("１９８０-03-05")), QDate());
+}
+
+namespace {
+
+// A version-5.2 line of the name, the two phone columns and the remark.
+QString phoneLine(const char* mobile, const char* other, const char* remark = "")
+{
+    QStringList cells(25);
+    cells[0] = QStringLiteral("张三");
+    cells[3] = QString::fromUtf8(mobile);
+    cells[4] = QString::fromUtf8(other);
+    cells[24] = QString::fromUtf8(remark);
+    return cells.join(QLatin1Char('\t'));
+}
+
+}  // namespace
+
+// A mobile is read as people write it; any other number goes to the other
+// phone when that is free, and a number no field can hold is kept in the
+// remark under its title: none is dropped.
+TEST(ParseBirthLine, PhonesAsPeopleTypeThemAreAllKept)
+{
+    const struct {
+        const char* mobile;
+        const char* other;
+        const char* remark;
+        const char* expected;
+    } cases[] = {
+        {"138-1234-5678", "", "", "Tel=13812345678"},
+        {"138 1234 5678", "", "", "Tel=13812345678"},
+        {"+8613812345678", "", "", "Tel=13812345678"},
+        {"+86 138-1234-5678", "0571-88888888", "", "Tel=13812345678|gdTel=0571-88888888"},
+        {"0086 13812345678", "", "", "Tel=13812345678"},
+        {"T:138-1234-5678", "t:0571-1", "", "Tel=13812345678|gdTel=0571-1"},
+        {"0571-88888888", "", "", "gdTel=0571-88888888"},
+        {"88888888", "", "", "gdTel=88888888"},
+        // A mobile written short, as the program's own contacts may hold one.
+        {"1381234", "", "", "Tel=1381234"},
+        {"1381234", "057180000021", "", "Tel=1381234|gdTel=057180000021"},
+        {"0571-88888888", "13900000000", "", "gdTel=13900000000|remark=移动电话:0571-88888888"},
+        {"0571-88888888", "0571-88888889", "老客户", "gdTel=0571-88888889|remark=老客户>>移动电话:0571-88888888"},
+        {"138-1234-567", "", "", "gdTel=138-1234-567"},
+        {"", "0571-88888888转8001或0571-88888889", "",
+         "remark=其他电话:0571-88888888转8001或0571-88888889"},
+        {"13812345678 13912345678", "0571-8", "", "gdTel=0571-8|remark=移动电话:13812345678 13912345678"},
+    };
+    for (const auto& c : cases) {
+        ImportLine l;
+        ParseBirthLineV52(phoneLine(c.mobile, c.other, c.remark), l, kParseNow);
+        QStringList got = describe(l);
+        got.removeIf([](const QString& f) { return !f.startsWith("Tel=") && !f.startsWith("gdTel=") && !f.startsWith("remark="); });
+        EXPECT_EQ(got, fields(c.expected)) << c.mobile << " / " << c.other;
+    }
+    // One phone column: a mobile, or the other phone, or kept in the remark.
+    const QPair<const char*, const char*> single[] = {
+        {"138 1234 5678", "Tel=13812345678"},
+        {"0755-1234567", "gdTel=0755-1234567"},
+        {"0755-1234567,0755-7654321,0755-1111111", "remark=备注>>电话:0755-1234567,0755-7654321,0755-1111111"},
+    };
+    for (const auto& [phone, expected] : single) {
+        ImportLine l;
+        ParseBirthLineV31(QStringLiteral("张三\t\t") + QString::fromUtf8(phone) + QStringLiteral("\t备注"), l, kParseNow);
+        QStringList got = describe(l);
+        got.removeIf([](const QString& f) { return !f.startsWith("Tel=") && !f.startsWith("gdTel=") && !f.startsWith("remark="); });
+        if (!QString::fromUtf8(expected).startsWith("remark"))
+            got.removeAll(QStringLiteral("remark=备注"));
+        EXPECT_EQ(got, fields(expected)) << phone;
+    }
+}
+
+// A workbook's cell may hold line breaks (CR LF, LF or CR) and, from an
+// escape, a NUL or a TAB: the lines of a remark stay apart as the program's
+// own ">>", those of any other field as a blank, and a NUL is no character.
+TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
+{
+    QStringList cells(50);
+    cells[0] = QStringLiteral("张\r\n三\u0000");
+    cells[1] = QStringLiteral("客\n户");
+    cells[19] = QStringLiteral("qq\u00001");
+    cells[20] = QStringLiteral("杭州\r\n某某公司\t");
+    cells[21] = QStringLiteral("文三路\r1号\n2楼");
+    cells[24] = QStringLiteral("第一行\r\n第二行\n第三行\r第四行\r\n");
+    ImportLine l;
+    ParseBirthRowV52(RowViews(cells), l, kParseNow);
+    EXPECT_EQ(describe(l), fields("About=张三|Type=客户|intNums=7|Duanxin=否|QQ_MSN=qq1|Company=杭州 某某公司|"
+                                  "Address=文三路 1号 2楼|remark=第一行>>第二行>>第三行>>第四行>>"));
+    // A text file's line may hold a lone LF in a field, read alike.
+    ImportLine t;
+    ParseBirthLineV52(QStringLiteral("李四\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t杭州\n某某公司\t\t\t\t甲\n乙"), t, kParseNow);
+    EXPECT_EQ(t.rec.Company.str(), QStringLiteral("杭州 某某公司"));
+    EXPECT_EQ(t.beizhu, QStringLiteral("甲>>乙"));
+}
+
+// A row's cells are read as the line they would make joined by TAB: the same
+// record, an empty last cell included.
+TEST(ParseBirthRow, ReadsAsItsCellsJoinedByTab)
+{
+    for (const char* line : {"张三\t客户\t部门\tT:13800138000\t\t1980-3-5\t按农历提醒\t\t\tC1\t积分卡\t0",
+                             "李四\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t备注\t妈妈\t3-5\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                             "\t\t\t\t\t\t\t2025-6-1",
+                             "王五\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t好友\t1990-1-1"}) {
+        QStringList cells = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        cells.resize(50);
+        ImportLine fromLine, fromRow;
+        ParseBirthLineV52(cells.join(QLatin1Char('\t')), fromLine, kParseNow);
+        ParseBirthRowV52(RowViews(cells), fromRow, kParseNow);
+        EXPECT_EQ(describe(fromRow), describe(fromLine)) << line;
+    }
 }

@@ -119,7 +119,7 @@ TEST_F(MdbV40BirthTest, ColumnsOfAnOldContact)
     x.blnIsGl = QStringLiteral("按农历提醒");
     x.strNL = QStringLiteral("农历2014年闰04月09日");
     ASSERT_TRUE(list({x}));
-    const QStringList& col = out.rows[0].columns;
+    const QStringList col = out.rows[0].columns.toList();
     ASSERT_EQ(col.size(), 50);
     EXPECT_EQ(col[0], QStringLiteral("张三"));
     EXPECT_EQ(col[1], QStringLiteral("客户"));

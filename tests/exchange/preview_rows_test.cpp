@@ -23,7 +23,7 @@ public:
     bool fail = false;
 };
 
-ImportLine rec(const QString& name, const QString& tel = {}, const QString& no = {})
+ImportLine parsedLine(const QString& name, const QString& tel = {}, const QString& no = {})
 {
     ImportLine l;
     l.rec.About = name;
@@ -31,6 +31,11 @@ ImportLine rec(const QString& name, const QString& tel = {}, const QString& no =
     l.rec.Tel = tel;
     l.rec.No = no;
     return l;
+}
+
+ImportRecord rec(const QString& name, const QString& tel = {}, const QString& no = {})
+{
+    return TakenRecord(parsedLine(name, tel, no), FileVersion::V52);
 }
 
 }  // namespace
@@ -74,13 +79,14 @@ TEST(PreviewRows, MarksRepeatsAgainstTheDatabaseAndEarlierRows)
 
 TEST(PreviewIndex, ComparesTheTrimmedFieldsWhole)
 {
+    QStringList columns(50);
+    columns[0] = QStringLiteral("ab");
+    columns[1] = QStringLiteral("c");
+    columns[2] = QStringLiteral("d");
+    columns[3] = QStringLiteral("13800000001");
+    columns[9] = QStringLiteral("C1");
     PreviewRow r;
-    r.columns = QStringList(50);
-    r.columns[0] = QStringLiteral("ab");
-    r.columns[1] = QStringLiteral("c");
-    r.columns[2] = QStringLiteral("d");
-    r.columns[3] = QStringLiteral("13800000001");
-    r.columns[9] = QStringLiteral("C1");
+    r.columns = columns;
     PreviewIndex index;
     index.add(r);
     EXPECT_TRUE(index.hasAbout(QStringLiteral(" c "), QStringLiteral("ab "), QStringLiteral(" d")));
@@ -93,8 +99,9 @@ TEST(PreviewIndex, ComparesTheTrimmedFieldsWhole)
     EXPECT_FALSE(index.hasNo(QStringLiteral("c1")));
 
     // An empty number is never held, even beside rows without one.
-    r.columns[3].clear();
-    r.columns[9] = QStringLiteral("  ");
+    columns[3].clear();
+    columns[9] = QStringLiteral("  ");
+    r.columns = columns;
     index.add(r);
     EXPECT_FALSE(index.hasTel(QString()));
     EXPECT_FALSE(index.hasNo(QStringLiteral(" ")));
@@ -176,7 +183,7 @@ TEST(PreviewRows, DatabaseProbeFailureStopsTheLoader)
 
 TEST(PreviewColumns, DatesLongTextsAndVersionColumns)
 {
-    ImportLine l = rec("A");
+    ImportLine l = parsedLine("A");
     l.rec.strSr = QStringLiteral("农历1984-闰10-01");
     l.rec.strHfr = QStringLiteral("公历2025-6-1");
     l.rec.SfzNo = "123";
@@ -184,7 +191,7 @@ TEST(PreviewColumns, DatesLongTextsAndVersionColumns)
     l.rec.strSrFj[1] = QStringLiteral("公历1950-3-5");
     l.beizhu = QString(101, QLatin1Char('x'));
     l.jifenProc = QString(100, QLatin1Char('y'));
-    QStringList c = PreviewColumns(l, FileVersion::V52);
+    PreviewCells c = PreviewColumns(l, FileVersion::V52);
     ASSERT_EQ(c.size(), 50);
     EXPECT_EQ(c[5], QStringLiteral("1984-闰10-01"));
     EXPECT_EQ(c[6], QStringLiteral("按农历提醒"));
@@ -197,6 +204,10 @@ TEST(PreviewColumns, DatesLongTextsAndVersionColumns)
     EXPECT_EQ(c[29], "1950-3-5");
     EXPECT_EQ(c[30], QStringLiteral("按公历提醒"));
     EXPECT_EQ(c[49], "2025-6-1");
+    EXPECT_EQ(PreviewColumns(parsedLine("A", "13800000001"), FileVersion::V52).toList().mid(0, 15),
+              (QStringList{"A", QStringLiteral("其他"), "", "13800000001", "", "", "", "", "", "", "", "0", "", "", "0"}));
+    l.rec.Jifen = -120;
+    EXPECT_EQ(PreviewColumns(l, FileVersion::V52)[11], "-120");
 
     c = PreviewColumns(l, FileVersion::V31);
     ASSERT_EQ(c.size(), 50);

@@ -1,3 +1,4 @@
+#include "exchange/contact_xls_out.h"
 #include "exchange/section_lines.h"
 #include "exchange/settings_block.h"
 #include "exchange/ver_select.h"
@@ -25,7 +26,7 @@ public:
         for (const PreviewRow& r : s.rows.rows())
             keys << r.key;
         if (!s.rows.rows().empty())
-            firstColumns = s.rows.rows().front().columns;
+            firstColumns = s.rows.rows().front().columns.toList();
         settingsRows = FiSettingsRows(s.fi, s.haveLines()).size();
     }
     void showMdbV40(const QString& path) override { mdb << path; }
@@ -216,7 +217,7 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
         r.removeLast();
     fakes().excel.books[path]["Sheet1"] = narrow;
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"));
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1只有49列,少于本软件导出的50列!"));
 
     fakes().excel.books[path]["Sheet1"] = {sheet[0]};
     RunImport(0, true, path, kVerNow, port);
@@ -231,7 +232,7 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
         {SheetRead::NotWorkbook, "文件不是Excel工作簿!"},
         {SheetRead::OldWorkbook, "Excel 95及更早版本的工作簿不能导入,请先在Excel中另存为Excel 97-2003格式!"},
         {SheetRead::Protected, "工作簿设有密码,请先在Excel中取消密码!"},
-        {SheetRead::NoSheet, "工作簿中没有工作表Sheet1!"},
+        {SheetRead::NoSheet, "工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!"},
         {SheetRead::Damaged, "文件已损坏!"},
         {SheetRead::TooManyRows, "工作表Sheet1过大,超出可导入的范围(最多65536行)!"},
         {SheetRead::TooLarge, "文件内容过多,超出可导入的范围!"},
@@ -260,4 +261,73 @@ TEST_F(RunImportTest, ThePreviousDatabaseGoesToItsOwnWindow)
     EXPECT_EQ(port.previews, 0);
     RunImport(3, true, QString(), kVerNow, port);
     EXPECT_EQ(port.mdb.size(), 1) << "an empty path does nothing";
+}
+
+// Lists made for printing have a caption above the column titles: the row of
+// the program's own titles is the title row, the rows above it are passed
+// over, and a row of those titles further down is no contact either.
+TEST_F(RunImportTest, TheRowOfTheProgramsTitlesIsTheTitleRow)
+{
+    const QString path = folder.path("客户名单.xlsx");
+    const QStringList titles = BirthXlsColumns();
+    QStringList spaced = titles;
+    spaced[0] = QStringLiteral(" 姓名 ");
+    const struct {
+        const char* name;
+        QList<QStringList> rows;
+        QStringList keys, names;
+    } cases[] = {
+        {"a caption above the titles", {QStringList{QStringLiteral("2026年客户生日名单")}, titles, fiftyCells("甲")}, {"R0"}, {"甲"}},
+        {"two caption rows", {QStringList{QStringLiteral("客户名单")}, QStringList{QStringLiteral("制表人"), QStringLiteral("王")},
+                              spaced, fiftyCells("甲"), fiftyCells("乙")}, {"R0", "R1"}, {"甲", "乙"}},
+        {"the titles repeated below", {titles, fiftyCells("甲"), titles, fiftyCells("乙")}, {"R0", "R1"}, {"甲", "乙"}},
+        {"titles of its own in the first row", {QStringList(50, QStringLiteral("名字")), fiftyCells("甲")}, {"R0"}, {"甲"}},
+    };
+    for (const auto& c : cases) {
+        QList<QStringList> rows = c.rows;
+        for (QStringList& r : rows)
+            r.resize(50);
+        fakes().excel.books[path]["Sheet1"] = rows;
+        port.keys.clear();
+        const int before = port.previews;
+        RunImport(0, true, path, kVerNow, port);
+        ASSERT_EQ(port.previews, before + 1) << c.name << " " << port.panel.toStdString();
+        EXPECT_EQ(port.keys, c.keys) << c.name;
+        EXPECT_EQ(port.firstColumns.value(0), c.names.value(0)) << c.name;
+    }
+}
+
+// The titles of a workbook's failures name the kind of file chosen.
+TEST_F(RunImportTest, AnXlsxWorkbooksFailuresNameItsKind)
+{
+    for (const char* name : {"book.xlsx", "BOOK.XLSX"}) {
+        const QString path = folder.path(QString::fromUtf8(name));
+        fakes().excel.refusals[path] = SheetRead::Damaged;
+        RunImport(0, true, path, kVerNow, port);
+        EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!文件已损坏!")) << name;
+    }
+}
+
+// What the import holds is bounded: the remarks and card histories of a file
+// past kImportTextChars refuse it whole, however few its rows.
+TEST_F(RunImportTest, AWorkbookOfMoreRemarkThanAnImportHoldsIsRefused)
+{
+    const QString path = folder.path("book.xlsx");
+    QList<QStringList> rows{BirthXlsColumns()};
+    const QString remark(32767, QChar(u'备'));
+    for (qint64 held = 0; held <= kImportTextChars; held += remark.size()) {
+        rows << fiftyCells(QStringLiteral("客%1").arg(rows.size()));
+        rows.back()[24] = remark;
+    }
+    fakes().excel.books[path]["Sheet1"] = rows;
+    const int before = port.previews;
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.previews, before);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!文件内容过多,超出可导入的范围!"));
+    // One row fewer is read whole.
+    rows.removeLast();
+    fakes().excel.books[path]["Sheet1"] = rows;
+    RunImport(0, true, path, kVerNow, port);
+    ASSERT_EQ(port.previews, before + 1) << port.panel.toStdString();
+    EXPECT_EQ(port.keys.size(), rows.size() - 1);
 }

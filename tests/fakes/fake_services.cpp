@@ -1,5 +1,7 @@
 #include "fake_services.h"
 
+#include "support/sheet_rows.h"
+
 #include <QDialog>
 
 #include <algorithm>
@@ -114,14 +116,16 @@ public:
             return SheetRead::Unreadable;
         if (!x_.books[path].contains(sheet))
             return SheetRead::NoSheet;
-        const QList<QStringList> rows = x_.books[path][sheet];
-        for (QStringList r : rows) {
+        const QList<QStringList>& rows = x_.books[path][sheet];
+        for (const QStringList& r : rows) {
             width = std::max(width, std::min(int(r.size()), columns));
-            r.resize(columns);
-            row(r);
+            std::vector<QStringView> cells = RowViews(r);
+            cells.resize(size_t(columns));
+            if (!row(cells))
+                return SheetRead::TooLarge;
         }
         if (rows.isEmpty())
-            row(QStringList(columns));
+            row(RowViews(QStringList(columns)));
         return SheetRead::Ok;
     }
 

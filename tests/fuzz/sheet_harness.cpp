@@ -3,6 +3,7 @@
 #include "platform/real/sheet_reader.h"
 #include "platform/real/xls_reader.h"
 #include "platform/real/xlsx_reader.h"
+#include "support/sheet_rows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,12 +19,13 @@ public:
     explicit RowCheck(qint64 fileBytes) : limit_(TextBudget::TextLimit(fileBytes)) {}
     SheetRowSink sink()
     {
-        return [this](const QStringList& cells) {
+        return [this](std::span<const QStringView> cells) {
             ++rows_;
             held_ = held_ && cells.size() == kFuzzColumns && rows_ <= kSheetMaxRows;
-            for (const QString& c : cells)
+            for (const QStringView c : cells)
                 chars_ += c.size();
             held_ = held_ && chars_ <= limit_;
+            return true;
         };
     }
     FuzzRun run(SheetRead result, int width) const
@@ -118,5 +120,11 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
 SheetRead ReadSheetRows(const QString& path, const QString& sheet, int columns, SheetRows& out)
 {
     out = SheetRows();
-    return ReadSheet(path, sheet, columns, [&](const QStringList& cells) { out.rows << cells; }, out.columns);
+    return ReadSheet(
+        path, sheet, columns,
+        [&](std::span<const QStringView> cells) {
+            out.rows << RowTexts(cells);
+            return true;
+        },
+        out.columns);
 }

@@ -3,6 +3,7 @@
 #include "platform/real/xlsx_reader.h"
 
 #include "fuzz/sheet_harness.h"
+#include "support/sheet_rows.h"
 #include "support/test_db.h"
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
@@ -55,7 +56,10 @@ struct Kept {
     QList<QStringList> rows;
     SheetRowSink sink()
     {
-        return [this](const QStringList& cells) { rows << cells; };
+        return [this](std::span<const QStringView> cells) {
+            rows << RowTexts(cells);
+            return true;
+        };
     }
 };
 
@@ -517,21 +521,6 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(t.at(i), kept[i]) << i;
     EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
-}
-
-// Strings named again and again, some of them in turn with others that share
-// their place among those kept: each cell gets its own string's text.
-TEST(StringTable, RecentStringsAreEachNamedStringsText)
-{
-    StringTable t;
-    for (int i = 0; i < 300; ++i) {
-        t.append(QString::number(i));
-        t.end();
-    }
-    RecentStrings recent(t);
-    for (int round = 0; round < 3; ++round)
-        for (const int i : {0, 64, 128, 0, 299, 5, 69, 5, 299, 1000, -1})
-            EXPECT_EQ(recent.at(i), i >= 0 && i < 300 ? QString::number(i) : QString()) << i;
 }
 
 TEST(ReadStyles, TheCellStylesThatShowADate)

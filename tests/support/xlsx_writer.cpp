@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <functional>
 #include <tuple>
 
 #include <minizip/zip.h>
@@ -163,6 +165,33 @@ QByteArray sharedString(const QString& text)
     return si + "</si>";
 }
 
+// The <row> elements of `rows` as a writer writes them: each row opened by
+// `rowOpen` (of its number), each cell that holds a value written by `number`
+// (a cell of a number column below the titles that reads as a number) or by
+// `text`, each given the cell's reference and value.
+using CellXml = std::function<QByteArray(const QByteArray& ref, const QString& value)>;
+QByteArray rowsXml(const QList<QStringList>& rows, const QList<int>& numberColumns,
+                   const std::function<QByteArray(const QByteArray& n)>& rowOpen, const CellXml& number,
+                   const CellXml& text)
+{
+    QByteArray xml;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QByteArray n = QByteArray::number(r + 1);
+        xml += rowOpen(n);
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString& v = rows[r][c];
+            if (v.isEmpty())
+                continue;
+            const QByteArray ref = ColumnLetters(c) + n;
+            bool isNumber = false;
+            v.toDouble(&isNumber);
+            xml += r > 0 && isNumber && numberColumns.contains(c) ? number(ref, v) : text(ref, v);
+        }
+        xml += "</row>";
+    }
+    return xml;
+}
+
 }  // namespace
 
 ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns)
@@ -180,31 +209,24 @@ ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& 
                        R"(<sheetFormatPr defaultColWidth="11.53515625" defaultRowHeight="12.8" zeroHeight="false" )"
                        R"(outlineLevelRow="0" outlineLevelCol="0"></sheetFormatPr><sheetData>)";
     int uses = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QByteArray n = QByteArray::number(r + 1);
-        sheet += R"(<row r=")" + n +
-                 R"(" customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0" collapsed="false">)";
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QString& v = rows[r][c];
-            if (v.isEmpty())
-                continue;
-            const QByteArray ref = ColumnLetters(c) + n;
-            bool number = false;
-            v.toDouble(&number);
-            if (r > 0 && number && numberColumns.contains(c)) {
-                sheet += R"(<c r=")" + ref + R"(" s="0" t="n"><v>)" + v.toUtf8() + "</v></c>";
-                continue;
-            }
+    sheet += rowsXml(
+        rows, numberColumns,
+        [](const QByteArray& n) -> QByteArray {
+            return R"(<row r=")" + n +
+                   R"(" customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0" collapsed="false">)";
+        },
+        [](const QByteArray& ref, const QString& v) -> QByteArray {
+            return R"(<c r=")" + ref + R"(" s="0" t="n"><v>)" + v.toUtf8() + "</v></c>";
+        },
+        [&](const QByteArray& ref, const QString& v) -> QByteArray {
             auto it = index.constFind(v);
             if (it == index.constEnd()) {
                 it = index.insert(v, int(index.size()));
                 strings += sharedString(v);
             }
             ++uses;
-            sheet += R"(<c r=")" + ref + R"(" s="1" t="s"><v>)" + QByteArray::number(*it) + "</v></c>";
-        }
-        sheet += "</row>";
-    }
+            return R"(<c r=")" + ref + R"(" s="1" t="s"><v>)" + QByteArray::number(*it) + "</v></c>";
+        });
     sheet += R"(</sheetData><printOptions headings="false" gridLines="false" gridLinesSet="true" horizontalCentered="false" )"
              R"(verticalCentered="false"/><pageMargins left="0.7875" right="0.7875" top="1.05277777777778" )"
              R"(bottom="1.05277777777778" header="0.7875" footer="0.7875"/></worksheet>)";
@@ -232,4 +254,55 @@ ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& 
         R"(</styleSheet>)";
     ZipParts parts = XlsxParts(sheet, shared, styles);
     return parts;
+}
+
+namespace {
+
+// A text as openpyxl writes it: "&", "<" and ">" as entities, every character
+// past ASCII and every CR as a character reference.
+QByteArray openpyxlText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 4);
+    for (const uint c : text.toUcs4()) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c >= 0x80 || c == '\r')
+            out += "&#" + QByteArray::number(c) + ';';
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+ZipParts OpenpyxlXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns)
+{
+    qsizetype width = 1;
+    for (const QStringList& r : rows)
+        width = std::max(width, r.size());
+    QByteArray sheet = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr>)"
+                       R"(<outlinePr summaryBelow="1" summaryRight="1"/><pageSetUpPr/></sheetPr><dimension ref="A1:)" +
+                       ColumnLetters(int(width) - 1) + QByteArray::number(std::max<qsizetype>(rows.size(), 1)) +
+                       R"("/><sheetViews><sheetView workbookViewId="0"><selection activeCell="A1" sqref="A1"/>)"
+                       R"(</sheetView></sheetViews><sheetFormatPr baseColWidth="8" defaultRowHeight="15"/><sheetData>)";
+    sheet += rowsXml(
+        rows, numberColumns, [](const QByteArray& n) -> QByteArray { return R"(<row r=")" + n + R"(">)"; },
+        [](const QByteArray& ref, const QString& v) -> QByteArray {
+            return R"(<c r=")" + ref + R"(" t="n"><v>)" + v.toUtf8() + "</v></c>";
+        },
+        [](const QByteArray& ref, const QString& v) -> QByteArray {
+            const bool preserve = v.front() == u' ' || v.back() == u' ';
+            return R"(<c r=")" + ref + R"(" t="inlineStr"><is><t)" +
+                   (preserve ? QByteArray(R"( xml:space="preserve">)") : QByteArray(">")) + openpyxlText(v) +
+                   "</t></is></c>";
+        });
+    sheet += R"(</sheetData><pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)"
+             R"(</worksheet>)";
+    return XlsxParts(sheet);
 }

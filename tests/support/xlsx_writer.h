@@ -40,3 +40,8 @@ QByteArray SheetXml(const QByteArray& rows);
 // its font) for each, every cell styled, every row with its attributes.
 // The cells of `numberColumns` that read as numbers are numbers.
 ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns);
+
+// The same rows written the way openpyxl writes a workbook: every text a
+// cell's own (an inline string) with each character past ASCII as a
+// character reference, no styles.
+ZipParts OpenpyxlXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns);
