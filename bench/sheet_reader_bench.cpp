@@ -57,7 +57,7 @@ void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
     SheetRead r = SheetRead::Ok;
     for (auto _ : state) {
         int width = 0;
-        r = ReadSheet(file.path, QStringLiteral("Sheet1"), 50, [](const QStringList&) {}, width);
+        r = ReadSheet(file.path, QStringLiteral("Sheet1"), 50, [](std::span<const QStringView>) { return true; }, width);
     }
     state.counters["file_MB"] = double(file.bytes) / (1 << 20);
     state.counters["refused"] = r == SheetRead::TooLarge ? 1 : 0;
@@ -70,7 +70,7 @@ void BM_ReadSheetXmlOf1GBOfEmptyCells(benchmark::State& state)
 {
     static const QByteArray xml = SheetXml(emptyCells(qsizetype(1) << 30));
     for (auto _ : state) {
-        RowFeed feed(50, [](const QStringList&) {});
+        RowFeed feed(50, [](std::span<const QStringView>) { return true; });
         int width = 0;
         if (ReadSheetXml(BufferSource(xml), XlsxBook(), feed, width) != SheetRead::Ok) {
             state.SkipWithError("not read");
