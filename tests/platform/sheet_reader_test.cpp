@@ -449,12 +449,17 @@ TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
             xml += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"s\"><v>0</v></c></row>";
         return SheetXml(xml);
     };
+    // Each row is handed the table's own text, not a copy of it.
+    int seen = 0;
+    RowFeed feed(50, [&](std::span<const QStringView> cells) {
+        EXPECT_EQ(cells[0].data(), book.strings.at(0).data());
+        ++seen;
+        return true;
+    });
+    int width = 0;
+    EXPECT_EQ(ReadSheetXml(BufferSource(sheet(30)), book, feed, width), SheetRead::Ok);
+    EXPECT_EQ(seen, 30);
     QList<QStringList> rows;
-    EXPECT_EQ(readXml(sheet(30), book, 50, rows), SheetRead::Ok);
-    // The rows hold one text, not thirty copies of it.
-    ASSERT_EQ(rows.size(), 30);
-    for (const QStringList& row : rows)
-        EXPECT_EQ(row[0].constData(), rows[0][0].constData());
     EXPECT_EQ(readXml(sheet(300), book, 50, rows), SheetRead::TooLarge);
     EXPECT_LE(rows.size(), int(kTextFloorChars / 1000000) + 1);
 }
