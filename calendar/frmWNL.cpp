@@ -76,17 +76,6 @@ void setBackColour(QWidget* w, const QColor& c)
     w->setAutoFillBackground(true);
 }
 
-// A tooltip of the window: a window of its own, so that the window's edge
-// never cuts it, that lets the pointer through to the days below it.
-QLabel* makeTip(QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::Box);
-    l->hide();
-    return l;
-}
-
 QFont pointFont(double points, bool bold = false)
 {
     QFont f;
@@ -223,8 +212,8 @@ void FrmWNL::buildControls()
         lblRz_[size_t(i)] = rz;
     }
 
-    lblNotify_ = makeTip(this, QStringLiteral("lblNotify"));
-    lblJsTx_ = makeTip(this, QStringLiteral("lblJsTx"));
+    lblNotify_ = MakeFloatingTip(this, QStringLiteral("lblNotify"));
+    lblJsTx_ = MakeFloatingTip(this, QStringLiteral("lblJsTx"));
     setBackColour(lblJsTx_, hexColour("C0FFFF"));
 
     cmdSetup_ = MakeButton(this, "cmdSetup", QString(), 150, 4950, 1275, 375);
@@ -474,10 +463,7 @@ void FrmWNL::placeTip(QLabel* tip, int cell, const QPoint& pointer)
 {
     // Beside the pointer, towards the inside of the window; then wholly on
     // the screen.
-    tip->adjustSize();
-    const QPoint at(WnlTipOnLeft(cell) ? pointer.x() - tw(100) - tip->width() : pointer.x() + tw(100),
-                    pointer.y() + tw(100));
-    tip->move(MovedInside(QRect(mapToGlobal(at), tip->size()), WorkArea()));
+    PlaceFloatingTip(tip, this, pointer, WnlTipOnLeft(cell), tw(100));
 }
 
 void FrmWNL::leaveEvent(QEvent* e)
