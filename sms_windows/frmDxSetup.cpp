@@ -155,6 +155,7 @@ void FrmDxSetup::unloaded()
 {
     Station& s = g();
     s.gDxSetupOpen = false;
+    mainPanel_.withdraw();
     // A detection or a deregistration cut short by a close from code leaves no
     // port open, no timer running and the dispatcher free.
     if (gAutoSense().running())

@@ -78,6 +78,27 @@ TEST_F(FrmDxSetupTest, ShowsTheStoredSettings)
     EXPECT_FALSE(master.gDxSetupOpen);
 }
 
+// The window's text on the main window's panel 1 goes with it, unless
+// another text replaced it.
+TEST_F(FrmDxSetupTest, ItsTextLeavesPanelOneWhenItCloses)
+{
+    QString panel1;
+    master.ui.setPanel = [&panel1](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 = text;
+    };
+    master.ui.panelText = [&panel1](int panel) { return panel == 1 ? panel1 : QString(); };
+    open().setMainPanel(QStringLiteral("COM3上的WAVECOM已经注销!"));
+    EXPECT_EQ(panel1, QStringLiteral("COM3上的WAVECOM已经注销!"));
+    w->cmdNo_Click();
+    EXPECT_EQ(panel1, QString());
+
+    open().setMainPanel(QStringLiteral("COM3上的WAVECOM已经注销!"));
+    SetPanel(1, QStringLiteral("生日自动备份完毕!"));
+    w.reset();
+    EXPECT_EQ(panel1, QStringLiteral("生日自动备份完毕!"));
+}
+
 TEST_F(FrmDxSetupTest, OkRefusesWithTheFocusOnTheBox)
 {
     open();
