@@ -167,7 +167,8 @@ TypeCheck CheckNewType(const QString& cleaned)
     if (at == 9) {
         c.accept = true;
     } else if (at == -1) {
-        c.message = QStringLiteral("网络故障或共享冲突,生日类别修改失败!");
+        c.message = DamageOr(*g().gCnWork, QStringLiteral("生日类别读取失败"),
+                             QStringLiteral("网络故障或共享冲突,生日类别修改失败!"));
         c.selectAll = true;
     } else {
         c.message = QStringLiteral("新生日类别和现有生日类别重复!");

@@ -3,6 +3,7 @@
 #include "frmSetup_controls.h"
 
 #include "core/class_lists.h"
+#include "core/database.h"
 #include "core/station.h"
 
 #include <QHeaderView>
@@ -222,7 +223,7 @@ void FrmSetup::MyDisplayChenhu()
     lstChenhu_->clear();
     QStringList names;
     if (!ReadChenhuList(names)) {
-        setStatus(QStringLiteral("网络故障或共享冲突,提取称谓出错!"));
+        setStatus(ChenhuListFailure(QStringLiteral("网络故障或共享冲突,提取称谓出错!")));
         for (QWidget* w : std::initializer_list<QWidget*>{frmChenhu_, txtChenhu_, lstChenhu_, cmdChenhuAdd_, cmdChenhuDel_})
             w->setEnabled(false);
         return;
@@ -266,7 +267,8 @@ void FrmSetup::loadPoints()
 {
     points_ = LoadJfRule();
     if (!points_.read) {
-        setStatus(QStringLiteral("网络故障或共享冲突,提取积分规则出错!"));
+        setStatus(DamageOr(*g().gCnWork, QStringLiteral("积分规则读取失败"),
+                           QStringLiteral("网络故障或共享冲突,提取积分规则出错!")));
         setFrameEnabled(frmJf_, false);
         return;
     }

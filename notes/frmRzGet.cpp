@@ -318,7 +318,10 @@ void FrmGzrz::txtStart_Click()
         txtStart_->clear();
         panel_->setText(gl + QStringLiteral("日志已经存在!"));
         break;
-    default: panel_->setText(QStringLiteral("判断") + gl + QStringLiteral("是否有重复出错!")); break;
+    default:
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("工作日志读取失败"),
+                                 QStringLiteral("判断") + gl + QStringLiteral("是否有重复出错!")));
+        break;
     }
 }
 

@@ -171,7 +171,7 @@ void FrmTxGet::GetInitLeiBie(const QString& category)
     cboLeiBie_->setCurrentIndex(i < 0 ? 0 : i);
     settingCombo_ = false;
     if (!ok)
-        panel_->setText(QStringLiteral("提取记事类别出错!"));
+        panel_->setText(JsLeiBieReadFailure());
 }
 
 void FrmTxGet::ProcTxCmd()
@@ -298,8 +298,9 @@ void FrmTxGet::cmdEdit_Click(bool dblClick)
         row.col[size_t(c)] = it->text(c);
     QString remark = row.col[9];
     if (remark.endsWith(QStringLiteral(">>>")) && GetJsBeizhuFromMdb(row.Id, remark) < 1) {
-        panel_->setText(QStringLiteral("共享访问冲突导致获取记事提醒备注出错,") + row.col[0] +
-                        QStringLiteral("记事提醒修改失败!"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("记事提醒读取失败"),
+                                 QStringLiteral("共享访问冲突导致获取记事提醒备注出错,") + row.col[0] +
+                                     QStringLiteral("记事提醒修改失败!")));
         return;
     }
     NotesState& st = js();

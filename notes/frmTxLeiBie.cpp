@@ -60,7 +60,7 @@ void FrmTxLeiBie::MyDisplayLeiBie()
     lstLeiBie_->clear();
     lstLeiBie_->addItems(l);
     if (!ok)
-        panel_->setText(QStringLiteral("提取记事类别出错!"));
+        panel_->setText(JsLeiBieReadFailure());
 }
 
 void FrmTxLeiBie::txtLeiBie_Change()

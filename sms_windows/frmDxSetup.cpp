@@ -120,11 +120,12 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
     for (auto* f : {"Frame7", "Frame4"})
         if (s.gSetup.intManyue == 0)
             findChild<QGroupBox*>(QLatin1String(f))->setEnabled(false);
-    GetDxSetupFromMdb();
-    GetCzDxFromMdb();
+    const QString damage = ReloadDxSettings();
     smsWindows().ProcTelSelect();
     MyDisplayDxSet();
     MyDisplayCzDx();
+    if (!damage.isEmpty())
+        setPanel(damage);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     // Delete deletes the selected growth SMS from anywhere in the window, and

@@ -154,6 +154,10 @@ TEST_F(CategoryEditTest, NewCaptionChecks)
     DbFault::arm(path);
     EXPECT_EQ(CheckNewType(QStringLiteral("大客户")).message, QStringLiteral("网络故障或共享冲突,生日类别修改失败!"));
     DbFault::disarm();
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("TabType"));
+    OpenStation(g(), path);
+    EXPECT_EQ(CheckNewType(QStringLiteral("大客户")).message, QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
 }
 
 // ---- the commands, on a slave online with its master ----

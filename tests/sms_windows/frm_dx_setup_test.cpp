@@ -78,6 +78,37 @@ TEST_F(FrmDxSetupTest, ShowsTheStoredSettings)
     EXPECT_FALSE(master.gDxSetupOpen);
 }
 
+// Settings read over a damaged table: the values held in memory are shown
+// and the status bar says the database is damaged; nothing said otherwise.
+TEST_F(FrmDxSetupTest, ADamagedSettingsTableIsToldOnTheStatusBar)
+{
+    const struct {
+        const char* table;
+        const char* failed;
+    } cases[] = {{"dxtishidata", "短信设置读取失败"}, {"CzDx", "成长短信读取失败"}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table ? c.table : "none");
+        w.reset();
+        master.gCnLocal.close();
+        master.gStandingWarning.clear();
+        masterPath = folder.newDb(c.table ? QStringLiteral("damaged_") + QLatin1String(c.table) : QStringLiteral("sound"));
+        if (c.table)
+            DamageRootPage(masterPath, QString::fromLatin1(c.table));
+        OpenStation(master, masterPath, QStringLiteral("MASTER"));
+        master.gDxSetup.DxTail = QStringLiteral("记忆");
+        open();
+        if (c.table) {
+            EXPECT_EQ(w->statusText(), QStringLiteral("严重警告:数据库已损坏,") + QString::fromUtf8(c.failed) + u'!');
+            EXPECT_EQ(master.gStandingWarning, w->statusText());
+        } else {
+            EXPECT_EQ(w->statusText(), QString());
+        }
+        if (c.table && QLatin1String(c.table) == QLatin1String("dxtishidata")) {
+            EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtDxTail"))->text(), QStringLiteral("记忆"));
+        }
+    }
+}
+
 // The window's text on the main window's panel 1 goes with it, unless
 // another text replaced it.
 TEST_F(FrmDxSetupTest, ItsTextLeavesPanelOneWhenItCloses)
