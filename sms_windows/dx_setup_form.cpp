@@ -5,6 +5,7 @@
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
+#include "core/tab_type.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -16,7 +17,7 @@ QString ReloadDxSettings()
         damage = TellDamage(*g().gCnWork, QStringLiteral("短信设置读取失败"));
     if (GetCzDxFromMdb() == -1 && damage.isEmpty())
         damage = TellDamage(*g().gCnWork, QStringLiteral("成长短信读取失败"));
-    return damage;
+    return damage.isEmpty() ? TabTypeUnreadWarning() : damage;
 }
 
 namespace {

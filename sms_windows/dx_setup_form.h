@@ -35,8 +35,9 @@ struct FormCheck {
 
 // The load's reload of the SMS settings and the growth list from gCnWork.
 // A failure leaves the values held in memory to be shown; the warning of a
-// damaged page that either read met is returned for the status bar, else
-// the empty text.
+// damaged page that either read met is returned for the status bar, or that
+// of the one that kept the category tabs (the templates' tabs) from being
+// read, else the empty text.
 QString ReloadDxSettings();
 
 // The shown values of the settings. Corrects a make-up value above 7 to 0 in

@@ -7,6 +7,7 @@
 #include "sms_window_fixture.h"
 
 #include "core/cz_dx.h"
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/tab_type.h"
 
@@ -107,6 +108,21 @@ TEST_F(FrmDxSetupTest, ADamagedSettingsTableIsToldOnTheStatusBar)
             EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtDxTail"))->text(), QStringLiteral("记忆"));
         }
     }
+}
+
+// The category tabs a damaged database kept from being read leave the
+// templates' tabs without captions: the status bar says why.
+TEST_F(FrmDxSetupTest, TabsADamagedDatabaseKeptFromBeingReadAreToldWhy)
+{
+    master.gCnLocal.close();
+    master.gTabType = {};
+    masterPath = folder.newDb(QStringLiteral("damaged_TabType"));
+    DamageRootPage(masterPath, QStringLiteral("TabType"));
+    OpenStation(master, masterPath, QStringLiteral("MASTER"));
+    ASSERT_EQ(GetTabTypeFromMdb(), -1);
+    TellDamage(master.gCnLocal, QStringLiteral("生日类别读取失败"));
+    open();
+    EXPECT_EQ(w->statusText(), QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
 }
 
 // The window's text on the main window's panel 1 goes with it, unless
