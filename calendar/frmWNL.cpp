@@ -3,6 +3,7 @@
 #include "calendar/picker_nav.h"
 #include "calendar/wnl_notes.h"
 #include "calendar/wnl_texts.h"
+#include "core/contact_cache.h"
 #include "core/date_text.h"
 #include "core/database.h"
 #include "core/helpers.h"
@@ -282,7 +283,7 @@ void FrmWNL::applyColours()
     for (const char* name : {"Label2", "Label3"})
         if (auto* l = findChild<QLabel*>(QLatin1String(name)))
             setTextColour(l, SkinColor(4));
-    setTextColour(lblToday_, SkinColor(8));
+    setTextColour(lblToday_, todayColour());
     for (QFrame* f : shaBorder_)
         setBackColour(f, SkinColor(10));
     setBackColour(lblNotify_, SkinColor(11));
@@ -352,8 +353,8 @@ void FrmWNL::draw(int year, int month)
     s.gWnlList = month_.list;
     for (QString& js : s.gWnlJs)
         js.clear();
-    lblToday_->setText(WnlTodayText(t));
-    lblToday_->adjustSize();
+    if (!notesMode_)
+        showToday(BirthLoadFailure(QString()));
     for (size_t i = 0; i < 42; ++i) {
         const GridCell& c = month_.grid.cells[i];
         lblGLDay_[i]->setText(c.upper);
@@ -366,9 +367,21 @@ void FrmWNL::draw(int year, int month)
         drawNotes();
 }
 
+void FrmWNL::showToday(const QString& unread)
+{
+    unread_ = unread;
+    lblToday_->setText(WnlTodayLine(ClockToday(), unread));
+    lblToday_->adjustSize();
+    // A warning, longer than today's text, is centred and red.
+    setTextColour(lblToday_, todayColour());
+    lblToday_->move(unread.isEmpty() ? tw(1110) : std::max(0, (width() - lblToday_->width()) / 2), tw(570));
+}
+
+QColor FrmWNL::todayColour() const { return unread_.isEmpty() ? SkinColor(8) : QColor(Qt::red); }
+
 void FrmWNL::drawNotes()
 {
-    GetandDispWnlJsTx(shown_.year, shown_.month);
+    showToday(GetandDispWnlJsTx(shown_.year, shown_.month));
     GetandDispWnlRz(shown_.year, shown_.month);
     const Station& s = g();
     for (size_t i = 0; i < 42; ++i) {
