@@ -136,8 +136,8 @@ bool WnlStoreRz(int32_t rowId, const QString& gRzEditStart, const QString& gRzEd
     const int r = add ? notes.AddRzToMdb(DbDateText(GlTextToDate(gRzEditStart.mid(2))), gRzEditContent)
                       : notes.EditRzToMdb(rowId, gRzEditContent);
     if (r < 0) {
-        failText = QStringLiteral("生日数据库共享访问冲突,") + gRzEditStart +
-                   (add ? QStringLiteral("工作日志添加失败!") : QStringLiteral("工作日志修改失败!"));
+        const QString failed = gRzEditStart + (add ? QStringLiteral("工作日志添加失败") : QStringLiteral("工作日志修改失败"));
+        failText = DamageOr(g().gCnLocal, failed, QStringLiteral("生日数据库共享访问冲突,") + failed + u'!');
         failTitle = add ? QStringLiteral("日志添加") : QStringLiteral("日志修改");
         return false;
     }

@@ -114,9 +114,10 @@ void CardCommands::mnuAddJs_Click()
                                                   j.Opt, j.strContent, j.strFlag, j.strBeizhu,
                                                   TrimBlanks(j.strLeiBie), j.strProcDate, j.strPic);
     if (id < 0) {
+        const QString damage = TellDamage(g().gCnLocal, j.strTitle + QStringLiteral("记事添加失败"));
         const QString conflict = QStringLiteral("生日数据库共享访问冲突,") + j.strTitle;
-        port_.setStatus(conflict + QStringLiteral("记事提醒添加失败!"));
-        port_.msgBox(conflict + QStringLiteral("记事添加失败!"), QStringLiteral("新增记事提醒"));
+        port_.setStatus(damage.isEmpty() ? conflict + QStringLiteral("记事提醒添加失败!") : damage);
+        port_.msgBox(damage.isEmpty() ? conflict + QStringLiteral("记事添加失败!") : damage, QStringLiteral("新增记事提醒"));
         return;
     }
     port_.setStatus(QStringLiteral("关于") + name + QStringLiteral("记事提醒添加成功!"));

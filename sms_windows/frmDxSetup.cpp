@@ -9,6 +9,7 @@
 
 #include "calendar/calendar_windows.h"
 #include "core/cz_dx.h"
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -664,7 +665,9 @@ void FrmDxSetup::cmdOK_Click()
         closeWindow();
         return;
     }
-    const QString msg = r == -1 ? QStringLiteral("共享访问冲突,短信设置数据保存失败!") : QStringLiteral("网络故障,短信设置数据保存失败!");
+    const QString msg = r == -1 ? DamageOr(*s.gCnWork, QStringLiteral("短信设置保存失败"),
+                                           QStringLiteral("共享访问冲突,短信设置数据保存失败!"))
+                                : QStringLiteral("网络故障,短信设置数据保存失败!");
     setPanel(msg);
     svc().prompter->msgBox(msg, QStringLiteral("短信设置"));
     if (r != -1) {

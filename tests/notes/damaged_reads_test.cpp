@@ -9,6 +9,8 @@
 #include "notes/rz_file_io.h"
 #include "notes/rz_store.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 
 namespace {
@@ -100,12 +102,15 @@ TEST_F(DamagedNotesReads, DamageIsToldAndOtherFailuresKeepTheirText)
 }
 
 // The category window opened over a damaged category table says so on its
-// status bar.
+// status bar, and so does a category it fails to add.
 TEST_F(DamagedNotesReads, TheCategoryWindowSaysTheDatabaseIsDamaged)
 {
     ASSERT_NO_FATAL_FAILURE(spoil("JsTxLeiBie", true));
     FrmTxLeiBie w;
     EXPECT_EQ(w.status(), QStringLiteral("严重警告:数据库已损坏,记事类别读取失败!"));
+    w.findChild<QLineEdit*>(QStringLiteral("txtLeiBie"))->setText(QStringLiteral("家庭"));
+    w.findChild<QPushButton*>(QStringLiteral("cmdLeiBieAdd"))->click();
+    EXPECT_EQ(w.status(), QStringLiteral("严重警告:数据库已损坏,记事类别添加失败!"));
 }
 
 }  // namespace
