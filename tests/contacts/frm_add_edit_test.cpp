@@ -138,14 +138,11 @@ TEST_F(FrmAddEditTest, ADamagedListTableIsToldOnTheStatusBar)
         SCOPED_TRACE(c.table);
         delete w;
         w = nullptr;
-        g().gCnLocal.close();
-        path = folder.newDb(QLatin1String(c.table));
-        DamageRootPage(path, QString::fromLatin1(c.table));
-        ASSERT_NO_FATAL_FAILURE(OpenStation(g(), path));
+        path = OpenDamaged(g(), folder, QString::fromLatin1(c.table));
         ASSERT_EQ(GetTabTypeFromMdb(), 1);
         existing(cs().gBirthEdit);
         open();
-        EXPECT_EQ(w->panelText(), QStringLiteral("严重警告:数据库已损坏,") + QString::fromUtf8(c.failed) + u'!');
+        EXPECT_EQ(w->panelText(), DamageText(QString::fromUtf8(c.failed)));
     }
 }
 

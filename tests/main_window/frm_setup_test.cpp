@@ -391,13 +391,10 @@ TEST_F(FrmSetupTest, ADamagedListTableIsToldAsDamage)
         SCOPED_TRACE(c.table);
         delete w;
         w = nullptr;
-        g().gCnLocal.close();
-        path = folder.newDb(QLatin1String(c.table));
-        DamageRootPage(path, QString::fromLatin1(c.table));
-        OpenStation(g(), path, QStringLiteral("SHOP-1"));
+        path = OpenDamaged(g(), folder, QString::fromLatin1(c.table), QStringLiteral("SHOP-1"));
         ASSERT_EQ(GetTabTypeFromMdb(), 1);
         FrmSetup& f = open();
-        EXPECT_EQ(f.statusText(), QStringLiteral("严重警告:数据库已损坏,") + QString::fromUtf8(c.failed) + u'!');
+        EXPECT_EQ(f.statusText(), DamageText(QString::fromUtf8(c.failed)));
         EXPECT_FALSE(this->c<QLineEdit>(c.box)->isEnabled());
     }
 }

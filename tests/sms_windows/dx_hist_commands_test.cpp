@@ -206,15 +206,12 @@ TEST_F(DxHistCommandsTest, ADamagedTableIsToldAsDamage)
     } cases[] = {{"dxhistory", 0, "短信发送记录读取失败"}, {"SjDxStack", 1, "短信队列读取失败"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        master.gCnLocal.close();
         master.gStandingWarning.clear();
-        masterPath = folder.newDb(QStringLiteral("damaged_") + QLatin1String(c.table));
-        DamageRootPage(masterPath, QString::fromLatin1(c.table));
-        OpenStation(master, masterPath, QStringLiteral("MASTER"));
+        masterPath = OpenDamaged(master, folder, QString::fromLatin1(c.table), QStringLiteral("MASTER"));
         w.panels.clear();
         EXPECT_TRUE(cmds.Load());
         ASSERT_EQ(w.panels.size(), 2);
-        EXPECT_EQ(w.panels[c.panel], QStringLiteral("严重警告:数据库已损坏,") + QString::fromUtf8(c.failed) + u'!');
+        EXPECT_EQ(w.panels[c.panel], DamageText(QString::fromUtf8(c.failed)));
         EXPECT_FALSE(master.gDxNetErr);
     }
 }

@@ -90,16 +90,18 @@ TEST_F(FrmDxSetupTest, ADamagedSettingsTableIsToldOnTheStatusBar)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table ? c.table : "none");
         w.reset();
-        master.gCnLocal.close();
         master.gStandingWarning.clear();
-        masterPath = folder.newDb(c.table ? QStringLiteral("damaged_") + QLatin1String(c.table) : QStringLiteral("sound"));
-        if (c.table)
-            DamageRootPage(masterPath, QString::fromLatin1(c.table));
-        OpenStation(master, masterPath, QStringLiteral("MASTER"));
+        if (c.table) {
+            masterPath = OpenDamaged(master, folder, QString::fromLatin1(c.table), QStringLiteral("MASTER"));
+        } else {
+            master.gCnLocal.close();
+            masterPath = folder.newDb(QStringLiteral("sound"));
+            OpenStation(master, masterPath, QStringLiteral("MASTER"));
+        }
         master.gDxSetup.DxTail = QStringLiteral("记忆");
         open();
         if (c.table) {
-            EXPECT_EQ(w->statusText(), QStringLiteral("严重警告:数据库已损坏,") + QString::fromUtf8(c.failed) + u'!');
+            EXPECT_EQ(w->statusText(), DamageText(QString::fromUtf8(c.failed)));
             EXPECT_EQ(master.gStandingWarning, w->statusText());
         } else {
             EXPECT_EQ(w->statusText(), QString());
@@ -114,11 +116,8 @@ TEST_F(FrmDxSetupTest, ADamagedSettingsTableIsToldOnTheStatusBar)
 // templates' tabs without captions: the status bar says why.
 TEST_F(FrmDxSetupTest, TabsADamagedDatabaseKeptFromBeingReadAreToldWhy)
 {
-    master.gCnLocal.close();
     master.gTabType = {};
-    masterPath = folder.newDb(QStringLiteral("damaged_TabType"));
-    DamageRootPage(masterPath, QStringLiteral("TabType"));
-    OpenStation(master, masterPath, QStringLiteral("MASTER"));
+    masterPath = OpenDamaged(master, folder, QStringLiteral("TabType"), QStringLiteral("MASTER"));
     ASSERT_EQ(GetTabTypeFromMdb(), -1);
     TellDamage(master.gCnLocal, QStringLiteral("生日类别读取失败"));
     open();
