@@ -3,6 +3,7 @@
 #include "core/date_text.h"
 #include "core/station.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/skin.h"
 
 #include <QComboBox>
@@ -131,15 +132,12 @@ void DatePickerBase::build(const Layout& L)
         lblNLDay_[size_t(i)] = low;
     }
 
-    lblNotify_ = new QLabel(this);
-    lblNotify_->setObjectName(QStringLiteral("lblNotify"));
-    lblNotify_->setFrameShape(QFrame::Box);
+    lblNotify_ = MakeFloatingTip(this, QStringLiteral("lblNotify"));
     lblNotify_->setAutoFillBackground(true);
     QPalette tipPal = lblNotify_->palette();
     tipPal.setColor(QPalette::Window, SkinColor(11));
     tipPal.setColor(QPalette::WindowText, SkinColor(12));
     lblNotify_->setPalette(tipPal);
-    lblNotify_->hide();
 
     cmdExit_ = MakeButton(this, "cmdExit", QString::fromUtf8(L.exitCaption), L.exitX, 2850, 825, 315);
     cmdExit_->setDefault(true);
@@ -175,10 +173,7 @@ void DatePickerBase::hoverCell(int cell, bool upper, const QPoint& pos)
     for (int i = 0; i < kGridCells; ++i)
         shaBorder_[size_t(i)]->setVisible(i == cell && !l->text().isEmpty());
     lblNotify_->setText(g().gWnlTip[size_t(cell)]);
-    lblNotify_->adjustSize();
-    const int gap = tw(100);
-    const int left = GridTipLeft(cell, l->x() + pos.x(), lblNotify_->width(), gap);
-    lblNotify_->move(left, l->y() + pos.y() + gap);
+    PlaceFloatingTip(lblNotify_, this, l->pos() + pos, GridTipOnLeft(cell), tw(100));
     lblNotify_->setVisible(!lblGLDay_[size_t(cell)]->text().isEmpty());
     if (lblNotify_->isVisible())
         lblNotify_->raise();
@@ -207,6 +202,18 @@ void DatePickerBase::mouseMoveEvent(QMouseEvent* e)
 {
     lblNotify_->hide();
     QDialog::mouseMoveEvent(e);
+}
+
+void DatePickerBase::leaveEvent(QEvent* e)
+{
+    lblNotify_->hide();
+    QDialog::leaveEvent(e);
+}
+
+void DatePickerBase::hideEvent(QHideEvent* e)
+{
+    lblNotify_->hide();
+    QDialog::hideEvent(e);
 }
 
 void DatePickerBase::paintEvent(QPaintEvent* e)

@@ -1,7 +1,8 @@
 #pragma once
 // What the solar picker frmInDate and the lunar picker frmInDate1 share: a
 // borderless window with the year and month lists, the weekday header, the
-// 42 day cells drawn from a MonthGrid, the hover highlight and tooltip.
+// 42 day cells drawn from a MonthGrid, the hover highlight and tooltip (a
+// window of its own, kept on the screen).
 #include "month_grid.h"
 
 #include <QDialog>
@@ -49,6 +50,8 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
     QString& gDateGl_;

@@ -3,6 +3,7 @@
 #include "calendar/picker_nav.h"
 #include "calendar/wnl_notes.h"
 #include "calendar/wnl_texts.h"
+#include "core/contact_cache.h"
 #include "core/date_text.h"
 #include "core/database.h"
 #include "core/helpers.h"
@@ -74,17 +75,6 @@ void setBackColour(QWidget* w, const QColor& c)
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-// A tooltip of the window: a window of its own, so that the window's edge
-// never cuts it, that lets the pointer through to the days below it.
-QLabel* makeTip(QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::Box);
-    l->hide();
-    return l;
 }
 
 QFont pointFont(double points, bool bold = false)
@@ -223,8 +213,8 @@ void FrmWNL::buildControls()
         lblRz_[size_t(i)] = rz;
     }
 
-    lblNotify_ = makeTip(this, QStringLiteral("lblNotify"));
-    lblJsTx_ = makeTip(this, QStringLiteral("lblJsTx"));
+    lblNotify_ = MakeFloatingTip(this, QStringLiteral("lblNotify"));
+    lblJsTx_ = MakeFloatingTip(this, QStringLiteral("lblJsTx"));
     setBackColour(lblJsTx_, hexColour("C0FFFF"));
 
     cmdSetup_ = MakeButton(this, "cmdSetup", QString(), 150, 4950, 1275, 375);
@@ -293,7 +283,7 @@ void FrmWNL::applyColours()
     for (const char* name : {"Label2", "Label3"})
         if (auto* l = findChild<QLabel*>(QLatin1String(name)))
             setTextColour(l, SkinColor(4));
-    setTextColour(lblToday_, SkinColor(8));
+    setTextColour(lblToday_, todayColour());
     for (QFrame* f : shaBorder_)
         setBackColour(f, SkinColor(10));
     setBackColour(lblNotify_, SkinColor(11));
@@ -363,8 +353,8 @@ void FrmWNL::draw(int year, int month)
     s.gWnlList = month_.list;
     for (QString& js : s.gWnlJs)
         js.clear();
-    lblToday_->setText(WnlTodayText(t));
-    lblToday_->adjustSize();
+    if (!notesMode_)
+        showToday(BirthLoadFailure(QString()));
     for (size_t i = 0; i < 42; ++i) {
         const GridCell& c = month_.grid.cells[i];
         lblGLDay_[i]->setText(c.upper);
@@ -377,9 +367,21 @@ void FrmWNL::draw(int year, int month)
         drawNotes();
 }
 
+void FrmWNL::showToday(const QString& unread)
+{
+    unread_ = unread;
+    lblToday_->setText(WnlTodayLine(ClockToday(), unread));
+    lblToday_->adjustSize();
+    // A warning, longer than today's text, is centred and red.
+    setTextColour(lblToday_, todayColour());
+    lblToday_->move(unread.isEmpty() ? tw(1110) : std::max(0, (width() - lblToday_->width()) / 2), tw(570));
+}
+
+QColor FrmWNL::todayColour() const { return unread_.isEmpty() ? SkinColor(8) : QColor(Qt::red); }
+
 void FrmWNL::drawNotes()
 {
-    GetandDispWnlJsTx(shown_.year, shown_.month);
+    showToday(GetandDispWnlJsTx(shown_.year, shown_.month));
     GetandDispWnlRz(shown_.year, shown_.month);
     const Station& s = g();
     for (size_t i = 0; i < 42; ++i) {
@@ -474,10 +476,7 @@ void FrmWNL::placeTip(QLabel* tip, int cell, const QPoint& pointer)
 {
     // Beside the pointer, towards the inside of the window; then wholly on
     // the screen.
-    tip->adjustSize();
-    const QPoint at(WnlTipOnLeft(cell) ? pointer.x() - tw(100) - tip->width() : pointer.x() + tw(100),
-                    pointer.y() + tw(100));
-    tip->move(MovedInside(QRect(mapToGlobal(at), tip->size()), WorkArea()));
+    PlaceFloatingTip(tip, this, pointer, WnlTipOnLeft(cell), tw(100));
 }
 
 void FrmWNL::leaveEvent(QEvent* e)

@@ -70,6 +70,10 @@ private:
     void listClick(bool& firstClick);
     void draw(int year, int month);
     void drawNotes();
+    // The line of today: today's text, or `unread`, the warning of a damaged
+    // database that kept the mode's contacts or notes from being read.
+    void showToday(const QString& unread);
+    QColor todayColour() const;
     void go(GlPickerPos p);
     void highlightOnly(int cell);
     // Puts a tooltip beside the pointer (at `pointer` in the window) over `cell`.
@@ -89,6 +93,7 @@ private:
     QComboBox* cboYear_ = nullptr;
     QComboBox* cboMonth_ = nullptr;
     QLabel* lblToday_ = nullptr;
+    QString unread_;  // the warning the line of today shows instead of today
     QLabel* lblNotify_ = nullptr;
     QLabel* lblJsTx_ = nullptr;
     QPushButton* cmdSetup_ = nullptr;

@@ -2,6 +2,7 @@
 #include "frmWNL.h"
 
 #include "calendar/wnl_notes.h"
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -74,11 +75,12 @@ void FrmWNL::newNote(int cell)
     RunInModalBracket([&] { notesWindows().showTxAddEdit(this, e); });
     if (!e.OK)
         return;
-    if (WnlStoreNewNote(e) < 0)
-        RunInModalBracket([&] {
-            svc().prompter->msgBox(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事添加失败!"),
-                                   QStringLiteral("新增记事提醒"));
-        });
+    if (WnlStoreNewNote(e) < 0) {
+        const QString text = DamageOr(g().gCnLocal, e.strTitle + QStringLiteral("记事添加失败"),
+                                      QStringLiteral("生日数据库共享访问冲突,") + e.strTitle +
+                                          QStringLiteral("记事添加失败!"));
+        RunInModalBracket([&] { svc().prompter->msgBox(text, QStringLiteral("新增记事提醒")); });
+    }
     cboYear_Click();
 }
 

@@ -3,6 +3,7 @@
 #include "month_grid.h"
 #include "wnl_texts.h"
 
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/js_line.h"
@@ -41,17 +42,22 @@ void WnlFillJs(int year, int month, const std::vector<JsTxOccRec>& sorted, std::
     }
 }
 
-void GetandDispWnlJsTx(int year, int month)
+QString GetandDispWnlJsTx(int year, int month)
 {
     Station& s = g();
     const QDate first = firstOf(year, month);
     std::vector<JsTxOccRec> occ;
     NotesServices& notes = notesServices();
-    if (!first.isValid() || notes.GetJsTxDue(first, first.addMonths(1).addDays(-1), occ) == 0)
+    QString damage;
+    if (!first.isValid() || notes.GetJsTxDue(first, first.addMonths(1).addDays(-1), occ) == 0) {
         occ.clear();
-    else
+        // Told (and boxed once) by the read itself.
+        damage = TellDamage(s.gCnLocal, QStringLiteral("记事提醒读取失败"));
+    } else {
         notes.SortJsTx(occ);
+    }
     WnlFillJs(year, month, occ, s.gWnlJs, s.gWnlJsNum);
+    return damage;
 }
 
 void GetandDispWnlRz(int year, int month)
@@ -130,8 +136,8 @@ bool WnlStoreRz(int32_t rowId, const QString& gRzEditStart, const QString& gRzEd
     const int r = add ? notes.AddRzToMdb(DbDateText(GlTextToDate(gRzEditStart.mid(2))), gRzEditContent)
                       : notes.EditRzToMdb(rowId, gRzEditContent);
     if (r < 0) {
-        failText = QStringLiteral("生日数据库共享访问冲突,") + gRzEditStart +
-                   (add ? QStringLiteral("工作日志添加失败!") : QStringLiteral("工作日志修改失败!"));
+        const QString failed = gRzEditStart + (add ? QStringLiteral("工作日志添加失败") : QStringLiteral("工作日志修改失败"));
+        failText = DamageOr(g().gCnLocal, failed, QStringLiteral("生日数据库共享访问冲突,") + failed + u'!');
         failTitle = add ? QStringLiteral("日志添加") : QStringLiteral("日志修改");
         return false;
     }

@@ -20,7 +20,9 @@ void WnlFillJs(int year, int month, const std::vector<JsTxOccRec>& sorted, std::
                std::array<QString, 42>& jsNum);
 
 // gWnlJs and gWnlJsNum of the station for the month, from the notes' occurrences.
-void GetandDispWnlJsTx(int year, int month);
+// The warning of the damaged database that kept the notes from being read,
+// else the empty text.
+QString GetandDispWnlJsTx(int year, int month);
 // gWnlRz and gWnlRzId of the station for the month, from Gzrz on the local
 // connection. A read error ends the reading silently, keeping the cells read.
 void GetandDispWnlRz(int year, int month);

@@ -3,6 +3,7 @@
 #include "contact_state.h"
 #include "row_writers.h"
 
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
 #include "core/lunar.h"
@@ -38,11 +39,14 @@ void CardCommands::cmdJifen_Click()
     const int32_t id = IdFromKey(row.key);
     const int r = GetJifenFromMdb(id, e.No, e.NoType, e.Jifen, e.JifenProc, e.jsNo, e.jsNoName, e.JsCands, e.Beizhu);
     if (r != 1) {
-        const QString text = r == 0    ? QStringLiteral("生日记录很可能已经被其他站点删除,")
+        const QString head = r == 0    ? QStringLiteral("生日记录很可能已经被其他站点删除,")
                              : r == -2 ? QStringLiteral("网络故障导致获取积分/金额信息出错,")
                                        : QStringLiteral("共享访问冲突导致获取积分/金额信息出错,");
-        port_.setStatus(text + name + QStringLiteral("积分/金额管理失败!"));
-        port_.msgBox(text + name + QStringLiteral("积分/金额管理失败!"), kCardTitle);
+        QString text = head + name + QStringLiteral("积分/金额管理失败!");
+        if (r == -1)
+            text = DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"), text);
+        port_.setStatus(text);
+        port_.msgBox(text, kCardTitle);
         if (r == 0) {
             reload(-1, {});
             port_.Timer1_Timer();
@@ -110,9 +114,10 @@ void CardCommands::mnuAddJs_Click()
                                                   j.Opt, j.strContent, j.strFlag, j.strBeizhu,
                                                   TrimBlanks(j.strLeiBie), j.strProcDate, j.strPic);
     if (id < 0) {
+        const QString damage = TellDamage(g().gCnLocal, j.strTitle + QStringLiteral("记事添加失败"));
         const QString conflict = QStringLiteral("生日数据库共享访问冲突,") + j.strTitle;
-        port_.setStatus(conflict + QStringLiteral("记事提醒添加失败!"));
-        port_.msgBox(conflict + QStringLiteral("记事添加失败!"), QStringLiteral("新增记事提醒"));
+        port_.setStatus(damage.isEmpty() ? conflict + QStringLiteral("记事提醒添加失败!") : damage);
+        port_.msgBox(damage.isEmpty() ? conflict + QStringLiteral("记事添加失败!") : damage, QStringLiteral("新增记事提醒"));
         return;
     }
     port_.setStatus(QStringLiteral("关于") + name + QStringLiteral("记事提醒添加成功!"));

@@ -139,9 +139,11 @@ void ContactCommands::editOne(const ContactRow& row)
             return;
         }
         if (r < 0) {
-            const QString text = (r == -2 ? QStringLiteral("网络故障导致获取生日备注出错,")
-                                          : QStringLiteral("共享访问冲突导致获取生日备注出错,")) +
-                                 name + QStringLiteral("生日记录修改失败!");
+            QString text = (r == -2 ? QStringLiteral("网络故障导致获取生日备注出错,")
+                                    : QStringLiteral("共享访问冲突导致获取生日备注出错,")) +
+                           name + QStringLiteral("生日记录修改失败!");
+            if (r == -1)
+                text = DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"), text);
             port_.setStatus(text);
             port_.msgBox(text, kEditTitle);
             e.ViewOnly = false;

@@ -64,14 +64,16 @@ QString DxHistStatus(int result)
 {
     return result == 1    ? QStringLiteral("查询短信发送历史记录成功!")
            : result == -2 ? QStringLiteral("网络故障,查询短信发送历史记录失败!")
-                          : QStringLiteral("共享冲突,查询短信发送历史记录失败!");
+                          : DamageOr(*g().gCnWork, QStringLiteral("短信发送记录读取失败"),
+                                     QStringLiteral("共享冲突,查询短信发送历史记录失败!"));
 }
 
 QString DxRcvStatus(int result)
 {
     return result == 1    ? QStringLiteral("成功查询短信接收记录!")
            : result == -2 ? QStringLiteral("网络故障,查询短信接收记录失败!")
-                          : QStringLiteral("共享冲突,查询短信接收记录失败!");
+                          : DamageOr(*g().gCnWork, QStringLiteral("短信接收记录读取失败"),
+                                     QStringLiteral("共享冲突,查询短信接收记录失败!"));
 }
 
 bool SmsSendEnabled(const QString& text, const QString& tel, const QString& dxUser)

@@ -455,6 +455,10 @@ void FrmAddEdit::loadContact()
     const BirthEditRec& e = rec();
     cboSex->addItems({QStringLiteral(" "), QStringLiteral("男"), QStringLiteral("女")});
     cboNoType->addItems({QStringLiteral("积分卡"), QStringLiteral("储值卡")});
+    // The SMS lists first: what says that they were read never hides that
+    // the lists of the boxes could not be.
+    if (!e.Tel.isEmpty() && StationSyncs())
+        sms_->readLists(e.Tel);
     GetInitClass(e.Type);
     GetInitChenhu();
     txtAbout->setText(e.About);
@@ -463,8 +467,6 @@ void FrmAddEdit::loadContact()
     cboSex->setCurrentText(e.Sex);
     cboChenhu->setEditText(e.Chenhu);
     txtTel->setText(e.Tel);
-    if (!e.Tel.isEmpty() && StationSyncs())
-        sms_->readLists(e.Tel);
     txtgdTel->setText(e.gdTel);
     txtBeizhu->setPlainText(RemarkToBox(e.Beizhu));
     txtSr_GL->setText(e.SrGl);
@@ -547,18 +549,19 @@ void FrmAddEdit::GetInitChenhu()
     cboChenhu->addItems(names);
     cboChenhu->setEditText(typed);
     if (!ok)
-        setPanelText(QStringLiteral("提取称谓出错!"));
+        setPanelText(ChenhuListFailure(QStringLiteral("提取称谓出错!")));
 }
 
 void FrmAddEdit::GetInitClass(const QString& caption)
 {
     QStringList classes;
-    const bool ok = ReadClassList(GetTypeIndex(caption), classes);
+    const int k = GetTypeIndex(caption);
+    const bool ok = ReadClassList(k, classes);
     const QString typed = cboClass->currentText();
     cboClass->addItems(classes);
     cboClass->setEditText(typed);
     if (!ok)
-        setPanelText(QStringLiteral("提取部门/类型出错!"));
+        setPanelText(ClassListFailure(k, QStringLiteral("提取部门/类型出错!")));
 }
 
 QString FrmAddEdit::panelText() const { return panel1->text(); }

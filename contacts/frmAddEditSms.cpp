@@ -121,7 +121,9 @@ void FrmAddEditSms::readLists(const QString& tel)
     const int r2 = GetandDispTelDxRcv(tel, rcv);
     for (const EditorSmsLine& l : rcv)
         (new QTreeWidgetItem(ListView3, l.texts))->setData(0, Qt::UserRole, l.key);
-    boxes_.setStatus(DxRcvStatus(r2));
+    // A list that could not be read stays told.
+    if (r1 == 1 || r2 != 1)
+        boxes_.setStatus(DxRcvStatus(r2));
     const BirthEditRec& e = cs().gBirthEdit;
     if ((e.HistList == 1 || e.HistList == 2) && e.HistId > 0)
         select(e.HistList, e.HistId);

@@ -60,6 +60,11 @@ bool ReadChenhuList(QStringList& out)
     return readColumn(QStringLiteral("SELECT Name FROM Chenhu ORDER BY rowid"), out);
 }
 
+QString ChenhuListFailure(const QString& otherwise)
+{
+    return DamageOr(*g().gCnWork, QStringLiteral("称谓读取失败"), otherwise);
+}
+
 bool AddDelClassToMdb(int flag, int k, const QString& text)
 {
     const QString table = classTable(k);

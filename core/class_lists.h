@@ -13,6 +13,9 @@ bool ReadClassList(int k, QStringList& out);
 QString ClassListFailure(int k, const QString& otherwise);
 // The `Chenhu`.`Name` values in stored order; false on error (`out` unchanged).
 bool ReadChenhuList(QStringList& out);
+// What a failed ReadChenhuList says: the warning of the damaged page it met,
+// else `otherwise`.
+QString ChenhuListFailure(const QString& otherwise);
 // flag 1 inserts `text` into category k's class table; any other flag deletes
 // the rows holding it. False on any error, a duplicate included.
 bool AddDelClassToMdb(int flag, int k, const QString& text);

@@ -59,6 +59,12 @@ int GetTabTypeFromMdb()
     return 1;
 }
 
+QString TabTypeUnreadWarning()
+{
+    const Station& s = g();
+    return s.gTabType[1][1].isEmpty() ? s.gStandingWarning : QString();
+}
+
 int GetTypeIndexFromMdb(const QString& caption)
 {
     TabTable tabs;

@@ -21,6 +21,9 @@ extern const char* const kClassTables[8];
 // flag 0 (master or online slave). 1, -2 network fault, -1 other error; on
 // failure the rows already read stay and the flag is kept.
 int GetTabTypeFromMdb();
+// The warning of the damaged database that kept the tabs from being read,
+// for a window that shows them without captions; empty when they were read.
+QString TabTypeUnreadWarning();
 // Reads every row of TabType on `cn` into `tabs` by its Id (rows outside 1..8
 // name no tab), touching nothing else. False on error, with the rows read so
 // far written.

@@ -1,6 +1,7 @@
 #include "frmFileOut.h"
 
 #include "core/station.h"
+#include "core/tab_type.h"
 #include "ui/controls.h"
 #include "ui/skin.h"
 
@@ -81,6 +82,7 @@ FrmFileOut::FrmFileOut(QWidget* parent) : QDialog(parent), logic_(*this)
 
     ApplySkin(this);
     RefreshFileOutType();
+    setPanel(TabTypeUnreadWarning());
     g().gFileOutOpen = true;
 }
 

@@ -59,6 +59,12 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
         Tell(status, QString::fromUtf8(text));
         return false;
     };
+    // A probe of this program's own database that failed on its damage says so.
+    const auto probeFailed = [&](const char* text) {
+        const QString damage = db.damage();
+        Tell(status, damage.isEmpty() ? QString::fromUtf8(text) : damage);
+        return false;
+    };
     OldTable t;
     if (!old.readTable(QStringLiteral("birthday"), t))
         return stop("提取源v4.x数据库(natus4.mdb)中生日记录出错!");
@@ -96,7 +102,7 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
         const int noHeld = No.isEmpty() ? -1 : db.MyNoHave(No);
         if (noHeld == 0) {
             out.rows.push_back(row);
-            return stop("提取源v4.x数据库(natus4.mdb)生日记录过程中,判定和现有数据库中卡号是否重复时出错!");
+            return probeFailed("提取源v4.x数据库(natus4.mdb)生日记录过程中,判定和现有数据库中卡号是否重复时出错!");
         }
         if (noHeld == 1 || out.MyMdbV40NoHave(No) == -1)
             mark |= kDupCard;
@@ -105,7 +111,7 @@ bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& ou
         const int telHeld = Tel.isEmpty() ? -1 : db.MyTelHave(Tel);
         if (telHeld == 0) {
             out.rows.push_back(row);
-            return stop("提取源v4.x数据库(natus4.mdb)生日记录过程中,判定和现有数据库中移动电话是否重复时出错!");
+            return probeFailed("提取源v4.x数据库(natus4.mdb)生日记录过程中,判定和现有数据库中移动电话是否重复时出错!");
         }
         if (telHeld == 1 || out.MyMdbV40TelHave(Tel) == -1)
             mark |= kDupMobile;

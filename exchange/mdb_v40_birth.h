@@ -28,7 +28,8 @@ QString MdbV40BirthdayText(const QString& strGl, const QString& blnIsGl, const Q
 // that has a name (as the text loaders pass over a nameless line), marking
 // repeats against the database (`db`) and the rows before it. `count`
 // receives the number of those contacts once they are read. False with the
-// status text said on `status` when the reading stopped; the rows listed so
-// far stay (the one being read with its name only, unticked).
+// status text said on `status` when the reading stopped (the warning of a
+// damaged database when a probe of it failed on the damage); the rows listed
+// so far stay (the one being read with its name only, unticked).
 bool GetandDispMdbV40Birth(OldDatabase& old, DuplicateProbes& db, MdbV40Rows& out, const TextSink& status,
                            const std::function<void(int)>& count = {});

@@ -33,6 +33,9 @@ public:
     virtual int MyNoHave(const QString& no) = 0;
     virtual int MyTelHave(const QString& tel) = 0;
     virtual bool MyAboutHave(const QString& type, const QString& name, const QString& cls) = 0;
+    // The warning of the damaged database that made a number probe answer 0;
+    // empty when it failed otherwise or did not fail.
+    virtual QString damage() const { return {}; }
 };
 
 // The main window's probes, answered for a long file without a query or a
@@ -50,7 +53,7 @@ public:
     bool MyAboutHave(const QString& type, const QString& name, const QString& cls) override;
     // The warning of the damaged page that kept the numbers from being read;
     // empty when they were read or failed otherwise.
-    const QString& damage() const { return damage_; }
+    QString damage() const override { return damage_; }
 
 private:
     int held(const QSet<QString>& stored, const QString& value) const;

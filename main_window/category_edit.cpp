@@ -167,7 +167,8 @@ TypeCheck CheckNewType(const QString& cleaned)
     if (at == 9) {
         c.accept = true;
     } else if (at == -1) {
-        c.message = QStringLiteral("网络故障或共享冲突,生日类别修改失败!");
+        c.message = DamageOr(*g().gCnWork, QStringLiteral("生日类别读取失败"),
+                             QStringLiteral("网络故障或共享冲突,生日类别修改失败!"));
         c.selectAll = true;
     } else {
         c.message = QStringLiteral("新生日类别和现有生日类别重复!");
@@ -197,7 +198,7 @@ void CategoryCommands::rename(int tab, const QString& newType)
     const Station& s = g();
     const int16_t r = EditTabTypeToMdb(int16_t(tab), newType, s.gTabType[1][size_t(tab)]);
     if (r == -1) {
-        SetPanel(1, QStringLiteral("共享冲突,当前生日类别修改失败!"));
+        SetPanel(1, DamageOr(*g().gCnWork, QStringLiteral("生日类别修改失败"), QStringLiteral("共享冲突,当前生日类别修改失败!")));
         return;
     }
     if (r == -2) {
@@ -223,7 +224,8 @@ void CategoryCommands::move(int tab, int step)
 {
     const int16_t r = SwapTabTypeToMdb(int16_t(tab), int16_t(step));
     if (r == -1) {
-        SetPanel(1, QStringLiteral("共享冲突,生日类别标签顺序修改失败!"));
+        SetPanel(1, DamageOr(*g().gCnWork, QStringLiteral("生日类别标签顺序修改失败"),
+                             QStringLiteral("共享冲突,生日类别标签顺序修改失败!")));
         return;
     }
     if (r == -2) {

@@ -3,6 +3,7 @@
 #include "frmSetup_controls.h"
 
 #include "core/class_lists.h"
+#include "core/database.h"
 #include "core/station.h"
 
 #include <QHeaderView>
@@ -196,7 +197,8 @@ void FrmSetup::cmdTsBmAdd_Click()
         lstTsBm_[size_t(tab)]->addItem(text);
         txtTsBm_->clear();
     } else {
-        setStatus(QStringLiteral("部门/类型重复或数据共享冲突导致部门/类型添加失败!"));
+        setStatus(DamageOr(*g().gCnWork, QStringLiteral("部门/类型添加失败"),
+                           QStringLiteral("部门/类型重复或数据共享冲突导致部门/类型添加失败!")));
         txtTsBm_->selectAll();
     }
     txtTsBm_->setFocus();
@@ -210,7 +212,7 @@ void FrmSetup::cmdTsBmDel_Click()
     if (!item || !item->isSelected())
         return;
     if (!AddDelClassToMdb(0, tab + 1, item->text())) {
-        setStatus(QStringLiteral("数据共享冲突部门/类型删除失败!"));
+        setStatus(DamageOr(*g().gCnWork, QStringLiteral("部门/类型删除失败"), QStringLiteral("数据共享冲突部门/类型删除失败!")));
         return;
     }
     delete item;
@@ -222,7 +224,7 @@ void FrmSetup::MyDisplayChenhu()
     lstChenhu_->clear();
     QStringList names;
     if (!ReadChenhuList(names)) {
-        setStatus(QStringLiteral("网络故障或共享冲突,提取称谓出错!"));
+        setStatus(ChenhuListFailure(QStringLiteral("网络故障或共享冲突,提取称谓出错!")));
         for (QWidget* w : std::initializer_list<QWidget*>{frmChenhu_, txtChenhu_, lstChenhu_, cmdChenhuAdd_, cmdChenhuDel_})
             w->setEnabled(false);
         return;
@@ -240,7 +242,7 @@ void FrmSetup::cmdChenhuAdd_Click()
         lstChenhu_->addItem(text);
         txtChenhu_->clear();
     } else {
-        setStatus(QStringLiteral("称谓重复或数据共享冲突导致称谓添加失败!"));
+        setStatus(DamageOr(*g().gCnWork, QStringLiteral("称谓添加失败"), QStringLiteral("称谓重复或数据共享冲突导致称谓添加失败!")));
         txtChenhu_->selectAll();
     }
     txtChenhu_->setFocus();
@@ -252,7 +254,7 @@ void FrmSetup::cmdChenhuDel_Click()
     if (!item || !item->isSelected())
         return;
     if (!AddDelChenhuToMdb(0, item->text())) {
-        setStatus(QStringLiteral("数据共享冲突称谓删除失败!"));
+        setStatus(DamageOr(*g().gCnWork, QStringLiteral("称谓删除失败"), QStringLiteral("数据共享冲突称谓删除失败!")));
         return;
     }
     delete item;
@@ -266,7 +268,8 @@ void FrmSetup::loadPoints()
 {
     points_ = LoadJfRule();
     if (!points_.read) {
-        setStatus(QStringLiteral("网络故障或共享冲突,提取积分规则出错!"));
+        setStatus(DamageOr(*g().gCnWork, QStringLiteral("积分规则读取失败"),
+                           QStringLiteral("网络故障或共享冲突,提取积分规则出错!")));
         setFrameEnabled(frmJf_, false);
         return;
     }

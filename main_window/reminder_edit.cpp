@@ -4,6 +4,7 @@
 
 #include "core/contact_cache.h"
 #include "core/contact_reads.h"
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -46,7 +47,10 @@ bool EditReminderContact(ContactHost& host, int32_t id, BirthEditRec& e)
     case 1: break;
     case 0: box(QStringLiteral("该提醒对应的生日记录很可能已经被其他站点删除!"), readTitle); return false;
     case -2: box(QStringLiteral("网络故障导致获取生日记录信息出错!"), readTitle); return false;
-    default: box(QStringLiteral("共享访问冲突导致获取生日记录信息出错!"), readTitle); return false;
+    default:
+        box(DamageOr(*g().gCnWork, QStringLiteral("生日记录读取失败"), QStringLiteral("共享访问冲突导致获取生日记录信息出错!")),
+            readTitle);
+        return false;
     }
     FillBirthEditFromRec(rec, beizhu, e);
     contactWindows().showAddEdit(host, e);

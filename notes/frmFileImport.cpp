@@ -2,7 +2,9 @@
 
 #include "frm_js_common.h"
 
+#include "core/database.h"
 #include "core/file_dialogs.h"
+#include "core/station.h"
 #include "ui/controls.h"
 #include "ui/skin.h"
 
@@ -187,8 +189,9 @@ void FrmImportPreview::cmdOK_Click()
     }
     const int n = commit(ticked, [&](int done) { report(busy + QString::number(done)); });
     if (n < 0) {
-        owner_->setStatus((n == -1 ? QStringLiteral("共享冲突，") : QStringLiteral("意外错误，")) + caption +
-                          QLatin1Char(',') + noun_ + QStringLiteral("导入失败！"));
+        const QString text = (n == -1 ? QStringLiteral("共享冲突，") : QStringLiteral("意外错误，")) + caption +
+                             QLatin1Char(',') + noun_ + QStringLiteral("导入失败！");
+        owner_->setStatus(n == -1 ? DamageOr(g().gCnLocal, noun_ + QStringLiteral("导入失败"), text) : text);
         reject();
         return;
     }

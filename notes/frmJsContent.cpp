@@ -6,6 +6,7 @@
 #include "js_state.h"
 #include "js_today.h"
 
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/station.h"
 #include "platform/services.h"
@@ -191,7 +192,7 @@ void FrmJsProc::cmdOK_Click()
 {
     const QString text = today_ ? GlDateText(ClockToday()) : txtProcDate_->text();
     if (!JsProcStore(text)) {
-        panel_->setText(QStringLiteral("处理日期修改失败！"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("处理日期修改失败"), QStringLiteral("处理日期修改失败！")));
         return;
     }
     done(false);
@@ -204,7 +205,7 @@ void FrmJsProc::cmdNo_Click()
         return;
     }
     if (!JsProcStore(QString())) {
-        panel_->setText(QStringLiteral("取消处理操作失败！"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("取消处理操作失败"), QStringLiteral("取消处理操作失败！")));
         return;
     }
     done(true);

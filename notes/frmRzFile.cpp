@@ -3,6 +3,7 @@
 #include "frm_js_common.h"
 #include "rz_store.h"
 
+#include "core/database.h"
 #include "core/date_text.h"
 #include "core/file_dialogs.h"
 #include "core/station.h"
@@ -174,8 +175,9 @@ void FrmRzVerSelect::myRzFileIn(const QString& path)
         setStatus(QStringLiteral("从外部制表符分割的文本文件(") + path + QStringLiteral(")导入日志失败!"));
         return;
     case RzFileRead::DupError:
-        setStatus(QStringLiteral("判别导入日志重复时出错,从外部制表符分割的文本文件(") + path +
-                  QStringLiteral(")导入日志失败!"));
+        setStatus(DamageOr(g().gCnLocal, QStringLiteral("工作日志读取失败"),
+                           QStringLiteral("判别导入日志重复时出错,从外部制表符分割的文本文件(") + path +
+                               QStringLiteral(")导入日志失败!")));
         return;
     case RzFileRead::Empty:
         setStatus(path + QStringLiteral("文件为空或者格式不对,日志导入失败!"));

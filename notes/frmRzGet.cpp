@@ -148,9 +148,11 @@ void FrmRzGet::cmdAdd_Click()
         return;
     const int32_t id = AddRzToMdb(GlTextToDate(start.mid(2)), content);
     if (id < 0) {
-        panel_->setText(QStringLiteral("生日数据库共享访问冲突,") + start + QStringLiteral("工作日志增加失败!"));
+        const QString damage = TellDamage(g().gCnLocal, start + QStringLiteral("工作日志添加失败"));
+        const QString conflict = QStringLiteral("生日数据库共享访问冲突,") + start;
+        panel_->setText(damage.isEmpty() ? conflict + QStringLiteral("工作日志增加失败!") : damage);
         RunInModalBracket([&] {
-            svc().prompter->msgBox(QStringLiteral("生日数据库共享访问冲突,") + start + QStringLiteral("工作日志添加失败!"),
+            svc().prompter->msgBox(damage.isEmpty() ? conflict + QStringLiteral("工作日志添加失败!") : damage,
                                    QStringLiteral("日志添加"));
         });
         return;
@@ -187,7 +189,9 @@ void FrmRzGet::cmdEdit_Click(bool dblClick)
     if (!ok || content == shown)
         return;
     if (EditRzToMdb(id, content) <= 0) {
-        const QString msg = QStringLiteral("生日数据库共享访问冲突,") + it->text(0) + QStringLiteral("工作日志修改失败!");
+        const QString msg = DamageOr(g().gCnLocal, it->text(0) + QStringLiteral("工作日志修改失败"),
+                                     QStringLiteral("生日数据库共享访问冲突,") + it->text(0) +
+                                         QStringLiteral("工作日志修改失败!"));
         panel_->setText(msg);
         RunInModalBracket([&] { svc().prompter->msgBox(msg, QStringLiteral("日志修改")); });
         return;
@@ -318,7 +322,10 @@ void FrmGzrz::txtStart_Click()
         txtStart_->clear();
         panel_->setText(gl + QStringLiteral("日志已经存在!"));
         break;
-    default: panel_->setText(QStringLiteral("判断") + gl + QStringLiteral("是否有重复出错!")); break;
+    default:
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("工作日志读取失败"),
+                                 QStringLiteral("判断") + gl + QStringLiteral("是否有重复出错!")));
+        break;
     }
 }
 

@@ -411,7 +411,7 @@ void FrmTxAddEdit::GetInitTxLeiBie()
     const bool ok = ReadJsLeiBie(l);
     cboLeiBie_->addItems(l);
     if (!ok)
-        setStatus(QStringLiteral("提取记事类别出错!"));
+        setStatus(JsLeiBieReadFailure());
 }
 
 void FrmTxAddEdit::showEnd(bool on)

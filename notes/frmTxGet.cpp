@@ -171,7 +171,7 @@ void FrmTxGet::GetInitLeiBie(const QString& category)
     cboLeiBie_->setCurrentIndex(i < 0 ? 0 : i);
     settingCombo_ = false;
     if (!ok)
-        panel_->setText(QStringLiteral("提取记事类别出错!"));
+        panel_->setText(JsLeiBieReadFailure());
 }
 
 void FrmTxGet::ProcTxCmd()
@@ -261,11 +261,14 @@ void FrmTxGet::cmdAdd_Click()
     if (!e.OK)
         return;
     const int32_t id = JsStoreNew(e);
+    // Told before the categories are read again.
+    const QString damage = id < 0 ? TellDamage(g().gCnLocal, e.strTitle + QStringLiteral("记事添加失败")) : QString();
     GetInitLeiBie(cboLeiBie_->currentText());
     if (id < 0) {
-        panel_->setText(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事提醒增加失败!"));
+        const QString conflict = QStringLiteral("生日数据库共享访问冲突,") + e.strTitle;
+        panel_->setText(damage.isEmpty() ? conflict + QStringLiteral("记事提醒增加失败!") : damage);
         RunInModalBracket([&] {
-            svc().prompter->msgBox(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事添加失败!"),
+            svc().prompter->msgBox(damage.isEmpty() ? conflict + QStringLiteral("记事添加失败!") : damage,
                                    QStringLiteral("记事增加"));
         });
         return;
@@ -298,8 +301,9 @@ void FrmTxGet::cmdEdit_Click(bool dblClick)
         row.col[size_t(c)] = it->text(c);
     QString remark = row.col[9];
     if (remark.endsWith(QStringLiteral(">>>")) && GetJsBeizhuFromMdb(row.Id, remark) < 1) {
-        panel_->setText(QStringLiteral("共享访问冲突导致获取记事提醒备注出错,") + row.col[0] +
-                        QStringLiteral("记事提醒修改失败!"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("记事提醒读取失败"),
+                                 QStringLiteral("共享访问冲突导致获取记事提醒备注出错,") + row.col[0] +
+                                     QStringLiteral("记事提醒修改失败!")));
         return;
     }
     NotesState& st = js();
@@ -312,11 +316,13 @@ void FrmTxGet::cmdEdit_Click(bool dblClick)
     if (!e.OK || e.strTitle.isEmpty())
         return;
     const int16_t r = JsStoreEdit(row.Id, e);
+    const QString damage = r < 1 ? TellDamage(g().gCnLocal, e.strTitle + QStringLiteral("记事修改失败")) : QString();
     GetInitLeiBie(cboLeiBie_->currentText());
     if (r < 1) {
-        panel_->setText(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事提醒修改失败!"));
+        const QString conflict = QStringLiteral("生日数据库共享访问冲突,") + e.strTitle;
+        panel_->setText(damage.isEmpty() ? conflict + QStringLiteral("记事提醒修改失败!") : damage);
         RunInModalBracket([&] {
-            svc().prompter->msgBox(QStringLiteral("生日数据库共享访问冲突,") + e.strTitle + QStringLiteral("记事修改失败!"),
+            svc().prompter->msgBox(damage.isEmpty() ? conflict + QStringLiteral("记事修改失败!") : damage,
                                    QStringLiteral("记事修改"));
         });
         return;
@@ -345,7 +351,7 @@ void FrmTxGet::cmdDel_Click()
     for (QTreeWidgetItem* it : sel)
         ids.push_back(it->data(0, kTxGetIdRole).toInt());
     if (DelJsFromMdb(ids) < 1) {
-        panel_->setText(QStringLiteral("记事提醒删除失败!"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("记事提醒删除失败"), QStringLiteral("记事提醒删除失败!")));
         return;
     }
     qDeleteAll(sel);

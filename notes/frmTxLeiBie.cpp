@@ -4,6 +4,8 @@
 #include "js_state.h"
 #include "js_store.h"
 
+#include "core/database.h"
+#include "core/station.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
 
@@ -60,7 +62,7 @@ void FrmTxLeiBie::MyDisplayLeiBie()
     lstLeiBie_->clear();
     lstLeiBie_->addItems(l);
     if (!ok)
-        panel_->setText(QStringLiteral("提取记事类别出错!"));
+        panel_->setText(JsLeiBieReadFailure());
 }
 
 void FrmTxLeiBie::txtLeiBie_Change()
@@ -82,7 +84,8 @@ void FrmTxLeiBie::cmdLeiBieAdd_Click()
         txtLeiBie_->clear();
         cmdLeiBieAdd_->setEnabled(false);
     } else {
-        panel_->setText(QStringLiteral("记事类别重复或数据共享冲突导致类别添加失败!"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("记事类别添加失败"),
+                                 QStringLiteral("记事类别重复或数据共享冲突导致类别添加失败!")));
         txtLeiBie_->selectAll();
     }
     txtLeiBie_->setFocus();
@@ -96,7 +99,8 @@ void FrmTxLeiBie::cmdLeiBieDel_Click()
         return;
     }
     if (!AddDelJsLeiBieToMdb(0, item->text())) {
-        panel_->setText(QStringLiteral("数据共享冲突导致记事类别删除失败!"));
+        panel_->setText(DamageOr(g().gCnLocal, QStringLiteral("记事类别删除失败"),
+                                 QStringLiteral("数据共享冲突导致记事类别删除失败!")));
         return;
     }
     js().gLeiBieChanged = true;

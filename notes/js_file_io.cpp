@@ -6,6 +6,7 @@
 #include "js_date_texts.h"
 #include "js_store.h"
 
+#include "core/database.h"
 #include "core/station.h"
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
@@ -75,8 +76,10 @@ bool OutJsToTxt(bool automatic, int scope, const TextSink& panel, const QString&
         return false;
     }
     if (result == RowsExport::ReadFailed) {
-        Tell(panel, (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到") : QStringLiteral("共享冲突,记事提醒导出到")) +
-                        path + QStringLiteral("失败!"));
+        Tell(panel, DamageOr(g().gCnLocal, QStringLiteral("记事提醒读取失败"),
+                             (automatic ? QStringLiteral("共享冲突,记事提醒自动备份到")
+                                        : QStringLiteral("共享冲突,记事提醒导出到")) +
+                                 path + QStringLiteral("失败!")));
         return false;
     }
     if (n > 0)

@@ -1,5 +1,6 @@
 #include "js_store.h"
 
+#include "core/database.h"
 #include "core/delete_ids.h"
 #include "core/station.h"
 
@@ -184,4 +185,9 @@ bool ReadJsLeiBie(QStringList& out)
     while (q.next())
         out << q.textOrEmpty(0).trimmed();
     return q.ok();
+}
+
+QString JsLeiBieReadFailure()
+{
+    return DamageOr(cn(), QStringLiteral("记事类别读取失败"), QStringLiteral("提取记事类别出错!"));
 }

@@ -54,3 +54,6 @@ bool AddDelJsLeiBieToMdb(int flag, const QString& category);
 // Every stored category, trimmed, in ascending order; false on a database
 // error, with the ones read before it in `out`.
 bool ReadJsLeiBie(QStringList& out);
+// What a failed ReadJsLeiBie says: the warning of the damaged page it met,
+// else "提取记事类别出错!".
+QString JsLeiBieReadFailure();

@@ -5,6 +5,7 @@
 #include "js_date_texts.h"
 #include "rz_store.h"
 
+#include "core/database.h"
 #include "core/station.h"
 #include "core/text_file.h"
 #include "platform/ansi_codec.h"
@@ -43,7 +44,7 @@ bool OutRzToTxt(bool automatic, bool plain, bool archive, bool ranged, const QDa
         return false;
     }
     if (result == RowsExport::ReadFailed) {
-        Tell(panel, conflict);
+        Tell(panel, DamageOr(g().gCnLocal, QStringLiteral("工作日志读取失败"), conflict));
         return false;
     }
     // The entries leave the table only once the file holding them is safe on

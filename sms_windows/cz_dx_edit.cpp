@@ -14,7 +14,11 @@
 
 namespace {
 
-const QString kNetProbe = QStringLiteral("网络故障或访问共享冲突,成长短信不能编辑!");
+QString CzDxProbeFailure()
+{
+    return DamageOr(*g().gCnWork, QStringLiteral("成长短信读取失败"),
+                    QStringLiteral("网络故障或访问共享冲突,成长短信不能编辑!"));
+}
 
 void Reload(DxSetupPort& w)
 {
@@ -125,12 +129,12 @@ CzDxVerdict CheckCzDx(const QString& day, const QString& content)
         if (have == 1)
             return {false, QStringLiteral("同1天没必要发送2条成长短信"), QStringLiteral("txtCzDxDay")};
         if (have == -1)
-            v.message = kNetProbe;
+            v.message = CzDxProbeFailure();
         const int16_t near = MyCzDxLess15Days(e.Id, d);
         if (near == 1)
             return {false, QStringLiteral("2条成长短信发送间隔建议不能少于15天"), QStringLiteral("txtCzDxDay")};
         if (near == -1)
-            v.message = kNetProbe;
+            v.message = CzDxProbeFailure();
     }
     e.Day = day;
     e.Content = content;

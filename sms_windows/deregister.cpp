@@ -35,7 +35,7 @@ void Finish(DxSetupPort& w, MsgIcon icon)
     w.setCardRows({});
     svc().prompter->msgBox(msg, kDxSetupTitle, icon);
     w.setPanel(msg);
-    SetPanel(1, msg);
+    w.setMainPanel(msg);
     w.setMainTimer(QStringLiteral("tmrSjDxStack"), false);
     w.setEnabled(QStringLiteral("cmdSjZhuXiao"), false);
     w.setEnabled(QStringLiteral("cmdSjAutoSense"), true);

@@ -77,7 +77,11 @@ void DxHistCommands::setCommands(bool hasRows)
 // Shows a query's outcome; false after a network failure closed the window.
 bool DxHistCommands::show(int tab, int16_t code, int rows)
 {
-    w_.setPanel(DxQueryResultText(tab, code));
+    w_.setPanel(code == -1 ? DamageOr(*g().gCnWork,
+                                      tab == 1 ? QStringLiteral("短信发送记录读取失败")
+                                               : QStringLiteral("短信接收记录读取失败"),
+                                      DxQueryResultText(tab, code))
+                           : DxQueryResultText(tab, code));
     w_.setDxNums(code == 1 ? QString::number(rows) : QStringLiteral("0"));
     if (code == -2) {
         Tell(DxQueryResultText(tab, code), kHistTitle);
@@ -386,12 +390,15 @@ int16_t DxHistCommands::Disp_SjDxStackFromMdb()
     const Station& s = g();
     QList<DxQueueRow> rows;
     const int16_t r = GetSjDxStackRows(rows);
+    // Told before the card counts read the database again.
+    const QString text =
+        r == -1 ? DamageOr(*s.gCnWork, QStringLiteral("短信队列读取失败"), DxQueueResultText(r)) : DxQueueResultText(r);
     const DxSetupRec& d = s.gDxSetup;
     const DxCardCounts cards =
         SjHaveLines(d.DxUserFlag.str(), d.DxUser.str(), d.DxUserCom.str(), s.isMaster(), d.intSjDayLim, ClockToday(),
                     [](int card, const QDate& day) { return smsEngine().GetSjDxHaveSend(card, day); });
     w_.showQueue(rows, cards, SjHaveToolTip(s.isMaster()));
-    w_.setPanel(DxQueueResultText(r));
+    w_.setPanel(text);
     return r;
 }
 

@@ -1,10 +1,24 @@
 #include "dx_setup_form.h"
 
+#include "core/cz_dx.h"
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/helpers.h"
+#include "core/station.h"
+#include "core/tab_type.h"
 
 #include <QDate>
 #include <QRegularExpression>
+
+QString ReloadDxSettings()
+{
+    QString damage;
+    if (GetDxSetupFromMdb() == -1)
+        damage = TellDamage(*g().gCnWork, QStringLiteral("短信设置读取失败"));
+    if (GetCzDxFromMdb() == -1 && damage.isEmpty())
+        damage = TellDamage(*g().gCnWork, QStringLiteral("成长短信读取失败"));
+    return damage.isEmpty() ? TabTypeUnreadWarning() : damage;
+}
 
 namespace {
 

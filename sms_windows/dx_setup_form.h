@@ -33,6 +33,13 @@ struct FormCheck {
     int index = -1;
 };
 
+// The load's reload of the SMS settings and the growth list from gCnWork.
+// A failure leaves the values held in memory to be shown; the warning of a
+// damaged page that either read met is returned for the status bar, or that
+// of the one that kept the category tabs (the templates' tabs) from being
+// read, else the empty text.
+QString ReloadDxSettings();
+
 // The shown values of the settings. Corrects a make-up value above 7 to 0 in
 // `d` itself. The holiday boxes keep `shown`'s texts when the range is empty.
 DxSetupForm FormFromDxSetup(DxSetupRec& d, const DxSetupForm& shown);

@@ -24,8 +24,11 @@ public:
     virtual void setCardRows(const QStringList& rows) = 0;
     // The window's own timers (TimerZhuXiao, TimerAutoSense, TimerApp, TimerComm).
     virtual void setTimer(const QString& timer, bool on) = 0;
-    // The main window's timers (tmrSjDxStack, tmrCS_sjdx) and its panel 1.
+    // The main window's timers (tmrSjDxStack, tmrCS_sjdx).
     virtual void setMainTimer(const QString& timer, bool on) = 0;
+    // Panel 1 of the main window; the text goes when the window closes,
+    // unless another replaced it.
+    virtual void setMainPanel(const QString& text) = 0;
     // Closes the settings window from code.
     virtual void closeWindow() = 0;
 

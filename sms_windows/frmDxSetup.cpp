@@ -9,6 +9,7 @@
 
 #include "calendar/calendar_windows.h"
 #include "core/cz_dx.h"
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -120,11 +121,12 @@ FrmDxSetup::FrmDxSetup(QWidget* owner)
     for (auto* f : {"Frame7", "Frame4"})
         if (s.gSetup.intManyue == 0)
             findChild<QGroupBox*>(QLatin1String(f))->setEnabled(false);
-    GetDxSetupFromMdb();
-    GetCzDxFromMdb();
+    const QString damage = ReloadDxSettings();
     smsWindows().ProcTelSelect();
     MyDisplayDxSet();
     MyDisplayCzDx();
+    if (!damage.isEmpty())
+        setPanel(damage);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     // Delete deletes the selected growth SMS from anywhere in the window, and
@@ -155,6 +157,7 @@ void FrmDxSetup::unloaded()
 {
     Station& s = g();
     s.gDxSetupOpen = false;
+    mainPanel_.withdraw();
     // A detection or a deregistration cut short by a close from code leaves no
     // port open, no timer running and the dispatcher free.
     if (gAutoSense().running())
@@ -662,7 +665,9 @@ void FrmDxSetup::cmdOK_Click()
         closeWindow();
         return;
     }
-    const QString msg = r == -1 ? QStringLiteral("共享访问冲突,短信设置数据保存失败!") : QStringLiteral("网络故障,短信设置数据保存失败!");
+    const QString msg = r == -1 ? DamageOr(*s.gCnWork, QStringLiteral("短信设置保存失败"),
+                                           QStringLiteral("共享访问冲突,短信设置数据保存失败!"))
+                                : QStringLiteral("网络故障,短信设置数据保存失败!");
     setPanel(msg);
     svc().prompter->msgBox(msg, QStringLiteral("短信设置"));
     if (r != -1) {

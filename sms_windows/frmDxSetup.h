@@ -4,6 +4,8 @@
 #include "dx_setup_form.h"
 #include "dx_setup_port.h"
 
+#include "core/station.h"
+
 #include <QDialog>
 #include <array>
 
@@ -53,6 +55,7 @@ public:
     void setCardRows(const QStringList& rows) override;
     void setTimer(const QString& timer, bool on) override;
     void setMainTimer(const QString& timer, bool on) override;
+    void setMainPanel(const QString& text) override { mainPanel_.show(text); }
     void closeWindow() override;
     QList<int> selectedCzRows() const override;
     void selectCzRow(int id) override;
@@ -97,4 +100,5 @@ private:
               *cboSjStackKeep_ = nullptr;
     QTimer *TimerZhuXiao_ = nullptr, *TimerAutoSense_ = nullptr, *TimerApp_ = nullptr, *TimerComm_ = nullptr;
     bool closingFromCode_ = false;
+    Panel1Texts mainPanel_;  // the window's texts on the main window's panel 1
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -128,6 +129,22 @@ void Place(QWidget* w)
         MoveInside(w);
     else
         CentreOnOwner(w, w->parentWidget());
+}
+
+QLabel* MakeFloatingTip(QWidget* owner, const QString& name)
+{
+    auto* l = new QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Box);
+    l->hide();
+    return l;
+}
+
+void PlaceFloatingTip(QLabel* tip, const QWidget* owner, const QPoint& pointer, bool onLeft, int gap)
+{
+    tip->adjustSize();
+    const QPoint at(onLeft ? pointer.x() - gap - tip->width() : pointer.x() + gap, pointer.y() + gap);
+    tip->move(MovedInside(QRect(owner->mapToGlobal(at), tip->size()), WorkArea()));
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+class QLabel;
+class QString;
 class QWidget;
 
 // The screen's available area, less the panel of a tray host that publishes
@@ -36,3 +38,11 @@ void MoveInside(QWidget* w);
 // owner; every one is then kept inside the work area. A window not shown yet
 // first takes the size showing it would give it.
 void Place(QWidget* w);
+
+// A tooltip of a window that is a window of its own, so that the window's
+// edge never cuts it; it lets the pointer through to what lies below it.
+QLabel* MakeFloatingTip(QWidget* owner, const QString& name);
+// Sizes `tip` to its text and puts it beside `pointer` (in `owner`'s
+// coordinates), `gap` below it and `gap` right of it, or left of it when
+// `onLeft`; then moves it wholly onto the work area.
+void PlaceFloatingTip(QLabel* tip, const QWidget* owner, const QPoint& pointer, bool onLeft, int gap);

@@ -5,6 +5,7 @@
 #include "calendar/wnl_texts.h"
 
 #include "core/lunar.h"
+#include "notes/notes_impl.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
@@ -299,6 +300,37 @@ TEST_F(FrmWnlBirthTest, TooltipOfTheLastRowStaysOnTheScreen)
     EXPECT_TRUE(tip->isWindow());
     EXPECT_TRUE(fakes().screen.available.contains(tip->geometry()));
     EXPECT_LT(inWindow(tip).right(), lbl("lblNLDay", cell)->x() + 5);  // still towards the inside
+}
+
+// What a damaged database kept from being read, the notes in this mode and
+// the contacts in birthday mode, is said in red on the line of today, whole
+// within the window; else the line shows today.
+TEST_F(FrmWnlTest, TheLineOfTodaySaysWhatADamagedDatabaseKeptFromBeingRead)
+{
+    TestFolder folder;
+    const QString path = folder.newDb();
+    DamageRootPage(path, u("JsTx"));
+    OpenStation(g(), path);
+    NotesServicesImpl notes;
+    SetNotesServices(&notes);
+    FrmWNL& w = open(true);
+    QLabel* today = child<QLabel>(u("lblToday"));
+    EXPECT_EQ(today->text(), u("严重警告:数据库已损坏,记事提醒读取失败!"));
+    EXPECT_EQ(today->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_GE(today->x(), 0);
+    EXPECT_LE(today->geometry().right(), w.width());
+
+    child<QPushButton>(u("cmdSetup"))->click();  // birthday mode (a window of its own): the contacts were read
+    today = child<QLabel>(u("lblToday"));
+    EXPECT_EQ(today->text(), WnlTodayText(QDate(2024, 5, 3)));
+    EXPECT_NE(today->palette().color(QPalette::WindowText), QColor(Qt::red));
+    g().gBirthDamaged = true;  // as a load of the contacts that met a damaged page leaves it
+    showMonth(2024, 6);
+    EXPECT_EQ(today->text(), u("严重警告:数据库已损坏,生日记录读取失败!"));
+
+    forms().unload(u("frmWNL"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetNotesServices(&scope.notes);
 }
 
 class FrmWnlNotesTest : public FrmWnlTest {

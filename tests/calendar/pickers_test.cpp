@@ -50,6 +50,11 @@ protected:
         QMouseEvent e(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(label, &e);
     }
+    // A tooltip (a window of its own) in the picker's coordinates.
+    static QRect inPicker(const QWidget& picker, const QWidget* tip)
+    {
+        return QRect(picker.mapFromGlobal(tip->pos()), tip->size());
+    }
     QString gl, nl;
 };
 
@@ -94,6 +99,7 @@ TEST_F(PickerTest, SolarClickReturnsBothTextsEmptyCellNothing)
 TEST_F(PickerTest, HoverHighlightsAndPlacesTheTooltipBySide)
 {
     FrmInDate w(gl, nl);
+    w.move(400, 300);  // room for the tooltip on either side
     // Cell 4 is Thursday 2 May: the tooltip opens left of the pointer.
     move(w.upperLabel(4), QPointF(10, 5));
     EXPECT_TRUE(w.highlight(4)->isVisibleTo(&w));
@@ -101,14 +107,36 @@ TEST_F(PickerTest, HoverHighlightsAndPlacesTheTooltipBySide)
     QLabel* tip = w.tooltip();
     EXPECT_TRUE(tip->isVisibleTo(&w));
     EXPECT_EQ(tip->text(), g().gWnlTip[4]);
-    EXPECT_EQ(tip->x() + tip->width(), w.upperLabel(4)->x() + 10 - tw(100));
+    EXPECT_EQ(inPicker(w, tip).x() + tip->width(), w.upperLabel(4)->x() + 10 - tw(100));
     // Cell 3 is Wednesday: to the right.
     move(w.lowerLabel(3), QPointF(10, 5));
-    EXPECT_EQ(tip->x(), w.lowerLabel(3)->x() + 10 + tw(100));
+    EXPECT_EQ(inPicker(w, tip).x(), w.lowerLabel(3)->x() + 10 + tw(100));
     // An empty cell: no tooltip.
     move(w.upperLabel(0), QPointF(10, 5));
     EXPECT_FALSE(tip->isVisibleTo(&w));
     EXPECT_FALSE(w.highlight(0)->isVisibleTo(&w));
+}
+
+// The picker opens at the bottom of the screen: the tooltip of a day of its
+// last row, which would open below it and past the picker's edge, is a
+// window of its own moved onto the screen whole, still towards the inside.
+TEST_F(PickerTest, TooltipOfTheLastRowStaysOnTheScreen)
+{
+    FrmInDate w(gl, nl);
+    w.show();
+    const QRect area = fakes().screen.available;
+    w.move(area.right() + 1 - w.width(), area.bottom() + 1 - w.height());
+    const int cell = 3 + 30;  // Friday 31 May, in the last row drawn
+    g().gWnlTip[size_t(cell)] = QStringLiteral("张三生日\r\n李四生日\r\n王五结婚纪念日\r\n赵六生日\r\n钱七生日");
+    move(w.upperLabel(cell), QPointF(5, 5));
+    QLabel* tip = w.tooltip();
+    ASSERT_TRUE(tip->isVisibleTo(&w));
+    EXPECT_TRUE(tip->isWindow());
+    EXPECT_TRUE(area.contains(tip->geometry()));
+    EXPECT_LT(inPicker(w, tip).right(), w.upperLabel(cell)->x() + 5);
+    // It goes with the picker.
+    w.hide();
+    EXPECT_FALSE(tip->isVisible());
 }
 
 TEST_F(PickerTest, LunarOpensOnTheLeapMonthAndReturnsTheDay)

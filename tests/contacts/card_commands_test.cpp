@@ -201,6 +201,21 @@ TEST_F(CardCommandsTest, AContactGoneBeforeTheEditorOpensIsReloaded)
     EXPECT_EQ(port.calls, (QStringList{QStringLiteral("display"), QStringLiteral("tab"), QStringLiteral("tick")}));
 }
 
+TEST_F(CardCommandsTest, ADamagedContactTableIsToldAsDamage)
+{
+    const int32_t id = add(TestContact(QStringLiteral("张三")));
+    port.current = id;
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("birthday"));
+    OpenStation(g(), path);
+    CardCommands(port).cmdJifen_Click();
+    const QString text = QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!");
+    EXPECT_EQ(port.status.value(0), text);
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, text);
+    EXPECT_TRUE(port.calls.isEmpty());
+}
+
 TEST_F(CardCommandsTest, ASaveOnALostFileGoesOffline)
 {
     const int32_t id = add(TestContact(QStringLiteral("张三")));

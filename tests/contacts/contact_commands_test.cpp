@@ -255,6 +255,22 @@ TEST_F(CommandsTest, CutRemarkOfAContactDeletedBeforeTheEditorOpens)
     EXPECT_EQ(port.calls, (QStringList{QStringLiteral("display"), QStringLiteral("tab nofocus"), QStringLiteral("tick")}));
 }
 
+// The whole remark read from a damaged contact table: said as damage, in
+// the status and the box.
+TEST_F(CommandsTest, CutRemarkOfADamagedTable)
+{
+    const int32_t id = add(TestContact(QStringLiteral("张三")).set(QStringLiteral("Beizhu"), QString(60, QChar(u'备'))));
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("birthday"));
+    OpenStation(g(), path);
+    port.selected = {id};
+    cmd.cmdEdit_Click();
+    const QString text = QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!");
+    EXPECT_EQ(port.status, QStringList{text});
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, text);
+}
+
 TEST_F(CommandsTest, NothingSelected)
 {
     cmd.cmdEdit_Click();

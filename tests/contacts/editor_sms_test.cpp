@@ -57,6 +57,20 @@ TEST_F(EditorSmsTest, HistoryListsFindTheMobileAnywhereInTheNumbers)
     EXPECT_EQ(DxRcvStatus(-1), QStringLiteral("共享冲突,查询短信接收记录失败!"));
 }
 
+// The history lists read over a damaged table say the database is damaged.
+TEST_F(EditorSmsTest, ADamagedHistoryTableIsToldAsDamage)
+{
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("dxhistory"));
+    DamageRootPage(path, QStringLiteral("DxRcvHist"));
+    ASSERT_NO_FATAL_FAILURE(OpenStation(g(), path));
+    QList<EditorSmsLine> lines;
+    ASSERT_EQ(GetandDispTelDxHist(QStringLiteral("13800000000"), lines), -1);
+    EXPECT_EQ(DxHistStatus(-1), QStringLiteral("严重警告:数据库已损坏,短信发送记录读取失败!"));
+    ASSERT_EQ(GetandDispTelDxRcv(QStringLiteral("13800000000"), lines), -1);
+    EXPECT_EQ(DxRcvStatus(-1), QStringLiteral("严重警告:数据库已损坏,短信接收记录读取失败!"));
+}
+
 TEST(EditorSmsRules, SendButtonRule)
 {
     struct Case {

@@ -125,6 +125,27 @@ protected:
     FrmAddEdit* w = nullptr;
 };
 
+// The salutations, the departments and the contact's SMS sent, read over a
+// damaged table: the editor's status bar says the database is damaged, and
+// no later "read" of another list hides it.
+TEST_F(FrmAddEditTest, ADamagedListTableIsToldOnTheStatusBar)
+{
+    const struct {
+        const char* table;
+        const char* failed;
+    } cases[] = {{"Chenhu", "称谓读取失败"}, {"khclass", "部门/类型读取失败"}, {"dxhistory", "短信发送记录读取失败"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        delete w;
+        w = nullptr;
+        path = OpenDamaged(g(), folder, QString::fromLatin1(c.table));
+        ASSERT_EQ(GetTabTypeFromMdb(), 1);
+        existing(cs().gBirthEdit);
+        open();
+        EXPECT_EQ(w->panelText(), DamageText(QString::fromUtf8(c.failed)));
+    }
+}
+
 TEST_F(FrmAddEditTest, AddModeFromTheThirdTab)
 {
     FillForAdd(cs().gBirthEdit, QStringLiteral("代理商"));

@@ -1,5 +1,6 @@
 // A damaged page of the database, told the same way wherever it is met, and
 // the warning that then stands on panel 1 of the main window.
+#include "core/class_lists.h"
 #include "core/database.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
@@ -110,6 +111,27 @@ TEST_F(DamageTest, AnotherFailureIsNoDamage)
     EXPECT_TRUE(panel1.isEmpty());
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
     EXPECT_TRUE(g().gStandingWarning.isEmpty());
+}
+
+// The salutations read over a damaged table say so; a failure of another
+// kind keeps the caller's text.
+TEST_F(DamageTest, TheSalutationsOfADamagedTable)
+{
+    const QString otherwise = QStringLiteral("提取称谓出错!");
+    {
+        OpenStation(g(), path);
+        ASSERT_TRUE(g().gCnLocal.exec(QStringLiteral("DROP TABLE Chenhu")));
+        QStringList names;
+        EXPECT_FALSE(ReadChenhuList(names));
+        EXPECT_EQ(ChenhuListFailure(otherwise), otherwise);
+        g().gCnLocal.close();
+    }
+    path = folder.newDb(QStringLiteral("damaged"));
+    openDamaged("Chenhu");
+    QStringList names;
+    EXPECT_FALSE(ReadChenhuList(names));
+    EXPECT_EQ(ChenhuListFailure(otherwise), QStringLiteral("严重警告:数据库已损坏,称谓读取失败!"));
+    EXPECT_EQ(panel1, QStringLiteral("严重警告:数据库已损坏,称谓读取失败!"));
 }
 
 // A window's texts on panel 1 go with it, unless another text replaced

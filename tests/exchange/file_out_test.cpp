@@ -2,6 +2,7 @@
 #include "exchange/frmExchangeWindows.h"
 #include "exchange/frmFileOut.h"
 
+#include "core/database.h"
 #include "core/tab_type.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
@@ -183,6 +184,25 @@ TEST_F(FrmFileOutTest, ExportsTheChosenFileAndClearsThePath)
     ASSERT_EQ(f.excel.books.size(), 1);
     child<QPushButton>(&w, "cmdNo")->click();
     EXPECT_FALSE(g().gFileOutOpen);
+}
+
+// The category tabs a damaged database kept from being read have no
+// captions: the window says why.
+TEST_F(FrmFileOutTest, TabsADamagedDatabaseKeptFromBeingReadAreToldWhy)
+{
+    {
+        FrmFileOut sound;
+        EXPECT_EQ(sound.panel(), QString());
+    }
+    g().gCnLocal.close();
+    g().gTabType = {};
+    DamageRootPage(db, QStringLiteral("TabType"));
+    ASSERT_NO_FATAL_FAILURE(OpenStation(g(), db));
+    ASSERT_EQ(GetTabTypeFromMdb(), -1);
+    TellDamage(g().gCnLocal, QStringLiteral("生日类别读取失败"));
+    FrmFileOut w;
+    EXPECT_EQ(child<QCheckBox>(&w, "chkType_0")->text(), QString());
+    EXPECT_EQ(w.panel(), QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
 }
 
 TEST_F(FrmFileOutTest, MainLoopRefreshesTheOpenWindow)

@@ -3,6 +3,7 @@
 #include "core/station.h"
 #include "exchange/old_db_fixture.h"
 #include "fakes/fake_services.h"
+#include "support/test_db.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,27 @@ TEST_F(MdbV40ImportTest, WhatFailsAndWhatTheStatusSays)
         EXPECT_FALSE(import.okEnabled(0) && !c.categories);
         EXPECT_EQ(import.okEnabled(1), c.opens);
     }
+}
+
+// This program's own contact table damaged: the repeat check of the old
+// contacts' numbers says so; a fault of natus4.mdb itself keeps its text.
+TEST_F(MdbV40ImportTest, ADamagedDatabaseOfThisProgramIsToldAsSuch)
+{
+    TestFolder folder;
+    const QString db = folder.newDb();
+    DamageRootPage(db, QStringLiteral("birthday"));
+    Station station;
+    StationScope scope(station);
+    ASSERT_NO_FATAL_FAILURE(OpenStation(station, db));
+    SetOldContacts(fakes().oldDb, {OldContactOf("甲", "13800000001", "")});
+    load();
+    EXPECT_EQ(texts.value(texts.size() - 1), QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!"));
+    EXPECT_EQ(import.listed.rows.size(), 1u);
+
+    old().unreadable = {QStringLiteral("birthday")};
+    texts.clear();
+    load();
+    EXPECT_EQ(texts.value(texts.size() - 1), QStringLiteral("提取源v4.x数据库(natus4.mdb)中生日记录出错!"));
 }
 
 TEST_F(MdbV40ImportTest, WithoutTheServiceNothingOpens)

@@ -154,6 +154,32 @@ TEST_F(CategoryEditTest, NewCaptionChecks)
     DbFault::arm(path);
     EXPECT_EQ(CheckNewType(QStringLiteral("大客户")).message, QStringLiteral("网络故障或共享冲突,生日类别修改失败!"));
     DbFault::disarm();
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("TabType"));
+    OpenStation(g(), path);
+    EXPECT_EQ(CheckNewType(QStringLiteral("大客户")).message, QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
+}
+
+// A rename or a move on a damaged tab table: panel 1 says the database is
+// damaged, not a sharing conflict.
+TEST_F(CategoryEditTest, ChangesOfADamagedTabTableAreToldAsDamage)
+{
+    QString panel1;
+    g().ui.setPanel = [&panel1](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 = text;
+    };
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("TabType"));
+    OpenStation(g(), path);
+    FakeMainPort port;
+    MainLogic logic{port};
+    CategoryCommands cmds{port, logic};
+    cmds.rename(2, QStringLiteral("伙伴"));
+    EXPECT_EQ(panel1, QStringLiteral("严重警告:数据库已损坏,生日类别修改失败!"));
+    cmds.move(3, 1);
+    EXPECT_EQ(panel1, QStringLiteral("严重警告:数据库已损坏,生日类别标签顺序修改失败!"));
+    EXPECT_TRUE(port.calls.isEmpty());
 }
 
 // ---- the commands, on a slave online with its master ----

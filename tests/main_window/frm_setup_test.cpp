@@ -378,6 +378,27 @@ TEST_F(FrmSetupTest, AnOfflineSlaveMayOnlyLookAtTheLists)
     EXPECT_TRUE(c<QRadioButton>("optC_S_1")->isChecked());
 }
 
+// A list read over a damaged table: disabled, and the status says the
+// database is damaged.
+TEST_F(FrmSetupTest, ADamagedListTableIsToldAsDamage)
+{
+    const struct {
+        const char* table;
+        const char* failed;
+        const char* box;  // disabled with its frame
+    } cases[] = {{"Chenhu", "称谓读取失败", "txtChenhu"}, {"JfRule", "积分规则读取失败", "txt100Days"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        delete w;
+        w = nullptr;
+        path = OpenDamaged(g(), folder, QString::fromLatin1(c.table), QStringLiteral("SHOP-1"));
+        ASSERT_EQ(GetTabTypeFromMdb(), 1);
+        FrmSetup& f = open();
+        EXPECT_EQ(f.statusText(), DamageText(QString::fromUtf8(c.failed)));
+        EXPECT_FALSE(this->c<QLineEdit>(c.box)->isEnabled());
+    }
+}
+
 TEST_F(FrmSetupTest, AnUnreadableListIsDisabledWithItsMessage)
 {
     ExecOn(path, QStringLiteral("DROP TABLE Chenhu"));

@@ -264,6 +264,17 @@ TEST_F(ReminderWindowsTest, AContactDeletedElsewhereIsReported)
     EXPECT_EQ(fakes().prompter.calls[0].text, QStringLiteral("网络故障导致获取生日记录信息出错!"));
 }
 
+TEST_F(ReminderWindowsTest, ADamagedContactTableIsToldAsDamage)
+{
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("birthday"));
+    OpenStation(g(), path);
+    EXPECT_FALSE(EditReminderContact(host, lunarId, contactWindows().gBirthEdit()));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!"));
+    EXPECT_EQ(editor.shown, 0);
+}
+
 TEST_F(ReminderWindowsTest, DayListRowsKeysAndEdit)
 {
     Station& s = g();

@@ -145,6 +145,22 @@ TEST_F(FileWindows, NoteImportFailuresAreToldOnTheChoosingWindow)
     EXPECT_EQ(jsBackups, 0);
 }
 
+// Notes imported into a damaged note table: the choosing window says the
+// database is damaged, not a sharing conflict.
+TEST_F(FileWindows, NoteImportIntoADamagedTableIsToldAsDamage)
+{
+    OpenDamaged(g(), folder, QStringLiteral("JsTx"));
+    const QString in = folder.path(QStringLiteral("in.txt"));
+    put(in, QStringLiteral("讲座") + kNote);
+    fakes().dialogs.scripts[QStringLiteral("frmJsFileIn")] = [](QDialog* d) {
+        static_cast<FrmJsFileIn*>(d)->cmdOK_Click();
+        return 0;
+    };
+    FrmJsVerSelect v({});
+    v.myJsFileIn(in);
+    EXPECT_EQ(v.status(), DamageText(QStringLiteral("记事提醒导入失败")));
+}
+
 TEST_F(FileWindows, WorkLogImportNeverTicksARedDay)
 {
     AddRzToMdb(D("2024-05-03"), QStringLiteral("已有"));

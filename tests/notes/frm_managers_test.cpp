@@ -113,6 +113,28 @@ TEST_F(Managers, AddingANoteThroughTheEditorShowsItsRowAndRefreshes)
     EXPECT_EQ(jsBackups, 1);
 }
 
+// A note added to a damaged note table: the status and the box say the
+// database is damaged, not a sharing conflict.
+TEST_F(Managers, ANoteAddedToADamagedTableIsToldAsDamage)
+{
+    g().gCnLocal.close();
+    DamageRootPage(path, QStringLiteral("JsTx"));
+    OpenStation(g(), path);
+    FrmTxGet w;
+    EXPECT_EQ(w.status(), QStringLiteral("严重警告:数据库已损坏,记事提醒读取失败!"));
+    fakes().dialogs.scripts[QStringLiteral("frmTxAddEdit")] = [](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("今天开会"));
+        static_cast<FrmTxAddEdit*>(d)->cmdOK_Click();
+        return d->result();
+    };
+    w.cmdAdd_Click();
+    const QString told = QStringLiteral("严重警告:数据库已损坏,今天开会记事添加失败!");
+    EXPECT_EQ(w.status(), told);
+    ASSERT_FALSE(fakes().prompter.calls.isEmpty());
+    EXPECT_EQ(fakes().prompter.calls.back().text, told);
+    EXPECT_EQ(w.list()->topLevelItemCount(), 0);
+}
+
 TEST_F(Managers, EditingALongRemarkHandsTheWholeRemarkToTheEditor)
 {
     const QString remark(101, QChar(u'备'));

@@ -275,6 +275,7 @@ TEST_F(DeregisterTest, IdleCardsFinishWithinTheClick)
     cmdSjZhuXiao_Click(w);
     EXPECT_EQ(engine.closed, QList<int>{0});
     EXPECT_EQ(boxes(), (QStringList{QStringLiteral("您确认注销手机/短信猫?"), QStringLiteral("COM3上的WAVECOM已经注销!")}));
+    EXPECT_EQ(w.mainPanel, QStringLiteral("COM3上的WAVECOM已经注销!"));
     EXPECT_EQ(fakes().prompter.calls[1].icon, MsgIcon::None);
     EXPECT_EQ(stored("DxUserFlag"), QStringLiteral("0"));
     EXPECT_EQ(stored("DxUserCom"), QString());

@@ -81,6 +81,13 @@ TEST_F(CzDxEditTest, AProbeErrorIsNotedAndLetThrough)
     DbFault::disarm();
     EXPECT_TRUE(v.accept);
     EXPECT_EQ(v.message, QStringLiteral("网络故障或访问共享冲突,成长短信不能编辑!"));
+
+    // A damaged list is said as such.
+    master.gCnLocal.close();
+    DamageRootPage(masterPath, QStringLiteral("CzDx"));
+    OpenStation(master, masterPath, QStringLiteral("MASTER"));
+    EXPECT_EQ(CheckCzDx(QStringLiteral("300"), QStringLiteral("x")).message,
+              QStringLiteral("严重警告:数据库已损坏,成长短信读取失败!"));
 }
 
 TEST_F(CzDxEditTest, AddSelectsTheNewRowAndFlagsTheOthers)

@@ -195,6 +195,27 @@ TEST_F(DxHistCommandsTest, OpeningReadsEveryRowWhateverTheChoices)
     EXPECT_TRUE(w.resendOn && w.replyOn && w.deleteOn);
 }
 
+// Opening over a damaged history or queue table: the status bar says the
+// database is damaged rather than a sharing conflict; the window stays open.
+TEST_F(DxHistCommandsTest, ADamagedTableIsToldAsDamage)
+{
+    const struct {
+        const char* table;
+        int panel;  // which of the opening's two texts
+        const char* failed;
+    } cases[] = {{"dxhistory", 0, "短信发送记录读取失败"}, {"SjDxStack", 1, "短信队列读取失败"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        master.gStandingWarning.clear();
+        masterPath = OpenDamaged(master, folder, QString::fromLatin1(c.table), QStringLiteral("MASTER"));
+        w.panels.clear();
+        EXPECT_TRUE(cmds.Load());
+        ASSERT_EQ(w.panels.size(), 2);
+        EXPECT_EQ(w.panels[c.panel], DamageText(QString::fromUtf8(c.failed)));
+        EXPECT_FALSE(master.gDxNetErr);
+    }
+}
+
 TEST_F(DxHistCommandsTest, NetworkFailureWhileOpeningClosesLater)
 {
     DbFault::arm(masterPath);

@@ -16,6 +16,7 @@ public:
     void setCardRows(const QStringList& r) override { cards = r; }
     void setTimer(const QString& t, bool on) override { timers[t] = on; }
     void setMainTimer(const QString& t, bool on) override { mainTimers[t] = on; }
+    void setMainPanel(const QString& t) override { mainPanel = t; }
     void closeWindow() override { closed = true; }
     QList<int> selectedCzRows() const override { return selected; }
     void selectCzRow(int id) override { selected = {id}; }
@@ -24,6 +25,7 @@ public:
     void redisplayCzDx() override { ++redisplays; }
 
     QStringList panels;
+    QString mainPanel;
     QString focus;
     QMap<QString, bool> enabled, timers, mainTimers;
     QMap<QString, QString> texts;

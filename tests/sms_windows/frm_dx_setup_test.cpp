@@ -7,6 +7,7 @@
 #include "sms_window_fixture.h"
 
 #include "core/cz_dx.h"
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/tab_type.h"
 
@@ -76,6 +77,72 @@ TEST_F(FrmDxSetupTest, ShowsTheStoredSettings)
     EXPECT_EQ(child<QComboBox>(QStringLiteral("cboDxBf"))->count(), 8);
     w.reset();
     EXPECT_FALSE(master.gDxSetupOpen);
+}
+
+// Settings read over a damaged table: the values held in memory are shown
+// and the status bar says the database is damaged; nothing said otherwise.
+TEST_F(FrmDxSetupTest, ADamagedSettingsTableIsToldOnTheStatusBar)
+{
+    const struct {
+        const char* table;
+        const char* failed;
+    } cases[] = {{"dxtishidata", "短信设置读取失败"}, {"CzDx", "成长短信读取失败"}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table ? c.table : "none");
+        w.reset();
+        master.gStandingWarning.clear();
+        if (c.table) {
+            masterPath = OpenDamaged(master, folder, QString::fromLatin1(c.table), QStringLiteral("MASTER"));
+        } else {
+            master.gCnLocal.close();
+            masterPath = folder.newDb(QStringLiteral("sound"));
+            OpenStation(master, masterPath, QStringLiteral("MASTER"));
+        }
+        master.gDxSetup.DxTail = QStringLiteral("记忆");
+        open();
+        if (c.table) {
+            EXPECT_EQ(w->statusText(), DamageText(QString::fromUtf8(c.failed)));
+            EXPECT_EQ(master.gStandingWarning, w->statusText());
+        } else {
+            EXPECT_EQ(w->statusText(), QString());
+        }
+        if (c.table && QLatin1String(c.table) == QLatin1String("dxtishidata")) {
+            EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtDxTail"))->text(), QStringLiteral("记忆"));
+        }
+    }
+}
+
+// The category tabs a damaged database kept from being read leave the
+// templates' tabs without captions: the status bar says why.
+TEST_F(FrmDxSetupTest, TabsADamagedDatabaseKeptFromBeingReadAreToldWhy)
+{
+    master.gTabType = {};
+    masterPath = OpenDamaged(master, folder, QStringLiteral("TabType"), QStringLiteral("MASTER"));
+    ASSERT_EQ(GetTabTypeFromMdb(), -1);
+    TellDamage(master.gCnLocal, QStringLiteral("生日类别读取失败"));
+    open();
+    EXPECT_EQ(w->statusText(), QStringLiteral("严重警告:数据库已损坏,生日类别读取失败!"));
+}
+
+// The window's text on the main window's panel 1 goes with it, unless
+// another text replaced it.
+TEST_F(FrmDxSetupTest, ItsTextLeavesPanelOneWhenItCloses)
+{
+    QString panel1;
+    master.ui.setPanel = [&panel1](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 = text;
+    };
+    master.ui.panelText = [&panel1](int panel) { return panel == 1 ? panel1 : QString(); };
+    open().setMainPanel(QStringLiteral("COM3上的WAVECOM已经注销!"));
+    EXPECT_EQ(panel1, QStringLiteral("COM3上的WAVECOM已经注销!"));
+    w->cmdNo_Click();
+    EXPECT_EQ(panel1, QString());
+
+    open().setMainPanel(QStringLiteral("COM3上的WAVECOM已经注销!"));
+    SetPanel(1, QStringLiteral("生日自动备份完毕!"));
+    w.reset();
+    EXPECT_EQ(panel1, QStringLiteral("生日自动备份完毕!"));
 }
 
 TEST_F(FrmDxSetupTest, OkRefusesWithTheFocusOnTheBox)

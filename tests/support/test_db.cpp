@@ -91,3 +91,14 @@ void DamageRootPage(const QString& dbPath, const QString& table, int bytes)
     ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + pageSize / 4));
     ASSERT_EQ(f.write(QByteArray(bytes, 'x')), bytes);
 }
+
+QString OpenDamaged(Station& s, const TestFolder& folder, const QString& table, const QString& computer)
+{
+    s.gCnLocal.close();
+    const QString path = folder.newDb(table);
+    DamageRootPage(path, table);
+    OpenStation(s, path, computer);
+    return path;
+}
+
+QString DamageText(const QString& failed) { return QStringLiteral("严重警告:数据库已损坏,") + failed + QLatin1Char('!'); }

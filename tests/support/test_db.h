@@ -41,3 +41,9 @@ QVariant ValueOn(const QString& dbPath, const QString& sql, const QVariantList& 
 // Writes `bytes` bytes over the middle of the first page of `table` in the
 // file, which then fails its authentication code (a damaged page).
 void DamageRootPage(const QString& dbPath, const QString& table, int bytes = 8);
+// Binds `s` anew (as OpenStation) to a new file `table`/natus5.db of
+// `folder` whose table `table` is damaged; the file's path.
+QString OpenDamaged(Station& s, const TestFolder& folder, const QString& table,
+                    const QString& computer = QStringLiteral("STATION-A"));
+// What a failure `failed` on a damaged page says, the file having no backup.
+QString DamageText(const QString& failed);
