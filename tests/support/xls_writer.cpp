@@ -445,7 +445,8 @@ QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher, const QStrin
     // Every record after it: the sheets' places move by its length; the
     // data is encrypted, but for the records that stay clear and the place
     // a sheet record begins with.
-    QList<qsizetype> encrypted;
+    QByteArray stream1024;
+    qsizetype block = -1;
     for (qsizetype at = first + filePass.size(); at + 4 <= out.size();) {
         const int type = uint8_t(out[at]) | uint8_t(out[at + 1]) << 8;
         const int size = uint8_t(out[at + 2]) | uint8_t(out[at + 3]) << 8;
@@ -459,18 +460,15 @@ QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher, const QStrin
             for (int i = 0; i < 4; ++i)
                 out[at + 4 + i] = char(place >> (8 * i));
         }
-        for (qsizetype i = type == 0x0085 ? 4 : 0; !clear && i < size; ++i)
-            encrypted << at + 4 + i;
-        at += 4 + size;
-    }
-    QByteArray stream1024;
-    qsizetype block = -1;
-    for (const qsizetype at : encrypted) {
-        if (at / 1024 != block) {
-            block = at / 1024;
-            stream1024 = keyStream(key(quint32(block)), 1024);
+        for (qsizetype i = type == 0x0085 ? 4 : 0; !clear && i < size; ++i) {
+            const qsizetype p = at + 4 + i;
+            if (p / 1024 != block) {
+                block = p / 1024;
+                stream1024 = keyStream(key(quint32(block)), 1024);
+            }
+            out[p] = char(out[p] ^ stream1024[p % 1024]);
         }
-        out[at] = char(out[at] ^ stream1024[at % 1024]);
+        at += 4 + size;
     }
     return out;
 }
