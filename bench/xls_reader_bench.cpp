@@ -1,8 +1,9 @@
 // The .xls reader alone on files made to hurt, each some 500 MiB of one kind
 // of record that the reader must walk, just under the size of file it takes:
 // empty CONTINUE records (the most records a size holds), empty cells, the
-// same empty cells encrypted with Excel's default password, and a shared
-// string table of strings no cell names. Targets: under 3 s and under 400 MB
+// same empty cells in sectors that lie in the file in another order than
+// their chain's (a read for each few sectors) or encrypted with Excel's
+// default password, and a shared string table of strings no cell names. Targets: under 3 s and under 400 MB
 // (decimal) of memory at most, read or refused.
 #include "platform/real/sheet_reader.h"
 #include "support/test_db.h"
@@ -94,13 +95,14 @@ QByteArray unnamedStrings()
 // Reads the sheet of the file `stream` makes, written in a folder of its own
 // and gone after. Counters: the file's size, whether it was read, and the
 // most memory held beyond the process's own while it ran (decimal MB).
-void readHostile(benchmark::State& state, const std::function<QByteArray()>& stream)
+void readHostile(benchmark::State& state, const std::function<QByteArray()>& stream,
+                 XlsContainer container = XlsContainer::Padded)
 {
     TestFolder folder;
     const QString path = folder.path(QStringLiteral("hostile.xls"));
     qint64 bytes = 0;
     {
-        const QByteArray file = XlsFile(stream());
+        const QByteArray file = XlsFile(stream(), QStringLiteral("Workbook"), container);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size()) {
             state.SkipWithError("no file");
@@ -130,6 +132,12 @@ BENCHMARK(BM_ReadXlsOf500MiBOfEmptyContinueRecords)->Unit(benchmark::kMillisecon
 
 void BM_ReadXlsOf500MiBOfBlankCells(benchmark::State& state) { readHostile(state, blankCells); }
 BENCHMARK(BM_ReadXlsOf500MiBOfBlankCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadXlsOf500MiBOfBlankCellsInScatteredSectors(benchmark::State& state)
+{
+    readHostile(state, blankCells, XlsContainer::Scattered);
+}
+BENCHMARK(BM_ReadXlsOf500MiBOfBlankCellsInScatteredSectors)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadXlsOf500MiBOfBlankCellsEncrypted(benchmark::State& state)
 {
