@@ -1,10 +1,11 @@
 // The .xls reader alone on files made to hurt, each some 500 MiB of one kind
 // of record that the reader must walk, just under the size of file it takes:
 // empty CONTINUE records (the most records a size holds), empty cells, the
-// same empty cells in sectors that lie in the file in another order than
-// their chain's (a read for each few sectors) or encrypted with Excel's
-// default password, and a shared string table of strings no cell names. Targets: under 3 s and under 400 MB
-// (decimal) of memory at most, read or refused.
+// same empty cells in sectors of which no two that follow each other in the
+// chain lie side by side (a read for each sector), encrypted with Excel's
+// default password (RC4 over every byte), or both, and a shared string table
+// of strings no cell names. Targets: under 3 s and under 400 MB (decimal) of
+// memory at most, read or refused; both costs at once take longer.
 #include "platform/real/sheet_reader.h"
 #include "support/test_db.h"
 #include "support/xls_writer.h"
@@ -144,6 +145,12 @@ void BM_ReadXlsOf500MiBOfBlankCellsEncrypted(benchmark::State& state)
     readHostile(state, [] { return XlsEncrypted(blankCells(), XlsCipher::Rc4); });
 }
 BENCHMARK(BM_ReadXlsOf500MiBOfBlankCellsEncrypted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadXlsOf500MiBOfBlankCellsEncryptedInScatteredSectors(benchmark::State& state)
+{
+    readHostile(state, [] { return XlsEncrypted(blankCells(), XlsCipher::Rc4); }, XlsContainer::Scattered);
+}
+BENCHMARK(BM_ReadXlsOf500MiBOfBlankCellsEncryptedInScatteredSectors)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadXlsOf500MiBOfUnnamedSharedStrings(benchmark::State& state) { readHostile(state, unnamedStrings); }
 BENCHMARK(BM_ReadXlsOf500MiBOfUnnamedSharedStrings)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-// The handle of a device that is a file, which reads at a place in one call
-// (a scattered chain is a read for each sector); -1 for another device.
+// The handle of a device that is a file, by which a read at a place takes
+// one call rather than a seek and a read (a chain of sectors scattered in
+// the file is a read for each); -1 for another device.
 int FileHandle(QIODevice& device);
 
 // The bytes of a stream, read by offset: from the sectors of its chain in
