@@ -18,6 +18,7 @@
 #include "exchange/preview_rows.h"
 #include "fakes/fake_services.h"
 #include "platform/real/factories.h"
+#include "platform/real/sheet_reader.h"
 #include "platform/real/xlsx_reader.h"
 #include "support/none_held.h"
 #include "support/test_contacts.h"
@@ -236,6 +237,33 @@ BENCHMARK(BM_WorkbookImport65535ContactsOpenpyxlXlsx)->Unit(benchmark::kMillisec
 
 void BM_WorkbookImport65535FullContactsXls(benchmark::State& state) { import(state, workbooks().fullXls); }
 BENCHMARK(BM_WorkbookImport65535FullContactsXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The .xls reader alone on the full contacts, its rows handed to a sink that
+// keeps none: the most memory the read itself holds (decimal MB).
+void BM_ReadXlsOf65535FullContacts(benchmark::State& state)
+{
+    if (!workbooks().ok) {
+        state.SkipWithError("no workbooks");
+        return;
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const PeakMemory memory;
+        state.ResumeTiming();
+        int width = 0;
+        if (ReadSheet(workbooks().fullXls, QStringLiteral("Sheet1"), kWorkbookColumns,
+                      [](std::span<const QStringView>) { return true; }, width) != SheetRead::Ok) {
+            state.SkipWithError("not read");
+            return;
+        }
+        state.PauseTiming();
+        peak = double(memory.grown());
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_ReadXlsOf65535FullContacts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The import's own part of the full contacts' import: their rows as a
 // reader hands them on (from memory, by the test reader), parsed, kept as

@@ -2,6 +2,13 @@
 
 #include "little_endian.h"
 
+#include <QFileDevice>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace {
 
 constexpr uint32_t kEnd = 0xFFFFFFFE;
@@ -9,7 +16,32 @@ constexpr uint32_t kNone = 0xFFFFFFFF;  // no entry
 
 const char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
+// `n` bytes at `at` of `file`, whose handle (-1 for a device that is no
+// file) reads at a place in one call, without moving the device's place.
+bool readAt(QIODevice& file, int handle, qint64 at, qint64 n, char* out)
+{
+    if (handle < 0)
+        return file.seek(at) && file.read(out, n) == n;
+    while (n > 0) {
+        const ssize_t got = ::pread(handle, out, size_t(n), off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        out += got;
+        n -= got;
+    }
+    return true;
+}
+
 }  // namespace
+
+int FileHandle(QIODevice& device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file ? file->handle() : -1;
+}
 
 bool CompoundFile::isCompound(const QByteArray& head) { return head.startsWith(QByteArray(kSignature, 8)); }
 
@@ -100,15 +132,15 @@ bool CompoundFile::rootEntries()
     return true;
 }
 
-CompoundFile::Stream CompoundFile::stream(const QString& name, QByteArray& out) const
+CompoundFile::Stream CompoundFile::stream(const QString& name, StreamBytes& out) const
 {
-    out.clear();
+    out = StreamBytes();
     const qsizetype i = find(name);
     if (i < 0)
         return Stream::Missing;
     if (entryStream(i, out))
         return Stream::Found;
-    out.clear();
+    out = StreamBytes();
     return Stream::Damaged;
 }
 
@@ -136,13 +168,13 @@ QString CompoundFile::entryName(qsizetype i) const
 
 uint32_t CompoundFile::entryStart(qsizetype i) const { return LeU32(directory_, i * 128 + 0x74); }
 
-bool CompoundFile::entryStream(qsizetype i, QByteArray& out) const
+bool CompoundFile::entryStream(qsizetype i, StreamBytes& out) const
 {
     const uint32_t size = LeU32(directory_, i * 128 + 0x78);
     const uint32_t start = entryStart(i);
     if (size < cutoff_) {
         // A chain of mini sectors, each in the mini stream and passed once.
-        out.resize(size);
+        QByteArray bytes(size, Qt::Uninitialized);
         std::vector<bool> passed(miniFat_.size(), false);
         uint32_t m = start;
         for (qsizetype at = 0; at < qsizetype(size); at += mini_) {
@@ -154,19 +186,24 @@ bool CompoundFile::entryStream(qsizetype i, QByteArray& out) const
                 return false;
             const qsizetype from = offset(ministream_[size_t(in / sector_)]) + in % sector_;
             const qsizetype take = std::min<qsizetype>(mini_, size - at);
-            if (from + take > size_ || !read(from, take, out.data() + at))
+            if (from + take > size_ || !read(from, take, bytes.data() + at))
                 return false;
             m = miniFat_[m];
         }
+        out = StreamBytes(std::move(bytes));
         return true;
     }
-    // The sectors the size needs, all in the file, before any room is taken.
+    // The sectors the size needs, each holding its part of the stream in the
+    // file (the last may end early), before any is read.
     std::vector<uint32_t> sectors;
     const qsizetype needed = (qsizetype(size) + sector_ - 1) / sector_;
     if (!chain(start, sectors, needed) || qsizetype(sectors.size()) < needed)
         return false;
-    out.resize(size);
-    return gather(sectors, size, out.data());
+    for (qsizetype k = 0; k < needed; ++k)
+        if (held(sectors[size_t(k)]) < std::min<qsizetype>(sector_, qsizetype(size) - k * sector_))
+            return false;
+    out = StreamBytes(f_, handle_, sector_, std::move(sectors), size);
+    return true;
 }
 
 bool CompoundFile::chain(uint32_t s, std::vector<uint32_t>& out, qsizetype most) const
@@ -183,36 +220,48 @@ bool CompoundFile::chain(uint32_t s, std::vector<uint32_t>& out, qsizetype most)
     return true;
 }
 
+bool StreamBytes::read(qint64 at, qint64 n, char* out)
+{
+    if (at < 0 || n < 0 || at + n > size_)
+        return false;
+    if (!file_) {
+        memcpy(out, held_.constData() + at, size_t(n));
+        return true;
+    }
+    while (n > 0) {
+        // Sectors that follow each other in the file are read at once.
+        const size_t k = size_t(at / sector_);
+        const qint64 in = at % sector_;
+        size_t j = k + 1;
+        while (j < sectors_.size() && sectors_[j] == sectors_[j - 1] + 1 && qint64(j - k) * sector_ - in < n)
+            ++j;
+        const qint64 take = std::min(n, qint64(j - k) * sector_ - in);
+        if (!readAt(*file_, handle_, (qint64(sectors_[k]) + 1) * sector_ + in, take, out)) {
+            failed_ = true;
+            return false;
+        }
+        at += take;
+        out += take;
+        n -= take;
+    }
+    return true;
+}
+
 bool CompoundFile::whole(const std::vector<uint32_t>& sectors, QByteArray& out) const
 {
     for (const uint32_t s : sectors)
         if (s >= uint64_t(sectors_) || held(s) < sector_)
             return false;
     out.resize(qsizetype(sectors.size()) * sector_);
-    return gather(sectors, out.size(), out.data());
-}
-
-bool CompoundFile::gather(const std::vector<uint32_t>& sectors, qsizetype bytes, char* out) const
-{
-    // Sectors that follow each other in the file are read at once.
-    for (size_t i = 0; qsizetype(i) * sector_ < bytes;) {
-        if (i >= sectors.size())
-            return false;
-        size_t j = i + 1;
-        while (j < sectors.size() && sectors[j] == sectors[j - 1] + 1 && qsizetype(j) * sector_ < bytes)
-            ++j;
-        const qsizetype from = qsizetype(i) * sector_;
-        const qsizetype n = std::min(qsizetype(j) * sector_, bytes) - from;
-        if (offset(sectors[i]) + n > size_ || !read(offset(sectors[i]), n, out + from))
-            return false;
-        i = j;
-    }
-    return true;
+    StreamBytes bytes(f_, handle_, sector_, sectors, out.size());
+    const bool read = bytes.read(0, out.size(), out.data());
+    failed_ = failed_ || bytes.failed();
+    return read;
 }
 
 bool CompoundFile::read(qsizetype at, qsizetype bytes, char* out) const
 {
-    if (f_.seek(at) && f_.read(out, bytes) == bytes)
+    if (readAt(f_, handle_, at, bytes, out))
         return true;
     failed_ = true;
     return false;

@@ -5,12 +5,10 @@
 
 #include <cstdint>
 
-inline uint16_t LeU16(const QByteArray& b, qsizetype at)
-{
-    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
+inline uint16_t LeU16(const char* p) { return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
 
-inline uint32_t LeU32(const QByteArray& b, qsizetype at)
-{
-    return uint32_t(LeU16(b, at)) | uint32_t(LeU16(b, at + 2)) << 16;
-}
+inline uint32_t LeU32(const char* p) { return uint32_t(LeU16(p)) | uint32_t(LeU16(p + 2)) << 16; }
+
+inline uint16_t LeU16(const QByteArray& b, qsizetype at) { return LeU16(b.constData() + at); }
+
+inline uint32_t LeU32(const QByteArray& b, qsizetype at) { return LeU32(b.constData() + at); }

@@ -9,9 +9,9 @@
 
 namespace {
 
-// An .xls file of at most this much is read; what a read holds is about its
-// workbook stream. LibreOffice writes 65,535 contacts with every field filled
-// in 59 MB, and more with their card histories.
+// An .xls file of at most this much is read; the read holds what it keeps of
+// the workbook stream, not the stream. LibreOffice writes 65,535 contacts
+// with every field filled in 59 MB, and more with their card histories.
 constexpr qint64 kXlsMaxBytes = qint64(512) << 20;
 
 }  // namespace

@@ -29,38 +29,6 @@ QByteArray utf16le(const QString& s)
 
 QByteArray hash(const QByteArray& data, QCryptographicHash::Algorithm a) { return QCryptographicHash::hash(data, a); }
 
-// RC4, as the format uses it.
-class Rc4 {
-public:
-    explicit Rc4(const QByteArray& key)
-    {
-        for (int k = 0; k < 256; ++k)
-            s_[k] = uint8_t(k);
-        uint8_t j = 0;
-        for (int k = 0; k < 256; ++k) {
-            j = uint8_t(j + s_[k] + uint8_t(key[k % key.size()]));
-            std::swap(s_[k], s_[j]);
-        }
-    }
-    uint8_t next()
-    {
-        ++i_;
-        j_ = uint8_t(j_ + s_[i_]);
-        std::swap(s_[i_], s_[j_]);
-        return s_[uint8_t(s_[i_] + s_[j_])];
-    }
-    // `n` bytes XORed with the key stream.
-    void apply(char* data, qsizetype n)
-    {
-        for (qsizetype k = 0; k < n; ++k)
-            data[k] = char(data[k] ^ next());
-    }
-
-private:
-    uint8_t s_[256];
-    uint8_t i_ = 0, j_ = 0;
-};
-
 // What the key of every block comes from: Office 97/2000 truncates the
 // password's hash, salted sixteen times, to 40 bits; CryptoAPI hashes salt
 // and password once.
@@ -105,9 +73,38 @@ bool clearRecord(uint16_t type)
 
 }  // namespace
 
-XlsUnlock UnlockXlsStream(QByteArray& stream, qsizetype at, qsizetype size)
+Rc4::Rc4(const QByteArray& key)
 {
-    const QByteArray pass = stream.mid(at, size);
+    // Every block of a stream has a key of its own: this runs for each.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(key.constData());
+    const qsizetype n = key.size();
+    for (int k = 0; k < 256; ++k)
+        s_[k] = uint8_t(k);
+    uint8_t j = 0;
+    for (qsizetype k = 0, at = 0; k < 256; ++k, at = at + 1 == n ? 0 : at + 1) {
+        j = uint8_t(j + s_[k] + bytes[at]);
+        std::swap(s_[k], s_[j]);
+    }
+}
+
+void Rc4::apply(char* data, qsizetype n)
+{
+    // The state in locals: a store through `data` could be to any of it.
+    uint8_t i = i_, j = j_;
+    uint8_t* s = s_;
+    for (qsizetype k = 0; k < n; ++k) {
+        ++i;
+        j = uint8_t(j + s[i]);
+        std::swap(s[i], s[j]);
+        data[k] = char(data[k] ^ s[uint8_t(s[i] + s[j])]);
+    }
+    i_ = i;
+    j_ = j;
+}
+
+XlsUnlock XlsDecryptor::open(const QByteArray& pass, qint64 end)
+{
+    const qsizetype size = pass.size();
     // RC4 (type 1) alone: the XOR obfuscation of type 0 is not read.
     if (size < 2)
         return XlsUnlock::Damaged;
@@ -116,15 +113,13 @@ XlsUnlock UnlockXlsStream(QByteArray& stream, qsizetype at, qsizetype size)
     if (size < 6)
         return XlsUnlock::Damaged;
     const uint16_t major = LeU16(pass, 2), minor = LeU16(pass, 4);
-    QByteArray base;
-    int keyBits = 128;
     QByteArray verifier, verifierHash;
-    QCryptographicHash::Algorithm check = QCryptographicHash::Md5;
     if (major == 1 && minor == 1) {
         // Salt, verifier and its hash, 16 bytes each.
         if (size < 54)
             return XlsUnlock::Damaged;
-        base = base97(kExcelDefaultPassword, pass.mid(6, 16));
+        md5_ = true;
+        base_ = base97(kExcelDefaultPassword, pass.mid(6, 16));
         verifier = pass.mid(22, 16);
         verifierHash = pass.mid(38, 16);
     } else if ((major == 2 || major == 3 || major == 4) && minor == 2) {
@@ -140,56 +135,62 @@ XlsUnlock UnlockXlsStream(QByteArray& stream, qsizetype at, qsizetype size)
             return XlsUnlock::Damaged;
         if ((algorithm != 0x6801 && algorithm != 0) || (hashAlgorithm != 0x8004 && hashAlgorithm != 0))
             return XlsUnlock::Locked;
-        keyBits = bits == 0 ? 40 : int(bits);
-        if (keyBits < 40 || keyBits > 128 || keyBits % 8 != 0)
+        keyBits_ = bits == 0 ? 40 : int(bits);
+        if (keyBits_ < 40 || keyBits_ > 128 || keyBits_ % 8 != 0)
             return XlsUnlock::Damaged;
-        base = baseCryptoApi(kExcelDefaultPassword, pass.mid(v + 4, 16));
+        md5_ = false;
+        base_ = baseCryptoApi(kExcelDefaultPassword, pass.mid(v + 4, 16));
         verifier = pass.mid(v + 20, 16);
         verifierHash = pass.mid(v + 40, 20);
-        check = QCryptographicHash::Sha1;
     } else {
         return XlsUnlock::Locked;
     }
-    const bool md5 = check == QCryptographicHash::Md5;
-    auto key = [&](uint32_t block) { return md5 ? key97(base, block) : keyCryptoApi(base, block, keyBits); };
     // The verifier and its hash, decrypted with the key of block 0, tell
     // whether the password is the one.
+    const QCryptographicHash::Algorithm check = md5_ ? QCryptographicHash::Md5 : QCryptographicHash::Sha1;
     Rc4 first(key(0));
     first.apply(verifier.data(), verifier.size());
     first.apply(verifierHash.data(), verifierHash.size());
     if (hash(verifier, check) != verifierHash)
         return XlsUnlock::Locked;
-
-    // Each byte of the stream is encrypted with the key of its block, at
-    // its place in the block; record headers stay clear.
-    char* data = stream.data();
-    std::optional<Rc4> rc4;
-    uint32_t block = 0;
-    qsizetype used = 0;  // of the current block's key stream
-    auto decrypt = [&](qsizetype from, qsizetype to) {
-        while (from < to) {
-            const uint32_t b = uint32_t(from / kBlockBytes);
-            const qsizetype in = from % kBlockBytes;
-            if (!rc4 || b != block || used > in) {
-                rc4.emplace(key(b));
-                block = b;
-                used = 0;
-            }
-            for (; used < in; ++used)
-                rc4->next();
-            const qsizetype n = std::min(to - from, kBlockBytes - in);
-            rc4->apply(data + from, n);
-            used += n;
-            from += n;
-        }
-    };
-    for (qsizetype r = at + size; r + 4 <= stream.size();) {
-        const uint16_t type = LeU16(stream, r);
-        const qsizetype from = r + 4, end = std::min(from + LeU16(stream, r + 2), stream.size());
-        // A sheet's place in the stream stays clear, its name does not.
-        if (!clearRecord(type))
-            decrypt(type == 0x0085 ? from + 4 : from, end);
-        r = from + LeU16(stream, r + 2);
-    }
+    end_ = end;
     return XlsUnlock::Opened;
+}
+
+QByteArray XlsDecryptor::key(uint32_t block) const
+{
+    return md5_ ? key97(base_, block) : keyCryptoApi(base_, block, keyBits_);
+}
+
+void XlsDecryptor::record(uint16_t type, qint64 at, char* data, qsizetype size)
+{
+    // Record headers stay clear, and so does a sheet's place in the stream
+    // (its name does not).
+    if (end_ < 0 || at <= end_ || clearRecord(type))
+        return;
+    const qsizetype clear = type == 0x0085 ? std::min<qsizetype>(4, size) : 0;
+    decrypt(at + clear, data + clear, size - clear);
+}
+
+void XlsDecryptor::decrypt(qint64 at, char* data, qsizetype n)
+{
+    while (n > 0) {
+        const uint32_t b = uint32_t(at / kBlockBytes);
+        const qsizetype in = qsizetype(at % kBlockBytes);
+        // A block's key stream from its start: records are read forward,
+        // but a seek may go back.
+        if (!rc4_ || b != block_ || used_ > in) {
+            rc4_.emplace(key(b));
+            block_ = b;
+            used_ = 0;
+        }
+        for (; used_ < in; ++used_)
+            rc4_->next();
+        const qsizetype take = std::min(n, kBlockBytes - in);
+        rc4_->apply(data, take);
+        used_ += take;
+        at += take;
+        data += take;
+        n -= take;
+    }
 }

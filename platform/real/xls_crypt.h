@@ -8,12 +8,58 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 // The password Excel encrypts with when a workbook is protected but the user
 // gave none. It is Excel's, published with the file format; no secret.
 inline const QString kExcelDefaultPassword = QStringLiteral("VelvetSweatshop");
 
+// RC4, as the format uses it.
+class Rc4 {
+public:
+    explicit Rc4(const QByteArray& key);
+    uint8_t next()
+    {
+        ++i_;
+        j_ = uint8_t(j_ + s_[i_]);
+        std::swap(s_[i_], s_[j_]);
+        return s_[uint8_t(s_[i_] + s_[j_])];
+    }
+    // `n` bytes XORed with the key stream.
+    void apply(char* data, qsizetype n);
+
+private:
+    uint8_t s_[256];
+    uint8_t i_ = 0, j_ = 0;
+};
+
 enum class XlsUnlock { Opened, Locked, Damaged };
-// Decrypts in place the records of the workbook stream after its FILEPASS
-// record, whose data is the `size` bytes at `at`. Locked: another password,
-// or an encryption of another kind; Damaged: a FILEPASS shorter than its kind.
-XlsUnlock UnlockXlsStream(QByteArray& stream, qsizetype at, qsizetype size);
+
+// Decrypts the records of a workbook stream after its FILEPASS record, each
+// as it is read: every byte with the key of its block of 1024 bytes in the
+// stream, at its place in the block.
+class XlsDecryptor {
+public:
+    // From the data of the FILEPASS record, which ends at `end` in the stream.
+    // Locked: another password, or an encryption of another kind; Damaged: a
+    // FILEPASS shorter than its kind.
+    XlsUnlock open(const QByteArray& pass, qint64 end);
+    // Decrypts in place the `size` bytes of data of a record of type `type`
+    // that lie at `at` in the stream: those of a record after the FILEPASS
+    // record, but for the records that stay clear.
+    void record(uint16_t type, qint64 at, char* data, qsizetype size);
+
+private:
+    QByteArray key(uint32_t block) const;
+    void decrypt(qint64 at, char* data, qsizetype n);
+
+    qint64 end_ = -1;  // none opened
+    QByteArray base_;
+    int keyBits_ = 128;
+    bool md5_ = true;
+    std::optional<Rc4> rc4_;  // of block_, `used_` bytes of its key stream spent
+    uint32_t block_ = 0;
+    qsizetype used_ = 0;
+};

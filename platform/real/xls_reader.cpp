@@ -4,8 +4,6 @@
 #include "little_endian.h"
 #include "xls_crypt.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -35,99 +33,137 @@ constexpr int kXlsColumns = 256;
 // records. A longer length is a damaged one.
 constexpr uint16_t kMaxRecordData = 8224;
 
+// The stream is read through a window of this many bytes, which holds any
+// record whole.
+constexpr qsizetype kWindowBytes = 128 << 10;
+
+// A record as read: its data (decrypted) lasts until the next record is read.
 struct Record {
     uint16_t type = 0;
-    qsizetype at = 0;    // of its data in the stream
     qsizetype size = 0;  // of its data
-};
+    qint64 at = 0;       // of its data in the stream
+    const char* data = nullptr;
 
-// The bytes of a stream, read within bounds that the callers check.
-class Bytes {
-public:
-    explicit Bytes(const QByteArray& s) : s_(s) {}
-    uint8_t u8(qsizetype at) const { return uint8_t(s_[at]); }
-    uint16_t u16(qsizetype at) const { return LeU16(s_, at); }
-    uint32_t u32(qsizetype at) const { return LeU32(s_, at); }
-    double f64(qsizetype at) const
+    uint8_t u8(qsizetype o) const { return uint8_t(data[o]); }
+    uint16_t u16(qsizetype o) const { return LeU16(data + o); }
+    uint32_t u32(qsizetype o) const { return LeU32(data + o); }
+    double f64(qsizetype o) const
     {
-        const uint64_t bits = uint64_t(u32(at)) | uint64_t(u32(at + 4)) << 32;
+        const uint64_t bits = uint64_t(u32(o)) | uint64_t(u32(o + 4)) << 32;
         double d;
         memcpy(&d, &bits, sizeof d);
         return d;
     }
-    qsizetype size() const { return s_.size(); }
-
-    // `count` characters from `at`, of one byte each (the low byte of a
-    // character, the high one 0) or of two.
-    QString chars(qsizetype at, qsizetype count, bool wide) const
-    {
-        QString t(count, Qt::Uninitialized);
-        QChar* out = t.data();
-        for (qsizetype i = 0; i < count; ++i)
-            out[i] = QChar(wide ? u16(at + 2 * i) : char16_t(u8(at + i)));
-        return t;
-    }
-
-private:
-    const QByteArray& s_;
 };
 
-// The records of a stream from a position: false at the stream's end or at
-// a record that runs past it or is longer than any (the callers then miss
-// the end they read to).
+// Appends `count` characters from `p`, of one byte each (the low byte of a
+// character, the high one 0) or of two.
+void appendChars(QString& to, const char* p, qsizetype count, bool wide)
+{
+    const qsizetype held = to.size();
+    to.resize(held + count);
+    QChar* out = to.data() + held;
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = QChar(wide ? LeU16(p + 2 * i) : char16_t(uint8_t(p[i])));
+}
+
+// The records of a stream, one at a time from where the reading stands, each
+// decrypted as it is read once the stream says it is encrypted. A record is
+// false at the stream's end or where it runs past it or is longer than any
+// (the callers then miss the end they read to), or where the file cannot be
+// read.
 class Records {
 public:
-    Records(const Bytes& b, qsizetype from) : b_(b), at_(from) {}
+    explicit Records(StreamBytes& s) : s_(s), window_(size_t(kWindowBytes)) {}
+
+    void seek(qint64 at)
+    {
+        at_ = from_ = at;
+        held_ = 0;
+    }
+    qint64 size() const { return s_.size(); }
+    void decryptWith(XlsDecryptor& cipher) { cipher_ = &cipher; }
+
     bool next(Record& r)
     {
-        if (at_ + 4 > b_.size())
+        if (!have(4))
             return false;
-        r.type = b_.u16(at_);
-        r.size = b_.u16(at_ + 2);
+        const char* head = here();
+        r.type = LeU16(head);
+        r.size = LeU16(head + 2);
+        if (r.size > kMaxRecordData || !have(4 + r.size))
+            return false;
+        char* data = here() + 4;
         r.at = at_ + 4;
-        if (r.size > kMaxRecordData || r.at + r.size > b_.size())
-            return false;
+        r.data = data;
+        if (cipher_)
+            cipher_->record(r.type, r.at, data, r.size);
         at_ = r.at + r.size;
         return true;
     }
     // The type of the next record; 0 at the end.
-    uint16_t peek() const { return at_ + 4 <= b_.size() ? b_.u16(at_) : 0; }
+    uint16_t peek() { return have(4) ? LeU16(here()) : 0; }
 
 private:
-    const Bytes& b_;
-    qsizetype at_;
+    char* here() { return window_.data() + (at_ - from_); }
+    // Whether the window holds `n` bytes from the next record on, the rest
+    // of the window read after what it still holds.
+    bool have(qsizetype n)
+    {
+        const qsizetype in = qsizetype(at_ - from_);
+        if (in + n <= held_)
+            return true;
+        if (at_ + n > s_.size())
+            return false;
+        const qsizetype kept = held_ - in;
+        memmove(window_.data(), window_.data() + in, size_t(kept));
+        const qsizetype more = qsizetype(std::min<qint64>(kWindowBytes - kept, s_.size() - at_ - kept));
+        from_ = at_;
+        held_ = kept;
+        if (!s_.read(at_ + kept, more, window_.data() + kept))
+            return false;
+        held_ += more;
+        return true;
+    }
+
+    StreamBytes& s_;
+    std::vector<char> window_;
+    qint64 from_ = 0;    // where the window begins in the stream
+    qsizetype held_ = 0; // the bytes it holds
+    qint64 at_ = 0;      // the next record
+    XlsDecryptor* cipher_ = nullptr;
 };
 
 // A string within one record: its character count (`countBytes` of them),
-// a byte of flags, its characters. False when it runs past the record;
-// `end` gets where it ends within the record.
-bool recordString(const Bytes& b, const Record& r, qsizetype offset, int countBytes, QString& out, qsizetype& end)
+// a byte of flags, its characters, appended to `out`. False when it runs
+// past the record; `end` gets where it ends within the record.
+bool recordString(const Record& r, qsizetype offset, int countBytes, QString& out, qsizetype& end)
 {
     if (offset + countBytes + 1 > r.size)
         return false;
-    const qsizetype count = countBytes == 1 ? b.u8(r.at + offset) : b.u16(r.at + offset);
-    const bool wide = b.u8(r.at + offset + countBytes) & 1;
+    const qsizetype count = countBytes == 1 ? r.u8(offset) : r.u16(offset);
+    const bool wide = r.u8(offset + countBytes) & 1;
     const qsizetype from = offset + countBytes + 1;
     end = from + count * (wide ? 2 : 1);
     if (end > r.size)
         return false;
-    out = b.chars(r.at + from, count, wide);
+    appendChars(out, r.data + from, count, wide);
     return true;
 }
 
 // The data of a record and of the CONTINUE records after it, read as one
 // run of bytes, except that characters of a string that go on in the next
 // record go on after a byte of flags there (which says their width). Each
-// CONTINUE record is taken from the records as the reading reaches it.
+// CONTINUE record is read as the reading reaches it.
 class Pieces {
 public:
-    Pieces(const Bytes& b, const Record& first, Records& records) : b_(b), records_(records), piece_(first) {}
+    Pieces(const Record& first, Records& records) : records_(records), piece_(first) {}
 
     bool u8(uint8_t& v)
     {
         if (!skipEmpty())
             return false;
-        v = b_.u8(piece_.at + o_++);
+        v = piece_.u8(o_++);
         return true;
     }
     bool u16(uint16_t& v)
@@ -166,7 +202,7 @@ public:
     }
     // A string: its count, flags, run and phonetic sizes, characters, runs
     // and phonetic data (which is no part of its text). `add` receives the
-    // characters piece by piece.
+    // characters piece by piece, each seen only while it runs.
     template <typename Add>
     bool string(Add&& add)
     {
@@ -187,7 +223,9 @@ public:
             const qsizetype take = std::min<qsizetype>(rest, left() / (wide ? 2 : 1));
             if (take == 0)  // a character cut in two
                 return false;
-            add(b_.chars(piece_.at + o_, take, wide));
+            part_.truncate(0);
+            appendChars(part_, piece_.data + o_, take, wide);
+            add(QStringView(part_));
             o_ += take * (wide ? 2 : 1);
             rest -= take;
         }
@@ -215,10 +253,10 @@ private:
         return true;
     }
 
-    const Bytes& b_;
     Records& records_;
     Record piece_;
     qsizetype o_ = 0;
+    QString part_;  // the characters handed to `add`, their room kept
 };
 
 SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
@@ -230,7 +268,7 @@ SheetRead readSst(Pieces&& data, StringTable& sst, TextBudget& budget)
     // up to its end, and a cell naming one past them is damaged.
     for (uint32_t i = 0; i < unique && !data.atEnd(); ++i) {
         bool fits = true;
-        if (!data.string([&](const QString& part) {
+        if (!data.string([&](QStringView part) {
                 fits = fits && budget.spend(part.size());
                 if (fits)
                     sst.append(part);
@@ -256,14 +294,15 @@ struct Globals {
     qint64 sheetAt = -1;              // where the sheet asked for begins
     int sheetType = 0;
     bool sstSeen = false;
-    bool unlocked = false;            // the stream was decrypted
+    XlsDecryptor cipher;              // of an encrypted stream
+    bool unlocked = false;
 };
 
-// The globals of the workbook stream `stream`, which `b` reads; an encrypted
-// stream is decrypted in place.
-SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, Globals& g, TextBudget& budget)
+// The globals, from the first record of the stream to their end; the
+// records after a FILEPASS record are decrypted as they are read.
+SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBudget& budget)
 {
-    Records records(b, 0);
+    records.seek(0);
     Record r;
     if (!records.next(r))
         return SheetRead::Damaged;
@@ -272,7 +311,7 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
         return SheetRead::OldWorkbook;
     if (r.type != kBof || r.size < 4)
         return SheetRead::Damaged;
-    switch (b.u16(r.at)) {
+    switch (r.u16(0)) {
     case 0x0600:  // Excel 97-2003
         break;
     case 0x0500:  // Excel 5.0 and 95
@@ -280,7 +319,7 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
     default:      // no version of Excel's
         return SheetRead::Damaged;
     }
-    if (b.u16(r.at + 2) != 0x0005)
+    if (r.u16(2) != 0x0005)
         return SheetRead::Damaged;
     while (records.next(r)) {
         switch (r.type) {
@@ -290,8 +329,8 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
             // The records after it are encrypted, once.
             if (std::exchange(g.unlocked, true))
                 return SheetRead::Damaged;
-            switch (UnlockXlsStream(stream, r.at, r.size)) {
-            case XlsUnlock::Opened: break;
+            switch (g.cipher.open(QByteArray(r.data, r.size), r.at + r.size)) {
+            case XlsUnlock::Opened: records.decryptWith(g.cipher); break;
             case XlsUnlock::Locked: return SheetRead::Protected;
             case XlsUnlock::Damaged: return SheetRead::Damaged;
             }
@@ -299,17 +338,17 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
         case kDateMode:
             if (r.size < 2)
                 return SheetRead::Damaged;
-            g.date1904 = b.u16(r.at) == 1;
+            g.date1904 = r.u16(0) == 1;
             break;
         case kFormat: {
             // A format only tells whether a number is a date: one whose code
             // cannot be read shows none.
             if (r.size < 2)
                 break;
-            const uint16_t id = b.u16(r.at);
+            const uint16_t id = r.u16(0);
             QString code;
-            Pieces data(b, r, records);
-            if (!data.skip(2) || !data.string([&](const QString& part) { code += part; }) || !data.atEnd())
+            Pieces data(r, records);
+            if (!data.skip(2) || !data.string([&](QStringView part) { code += part; }) || !data.atEnd())
                 code.clear();
             if (!g.formats.define(id, code))
                 return SheetRead::TooLarge;
@@ -318,20 +357,20 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
         case kXf:
             if (r.size < 4)
                 return SheetRead::Damaged;
-            g.xfFormats.push_back(b.u16(r.at + 2));
+            g.xfFormats.push_back(r.u16(2));
             break;
         case kBoundSheet: {
             QString name;
             qsizetype end = 0;
-            if (r.size < 6 || !recordString(b, r, 6, 1, name, end) || end != r.size)
+            if (r.size < 6 || !recordString(r, 6, 1, name, end) || end != r.size)
                 return SheetRead::Damaged;
             // Excel tells sheet names apart without regard to case; two
             // sheets of the name: whose cells are meant is no one's guess.
             if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
                 if (g.sheetAt >= 0)
                     return SheetRead::Damaged;
-                g.sheetAt = b.u32(r.at);
-                g.sheetType = b.u8(r.at + 5);
+                g.sheetAt = r.u32(0);
+                g.sheetType = r.u8(5);
             }
             break;
         }
@@ -339,7 +378,7 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
             // A second table would shift every index after the first.
             if (std::exchange(g.sstSeen, true))
                 return SheetRead::Damaged;
-            const SheetRead s = readSst(Pieces(b, r, records), g.sst, budget);
+            const SheetRead s = readSst(Pieces(r, records), g.sst, budget);
             if (s != SheetRead::Ok)
                 return s;
             break;
@@ -351,14 +390,16 @@ SheetRead readGlobals(const Bytes& b, QByteArray& stream, const QString& sheet, 
     return SheetRead::Damaged;
 }
 
-// A cell kept for the columns asked for, until its row is handed on.
+// A cell kept for the columns asked for, until its row is handed on: where
+// its text or number is kept.
 struct Cell {
-    // Plain: a number that names no style (of Excel 2.1's records).
-    enum Kind : uint8_t { Shared, Number, Plain, Text };
-    uint16_t row = 0, column = 0, xf = 0;
+    enum Kind : uint8_t { Shared, Text, Number, Date };
+    uint16_t row = 0;
+    uint8_t column = 0;
     Kind kind = Text;
-    double value = 0;  // the number, or the index of its text (shared, or the sheet's own)
+    uint32_t index = 0;  // of its shared string, its own text, or its number
 };
+static_assert(sizeof(Cell) == 8);
 
 // An RK value: a 30-bit integer or the high 30 bits of a double, maybe
 // divided by 100.
@@ -389,43 +430,57 @@ QString errorText(uint8_t code)
 }
 
 // A truth value or, when `error`, an error code, as a cell shows it.
-QString truthOrError(uint8_t value, bool error) { return error ? errorText(value) : QString::number(value ? 1 : 0); }
+QString truthOrError(uint8_t value, bool error)
+{
+    if (error)
+        return errorText(value);
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 SheetRead sound(bool ok) { return ok ? SheetRead::Ok : SheetRead::Damaged; }
 
 // The cells of a sheet's substream, and its width.
 class SheetCells {
 public:
-    // `styles`: the cell styles of the workbook, one of which each cell names;
-    // the texts the sheet keeps are counted in `budget`.
-    SheetCells(const Bytes& b, int columns, size_t styles, TextBudget& budget)
-        : b_(b), columns_(columns), styles_(styles), budget_(budget)
+    // The globals name the styles each cell names and the texts of its
+    // shared strings; the texts the sheet keeps are counted in `budget`.
+    SheetCells(const Globals& g, int columns, TextBudget& budget)
+        : g_(g), columns_(columns), styles_(g.xfFormats.size()), budget_(budget)
     {
     }
 
-    SheetRead read(qint64 at);
+    SheetRead read(Records& records, qint64 at);
     // The rows in order, each handed on.
-    SheetRead handOut(const Globals& g, RowFeed& feed);
+    SheetRead handOut(RowFeed& feed);
     int width() const { return width_; }
 
 private:
     // Counts a cell into the width: false for a column beyond the grid.
     bool widen(int column);
-    // ... and keeps it when its column is asked for.
-    SheetRead add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value);
-    SheetRead addText(uint16_t row, uint16_t column, const QString& text);
+    // ... and keeps it when its column is asked for: a number (under the
+    // style `xf`, or under none, as Excel 2.1's records give it, for -1), a
+    // shared string, or a text the sheet keeps of its own.
+    SheetRead number(uint16_t row, uint16_t column, int xf, double value);
+    SheetRead shared(uint16_t row, uint16_t column, uint32_t index);
+    SheetRead ownText(uint16_t row, uint16_t column, QStringView text);
+    SheetRead keep(uint16_t row, uint16_t column, Cell::Kind kind, uint32_t index);
     SheetRead cellRecord(const Record& r, Records& records);
     SheetRead formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf);
     SheetRead oldCell(const Record& r, uint16_t row, uint16_t column);
-    bool isDate(const Globals& g, uint16_t xf);
+    bool isDate(uint16_t xf);
 
-    const Bytes& b_;
+    const Globals& g_;
     int columns_;
     size_t styles_;
     TextBudget& budget_;
     int width_ = 0;
     std::vector<Cell> cells_;
+    std::vector<double> numbers_;
+    // Whether the cells came in the order of their rows and columns, as
+    // writers give them, so that they need no sorting.
+    bool inOrder_ = true;
     StringTable texts_;
+    QString scratch_;             // a text being read, its room kept
     std::vector<int8_t> dateXf_;  // per cell style: -1 not yet known
     // A formula whose text result comes in the STRING record after it.
     bool pending_ = false;
@@ -440,22 +495,28 @@ bool SheetCells::widen(int column)
     return true;
 }
 
-SheetRead SheetCells::add(uint16_t row, uint16_t column, uint16_t xf, Cell::Kind kind, double value)
+SheetRead SheetCells::number(uint16_t row, uint16_t column, int xf, double value)
 {
     // A number is finite: Excel has no other.
-    const bool number = kind == Cell::Number || kind == Cell::Plain;
-    if (!widen(column) || (kind == Cell::Number && xf >= styles_) || (number && !std::isfinite(value)))
+    if (!widen(column) || xf >= int(styles_) || !std::isfinite(value))
         return SheetRead::Damaged;
     if (column >= columns_)
         return SheetRead::Ok;
-    // More cells than the grid's columns asked for hold repeat one.
-    if (cells_.size() >= size_t(kSheetMaxRows) * size_t(columns_))
-        return SheetRead::Damaged;
-    cells_.push_back({row, column, xf, kind, value});
-    return SheetRead::Ok;
+    const SheetRead s = keep(row, column, xf >= 0 && isDate(uint16_t(xf)) ? Cell::Date : Cell::Number,
+                             uint32_t(numbers_.size()));
+    if (s == SheetRead::Ok)
+        numbers_.push_back(value);
+    return s;
 }
 
-SheetRead SheetCells::addText(uint16_t row, uint16_t column, const QString& text)
+SheetRead SheetCells::shared(uint16_t row, uint16_t column, uint32_t index)
+{
+    if (!widen(column))
+        return SheetRead::Damaged;
+    return column < columns_ ? keep(row, column, Cell::Shared, index) : SheetRead::Ok;
+}
+
+SheetRead SheetCells::ownText(uint16_t row, uint16_t column, QStringView text)
 {
     if (!widen(column))
         return SheetRead::Damaged;
@@ -466,7 +527,20 @@ SheetRead SheetCells::addText(uint16_t row, uint16_t column, const QString& text
         return SheetRead::TooLarge;
     texts_.append(text);
     texts_.end();
-    return add(row, column, 0, Cell::Text, double(texts_.size() - 1));
+    return keep(row, column, Cell::Text, uint32_t(texts_.size() - 1));
+}
+
+SheetRead SheetCells::keep(uint16_t row, uint16_t column, Cell::Kind kind, uint32_t index)
+{
+    // More cells than the grid's columns asked for hold repeat one.
+    if (cells_.size() >= size_t(kSheetMaxRows) * size_t(columns_))
+        return SheetRead::Damaged;
+    if (!cells_.empty()) {
+        const Cell& last = cells_.back();
+        inOrder_ = inOrder_ && (row > last.row || (row == last.row && column > last.column));
+    }
+    cells_.push_back({row, uint8_t(column), kind, index});
+    return SheetRead::Ok;
 }
 
 SheetRead SheetCells::formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf)
@@ -476,9 +550,9 @@ SheetRead SheetCells::formula(const Record& r, uint16_t row, uint16_t column, ui
     // records of Excel 3.0 and 4.0 have the same result in fewer bytes.
     if (r.size < (r.type == kFormula ? 20 : 18))
         return SheetRead::Damaged;
-    if (b_.u16(r.at + 12) != 0xFFFF)
-        return add(row, column, xf, Cell::Number, b_.f64(r.at + 6));
-    const uint8_t kind = b_.u8(r.at + 6), value = b_.u8(r.at + 8);
+    if (r.u16(12) != 0xFFFF)
+        return number(row, column, xf, r.f64(6));
+    const uint8_t kind = r.u8(6), value = r.u8(8);
     switch (kind) {
     case 0:
         pending_ = true;
@@ -486,7 +560,7 @@ SheetRead SheetCells::formula(const Record& r, uint16_t row, uint16_t column, ui
         pendingColumn_ = column;
         return sound(widen(column));
     case 1:
-    case 2: return addText(row, column, truthOrError(value, kind == 2));
+    case 2: return ownText(row, column, truthOrError(value, kind == 2));
     case 3: return sound(widen(column));
     default: return SheetRead::Damaged;  // a result of no kind Excel has
     }
@@ -502,27 +576,28 @@ SheetRead SheetCells::oldCell(const Record& r, uint16_t row, uint16_t column)
 {
     if (r.size < 7)
         return SheetRead::Damaged;
-    const bool general = (b_.u8(r.at + 4) & 0x3F) == 0 && (b_.u8(r.at + 5) & 0x3F) == 0;
+    const bool general = (r.u8(4) & 0x3F) == 0 && (r.u8(5) & 0x3F) == 0;
     switch (r.type) {
     case kBlank2:
         return sound(r.size == 7 && widen(column));
     case kInteger2:
-        return r.size == 9 && general ? add(row, column, 0, Cell::Plain, b_.u16(r.at + 7)) : SheetRead::Damaged;
+        return r.size == 9 && general ? number(row, column, -1, r.u16(7)) : SheetRead::Damaged;
     case kNumber2:
-        return r.size == 15 && general ? add(row, column, 0, Cell::Plain, b_.f64(r.at + 7)) : SheetRead::Damaged;
+        return r.size == 15 && general ? number(row, column, -1, r.f64(7)) : SheetRead::Damaged;
     case kBoolErr2: {
         if (r.size != 9)
             return SheetRead::Damaged;
-        const uint8_t value = b_.u8(r.at + 7);
-        return addText(row, column, truthOrError(value, b_.u8(r.at + 8)));
+        return ownText(row, column, truthOrError(r.u8(7), r.u8(8)));
     }
     case kLabel2: {
-        if (r.size < 8 || r.size != 8 + b_.u8(r.at + 7))
+        if (r.size < 8 || r.size != 8 + r.u8(7))
             return SheetRead::Damaged;
         for (qsizetype i = 8; i < r.size; ++i)
-            if (b_.u8(r.at + i) >= 0x80)
+            if (r.u8(i) >= 0x80)
                 return SheetRead::Damaged;
-        return addText(row, column, b_.chars(r.at + 8, r.size - 8, false));
+        scratch_.truncate(0);
+        appendChars(scratch_, r.data + 8, r.size - 8, false);
+        return ownText(row, column, scratch_);
     }
     }
     return SheetRead::Damaged;
@@ -531,18 +606,17 @@ SheetRead SheetCells::oldCell(const Record& r, uint16_t row, uint16_t column)
 // One record of the sheet's cells.
 SheetRead SheetCells::cellRecord(const Record& r, Records& records)
 {
-    const auto u16 = [&](qsizetype at) { return b_.u16(r.at + at); };
     // A formula's text comes in the STRING record after it, behind the
     // records that share or spread the formula: a cell whose text is missing
     // cannot be known.
     if (pending_ && r.type != kString)
         return sound(r.type == kShrFmla || r.type == kArray || r.type == kTable || r.type == kContinue);
     if (r.type == kString) {
-        QString text;
-        Pieces data(b_, r, records);
-        if (!data.string([&](const QString& part) { text += part; }) || !data.atEnd())
+        scratch_.truncate(0);
+        Pieces data(r, records);
+        if (!data.string([&](QStringView part) { scratch_ += part; }) || !data.atEnd())
             return SheetRead::Damaged;
-        return std::exchange(pending_, false) ? addText(pendingRow_, pendingColumn_, text) : SheetRead::Ok;
+        return std::exchange(pending_, false) ? ownText(pendingRow_, pendingColumn_, scratch_) : SheetRead::Ok;
     }
     switch (r.type) {
     case kLabelSst: case kLabel: case kRString: case kNumber: case kRk: case kMulRk: case kBoolErr:
@@ -552,54 +626,51 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
             return SheetRead::Damaged;
         break;
     case kBlank2: case kInteger2: case kNumber2: case kLabel2: case kBoolErr2:
-        return r.size < 4 ? SheetRead::Damaged : oldCell(r, u16(0), u16(2));
+        return r.size < 4 ? SheetRead::Damaged : oldCell(r, r.u16(0), r.u16(2));
     default:
         return SheetRead::Ok;
     }
-    const uint16_t row = u16(0), column = u16(2), xf = u16(4);
+    const uint16_t row = r.u16(0), column = r.u16(2), xf = r.u16(4);
     if (xf >= styles_)
         return SheetRead::Damaged;
     // A cell record of a fixed size has that size: a length that says
     // otherwise is damaged, and so is what would be read after it.
     switch (r.type) {
     case kLabelSst:
-        return r.size == 10 ? add(row, column, xf, Cell::Shared, b_.u32(r.at + 6)) : SheetRead::Damaged;
+        return r.size == 10 ? shared(row, column, r.u32(6)) : SheetRead::Damaged;
     case kLabel:
     case kRString: {
-        QString text;
+        scratch_.truncate(0);
         qsizetype end = 0;
-        if (!recordString(b_, r, 6, 2, text, end))
+        if (!recordString(r, 6, 2, scratch_, end))
             return SheetRead::Damaged;
         // Formatting runs follow a text with them; some writers end a plain
         // one with NUL bytes, no part of it.
         for (qsizetype i = end; r.type == kLabel && i < r.size; ++i)
-            if (b_.u8(r.at + i) != 0)
+            if (r.u8(i) != 0)
                 return SheetRead::Damaged;
-        return addText(row, column, text);
+        return ownText(row, column, scratch_);
     }
     case kNumber:
-        return r.size == 14 ? add(row, column, xf, Cell::Number, b_.f64(r.at + 6)) : SheetRead::Damaged;
+        return r.size == 14 ? number(row, column, xf, r.f64(6)) : SheetRead::Damaged;
     case kRk:
-        return r.size == 10 ? add(row, column, xf, Cell::Number, rkValue(b_.u32(r.at + 6))) : SheetRead::Damaged;
+        return r.size == 10 ? number(row, column, xf, rkValue(r.u32(6))) : SheetRead::Damaged;
     case kMulRk: {
         const qsizetype n = (r.size - 6) / 6;
-        if ((r.size - 6) % 6 != 0 || n == 0 || u16(r.size - 2) != column + n - 1)
+        if ((r.size - 6) % 6 != 0 || n == 0 || r.u16(r.size - 2) != column + n - 1)
             return SheetRead::Damaged;
         for (qsizetype k = 0; k < n; ++k) {
-            const SheetRead s =
-                add(row, uint16_t(column + k), u16(4 + 6 * k), Cell::Number, rkValue(b_.u32(r.at + 6 + 6 * k)));
+            const SheetRead s = number(row, uint16_t(column + k), r.u16(4 + 6 * k), rkValue(r.u32(6 + 6 * k)));
             if (s != SheetRead::Ok)
                 return s;
         }
         return SheetRead::Ok;
     }
-    case kBoolErr: {
+    case kBoolErr:
         // OpenOffice.org writes a byte more.
         if (r.size != 8 && r.size != 9)
             return SheetRead::Damaged;
-        const uint8_t value = b_.u8(r.at + 6);
-        return addText(row, column, truthOrError(value, b_.u8(r.at + 7)));
-    }
+        return ownText(row, column, truthOrError(r.u8(6), r.u8(7)));
     case kFormula:
     case kFormula3:
     case kFormula4:
@@ -608,23 +679,23 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         return sound(r.size == 6 && widen(column));
     case kMulBlank: {
         const qsizetype n = (r.size - 6) / 2;
-        const uint16_t last = u16(r.size - 2);
+        const uint16_t last = r.u16(r.size - 2);
         return sound((r.size - 6) % 2 == 0 && n > 0 && last == column + n - 1 && widen(last));
     }
     }
     return SheetRead::Ok;
 }
 
-SheetRead SheetCells::read(qint64 at)
+SheetRead SheetCells::read(Records& records, qint64 at)
 {
-    if (at < 0 || at >= b_.size())
+    if (at < 0 || at >= records.size())
         return SheetRead::Damaged;
     // Room for the most cells the stream can hold (six bytes a cell in a row
     // of numbers), which is only touched as far as it fills.
-    cells_.reserve(std::min(size_t(b_.size() / 6), size_t(kSheetMaxRows) * size_t(columns_)));
-    Records records(b_, at);
+    cells_.reserve(std::min(size_t(records.size() / 6), size_t(kSheetMaxRows) * size_t(columns_)));
+    records.seek(at);
     Record r;
-    if (!records.next(r) || r.type != kBof || r.size < 4 || b_.u16(r.at) != 0x0600 || b_.u16(r.at + 2) != 0x0010)
+    if (!records.next(r) || r.type != kBof || r.size < 4 || r.u16(0) != 0x0600 || r.u16(2) != 0x0010)
         return SheetRead::Damaged;
     // Charts within the sheet are substreams of their own.
     int depth = 1;
@@ -644,22 +715,25 @@ SheetRead SheetCells::read(qint64 at)
     return SheetRead::Damaged;
 }
 
-bool SheetCells::isDate(const Globals& g, uint16_t xf)
+bool SheetCells::isDate(uint16_t xf)
 {
-    if (xf >= g.xfFormats.size())
+    if (xf >= g_.xfFormats.size())
         return false;
     if (dateXf_.empty())
-        dateXf_.assign(g.xfFormats.size(), -1);
+        dateXf_.assign(g_.xfFormats.size(), -1);
     if (dateXf_[xf] < 0)
-        dateXf_[xf] = g.formats.isDate(g.xfFormats[xf]) ? 1 : 0;
+        dateXf_[xf] = g_.formats.isDate(g_.xfFormats[xf]) ? 1 : 0;
     return dateXf_[xf] == 1;
 }
 
-SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
+SheetRead SheetCells::handOut(RowFeed& feed)
 {
-    std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    // Cells out of order are read as if in order; one cell written twice is
+    // then beside itself.
+    if (!inOrder_)
+        std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
     for (size_t i = 0; i < cells_.size();) {
         const uint16_t row = cells_[i].row;
         for (int last = -1; i < cells_.size() && cells_[i].row == row; ++i) {
@@ -669,18 +743,16 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
                 return SheetRead::Damaged;
             last = c.column;
             // A shared string the table has not is damage.
-            if (c.kind == Cell::Shared && c.value >= double(g.sst.size()))
+            if (c.kind == Cell::Shared && c.index >= uint64_t(g_.sst.size()))
                 return SheetRead::Damaged;
             QString text;
             QStringView kept;
-            if (c.kind == Cell::Shared)
-                kept = g.sst.at(qint64(c.value));
-            else if (c.kind == Cell::Text)
-                kept = texts_.at(qint64(c.value));
-            else if (c.kind == Cell::Number && isDate(g, c.xf))
-                text = DateSerialText(c.value, g.date1904);
-            else
-                text = NumberText(c.value);
+            switch (c.kind) {
+            case Cell::Shared: kept = g_.sst.at(c.index); break;
+            case Cell::Text: kept = texts_.at(c.index); break;
+            case Cell::Date: text = DateSerialText(numbers_[c.index], g_.date1904); break;
+            case Cell::Number: text = NumberText(numbers_[c.index]); break;
+            }
             if (!feed.spend(text.size() + kept.size()))
                 return SheetRead::TooLarge;
             if (kept.isEmpty())
@@ -696,45 +768,50 @@ SheetRead SheetCells::handOut(const Globals& g, RowFeed& feed)
     return SheetRead::Ok;
 }
 
+// The sheet named `sheet` of the workbook stream `stream`: its globals, then
+// its own substream, each read in order.
+SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, int& width)
+{
+    width = 0;
+    Records records(stream);
+    Globals g;
+    SheetRead r = readGlobals(records, sheet, g, feed.budget());
+    if (r != SheetRead::Ok)
+        return r;
+    // Only a worksheet has cells.
+    if (g.sheetAt < 0 || g.sheetType != 0)
+        return SheetRead::NoSheet;
+    SheetCells cells(g, feed.columns(), feed.budget());
+    r = cells.read(records, g.sheetAt);
+    if (r != SheetRead::Ok)
+        return r;
+    width = cells.width();
+    return cells.handOut(feed);
+}
+
 }  // namespace
 
 bool IsOldExcelFile(const QByteArray& head)
 {
     if (head.size() < 8)
         return false;
-    const Bytes b(head);
     // A BOF record of Excel 2.1 to 4.0: version, then the kind of sheet
     // (worksheet, chart, macro sheet, or the workbook of Excel 4.0).
-    const uint16_t type = b.u16(0), size = b.u16(2), kind = b.u16(6);
+    const uint16_t type = LeU16(head, 0), size = LeU16(head, 2), kind = LeU16(head, 6);
     return (type == kBof2 || type == kBof3 || type == kBof4) && size >= 4 && size <= 16 &&
            (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
 }
 
-SheetRead ReadXlsStream(QByteArray stream, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width)
 {
-    width = 0;
-    const Bytes b(stream);
-    Globals g;
-    SheetRead r = readGlobals(b, stream, sheet, g, feed.budget());
-    if (r != SheetRead::Ok)
-        return r;
-    // Only a worksheet has cells.
-    if (g.sheetAt < 0 || g.sheetType != 0)
-        return SheetRead::NoSheet;
-    SheetCells cells(b, feed.columns(), g.xfFormats.size(), feed.budget());
-    r = cells.read(g.sheetAt);
-    if (r != SheetRead::Ok)
-        return r;
-    width = cells.width();
-    // What the rows are made of is kept apart from the stream, which goes.
-    stream = QByteArray();
-    return cells.handOut(g, feed);
+    StreamBytes bytes(stream);
+    return readStream(bytes, sheet, feed, width);
 }
 
 SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
-    QByteArray stream;
+    StreamBytes stream;
     {
         CompoundFile c(file);
         if (!c.open())
@@ -757,5 +834,9 @@ SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& wid
                        : SheetRead::NotWorkbook;
         }
     }
-    return ReadXlsStream(std::move(stream), sheet, feed, width);
+    const SheetRead r = readStream(stream, sheet, feed, width);
+    if (!stream.failed())
+        return r;
+    width = 0;
+    return SheetRead::Unreadable;
 }

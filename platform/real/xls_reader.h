@@ -10,11 +10,15 @@
 #include <QByteArray>
 #include <QIODevice>
 
-// The sheet named `sheet` of the workbook file `file` (open and seekable),
-// of which only the workbook stream is held.
+// The sheet named `sheet` of the workbook file `file` (open and seekable).
+// The workbook stream is read where it lies, record by record: the globals
+// in order, then the sheet's own records from where the globals place them.
+// What the read holds is what it keeps (the shared strings, the sheet's own
+// texts, a record of each cell of the columns asked for) and one window of
+// the stream.
 SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width);
 // The same from the bytes of the workbook stream alone.
-SheetRead ReadXlsStream(QByteArray stream, const QString& sheet, RowFeed& feed, int& width);
+SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width);
 // Whether a file's first bytes are those of a workbook of Excel 2.1 to 4.0,
 // which has no compound file around it.
 bool IsOldExcelFile(const QByteArray& head);

@@ -168,6 +168,10 @@ QList<FuzzCase> HostileWorkbooks()
     twice.records << cellRecord(0x0203, 1, 11, QByteArray(8, '\0'));
     XlsSheet multiple = ownSheet();
     multiple.records << XlsRecord(0x00BD, QByteArray::fromHex("0200 0200 0000 0a000000 0000 0e000000 0300"));
+    // Rows given from the last to the first, a row's cells from right to left.
+    XlsSheet backwards = ownSheet();
+    backwards.records << cellRecord(0x0203, 3, 1, QByteArray(8, '\0')) << cellRecord(0x0203, 3, 0, QByteArray(8, '\0'))
+                      << cellRecord(0x0203, 2, 0, QByteArray(8, '\0'));
     // A formula whose text follows it, in a record continued by another.
     XlsSheet formula = ownSheet();
     formula.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"))
@@ -283,6 +287,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("xls 65535 rows naming one long string"), xls({widespread}), R::TooLarge, {}, false},
         {QStringLiteral("xls one cell twice"), xls({twice}), R::Damaged, {}},
         {QStringLiteral("xls numbers in a row"), xls({multiple}), R::Ok, 3},
+        {QStringLiteral("xls rows and cells given backwards"), xls({backwards}), R::Ok, 4},
         {QStringLiteral("xls formula text continued"), xls({formula}), R::Ok, 3},
         {QStringLiteral("xls shared strings in pieces of 12 bytes"), FuzzInput(FuzzKind::File, XlsBytes(split)), R::Ok, 2},
         {QStringLiteral("xls in the mini stream"),
@@ -295,6 +300,8 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("xls with a wrong password verifier"), FuzzInput(FuzzKind::File, XlsFile(wrongVerifier)),
          R::Protected, {}},
         {QStringLiteral("xls ending inside its last sector"), FuzzInput(FuzzKind::File, unpadded), R::Ok, 2},
+        {QStringLiteral("xls encrypted, no two sectors of its chain side by side"),
+         FuzzInput(FuzzKind::File, XlsFile(encrypted, QStringLiteral("Workbook"), XlsContainer::Scattered)), R::Ok, 2},
         {QStringLiteral("xls cut short inside its last sector"), FuzzInput(FuzzKind::File, unpadded.chopped(10)),
          R::Damaged, {}},
         {QStringLiteral("xls in a stream named BOOK"), FuzzInput(FuzzKind::File, XlsFile(ownStream, QStringLiteral("BOOK"))),

@@ -8,6 +8,7 @@
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QVariant>
@@ -1030,6 +1031,61 @@ TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
     }
 }
 
+// Writers give a sheet's cells row after row, each row's from left to
+// right. Cells in another order are handed on in order; a cell given twice,
+// wherever the second comes, is damage.
+TEST(ReadXlsStream, CellsOutOfOrderAreHandedOnInOrderAndACellGivenTwiceIsDamage)
+{
+    // A cell's row, column and the first style, then its own data.
+    auto at = [](int row, int column) {
+        QByteArray d;
+        for (int v : {row, column, int(kXlsGeneral)})
+            d += char(v) + QByteArray(1, char(v >> 8));
+        return d;
+    };
+    auto number = [&](int row, int column, double value) {
+        QByteArray bits(8, '\0');
+        memcpy(bits.data(), &value, 8);
+        return XlsRecord(0x0203, at(row, column) + bits);
+    };
+    auto text = [&](int row, int column, const char* latin1) {
+        const QByteArray t(latin1);
+        return XlsRecord(0x0204, at(row, column) + char(t.size()) + '\0' + '\0' + t);
+    };
+    struct Case {
+        const char* name;
+        QByteArray records;
+        SheetRead result;
+        QList<QStringList> rows;  // after the title's
+    };
+    const Case cases[] = {
+        {"rows from the last to the first", number(2, 0, 2) + number(1, 0, 1), SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
+        {"a row's cells from right to left", number(1, 2, 3) + number(1, 1, 2) + text(1, 0, "A"), SheetRead::Ok,
+         {{"A", "2", "3"}}},
+        {"a row going back among later ones", number(1, 0, 1) + number(3, 0, 3) + text(2, 2, "B") + number(3, 1, 4),
+         SheetRead::Ok, {{"1", "", ""}, {"", "", "B"}, {"3", "4", ""}}},
+        {"a row of numbers before the cells left of it",
+         XlsRecord(0x00BD, at(1, 1) + QByteArray::fromHex("0a000000 0000 0e000000 0200")) + number(1, 0, 7),
+         SheetRead::Ok, {{"7", "2", "3"}}},
+        {"a cell given twice in a row", number(1, 0, 1) + number(1, 0, 2), SheetRead::Damaged, {}},
+        {"a cell given again after another row", number(1, 0, 1) + number(2, 0, 2) + text(1, 0, "C"), SheetRead::Damaged, {}},
+        {"a row of numbers over a cell given before",
+         number(1, 1, 1) + XlsRecord(0x00BD, at(1, 0) + QByteArray::fromHex("0a000000 0000 0e000000 0100")),
+         SheetRead::Damaged, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("题")}}, {}, {c.records}};
+        Kept kept;
+        RowFeed feed(3, kept.sink());
+        int width = 0;
+        ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), feed, width), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(kept.rows, (QList<QStringList>{{QStringLiteral("题"), "", ""}} + c.rows));
+        }
+    }
+}
+
 TEST(ReadSheet, WhatAnXlsSheetClaimsOfItselfCostsNothing)
 {
     TestFolder folder;
@@ -1478,6 +1534,109 @@ TEST(ReadSheet, AnXlsEncryptedWithExcelsDefaultPasswordIsRead)
         ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xls", XlsFile(c.stream)), QStringLiteral("Sheet1"), 3, s), c.result);
         if (c.result == SheetRead::Ok) {
             EXPECT_EQ(s.rows, longRows());
+        }
+    }
+}
+
+namespace {
+
+// A sheet of 1,500 contacts, whose stream is longer than the reader's window
+// on it and whose shared strings go on over many records.
+XlsSheet contactsSheet(QList<QStringList>& rows)
+{
+    XlsSheet s{QStringLiteral("Sheet1"), {{QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("积分")}}, {}, {}};
+    rows = {{QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("积分")}};
+    for (int i = 1; i <= 1500; ++i) {
+        const QString name = QStringLiteral("联系人%1").arg(i), remark = QString(40 + i % 50, QChar(0x4E00 + i));
+        s.cells << QList<QVariant>{name, remark, i * 10};
+        rows << QStringList{name, remark, QString::number(i * 10)};
+    }
+    return s;
+}
+
+}  // namespace
+
+// The workbook stream is read in the order of its chain wherever its sectors
+// lie in the file, and decrypted block by block as it is read.
+TEST(ReadSheet, AnXlsStreamIsReadInTheOrderOfItsChainWhereverItsSectorsLie)
+{
+    TestFolder folder;
+    QList<QStringList> rows;
+    const QByteArray stream = XlsStream(XlsBook{{contactsSheet(rows)}, {}, 8224});
+    ASSERT_GT(stream.size(), 256 << 10);
+    const QByteArray rc4 = XlsEncrypted(stream, XlsCipher::Rc4), api = XlsEncrypted(stream, XlsCipher::CryptoApi40);
+    struct Case {
+        const char* name;
+        const QByteArray& stream;
+        XlsContainer container;
+    };
+    const Case cases[] = {
+        {"sectors in order", stream, XlsContainer::Padded},
+        {"no two sectors of the chain side by side", stream, XlsContainer::Scattered},
+        {"encrypted, sectors in order", rc4, XlsContainer::Padded},
+        {"encrypted, no two sectors side by side", rc4, XlsContainer::Scattered},
+        {"encrypted through CryptoAPI, no two sectors side by side", api, XlsContainer::Scattered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        const QString path = writeFile(folder, "book.xls", XlsFile(c.stream, QStringLiteral("Workbook"), c.container));
+        ASSERT_EQ(ReadSheetRows(path, QStringLiteral("Sheet1"), 3, s), SheetRead::Ok);
+        EXPECT_EQ(s.rows, rows);
+    }
+}
+
+namespace {
+
+// A file whose bytes from `failAt` on cannot be read.
+class FailingFile : public QBuffer {
+public:
+    FailingFile(const QByteArray& bytes, qint64 failAt) : failAt_(failAt)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 n) override { return pos() + n > failAt_ ? -1 : QBuffer::readData(data, n); }
+
+private:
+    qint64 failAt_;
+};
+
+}  // namespace
+
+// A file that cannot be read is no damaged file, wherever reading it fails:
+// in its tables, or in the workbook stream while its globals or its sheet's
+// last records are read.
+TEST(ReadXls, AFileThatCannotBeReadWhereverItFailsIsUnreadable)
+{
+    QList<QStringList> rows;
+    const QByteArray stream = XlsStream(XlsBook{{contactsSheet(rows)}, {}, 8224});
+    const QByteArray file = XlsFile(stream);
+    // The stream fills the file's last sectors.
+    const qsizetype streamAt = file.size() - (stream.size() + 511) / 512 * 512;
+    struct Case {
+        const char* name;
+        qint64 failAt;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"nowhere", file.size(), SheetRead::Ok},
+        {"in the header", 100, SheetRead::Unreadable},
+        {"at the stream's first sector", streamAt, SheetRead::Unreadable},
+        {"inside the shared strings", streamAt + 200000, SheetRead::Unreadable},
+        {"at the stream's last sector", file.size() - 512, SheetRead::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingFile f(file, c.failAt);
+        Kept kept;
+        RowFeed feed(3, kept.sink(), file.size());
+        int width = 0;
+        EXPECT_EQ(ReadXls(f, QStringLiteral("Sheet1"), feed, width), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(kept.rows, rows);
         }
     }
 }

@@ -260,6 +260,21 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
     for (int i = 0, at = miniStart + miniSectors; i < streams.size(); at += streamSectors[i++])
         streamStart << at;
 
+    // Where each sector of the last stream lies among its sectors in the
+    // file, and which of its sectors each place holds.
+    const int lastSectors = streamSectors.last();
+    QList<int> place(lastSectors), held(lastSectors);
+    for (int k = 0; k < lastSectors; ++k)
+        place[k] = k;
+    if (container == XlsContainer::Scattered) {
+        int at = 0;
+        for (int first = 0; first < 3; ++first)
+            for (int k = first; k < lastSectors; k += 3)
+                place[k] = at++;
+    }
+    for (int k = 0; k < lastSectors; ++k)
+        held[place[k]] = k;
+
     Biff fat;
     auto chain = [&](int from, int count) {
         for (int i = 0; i < count; ++i)
@@ -272,8 +287,10 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
     chain(dirStart, dirSectors);
     chain(miniFatStart, miniFatSectors);
     chain(miniStart, miniSectors);
-    for (int i = 0; i < streams.size(); ++i)
+    for (int i = 0; i + 1 < streams.size(); ++i)
         chain(streamStart[i], streamSectors[i]);
+    for (int p = 0; p < lastSectors; ++p)
+        fat.u32(held[p] + 1 < lastSectors ? quint32(streamStart.last() + place[held[p] + 1]) : end);
     while (fat.b.size() < fatSectors * 512)
         fat.u32(free);
     // The table's sectors past the header's 109, 127 a sector and the next one's number.
@@ -338,9 +355,9 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
     QByteArray dir = entry(QStringLiteral("Root Entry"), 5, none, members[0].value(0, none), mini ? quint32(miniStart) : end,
                            quint32(minis * 64));
     for (int i = 0; i < streams.size(); ++i) {
-        const bool inMini = mini && i == streams.size() - 1;
-        dir += entry(streams[i].name, 2, right.value(quint32(i + 1), none), none, inMini ? 0 : quint32(streamStart[i]),
-                     sizes[i]);
+        const bool last = i == streams.size() - 1;
+        const quint32 start = mini && last ? 0 : quint32(streamStart[i] + (last && lastSectors > 0 ? place[0] : 0));
+        dir += entry(streams[i].name, 2, right.value(quint32(i + 1), none), none, start, sizes[i]);
     }
     for (int k = 0; k < storages.size(); ++k)
         dir += entry(storages[k], 1, right.value(quint32(streams.size() + 1 + k), none), members[k + 1].value(0, none), 0, 0);
@@ -362,7 +379,13 @@ QByteArray CompoundBytes(const QList<CompoundStream>& streams, XlsContainer cont
         if (mini && i == streams.size() - 1)
             continue;
         const bool last = i == streams.size() - 1 && container == XlsContainer::Unpadded;
-        file += padded(streams[i].data, last ? qsizetype(sizes[i]) : streamSectors[i] * 512);
+        const QByteArray data = padded(streams[i].data, last ? qsizetype(sizes[i]) : streamSectors[i] * 512);
+        if (i + 1 < streams.size() || container != XlsContainer::Scattered) {
+            file += data;
+            continue;
+        }
+        for (int p = 0; p < lastSectors; ++p)
+            file += data.mid(qsizetype(held[p]) * 512, 512);
     }
     return file;
 }
@@ -445,7 +468,8 @@ QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher, const QStrin
     // Every record after it: the sheets' places move by its length; the
     // data is encrypted, but for the records that stay clear and the place
     // a sheet record begins with.
-    QList<qsizetype> encrypted;
+    QByteArray stream1024;
+    qsizetype block = -1;
     for (qsizetype at = first + filePass.size(); at + 4 <= out.size();) {
         const int type = uint8_t(out[at]) | uint8_t(out[at + 1]) << 8;
         const int size = uint8_t(out[at + 2]) | uint8_t(out[at + 3]) << 8;
@@ -459,18 +483,15 @@ QByteArray XlsEncrypted(const QByteArray& stream, XlsCipher cipher, const QStrin
             for (int i = 0; i < 4; ++i)
                 out[at + 4 + i] = char(place >> (8 * i));
         }
-        for (qsizetype i = type == 0x0085 ? 4 : 0; !clear && i < size; ++i)
-            encrypted << at + 4 + i;
-        at += 4 + size;
-    }
-    QByteArray stream1024;
-    qsizetype block = -1;
-    for (const qsizetype at : encrypted) {
-        if (at / 1024 != block) {
-            block = at / 1024;
-            stream1024 = keyStream(key(quint32(block)), 1024);
+        for (qsizetype i = type == 0x0085 ? 4 : 0; !clear && i < size; ++i) {
+            const qsizetype p = at + 4 + i;
+            if (p / 1024 != block) {
+                block = p / 1024;
+                stream1024 = keyStream(key(quint32(block)), 1024);
+            }
+            out[p] = char(out[p] ^ stream1024[p % 1024]);
         }
-        out[at] = char(out[at] ^ stream1024[at % 1024]);
+        at += 4 + size;
     }
     return out;
 }

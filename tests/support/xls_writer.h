@@ -40,9 +40,11 @@ QByteArray XlsRecord(int type, const QByteArray& data);
 // The workbook stream, and the file around a stream: padded to the 4096
 // bytes that keep it out of the mini stream, as Excel writes it; or (when
 // shorter) in the mini stream; or, as some libraries write it, last in the
-// file, which ends with its last byte inside a sector.
+// file, which ends with its last byte inside a sector; or padded, no two
+// of its sectors that follow each other in its chain side by side in the
+// file (the first of every three sectors, then the second, then the third).
 QByteArray XlsStream(const XlsBook& book);
-enum class XlsContainer { Padded, MiniStream, Unpadded };
+enum class XlsContainer { Padded, MiniStream, Unpadded, Scattered };
 QByteArray XlsFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook"),
                    XlsContainer container = XlsContainer::Padded);
 // A compound file of several streams, the last one as `container` says.
