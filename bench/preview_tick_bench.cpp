@@ -9,7 +9,7 @@
 #include "support/test_env.h"
 
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include "window_shown.h"
@@ -57,7 +57,7 @@ void BM_PreviewTickAll65535Rows(benchmark::State& state)
         return;
     }
     FrmFileIn w(session.s, [](const QString&) {}, nullptr);
-    QTreeWidget* list = w.recordList();
+    QTreeView* list = w.recordList();
     auto* ticked = w.findChild<QLabel*>(QStringLiteral("lblInValidNums"));
     w.show();
     WaitExposed(w);
@@ -69,9 +69,9 @@ void BM_PreviewTickAll65535Rows(benchmark::State& state)
         w.lblSel_Click(0);
         list->viewport()->repaint();  // drawn at once
     }
-    if (list->topLevelItemCount() != kRows || ticked->text() != QString::number(kRows))
+    if (list->model()->rowCount() != kRows || ticked->text() != QString::number(kRows))
         state.SkipWithError("not every row ticked");
-    state.counters["rows"] = list->topLevelItemCount();
+    state.counters["rows"] = list->model()->rowCount();
 }
 BENCHMARK(BM_PreviewTickAll65535Rows)->Unit(benchmark::kMillisecond);
 

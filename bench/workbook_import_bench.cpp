@@ -6,15 +6,19 @@
 // contacts with every field filled and a card history of twenty transactions
 // as LibreOffice writes an .xlsx (shared strings, runs), as openpyxl writes
 // one (inline strings, character references) and as an Excel 97-2003 .xls.
-// Beside them, a workbook made to hurt (one shared string of 5M characters
-// named by the 50 cells of a row) and the XML tokenizer alone over 100 MB of
-// the LibreOffice sheet's XML.
+// The full contacts' workbooks are also imported whole as the user runs it,
+// from the version window's OK to the preview window shown and drawn (the
+// same targets). Beside them, a workbook made to hurt (one shared string of
+// 5M characters named by the 50 cells of a row) and the XML tokenizer alone
+// over 100 MB of the LibreOffice sheet's XML.
 #include "core/contact_cache.h"
 #include "core/lunar.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "exchange/contact_file_out.h"
 #include "exchange/contact_xls_out.h"
+#include "exchange/frmFileIn.h"
+#include "exchange/frmVerSelect.h"
 #include "exchange/preview_rows.h"
 #include "fakes/fake_services.h"
 #include "platform/real/factories.h"
@@ -27,10 +31,15 @@
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QFile>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTreeView>
 
 #include "heap_in_use.h"
+#include "window_shown.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -264,6 +273,100 @@ void BM_ReadXlsOf65535FullContacts(benchmark::State& state)
     state.counters["peak_MB"] = peak / 1e6;
 }
 BENCHMARK(BM_ReadXlsOf65535FullContacts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The station that imports: 5,000 contacts of its own (the first full
+// contacts' names among them, so their rows are marked), in its cache as the
+// main window holds them.
+struct ImportingStation {
+    ImportingStation()
+    {
+        const QString path = workbooks().folder.newDb(QStringLiteral("to"));
+        {
+            Db d;
+            ok = d.open(path, QStringLiteral("913748")) && AddGeneratedContacts(d, 5000);
+        }
+        OpenStation(station, path);
+        StationScope scope(station);
+        ok = ok && GetTabTypeFromMdb() == 1 && GetBirthFromMdb() == 1;
+    }
+    Station station;
+    bool ok = false;
+};
+
+// The whole import of the workbook at `path` as its user runs it: version 5.2
+// and its Excel option chosen, the file browsed to, then timed from OK in the
+// version window to the preview window shown and drawn with every contact,
+// on the program's clock (its progress painted as it goes). Counters: the
+// rows of the preview, and the most memory the process held beyond its own
+// meanwhile, in decimal megabytes.
+void importShown(benchmark::State& state, const QString& path)
+{
+    static ImportingStation to;
+    if (!workbooks().ok || !to.ok) {
+        state.SkipWithError("no workbooks or database");
+        return;
+    }
+    StationScope scope(to.station);
+    Clock* const fake = svc().clock;
+    const std::unique_ptr<Clock> clock(MakeRealClock());
+    svc().clock = clock.get();
+    int rows = 0;
+    fakes().dialogs.scripts[QStringLiteral("frmFileIn")] = [&rows](QDialog* d) {
+        auto* preview = static_cast<FrmFileIn*>(d);
+        preview->show();
+        WaitExposed(*preview);
+        preview->repaint();
+        rows = preview->recordList()->model()->rowCount();
+        preview->cmdNo_Click();
+        return preview->result();
+    };
+    FrmVerSelect w(nullptr);
+    w.show();
+    WaitExposed(w);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.findChild<QComboBox*>(QStringLiteral("cboVer"))->setCurrentIndex(0);
+        w.cboVer_Click();
+        w.findChild<QRadioButton*>(QStringLiteral("optType_1"))->setChecked(true);
+        fakes().fileDialogs.answers.push_back(path);
+        w.cmdFind_Click();
+        rows = 0;
+        const PeakMemory memory;
+        state.ResumeTiming();
+        w.cmdOK_Click();
+        state.PauseTiming();
+        peak = double(memory.grown());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        if (rows != kContacts) {
+            state.SkipWithError(w.status().toStdString().c_str());
+            break;
+        }
+    }
+    svc().clock = fake;
+    fakes().dialogs.scripts.remove(QStringLiteral("frmFileIn"));
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+
+void BM_WorkbookImport65535ContactsLibreOfficeXlsxPreviewShown(benchmark::State& state)
+{
+    importShown(state, workbooks().libreOffice);
+}
+BENCHMARK(BM_WorkbookImport65535ContactsLibreOfficeXlsxPreviewShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorkbookImport65535ContactsOpenpyxlXlsxPreviewShown(benchmark::State& state)
+{
+    importShown(state, workbooks().openpyxl);
+}
+BENCHMARK(BM_WorkbookImport65535ContactsOpenpyxlXlsxPreviewShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorkbookImport65535FullContactsXlsPreviewShown(benchmark::State& state)
+{
+    importShown(state, workbooks().fullXls);
+}
+BENCHMARK(BM_WorkbookImport65535FullContactsXlsPreviewShown)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The import's own part of the full contacts' import: their rows as a
 // reader hands them on (from memory, by the test reader), parsed, kept as

@@ -2,6 +2,8 @@
 
 #include "lunar.h"
 
+#include <algorithm>
+
 namespace {
 
 inline void put2(char16_t* p, int v)
@@ -191,49 +193,33 @@ QString NlMidToText(const QString& mid)
     return NlDateText(parts[0].toInt(), month.toInt(), leap, parts[2].toInt());
 }
 
-bool ChkNlDateStr(const QString& text, QString& result)
+bool ReadNlDateStr(QStringView text, NlDate& date)
 {
-    // Blanks anywhere are dropped first. Read in place: an import tries the
-    // dates of every row, and most hold no blank.
-    QStringView s = QStringView(text).trimmed();
-    QString unblanked;
-    if (s.contains(u' ')) {
-        unblanked = s.toString();
-        unblanked.remove(QLatin1Char(' '));
-        s = unblanked;
-    }
-    const auto digits = [](QStringView v) {
-        for (const QChar c : v)
-            if (!isDigit(c))
+    // Blanks anywhere are passed over; the year, the month (after "闰" for a
+    // leap month) and the day are the digits between the dashes. Read in one
+    // pass: an import checks the dates of every row.
+    int part = 0;  // 0 year, 1 month, 2 day
+    int value[3] = {0, 0, 0}, digits[3] = {0, 0, 0};
+    bool leap = false;
+    for (const QChar c : text.trimmed()) {
+        if (c == u' ')
+            continue;
+        if (c == u'-') {
+            if (++part > 2)
                 return false;
-        return !v.isEmpty();
-    };
-
-    const qsizetype dash1 = s.indexOf(u'-');
-    if (dash1 < 0)
+        } else if (c == u'闰' && part == 1 && digits[1] == 0 && !leap) {
+            leap = true;
+        } else if (!isDigit(c) || ++digits[part] > (part == 0 ? 4 : 2)) {
+            return false;
+        } else {
+            value[part] = value[part] * 10 + (c.unicode() - u'0');
+        }
+    }
+    if (part != 2 || digits[0] != 4 || digits[1] == 0 || digits[2] == 0)
         return false;
-    const QStringView yearPart = s.first(dash1);
-    if (yearPart.size() != 4 || !digits(yearPart))
-        return false;
-    const int year = yearPart.toInt();
+    const int year = value[0], month = value[1], day = value[2];
     if (year < kNlFirstYear || year > kNlLastYear)
         return false;
-
-    const QStringView rest = s.sliced(dash1 + 1);
-    const qsizetype dash2 = rest.indexOf(u'-');
-    if (dash2 < 0)
-        return false;
-    const QStringView monthPart = rest.first(dash2);
-    const QStringView dayPart = rest.sliced(dash2 + 1);
-
-    const bool leap = monthPart.startsWith(QChar(u'闰'));
-    const QStringView monthDigits = leap ? monthPart.sliced(1) : monthPart;
-    if (monthDigits.size() < 1 || monthDigits.size() > 2 || !digits(monthDigits))
-        return false;
-    if (dayPart.size() < 1 || dayPart.size() > 2 || !digits(dayPart))
-        return false;
-    const int month = monthDigits.toInt();
-    const int day = dayPart.toInt();
 
     // Month 1 of 1901 and month 12 of 2100 reach outside the system's dates.
     if (!leap && ((year == kNlFirstYear && month == 1) || (year == kNlLastYear && month == 12)))
@@ -246,22 +232,35 @@ bool ChkNlDateStr(const QString& text, QString& result)
     const int size = GetNlMonthDays(year, GetNlMonthPos(year, month, leap));
     if (day < 1 || day > size)
         return false;
+    date.year = year;
+    date.month = month;
+    date.leap = leap;
+    date.day = day;
+    return true;
+}
 
+QString NlDateMidText(const NlDate& date, QStringView prefix)
+{
     // "YYYY-MM-DD" or "YYYY-闰MM-DD".
-    char16_t normal[11];
-    qsizetype n = 0;
-    for (const QChar c : yearPart)
-        normal[n++] = c.unicode();
-    normal[n++] = u'-';
-    if (leap)
-        normal[n++] = u'闰';
-    for (const int part : {month, -1, day})
-        if (part < 0) {
-            normal[n++] = u'-';
-        } else {
-            normal[n++] = char16_t(u'0' + part / 10);
-            normal[n++] = char16_t(u'0' + part % 10);
-        }
-    result = QString(reinterpret_cast<const QChar*>(normal), n);
+    QString s(prefix.size() + (date.leap ? 11 : 10), Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(s.data());
+    p = std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), p);
+    put4(p, date.year);
+    p += 4;
+    *p++ = u'-';
+    if (date.leap)
+        *p++ = u'闰';
+    put2(p, date.month);
+    p[2] = u'-';
+    put2(p + 3, date.day);
+    return s;
+}
+
+bool ChkNlDateStr(const QString& text, QString& result)
+{
+    NlDate date;
+    if (!ReadNlDateStr(text, date))
+        return false;
+    result = NlDateMidText(date);
     return true;
 }

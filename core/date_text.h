@@ -53,3 +53,9 @@ QString NlMidToText(const QString& mid);
 // 1901..2100 (month 1 of 1901 and month 12 of 2100 excluded); result is then
 // the normalised "YYYY-MM-DD" / "YYYY-闰MM-DD". False leaves result untouched.
 bool ChkNlDateStr(const QString& text, QString& result);
+// The same check giving the date it reads; false leaves `date` untouched.
+struct NlDate;
+bool ReadNlDateStr(QStringView text, NlDate& date);
+// The normalised text of a lunar date after `prefix`: "YYYY-MM-DD" or
+// "YYYY-闰MM-DD" (a year of four digits, month and day of two).
+QString NlDateMidText(const NlDate& date, QStringView prefix = {});

@@ -3,6 +3,8 @@
 // on assignment (the way the records of the original kept their widths).
 #include <QString>
 
+#include <utility>
+
 inline QString CutToWidth(const QString& s, int w)
 {
     if (s.size() <= w)
@@ -23,6 +25,15 @@ public:
     FixedText& operator=(const QString& s)
     {
         v_ = CutToWidth(s, W);
+        return *this;
+    }
+    // A value made for the field is taken as it is, without a copy.
+    FixedText& operator=(QString&& s)
+    {
+        if (s.size() <= W)
+            v_ = std::move(s);
+        else
+            v_ = CutToWidth(s, W);
         return *this;
     }
     FixedText& operator=(const char* s) { return *this = QString::fromUtf8(s); }

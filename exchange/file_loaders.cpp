@@ -176,7 +176,8 @@ private:
             return false;
         settleGreeting(v_, rec.rec);
         out_.records.push_back(TakenRecord(rec, v_));
-        Tell(progress_, taking_ + QString::number(out_.records.size()));
+        if (progress_)
+            progress_(taking_ + QString::number(out_.records.size()));
         return true;
     }
 

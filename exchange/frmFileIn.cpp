@@ -14,11 +14,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
-
-constexpr int kFileInKeyRole = Qt::UserRole;
 
 QLabel* inLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 255)
 {
@@ -112,18 +111,9 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
         connect(l, &QLabel::linkActivated, this, [this, i] { lblSel_Click(i); });
     }
 
-    ListView2_ = new QTreeWidget(this);
-    ListView2_->setObjectName(QStringLiteral("ListView2"));
+    records_ = new PreviewListModel(s_.rows.rows(), this);
+    ListView2_ = MakeRecordList(this, records_, [this] { DispFiNums(); }, [this](int c) { ListView2_ColumnClick(c); });
     ListView2_->setGeometry(tw(120), tw(2880), tw(13260), tw(3900));
-    ListView2_->setHeaderLabels(PreviewTitles());
-    ListView2_->setRootIsDecorated(false);
-    ListView2_->setToolTip(QStringLiteral("点击标题栏按相应标题排序"));
-    ListView2_->header()->setSectionsClickable(true);
-    connect(ListView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView2_ColumnClick(c); });
-    connect(ListView2_, &QTreeWidget::itemChanged, this, [this] {
-        if (!filling_)
-            DispFiNums();
-    });
 
     const QString legend[] = {
         QStringLiteral("注:1.姓名为") + MarkWord(QStringLiteral("红色"), kDupName) +
@@ -155,7 +145,6 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
 
     ApplySkin(this);
     fillSettings();
-    fillRecords();
     DispFiNums();
 }
 
@@ -174,54 +163,23 @@ void FrmFileIn::fillSettings()
         ListView1_->addTopLevelItem(new QTreeWidgetItem(QStringList{row.first, row.second}));
 }
 
-void FrmFileIn::fillRecords()
-{
-    filling_ = true;
-    ListView2_->clear();
-    for (const PreviewRow& r : s_.rows.rows()) {
-        auto* item = new QTreeWidgetItem(r.columns.toList());
-        item->setData(0, kFileInKeyRole, r.key);
-        item->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
-        if (const auto c = DupMarkColour(r.mark))
-            item->setForeground(0, QColor((*c)[0], (*c)[1], (*c)[2]));
-        ListView2_->addTopLevelItem(item);
-    }
-    filling_ = false;
-}
-
 void FrmFileIn::DispFiNums()
 {
-    const int ticked = ShowTickCounts(ListView2_, lblInAllNums_, lblInValidNums_);
+    const int ticked = ShowTickCounts(records_->list(), lblInAllNums_, lblInValidNums_);
     cmdOK_->setEnabled(s_.haveLines() || ticked > 0);
 }
 
 void FrmFileIn::lblSel_Click(int index)
 {
-    TickAll(ListView2_, index == 0);
+    records_->tickAll(index == 0);
     DispFiNums();
 }
 
 void FrmFileIn::ListView2_ColumnClick(int column) { SortByColumn(ListView2_, column); }
 
-std::vector<PreviewRow> FrmFileIn::rowsInListOrder() const
-{
-    std::vector<PreviewRow> rows;
-    const auto& all = s_.rows.rows();
-    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ListView2_->topLevelItem(i);
-        const size_t n = item->data(0, kFileInKeyRole).toString().mid(1).toULongLong();
-        if (n >= all.size())
-            continue;
-        PreviewRow r = all[n];
-        r.ticked = item->checkState(0) == Qt::Checked;
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
 void FrmFileIn::cmdOK_Click()
 {
-    const std::vector<PreviewRow> rows = rowsInListOrder();
+    const std::vector<PreviewRow> rows = records_->list().inListOrder();
     MainPort port(host_, panel_, setVerPanel_);
     FileInInput in;
     in.fi = &s_.fi;

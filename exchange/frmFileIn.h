@@ -7,8 +7,10 @@
 #include <functional>
 
 class ContactHost;
+class PreviewListModel;
 class QLabel;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 
 class FrmFileIn : public QDialog {
@@ -25,7 +27,7 @@ public:
     void cmdNo_Click();
 
     QTreeWidget* settingsList() const { return ListView1_; }
-    QTreeWidget* recordList() const { return ListView2_; }
+    QTreeView* recordList() const { return ListView2_; }
     QString status() const;
 
 protected:
@@ -34,15 +36,13 @@ protected:
 
 private:
     void fillSettings();
-    void fillRecords();
-    std::vector<PreviewRow> rowsInListOrder() const;
 
     ImportSession& s_;
     std::function<void(const QString&)> setVerPanel_;
     ContactHost* host_;
     QTreeWidget* ListView1_;
-    QTreeWidget* ListView2_;
+    PreviewListModel* records_;
+    QTreeView* ListView2_;
     QLabel *lblInAllNums_, *lblInValidNums_, *panel_;
     QPushButton* cmdOK_;
-    bool filling_ = false;
 };

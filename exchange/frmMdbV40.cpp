@@ -12,20 +12,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
 
 constexpr int kMdbV40Width = 12600;
 constexpr int kMdbV40Height = 8880;
-constexpr int kMdbV40KeyRole = Qt::UserRole;
-constexpr int kMarkRole = Qt::UserRole + 1;
-
-QColor markColour(int mark)
-{
-    const auto c = DupMarkColour(mark);
-    return c ? QColor((*c)[0], (*c)[1], (*c)[2]) : SkinColor(2);
-}
 
 // One line of the legend: parts in threes (text, colour word, text), each
 // colour word drawn in the colour of the rows it explains.
@@ -130,19 +123,10 @@ void FrmMdbV40::buildControls()
         connect(sel, &QLabel::linkActivated, this, [this, i] { lblSel_Click(i); });
     }
 
-    ListView2_ = new QTreeWidget(this);
-    ListView2_->setObjectName(QStringLiteral("ListView2"));
+    // Filled once the old contacts are read.
+    records_ = new PreviewListModel(import_.listed.rows, this);
+    ListView2_ = MakeRecordList(this, records_, [this] { DispFiNums(); }, [this](int c) { SetSortIconMdbV40(c); });
     ListView2_->setGeometry(tw(120), tw(2910), tw(kMdbV40Width - 240), tw(3300));
-    ListView2_->setRootIsDecorated(false);
-    ListView2_->setToolTip(QStringLiteral("点击标题栏按相应标题排序"));
-    ListView2_->setHeaderLabels(PreviewTitles());
-    ListView2_->header()->setSectionsClickable(true);
-    ListView2_->header()->setSortIndicatorShown(false);
-    connect(ListView2_->header(), &QHeaderView::sectionClicked, this, [this](int c) { SetSortIconMdbV40(c); });
-    connect(ListView2_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
-        if (!filling_ && column == 0)
-            DispFiNums();
-    });
 
     const int y = 6300;
     legendLine(this, "lblNote_0",
@@ -177,52 +161,25 @@ void FrmMdbV40::buildControls()
 
 void FrmMdbV40::fillLists()
 {
-    filling_ = true;
     for (const auto& [item, content] : import_.settingRows)
         new QTreeWidgetItem(ListView1_, {item, content});
-    for (const PreviewRow& r : import_.listed.rows) {
-        auto* it = new QTreeWidgetItem(ListView2_, r.columns.toList());
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
-        it->setData(0, kMdbV40KeyRole, r.key);
-        it->setData(0, kMarkRole, r.mark);
-        it->setForeground(0, markColour(r.mark));
-    }
+    records_->setRows(import_.listed.rows);
     ListView2_->scrollToTop();
-    filling_ = false;
 }
 
 void FrmMdbV40::DispFiNums()
 {
-    const int ticked = ShowTickCounts(ListView2_, lblInAllNums_, lblInValidNums_);
+    const int ticked = ShowTickCounts(records_->list(), lblInAllNums_, lblInValidNums_);
     cmdOK_->setEnabled(import_.okEnabled(ticked));
 }
 
 void FrmMdbV40::lblSel_Click(int index)
 {
-    TickAll(ListView2_, index == 0);
+    records_->tickAll(index == 0);
     DispFiNums();
 }
 
 void FrmMdbV40::SetSortIconMdbV40(int column) { SortByColumn(ListView2_, column); }
-
-std::vector<PreviewRow> FrmMdbV40::rowsInListOrder() const
-{
-    std::vector<PreviewRow> rows;
-    for (int i = 0; i < ListView2_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = ListView2_->topLevelItem(i);
-        PreviewRow r;
-        r.key = it->data(0, kMdbV40KeyRole).toString();
-        r.mark = it->data(0, kMarkRole).toInt();
-        r.ticked = it->checkState(0) == Qt::Checked;
-        QStringList columns;
-        for (int c = 0; c < it->columnCount(); ++c)
-            columns << it->text(c);
-        r.columns = columns;
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
 
 void FrmMdbV40::cmdOK_Click()
 {
@@ -235,7 +192,7 @@ void FrmMdbV40::cmdOK_Click()
     c.here = [this](const QString& t) { SetPanelNow(panel_, t); };
     c.caller = setPanel_;
     c.main = &main;
-    if (CommitMdbV40(c, rowsInListOrder()) == MdbV40Outcome::Done)
+    if (CommitMdbV40(c, records_->list().inListOrder()) == MdbV40Outcome::Done)
         accept();
 }
 

@@ -9,10 +9,11 @@
 #include <QString>
 #include <functional>
 
+class PreviewListModel;
 class QLabel;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 void ShowMdbV40(QWidget* owner, const QString& path, const std::function<void(const QString&)>& setPanel);
 
@@ -32,16 +33,15 @@ public:
 private:
     void buildControls();
     void fillLists();
-    std::vector<PreviewRow> rowsInListOrder() const;
 
     QString path_;
     std::function<void(const QString&)> setPanel_;
     MdbV40Import import_;
     QTreeWidget* ListView1_ = nullptr;
-    QTreeWidget* ListView2_ = nullptr;
+    PreviewListModel* records_ = nullptr;
+    QTreeView* ListView2_ = nullptr;
     QLabel* lblInAllNums_ = nullptr;
     QLabel* lblInValidNums_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QLabel* panel_ = nullptr;
-    bool filling_ = false;
 };

@@ -5,6 +5,10 @@
 #include "core/helpers.h"
 #include "core/lunar.h"
 
+#include <QVarLengthArray>
+
+#include <cstring>
+
 namespace {
 
 const QString kSolarMode = QStringLiteral("按公历提醒");
@@ -29,7 +33,14 @@ QStringView trimmedBlanks(QStringView v, bool endOnly = false)
 class Fields {
 public:
     explicit Fields(QStringView line) : line_(line) {}
-    explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true) {}
+    explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true)
+    {
+        // A row's cells lie wherever the reader keeps its texts: asked for
+        // all at once, the memory brings them side by side rather than one
+        // after another as the fields are read.
+        for (const QStringView c : cells)
+            __builtin_prefetch(c.utf16());
+    }
 
     // Trimmed of blanks at both ends, or at the end only.
     bool next(QStringView& field, bool endOnly = false)
@@ -72,14 +83,36 @@ private:
     qsizetype at_ = 0;
 };
 
+// A character that a value does not keep as it is: NUL, TAB, CR, LF.
+inline bool changed(QChar c)
+{
+    return c.unicode() < 0x20 && (c == u'\0' || c == u'\t' || c == u'\r' || c == u'\n');
+}
+
+// The place of the first such character, or the size when there is none.
+// Long texts (remarks, card histories) are passed over four units at a time:
+// a unit below 0x20 is one whose bits above the lowest five are all zero.
+qsizetype firstChanged(QStringView v)
+{
+    qsizetype i = 0;
+    for (; i + 4 <= v.size(); i += 4) {
+        quint64 w;
+        std::memcpy(&w, v.utf16() + i, sizeof w);
+        const quint64 high = w & 0xFFE0FFE0FFE0FFE0ULL;
+        if ((high - 0x0001000100010001ULL) & ~high & 0x8000800080008000ULL)
+            break;
+    }
+    while (i < v.size() && !changed(v[i]))
+        ++i;
+    return i;
+}
+
 // A field's text as a value: a NUL (which a workbook's text may hold) is no
 // character of it, and a TAB or line break within it becomes `lineBreak`:
 // one for each CR LF, CR or LF, so that the lines of a cell stay apart.
 QString valueText(QStringView v, QStringView lineBreak)
 {
-    qsizetype i = 0;
-    while (i < v.size() && v[i] != u'\0' && v[i] != u'\t' && v[i] != u'\r' && v[i] != u'\n')
-        ++i;
+    qsizetype i = firstChanged(v);
     if (i == v.size())
         return v.toString();
     QString out;
@@ -103,7 +136,13 @@ QString valueText(QStringView v, QStringView lineBreak)
 }
 
 // A field as a one-line value: its lines joined by a blank, no blank at its ends.
-QString plainText(QStringView v) { return TrimBlanks(valueText(v, u" ")); }
+QString plainText(QStringView v)
+{
+    v = trimmedBlanks(v);
+    if (firstChanged(v) == v.size())
+        return v.toString();
+    return TrimBlanks(valueText(v, u" "));
+}
 
 QString removed(QString s, QStringView chars)
 {
@@ -123,19 +162,41 @@ QStringView cut(QStringView v, int width)
     return v.first(n);
 }
 
-bool inRange(const QDate& d) { return d.isValid() && d >= QDate(1901, 3, 1) && d <= QDate(2100, 12, 31); }
+bool fileSolarParts(QStringView text, int& y, int& m, int& d);
 
-QString cleanDate(QStringView v)
+// A text that reads as a valid date from 1901-03-01 to 2100-12-31.
+bool solarInRange(QStringView t)
 {
-    QString t = plainText(v);
-    t.replace(QLatin1Char('/'), QLatin1Char('-'));
-    t.replace(QLatin1Char('.'), QLatin1Char('-'));
-    return t;
+    int y = 0, m = 0, d = 0;
+    if (!fileSolarParts(t, y, m, d) || !QDate::isValid(y, m, d))
+        return false;
+    const int ymd = y * 10000 + m * 100 + d;
+    return ymd >= 19010301 && ymd <= 21001231;
 }
+
+// A date field cleaned: its value as plainText gives it, every "/" and "."
+// turned into "-". Kept beside the parse: a row has eleven dates.
+class CleanDate {
+public:
+    explicit CleanDate(QStringView v)
+    {
+        v = trimmedBlanks(v);
+        QString joined;
+        if (firstChanged(v) < v.size())
+            v = joined = plainText(v);
+        t_.reserve(v.size());
+        for (const QChar c : v)
+            t_.append(c == u'/' || c == u'.' ? u'-' : c.unicode());
+    }
+    QStringView text() const { return QStringView(t_.data(), t_.size()); }
+
+private:
+    QVarLengthArray<char16_t, 32> t_;
+};
 
 // The solar rule: "公历" + the text, trying the four years before last for a
 // text without a year.
-QString solarDate(const QString& t, int year)
+QString solarDate(QStringView t, int year)
 {
     if (t.isEmpty())
         return {};
@@ -145,12 +206,12 @@ QString solarDate(const QString& t, int year)
             return {};
         for (int y = year - 2; y >= year - 5; --y) {
             const QString full = QString::number(y) + QLatin1Char('-') + t;
-            if (inRange(ReadFileSolarDate(full)))
+            if (solarInRange(full))
                 return QStringLiteral("公历") + full;
         }
         return {};
     }
-    return inRange(ReadFileSolarDate(t)) ? QStringLiteral("公历") + t : QString();
+    return solarInRange(t) ? QStringLiteral("公历") + t : QString();
 }
 
 // 1 to `most` ASCII digits.
@@ -168,7 +229,7 @@ bool digitsOnly(QStringView s, qsizetype most)
 // read as ChkNlDateStr reads them after a year: false when no year makes
 // them a date. A file may hold such texts in every date column of every row,
 // and each would otherwise be tried against 80 years.
-bool lunarMonthDay(const QString& t, bool& leap, int& month)
+bool lunarMonthDay(QStringView t, bool& leap, int& month)
 {
     QString rest = QString(QStringLiteral("0000-") + t).trimmed();
     rest.remove(QLatin1Char(' '));
@@ -187,25 +248,25 @@ bool lunarMonthDay(const QString& t, bool& leap, int& month)
     return month >= 1 && month <= 12 && day >= 1 && day <= 30;
 }
 
-QString lunarDate(const QString& t, int year)
+QString lunarDate(QStringView t, int year)
 {
     if (t.isEmpty())
         return {};
-    QString norm;
+    NlDate date;
     if (t.size() <= 6) {
         bool leap = false;
         int month = 0;
         if (!lunarMonthDay(t, leap, month))
             return {};
         for (int y = year - 2; y >= year - 81; --y)
-            if ((!leap || GetNlLeapMonth(y) == month) && ChkNlDateStr(QString::number(y) + QLatin1Char('-') + t, norm))
-                return QStringLiteral("农历") + norm;
+            if ((!leap || GetNlLeapMonth(y) == month) && ReadNlDateStr(QString(QString::number(y) + QLatin1Char('-') + t), date))
+                return NlDateMidText(date, u"农历");
         return {};
     }
-    return ChkNlDateStr(t, norm) ? QStringLiteral("农历") + norm : QString();
+    return ReadNlDateStr(t, date) ? NlDateMidText(date, u"农历") : QString();
 }
 
-QString dateByMode(const QString& t, QStringView mode, int year)
+QString dateByMode(QStringView t, QStringView mode, int year)
 {
     return mode == kLunarMode ? lunarDate(t, year) : solarDate(t, year);
 }
@@ -334,7 +395,14 @@ void readNums(Parse& p)
     }
     if (digits == 0 || points > 1)
         return;
-    const double d = v.toDouble();
+    // One or two digits alone, as the program writes the days, need no
+    // number reader.
+    double d = 0;
+    if (i == 0 && points == 0 && digits <= 2)
+        for (const QChar c : v)
+            d = d * 10 + (c.unicode() - u'0');
+    else
+        d = v.toDouble();
     if (d >= 0 && d <= 14)
         p.r().intNums = static_cast<int16_t>(d);
 }
@@ -403,8 +471,8 @@ void readPhone1(Parse& p) { placePhones(p, p.f.next(), {}, QStringLiteral("电�
 template <int W>
 void readDate(Parse& p, FixedText<W>& into, int year)
 {
-    const QString t = cleanDate(p.f.next());
-    into = dateByMode(t, p.f.next(), year);
+    const CleanDate t(p.f.next());
+    into = dateByMode(t.text(), p.f.next(), year);
 }
 
 void dropCard(ImportLine& out)
@@ -501,7 +569,8 @@ void readExtraDates(Parse& p, int year)
         const QString name = removed(plainText(cut(nameField, 16)), u" ");
         if (!p.f.next(dateField))
             return;
-        const QString t = cleanDate(dateField);
+        const CleanDate date(dateField);
+        const QStringView t = date.text();
         if (!p.f.next(mode)) {
             const QString d = name.isEmpty() ? QString() : solarDate(t, year);
             if (!d.isEmpty()) {
@@ -522,9 +591,9 @@ void readExtraDates(Parse& p, int year)
 
 void readReturnVisit(Parse& p)
 {
-    const QString t = cleanDate(p.f.next());
-    if (inRange(ReadFileSolarDate(t)))
-        p.r().strHfr = QStringLiteral("公历") + t;
+    const CleanDate t(p.f.next());
+    if (solarInRange(t.text()))
+        p.r().strHfr = QStringLiteral("公历") + t.text();
 }
 
 // Columns 1 to 23 of versions 5.2 and 5.1.
@@ -590,82 +659,90 @@ void parseV52(Fields& f, ImportLine& out, const QDateTime& now)
 
 }  // namespace
 
-// Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss". Read by
-// hand: a workbook may hold a number in every date column of 65,535 rows.
-QDate ReadFileSolarDate(QStringView text)
+namespace {
+
+// Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss", whether or
+// not the year, month and day make a date. Read by hand: a workbook may hold
+// a date in every date column of 65,535 rows and twenty in each card history.
+bool fileSolarParts(QStringView text, int& y, int& m, int& d)
 {
-    qsizetype at = 0;
-    const qsizetype n = text.size();
-    // The value of `min` to `max` ASCII digits at `at`, or -1.
-    const auto number = [&](int min, int max) {
-        int value = 0, count = 0;
-        while (at < n && count < max && text[at] >= u'0' && text[at] <= u'9') {
-            value = value * 10 + (text[at].unicode() - u'0');
-            ++at;
-            ++count;
+    // The text read from its start, unit by unit.
+    struct Cursor {
+        const char16_t* p;
+        const char16_t* const end;
+        // The value of `min` to `max` ASCII digits, or -1.
+        int number(int min, int max)
+        {
+            int value = 0, count = 0;
+            for (; p < end && count < max && *p >= u'0' && *p <= u'9'; ++p, ++count)
+                value = value * 10 + (*p - u'0');
+            return count >= min ? value : -1;
         }
-        return count >= min ? value : -1;
-    };
-    const auto take = [&](char16_t c) {
-        if (at < n && text[at] == c) {
-            ++at;
+        bool take(char16_t c)
+        {
+            if (p == end || *p != c)
+                return false;
+            ++p;
             return true;
         }
+    } at{text.utf16(), text.utf16() + text.size()};
+    if ((y = at.number(4, 4)) < 0 || !at.take(u'-') || (m = at.number(1, 2)) < 0 || !at.take(u'-') ||
+        (d = at.number(1, 2)) < 0)
         return false;
-    };
-    const int y = number(4, 4);
-    if (y < 0 || !take(u'-'))
-        return {};
-    const int m = number(1, 2);
-    if (m < 0 || !take(u'-'))
-        return {};
-    const int d = number(1, 2);
-    if (d < 0)
-        return {};
-    if (at < n) {
-        if (text[at] != u' ')
-            return {};
-        while (take(u' ')) {
-        }
-        const int h = number(1, 2);
-        if (h < 0 || !take(u':'))
-            return {};
-        const int mi = number(2, 2);
-        int sec = 0;
-        if (mi < 0 || (take(u':') && (sec = number(2, 2)) < 0) || at != n || !QTime::isValid(h, mi, sec))
-            return {};
+    if (at.p == at.end)
+        return true;
+    if (!at.take(u' '))
+        return false;
+    while (at.take(u' ')) {
     }
-    return QDate(y, m, d);
+    const int h = at.number(1, 2);
+    if (h < 0 || !at.take(u':'))
+        return false;
+    const int mi = at.number(2, 2);
+    int sec = 0;
+    return mi >= 0 && (!at.take(u':') || (sec = at.number(2, 2)) >= 0) && at.p == at.end && QTime::isValid(h, mi, sec);
+}
+
+}  // namespace
+
+QDate ReadFileSolarDate(QStringView text)
+{
+    int y = 0, m = 0, d = 0;
+    return fileSolarParts(text, y, m, d) ? QDate(y, m, d) : QDate();
 }
 
 bool ChkJifenProc(QStringView history, int32_t balance)
 {
     // Every comma ends an item: a comma at the end adds an empty last item,
-    // and an empty history is one empty item.
-    if ((history.count(u',') + 1) % 4 != 0)
-        return false;
+    // and an empty history is one empty item. The items are taken in groups
+    // of four; running out within a group means their number is no multiple
+    // of four.
+    const qsizetype n = history.size();
     qsizetype at = 0;
-    const auto item = [&] {
-        qsizetype comma = history.indexOf(u',', at);
-        if (comma < 0)
-            comma = history.size();
-        const QStringView v = history.sliced(at, comma - at);
-        at = comma + 1;
-        return v;
-    };
     qint64 sum = 0;
-    for (bool first = true; at <= history.size(); first = false) {
-        const QStringView when = item();
-        item();
-        item();
-        const QStringView amount = item();
-        if (!ReadFileSolarDate(when).isValid())
+    for (bool first = true; at <= n; first = false) {
+        QStringView item[4];
+        for (QStringView& v : item) {
+            if (at > n)
+                return false;
+            qsizetype comma = at;
+            while (comma < n && history[comma] != u',')
+                ++comma;
+            v = history.sliced(at, comma - at);
+            at = comma + 1;
+        }
+        int y = 0, m = 0, d = 0;
+        if (!fileSolarParts(item[0], y, m, d) || !QDate::isValid(y, m, d))
             return false;
         // A sign, then one to eight digits without a leading zero; the first adds.
+        const QStringView amount = item[3];
         if (amount.size() < 2 || (amount[0] != u'+' && amount[0] != u'-') || (first && amount[0] != u'+') ||
             amount[1] == u'0' || !digitsOnly(amount.sliced(1), 8))
             return false;
-        sum += amount.sliced(1).toLongLong() * (amount[0] == u'-' ? -1 : 1);
+        qint64 value = 0;
+        for (const QChar c : amount.sliced(1))
+            value = value * 10 + (c.unicode() - u'0');
+        sum += amount[0] == u'-' ? -value : value;
         // A sum outside the balance's range fails the test.
         if (sum > INT32_MAX || sum < INT32_MIN)
             return false;
@@ -735,13 +812,13 @@ void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& no
     if (!readHead31(p))
         return;
     BirthRec& r = out.rec;
-    const QString t = cleanDate(f.next());
-    const QStringView mode = f.next();
-    QString norm;
+    const CleanDate date(f.next());
+    const QStringView t = date.text(), mode = f.next();
+    NlDate nl;
     if (mode == kLunarMode) {
-        if (ChkNlDateStr(t, norm))
-            r.strSr = QStringLiteral("农历") + norm;
-    } else if (inRange(ReadFileSolarDate(t))) {
+        if (ReadNlDateStr(t, nl))
+            r.strSr = NlDateMidText(nl, u"农历");
+    } else if (solarInRange(t)) {
         r.strSr = QStringLiteral("公历") + t;
     }
     readTail31(p);
@@ -758,7 +835,8 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
     if (!readHead31(p))
         return;
     BirthRec& r = out.rec;
-    const QString t = cleanDate(f.next());
+    const CleanDate date(f.next());
+    const QStringView t = date.text();
     QStringView mode;
     if (!f.next(mode)) {
         p.endRemark();
@@ -766,15 +844,11 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
     }
     const QDate d = ReadFileSolarDate(t);
     NlDate nl;
-    if (!inRange(d)) {
+    if (!solarInRange(t)) {
         // no birthday
     } else if (mode == kLunarMode) {
         if (GlToNlDate(d, nl))
-            r.strSr = QStringLiteral("农历%1-%2%3-%4")
-                          .arg(nl.year, 4, 10, QLatin1Char('0'))
-                          .arg(nl.leap ? QStringLiteral("闰") : QString())
-                          .arg(nl.month, 2, 10, QLatin1Char('0'))
-                          .arg(nl.day, 2, 10, QLatin1Char('0'));
+            r.strSr = NlDateMidText(nl, u"农历");
     } else {
         r.strSr = QStringLiteral("公历") + t;
     }

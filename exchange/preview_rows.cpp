@@ -7,15 +7,15 @@
 
 namespace {
 
-QStringView blanksTrimmed(const QString& text)
+QStringView blanksTrimmed(QStringView t)
 {
-    QStringView t = text;
     while (!t.isEmpty() && t.front() == u' ')
         t = t.sliced(1);
     while (!t.isEmpty() && t.back() == u' ')
         t.chop(1);
     return t;
 }
+QStringView blanksTrimmed(const QString& text) { return blanksTrimmed(QStringView(text)); }
 
 // A long text as the preview shows it: its first 97 characters and ">>>".
 void addShortened(PreviewCells::Builder& b, QStringView t)
@@ -112,26 +112,26 @@ std::optional<std::array<int, 3>> DupMarkColour(int mark)
     }
 }
 
+size_t qHash(const NameKey& key, size_t seed) { return qHashMulti(seed, key.type, key.name, key.cls); }
+
+NameKey MakeNameKey(QStringView type, QStringView name, QStringView cls)
+{
+    return {blanksTrimmed(type), blanksTrimmed(name), blanksTrimmed(cls)};
+}
+
 namespace {
 
-// The three fields as one key; each led by its length, so no text of a
-// field can pass for another split.
-QString fieldsKey(const QString& name, const QString& type, const QString& cls)
+// The row's key: "R" + its index.
+QString rowKey(size_t n)
 {
-    return QString::number(name.size()) + QLatin1Char(':') + name + QString::number(type.size()) + QLatin1Char(':') +
-           type + cls;
-}
-
-// As the preview's own rows compare them: without white space at the ends.
-QString aboutKey(const QString& type, const QString& name, const QString& cls)
-{
-    return fieldsKey(TrimBlanks(name), TrimBlanks(type), TrimBlanks(cls));
-}
-
-// As the main window's lists compare them: without blanks at the ends.
-QString listKey(const QString& type, const QString& name, const QString& cls)
-{
-    return fieldsKey(TrimBlanks(name), TrimBlanks(type), TrimBlanks(cls));
+    char16_t text[24];
+    char16_t* p = std::end(text);
+    do {
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    *--p = u'R';
+    return QString(reinterpret_cast<const QChar*>(p), std::end(text) - p);
 }
 
 }  // namespace
@@ -150,16 +150,26 @@ HeldContacts::HeldContacts(DuplicateProbes& main) : main_(main)
     if (!read_)
         damage_ = TellDamage(*s.gCnWork, QStringLiteral("生日记录读取失败"));
     cached_ = s.gBirthHave;
-    if (cached_)
-        for (const BirthRec& r : s.gBirth)
-            names_.insert(listKey(r.Type.str(), r.About.str(), r.Class.str()));
+    if (cached_) {
+        // The names are looked up as views of these texts, which the probes
+        // keep whatever becomes of the cache.
+        texts_.reserve(3 * s.gBirth.size());
+        names_.reserve(qsizetype(s.gBirth.size()));
+        for (const BirthRec& r : s.gBirth) {
+            texts_.push_back(r.Type.str());
+            texts_.push_back(r.About.str());
+            texts_.push_back(r.Class.str());
+            const auto n = texts_.size();
+            names_.insert(MakeNameKey(texts_[n - 3], texts_[n - 2], texts_[n - 1]));
+        }
+    }
 }
 
 // The number is compared whole with the stored texts, as the main window's
 // query compares it.
 int HeldContacts::held(const QSet<QString>& stored, const QString& value) const
 {
-    if (TrimBlanks(value).isEmpty())
+    if (blanksTrimmed(value).isEmpty())
         return -1;
     if (!read_)
         return 0;
@@ -175,17 +185,35 @@ bool HeldContacts::MyAboutHave(const QString& type, const QString& name, const Q
     // A list row is a contact of the cache with the same three texts, and its
     // tab is the one of its category: the cache answers for the lists.
     if (cached_)
-        return names_.contains(listKey(type, name, cls));
+        return names_.contains(MakeNameKey(type, name, cls));
     return main_.MyAboutHave(type, name, cls);
 }
 
-void PreviewIndex::add(const PreviewRow& r)
+namespace {
+
+// Inserts the key; true when the set held it already.
+template <typename Key>
+bool held(QSet<Key>& set, const Key& key)
 {
-    abouts_.insert(aboutKey(r.columns.at(1), r.columns.at(0), r.columns.at(2)));
-    if (const QString tel = r.cell(3); !tel.isEmpty())
-        tels_.insert(tel);
-    if (const QString no = r.cell(9); !no.isEmpty())
-        nos_.insert(no);
+    const qsizetype before = set.size();
+    set.insert(key);
+    return set.size() == before;
+}
+
+}  // namespace
+
+int PreviewIndex::add(const PreviewRow& r)
+{
+    texts_.push_back(r.columns);
+    const PreviewCells& c = texts_.back();
+    int repeats = kDupNone;
+    if (held(abouts_, MakeNameKey(c.view(1), c.view(0), c.view(2))))
+        repeats |= kDupName;
+    if (const QStringView tel = blanksTrimmed(c.view(3)); !tel.isEmpty() && held(tels_, tel))
+        repeats |= kDupMobile;
+    if (const QStringView no = blanksTrimmed(c.view(9)); !no.isEmpty() && held(nos_, no))
+        repeats |= kDupCard;
+    return repeats;
 }
 
 void PreviewIndex::clear()
@@ -193,33 +221,42 @@ void PreviewIndex::clear()
     abouts_.clear();
     tels_.clear();
     nos_.clear();
+    texts_.clear();
 }
 
-bool PreviewIndex::hasAbout(const QString& type, const QString& name, const QString& cls) const
+void PreviewIndex::reserve(qsizetype rows)
 {
-    return abouts_.contains(aboutKey(type, name, cls));
+    texts_.reserve(size_t(rows));
+    abouts_.reserve(rows);
+    tels_.reserve(rows);
+    nos_.reserve(rows);
 }
 
-bool PreviewIndex::hasTel(const QString& tel) const
+bool PreviewIndex::hasAbout(QStringView type, QStringView name, QStringView cls) const
 {
-    const QString t = TrimBlanks(tel);
+    return abouts_.contains(MakeNameKey(type, name, cls));
+}
+
+bool PreviewIndex::hasTel(QStringView tel) const
+{
+    const QStringView t = blanksTrimmed(tel);
     return !t.isEmpty() && tels_.contains(t);
 }
 
-bool PreviewIndex::hasNo(const QString& no) const
+bool PreviewIndex::hasNo(QStringView no) const
 {
-    const QString t = TrimBlanks(no);
+    const QStringView t = blanksTrimmed(no);
     return !t.isEmpty() && nos_.contains(t);
 }
 
-bool PreviewRows::MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const
+bool PreviewRows::MyFiAboutHave(QStringView type, QStringView name, QStringView cls) const
 {
     return index_.hasAbout(type, name, cls);
 }
 
-bool PreviewRows::MyFiTelHave(const QString& tel) const { return index_.hasTel(tel); }
+bool PreviewRows::MyFiTelHave(QStringView tel) const { return index_.hasTel(tel); }
 
-bool PreviewRows::MyFiNoHave(const QString& no) const { return index_.hasNo(no); }
+bool PreviewRows::MyFiNoHave(QStringView no) const { return index_.hasNo(no); }
 
 bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& db, const QString& title,
                        QString& error, const TextSink& progress, const QString& progressText)
@@ -227,37 +264,41 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     rows_.clear();
     index_.clear();
     rows_.reserve(file.records.size());
+    index_.reserve(qsizetype(file.records.size()));
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
     for (size_t n = 0; n < file.records.size(); ++n) {
         // The record's columns: its values trimmed.
         const PreviewCells& c = file.records[n].columns;
-        const QString no = c.at(9), tel = c.at(3), type = c.at(1), name = c.at(0), cls = c.at(2);
+        const QStringView no = c.view(9), tel = c.view(3);
         int mark = kDupNone;
         if (numbers) {
-            const int held = no.isEmpty() ? -1 : db.MyNoHave(no);
+            const int held = no.isEmpty() ? -1 : db.MyNoHave(no.toString());
             if (held == 0) {
                 error = QStringLiteral("判别卡号时数据库访问失败,") + title + QStringLiteral("失败!");
                 return false;
             }
-            if (held == 1 || MyFiNoHave(no))
+            if (held == 1)
                 mark |= kDupCard;
-            const int telHeld = tel.isEmpty() ? -1 : db.MyTelHave(tel);
+            const int telHeld = tel.isEmpty() ? -1 : db.MyTelHave(tel.toString());
             if (telHeld == 0) {
                 error = QStringLiteral("判别移动时数据库访问失败,") + title + QStringLiteral("失败!");
                 return false;
             }
-            if (telHeld == 1 || MyFiTelHave(tel))
+            if (telHeld == 1)
                 mark |= kDupMobile;
         }
-        if (db.MyAboutHave(type, name, cls) || MyFiAboutHave(type, name, cls))
+        if (db.MyAboutHave(c.at(1), c.at(0), c.at(2)))
             mark |= kDupName;
         PreviewRow row;
-        row.key = QStringLiteral("R") + QString::number(n);
+        row.key = rowKey(n);
         row.columns = c;
-        row.mark = mark;
-        row.ticked = mark == kDupNone;
-        index_.add(row);
         rows_.push_back(std::move(row));
+        // The rows before it, as MyFiNoHave, MyFiTelHave and MyFiAboutHave
+        // would have found them.
+        const int earlier = index_.add(rows_.back());
+        mark |= numbers ? earlier : earlier & kDupName;
+        rows_.back().mark = mark;
+        rows_.back().ticked = mark == kDupNone;
         if (progress)
             progress(progressText + QString::number(n));
     }

@@ -38,6 +38,18 @@ public:
     virtual QString damage() const { return {}; }
 };
 
+// A name with its category and department, as views of texts held
+// elsewhere, trimmed of blanks at their ends (as the lists compare them).
+struct NameKey {
+    QStringView type, name, cls;
+    friend bool operator==(const NameKey& a, const NameKey& b)
+    {
+        return a.type == b.type && a.name == b.name && a.cls == b.cls;
+    }
+};
+size_t qHash(const NameKey& key, size_t seed = 0);
+NameKey MakeNameKey(QStringView type, QStringView name, QStringView cls);
+
 // The main window's probes, answered for a long file without a query or a
 // list scan per row: the database's mobile and card numbers (through gCnWork)
 // are read once when it is made, and so are the name, category and department
@@ -61,7 +73,9 @@ private:
     DuplicateProbes& main_;
     bool read_ = false, cached_ = false;
     QString damage_;
-    QSet<QString> tels_, nos_, names_;
+    QSet<QString> tels_, nos_;
+    std::vector<QString> texts_;  // the cache's category, name and department of each contact
+    QSet<NameKey> names_;         // views of texts_
 };
 
 struct PreviewRow {
@@ -76,25 +90,31 @@ struct PreviewRow {
 // The compared fields of the rows listed so far, hashed, so that marking a
 // row costs the same however many rows came before it: the name with its
 // category and department, the mobile number, the card number (trimmed).
+// It looks them up as views of the rows' texts, which it keeps.
 class PreviewIndex {
 public:
-    void add(const PreviewRow& row);
+    // Adds the row; gives the marks of what rows added before held already
+    // (kDupName, kDupMobile, kDupCard).
+    int add(const PreviewRow& row);
     void clear();
-    bool hasAbout(const QString& type, const QString& name, const QString& cls) const;
+    void reserve(qsizetype rows);
+    bool hasAbout(QStringView type, QStringView name, QStringView cls) const;
     // An empty number is never held.
-    bool hasTel(const QString& tel) const;
-    bool hasNo(const QString& no) const;
+    bool hasTel(QStringView tel) const;
+    bool hasNo(QStringView no) const;
 
 private:
-    QSet<QString> abouts_, tels_, nos_;
+    std::vector<PreviewCells> texts_;  // of the rows added
+    QSet<NameKey> abouts_;
+    QSet<QStringView> tels_, nos_;
 };
 
 class PreviewRows {
 public:
     // Probes over the rows added so far (the row being marked is not yet in).
-    bool MyFiAboutHave(const QString& type, const QString& name, const QString& cls) const;
-    bool MyFiTelHave(const QString& tel) const;
-    bool MyFiNoHave(const QString& no) const;
+    bool MyFiAboutHave(QStringView type, QStringView name, QStringView cls) const;
+    bool MyFiTelHave(QStringView tel) const;
+    bool MyFiNoHave(QStringView no) const;
 
     // Adds the loader's records in order, marking each against the database
     // and the rows before it. False with `error` (the panel text) when a

@@ -9,10 +9,12 @@
 #include "ui/forms.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -86,21 +88,22 @@ TEST_F(FrmMdbV40Test, LoadingFillsBothListsWithMarksAndCounts)
     FrmMdbV40 w(path, setPanel);
     EXPECT_EQ(w.windowTitle(), "从v4.x数据库(" + path + QStringLiteral(")读取配置信息和生日记录"));
     auto* settings = child<QTreeWidget>(&w, "ListView1");
-    auto* records = child<QTreeWidget>(&w, "ListView2");
+    auto* records = child<QTreeView>(&w, "ListView2");
+    QAbstractItemModel* rows = records->model();
     EXPECT_EQ(settings->topLevelItem(0)->text(0), QStringLiteral("生日类别"));
-    EXPECT_EQ(records->columnCount(), 50);
-    EXPECT_EQ(records->headerItem()->text(49), QStringLiteral("回访日期"));
-    ASSERT_EQ(records->topLevelItemCount(), 3);
-    QTreeWidgetItem* known = records->topLevelItem(1);
-    EXPECT_EQ(known->text(0), QStringLiteral("在库"));
-    EXPECT_EQ(known->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(known->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_EQ(rows->columnCount(), 50);
+    EXPECT_EQ(rows->headerData(49, Qt::Horizontal).toString(), QStringLiteral("回访日期"));
+    ASSERT_EQ(rows->rowCount(), 3);
+    const QModelIndex known = rows->index(1, 0);
+    EXPECT_EQ(known.data().toString(), QStringLiteral("在库"));
+    EXPECT_EQ(known.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(known.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_EQ(text(&w, "lblInAllNums"), "3");
     EXPECT_EQ(text(&w, "lblInValidNums"), "2");
     EXPECT_TRUE(child<QPushButton>(&w, "cmdOK")->isEnabled());
 
     // Ticking goes through the counters.
-    known->setCheckState(0, Qt::Checked);
+    rows->setData(known, Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(text(&w, "lblInValidNums"), "3");
     w.lblSel_Click(1);
     EXPECT_EQ(text(&w, "lblInValidNums"), "0");
@@ -111,8 +114,8 @@ TEST_F(FrmMdbV40Test, LoadingFillsBothListsWithMarksAndCounts)
     // A title click sorts by that column, always the same way.
     records->header()->sectionClicked(0);
     records->header()->sectionClicked(0);
-    EXPECT_EQ(records->topLevelItem(0)->text(0), QStringLiteral("丙"));
-    EXPECT_EQ(records->topLevelItem(2)->text(0), QStringLiteral("甲"));
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("丙"));
+    EXPECT_EQ(rows->index(2, 0).data().toString(), QStringLiteral("甲"));
     EXPECT_TRUE(records->header()->isSortIndicatorShown());
 }
 
@@ -132,7 +135,7 @@ TEST_F(FrmMdbV40Test, AFileThatDoesNotOpenLeavesOnlyCancel)
     fakes().oldDb.state->opens = false;
     FrmMdbV40 w(path, setPanel);
     EXPECT_FALSE(child<QPushButton>(&w, "cmdOK")->isEnabled());
-    EXPECT_EQ(child<QTreeWidget>(&w, "ListView2")->topLevelItemCount(), 0);
+    EXPECT_EQ(child<QTreeView>(&w, "ListView2")->model()->rowCount(), 0);
     EXPECT_EQ(w.status(),
               "访问v4.x数据库(" + path + QStringLiteral(")出错，建议您从v4.x导出的制表符分割的文本文件导入生日记录!"));
 }
@@ -141,7 +144,7 @@ TEST_F(FrmMdbV40Test, OkImportsInListOrderAndTellsTheMainWindow)
 {
     fakes().dialogs.scripts[QStringLiteral("frmMdbV40")] = [](QDialog* d) {
         auto* w = static_cast<FrmMdbV40*>(d);
-        child<QTreeWidget>(w, "ListView2")->header()->sectionClicked(0);
+        child<QTreeView>(w, "ListView2")->header()->sectionClicked(0);
         child<QPushButton>(w, "cmdOK")->click();
         return d->result();
     };

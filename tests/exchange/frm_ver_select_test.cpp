@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QBrush>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -115,14 +117,15 @@ TEST_F(FrmVerSelectTest, ThePreviewMarksCountsSortsAndCommits)
     const QString path = file("a.txt", {kLine2, kLine1});
     choose(0, path);
     ok([&](FrmFileIn* p) {
-        QTreeWidget* list = p->recordList();
+        const QAbstractItemModel* list = p->recordList()->model();
         EXPECT_EQ(p->windowTitle(),
                   QStringLiteral("从v5.2导出的制表符分割的文本文件(") + path + QStringLiteral(")导入生日记录"));
         EXPECT_EQ(list->columnCount(), 50);
-        EXPECT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->rowCount(), 2);
         EXPECT_EQ(p->settingsList()->topLevelItemCount(), 0);
-        EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked) << "the repeated mobile";
-        EXPECT_EQ(list->topLevelItem(1)->foreground(0).color(), QColor(0, 255, 0));
+        EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << "the repeated mobile";
+        EXPECT_EQ(list->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 255, 0));
+        EXPECT_FALSE(list->index(0, 0).data(Qt::ForegroundRole).isValid()) << "the list's own text colour";
         EXPECT_EQ(child<QLabel>(p, "lblInAllNums")->text(), "2");
         EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "1");
         p->lblSel_Click(1);
@@ -131,7 +134,7 @@ TEST_F(FrmVerSelectTest, ThePreviewMarksCountsSortsAndCommits)
         p->lblSel_Click(0);
         EXPECT_TRUE(child<QPushButton>(p, "cmdOK")->isEnabled());
         p->ListView2_ColumnClick(2);  // 部门/类型: the empty one first
-        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("李四"));
+        EXPECT_EQ(list->index(0, 0).data().toString(), QStringLiteral("李四"));
         p->ListView2_ColumnClick(0);
         p->cmdOK_Click();
         return p->result();
@@ -162,7 +165,7 @@ TEST_F(FrmVerSelectTest, SettingsWithoutRecordsCanBeCommitted)
     choose(0, file("s.txt", SettingsBlockLines() + QStringList{QStringLiteral("[姓名]")}));
     ok([this](FrmFileIn* p) {
         EXPECT_TRUE(p->windowTitle().endsWith(QStringLiteral(")导入设置信息")));
-        EXPECT_EQ(p->recordList()->topLevelItemCount(), 0);
+        EXPECT_EQ(p->recordList()->model()->rowCount(), 0);
         EXPECT_EQ(child<QLabel>(p, "lblInAllNums")->text(), "0");
         EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "0");
         EXPECT_TRUE(child<QPushButton>(p, "cmdOK")->isEnabled());
@@ -227,9 +230,10 @@ TEST_F(FrmVerSelectTest, TheMainWindowIsProbedAndBroughtUpToDate)
     w = std::make_unique<FrmVerSelect>(&host);
     choose(0, file("c.txt", block + QStringList{QStringLiteral("[姓名]"), kLine1}));
     ok([](FrmFileIn* p) {
-        QTreeWidgetItem* row = p->recordList()->topLevelItem(0);
-        EXPECT_EQ(row->foreground(0).color(), QColor(255, 0, 0)) << "the main window lists the name";
-        EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+        const QModelIndex row = p->recordList()->model()->index(0, 0);
+        EXPECT_EQ(row.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0))
+            << "the main window lists the name";
+        EXPECT_EQ(row.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
         EXPECT_GT(p->settingsList()->topLevelItemCount(), 20);
         p->cmdOK_Click();
         return p->result();
