@@ -4,7 +4,8 @@
 // 3 s, and under 400 MB of heap held by what the preview shows; from the
 // program's own .xlsx, from an .xls, and from an .xlsx of contacts with every
 // field filled written the way LibreOffice writes one. Beside them, the XML
-// tokenizer alone over 100 MB of such a sheet's XML.
+// tokenizer alone over 100 MB of such a sheet's XML, the workbook reader alone
+// over that .xlsx, and the unzipping alone of the parts it reads.
 #include "core/contact_cache.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -14,6 +15,7 @@
 #include "exchange/preview_rows.h"
 #include "fakes/fake_services.h"
 #include "platform/real/factories.h"
+#include "platform/real/sheet_reader.h"
 #include "platform/real/xlsx_reader.h"
 #include "support/none_held.h"
 #include "support/test_contacts.h"
@@ -28,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <minizip/unzip.h>
 
 #include <cstdlib>
 
@@ -198,5 +201,64 @@ void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)
     state.counters["tokens"] = double(tokens);
 }
 BENCHMARK(BM_XmlTokens100MBOfSheetXml)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The workbook reader alone over the LibreOffice .xlsx of 65,535 contacts:
+// its rows are handed to a sink that keeps nothing.
+void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
+{
+    if (!workbooks().ok) {
+        state.SkipWithError("no workbooks");
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        int width = 0;
+        if (ReadSheet(workbooks().libreOffice, QStringLiteral("Sheet1"), 50, [&](const QStringList&) { ++rows; },
+                      width) != SheetRead::Ok) {
+            state.SkipWithError("not read");
+            return;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReadXlsx65535ContactsLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What no reader of that .xlsx goes below: its sheet and shared strings
+// unpacked by zlib, a megabyte at a time, their checksums tested.
+void BM_UnzipPartsOf65535ContactsLibreOffice(benchmark::State& state)
+{
+    if (!workbooks().ok) {
+        state.SkipWithError("no workbooks");
+        return;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    qint64 unpacked = 0, packed = 0;
+    for (auto _ : state) {
+        unpacked = packed = 0;
+        unzFile z = unzOpen64(QFile::encodeName(workbooks().libreOffice).constData());
+        for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}) {
+            unz_file_info64 info;
+            if (!z || unzLocateFile(z, part, 0) != UNZ_OK ||
+                unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+                unzOpenCurrentFile(z) != UNZ_OK) {
+                state.SkipWithError("no part");
+                break;
+            }
+            packed += qint64(info.compressed_size);
+            int n = 0;
+            while ((n = unzReadCurrentFile(z, chunk.data(), unsigned(chunk.size()))) > 0)
+                unpacked += n;
+            if (n < 0 || unzCloseCurrentFile(z) != UNZ_OK)
+                state.SkipWithError("damaged part");
+        }
+        if (z)
+            unzClose(z);
+    }
+    state.counters["packed_MB"] = double(packed) / 1e6;
+    state.counters["unpacked_MB"] = double(unpacked) / 1e6;
+    state.counters["MB_per_s"] = benchmark::Counter(double(unpacked) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_UnzipPartsOf65535ContactsLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
