@@ -73,11 +73,24 @@ XlsxBook bookOf(const QStringList& strings, std::vector<bool> dateStyles = {}, b
 
 SheetRead readXml(const QByteArray& xml, const XlsxBook& book, int columns, QList<QStringList>& rows)
 {
-    Kept kept;
-    RowFeed feed(columns, kept.sink());
-    int width = 0;
-    const SheetRead r = ReadSheetXml(BufferSource(xml), book, feed, width);
-    rows = kept.rows;
+    auto read = [&](const ByteSource& source, QList<QStringList>& out) {
+        Kept kept;
+        RowFeed feed(columns, kept.sink());
+        int width = 0;
+        const SheetRead r = ReadSheetXml(source, book, feed, width);
+        out = kept.rows;
+        return r;
+    };
+    const SheetRead r = read(BufferSource(xml), rows);
+    // Read again in pieces, the end of what the reader holds falling at every
+    // place of a tag, a reference, a name: the same answer and rows.
+    const QList<qsizetype> pieces = xml.size() < (64 << 10) ? QList<qsizetype>{1, 2, 3, 5, 8}
+                                                            : QList<qsizetype>{FuzzPiece(xml.size())};
+    for (const qsizetype piece : pieces) {
+        QList<QStringList> again;
+        EXPECT_EQ(read(PiecesSource(xml, piece), again), r) << "in pieces of " << piece;
+        EXPECT_EQ(again, rows) << "in pieces of " << piece;
+    }
     return r;
 }
 
@@ -287,6 +300,41 @@ TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
     for (const auto& [xml, result] : cases) {
         QList<QStringList> rows;
         EXPECT_EQ(readXml(xml, {}, 1, rows), result) << xml.toStdString();
+    }
+}
+
+// An end tag names the element it closes whole, however long the name (a
+// sheet's longest, conditionalFormatting, has 21 bytes) and wherever it
+// differs from another's.
+TEST(ReadSheetXml, EndTagsNameTheirElementWhole)
+{
+    const QByteArray cell = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+    const QByteArray sixteen = "aaaaaaaaaaaaaaaa", seventeen = "aaaaaaaaaaaaaaaab";
+    const struct {
+        const char* name;
+        QByteArray rows;
+        SheetRead result;
+    } cases[] = {
+        {"white space before the end", R"(<row r="1"><c r="A1"><v>1</v  ></c
+></row>)", SheetRead::Ok},
+        {"names of 16 and 17 bytes", "<" + sixteen + "/><" + sixteen + "></" + sixteen + "><" + seventeen + "></" +
+                                         seventeen + ">" + cell, SheetRead::Ok},
+        {"a name of 21 bytes with attributes", R"(<conditionalFormatting sqref="A1"><cfRule type="expression" priority="1">)"
+                                               R"(<formula>A1&gt;0</formula></cfRule></conditionalFormatting>)" + cell,
+         SheetRead::Ok},
+        {"a long name's end differing in its last byte", "<" + seventeen + "></" + sixteen + "c>" + cell, SheetRead::Damaged},
+        {"a long name's end differing in its first byte", "<" + seventeen + "></b" + seventeen.mid(1) + ">" + cell,
+         SheetRead::Damaged},
+        {"an end one byte longer", R"(<row r="1"><c r="A1"><v>1</vv></c></row>)", SheetRead::Damaged},
+        {"an end one byte shorter", R"(<row r="1"><c r="A1"><vv>1</v></c></row>)", SheetRead::Damaged},
+        {"an end with an attribute", R"(<row r="1"><c r="A1"><v>1</v x="1"></c></row>)", SheetRead::Damaged},
+        {"an end of the prefix alone", R"(<x:c xmlns:x="urn:x"></x></row>)", SheetRead::Damaged},
+        {"an end that never ends", R"(<row r="1"><c r="A1"><v>1</v)", SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        EXPECT_EQ(readXml(SheetXml(c.rows), {}, 1, rows), c.result);
     }
 }
 
