@@ -204,13 +204,8 @@ bool plain(QByteArrayView raw, bool value)
 
 }  // namespace
 
-QByteArray XmlToken::valueBytes(const Attribute& a) const
+QByteArray XmlToken::resolvedValue(QByteArrayView raw) const
 {
-    const QByteArrayView raw = span(a.value);
-    if (raw.isEmpty())
-        return QByteArray("");
-    if (plain(raw, true))
-        return QByteArray::fromRawData(raw.data(), raw.size());
     QByteArray out;
     if (!resolve(raw, true, false, out))
         malformed_ = true;

@@ -145,7 +145,16 @@ private:
     // The namespace of a prefixed attribute; false (and `malformed_`) for a
     // prefix that names none.
     bool prefixNamespace(const Attribute& a, XmlNs& ns) const;
-    QByteArray valueBytes(const Attribute& a) const;
+    QByteArray valueBytes(const Attribute& a) const
+    {
+        // Most values hold no reference, line end or tab: handed on in place.
+        const QByteArrayView raw = span(a.value);
+        for (const char c : raw)
+            if (uint8_t(c) < 0x0E || c == '&' || c == '<')
+                return resolvedValue(raw);
+        return raw.isEmpty() ? QByteArray("") : QByteArray::fromRawData(raw.data(), raw.size());
+    }
+    QByteArray resolvedValue(QByteArrayView raw) const;
     QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;

@@ -249,6 +249,10 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"an end tag closing another element", R"(<row r="1"><c r="A1"><v>1</c></v></row>)", SheetRead::Damaged, {}},
         {"an attribute twice", R"(<row r="1"><c r="A1" r="B1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"references and white space in attribute values",
+         "<row r=\"&#50;\"><c r=\"&#x42;2\" t=\"&#115;\"><v>1</v></c><c r='C2' t='s\t'><v>0</v></c></row>",
+         SheetRead::Ok, {{"", "乙", "0"}}},
+        {"an attribute value holding <", R"(<row r="1"><c r="A<1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"attributes not apart", R"(<row r="1"><c r="A1"t="s"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"Excel's escapes of characters in a cell's own text",
          R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a_x000D_&#10;b_x0009_</t></is></c>)"
@@ -523,6 +527,13 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
                                 strings, budget),
               SheetRead::Ok);
     EXPECT_EQ(strings.at(0), QStringLiteral("a\r\nb_x0009_"));
+    // Runs of ASCII beside others; bytes that are no UTF-8, after ASCII too.
+    ASSERT_EQ(ReadSharedStrings(mainSource("<sst><si><r><t>ABC</t></r><r><t>中文</t></r><r><t> x1</t></r></si></sst>"),
+                                strings, budget),
+              SheetRead::Ok);
+    EXPECT_EQ(strings.at(0), QStringLiteral("ABC中文 x1"));
+    for (const char* bad : {"<sst><si><t>ab\xC3\x28</t></si></sst>", "<sst><si><t>ab\x80</t></si></sst>"})
+        EXPECT_EQ(ReadSharedStrings(mainSource(bad), strings, budget), SheetRead::Damaged) << bad;
     const QByteArray huge = "<sst><si><t>" + QByteArray(3 << 20, 'a') + "</t></si></sst>";
     EXPECT_EQ(ReadSharedStrings(mainSource(huge), strings, budget), SheetRead::TooLarge);
     EXPECT_EQ(ReadSharedStrings(mainSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
