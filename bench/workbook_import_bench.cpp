@@ -202,8 +202,9 @@ void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)
 }
 BENCHMARK(BM_XmlTokens100MBOfSheetXml)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The workbook reader alone over the LibreOffice .xlsx of 65,535 contacts:
-// its rows are handed to a sink that keeps nothing.
+// The workbook reader alone over the LibreOffice .xlsx of 65,535 contacts, as
+// the import asks for it (the heap made ready as for an import): its rows are
+// handed to a sink that keeps nothing.
 void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
 {
     if (!workbooks().ok) {
@@ -214,8 +215,8 @@ void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
     for (auto _ : state) {
         rows = 0;
         int width = 0;
-        if (ReadSheet(workbooks().libreOffice, QStringLiteral("Sheet1"), 50, [&](const QStringList&) { ++rows; },
-                      width) != SheetRead::Ok) {
+        if (WorkbookReader().readSheet(workbooks().libreOffice, QStringLiteral("Sheet1"), 50,
+                                       [&](const QStringList&) { ++rows; }, width) != SheetRead::Ok) {
             state.SkipWithError("not read");
             return;
         }

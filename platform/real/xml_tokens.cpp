@@ -461,15 +461,10 @@ inline XmlReader::Tag XmlReader::startTag(XmlToken& t)
     return Tag::Read;
 }
 
-inline void XmlReader::close(XmlToken& t)
+void XmlReader::undeclare(int declared)
 {
-    const Open& o = open_[depth_ - 1];
-    t.ns_ = o.ns;
-    if (o.declared > 0) {
-        bindings_.resize(bindings_.size() - size_t(o.declared));
-        resolve({}, default_);
-    }
-    --depth_;
+    bindings_.resize(bindings_.size() - size_t(declared));
+    resolve({}, default_);
 }
 
 inline XmlReader::Tag XmlReader::endTag(XmlToken& t)
@@ -520,16 +515,8 @@ SheetRead XmlReader::begin(XmlToken& t)
     return SheetRead::Ok;
 }
 
-SheetRead XmlReader::next(XmlToken& t)
+SheetRead XmlReader::read(XmlToken& t)
 {
-    if (closeNext_) {
-        // The end of an empty element's tag, as its own token: its name is
-        // still where its start tag was read.
-        closeNext_ = false;
-        setToken(t, XmlToken::End, depth_);
-        close(t);
-        return SheetRead::Ok;
-    }
     for (;;) {
         // Enough bytes to tell markup apart by its first ones.
         if (size_ - pos_ < 9) {

@@ -182,7 +182,17 @@ public:
     // be read into `t`.
     SheetRead begin(XmlToken& t);
     // The next token, or none at the source's end.
-    SheetRead next(XmlToken& t);
+    SheetRead next(XmlToken& t)
+    {
+        if (!closeNext_)
+            return read(t);
+        // The end of an empty element's tag, as its own token: its name is
+        // still where its start tag was read.
+        closeNext_ = false;
+        setToken(t, XmlToken::End, depth_);
+        close(t);
+        return SheetRead::Ok;
+    }
     // Whether the root element's end has been read.
     bool rootClosed() const { return rootSeen_ && depth_ == 0; }
     // Reads the rest after the root closed.
@@ -192,6 +202,8 @@ public:
     bool resolve(QByteArrayView prefix, XmlNs& ns) const;
 
 private:
+    // The next token after the one read, when that was no empty element's start.
+    SheetRead read(XmlToken& t);
     // More bytes after the ones held: Ok (`ended_` at the source's end) or
     // the source's fault.
     SheetRead fill();
@@ -207,7 +219,16 @@ private:
     // The namespaces a start tag declares, for it and what it holds.
     bool declare(const XmlToken& t, int& declared);
     // Closes the innermost element: its end as a token.
-    void close(XmlToken& t);
+    void close(XmlToken& t)
+    {
+        const Open& o = open_[depth_ - 1];
+        t.ns_ = o.ns;
+        if (o.declared > 0)
+            undeclare(o.declared);
+        --depth_;
+    }
+    // Drops the namespaces an element declared.
+    void undeclare(int declared);
     SheetRead declaration(QByteArrayView pi);
     // What starts "<?" or "<!" at pos_: a processing instruction or a
     // comment, passed over, or character data (`token` set).
