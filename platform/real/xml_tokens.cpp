@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string>
-
 
 namespace {
 
@@ -25,9 +23,8 @@ constexpr qsizetype kPadBytes = 16;
 constexpr int kMaxAttributes = 64;
 
 // Bytes that end a name (white space, and markup) or stop a scan of one (a
-// colon, the zero byte after those held); bytes that a text or a value holds
-// other than as they stand.
-enum : uint8_t { kSpace = 1, kEndsName = 2, kStopsName = 4, kSpecialInText = 8, kSpecialInValue = 16 };
+// colon, the zero byte after those held).
+enum : uint8_t { kSpace = 1, kEndsName = 2, kStopsName = 4 };
 constexpr std::array<uint8_t, 256> kClasses = [] {
     std::array<uint8_t, 256> c{};
     for (const char s : {' ', '\t', '\n', '\r'})
@@ -36,10 +33,6 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
         c[uint8_t(m)] = kEndsName | kStopsName;
     for (const char m : {':', '\0'})
         c[uint8_t(m)] |= kStopsName;
-    for (const char m : {'&', '\r', '<'})
-        c[uint8_t(m)] |= kSpecialInText | kSpecialInValue;
-    for (const char m : {'\n', '\t'})
-        c[uint8_t(m)] |= kSpecialInValue;
     return c;
 }();
 
@@ -193,14 +186,6 @@ bool utf8(QByteArrayView bytes, QString& text)
     return !decode.hasError();
 }
 
-bool plain(QByteArrayView raw, bool value)
-{
-    const uint8_t special = value ? kSpecialInValue : kSpecialInText;
-    for (const char c : raw)
-        if (kClasses[uint8_t(c)] & special)
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -220,11 +205,8 @@ QString XmlToken::utf8Text(const QByteArray& bytes) const
     return text;
 }
 
-QByteArray XmlToken::textBytes() const
+QByteArray XmlToken::resolvedText(QByteArrayView raw) const
 {
-    const QByteArrayView raw = span(text_);
-    if (plain(raw, false))
-        return QByteArray::fromRawData(raw.data(), raw.size());
     QByteArray bytes;
     if (!resolve(raw, false, cdata_, bytes))
         malformed_ = true;
@@ -235,7 +217,7 @@ QString XmlToken::text() const
 {
     const QByteArrayView raw = span(text_);
     QString text;
-    if (plain(raw, false)) {
+    if (plainText(raw)) {
         if (!utf8(raw, text))
             malformed_ = true;
         return text;

@@ -101,7 +101,11 @@ public:
     // A text's characters, its references resolved and its line ends made LF;
     // or their UTF-8 bytes, valid until the next token.
     QString text() const;
-    QByteArray textBytes() const;
+    QByteArray textBytes() const
+    {
+        const QByteArrayView raw = span(text_);
+        return plainText(raw) ? QByteArray::fromRawData(raw.data(), raw.size()) : resolvedText(raw);
+    }
 
 private:
     friend class XmlReader;
@@ -147,14 +151,31 @@ private:
     bool prefixNamespace(const Attribute& a, XmlNs& ns) const;
     QByteArray valueBytes(const Attribute& a) const
     {
-        // Most values hold no reference, line end or tab: handed on in place.
         const QByteArrayView raw = span(a.value);
-        for (const char c : raw)
-            if (uint8_t(c) < 0x0E || c == '&' || c == '<')
-                return resolvedValue(raw);
+        if (!plainValue(raw))
+            return resolvedValue(raw);
         return raw.isEmpty() ? QByteArray("") : QByteArray::fromRawData(raw.data(), raw.size());
     }
     QByteArray resolvedValue(QByteArrayView raw) const;
+    QByteArray resolvedText(QByteArrayView raw) const;
+    // Whether a text holds no reference and no carriage return (nor, in
+    // character data, a "<"), or a value no reference and no line end or tab
+    // (or another control byte): most are then handed on in place, as they
+    // stand.
+    static bool plainText(QByteArrayView raw)
+    {
+        for (const char c : raw)
+            if (c == '&' || c == '\r' || c == '<')
+                return false;
+        return true;
+    }
+    static bool plainValue(QByteArrayView raw)
+    {
+        for (const char c : raw)
+            if (uint8_t(c) < 0x0E || c == '&' || c == '<')
+                return false;
+        return true;
+    }
     QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;
@@ -244,7 +265,7 @@ private:
 
     const ByteSource& more_;
     // The bytes held: those of `size_` from `pos_` on are still to be read;
-    // a zero byte always follows them, where scans of names and white space
+    // zero bytes always follow them, where scans of names and white space
     // stop without counting.
     std::unique_ptr<char[]> buf_;
     qsizetype size_ = 0, pos_ = 0;
