@@ -170,10 +170,10 @@ bool StringTable::appendUtf8(QByteArrayView part)
 {
     // A byte of UTF-8 gives at most one UTF-16 unit; ASCII gives one each.
     QString& block = room(part.size());
-    char ascii = 0;
+    uint8_t bits = 0;
     for (const char c : part)
-        ascii |= c;
-    if (ascii >= 0) {
+        bits |= uint8_t(c);
+    if (bits < 0x80) {
         block.append(QLatin1StringView(part.data(), part.size()));
         return true;
     }

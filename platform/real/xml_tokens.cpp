@@ -73,6 +73,17 @@ const char* findByte(const char* p, const char* end, char c)
     return p < end ? static_cast<const char*>(memchr(p, c, size_t(end - p))) : nullptr;
 }
 
+// Where the value from `p` ends at its closing `quote`, or `end`.
+const char* valueEnd(const char* p, const char* end, char quote)
+{
+    for (;; ++p) {
+        while (*p != quote && *p != '\0')
+            ++p;
+        if (*p == quote || p == end)
+            return p;
+    }
+}
+
 // Whether the `size` bytes from `a` and `b` are the same: most names are
 // compared in place, as a call would take longer.
 bool sameBytes(const char* a, const char* b, int size)
@@ -404,8 +415,8 @@ inline XmlReader::Tag XmlReader::startTag(XmlToken& t)
         const char quote = *p;
         if (quote != '"' && quote != '\'')
             return Tag::Damaged;
-        const char* const close = findByte(p + 1, end, quote);
-        if (!close)
+        const char* const close = valueEnd(p + 1, end, quote);
+        if (close == end)
             return Tag::Incomplete;
         if (count == kMaxAttributes)
             return Tag::Damaged;
