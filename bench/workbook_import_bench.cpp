@@ -127,12 +127,19 @@ Workbooks& workbooks()
     return w;
 }
 
+// Whether the workbooks were written; a benchmark without them is skipped.
+bool ready(benchmark::State& state)
+{
+    if (workbooks().ok)
+        return true;
+    state.SkipWithError("no workbooks");
+    return false;
+}
+
 void import(benchmark::State& state, const QString& path)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     StationScope scope(workbooks().station);
     NoneHeld probes;
     double held = 0;
@@ -172,10 +179,8 @@ BENCHMARK(BM_WorkbookImport65535ContactsLibreOfficeXlsx)->Unit(benchmark::kMilli
 // nothing.
 void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     const QByteArray& sheet = workbooks().sheetXml;
     // The rows of the sheet repeated within one root, to 100 MB.
     const qsizetype rowsFrom = sheet.indexOf("<sheetData>") + 11, rowsTo = sheet.lastIndexOf("</sheetData>");
@@ -207,10 +212,8 @@ BENCHMARK(BM_XmlTokens100MBOfSheetXml)->Unit(benchmark::kMillisecond)->Iteration
 // handed to a sink that keeps nothing.
 void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
@@ -229,10 +232,8 @@ BENCHMARK(BM_ReadXlsx65535ContactsLibreOffice)->Unit(benchmark::kMillisecond)->I
 // unpacked by zlib, a megabyte at a time, their checksums tested.
 void BM_UnzipPartsOf65535ContactsLibreOffice(benchmark::State& state)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     qint64 unpacked = 0, packed = 0;
     for (auto _ : state) {
