@@ -10,7 +10,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -110,11 +109,8 @@ FuzzRun readPart(FuzzKind kind, const ByteSource& source, size_t& digest)
 
 ByteSource PiecesSource(const QByteArray& data, qsizetype piece)
 {
-    return [data, piece, at = qint64(0)](char* to, qint64 size) mutable -> qint64 {
-        const qint64 n = std::min({size, qint64(piece), data.size() - at});
-        memcpy(to, data.constData() + at, size_t(n));
-        at += n;
-        return n;
+    return [whole = BufferSource(data), piece](char* to, qint64 size) {
+        return whole(to, std::min(size, qint64(piece)));
     };
 }
 
