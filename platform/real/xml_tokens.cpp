@@ -370,7 +370,9 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
     return true;
 }
 
-inline XmlReader::Tag XmlReader::startTag(XmlToken& t)
+// Within read(): a call for each start tag would cost a tenth of the
+// tokenizer's time.
+[[gnu::always_inline]] inline XmlReader::Tag XmlReader::startTag(XmlToken& t)
 {
     const char* const b = buf_.get();
     const char* const end = b + size_;
