@@ -9,8 +9,9 @@
 // The full contacts' workbooks are also imported whole as the user runs it,
 // from the version window's OK to the preview window shown and drawn (the
 // same targets). Beside them, a workbook made to hurt (one shared string of
-// 5M characters named by the 50 cells of a row) and the XML tokenizer alone
-// over 100 MB of the LibreOffice sheet's XML.
+// 5M characters named by the 50 cells of a row), the XML tokenizer alone
+// over 100 MB of the LibreOffice sheet's XML, the workbook reader alone over
+// that .xlsx, and the unzipping alone of the parts it reads.
 #include "core/contact_cache.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -43,6 +44,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <minizip/unzip.h>
 
 #include <cstdlib>
 
@@ -184,6 +186,16 @@ Workbooks& workbooks()
     return w;
 }
 
+// Whether the workbooks were written; a benchmark without them is skipped.
+bool ready(benchmark::State& state)
+{
+    if (workbooks().ok)
+        return true;
+    state.SkipWithError("no workbooks");
+    return false;
+}
+
+
 // One import with its preview, which the records of `file` are; false with
 // the loader's or the preview's text when either fails.
 bool importOnce(const QString& path, LoadedFile& file, PreviewRows& preview, QString& error)
@@ -202,10 +214,8 @@ bool importOnce(const QString& path, LoadedFile& file, PreviewRows& preview, QSt
 // decimal megabytes.
 void import(benchmark::State& state, const QString& path)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     StationScope scope(workbooks().station);
     double held = 0, peak = 0;
     size_t rows = 0;
@@ -432,10 +442,8 @@ BENCHMARK(BM_WorkbookImportOneStringOf5MCharsIn50Cells)->Unit(benchmark::kMillis
 // nothing.
 void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     const QByteArray& sheet = workbooks().sheetXml;
     // The rows of the sheet repeated within one root, to 100 MB.
     const qsizetype rowsFrom = sheet.indexOf("<sheetData>") + 11, rowsTo = sheet.lastIndexOf("</sheetData>");
@@ -461,5 +469,61 @@ void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)
     state.counters["tokens"] = double(tokens);
 }
 BENCHMARK(BM_XmlTokens100MBOfSheetXml)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The workbook reader alone over the LibreOffice .xlsx of 65,535 contacts, as
+// the import asks for it (the heap made ready as for an import): its rows are
+// handed to a sink that keeps nothing.
+void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        int width = 0;
+        if (WorkbookReader().readSheet(workbooks().libreOffice, QStringLiteral("Sheet1"), 50,
+                                       [&](const QStringList&) { ++rows; }, width) != SheetRead::Ok) {
+            state.SkipWithError("not read");
+            return;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReadXlsx65535ContactsLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What no reader of that .xlsx goes below: its sheet and shared strings
+// unpacked by zlib, a megabyte at a time, their checksums tested.
+void BM_UnzipPartsOf65535ContactsLibreOffice(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    qint64 unpacked = 0, packed = 0;
+    for (auto _ : state) {
+        unpacked = packed = 0;
+        unzFile z = unzOpen64(QFile::encodeName(workbooks().libreOffice).constData());
+        for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}) {
+            unz_file_info64 info;
+            if (!z || unzLocateFile(z, part, 0) != UNZ_OK ||
+                unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+                unzOpenCurrentFile(z) != UNZ_OK) {
+                state.SkipWithError("no part");
+                break;
+            }
+            packed += qint64(info.compressed_size);
+            int n = 0;
+            while ((n = unzReadCurrentFile(z, chunk.data(), unsigned(chunk.size()))) > 0)
+                unpacked += n;
+            if (n < 0 || unzCloseCurrentFile(z) != UNZ_OK)
+                state.SkipWithError("damaged part");
+        }
+        if (z)
+            unzClose(z);
+    }
+    state.counters["packed_MB"] = double(packed) / 1e6;
+    state.counters["unpacked_MB"] = double(unpacked) / 1e6;
+    state.counters["MB_per_s"] = benchmark::Counter(double(unpacked) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_UnzipPartsOf65535ContactsLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

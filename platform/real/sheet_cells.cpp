@@ -169,8 +169,15 @@ void StringTable::append(QStringView part) { room(part.size()) += part; }
 
 bool StringTable::appendUtf8(QByteArrayView part)
 {
-    // A byte of UTF-8 gives at most one UTF-16 unit.
+    // A byte of UTF-8 gives at most one UTF-16 unit; ASCII gives one each.
     QString& block = room(part.size());
+    uint8_t bits = 0;
+    for (const char c : part)
+        bits |= uint8_t(c);
+    if (bits < 0x80) {
+        block.append(QLatin1StringView(part.data(), part.size()));
+        return true;
+    }
     const qsizetype held = block.size();
     block.resize(held + part.size());
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -263,6 +263,18 @@ QString unescaped(const QString& text)
     return out;
 }
 
+// Whether a text may hold such escapes: most texts have no "_x".
+bool hasExcelEscape(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); (p = static_cast<const char*>(memchr(p, '_', size_t(end - p)))) && p + 1 < end; ++p)
+        if (p[1] == 'x')
+            return true;
+    return false;
+}
+
 // The day of an ISO 8601 date cell ("1943-07-15T00:00:00"), in the
 // program's short date form; a text that is no such day stays as written.
 QString isoDayText(const QString& text)
@@ -449,7 +461,7 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
                 // are to be read.
                 const QByteArray bytes = x.textBytes();
                 const qsizetype before = strings.chars();
-                if (bytes.contains("_x"))
+                if (hasExcelEscape(bytes))
                     strings.append(unescaped(x.text()));
                 else if (!strings.appendUtf8(bytes))
                     return SheetRead::Damaged;
@@ -536,9 +548,10 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             // A sheet of another kind (a chart) has no cells.
             if (depth == 1 && !x.is("worksheet"))
                 return x.is("chartsheet") || x.is("dialogsheet") ? SheetRead::NoSheet : SheetRead::Damaged;
-            if (data == 0 && x.is("sheetData")) {
-                data = depth;
-            } else if (data > 0 && depth == data + 1 && x.is("row")) {
+            if (data == 0) {
+                if (x.is("sheetData"))
+                    data = depth;
+            } else if (depth == data + 1 && x.is("row")) {
                 // Rows come in ascending order; one without a number follows
                 // the one before.
                 const QByteArray n = x.attributeBytes("r");
@@ -567,11 +580,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 if (!keep)
                     return SheetRead::Ok;
                 const QByteArray t = x.attributeBytes("t");
-                kind = t.isEmpty() || t == "n" ? Kind::Number
-                       : t == "s"              ? Kind::Shared
-                       : t == "inlineStr"      ? Kind::Inline
-                       : t == "d"              ? Kind::Date
-                                               : Kind::Text;
+                kind = t.isEmpty() || Equals(t, "n") ? Kind::Number
+                       : Equals(t, "s")              ? Kind::Shared
+                       : Equals(t, "inlineStr")      ? Kind::Inline
+                       : Equals(t, "d")              ? Kind::Date
+                                                     : Kind::Text;
                 // A cell without a style has the first, which a workbook
                 // without styles has too; a style that is none is damage.
                 // An empty one names none, as no style is named.

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -11,24 +12,89 @@ namespace {
 // What reading may cost, whatever the XML says of itself.
 // One tag or text: far more than a cell holds (32,767 characters).
 constexpr qint64 kTokenMaxBytes = 1 << 20;
-constexpr qint64 kChunkBytes = 1 << 20;  // asked of the source at a time
+// Asked of the source at a time, or as much as is held when more: a token
+// that spans many reads is then scanned again only a few times.
+constexpr qint64 kChunkBytes = 256 << 10;
+constexpr qint64 kBufferBytes = kTokenMaxBytes + std::max(kChunkBytes, kTokenMaxBytes);
+// Zero bytes after those held, where scans stop or look past them.
+constexpr qsizetype kPadBytes = 16;
 // Attributes (with namespace declarations) of one tag: a sound part's richest
 // carry about twenty-five.
 constexpr int kMaxAttributes = 64;
 
-// Bytes that end a name: white space, and markup.
-enum : uint8_t { kSpace = 1, kEndsName = 2 };
+// Bytes that end a name (white space, and markup) or stop a scan of one (a
+// colon, the zero byte after those held).
+enum : uint8_t { kSpace = 1, kEndsName = 2, kStopsName = 4 };
 constexpr std::array<uint8_t, 256> kClasses = [] {
     std::array<uint8_t, 256> c{};
     for (const char s : {' ', '\t', '\n', '\r'})
-        c[uint8_t(s)] = kSpace | kEndsName;
+        c[uint8_t(s)] = kSpace | kEndsName | kStopsName;
     for (const char m : {'>', '/', '=', '<', '"', '\''})
-        c[uint8_t(m)] = kEndsName;
+        c[uint8_t(m)] = kEndsName | kStopsName;
+    for (const char m : {':', '\0'})
+        c[uint8_t(m)] |= kStopsName;
     return c;
 }();
 
 bool space(char c) { return kClasses[uint8_t(c)] & kSpace; }
 bool endsName(char c) { return kClasses[uint8_t(c)] & kEndsName; }
+
+// The scans below run over held bytes that zero bytes follow.
+
+const char* skipSpace(const char* p)
+{
+    while (space(*p))
+        ++p;
+    return p;
+}
+
+// Where the name from `p` ends: at the first byte that ends one, or at
+// `end`; `colon` is set to its last colon.
+const char* nameEnd(const char* p, const char* end, const char*& colon)
+{
+    for (;; ++p) {
+        while (!(kClasses[uint8_t(*p)] & kStopsName))
+            ++p;
+        if (*p == ':')
+            colon = p;
+        else if (*p != '\0' || p == end)
+            return p;
+    }
+}
+
+// Where `c` (no zero byte) first stands from `p` to `end`, or null.
+const char* findByte(const char* p, const char* end, char c)
+{
+    // A few bytes looked at in place first, as most values and texts of a
+    // sheet are that short.
+    for (const char* near = std::min(end, p + 16); p < near; ++p)
+        if (*p == c)
+            return p;
+    return p < end ? static_cast<const char*>(memchr(p, c, size_t(end - p))) : nullptr;
+}
+
+// Where the value from `p` ends at its closing `quote`, or `end`.
+const char* valueEnd(const char* p, const char* end, char quote)
+{
+    for (;; ++p) {
+        while (*p != quote && *p != '\0')
+            ++p;
+        if (*p == quote || p == end)
+            return p;
+    }
+}
+
+// Whether the `size` bytes from `a` and `b` are the same: most names are
+// compared in place, as a call would take longer.
+bool sameBytes(const char* a, const char* b, int size)
+{
+    if (size > 16)
+        return memcmp(a, b, size_t(size)) == 0;
+    for (int k = 0; k < size; ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
 
 bool isXmlChar(char32_t c)
 {
@@ -131,23 +197,11 @@ bool utf8(QByteArrayView bytes, QString& text)
     return !decode.hasError();
 }
 
-bool plain(QByteArrayView raw, bool value)
-{
-    for (const char c : raw)
-        if (c == '&' || c == '\r' || c == '<' || (value && (c == '\n' || c == '\t')))
-            return false;
-    return true;
-}
 
 }  // namespace
 
-QByteArray XmlToken::valueBytes(const Attribute& a) const
+QByteArray XmlToken::resolvedValue(QByteArrayView raw) const
 {
-    const QByteArrayView raw = span(a.value);
-    if (raw.isEmpty())
-        return QByteArray("");
-    if (plain(raw, true))
-        return QByteArray::fromRawData(raw.data(), raw.size());
     QByteArray out;
     if (!resolve(raw, true, false, out))
         malformed_ = true;
@@ -162,11 +216,8 @@ QString XmlToken::utf8Text(const QByteArray& bytes) const
     return text;
 }
 
-QByteArray XmlToken::textBytes() const
+QByteArray XmlToken::resolvedText(QByteArrayView raw) const
 {
-    const QByteArrayView raw = span(text_);
-    if (plain(raw, false))
-        return QByteArray::fromRawData(raw.data(), raw.size());
     QByteArray bytes;
     if (!resolve(raw, false, cdata_, bytes))
         malformed_ = true;
@@ -177,7 +228,7 @@ QString XmlToken::text() const
 {
     const QByteArrayView raw = span(text_);
     QString text;
-    if (plain(raw, false)) {
+    if (plainText(raw)) {
         if (!utf8(raw, text))
             malformed_ = true;
         return text;
@@ -200,20 +251,28 @@ bool XmlReader::resolve(QByteArrayView prefix, XmlNs& ns) const
     return prefix.isEmpty() || prefix == "xml";
 }
 
+XmlReader::XmlReader(const ByteSource& more)
+    // Only the pages a source fills are ever touched.
+    : more_(more), buf_(std::make_unique_for_overwrite<char[]>(kBufferBytes + kPadBytes))
+{
+    memset(buf_.get(), 0, kPadBytes);
+}
+
 SheetRead XmlReader::fill()
 {
     if (ended_)
         return SheetRead::Ok;
-    if (buf_.size() - pos_ > kTokenMaxBytes)
+    const qsizetype held = size_ - pos_;
+    if (held > kTokenMaxBytes)
         return SheetRead::TooLarge;
     if (pos_ > 0) {
-        buf_.remove(0, pos_);
+        memmove(buf_.get(), buf_.get() + pos_, size_t(held));
+        size_ = held;
         pos_ = 0;
     }
-    const qsizetype held = buf_.size();
-    buf_.resize(held + kChunkBytes);
-    const qint64 n = more_(buf_.data() + held, kChunkBytes);
-    buf_.resize(held + std::max<qint64>(n, 0));
+    const qint64 n = more_(buf_.get() + size_, std::max(kChunkBytes, held));
+    size_ += std::max<qint64>(n, 0);
+    memset(buf_.get() + size_, 0, kPadBytes);
     if (n < 0)
         return n == kSourceTooLarge ? SheetRead::TooLarge : SheetRead::Damaged;
     ended_ = n == 0;
@@ -223,11 +282,11 @@ SheetRead XmlReader::fill()
 qsizetype XmlReader::find(QByteArrayView what, qsizetype from, SheetRead& fault)
 {
     for (;;) {
-        const qsizetype at = QByteArrayView(buf_).indexOf(what, pos_ + from);
+        const qsizetype at = QByteArrayView(buf_.get(), size_).indexOf(what, pos_ + from);
         if (at >= 0)
             return at;
         // Search again from just before what was held.
-        from = std::max<qsizetype>(from, buf_.size() - pos_ - what.size());
+        from = std::max<qsizetype>(from, size_ - pos_ - what.size());
         if (ended_) {
             fault = SheetRead::Damaged;
             return -1;
@@ -311,65 +370,66 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
     return true;
 }
 
-XmlReader::Tag XmlReader::startTag(XmlToken& t)
+// Within read(): a call for each start tag would cost a tenth of the
+// tokenizer's time.
+[[gnu::always_inline]] inline XmlReader::Tag XmlReader::startTag(XmlToken& t)
 {
-    const char* b = buf_.constData();
-    const qsizetype n = buf_.size();
-    const qsizetype name = pos_ + 1;
-    qsizetype i = name, colon = 0;
-    for (; i < n && !endsName(b[i]); ++i)
-        if (b[i] == ':')
-            colon = i;
-    if (i == n)
+    const char* const b = buf_.get();
+    const char* const end = b + size_;
+    const char* const name = b + pos_ + 1;
+    const char* colon = nullptr;
+    const char* p = nameEnd(name, end, colon);
+    if (p == end)
         return Tag::Incomplete;
-    if (i == name || i - name > kXmlMaxNameBytes || (rootSeen_ && depth_ == 0) || depth_ == kXmlMaxDepth)
+    if (p == name || p - name > kXmlMaxNameBytes || (rootSeen_ && depth_ == 0) || depth_ == kXmlMaxDepth)
         return Tag::Damaged;
-    const qsizetype nameEnd = i;
+    const char* const nameStop = p;
     int count = 0;
     bool declares = false;
     for (;;) {
-        const qsizetype before = i;
-        while (i < n && space(b[i]))
-            ++i;
-        if (i + 1 >= n)
+        const char* const before = p;
+        p = skipSpace(p);
+        if (p + 1 >= end)
             return Tag::Incomplete;
-        if (b[i] == '>' || (b[i] == '/' && b[i + 1] == '>'))
+        if (*p == '>' || (*p == '/' && p[1] == '>'))
             break;
         // Attributes stand apart: a name, "=", a quoted value.
-        if (i == before || endsName(b[i]))
+        if (p == before || endsName(*p))
             return Tag::Damaged;
-        const qsizetype attribute = i;
-        qsizetype attributeColon = 0;
-        for (; i < n && !endsName(b[i]); ++i)
-            if (b[i] == ':')
-                attributeColon = i;
-        const qsizetype attributeEnd = i;
-        while (i < n && space(b[i]))
-            ++i;
-        if (i < n && b[i] != '=')
-            return Tag::Damaged;
-        ++i;
-        while (i < n && space(b[i]))
-            ++i;
-        if (i >= n)
-            return Tag::Incomplete;
-        const char quote = b[i];
+        const char* const attribute = p;
+        const char* attributeColon = nullptr;
+        const char* const attributeEnd = nameEnd(p, end, attributeColon);
+        // Most attributes are name="value", without white space around "=".
+        p = attributeEnd;
+        if (*p != '=') {
+            p = skipSpace(p);
+            if (p == end)
+                return Tag::Incomplete;
+            if (*p != '=')
+                return Tag::Damaged;
+        }
+        ++p;
+        if (*p != '"' && *p != '\'') {
+            p = skipSpace(p);
+            if (p == end)
+                return Tag::Incomplete;
+        }
+        const char quote = *p;
         if (quote != '"' && quote != '\'')
             return Tag::Damaged;
-        qsizetype close = i + 1;
-        while (close < n && b[close] != quote)
-            ++close;
-        if (close == n)
+        const char* const close = valueEnd(p + 1, end, quote);
+        if (close == end)
             return Tag::Incomplete;
         if (count == kMaxAttributes)
             return Tag::Damaged;
-        const qsizetype local = attributeColon ? attributeColon + 1 : attribute;
-        const qsizetype prefix = attributeColon ? attributeColon - attribute : 0;
+        const char* const local = attributeColon ? attributeColon + 1 : attribute;
+        const int prefix = attributeColon ? int(attributeColon - attribute) : 0;
         // "xmlns" or "xmlns:" and a prefix declares a namespace.
-        const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(b + attribute, "xmlns", 5) == 0;
+        const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(attribute, "xmlns", 5) == 0;
         declares = declares || declaration;
-        t.attributes_[count++] = {{local, attributeEnd - local}, {i + 1, close - i - 1}, prefix, declaration};
-        i = close + 1;
+        t.attributes_[count++] = {{int(local - b), int(attributeEnd - local)}, {int(p + 1 - b), int(close - p - 1)},
+                                  prefix, declaration};
+        p = close + 1;
     }
     setToken(t, XmlToken::Start, depth_ + 1);
     t.attributeCount_ = count;
@@ -377,114 +437,128 @@ XmlReader::Tag XmlReader::startTag(XmlToken& t)
     if (declares && !declare(t, declared))
         return Tag::Damaged;
     XmlNs ns = default_;
-    if (colon && !resolve(QByteArrayView(b + name, colon - name), ns))
+    if (colon && !resolve(QByteArrayView(name, colon - name), ns))
         return Tag::Damaged;
-    const qsizetype local = colon ? colon + 1 : name;
+    const char* const local = colon ? colon + 1 : name;
     t.ns_ = ns;
-    t.local_ = {local, nameEnd - local};
-    open_[depth_] = {int(nameEnd - name), int(local - name), ns, declared};
-    // Most names are a few bytes, copied quicker than a call would.
-    for (qsizetype k = name; k < nameEnd; ++k)
-        names_[depth_][k - name] = b[k];
+    t.local_ = {int(local - b), int(nameStop - local)};
+    open_[depth_] = {int(nameStop - name), int(local - name), ns, declared};
+    // Most names are of 16 bytes or fewer, copied as 16 at once: the buffer
+    // and the names kept have room past them.
+    if (nameStop - name <= 16)
+        memcpy(names_[depth_], name, 16);
+    else
+        memcpy(names_[depth_], name, size_t(nameStop - name));
     ++depth_;
     rootSeen_ = true;
-    closeNext_ = b[i] == '/';
-    pos_ = i + (closeNext_ ? 2 : 1);
+    closeNext_ = *p == '/';
+    pos_ = p + (closeNext_ ? 2 : 1) - b;
     return Tag::Read;
 }
 
-void XmlReader::close(XmlToken& t, bool& rootClosed)
+void XmlReader::undeclare(int declared)
 {
-    const Open& o = open_[depth_ - 1];
-    t.ns_ = o.ns;
-    if (o.declared > 0) {
-        bindings_.resize(bindings_.size() - size_t(o.declared));
-        resolve({}, default_);
-    }
-    rootClosed = --depth_ == 0;
+    bindings_.resize(bindings_.size() - size_t(declared));
+    resolve({}, default_);
 }
 
-XmlReader::Tag XmlReader::endTag(XmlToken& t, bool& rootClosed)
+inline XmlReader::Tag XmlReader::endTag(XmlToken& t)
 {
-    const char* b = buf_.constData();
-    const void* gt = memchr(b + pos_, '>', size_t(buf_.size() - pos_));
-    if (!gt)
-        return Tag::Incomplete;
-    const qsizetype end = static_cast<const char*>(gt) - b;
-    qsizetype last = end;
-    while (last > pos_ + 2 && space(b[last - 1]))
-        --last;
-    if (depth_ == 0)
-        return Tag::Damaged;
+    const char* const b = buf_.get();
+    const char* const end = b + size_;
+    const char* const name = b + pos_ + 2;
+    qsizetype last = -1;
+    if (depth_ > 0) {
+        // Most end tags are the open element's name and ">".
+        const Open& o = open_[depth_ - 1];
+        if (end - name > o.size && name[o.size] == '>' && sameBytes(name, names_[depth_ - 1], o.size))
+            last = name + o.size - b;
+    }
+    if (last < 0) {
+        const char* const gt = findByte(b + pos_, end, '>');
+        if (!gt)
+            return Tag::Incomplete;
+        last = gt - b;
+        while (last > pos_ + 2 && space(b[last - 1]))
+            --last;
+        if (depth_ == 0)
+            return Tag::Damaged;
+        const Open& o = open_[depth_ - 1];
+        if (last - pos_ - 2 != o.size || memcmp(name, names_[depth_ - 1], size_t(o.size)) != 0)
+            return Tag::Damaged;
+        last = gt - b;
+    }
     const Open& o = open_[depth_ - 1];
-    if (last - pos_ - 2 != o.size || memcmp(b + pos_ + 2, names_[depth_ - 1], size_t(o.size)) != 0)
-        return Tag::Damaged;
     setToken(t, XmlToken::End, depth_);
-    t.local_ = {pos_ + 2 + o.local, o.size - o.local};
-    close(t, rootClosed);
-    pos_ = end + 1;
+    t.local_ = {int(pos_ + 2 + o.local), o.size - o.local};
+    close(t);
+    pos_ = last + 1;
     return Tag::Read;
 }
 
-SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
+SheetRead XmlReader::begin(XmlToken& t)
 {
-    rootClosed = false;
-    ended = false;
-    if (closeNext_) {
-        // The end of an empty element's tag, as its own token: its name is
-        // still where its start tag was read.
-        closeNext_ = false;
-        setToken(t, XmlToken::End, depth_);
-        close(t, rootClosed);
-        return SheetRead::Ok;
+    t.data_ = buf_.get();
+    t.reader_ = this;
+    while (size_ < 3 && !ended_) {
+        const SheetRead r = fill();
+        if (r != SheetRead::Ok)
+            return r;
     }
+    if (QByteArrayView(buf_.get(), size_).startsWith("\xEF\xBB\xBF"))
+        pos_ = 3;
+    return SheetRead::Ok;
+}
+
+SheetRead XmlReader::read(XmlToken& t)
+{
     for (;;) {
-        if (buf_.size() - pos_ < 9 && !ended_) {
-            const SheetRead r = fill();
-            if (r != SheetRead::Ok)
-                return r;
-            continue;
+        // Enough bytes to tell markup apart by its first ones.
+        if (size_ - pos_ < 9) {
+            if (!ended_) {
+                const SheetRead r = fill();
+                if (r != SheetRead::Ok)
+                    return r;
+                continue;
+            }
+            if (pos_ >= size_) {
+                // The end: sound only once the root closed.
+                atEnd_ = true;
+                return rootClosed() ? SheetRead::Ok : SheetRead::Damaged;
+            }
         }
-        if (pos_ >= buf_.size()) {
-            // The end: sound only once the root closed.
-            ended = rootSeen_ && depth_ == 0;
-            return ended ? SheetRead::Ok : SheetRead::Damaged;
-        }
-        if (!started_) {
-            started_ = true;
-            if (QByteArrayView(buf_).sliced(pos_).startsWith("\xEF\xBB\xBF"))
-                pos_ += 3;
-            continue;
-        }
-        const char* b = buf_.constData();
+        const char* const b = buf_.get();
         SheetRead fault = SheetRead::Ok;
         if (b[pos_] != '<') {
-            const void* lt = memchr(b + pos_, '<', size_t(buf_.size() - pos_));
+            const char* const lt = findByte(b + pos_ + textScanned_, b + size_, '<');
             if (!lt && !ended_) {
+                // The text goes on past what is held: read on, and look on
+                // from where this look ended.
+                textScanned_ = size_ - pos_;
                 fault = fill();
                 if (fault != SheetRead::Ok)
                     return fault;
                 continue;
             }
-            const qsizetype end = lt ? static_cast<const char*>(lt) - b : buf_.size();
-            const QByteArrayView text(b + pos_, end - pos_);
+            textScanned_ = 0;
+            const qsizetype end = lt ? lt - b : size_;
             if (depth_ == 0) {
                 // Outside the root only white space.
-                for (const char c : text)
-                    if (!space(c))
+                for (qsizetype i = pos_; i < end; ++i)
+                    if (!space(b[i]))
                         return SheetRead::Damaged;
                 pos_ = end;
                 continue;
             }
             setToken(t, XmlToken::Text, depth_);
-            t.text_ = {pos_, end - pos_};
+            t.text_ = {int(pos_), int(end - pos_)};
             pos_ = end;
             return SheetRead::Ok;
         }
         // Most markup is a tag; the rest starts "<?" or "<!".
-        const char second = pos_ + 1 < buf_.size() ? b[pos_ + 1] : '\0';
+        const char second = b[pos_ + 1];
         if (second != '?' && second != '!') {
-            const Tag tag = second == '/' ? endTag(t, rootClosed) : startTag(t);
+            const Tag tag = second == '/' ? endTag(t) : startTag(t);
             if (tag == Tag::Read)
                 return SheetRead::Ok;
             if (tag == Tag::Damaged)
@@ -505,12 +579,12 @@ SheetRead XmlReader::next(XmlToken& t, bool& rootClosed, bool& ended)
 SheetRead XmlReader::markup(XmlToken& t, bool& token)
 {
     SheetRead fault = SheetRead::Ok;
-    const QByteArrayView head = QByteArrayView(buf_).sliced(pos_);
+    const QByteArrayView head(buf_.get() + pos_, size_ - pos_);
     if (head.startsWith("<?")) {
         const qsizetype end = find("?>", 2, fault);
         if (end < 0)
             return fault;
-        const QByteArrayView pi(buf_.constData() + pos_ + 2, end - pos_ - 2);
+        const QByteArrayView pi(buf_.get() + pos_ + 2, end - pos_ - 2);
         if (pi.startsWith("xml") && (pi.size() == 3 || space(pi[3]))) {
             fault = declaration(pi);
             if (fault != SheetRead::Ok)
@@ -530,7 +604,7 @@ SheetRead XmlReader::markup(XmlToken& t, bool& token)
             return SheetRead::Damaged;
         setToken(t, XmlToken::Text, depth_);
         t.cdata_ = true;
-        t.text_ = {pos_ + 9, end - pos_ - 9};
+        t.text_ = {int(pos_ + 9), int(end - pos_ - 9)};
         pos_ = end + 3;
         token = true;
     } else {
@@ -540,42 +614,18 @@ SheetRead XmlReader::markup(XmlToken& t, bool& token)
     return SheetRead::Ok;
 }
 
-QByteArray XmlToken::attributeBytes(XmlNs ns, QByteArrayView local) const
+bool XmlToken::prefixNamespace(const Attribute& a, XmlNs& ns) const
 {
-    const Attribute* found = nullptr;
-    for (int k = 0; k < attributeCount_; ++k) {
-        const Attribute& a = attributes_[k];
-        if (a.local.size != local.size() || memcmp(data_ + a.local.at, local.data(), size_t(local.size())) != 0 ||
-            a.declaration)
-            continue;
-        XmlNs in = XmlNs::None;
-        if (a.prefixSize && !reader_->resolve(QByteArrayView(data_ + a.local.at - 1 - a.prefixSize, a.prefixSize), in)) {
-            malformed_ = true;
-            return {};
-        }
-        if (in != ns)
-            continue;
-        // An attribute twice in one tag: which one counts is no one's guess.
-        if (found) {
-            malformed_ = true;
-            return {};
-        }
-        found = &a;
-    }
-    return found ? valueBytes(*found) : QByteArray();
+    if (reader_->resolve(QByteArrayView(data_ + a.local.at - 1 - a.prefixSize, a.prefixSize), ns))
+        return true;
+    malformed_ = true;
+    return false;
 }
 
 SheetRead XmlReader::finish(XmlToken& t)
 {
     // After the root only comments, processing instructions and white space
     // may follow, to the source's end (where a zip part's checksum is tested).
-    bool closed = false, ended = false;
-    while (!ended) {
-        const SheetRead r = next(t, closed, ended);
-        if (r != SheetRead::Ok)
-            return r;
-        if (!ended)
-            return SheetRead::Damaged;
-    }
-    return SheetRead::Ok;
+    const SheetRead r = next(t);
+    return r != SheetRead::Ok || atEnd_ ? r : SheetRead::Damaged;
 }

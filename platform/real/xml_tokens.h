@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
@@ -39,6 +40,19 @@ enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationsh
 
 class XmlReader;
 
+// Whether `bytes` are those of the literal `text`, compared in place: the
+// names and values a reader compares are a byte or a few.
+template <size_t N>
+bool Equals(QByteArrayView bytes, const char (&text)[N])
+{
+    if (bytes.size() != qsizetype(N - 1))
+        return false;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (bytes[i] != text[i])
+            return false;
+    return true;
+}
+
 // Elements within elements: a sheet's deepest (an extension's rule in a list
 // within a list) is about ten.
 constexpr int kXmlMaxDepth = 32;
@@ -61,7 +75,7 @@ public:
     template <size_t N>
     bool is(XmlNs ns, const char (&name)[N]) const
     {
-        return ns_ == ns && local_.size == qsizetype(N - 1) && memcmp(data_ + local_.at, name, N - 1) == 0;
+        return ns_ == ns && Equals(span(local_), name);
     }
     // A start tag's attribute of that name and of no namespace, as the
     // workbook's own attributes are (or, with `ns`, of that namespace), its
@@ -70,7 +84,8 @@ public:
     template <size_t N>
     QByteArray attributeBytes(const char (&name)[N]) const
     {
-        return attributeCount_ == 0 ? QByteArray() : attributeBytes(XmlNs::None, QByteArrayView(name, N - 1));
+        const Attribute* a = attributeNamed(XmlNs::None, name);
+        return a ? valueBytes(*a) : QByteArray();
     }
     template <size_t N>
     QString attribute(const char (&name)[N]) const
@@ -80,28 +95,87 @@ public:
     template <size_t N>
     QString attribute(XmlNs ns, const char (&name)[N]) const
     {
-        return utf8Text(attributeBytes(ns, QByteArrayView(name, N - 1)));
+        const Attribute* a = attributeNamed(ns, name);
+        return utf8Text(a ? valueBytes(*a) : QByteArray());
     }
     // A text's characters, its references resolved and its line ends made LF;
     // or their UTF-8 bytes, valid until the next token.
     QString text() const;
-    QByteArray textBytes() const;
+    QByteArray textBytes() const
+    {
+        const QByteArrayView raw = span(text_);
+        return plainText(raw) ? QByteArray::fromRawData(raw.data(), raw.size()) : resolvedText(raw);
+    }
 
 private:
     friend class XmlReader;
     template <typename Each>
     friend SheetRead ForEachXmlToken(const ByteSource& more, Each&& token);
+    // Bytes of the reader's buffer: a token is at most a few megabytes.
     struct Span {
-        qsizetype at = 0, size = 0;
+        int at = 0, size = 0;
     };
     QByteArrayView span(Span s) const { return QByteArrayView(data_ + s.at, s.size); }
     struct Attribute {
         Span local, value;
-        qsizetype prefixSize;  // 0 without a prefix; the prefix ends before local.at
-        bool declaration;      // of a namespace
+        int prefixSize;    // 0 without a prefix; the prefix ends before local.at
+        bool declaration;  // of a namespace
     };
-    QByteArray attributeBytes(XmlNs ns, QByteArrayView local) const;
-    QByteArray valueBytes(const Attribute& a) const;
+    // The attribute of that local name in `ns`: null when the tag has none,
+    // and when it has two or one whose prefix names no namespace (then
+    // `malformed_` is set).
+    template <size_t N>
+    const Attribute* attributeNamed(XmlNs ns, const char (&name)[N]) const
+    {
+        const Attribute* found = nullptr;
+        for (int k = 0; k < attributeCount_; ++k) {
+            const Attribute& a = attributes_[k];
+            if (!Equals(span(a.local), name) || a.declaration)
+                continue;
+            XmlNs in = XmlNs::None;
+            if (a.prefixSize && !prefixNamespace(a, in))
+                return nullptr;
+            if (in != ns)
+                continue;
+            // An attribute twice in one tag: which one counts is no one's guess.
+            if (found) {
+                malformed_ = true;
+                return nullptr;
+            }
+            found = &a;
+        }
+        return found;
+    }
+    // The namespace of a prefixed attribute; false (and `malformed_`) for a
+    // prefix that names none.
+    bool prefixNamespace(const Attribute& a, XmlNs& ns) const;
+    QByteArray valueBytes(const Attribute& a) const
+    {
+        const QByteArrayView raw = span(a.value);
+        if (!plainValue(raw))
+            return resolvedValue(raw);
+        return raw.isEmpty() ? QByteArray("") : QByteArray::fromRawData(raw.data(), raw.size());
+    }
+    QByteArray resolvedValue(QByteArrayView raw) const;
+    QByteArray resolvedText(QByteArrayView raw) const;
+    // Whether a text holds no reference and no carriage return (nor, in
+    // character data, a "<"), or a value no reference and no line end or tab
+    // (or another control byte): most are then handed on in place, as they
+    // stand.
+    static bool plainText(QByteArrayView raw)
+    {
+        for (const char c : raw)
+            if (c == '&' || c == '\r' || c == '<')
+                return false;
+        return true;
+    }
+    static bool plainValue(QByteArrayView raw)
+    {
+        for (const char c : raw)
+            if (uint8_t(c) < 0x0E || c == '&' || c == '<')
+                return false;
+        return true;
+    }
     QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;
@@ -123,11 +197,25 @@ private:
 // the token being read and what follows it.
 class XmlReader {
 public:
-    explicit XmlReader(const ByteSource& more) : more_(more) {}
+    explicit XmlReader(const ByteSource& more);
 
-    // The next token; `rootClosed` once the root element's end is read,
-    // `ended` (with no token) at the end of the source.
-    SheetRead next(XmlToken& t, bool& rootClosed, bool& ended);
+    // Reads the first bytes (passing over a byte order mark) for tokens to
+    // be read into `t`.
+    SheetRead begin(XmlToken& t);
+    // The next token, or none at the source's end.
+    SheetRead next(XmlToken& t)
+    {
+        if (!closeNext_)
+            return read(t);
+        // The end of an empty element's tag, as its own token: its name is
+        // still where its start tag was read.
+        closeNext_ = false;
+        setToken(t, XmlToken::End, depth_);
+        close(t);
+        return SheetRead::Ok;
+    }
+    // Whether the root element's end has been read.
+    bool rootClosed() const { return rootSeen_ && depth_ == 0; }
     // Reads the rest after the root closed.
     SheetRead finish(XmlToken& t);
     // The namespace a prefix names where the token read stands: false for a
@@ -135,6 +223,8 @@ public:
     bool resolve(QByteArrayView prefix, XmlNs& ns) const;
 
 private:
+    // The next token after the one read, when that was no empty element's start.
+    SheetRead read(XmlToken& t);
     // More bytes after the ones held: Ok (`ended_` at the source's end) or
     // the source's fault.
     SheetRead fill();
@@ -146,11 +236,20 @@ private:
     // The tag at pos_: Incomplete when it goes on past the bytes held.
     enum class Tag { Read, Incomplete, Damaged };
     Tag startTag(XmlToken& t);
-    Tag endTag(XmlToken& t, bool& rootClosed);
+    Tag endTag(XmlToken& t);
     // The namespaces a start tag declares, for it and what it holds.
     bool declare(const XmlToken& t, int& declared);
     // Closes the innermost element: its end as a token.
-    void close(XmlToken& t, bool& rootClosed);
+    void close(XmlToken& t)
+    {
+        const Open& o = open_[depth_ - 1];
+        t.ns_ = o.ns;
+        if (o.declared > 0)
+            undeclare(o.declared);
+        --depth_;
+    }
+    // Drops the namespaces an element declared.
+    void undeclare(int declared);
     SheetRead declaration(QByteArrayView pi);
     // What starts "<?" or "<!" at pos_: a processing instruction or a
     // comment, passed over, or character data (`token` set).
@@ -159,17 +258,20 @@ private:
     {
         t.kind_ = kind;
         t.depth_ = depth;
-        t.data_ = buf_.constData();
-        t.reader_ = this;
         t.malformed_ = false;
         t.cdata_ = false;
         t.attributeCount_ = 0;
     }
 
     const ByteSource& more_;
-    QByteArray buf_;
-    qsizetype pos_ = 0;
-    bool ended_ = false, started_ = false, rootSeen_ = false, closeNext_ = false;
+    // The bytes held: those of `size_` from `pos_` on are still to be read;
+    // zero bytes always follow them, where scans of names and white space
+    // stop without counting.
+    std::unique_ptr<char[]> buf_;
+    qsizetype size_ = 0, pos_ = 0;
+    // How much of a text from pos_ on is known to hold no "<".
+    qsizetype textScanned_ = 0;
+    bool ended_ = false, atEnd_ = false, rootSeen_ = false, closeNext_ = false;
     // The open elements, the innermost last: the size of each one's name
     // (kept in names_), where its local part begins in it, its namespace and
     // how many namespaces it declared.
@@ -203,16 +305,14 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token)
 {
     XmlReader reader(more);
     XmlToken t;
-    bool closed = false, ended = false;
-    while (!closed) {
-        SheetRead r = reader.next(t, closed, ended);
+    SheetRead r = reader.begin(t);
+    while (r == SheetRead::Ok && !reader.rootClosed()) {
+        r = reader.next(t);
         if (r != SheetRead::Ok)
             return r;
         r = token(static_cast<const XmlToken&>(t));
         if (t.malformed_)
             return SheetRead::Damaged;
-        if (r != SheetRead::Ok)
-            return r;
     }
-    return reader.finish(t);
+    return r == SheetRead::Ok ? reader.finish(t) : r;
 }

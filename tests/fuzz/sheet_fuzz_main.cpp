@@ -1,5 +1,5 @@
-// libFuzzer's entry into the workbook reader. A broken bound aborts, so the
-// fuzzer keeps the input.
+// libFuzzer's entry into the workbook reader. A broken bound, or XML read
+// otherwise in pieces than whole, aborts, so the fuzzer keeps the input.
 #include "fuzz/sheet_corpus.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!FuzzSheet(data, size).boundsHeld)
+    const FuzzRun run = FuzzSheet(data, size);
+    if (!run.boundsHeld || !run.piecesAgree)
         std::abort();
     return 0;
 }

@@ -8,11 +8,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+
+#include <algorithm>
 
 namespace {
 
 // Watches the rows a read hands on: each as wide as asked, no more of them
-// than a sheet may have, no more text than a read may hold.
+// than a sheet may have, no more text than a read may hold; and keeps a
+// digest of them.
 class RowCheck {
 public:
     // Of a read whose file has `fileBytes`.
@@ -22,8 +26,10 @@ public:
         return [this](std::span<const QStringView> cells) {
             ++rows_;
             held_ = held_ && cells.size() == kFuzzColumns && rows_ <= kSheetMaxRows;
-            for (const QStringView c : cells)
+            for (const QStringView c : cells) {
                 chars_ += c.size();
+                digest_ = qHashMulti(digest_, c);
+            }
             held_ = held_ && chars_ <= limit_;
             return true;
         };
@@ -38,12 +44,14 @@ public:
         run.boundsHeld = held_ && width >= 0 && width <= kFuzzColumns && (result != SheetRead::Ok || rows_ > 0);
         return run;
     }
+    size_t digest() const { return digest_; }
 
 private:
     qint64 limit_;
     int rows_ = 0;
     qint64 chars_ = 0;
     bool held_ = true;
+    size_t digest_ = 0;
 };
 
 const XlsxBook& fuzzBook()
@@ -60,7 +68,55 @@ const XlsxBook& fuzzBook()
     return book;
 }
 
+// An XML part of `kind` read from `source`, and a digest of what it gave.
+FuzzRun readPart(FuzzKind kind, const ByteSource& source, size_t& digest)
+{
+    FuzzRun run;
+    digest = 0;
+    switch (kind) {
+    case FuzzKind::SheetXml: {
+        RowCheck check(0);
+        RowFeed feed(kFuzzColumns, check.sink());
+        int width = 0;
+        run = check.run(ReadSheetXml(source, fuzzBook(), feed, width), width);
+        digest = check.digest();
+        break;
+    }
+    case FuzzKind::SharedXml: {
+        StringTable strings;
+        TextBudget budget;
+        run.result = ReadSharedStrings(source, strings, budget);
+        run.rows = int(strings.size());
+        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kTextFloorChars;
+        for (qsizetype i = 0; i < strings.size(); ++i)
+            digest = qHashMulti(digest, strings.at(i));
+        break;
+    }
+    case FuzzKind::StylesXml: {
+        std::vector<bool> styles;
+        run.result = ReadStyles(source, styles);
+        run.rows = int(styles.size());
+        for (const bool date : styles)
+            digest = qHashMulti(digest, date);
+        break;
+    }
+    case FuzzKind::File:
+    case FuzzKind::XlsStream:
+        break;
+    }
+    return run;
+}
+
 }  // namespace
+
+ByteSource PiecesSource(const QByteArray& data, qsizetype piece)
+{
+    return [whole = BufferSource(data), piece](char* to, qint64 size) {
+        return whole(to, std::min(size, qint64(piece)));
+    };
+}
+
+qsizetype FuzzPiece(qsizetype size) { return (size < (64 << 10) ? 1 : 4093) + size % 7; }
 
 QString FuzzScratchFile()
 {
@@ -93,24 +149,16 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
         f.remove();
         return check.run(r, width);
     }
-    case FuzzKind::SheetXml:
-        return check.run(ReadSheetXml(BufferSource(payload), fuzzBook(), feed, width), width);
     case FuzzKind::XlsStream:
         return check.run(ReadXlsStream(payload, QStringLiteral("Sheet1"), feed, width), width);
-    case FuzzKind::SharedXml: {
-        StringTable strings;
-        TextBudget budget;
-        FuzzRun run;
-        run.result = ReadSharedStrings(BufferSource(payload), strings, budget);
-        run.rows = int(strings.size());
-        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kTextFloorChars;
-        return run;
-    }
+    case FuzzKind::SheetXml:
+    case FuzzKind::SharedXml:
     case FuzzKind::StylesXml: {
-        std::vector<bool> styles;
-        FuzzRun run;
-        run.result = ReadStyles(BufferSource(payload), styles);
-        run.rows = int(styles.size());
+        size_t digest = 0, again = 0;
+        FuzzRun run = readPart(kind, BufferSource(payload), digest);
+        const FuzzRun pieces = readPart(kind, PiecesSource(payload, FuzzPiece(payload.size())), again);
+        run.piecesAgree = pieces.result == run.result && pieces.rows == run.rows && pieces.columns == run.columns &&
+                          again == digest;
         return run;
     }
     }

@@ -3,6 +3,7 @@
 // what the rest is: a workbook file (.xlsx or .xls by its first bytes), the
 // XML of a sheet, of a shared string table or of the styles, or the workbook
 // stream of an .xls file (its BIFF8 records without their container).
+#include "platform/real/xml_tokens.h"
 #include "platform/services.h"
 
 #include <QByteArray>
@@ -20,6 +21,9 @@ struct FuzzRun {
     int rows = 0;      // rows handed on (a sheet), strings read (a table)
     int columns = 0;   // the sheet's width as taken
     bool boundsHeld = true;  // what was handed on keeps the readers' bounds
+    // XML read again from a source that gives it in pieces of a few bytes
+    // gives the same answer and the same rows, strings or styles.
+    bool piecesAgree = true;
 };
 
 // The columns asked for, as the import asks.
@@ -35,6 +39,15 @@ QByteArray FuzzInput(FuzzKind kind, const QByteArray& payload);
 // The file a run of a workbook file writes (in the temporary folder, one per
 // process) and removes once read.
 QString FuzzScratchFile();
+
+// A source over `data` that gives at most `piece` bytes at a time: the end of
+// what a reader holds falls wherever the pieces end.
+ByteSource PiecesSource(const QByteArray& data, qsizetype piece);
+// The pieces an XML part of `size` bytes is read again in: of a few bytes,
+// so that every place in a tag, a reference or a name is met; of a few
+// thousand in a large part, whose long tokens would be scanned again and
+// again.
+qsizetype FuzzPiece(qsizetype size);
 
 // A sheet's rows as they were handed on, and its width.
 struct SheetRows {

@@ -65,6 +65,7 @@ TEST(SheetFuzz, HandMadeHostileWorkbooksAreReadBoundedOrRefused)
         SCOPED_TRACE(c.name.toStdString());
         const FuzzRun run = FuzzSheet(c.input);
         EXPECT_TRUE(run.boundsHeld);
+        EXPECT_TRUE(run.piecesAgree);
         EXPECT_STREQ(resultName(run.result), resultName(c.expect));
         if (c.rows && run.result == SheetRead::Ok) {
             EXPECT_EQ(run.rows, *c.rows);
@@ -87,8 +88,9 @@ TEST(SheetFuzz, MutationsOfTheCorpusKeepTheBounds)
             const QByteArray input = mutate(c.input, rng);
             const FuzzRun run = FuzzSheet(input);
             ++runs;
-            if (!run.boundsHeld)
-                ADD_FAILURE() << c.name.toStdString() << ", mutation " << i << ": " << input.toBase64().toStdString();
+            if (!run.boundsHeld || !run.piecesAgree)
+                ADD_FAILURE() << c.name.toStdString() << ", mutation " << i << (run.boundsHeld ? " read otherwise in pieces" : "")
+                              << ": " << input.toBase64().toStdString();
         }
     }
     EXPECT_GT(runs, 0);
@@ -107,6 +109,7 @@ TEST(SheetFuzz, InputsKeptFromFuzzRunsKeepTheBoundsAndTheirAnswer)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const FuzzRun run = FuzzSheet(f.readAll());
         EXPECT_TRUE(run.boundsHeld);
+        EXPECT_TRUE(run.piecesAgree);
         EXPECT_TRUE(name.startsWith(QLatin1String(resultName(run.result)) + QLatin1Char('_')))
             << "answered " << resultName(run.result);
     }

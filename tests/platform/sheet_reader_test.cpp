@@ -78,11 +78,24 @@ XlsxBook bookOf(const QStringList& strings, std::vector<bool> dateStyles = {}, b
 
 SheetRead readXml(const QByteArray& xml, const XlsxBook& book, int columns, QList<QStringList>& rows)
 {
-    Kept kept;
-    RowFeed feed(columns, kept.sink());
-    int width = 0;
-    const SheetRead r = ReadSheetXml(BufferSource(xml), book, feed, width);
-    rows = kept.rows;
+    auto read = [&](const ByteSource& source, QList<QStringList>& out) {
+        Kept kept;
+        RowFeed feed(columns, kept.sink());
+        int width = 0;
+        const SheetRead r = ReadSheetXml(source, book, feed, width);
+        out = kept.rows;
+        return r;
+    };
+    const SheetRead r = read(BufferSource(xml), rows);
+    // Read again in pieces, the end of what the reader holds falling at every
+    // place of a tag, a reference, a name: the same answer and rows.
+    const QList<qsizetype> pieces = xml.size() < (64 << 10) ? QList<qsizetype>{1, 2, 3, 5, 8}
+                                                            : QList<qsizetype>{FuzzPiece(xml.size())};
+    for (const qsizetype piece : pieces) {
+        QList<QStringList> again;
+        EXPECT_EQ(read(PiecesSource(xml, piece), again), r) << "in pieces of " << piece;
+        EXPECT_EQ(again, rows) << "in pieces of " << piece;
+    }
     return r;
 }
 
@@ -241,6 +254,10 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"an end tag closing another element", R"(<row r="1"><c r="A1"><v>1</c></v></row>)", SheetRead::Damaged, {}},
         {"an attribute twice", R"(<row r="1"><c r="A1" r="B1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"references and white space in attribute values",
+         "<row r=\"&#50;\"><c r=\"&#x42;2\" t=\"&#115;\"><v>1</v></c><c r='C2' t='s\t'><v>0</v></c></row>",
+         SheetRead::Ok, {{"", "乙", "0"}}},
+        {"an attribute value holding <", R"(<row r="1"><c r="A<1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"attributes not apart", R"(<row r="1"><c r="A1"t="s"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"Excel's escapes of characters in a cell's own text",
          R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a_x000D_&#10;b_x0009_</t></is></c>)"
@@ -292,6 +309,41 @@ TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
     for (const auto& [xml, result] : cases) {
         QList<QStringList> rows;
         EXPECT_EQ(readXml(xml, {}, 1, rows), result) << xml.toStdString();
+    }
+}
+
+// An end tag names the element it closes whole, however long the name (a
+// sheet's longest, conditionalFormatting, has 21 bytes) and wherever it
+// differs from another's.
+TEST(ReadSheetXml, EndTagsNameTheirElementWhole)
+{
+    const QByteArray cell = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+    const QByteArray sixteen = "aaaaaaaaaaaaaaaa", seventeen = "aaaaaaaaaaaaaaaab";
+    const struct {
+        const char* name;
+        QByteArray rows;
+        SheetRead result;
+    } cases[] = {
+        {"white space before the end", R"(<row r="1"><c r="A1"><v>1</v  ></c
+></row>)", SheetRead::Ok},
+        {"names of 16 and 17 bytes", "<" + sixteen + "/><" + sixteen + "></" + sixteen + "><" + seventeen + "></" +
+                                         seventeen + ">" + cell, SheetRead::Ok},
+        {"a name of 21 bytes with attributes", R"(<conditionalFormatting sqref="A1"><cfRule type="expression" priority="1">)"
+                                               R"(<formula>A1&gt;0</formula></cfRule></conditionalFormatting>)" + cell,
+         SheetRead::Ok},
+        {"a long name's end differing in its last byte", "<" + seventeen + "></" + sixteen + "c>" + cell, SheetRead::Damaged},
+        {"a long name's end differing in its first byte", "<" + seventeen + "></b" + seventeen.mid(1) + ">" + cell,
+         SheetRead::Damaged},
+        {"an end one byte longer", R"(<row r="1"><c r="A1"><v>1</vv></c></row>)", SheetRead::Damaged},
+        {"an end one byte shorter", R"(<row r="1"><c r="A1"><vv>1</v></c></row>)", SheetRead::Damaged},
+        {"an end with an attribute", R"(<row r="1"><c r="A1"><v>1</v x="1"></c></row>)", SheetRead::Damaged},
+        {"an end of the prefix alone", R"(<x:c xmlns:x="urn:x"></x></row>)", SheetRead::Damaged},
+        {"an end that never ends", R"(<row r="1"><c r="A1"><v>1</v)", SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        EXPECT_EQ(readXml(SheetXml(c.rows), {}, 1, rows), c.result);
     }
 }
 
@@ -485,6 +537,13 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
                                 strings, budget),
               SheetRead::Ok);
     EXPECT_EQ(strings.at(0), QStringLiteral("a\r\nb_x0009_"));
+    // Runs of ASCII beside others; bytes that are no UTF-8, after ASCII too.
+    ASSERT_EQ(ReadSharedStrings(mainSource("<sst><si><r><t>ABC</t></r><r><t>中文</t></r><r><t> x1</t></r></si></sst>"),
+                                strings, budget),
+              SheetRead::Ok);
+    EXPECT_EQ(strings.at(0), QStringLiteral("ABC中文 x1"));
+    for (const char* bad : {"<sst><si><t>ab\xC3\x28</t></si></sst>", "<sst><si><t>ab\x80</t></si></sst>"})
+        EXPECT_EQ(ReadSharedStrings(mainSource(bad), strings, budget), SheetRead::Damaged) << bad;
     const QByteArray huge = "<sst><si><t>" + QByteArray(3 << 20, 'a') + "</t></si></sst>";
     EXPECT_EQ(ReadSharedStrings(mainSource(huge), strings, budget), SheetRead::TooLarge);
     EXPECT_EQ(ReadSharedStrings(mainSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
