@@ -482,7 +482,7 @@ void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
         rows = 0;
         int width = 0;
         if (WorkbookReader().readSheet(workbooks().libreOffice, QStringLiteral("Sheet1"), 50,
-                                       [&](const QStringList&) { ++rows; }, width) != SheetRead::Ok) {
+                                       [&](std::span<const QStringView>) { ++rows; return true; }, width) != SheetRead::Ok) {
             state.SkipWithError("not read");
             return;
         }
