@@ -236,7 +236,10 @@ bool plainWhole(QByteArrayView v)
 // that begins such an escape in a text of its own).
 QString unescaped(const QString& text)
 {
-    qsizetype at = text.indexOf(u"_x");
+    // Most texts have no "_", found the quickest.
+    qsizetype at = text.indexOf(u'_');
+    if (at >= 0)
+        at = text.indexOf(u"_x", at);
     if (at < 0)
         return text;
     QString out;
@@ -532,7 +535,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     int data = 0;  // depth of <sheetData> once seen
     qint64 row = -1;
     int column = -1;
-    bool inRow = false, inCell = false, keep = false, inV = false, inIs = false, inT = false;
+    bool inRow = false, inCell = false, inV = false, inIs = false, inT = false;
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
     // (within <is>), a formula's text, a truth value or an error (in <v>),
@@ -574,11 +577,14 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     return SheetRead::Damaged;
                 column = at;
                 width = std::max(width, std::min(column + 1, columns));
-                inCell = true;
-                // A cell right of the columns asked for is not read.
-                keep = column < columns;
-                if (!keep)
+                // A cell right of the columns asked for is not read, nor are
+                // those after it in its row.
+                if (column >= columns) {
+                    inCell = false;
+                    x.passOverTheRest();
                     return SheetRead::Ok;
+                }
+                inCell = true;
                 const QByteArray t = x.attributeBytes("t");
                 kind = t.isEmpty() || Equals(t, "n") ? Kind::Number
                        : Equals(t, "s")              ? Kind::Shared
@@ -594,10 +600,9 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                                     (style > 0 && style >= qint64(book.dateStyles.size()))))
                     return SheetRead::Damaged;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
-                // Emptied only when they hold something: most cells hold nothing.
+                // Most cells hold nothing; a text handed on is the feed's.
                 value.clear();
-                if (!text.isEmpty())
-                    text.truncate(0);
+                text.clear();
             } else if (inCell && depth == data + 3 && x.is("v")) {
                 inV = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {
@@ -611,13 +616,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
         case XmlToken::Text:
             // An inline string's text is that of its <is>; any other cell's,
             // that of its <v>.
-            if (!keep || (kind == Kind::Inline ? !inT : !inV))
+            if (!inCell || (kind == Kind::Inline ? !inT : !inV))
                 break;
             if (kind == Kind::Number || kind == Kind::Shared) {
                 const QByteArray bytes = x.textBytes();
                 value.append(bytes.constData(), size_t(bytes.size()));
             } else
-                text += x.text();
+                x.appendText(text);
             if (qint64(value.size()) > kTextFloorChars || text.size() > kTextFloorChars)
                 return SheetRead::TooLarge;
             break;
@@ -632,8 +637,6 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inIs = false;
             } else if (inCell && depth == data + 2 && x.is("c")) {
                 inCell = false;
-                if (!keep)
-                    return SheetRead::Ok;
                 // A shared string that the table has not, or a number that
                 // is none, is no cell of a sound sheet.
                 const QByteArrayView v(value.data(), qsizetype(value.size()));

@@ -121,35 +121,45 @@ void appendUtf8(QByteArray& out, char32_t c)
     }
 }
 
-// One reference without its "&" and ";": a predefined entity or a character.
-bool reference(QByteArrayView ref, QByteArray& out)
+// One reference without its "&" and ";": the character of a predefined
+// entity or a character reference; 0 (no character XML has) for none.
+char32_t reference(QByteArrayView ref)
 {
+    if (ref.size() >= 2 && ref[0] == '#') {
+        const bool hex = ref[1] == 'x';
+        const QByteArrayView digits = ref.sliced(hex ? 2 : 1);
+        if (digits.isEmpty() || digits.size() > 8)
+            return 0;
+        char32_t c = 0;
+        for (const char d : digits) {
+            const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
+            if (v < 0)
+                return 0;
+            c = c * (hex ? 16 : 10) + char32_t(v);
+        }
+        return isXmlChar(c) ? c : 0;
+    }
     static const struct {
         const char* name;
         char c;
     } predefined[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
     for (const auto& p : predefined)
-        if (ref == QByteArrayView(p.name)) {
-            out += p.c;
-            return true;
-        }
-    if (ref.size() < 2 || ref[0] != '#')
-        return false;
-    const bool hex = ref[1] == 'x';
-    const QByteArrayView digits = ref.sliced(hex ? 2 : 1);
-    if (digits.isEmpty() || digits.size() > 8)
-        return false;
-    char32_t c = 0;
-    for (const char d : digits) {
-        const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
-        if (v < 0)
-            return false;
-        c = c * (hex ? 16 : 10) + char32_t(v);
-    }
-    if (!isXmlChar(c))
-        return false;
-    appendUtf8(out, c);
-    return true;
+        if (ref == QByteArrayView(p.name))
+            return char32_t(p.c);
+    return 0;
+}
+
+// The reference whose "&" is at `at` of `raw`: its character, and where its
+// ";" is (-1 for a reference that is none).
+qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
+{
+    qsizetype semi = at + 1;
+    while (semi < raw.size() && semi - at <= 10 && raw[semi] != ';')
+        ++semi;
+    if (semi >= raw.size() || raw[semi] != ';')
+        return -1;
+    c = reference(raw.sliced(at + 1, semi - at - 1));
+    return c ? semi : -1;
 }
 
 // The bytes of a text or an attribute's value as XML gives them: references
@@ -166,11 +176,11 @@ bool resolve(QByteArrayView raw, bool value, bool cdata, QByteArray& out)
             continue;
         out.append(raw.sliced(run, i - run));
         if (c == '&' && !cdata) {
-            qsizetype semi = i + 1;
-            while (semi < raw.size() && semi - i <= 10 && raw[semi] != ';')
-                ++semi;
-            if (semi >= raw.size() || raw[semi] != ';' || !reference(raw.sliced(i + 1, semi - i - 1), out))
+            char32_t ref = 0;
+            const qsizetype semi = referenceAt(raw, i, ref);
+            if (semi < 0)
                 return false;
+            appendUtf8(out, ref);
             i = semi;
         } else if (c == '\r') {
             out += value ? ' ' : '\n';
@@ -189,10 +199,62 @@ bool resolve(QByteArrayView raw, bool value, bool cdata, QByteArray& out)
     return true;
 }
 
+constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+// A text's characters as resolve() gives its bytes, appended to `out` as
+// they are read: false where a reference is none or the bytes are no UTF-8.
+// Texts written with a reference for every character past ASCII read here
+// without bytes between.
+bool appendResolved(QByteArrayView raw, bool cdata, QString& out)
+{
+    // A byte gives at most one unit of UTF-16, a reference (three bytes at
+    // least) at most two. Grown as a string grows: a text may come in many.
+    const qsizetype held = out.size();
+    if (out.capacity() < held + raw.size())
+        out.reserve(std::max(held + raw.size(), 2 * out.capacity()));
+    out.resize(held + raw.size());
+    QChar* const begin = out.data();
+    QChar* to = begin + held;
+    QStringDecoder decode(QStringDecoder::Utf8, kUtf8Flags);
+    for (qsizetype i = 0; i < raw.size();) {
+        const char c = raw[i];
+        if (uint8_t(c) >= 0x80) {
+            // Bytes past ASCII up to the next ASCII one: whole characters.
+            qsizetype past = i + 1;
+            while (past < raw.size() && uint8_t(raw[past]) >= 0x80)
+                ++past;
+            to = decode.appendToBuffer(to, raw.sliced(i, past - i));
+            if (decode.hasError())
+                return false;
+            i = past;
+        } else if (c == '&' && !cdata) {
+            char32_t ref = 0;
+            const qsizetype semi = referenceAt(raw, i, ref);
+            if (semi < 0)
+                return false;
+            if (QChar::requiresSurrogates(ref)) {
+                *to++ = QChar(QChar::highSurrogate(ref));
+                *to++ = QChar(QChar::lowSurrogate(ref));
+            } else {
+                *to++ = QChar(char16_t(ref));
+            }
+            i = semi + 1;
+        } else if (c == '\r') {
+            *to++ = u'\n';
+            i += i + 1 < raw.size() && raw[i + 1] == '\n' ? 2 : 1;
+        } else {
+            *to++ = QChar(char16_t(c));
+            ++i;
+        }
+    }
+    out.truncate(to - begin);
+    return true;
+}
+
 // UTF-8 as a text; false when the bytes are no UTF-8.
 bool utf8(QByteArrayView bytes, QString& text)
 {
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decode(QStringDecoder::Utf8, kUtf8Flags);
     text = decode(bytes);
     return !decode.hasError();
 }
@@ -222,6 +284,15 @@ QByteArray XmlToken::resolvedText(QByteArrayView raw) const
     if (!resolve(raw, false, cdata_, bytes))
         malformed_ = true;
     return bytes;
+}
+
+void XmlToken::appendText(QString& out) const
+{
+    const qsizetype held = out.size();
+    if (!appendResolved(span(text_), cdata_, out)) {
+        out.truncate(held);
+        malformed_ = true;
+    }
 }
 
 QString XmlToken::text() const
@@ -628,4 +699,53 @@ SheetRead XmlReader::finish(XmlToken& t)
     // may follow, to the source's end (where a zip part's checksum is tested).
     const SheetRead r = next(t);
     return r != SheetRead::Ok || atEnd_ ? r : SheetRead::Damaged;
+}
+
+SheetRead XmlReader::passOver(XmlToken& t, int depth)
+{
+    if (depth < 1)
+        return SheetRead::Ok;
+    for (;;) {
+        if (closeNext_) {
+            closeNext_ = false;
+            close(t);
+        }
+        if (size_ - pos_ < 9 && !ended_) {
+            const SheetRead r = fill();
+            if (r != SheetRead::Ok)
+                return r;
+            continue;
+        }
+        const char* const b = buf_.get();
+        if (depth_ == depth && b[pos_] == '<' && b[pos_ + 1] == '/')
+            return SheetRead::Ok;
+        // Most of what is passed over is empty elements without attributes
+        // ("<c/>"), each passed over here at once; what is more is read as a
+        // token.
+        if (depth_ < kXmlMaxDepth) {
+            const char* p = b + pos_;
+            const char* const end = b + size_;
+            for (;;) {
+                // Not "<?" nor "<!", which begin no element.
+                if (*p != '<' || p[1] == '?' || p[1] == '!')
+                    break;
+                const char* q = p + 1;
+                while (!(kClasses[uint8_t(*q)] & kStopsName))
+                    ++q;
+                if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes || end - q < 2 || q[0] != '/' || q[1] != '>')
+                    break;
+                p = q + 2;
+            }
+            if (p != b + pos_) {
+                pos_ = p - b;
+                continue;
+            }
+        }
+        // Markup passed over is read here: read() would go on to the token
+        // after it, which may be the end tag to stop before.
+        bool token = false;
+        const SheetRead r = b[pos_] == '<' && (b[pos_ + 1] == '?' || b[pos_ + 1] == '!') ? markup(t, token) : read(t);
+        if (r != SheetRead::Ok)
+            return r;
+    }
 }

@@ -101,11 +101,18 @@ public:
     // A text's characters, its references resolved and its line ends made LF;
     // or their UTF-8 bytes, valid until the next token.
     QString text() const;
+    // The same characters appended to `out`.
+    void appendText(QString& out) const;
     QByteArray textBytes() const
     {
         const QByteArrayView raw = span(text_);
         return plainText(raw) ? QByteArray::fromRawData(raw.data(), raw.size()) : resolvedText(raw);
     }
+
+    // Of a start tag: its element and what follows it within its parent, up
+    // to the parent's end tag (the next token handed on), are read as XML
+    // but handed on to no one.
+    void passOverTheRest() const { passOver_ = true; }
 
 private:
     friend class XmlReader;
@@ -191,6 +198,7 @@ private:
     int attributeCount_ = 0;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
+    mutable bool passOver_ = false;
 };
 
 // The tokens of one source, read a chunk at a time into a buffer that holds
@@ -218,6 +226,9 @@ public:
     bool rootClosed() const { return rootSeen_ && depth_ == 0; }
     // Reads the rest after the root closed.
     SheetRead finish(XmlToken& t);
+    // Reads on, handing nothing on, up to the end tag of the open element at
+    // `depth` (an element holding the token read), which is read next.
+    SheetRead passOver(XmlToken& t, int depth);
     // The namespace a prefix names where the token read stands: false for a
     // prefix that names none.
     bool resolve(QByteArrayView prefix, XmlNs& ns) const;
@@ -259,6 +270,7 @@ private:
         t.kind_ = kind;
         t.depth_ = depth;
         t.malformed_ = false;
+        t.passOver_ = false;
         t.cdata_ = false;
         t.attributeCount_ = 0;
     }
@@ -313,6 +325,8 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token)
         r = token(static_cast<const XmlToken&>(t));
         if (t.malformed_)
             return SheetRead::Damaged;
+        if (r == SheetRead::Ok && t.passOver_)
+            r = reader.passOver(t, t.depth_ - 1);
     }
     return r == SheetRead::Ok ? reader.finish(t) : r;
 }

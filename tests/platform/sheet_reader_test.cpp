@@ -289,6 +289,55 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
     }
 }
 
+// Past the columns asked for, the rest of a row is read as XML alone: what
+// only looks like its end is none, what is not well formed is damage, and
+// the rows after it read as before.
+TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
+{
+    const QByteArray first = R"(<row r="1"><c r="A1"><v>1</v></c>)", next = R"(<row r="2"><c r="A2"><v>2</v></c></row>)";
+    const QList<QStringList> read{{"1", "", ""}, {"2", "", ""}};
+    const struct {
+        const char* name;
+        QByteArray rest;  // of row 1, after its first cell
+        SheetRead result;
+    } cases[] = {
+        {"character data holding a row's end",
+         R"(<c r="D1" t="inlineStr"><is><t><![CDATA[</row><row r="5"><c r="A5"><v>5</v></c></row>]]></t></is></c></row>)",
+         SheetRead::Ok},
+        {"a comment holding a row's end", R"(<c r="D1"/><!-- </row><row r="5"> --></row>)", SheetRead::Ok},
+        {"a processing instruction holding a row's end", R"(<c r="D1"/><?x </row>?></row>)", SheetRead::Ok},
+        {"cells with content and empty ones",
+         R"(<c r="E1"><f>A1</f><v>5</v></c><c t="inlineStr"><is><r><t>&lt;/row&gt;</t></r></is></c>)" +
+             QByteArray("<c/>").repeated(300) + "\n</row >",
+         SheetRead::Ok},
+        {"the first cell past them naming another row", R"(<c r="D2"/></row>)", SheetRead::Damaged},
+        {"an end tag closing another element", R"(<c r="D1"><v>1</c></v></row>)", SheetRead::Damaged},
+        {"a row's end naming another element", R"(<c r="D1"/><c/></rows>)", SheetRead::Damaged},
+        {"a comment never closed", R"(<c r="D1"/><!-- </row>)", SheetRead::Damaged},
+        {"character data never closed", R"(<c r="D1"><v><![CDATA[</v></c></row>)", SheetRead::Damaged},
+        {"a document type", R"(<c r="D1"/><!DOCTYPE x></row>)", SheetRead::Damaged},
+        {"markup that is none, shaped as an empty element", R"(<c r="D1"/><!/></row>)", SheetRead::Damaged},
+        {"an element whose prefix names no namespace", R"(<c r="D1"/><p:c/></row>)", SheetRead::Damaged},
+        {"an empty element of a name longer than any", "<c r=\"D1\"/><" + QByteArray(300, 'c') + "/></row>",
+         SheetRead::Damaged},
+        {"elements nested deeper than a sheet's",
+         "<c r=\"D1\"/>" + QByteArray("<x>").repeated(40) + QByteArray("<c/>").repeated(3) + QByteArray("</x>").repeated(40) +
+             "</row>",
+         SheetRead::Damaged},
+        {"a tag of more attributes than any of a sheet", "<c r=\"D1\"/><c" + QByteArray(" a=\"\"").repeated(65) + "/></row>",
+         SheetRead::Damaged},
+        {"a tag never closed", R"(<c r="D1"/><c </row>)", SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(SheetXml(first + c.rest + next), {}, 3, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, read);
+        }
+    }
+}
+
 TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
 {
     const QByteArray sheet = InMainNamespace(R"(<worksheet><sheetData><row r="1"><c><v>1</v></c></row></sheetData></worksheet>)");
