@@ -11,7 +11,8 @@
 // same targets). Beside them, a workbook made to hurt (one shared string of
 // 5M characters named by the 50 cells of a row), the XML tokenizer alone
 // over 100 MB of the LibreOffice sheet's XML, the workbook reader alone over
-// that .xlsx, and the unzipping alone of the parts it reads.
+// that .xlsx and over openpyxl's, and the unzipping alone of the parts the
+// first reads.
 #include "core/contact_cache.h"
 #include "core/lunar.h"
 #include "core/station.h"
@@ -470,10 +471,10 @@ void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)
 }
 BENCHMARK(BM_XmlTokens100MBOfSheetXml)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The workbook reader alone over the LibreOffice .xlsx of 65,535 contacts, as
-// the import asks for it (the heap made ready as for an import): its rows are
-// handed to a sink that keeps nothing.
-void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
+// The workbook reader alone over an .xlsx of the full contacts, as the import
+// asks for it (the heap made ready as for an import): its rows are handed to
+// a sink that keeps nothing.
+void readXlsxAlone(benchmark::State& state, const QString& path)
 {
     if (!ready(state))
         return;
@@ -481,7 +482,7 @@ void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
     for (auto _ : state) {
         rows = 0;
         int width = 0;
-        if (WorkbookReader().readSheet(workbooks().libreOffice, QStringLiteral("Sheet1"), 50,
+        if (WorkbookReader().readSheet(path, QStringLiteral("Sheet1"), 50,
                                        [&](std::span<const QStringView>) { ++rows; return true; }, width) != SheetRead::Ok) {
             state.SkipWithError("not read");
             return;
@@ -489,7 +490,12 @@ void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state)
     }
     state.counters["rows"] = double(rows);
 }
+
+void BM_ReadXlsx65535ContactsLibreOffice(benchmark::State& state) { readXlsxAlone(state, workbooks().libreOffice); }
 BENCHMARK(BM_ReadXlsx65535ContactsLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadXlsx65535ContactsOpenpyxl(benchmark::State& state) { readXlsxAlone(state, workbooks().openpyxl); }
+BENCHMARK(BM_ReadXlsx65535ContactsOpenpyxl)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What no reader of that .xlsx goes below: its sheet and shared strings
 // unpacked by zlib, a megabyte at a time, their checksums tested.
