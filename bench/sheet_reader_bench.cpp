@@ -1,7 +1,9 @@
 // The workbook readers alone on what a hostile .xlsx may hold: a sheet of
-// empty cells packed a thousand to one beside a part that packs nothing, and
-// a gigabyte of empty cells, the slowest form a read may unpack up to its
-// bound. Target: under 3 s, read or refused.
+// empty cells packed a thousand to one beside a part that packs nothing; a
+// gigabyte of each of the slowest forms a sheet or its shared strings may
+// unpack up to their bound; and the smallest file whose sheet unpacks to the
+// bound in the slowest of them, read whole. Target: under 3 s a gigabyte,
+// read or refused.
 #include "platform/real/sheet_reader.h"
 #include "platform/real/xlsx_reader.h"
 #include "support/test_db.h"
@@ -14,16 +16,20 @@
 
 namespace {
 
-// Rows of a value and then empty cells to the last column, to `bytes`.
-QByteArray emptyCells(qsizetype bytes)
+// `unit` repeated to `bytes` or a little more.
+QByteArray repeated(const QByteArray& unit, qsizetype bytes)
 {
-    const QByteArray row = "<row><c><v>1</v></c>" + QByteArray("<c/>").repeated(16000) + "</row>";
-    QByteArray rows;
-    rows.reserve(bytes + row.size());
-    while (rows.size() < bytes)
-        rows += row;
-    return rows;
+    QByteArray out;
+    out.reserve(bytes + unit.size());
+    while (out.size() < bytes)
+        out += unit;
+    return out;
 }
+
+// A row of a value and then empty cells to the last column.
+const QByteArray kEmptyCellsRow = "<row><c><v>1</v></c>" + QByteArray("<c/>").repeated(16000) + "</row>";
+// A row of empty elements of no meaning to the reader.
+const QByteArray kOtherEmptyElementsRow = "<row>" + QByteArray("<x/>").repeated(16000) + "</row>";
 
 // A file of some 4 MB: a sheet of 510 MB of empty cells, and a part of
 // random bytes that no read unpacks.
@@ -33,7 +39,7 @@ struct PaddedFile {
         QByteArray noise(3500000, Qt::Uninitialized);
         QRandomGenerator rng(48);
         rng.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-        ZipParts parts = XlsxParts(SheetXml(emptyCells(510 << 20)));
+        ZipParts parts = XlsxParts(SheetXml(repeated(kEmptyCellsRow, 510 << 20)));
         parts.append({QStringLiteral("xl/media/image1.bin"), noise});
         const QByteArray zip = ZipBytes(parts);
         bytes = zip.size();
@@ -64,11 +70,10 @@ void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The sheet reader over 1 GB of empty cells: what each gigabyte toward the
-// bound costs in the slowest form.
-void BM_ReadSheetXmlOf1GBOfEmptyCells(benchmark::State& state)
+// The sheet reader over 1 GB of rows of `row`, from memory.
+void readSheetXmlOf1GB(benchmark::State& state, const QByteArray& row)
 {
-    static const QByteArray xml = SheetXml(emptyCells(qsizetype(1) << 30));
+    const QByteArray xml = SheetXml(repeated(row, qsizetype(1) << 30));
     for (auto _ : state) {
         RowFeed feed(50, [](std::span<const QStringView>) { return true; });
         int width = 0;
@@ -79,6 +84,104 @@ void BM_ReadSheetXmlOf1GBOfEmptyCells(benchmark::State& state)
     }
     state.counters["MB_per_s"] = benchmark::Counter(double(xml.size()) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// Empty cells right of the columns asked for.
+void BM_ReadSheetXmlOf1GBOfEmptyCells(benchmark::State& state) { readSheetXmlOf1GB(state, kEmptyCellsRow); }
 BENCHMARK(BM_ReadSheetXmlOf1GBOfEmptyCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Within the columns asked for: a cell of many empty values.
+void BM_ReadSheetXmlOf1GBOfEmptyValuesInACell(benchmark::State& state)
+{
+    readSheetXmlOf1GB(state, "<row><c>" + QByteArray("<v/>").repeated(16000) + "</c></row>");
+}
+BENCHMARK(BM_ReadSheetXmlOf1GBOfEmptyValuesInACell)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A cell's own text of many empty runs.
+void BM_ReadSheetXmlOf1GBOfEmptyRunsInAnInlineString(benchmark::State& state)
+{
+    readSheetXmlOf1GB(state, R"(<row><c t="inlineStr"><is>)" + QByteArray("<r><t/></r>").repeated(16000) + "</is></c></row>");
+}
+BENCHMARK(BM_ReadSheetXmlOf1GBOfEmptyRunsInAnInlineString)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Empty elements of no meaning to the reader in a row, beside its cells.
+void BM_ReadSheetXmlOf1GBOfOtherEmptyElementsInRows(benchmark::State& state)
+{
+    readSheetXmlOf1GB(state, kOtherEmptyElementsRow);
+}
+BENCHMARK(BM_ReadSheetXmlOf1GBOfOtherEmptyElementsInRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The shared strings reader over 1 GB of strings of many empty runs.
+void BM_ReadSharedStringsOf1GBOfEmptyRuns(benchmark::State& state)
+{
+    const QByteArray xml = InMainNamespace(
+        "<sst>" + repeated("<si>" + QByteArray("<r><t/></r>").repeated(16000) + "</si>", qsizetype(1) << 30) + "</sst>");
+    for (auto _ : state) {
+        StringTable strings;
+        TextBudget budget;
+        if (ReadSharedStrings(BufferSource(xml), strings, budget) != SheetRead::Ok) {
+            state.SkipWithError("not read");
+            return;
+        }
+    }
+    state.counters["MB_per_s"] = benchmark::Counter(double(xml.size()) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadSharedStringsOf1GBOfEmptyRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The smallest file whose sheet unpacks to all a read may unpack, 3 GB (128
+// bytes for each packed byte of the parts read): some 21 MB of noise in
+// comments, which pack as they are, then rows of the slowest form.
+struct WorstFile {
+    WorstFile()
+    {
+        constexpr qsizetype kNoise = 21 << 20, kComment = 512 << 10, kXml = (qsizetype(3) << 30) - (1 << 20);
+        QByteArray noise(kNoise, Qt::Uninitialized);
+        QRandomGenerator rng(48);
+        for (char& c : noise) {
+            // No "-", so that no comment ends early.
+            c = char(rng.bounded(255));
+            if (c == '-')
+                c = '+';
+        }
+        QByteArray xml = InMainNamespace("<worksheet>");
+        for (qsizetype at = 0; at < kNoise; at += kComment)
+            xml += "<!--" + noise.mid(at, kComment) + "-->";
+        xml += "<sheetData>";
+        const QByteArray row = kOtherEmptyElementsRow;
+        const QByteArray end = "</sheetData></worksheet>";
+        xml.reserve(kXml + row.size());
+        while (xml.size() + row.size() + end.size() < kXml)
+            xml += row;
+        xml += end;
+        const QByteArray zip = ZipBytes(XlsxParts(xml));
+        xmlBytes = xml.size();
+        xml = QByteArray();
+        bytes = zip.size();
+        path = folder.path(QStringLiteral("worst.xlsx"));
+        QFile f(path);
+        ok = f.open(QIODevice::WriteOnly) && f.write(zip) == zip.size();
+    }
+    TestFolder folder;
+    QString path;
+    qint64 bytes = 0, xmlBytes = 0;
+    bool ok = false;
+};
+
+void BM_ReadXlsxOfTheSlowestSheetUpToTheBound(benchmark::State& state)
+{
+    static const WorstFile file;
+    if (!file.ok) {
+        state.SkipWithError("no file");
+        return;
+    }
+    SheetRead r = SheetRead::Ok;
+    for (auto _ : state) {
+        int width = 0;
+        r = ReadSheet(file.path, QStringLiteral("Sheet1"), 50, [](std::span<const QStringView>) { return true; }, width);
+    }
+    state.counters["file_MB"] = double(file.bytes) / (1 << 20);
+    state.counters["xml_MB"] = double(file.xmlBytes) / (1 << 20);
+    state.counters["refused"] = r == SheetRead::Ok ? 0 : 1;
+}
+BENCHMARK(BM_ReadXlsxOfTheSlowestSheetUpToTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
