@@ -246,6 +246,13 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lt;&amp;&#x4E2D;&#25991;&quot;</t></is></c>"
          "<c r=\"B1\" t=\"inlineStr\"><is><t><![CDATA[&amp;]]>\r\n2</t></is></c></row>",
          SheetRead::Ok, {{"<&中文\"", "&amp;\n2", ""}}},
+        {"characters past the first plane, a byte order mark and UTF-8 beside references, a comment between",
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&#x1F600;\xF0\x9F\x98\x80\xE4\xB8\xAD&#25991;"
+         "\xEF\xBB\xBFx<!-- -->&#9;y</t></is></c></row>",
+         SheetRead::Ok, {{QStringLiteral("\U0001F600\U0001F600中文\uFEFFx\ty"), "", ""}}},
+        {"a character cut short before a reference",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" "\xE4\xB8" R"(&#25991;</t></is></c></row>)",
+         SheetRead::Damaged, {}},
         {"a reference that is none", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&nbsp;</t></is></c></row>)",
          SheetRead::Damaged, {}},
         {"a character that XML has not", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row>)",
