@@ -31,31 +31,23 @@ const QByteArray kEmptyCellsRow = "<row><c><v>1</v></c>" + QByteArray("<c/>").re
 // A row of empty elements of no meaning to the reader.
 const QByteArray kOtherEmptyElementsRow = "<row>" + QByteArray("<x/>").repeated(16000) + "</row>";
 
-// A file of some 4 MB: a sheet of 510 MB of empty cells, and a part of
-// random bytes that no read unpacks.
-struct PaddedFile {
-    PaddedFile()
+// A workbook written to a folder of its own, and what its sheet unpacks to.
+struct HostileFile {
+    HostileFile(const QString& name, const QByteArray& zip, qint64 sheetBytes) : bytes(zip.size()), xmlBytes(sheetBytes)
     {
-        QByteArray noise(3500000, Qt::Uninitialized);
-        QRandomGenerator rng(48);
-        rng.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-        ZipParts parts = XlsxParts(SheetXml(repeated(kEmptyCellsRow, 510 << 20)));
-        parts.append({QStringLiteral("xl/media/image1.bin"), noise});
-        const QByteArray zip = ZipBytes(parts);
-        bytes = zip.size();
-        path = folder.path(QStringLiteral("padded.xlsx"));
+        path = folder.path(name);
         QFile f(path);
         ok = f.open(QIODevice::WriteOnly) && f.write(zip) == zip.size();
     }
     TestFolder folder;
     QString path;
-    qint64 bytes = 0;
+    qint64 bytes = 0, xmlBytes = 0;
     bool ok = false;
 };
 
-void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
+// The file read as the import reads it: read, or refused as too large.
+void readHostileFile(benchmark::State& state, const HostileFile& file)
 {
-    static const PaddedFile file;
     if (!file.ok) {
         state.SkipWithError("no file");
         return;
@@ -65,8 +57,35 @@ void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
         int width = 0;
         r = ReadSheet(file.path, QStringLiteral("Sheet1"), 50, [](std::span<const QStringView>) { return true; }, width);
     }
+    if (r != SheetRead::Ok && r != SheetRead::TooLarge)
+        state.SkipWithError("neither read nor refused");
     state.counters["file_MB"] = double(file.bytes) / (1 << 20);
+    state.counters["xml_MB"] = double(file.xmlBytes) / (1 << 20);
     state.counters["refused"] = r == SheetRead::TooLarge ? 1 : 0;
+}
+
+void setRate(benchmark::State& state, qint64 bytes)
+{
+    state.counters["MB_per_s"] = benchmark::Counter(double(bytes) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A file of some 4 MB: a sheet of 510 MB of empty cells, and a part of
+// random bytes that no read unpacks.
+HostileFile paddedFile()
+{
+    QByteArray noise(3500000, Qt::Uninitialized);
+    QRandomGenerator rng(48);
+    rng.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QByteArray sheet = SheetXml(repeated(kEmptyCellsRow, 510 << 20));
+    ZipParts parts = XlsxParts(sheet);
+    parts.append({QStringLiteral("xl/media/image1.bin"), noise});
+    return HostileFile(QStringLiteral("padded.xlsx"), ZipBytes(parts), sheet.size());
+}
+
+void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
+{
+    static const HostileFile file = paddedFile();
+    readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -82,7 +101,7 @@ void readSheetXmlOf1GB(benchmark::State& state, const QByteArray& row)
             return;
         }
     }
-    state.counters["MB_per_s"] = benchmark::Counter(double(xml.size()) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+    setRate(state, xml.size());
 }
 
 // Empty cells right of the columns asked for.
@@ -123,64 +142,40 @@ void BM_ReadSharedStringsOf1GBOfEmptyRuns(benchmark::State& state)
             return;
         }
     }
-    state.counters["MB_per_s"] = benchmark::Counter(double(xml.size()) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
+    setRate(state, xml.size());
 }
 BENCHMARK(BM_ReadSharedStringsOf1GBOfEmptyRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The smallest file whose sheet unpacks to all a read may unpack, 3 GB (128
 // bytes for each packed byte of the parts read): some 21 MB of noise in
 // comments, which pack as they are, then rows of the slowest form.
-struct WorstFile {
-    WorstFile()
-    {
-        constexpr qsizetype kNoise = 21 << 20, kComment = 512 << 10, kXml = (qsizetype(3) << 30) - (1 << 20);
-        QByteArray noise(kNoise, Qt::Uninitialized);
-        QRandomGenerator rng(48);
-        for (char& c : noise) {
-            // No "-", so that no comment ends early.
-            c = char(rng.bounded(255));
-            if (c == '-')
-                c = '+';
-        }
-        QByteArray xml = InMainNamespace("<worksheet>");
-        for (qsizetype at = 0; at < kNoise; at += kComment)
-            xml += "<!--" + noise.mid(at, kComment) + "-->";
-        xml += "<sheetData>";
-        const QByteArray row = kOtherEmptyElementsRow;
-        const QByteArray end = "</sheetData></worksheet>";
-        xml.reserve(kXml + row.size());
-        while (xml.size() + row.size() + end.size() < kXml)
-            xml += row;
-        xml += end;
-        const QByteArray zip = ZipBytes(XlsxParts(xml));
-        xmlBytes = xml.size();
-        xml = QByteArray();
-        bytes = zip.size();
-        path = folder.path(QStringLiteral("worst.xlsx"));
-        QFile f(path);
-        ok = f.open(QIODevice::WriteOnly) && f.write(zip) == zip.size();
+HostileFile worstFile()
+{
+    constexpr qsizetype kNoise = 21 << 20, kComment = 512 << 10, kXml = (qsizetype(3) << 30) - (1 << 20);
+    QByteArray noise(kNoise, Qt::Uninitialized);
+    QRandomGenerator rng(48);
+    for (char& c : noise) {
+        // No "-", so that no comment ends early.
+        c = char(rng.bounded(255));
+        if (c == '-')
+            c = '+';
     }
-    TestFolder folder;
-    QString path;
-    qint64 bytes = 0, xmlBytes = 0;
-    bool ok = false;
-};
+    QByteArray xml = InMainNamespace("<worksheet>");
+    for (qsizetype at = 0; at < kNoise; at += kComment)
+        xml += "<!--" + noise.mid(at, kComment) + "-->";
+    xml += "<sheetData>";
+    const QByteArray end = "</sheetData></worksheet>";
+    xml.reserve(kXml + kOtherEmptyElementsRow.size());
+    while (xml.size() + kOtherEmptyElementsRow.size() + end.size() < kXml)
+        xml += kOtherEmptyElementsRow;
+    xml += end;
+    return HostileFile(QStringLiteral("worst.xlsx"), ZipBytes(XlsxParts(xml)), xml.size());
+}
 
 void BM_ReadXlsxOfTheSlowestSheetUpToTheBound(benchmark::State& state)
 {
-    static const WorstFile file;
-    if (!file.ok) {
-        state.SkipWithError("no file");
-        return;
-    }
-    SheetRead r = SheetRead::Ok;
-    for (auto _ : state) {
-        int width = 0;
-        r = ReadSheet(file.path, QStringLiteral("Sheet1"), 50, [](std::span<const QStringView>) { return true; }, width);
-    }
-    state.counters["file_MB"] = double(file.bytes) / (1 << 20);
-    state.counters["xml_MB"] = double(file.xmlBytes) / (1 << 20);
-    state.counters["refused"] = r == SheetRead::Ok ? 0 : 1;
+    static const HostileFile file = worstFile();
+    readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadXlsxOfTheSlowestSheetUpToTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
 
