@@ -325,7 +325,7 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token)
         r = token(static_cast<const XmlToken&>(t));
         if (t.malformed_)
             return SheetRead::Damaged;
-        if (r == SheetRead::Ok && t.passOver_)
+        if (r == SheetRead::Ok && t.passOver_ && t.kind_ == XmlToken::Start)
             r = reader.passOver(t, t.depth_ - 1);
     }
     return r == SheetRead::Ok ? reader.finish(t) : r;
