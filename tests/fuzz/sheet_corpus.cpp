@@ -328,6 +328,10 @@ QList<FuzzCase> HostileWorkbooks()
          xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Damaged, {}},
         {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 3},
         {QStringLiteral("sheet XML, cells without references"), sheetXml(R"(<row><c t="s"><v>0</v></c><c><v>2.5</v></c></row>)"), R::Ok, 4},
+        {QStringLiteral("sheet XML, the rest of a row past the columns asked for"),
+         sheetXml(R"(<row r="4"><c r="A4" t="s"><v>0</v></c><c r="AY4" t="inlineStr"><is><t><![CDATA[</row><row r="9">]]>)"
+                  R"(</t></is></c><!-- </row> --><c/><c><v>1</v></c><c/></row><row r="5"><c r="A5"><v>5</v></c></row>)"),
+         R::Ok, 5},
         {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::Damaged, {}},
         {QStringLiteral("shared strings"), FuzzInput(FuzzKind::SharedXml, kShared), R::Ok, 2},
         {QStringLiteral("styles"), FuzzInput(FuzzKind::StylesXml, kStyles), R::Ok, 3},
