@@ -262,10 +262,8 @@ BENCHMARK(BM_WorkbookImport65535FullContactsXls)->Unit(benchmark::kMillisecond)-
 // keeps none: the most memory the read itself holds (decimal MB).
 void BM_ReadXlsOf65535FullContacts(benchmark::State& state)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -384,10 +382,8 @@ BENCHMARK(BM_WorkbookImport65535FullContactsXlsPreviewShown)->Unit(benchmark::kM
 // records and listed in the preview.
 void BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed(benchmark::State& state)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     StationScope scope(workbooks().station);
     Excel* real = svc().excel;
     const QString path = QStringLiteral("/rows/full.xlsx");
@@ -415,10 +411,8 @@ BENCHMARK(BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed)->Unit(benchmark:
 // the most memory held beyond the process's own, in decimal megabytes.
 void BM_WorkbookImportOneStringOf5MCharsIn50Cells(benchmark::State& state)
 {
-    if (!workbooks().ok) {
-        state.SkipWithError("no workbooks");
+    if (!ready(state))
         return;
-    }
     StationScope scope(workbooks().station);
     double peak = 0;
     bool read = false;
