@@ -41,6 +41,7 @@
 #include <QTreeView>
 
 #include "heap_in_use.h"
+#include "sheet_read_timed.h"
 #include "window_shown.h"
 
 #include <benchmark/benchmark.h>
@@ -265,20 +266,8 @@ void BM_ReadXlsOf65535FullContacts(benchmark::State& state)
     if (!ready(state))
         return;
     double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const PeakMemory memory;
-        state.ResumeTiming();
-        int width = 0;
-        if (ReadSheet(workbooks().fullXls, QStringLiteral("Sheet1"), kWorkbookColumns,
-                      [](std::span<const QStringView>) { return true; }, width) != SheetRead::Ok) {
-            state.SkipWithError("not read");
-            return;
-        }
-        state.PauseTiming();
-        peak = double(memory.grown());
-        state.ResumeTiming();
-    }
+    if (ReadSheetTimed(state, workbooks().fullXls, kWorkbookColumns, peak) != SheetRead::Ok)
+        state.SkipWithError("not read");
     state.counters["peak_MB"] = peak / 1e6;
 }
 BENCHMARK(BM_ReadXlsOf65535FullContacts)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,7 +10,7 @@
 #include "support/test_db.h"
 #include "support/xls_writer.h"
 
-#include "heap_in_use.h"
+#include "sheet_read_timed.h"
 
 #include <QFile>
 
@@ -111,18 +111,8 @@ void readHostile(benchmark::State& state, const std::function<QByteArray()>& str
         }
         bytes = file.size();
     }
-    SheetRead r = SheetRead::Ok;
     double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const PeakMemory memory;
-        state.ResumeTiming();
-        int width = 0;
-        r = ReadSheet(path, QStringLiteral("Sheet1"), 50, [](std::span<const QStringView>) { return true; }, width);
-        state.PauseTiming();
-        peak = double(memory.grown());
-        state.ResumeTiming();
-    }
+    const SheetRead r = ReadSheetTimed(state, path, 50, peak);
     state.counters["file_MB"] = double(bytes) / 1e6;
     state.counters["read"] = r == SheetRead::Ok ? 1 : 0;
     state.counters["peak_MB"] = peak / 1e6;
