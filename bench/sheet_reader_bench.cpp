@@ -1,9 +1,8 @@
 // The workbook readers alone on what a hostile .xlsx may hold: a sheet of
 // empty cells packed a thousand to one beside a part that packs nothing; a
 // gigabyte of each of the slowest forms a sheet or its shared strings may
-// unpack up to their bound; and the smallest file whose sheet unpacks to the
-// bound in the slowest of them, read whole. Target: under 3 s a gigabyte,
-// read or refused.
+// unpack; and a file under 64 MB that holds the slowest of them up to the
+// bounds of a read. Targets: under 3 s, read or refused.
 #include "platform/real/sheet_reader.h"
 #include "platform/real/xlsx_reader.h"
 #include "support/test_db.h"
@@ -28,6 +27,8 @@ QByteArray repeated(const QByteArray& unit, qsizetype bytes)
 
 // A row of a value and then empty cells to the last column.
 const QByteArray kEmptyCellsRow = "<row><c><v>1</v></c>" + QByteArray("<c/>").repeated(16000) + "</row>";
+// A row of a cell whose own text is many empty runs.
+const QByteArray kEmptyRunsRow = R"(<row><c t="inlineStr"><is>)" + QByteArray("<r><t/></r>").repeated(16000) + "</is></c></row>";
 // A row of empty elements of no meaning to the reader.
 const QByteArray kOtherEmptyElementsRow = "<row>" + QByteArray("<x/>").repeated(16000) + "</row>";
 
@@ -118,7 +119,7 @@ BENCHMARK(BM_ReadSheetXmlOf1GBOfEmptyValuesInACell)->Unit(benchmark::kMillisecon
 // A cell's own text of many empty runs.
 void BM_ReadSheetXmlOf1GBOfEmptyRunsInAnInlineString(benchmark::State& state)
 {
-    readSheetXmlOf1GB(state, R"(<row><c t="inlineStr"><is>)" + QByteArray("<r><t/></r>").repeated(16000) + "</is></c></row>");
+    readSheetXmlOf1GB(state, kEmptyRunsRow);
 }
 BENCHMARK(BM_ReadSheetXmlOf1GBOfEmptyRunsInAnInlineString)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -146,12 +147,13 @@ void BM_ReadSharedStringsOf1GBOfEmptyRuns(benchmark::State& state)
 }
 BENCHMARK(BM_ReadSharedStringsOf1GBOfEmptyRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The smallest file whose sheet unpacks to all a read may unpack, 3 GB (128
-// bytes for each packed byte of the parts read): some 21 MB of noise in
-// comments, which pack as they are, then rows of the slowest form.
+// A file of some 63 MB made to take the longest: 57 MiB of noise in comments,
+// which pack as they are and so raise what the read may unpack and the tokens
+// it may take, then rows of the slowest form, the most tokens to a byte, up
+// to all a read may unpack (3 GB).
 HostileFile worstFile()
 {
-    constexpr qsizetype kNoise = 21 << 20, kComment = 512 << 10, kXml = (qsizetype(3) << 30) - (1 << 20);
+    constexpr qsizetype kNoise = 57 << 20, kComment = 512 << 10, kXml = (qsizetype(3) << 30) - (1 << 20);
     QByteArray noise(kNoise, Qt::Uninitialized);
     QRandomGenerator rng(48);
     for (char& c : noise) {
@@ -165,18 +167,18 @@ HostileFile worstFile()
         xml += "<!--" + noise.mid(at, kComment) + "-->";
     xml += "<sheetData>";
     const QByteArray end = "</sheetData></worksheet>";
-    xml.reserve(kXml + kOtherEmptyElementsRow.size());
-    while (xml.size() + kOtherEmptyElementsRow.size() + end.size() < kXml)
-        xml += kOtherEmptyElementsRow;
+    xml.reserve(kXml + kEmptyRunsRow.size());
+    while (xml.size() + kEmptyRunsRow.size() + end.size() < kXml)
+        xml += kEmptyRunsRow;
     xml += end;
     return HostileFile(QStringLiteral("worst.xlsx"), ZipBytes(XlsxParts(xml)), xml.size());
 }
 
-void BM_ReadXlsxOfTheSlowestSheetUpToTheBound(benchmark::State& state)
+void BM_ReadXlsxOfTheSlowestSheetUnder64MB(benchmark::State& state)
 {
     static const HostileFile file = worstFile();
     readHostileFile(state, file);
 }
-BENCHMARK(BM_ReadXlsxOfTheSlowestSheetUpToTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadXlsxOfTheSlowestSheetUnder64MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

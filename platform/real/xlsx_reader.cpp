@@ -29,6 +29,14 @@ namespace {
 constexpr qint64 kXmlFloorBytes = 32 << 20;
 constexpr qint64 kXmlPerPackedByte = 128;
 constexpr qint64 kXmlMostBytes = qint64(3) << 30;
+// The tokens a read may take, which bounds its time where the bound on its
+// XML does not (empty elements make a token of every few bytes): 32M
+// whatever its parts pack (twice a sheet of 65,535 rows of 50 cells), and 8
+// for each packed byte of the parts read. A sound workbook packs one or two
+// tokens a byte, and some five where LibreOffice writes long texts that
+// change script at every letter, a run for each.
+constexpr qint64 kTokensFloor = 32 << 20;
+constexpr qint64 kTokensPerPackedByte = 8;
 constexpr qint64 kUnzipChunkBytes = 1 << 20;  // unpacked at a time
 constexpr qsizetype kMaxStyles = 1 << 20;  // cell styles
 constexpr uint64_t kMaxZipEntries = 4096;
@@ -115,15 +123,25 @@ public:
     // NotWorkbook for a file that is no zip; Damaged where two entries bear
     // one name (which of them is the part would be anyone's guess).
     SheetRead open();
-    bool has(const QString& part) const { return find(part) != nullptr; }
+    bool has(const QString& part) { return find(part) != nullptr; }
+    // Counts what a part packs, once, into what the read may unpack and the
+    // tokens it may take: before the first of the parts a read needs is read,
+    // so that no part is read against a bound that leaves out those after it.
+    void count(const QString& part);
 
 private:
     friend class ZipPart;
-    const unz64_file_pos* find(const QString& part) const;
+    struct Part {
+        unz64_file_pos at;
+        qint64 packed;
+        bool counted = false;
+    };
+    Part* find(const QString& part);
 
     unzFile z_;
     qint64 fileBytes_;
-    QHash<QByteArray, unz64_file_pos> parts_;
+    TokenBudget tokens_{kTokensFloor};
+    QHash<QByteArray, Part> parts_;
     qint64 packed_ = 0;  // by the parts read
     qint64 unpacked_ = 0, bound_ = kXmlFloorBytes;
 };
@@ -151,18 +169,30 @@ SheetRead Zip::open()
             key = raw.toByteArray().toLower();
         if (parts_.contains(key))
             return SheetRead::Damaged;
-        parts_.insert(key, at);
+        parts_.insert(key, {at, qint64(std::min<uint64_t>(entry.compressed_size, INT64_MAX))});
     }
     return SheetRead::Ok;
 }
 
-const unz64_file_pos* Zip::find(const QString& part) const
+Zip::Part* Zip::find(const QString& part)
 {
     QByteArray key;
     if (part.isEmpty() || !partKey(part.toUtf8(), key))
         return nullptr;
-    const auto it = parts_.constFind(key);
-    return it == parts_.constEnd() ? nullptr : &*it;
+    const auto it = parts_.find(key);
+    return it == parts_.end() ? nullptr : &*it;
+}
+
+void Zip::count(const QString& part)
+{
+    Part* p = find(part);
+    if (!p || std::exchange(p->counted, true))
+        return;
+    // As far as the file holds them.
+    const qint64 packed = std::min(p->packed, fileBytes_);
+    packed_ += packed;
+    bound_ = std::min(kXmlMostBytes, std::max(kXmlFloorBytes, kXmlPerPackedByte * packed_));
+    tokens_.grant(kTokensPerPackedByte * packed);
 }
 
 // One part of the zip, read as a source; its checksum is tested at its end.
@@ -170,18 +200,14 @@ class ZipPart {
 public:
     ZipPart(Zip& zip, const QString& name) : zip_(zip)
     {
-        const unz64_file_pos* at = zip.find(name);
+        const Zip::Part* part = zip.find(name);
         unz_file_info64 info;
-        open_ = at && unzGoToFilePos64(zip.z_, at) == UNZ_OK &&
+        open_ = part && unzGoToFilePos64(zip.z_, &part->at) == UNZ_OK &&
                 unzGetCurrentFileInfo64(zip.z_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
                 unzOpenCurrentFile(zip.z_) == UNZ_OK;
         size_ = open_ ? qint64(info.uncompressed_size) : 0;
-        // What a part may unpack follows the bytes it packs, as far as the
-        // file holds them.
-        if (open_) {
-            zip.packed_ += std::min<qint64>(qint64(info.compressed_size), zip.fileBytes_);
-            zip.bound_ = std::min(kXmlMostBytes, std::max(kXmlFloorBytes, kXmlPerPackedByte * zip.packed_));
-        }
+        if (open_)
+            zip.count(name);
     }
     ~ZipPart()
     {
@@ -192,6 +218,8 @@ public:
     ZipPart& operator=(const ZipPart&) = delete;
 
     bool isOpen() const { return open_; }
+    // The tokens the reads of the zip's parts may still take.
+    TokenBudget* tokens() { return &zip_.tokens_; }
     ByteSource source()
     {
         return [this](char* data, qint64 size) -> qint64 {
@@ -323,10 +351,10 @@ QString relationshipsOf(const QString& part)
 // (empty for a target outside the package). Two relationships of one Id are
 // damage: which part the Id names is no one's guess.
 template <typename Each>
-SheetRead forEachRelationship(const ByteSource& source, const QString& from, Each&& each)
+SheetRead forEachRelationship(ZipPart& part, const QString& from, Each&& each)
 {
     QSet<QString> ids;
-    return ForEachXmlToken(source, [&](const XmlToken& x) {
+    return ForEachXmlToken(part.source(), [&](const XmlToken& x) {
         if (x.kind() != XmlToken::Start || !x.is(XmlNs::PackageRelationships, "Relationship"))
             return SheetRead::Ok;
         const QString id = x.attribute("Id");
@@ -335,7 +363,7 @@ SheetRead forEachRelationship(const ByteSource& source, const QString& from, Eac
         ids.insert(id);
         const bool external = x.attribute("TargetMode") == QLatin1String("External");
         return each(id, x.attribute("Type"), external ? QString() : partPath(from, x.attribute("Target")));
-    });
+    }, part.tokens());
 }
 
 // The parts of the workbook a sheet needs: the sheet's own, and those of the
@@ -362,7 +390,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
     bool named = false;
     if (zip.has(QStringLiteral("_rels/.rels"))) {
         ZipPart root(zip, QStringLiteral("_rels/.rels"));
-        const SheetRead r = forEachRelationship(root.source(), QString(), [&](const QString&, const QString& type,
+        const SheetRead r = forEachRelationship(root, QString(), [&](const QString&, const QString& type,
                                                                              const QString& target) {
             return type.endsWith(QLatin1String("/officeDocument")) ? takeOnce(bookPart, named, target) : SheetRead::Ok;
         });
@@ -392,7 +420,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
                 rid = x.attribute(XmlNs::Relationships, "id");
             }
             return SheetRead::Ok;
-        });
+        }, book.tokens());
         if (r != SheetRead::Ok)
             return r;
         if (!found)
@@ -402,7 +430,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
         return SheetRead::Damaged;
     ZipPart rels(zip, relationshipsOf(bookPart));
     bool sheetTaken = false, stringsTaken = false, stylesTaken = false;
-    const SheetRead r = forEachRelationship(rels.source(), bookPart, [&](const QString& id, const QString& type,
+    const SheetRead r = forEachRelationship(rels, bookPart, [&](const QString& id, const QString& type,
                                                                         const QString& target) {
         if (id == rid)
             return takeOnce(parts.sheet, sheetTaken, target);
@@ -424,7 +452,7 @@ SheetRead readPart(Zip& zip, const QString& name, Read&& readSource)
     if (name.isEmpty())
         return SheetRead::Ok;
     ZipPart part(zip, name);
-    return part.isOpen() ? readSource(part.source()) : SheetRead::Damaged;
+    return part.isOpen() ? readSource(part.source(), part.tokens()) : SheetRead::Damaged;
 }
 
 }  // namespace
@@ -439,7 +467,7 @@ ByteSource BufferSource(const QByteArray& data)
     };
 }
 
-SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget)
+SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget, TokenBudget* tokens)
 {
     strings = StringTable();
     // The text of a string is that of its <t> elements, runs included; the
@@ -486,10 +514,10 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
             break;
         }
         return SheetRead::Ok;
-    });
+    }, tokens);
 }
 
-SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
+SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles, TokenBudget* tokens)
 {
     dateStyles.clear();
     NumberFormats codes;        // the workbook's own number formats
@@ -519,7 +547,7 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
             }
         }
         return SheetRead::Ok;
-    });
+    }, tokens);
     if (r != SheetRead::Ok)
         return r;
     for (const qint64 id : formats)
@@ -527,7 +555,7 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles)
     return SheetRead::Ok;
 }
 
-SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width)
+SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width, TokenBudget* tokens)
 {
     width = 0;
     const int columns = feed.columns();
@@ -674,7 +702,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             break;
         }
         return SheetRead::Ok;
-    });
+    }, tokens);
     if (r != SheetRead::Ok)
         return r;
     feed.end();
@@ -691,11 +719,18 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
     if (r == SheetRead::Ok)
         r = findParts(zip, sheet, parts, book.date1904);
     if (r == SheetRead::Ok)
+        for (const QString& part : {parts.strings, parts.styles, parts.sheet})
+            zip.count(part);
+    if (r == SheetRead::Ok)
         r = readPart(zip, parts.strings,
-                     [&](const ByteSource& s) { return ReadSharedStrings(s, book.strings, feed.budget()); });
+                     [&](const ByteSource& s, TokenBudget* tokens) {
+            return ReadSharedStrings(s, book.strings, feed.budget(), tokens);
+        });
     if (r == SheetRead::Ok)
-        r = readPart(zip, parts.styles, [&](const ByteSource& s) { return ReadStyles(s, book.dateStyles); });
+        r = readPart(zip, parts.styles, [&](const ByteSource& s, TokenBudget* tokens) { return ReadStyles(s, book.dateStyles, tokens); });
     if (r == SheetRead::Ok)
-        r = readPart(zip, parts.sheet, [&](const ByteSource& s) { return ReadSheetXml(s, book, feed, width); });
+        r = readPart(zip, parts.sheet, [&](const ByteSource& s, TokenBudget* tokens) {
+            return ReadSheetXml(s, book, feed, width, tokens);
+        });
     return r;
 }

@@ -19,10 +19,12 @@ struct XlsxBook {
     bool date1904 = false;
 };
 
-// The parts, each from its source.
-SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget);
-SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles);
-SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width);
+// The parts, each from its source, the tokens read taken from `tokens` when given.
+SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget,
+                            TokenBudget* tokens = nullptr);
+SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles, TokenBudget* tokens = nullptr);
+SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width,
+                       TokenBudget* tokens = nullptr);
 
 // The sheet named `sheet` of the workbook at `path`.
 SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width);

@@ -322,9 +322,9 @@ bool XmlReader::resolve(QByteArrayView prefix, XmlNs& ns) const
     return prefix.isEmpty() || prefix == "xml";
 }
 
-XmlReader::XmlReader(const ByteSource& more)
+XmlReader::XmlReader(const ByteSource& more, TokenBudget* tokens)
     // Only the pages a source fills are ever touched.
-    : more_(more), buf_(std::make_unique_for_overwrite<char[]>(kBufferBytes + kPadBytes))
+    : more_(more), tokens_(tokens), buf_(std::make_unique_for_overwrite<char[]>(kBufferBytes + kPadBytes))
 {
     memset(buf_.get(), 0, kPadBytes);
 }
@@ -644,6 +644,9 @@ SheetRead XmlReader::read(XmlToken& t)
         fault = markup(t, token);
         if (fault != SheetRead::Ok || token)
             return fault;
+        // A comment or an instruction passed over takes as long as a token.
+        if (tokens_ && !tokens_->take(1))
+            return SheetRead::TooLarge;
     }
 }
 
@@ -707,6 +710,8 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         return SheetRead::Ok;
     for (;;) {
         if (closeNext_) {
+            if (tokens_ && !tokens_->take(1))
+                return SheetRead::TooLarge;
             closeNext_ = false;
             close(t);
         }
@@ -725,6 +730,7 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         if (depth_ < kXmlMaxDepth) {
             const char* p = b + pos_;
             const char* const end = b + size_;
+            qint64 elements = 0;
             for (;;) {
                 // Not "<?" nor "<!", which begin no element.
                 if (*p != '<' || p[1] == '?' || p[1] == '!')
@@ -735,14 +741,20 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
                 if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes || end - q < 2 || q[0] != '/' || q[1] != '>')
                     break;
                 p = q + 2;
+                ++elements;
             }
-            if (p != b + pos_) {
+            if (elements > 0) {
+                // Counted as read() would: a start and an end each.
+                if (tokens_ && !tokens_->take(2 * elements))
+                    return SheetRead::TooLarge;
                 pos_ = p - b;
                 continue;
             }
         }
         // Markup passed over is read here: read() would go on to the token
         // after it, which may be the end tag to stop before.
+        if (tokens_ && !tokens_->take(1))
+            return SheetRead::TooLarge;
         bool token = false;
         const SheetRead r = b[pos_] == '<' && (b[pos_ + 1] == '?' || b[pos_ + 1] == '!') ? markup(t, token) : read(t);
         if (r != SheetRead::Ok)

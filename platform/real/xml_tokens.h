@@ -25,6 +25,24 @@
 using ByteSource = std::function<qint64(char* data, qint64 size)>;
 constexpr qint64 kSourceTooLarge = -2;
 
+// The tokens the reads of one workbook may still take (those passed over
+// included): a read takes its time token by token, and a few bytes make a
+// token, so that a bound on the bytes alone would not bound the time.
+class TokenBudget {
+public:
+    explicit TokenBudget(qint64 tokens) : left_(tokens) {}
+    void grant(qint64 tokens) { left_ += tokens; }
+    // False once more are taken than the budget holds.
+    bool take(qint64 tokens)
+    {
+        left_ -= tokens;
+        return left_ >= 0;
+    }
+
+private:
+    qint64 left_;
+};
+
 // The value of a hex digit, either case; -1 for another character.
 inline int HexDigit(char32_t c)
 {
@@ -39,6 +57,8 @@ inline int HexDigit(char32_t c)
 enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationships, Other };
 
 class XmlReader;
+template <typename Each>
+SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tokens = nullptr);
 
 // Whether `bytes` are those of the literal `text`, compared in place: the
 // names and values a reader compares are a byte or a few.
@@ -117,7 +137,7 @@ public:
 private:
     friend class XmlReader;
     template <typename Each>
-    friend SheetRead ForEachXmlToken(const ByteSource& more, Each&& token);
+    friend SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tokens);
     // Bytes of the reader's buffer: a token is at most a few megabytes.
     struct Span {
         int at = 0, size = 0;
@@ -205,7 +225,8 @@ private:
 // the token being read and what follows it.
 class XmlReader {
 public:
-    explicit XmlReader(const ByteSource& more);
+    // Tokens taken from `tokens`, when given: TooLarge once it holds none.
+    explicit XmlReader(const ByteSource& more, TokenBudget* tokens = nullptr);
 
     // Reads the first bytes (passing over a byte order mark) for tokens to
     // be read into `t`.
@@ -213,6 +234,8 @@ public:
     // The next token, or none at the source's end.
     SheetRead next(XmlToken& t)
     {
+        if (tokens_ && !tokens_->take(1))
+            return SheetRead::TooLarge;
         if (!closeNext_)
             return read(t);
         // The end of an empty element's tag, as its own token: its name is
@@ -276,6 +299,7 @@ private:
     }
 
     const ByteSource& more_;
+    TokenBudget* tokens_;
     // The bytes held: those of `size_` from `pos_` on are still to be read;
     // zero bytes always follow them, where scans of names and white space
     // stop without counting.
@@ -311,11 +335,11 @@ private:
 // source is then read to its end (so that a zip part's checksum is tested),
 // where only comments, processing instructions and white space may stand.
 // Damaged for XML that is not well formed or is shaped as no part is, TooLarge
-// for a token or a source past its bound.
+// for a token or a source past its bound, or past the tokens of `tokens`.
 template <typename Each>
-SheetRead ForEachXmlToken(const ByteSource& more, Each&& token)
+SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tokens)
 {
-    XmlReader reader(more);
+    XmlReader reader(more, tokens);
     XmlToken t;
     SheetRead r = reader.begin(t);
     while (r == SheetRead::Ok && !reader.rootClosed()) {

@@ -6,6 +6,7 @@
 #include "support/xlsx_writer.h"
 
 #include <QDate>
+#include <random>
 
 namespace {
 
@@ -195,6 +196,13 @@ QList<FuzzCase> HostileWorkbooks()
         emptyRow += "<c><v>1</v></c>";
     emptyRow += QByteArray("<c/>").repeated(220) + "</row>";
     const QByteArray emptyCells = emptyRow.repeated(int((40 << 20) / emptyRow.size()));
+    // Empty values within a cell, beside 1 MB of noise that lets their 100 MB
+    // of XML pass the bound on bytes: they are more tokens than the parts pack.
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    std::mt19937 noiseBytes(11);
+    for (char& c : noise)
+        c = char(0x80 | noiseBytes() % 128);
+    const QByteArray emptyValues = "<!--" + noise + "--><row><c>" + QByteArray("<v/>").repeated(25 << 20) + "</c></row>";
     // The own rows as LibreOffice writes them.
     QList<QStringList> libreRows{{"姓名", "类别"}, {"张三ABC", "客户"}, {"李四", "2024-01-01 积分+100"}};
 
@@ -344,6 +352,8 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("text after the root"), FuzzInput(FuzzKind::SheetXml, SheetXml(ownRows()) + "x"), R::Damaged, {}},
         {QStringLiteral("empty cells unpacking to 200 times the file"),
          FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(emptyCells)))), R::TooLarge, {}, false},
+        {QStringLiteral("empty values in a cell, more tokens than their parts pack"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(emptyValues)))), R::TooLarge, {}, false},
         {QStringLiteral("rich text runs as LibreOffice writes them"),
          FuzzInput(FuzzKind::File, ZipBytes(LibreOfficeXlsxParts(libreRows, {}))), R::Ok, 3},
     };

@@ -345,6 +345,30 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
     }
 }
 
+TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
+{
+    // A start and an end for each element, each text, comment and
+    // instruction, the one after the root included (16), and the look for the
+    // source's end after it.
+    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/></d></a><!-- after -->";
+    for (const bool passOver : {false, true}) {
+        SCOPED_TRACE(passOver ? "passed over" : "read");
+        auto read = [&](qint64 tokens) {
+            TokenBudget budget(tokens);
+            return ForEachXmlToken(
+                BufferSource(xml),
+                [&](const XmlToken& x) {
+                    if (passOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                        x.passOverTheRest();
+                    return SheetRead::Ok;
+                },
+                &budget);
+        };
+        EXPECT_EQ(read(17), SheetRead::Ok);
+        EXPECT_EQ(read(16), SheetRead::TooLarge);
+    }
+}
+
 TEST(ReadSheetXml, WhatMayComeBeforeAndAfterTheRoot)
 {
     const QByteArray sheet = InMainNamespace(R"(<worksheet><sheetData><row r="1"><c><v>1</v></c></row></sheetData></worksheet>)");
