@@ -201,7 +201,7 @@ QStringView StringTable::at(qint64 i) const
 
 RowFeed::RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes)
     : columns_(columns), sink_(sink), budget_(fileBytes), handOut_(fileBytes, kTextMostChars), cells_(size_t(std::max(columns, 0))),
-      own_(size_t(std::max(columns, 0)))
+      owned_(size_t(std::max(columns, 0)))
 {
 }
 
@@ -210,17 +210,29 @@ void RowFeed::cell(int column, QStringView kept)
     if (kept.isEmpty() || column < 0 || column >= columns_)
         return;
     cells_[size_t(column)] = kept;
+    owned_[size_t(column)] = {};
     holds_ = true;
 }
 
-void RowFeed::cell(int column, QString own)
+void RowFeed::ownCell(int column, qsizetype from)
 {
-    if (own.isEmpty() || column < 0 || column >= columns_)
+    if (column < 0 || column >= columns_ || own_.size() == from) {
+        own_.truncate(from);
         return;
-    own_[size_t(column)] = std::move(own);
-    cells_[size_t(column)] = own_[size_t(column)];
+    }
+    // Seen once the row is whole: own_ may move as it grows.
+    owned_[size_t(column)] = {from, own_.size() - from};
+    cells_[size_t(column)] = {};
     holds_ = true;
 }
+
+namespace {
+
+// A row's own texts past this are let go once it is handed on, not kept
+// for the rows after it.
+constexpr qsizetype kOwnKeptChars = 1 << 16;
+
+}  // namespace
 
 SheetRead RowFeed::row()
 {
@@ -228,11 +240,17 @@ SheetRead RowFeed::row()
         return SheetRead::Ok;
     if (handed_ >= kSheetMaxRows)
         return SheetRead::TooManyRows;
+    for (size_t c = 0; c < owned_.size(); ++c)
+        if (owned_[c].size > 0)
+            cells_[c] = QStringView(own_).sliced(owned_[c].from, owned_[c].size);
     const bool more = sink_(cells_);
     ++handed_;
     std::fill(cells_.begin(), cells_.end(), QStringView());
-    for (QString& s : own_)
-        s.clear();
+    std::fill(owned_.begin(), owned_.end(), Own());
+    if (own_.capacity() > kOwnKeptChars)
+        own_ = QString();
+    else
+        own_.truncate(0);
     return more ? SheetRead::Ok : SheetRead::TooLarge;
 }
 

@@ -116,7 +116,8 @@ private:
 // first of them the sheet's titles (as Excel takes the first row of what a
 // sheet uses), or one empty row for a sheet that holds none; and keeps the
 // read's text budget, that of a file of `fileBytes`. A row is made cell by
-// cell and handed on whole, its texts seen, not copied.
+// cell and handed on whole, its texts seen, not copied: a cell's own text is
+// kept end to end with the row's others in one buffer.
 class RowFeed {
 public:
     RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes = 0);
@@ -125,7 +126,17 @@ public:
     // keeps until the row is handed on (a shared string), or one of the
     // cell's own. An empty text leaves the cell empty.
     void cell(int column, QStringView kept);
-    void cell(int column, QString own);
+    void cell(int column, const QString& own)
+    {
+        const qsizetype from = own_.size();
+        own_ += own;
+        ownCell(column, from);
+    }
+    // The row's own texts: a reader appends a cell's text to them, then names
+    // the characters from `from` on as that cell's with ownCell(). A text the
+    // cell does not take (empty, or of a column not asked for) is dropped.
+    QString& ownTexts() { return own_; }
+    void ownCell(int column, qsizetype from);
     // Hands the row on when one of its cells holds a value, then begins the
     // next one empty. TooManyRows past an old sheet's rows; TooLarge when
     // the sink takes no more.
@@ -143,6 +154,11 @@ private:
     TextBudget budget_, handOut_;
     qint64 handed_ = 0;
     std::vector<QStringView> cells_;
-    std::vector<QString> own_;
+    // Where each cell's own text lies in own_: size 0 for none.
+    struct Own {
+        qsizetype from = 0, size = 0;
+    };
+    std::vector<Own> owned_;
+    QString own_;
     bool holds_ = false;
 };

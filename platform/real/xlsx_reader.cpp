@@ -261,18 +261,20 @@ bool plainWhole(QByteArrayView v)
 
 // A text as Excel writes it in a cell, its characters escaped as "_x" + four
 // hex digits + "_" read ("_x000D_" a carriage return, "_x005F_" the "_"
-// that begins such an escape in a text of its own).
-QString unescaped(const QString& text)
+// that begins such an escape in a text of its own): those of `text` from
+// `from` on, read in place, as an escape is longer than its character.
+void unescape(QString& text, qsizetype from)
 {
     // Most texts have no "_", found the quickest.
-    qsizetype at = text.indexOf(u'_');
+    qsizetype at = text.indexOf(u'_', from);
     if (at >= 0)
         at = text.indexOf(u"_x", at);
     if (at < 0)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    qsizetype run = 0;
+        return;
+    QChar* const d = text.data();
+    // The characters read are written from `to` on, those from `run` to the
+    // next escape not yet.
+    qsizetype to = at, run = at;
     for (; at >= 0; at = text.indexOf(u"_x", at)) {
         bool escape = at + 7 <= text.size() && text[at + 6] == u'_';
         char16_t c = 0;
@@ -285,13 +287,20 @@ QString unescaped(const QString& text)
             ++at;
             continue;
         }
-        out += QStringView(text).sliced(run, at - run);
-        out += QChar(c);
+        std::copy(d + run, d + at, d + to);
+        to += at - run;
+        d[to++] = QChar(c);
         at += 7;
         run = at;
     }
-    out += QStringView(text).sliced(run);
-    return out;
+    std::copy(d + run, d + text.size(), d + to);
+    text.truncate(to + text.size() - run);
+}
+
+QString unescaped(QString text)
+{
+    unescape(text, 0);
+    return text;
 }
 
 // Whether a text may hold such escapes: most texts have no "_x".
@@ -571,7 +580,9 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     enum class Kind { Number, Shared, Inline, Text, Date } kind = Kind::Number;
     bool dateStyle = false;
     std::string value;  // a number, or a shared string's index, as the cell gives it
-    QString text;      // a text the cell holds itself
+    // A text the cell holds itself: the feed's own texts from here on.
+    QString& own = feed.ownTexts();
+    qsizetype text = 0;
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
         switch (x.kind()) {
@@ -628,9 +639,8 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                                     (style > 0 && style >= qint64(book.dateStyles.size()))))
                     return SheetRead::Damaged;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
-                // Most cells hold nothing; a text handed on is the feed's.
                 value.clear();
-                text.clear();
+                text = own.size();
             } else if (inCell && depth == data + 3 && x.is("v")) {
                 inV = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {
@@ -650,8 +660,8 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 const QByteArray bytes = x.textBytes();
                 value.append(bytes.constData(), size_t(bytes.size()));
             } else
-                x.appendText(text);
-            if (qint64(value.size()) > kTextFloorChars || text.size() > kTextFloorChars)
+                x.appendText(own);
+            if (qint64(value.size()) > kTextFloorChars || own.size() - text > kTextFloorChars)
                 return SheetRead::TooLarge;
             break;
         case XmlToken::End:
@@ -668,7 +678,6 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 // A shared string that the table has not, or a number that
                 // is none, is no cell of a sound sheet.
                 const QByteArrayView v(value.data(), qsizetype(value.size()));
-                QString shown;
                 QStringView shared;
                 if (kind == Kind::Shared && !v.isEmpty()) {
                     qint64 n = 0;
@@ -677,22 +686,24 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                         return SheetRead::Damaged;
                     shared = book.strings.at(n);
                 } else if (kind == Kind::Number && !dateStyle && plainWhole(v)) {
-                    shown = QString::fromLatin1(v);
+                    own += QLatin1StringView(v);
                 } else if (kind == Kind::Number && !v.isEmpty()) {
                     bool ok = false;
                     const double number = v.toDouble(&ok);
                     if (!ok || !std::isfinite(number))
                         return SheetRead::Damaged;
-                    shown = dateStyle ? DateSerialText(number, book.date1904) : NumberText(number);
+                    own += dateStyle ? DateSerialText(number, book.date1904) : NumberText(number);
                 } else if (kind == Kind::Date) {
-                    shown = isoDayText(text);
+                    const QString day = isoDayText(own.sliced(text));
+                    own.truncate(text);
+                    own += day;
                 } else {
-                    shown = unescaped(text);
+                    unescape(own, text);
                 }
-                if (!feed.spend(shown.size() + shared.size()))
+                if (!feed.spend(own.size() - text + shared.size()))
                     return SheetRead::TooLarge;
                 if (shared.isEmpty())
-                    feed.cell(column, std::move(shown));
+                    feed.ownCell(column, text);
                 else
                     feed.cell(column, shared);
             } else if (inRow && depth == data + 1 && x.is("row")) {

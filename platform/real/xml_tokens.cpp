@@ -121,45 +121,41 @@ void appendUtf8(QByteArray& out, char32_t c)
     }
 }
 
-// One reference without its "&" and ";": the character of a predefined
-// entity or a character reference; 0 (no character XML has) for none.
-char32_t reference(QByteArrayView ref)
+// The reference whose "&" is at `at` of `raw`: its character, and where its
+// ";" is (-1 for a reference that is none). A character reference has at
+// most 8 digits, read as they are met: some texts are a reference for each
+// character.
+qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
 {
-    if (ref.size() >= 2 && ref[0] == '#') {
-        const bool hex = ref[1] == 'x';
-        const QByteArrayView digits = ref.sliced(hex ? 2 : 1);
-        if (digits.isEmpty() || digits.size() > 8)
-            return 0;
-        char32_t c = 0;
-        for (const char d : digits) {
+    if (at + 1 < raw.size() && raw[at + 1] == '#') {
+        const bool hex = at + 2 < raw.size() && raw[at + 2] == 'x';
+        const qsizetype first = at + (hex ? 3 : 2);
+        qsizetype i = first;
+        char32_t value = 0;
+        for (; i < raw.size() && i - first <= 8; ++i) {
+            const char d = raw[i];
             const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
             if (v < 0)
-                return 0;
-            c = c * (hex ? 16 : 10) + char32_t(v);
+                break;
+            value = value * (hex ? 16 : 10) + char32_t(v);
         }
-        return isXmlChar(c) ? c : 0;
+        if (i == first || i - first > 8 || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
+            return -1;
+        c = value;
+        return i;
     }
+    // The predefined entities.
     static const struct {
         const char* name;
         char c;
-    } predefined[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    } predefined[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
+    const QByteArrayView rest = raw.sliced(at + 1);
     for (const auto& p : predefined)
-        if (ref == QByteArrayView(p.name))
-            return char32_t(p.c);
-    return 0;
-}
-
-// The reference whose "&" is at `at` of `raw`: its character, and where its
-// ";" is (-1 for a reference that is none).
-qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
-{
-    qsizetype semi = at + 1;
-    while (semi < raw.size() && semi - at <= 10 && raw[semi] != ';')
-        ++semi;
-    if (semi >= raw.size() || raw[semi] != ';')
-        return -1;
-    c = reference(raw.sliced(at + 1, semi - at - 1));
-    return c ? semi : -1;
+        if (rest.startsWith(QByteArrayView(p.name))) {
+            c = char32_t(p.c);
+            return at + qsizetype(strlen(p.name));
+        }
+    return -1;
 }
 
 // The bytes of a text or an attribute's value as XML gives them: references
