@@ -400,7 +400,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
     if (zip.has(QStringLiteral("_rels/.rels"))) {
         ZipPart root(zip, QStringLiteral("_rels/.rels"));
         const SheetRead r = forEachRelationship(root, QString(), [&](const QString&, const QString& type,
-                                                                             const QString& target) {
+                                                                     const QString& target) {
             return type.endsWith(QLatin1String("/officeDocument")) ? takeOnce(bookPart, named, target) : SheetRead::Ok;
         });
         if (r != SheetRead::Ok)
@@ -440,7 +440,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
     ZipPart rels(zip, relationshipsOf(bookPart));
     bool sheetTaken = false, stringsTaken = false, stylesTaken = false;
     const SheetRead r = forEachRelationship(rels, bookPart, [&](const QString& id, const QString& type,
-                                                                        const QString& target) {
+                                                                const QString& target) {
         if (id == rid)
             return takeOnce(parts.sheet, sheetTaken, target);
         if (type.endsWith(QLatin1String("/sharedStrings")))
@@ -733,12 +733,13 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
         for (const QString& part : {parts.strings, parts.styles, parts.sheet})
             zip.count(part);
     if (r == SheetRead::Ok)
-        r = readPart(zip, parts.strings,
-                     [&](const ByteSource& s, TokenBudget* tokens) {
+        r = readPart(zip, parts.strings, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSharedStrings(s, book.strings, feed.budget(), tokens);
         });
     if (r == SheetRead::Ok)
-        r = readPart(zip, parts.styles, [&](const ByteSource& s, TokenBudget* tokens) { return ReadStyles(s, book.dateStyles, tokens); });
+        r = readPart(zip, parts.styles, [&](const ByteSource& s, TokenBudget* tokens) {
+            return ReadStyles(s, book.dateStyles, tokens);
+        });
     if (r == SheetRead::Ok)
         r = readPart(zip, parts.sheet, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSheetXml(s, book, feed, width, tokens);

@@ -641,7 +641,7 @@ SheetRead XmlReader::read(XmlToken& t)
         if (fault != SheetRead::Ok || token)
             return fault;
         // A comment or an instruction passed over takes as long as a token.
-        if (tokens_ && !tokens_->take(1))
+        if (!takeTokens(1))
             return SheetRead::TooLarge;
     }
 }
@@ -706,7 +706,7 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         return SheetRead::Ok;
     for (;;) {
         if (closeNext_) {
-            if (tokens_ && !tokens_->take(1))
+            if (!takeTokens(1))
                 return SheetRead::TooLarge;
             closeNext_ = false;
             close(t);
@@ -741,7 +741,7 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
             }
             if (elements > 0) {
                 // Counted as read() would: a start and an end each.
-                if (tokens_ && !tokens_->take(2 * elements))
+                if (!takeTokens(2 * elements))
                     return SheetRead::TooLarge;
                 pos_ = p - b;
                 continue;
@@ -749,7 +749,7 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         }
         // Markup passed over is read here: read() would go on to the token
         // after it, which may be the end tag to stop before.
-        if (tokens_ && !tokens_->take(1))
+        if (!takeTokens(1))
             return SheetRead::TooLarge;
         bool token = false;
         const SheetRead r = b[pos_] == '<' && (b[pos_ + 1] == '?' || b[pos_ + 1] == '!') ? markup(t, token) : read(t);

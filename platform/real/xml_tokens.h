@@ -234,7 +234,7 @@ public:
     // The next token, or none at the source's end.
     SheetRead next(XmlToken& t)
     {
-        if (tokens_ && !tokens_->take(1))
+        if (!takeTokens(1))
             return SheetRead::TooLarge;
         if (!closeNext_)
             return read(t);
@@ -282,6 +282,8 @@ private:
             undeclare(o.declared);
         --depth_;
     }
+    // False once the budget, when there is one, holds fewer than `n` more.
+    bool takeTokens(qint64 n) { return !tokens_ || tokens_->take(n); }
     // Drops the namespaces an element declared.
     void undeclare(int declared);
     SheetRead declaration(QByteArrayView pi);
