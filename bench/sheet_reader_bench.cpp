@@ -3,7 +3,6 @@
 // gigabyte of each of the slowest forms a sheet or its shared strings may
 // unpack; and a file under 64 MB that holds the slowest of them up to the
 // bounds of a read. Targets: under 3 s, read or refused.
-#include "platform/real/sheet_reader.h"
 #include "platform/real/xlsx_reader.h"
 #include "support/test_db.h"
 #include "support/xlsx_writer.h"
@@ -12,6 +11,8 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include "sheet_read_timed.h"
 
 namespace {
 
@@ -46,18 +47,17 @@ struct HostileFile {
     bool ok = false;
 };
 
-// The file read as the import reads it: read, or refused as too large.
+// The file read as the import reads it: read, or refused as too large; with
+// the most memory the read held (decimal MB).
 void readHostileFile(benchmark::State& state, const HostileFile& file)
 {
     if (!file.ok) {
         state.SkipWithError("no file");
         return;
     }
-    SheetRead r = SheetRead::Ok;
-    for (auto _ : state) {
-        int width = 0;
-        r = ReadSheet(file.path, QStringLiteral("Sheet1"), 50, [](std::span<const QStringView>) { return true; }, width);
-    }
+    double peak = 0;
+    const SheetRead r = ReadSheetTimed(state, file.path, 50, peak);
+    state.counters["peak_MB"] = peak / 1e6;
     if (r != SheetRead::Ok && r != SheetRead::TooLarge)
         state.SkipWithError("neither read nor refused");
     state.counters["file_MB"] = double(file.bytes) / (1 << 20);
