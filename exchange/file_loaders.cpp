@@ -52,10 +52,13 @@ bool hasAnyDate(const BirthRec& r)
     return false;
 }
 
-void settleGreeting(FileVersion v, BirthRec& r)
+// A date the file gives that was kept in the remark is there all the same:
+// the greeting is never switched off for it.
+void settleGreeting(FileVersion v, ImportLine& line)
 {
+    BirthRec& r = line.rec;
     const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
-    const bool noDate = v5 ? !hasAnyDate(r) : TrimBlanks(r.strSr).isEmpty();
+    const bool noDate = !line.dateKept && (v5 ? !hasAnyDate(r) : TrimBlanks(r.strSr).isEmpty());
     if (v == FileVersion::V10 || !IsTelNo(TrimBlanks(r.Tel)) || noDate)
         r.Duanxin = QStringLiteral("否");
 }
@@ -140,6 +143,7 @@ public:
     void dropTaken()
     {
         out_.records.clear();
+        out_.keptValues = 0;
         held_ = 0;
     }
 
@@ -174,7 +178,8 @@ private:
         held_ += rec.beizhu.size() + rec.jifenProc.size();
         if (tooLarge())
             return false;
-        settleGreeting(v_, rec.rec);
+        settleGreeting(v_, rec);
+        out_.keptValues += int(rec.kept.size());
         out_.records.push_back(TakenRecord(rec, v_));
         if (progress_)
             progress_(taking_ + QString::number(out_.records.size()));

@@ -33,6 +33,9 @@ struct LoadedFile {
     // The file's own settings block failed a check: none of it is kept, and
     // the import says so rather than report settings it did not take.
     bool cfgDamaged = false;
+    // The values of the records that no field took as the file writes them,
+    // each kept whole in its record's remark (ImportLine::kept).
+    int keptValues = 0;
     QString error;    // the panel text of a failure; empty on success
 };
 

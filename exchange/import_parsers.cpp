@@ -1,5 +1,6 @@
 #include "import_record.h"
 
+#include "core/contact_backup.h"
 #include "core/contact_cache.h"
 #include "core/date_text.h"
 #include "core/helpers.h"
@@ -7,6 +8,7 @@
 
 #include <QVarLengthArray>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -151,15 +153,63 @@ QString removed(QString s, QStringView chars)
     return s;
 }
 
-// The first `width` characters of a field, and no more for all that it holds.
-QStringView cut(QStringView v, int width)
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A text with the forms people type folded to the ASCII the rules read, one
+// unit for one: full-width letters, digits and signs, blanks of every width,
+// dashes of every length.
+QString folded(QStringView v)
 {
-    if (v.size() <= width)
-        return v;
-    qsizetype n = width;
-    if (n > 0 && v[n - 1].isHighSurrogate())
-        --n;  // never split a character in two
-    return v.first(n);
+    QString s(v.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(s.data());
+    for (const QChar q : v) {
+        char16_t c = q.unicode();
+        if (c >= 0xFF01 && c <= 0xFF5E)
+            c = char16_t(c - 0xFEE0);
+        else if (c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F)
+            c = u' ';
+        else if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE58 || c == 0xFE63)
+            c = u'-';
+        *to++ = c;
+    }
+    return s;
+}
+
+// The columns of a version-5.2 line; those of the other versions hold the
+// same values. A value kept in the remark goes under its column's title.
+// The mode of a date is the column after it; the three columns of extra
+// date k (0 to 7) begin at kColExtra + 3k.
+enum Column {
+    kColName = 0,
+    kColType = 1,
+    kColClass = 2,
+    kColMobile = 3,
+    kColOther = 4,
+    kColBirth = 5,
+    kColWedding = 7,
+    kColNo = 9,
+    kColNoType = 10,
+    kColJifen = 11,
+    kColHistory = 12,
+    kColJsNo = 13,
+    kColNums = 14,
+    kColDuanxin = 15,
+    kColSex = 16,
+    kColNichen = 17,
+    kColChenhu = 18,
+    kColQQ = 19,
+    kColCompany = 20,
+    kColAddress = 21,
+    kColSfzNo = 22,
+    kColPic = 23,
+    kColExtra = 25,
+    kColReturn = 49,
+};
+
+QStringView columnTitle(int column)
+{
+    const QString& t = BirthBackupTitles()[column];  // "[...]"
+    return QStringView(t).sliced(1, t.size() - 2);
 }
 
 bool fileSolarParts(QStringView text, int& y, int& m, int& d);
@@ -173,26 +223,6 @@ bool solarInRange(QStringView t)
     const int ymd = y * 10000 + m * 100 + d;
     return ymd >= 19010301 && ymd <= 21001231;
 }
-
-// A date field cleaned: its value as plainText gives it, every "/" and "."
-// turned into "-". Kept beside the parse: a row has eleven dates.
-class CleanDate {
-public:
-    explicit CleanDate(QStringView v)
-    {
-        v = trimmedBlanks(v);
-        QString joined;
-        if (firstChanged(v) < v.size())
-            v = joined = plainText(v);
-        t_.reserve(v.size());
-        for (const QChar c : v)
-            t_.append(c == u'/' || c == u'.' ? u'-' : c.unicode());
-    }
-    QStringView text() const { return QStringView(t_.data(), t_.size()); }
-
-private:
-    QVarLengthArray<char16_t, 32> t_;
-};
 
 // The solar rule: "公历" + the text, trying the four years before last for a
 // text without a year.
@@ -266,9 +296,198 @@ QString lunarDate(QStringView t, int year)
     return ReadNlDateStr(t, date) ? NlDateMidText(date, u"农历") : QString();
 }
 
-QString dateByMode(QStringView t, QStringView mode, int year)
+// A written date read from its start, token by token; blanks before a token
+// are passed over.
+class DateCursor {
+public:
+    explicit DateCursor(QStringView s) : s_(s) {}
+    bool end()
+    {
+        blanks();
+        return i_ == s_.size();
+    }
+    bool take(char16_t c)
+    {
+        blanks();
+        if (i_ == s_.size() || s_[i_] != c)
+            return false;
+        ++i_;
+        return true;
+    }
+    bool take(QStringView word)
+    {
+        blanks();
+        if (!s_.sliced(i_).startsWith(word))
+            return false;
+        i_ += word.size();
+        return true;
+    }
+    // One of "-", "/" and ".".
+    bool takeSeparator() { return take(u'-') || take(u'/') || take(u'.'); }
+    // The ASCII digits here (none when there are none).
+    QStringView digits()
+    {
+        blanks();
+        const qsizetype from = i_;
+        while (i_ < s_.size() && isDigit(s_[i_]))
+            ++i_;
+        return s_.sliced(from, i_ - from);
+    }
+    // A number of one to 30 by its Chinese name: 一 to 十, 十一 to 十九, 二十 or
+    // 廿, 二十一 or 廿一 to 廿九, 三十 or 卅, and 初一 to 初十 for a day; 0 for none.
+    int chineseNumber()
+    {
+        static const QStringView ones = u"一二三四五六七八九";
+        const auto one = [&]() -> int {
+            const qsizetype k = i_ < s_.size() ? ones.indexOf(s_[i_]) : -1;
+            if (k < 0)
+                return 0;
+            ++i_;
+            return int(k) + 1;
+        };
+        blanks();
+        if (take(u'初'))
+            return take(u'十') ? 10 : one();
+        if (take(u'卅'))
+            return 30;
+        if (take(u'廿'))
+            return 20 + one();
+        const int tens = one();
+        if (!take(u'十'))
+            return tens;
+        return (tens ? tens : 1) * 10 + one();
+    }
+    // A lunar month by its name before "月": 正, 一 to 十二, 冬, 腊; 0 for none.
+    int lunarMonthName()
+    {
+        blanks();
+        const qsizetype from = i_;
+        int m = take(u'正') ? 1 : take(u'冬') ? 11 : take(u'腊') ? 12 : chineseNumber();
+        if (m < 1 || m > 12 || !take(u'月')) {
+            i_ = from;
+            m = 0;
+        }
+        return m;
+    }
+    // "H:mm", "H:mm:ss" or "H:mm:ss.fff", after a blank or "T", to the end.
+    bool timeOfDayToEnd()
+    {
+        if (end())
+            return true;
+        take(u'T');
+        const QStringView h = digits();
+        if (h.isEmpty() || h.size() > 2 || !take(u':'))
+            return false;
+        const QStringView mi = digits();
+        QStringView sec;
+        if (mi.size() != 2 || (take(u':') && (sec = digits()).size() != 2))
+            return false;
+        if (!sec.isEmpty() && take(u'.') && digits().isEmpty())
+            return false;
+        return end() && QTime::isValid(h.toInt(), mi.toInt(), sec.isEmpty() ? 0 : sec.toInt());
+    }
+
+private:
+    void blanks()
+    {
+        while (i_ < s_.size() && s_[i_] == u' ')
+            ++i_;
+    }
+    QStringView s_;
+    qsizetype i_ = 0;
+};
+
+// A date column's text as the date rules read it.
+struct WrittenDate {
+    enum Kind { None, Date, Other } kind = None;  // empty, a form read, any other text
+    QString text;  // "Y-M-D", or "M-D" without a year; "闰" before a lunar leap month
+    bool hasYear = false;
+};
+
+// Reads a date as people write it: "Y-M-D" (with "/" or "." at will for "-"),
+// "Y年M月D日" and "YYYYMMDD", each at will with a time of day after it, which
+// is dropped; "M-D" and "M月D日" without a year; "公历" before a solar date,
+// "农历" before a lunar one, and for a lunar date "闰" before a leap month and
+// the months and days by their names (八月十五, 1980年闰四月初一, 腊月廿三).
+// Full-width digits and signs, and blanks of every width, read as their ASCII.
+// A year written last (1/5/2024) may follow a day or a month: no form.
+WrittenDate writtenDate(QStringView field, bool lunar)
 {
-    return mode == kLunarMode ? lunarDate(t, year) : solarDate(t, year);
+    WrittenDate w;
+    field = trimmedBlanks(field);
+    const QString s = folded(firstChanged(field) == field.size() ? field : QStringView(plainText(field)));
+    DateCursor c(s);
+    if (c.end())
+        return w;
+    w.kind = WrittenDate::Other;
+    c.take(lunar ? QStringView(u"农历") : QStringView(u"公历"));
+    // Year, month and day as written, or the numbers of their names.
+    QString y, m, d;
+    bool leap = false;
+    QStringView n = c.digits();
+    if (n.size() == 8) {
+        y = n.first(4).toString();
+        m = n.sliced(4, 2).toString();
+        d = n.sliced(6).toString();
+    } else {
+        // "年" after the year and "月" after the month, or "-", "/" or "."
+        // after each.
+        bool chinese = false;
+        if (n.size() == 4) {
+            y = n.toString();
+            chinese = c.take(u'年');
+            if (!chinese && !c.takeSeparator())
+                return w;
+            n = {};
+        }
+        if (n.isEmpty()) {
+            leap = lunar && c.take(u'闰');
+            n = c.digits();
+        }
+        int month = 0;
+        if (n.size() == 1 || n.size() == 2) {
+            m = n.toString();
+            if (y.isEmpty() || chinese)
+                chinese = c.take(u'月');
+            if (!chinese && !c.takeSeparator())
+                return w;
+        } else if (n.isEmpty() && lunar && (y.isEmpty() || chinese) && (month = c.lunarMonthName()) > 0) {
+            m = QString::number(month);
+            chinese = true;
+        } else {
+            return w;
+        }
+        n = c.digits();
+        if (n.size() == 1 || n.size() == 2) {
+            d = n.toString();
+        } else if (n.isEmpty() && lunar && chinese) {
+            const int day = c.chineseNumber();
+            if (day == 0)
+                return w;
+            d = QString::number(day);
+        } else {
+            return w;
+        }
+        if (chinese)
+            c.take(u'日');
+    }
+    if (y.isEmpty() ? !c.end() : !c.timeOfDayToEnd())
+        return w;
+    w.kind = WrittenDate::Date;
+    w.hasYear = !y.isEmpty();
+    w.text = (w.hasYear ? y + QLatin1Char('-') : QString()) + (leap ? QStringLiteral("闰") : QString()) + m +
+             QLatin1Char('-') + d;
+    return w;
+}
+
+// The intermediate text of a date read: "公历" or "农历" and the date, its
+// year chosen by the rules when it has none (`year`; 0 where such a date is
+// none). Empty when it makes no date of the range.
+QString dateOf(const WrittenDate& w, bool lunar, int year)
+{
+    if (w.kind != WrittenDate::Date || (!w.hasYear && year == 0))
+        return {};
+    return lunar ? lunarDate(w.text, year) : solarDate(w.text, year);
 }
 
 bool isMobile(QStringView s) { return s.size() == 11 && s[0] == u'1' && digitsOnly(s, 11); }
@@ -315,37 +534,116 @@ void reset(ImportLine& out)
     r.strHfr.clear();
     out.beizhu.clear();
     out.jifenProc.clear();
+    out.kept.clear();
+    out.dateKept = false;
 }
 
-// What a parse keeps beside the record: the phone numbers that fit no field
-// of it, which go into the remark once it is read.
+// One parse: the fields of the line and the record they fill.
 struct Parse {
     Fields& f;
     ImportLine& out;
-    QStringList kept;  // "移动电话:..." and the like
 
     BirthRec& r() { return out.rec; }
-    // A value that no field can hold whole, kept in the remark under its title.
-    void keep(const QString& title, const QString& value) { kept << title + QLatin1Char(':') + value; }
+    void keep(int column, QStringView value) { KeepInRemark(out, columnTitle(column), value); }
+    // The value into its field when it fits the width; otherwise the field
+    // stays empty and the value is kept.
+    template <int W>
+    void fit(FixedText<W>& into, QString&& value, int column)
+    {
+        if (value.size() <= W)
+            into = std::move(value);
+        else
+            keep(column, value);
+    }
+    // A date that no date field takes, with its mode. `occasion`: a date of
+    // the contact's greetings.
+    void keepDate(int column, QStringView field, QStringView mode, bool occasion = true)
+    {
+        keep(column, field);
+        if (!mode.isEmpty())
+            keep(column + 1, mode);
+        out.dateKept = out.dateKept || occasion;
+    }
+    // A date column read as solar or lunar, with its mode: its intermediate
+    // text, or empty with the date kept. A date without a year takes the one
+    // the rules choose (`year`; 0 where such a date is none) and is kept as
+    // written as well.
+    QString date(QStringView field, bool lunar, QStringView mode, int year, int column, bool occasion = true)
+    {
+        const WrittenDate w = writtenDate(field, lunar);
+        if (w.kind == WrittenDate::None)
+            return {};
+        const QString d = dateOf(w, lunar, year);
+        if (d.isEmpty())
+            keepDate(column, field, mode, occasion);
+        else if (!w.hasYear)
+            keep(column, field);
+        return d;
+    }
+    // The kept values, a line of the remark each.
     void endRemark()
     {
-        for (const QString& k : std::as_const(kept))
-            out.beizhu += (out.beizhu.isEmpty() ? QString() : QStringLiteral(">>")) + k;
+        for (const QString& k : std::as_const(out.kept))
+            out.beizhu += (out.beizhu.isEmpty() || out.beizhu.endsWith(u">>") ? QString() : QStringLiteral(">>")) + k;
     }
 };
 
+bool isBlankOrBreak(QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
+
+// A field of one word (its rule removes the blanks): its first line that
+// holds a word, `chars` removed. A line after it would join its first word
+// to that line's last, and a word longer than `width` fits no field: the
+// whole field is then to be kept, and a word too long is none.
+struct Word {
+    QString word;
+    bool keep = false;
+};
+Word oneWord(QStringView v, QStringView chars, int width)
+{
+    Word w;
+    while (!v.isEmpty() && isBlankOrBreak(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && isBlankOrBreak(v.back()))
+        v.chop(1);
+    for (qsizetype at = 0; at < v.size() && w.word.isEmpty();) {
+        qsizetype br = at;
+        while (br < v.size() && v[br] != u'\r' && v[br] != u'\n')
+            ++br;
+        w.word = removed(plainText(v.sliced(at, br - at)), chars);
+        w.keep = br < v.size();
+        at = br + 1;
+    }
+    if (w.word.size() > width) {
+        w.word.clear();
+        w.keep = true;
+    }
+    return w;
+}
+
+template <int W>
+void readWord(Parse& p, FixedText<W>& into, QStringView chars, int column)
+{
+    const QStringView v = p.f.next();
+    Word w = oneWord(v, chars, W);
+    if (w.keep)
+        p.keep(column, v);
+    into = std::move(w.word);
+}
+
 const QStringView kBlankComma = u" ,";
 
-// Rule of the name column; false when the line holds no contact.
+// Rule of the name column; false when the line holds no contact. A name too
+// long for its field is cut there, and kept whole.
 bool readName(Parse& p)
 {
-    QString name = plainText(p.f.next());
-    name.remove(QLatin1Char(' '));
-    name = removed(CutToWidth(name, 16), u",");
-    if (name.isEmpty())
+    const QStringView v = p.f.next();
+    Word w = oneWord(v, kBlankComma, INT_MAX);
+    if (w.word.isEmpty())
         return false;
+    if (w.keep || w.word.size() > 16)
+        p.keep(kColName, v);
     BirthRec& r = p.r();
-    r.About = name;
+    r.About = CutToWidth(w.word, 16);
     r.Type = QStringLiteral("其他");
     r.intNums = 7;
     r.Sex.clear();
@@ -355,21 +653,17 @@ bool readName(Parse& p)
 
 void readType(Parse& p)
 {
-    const QString t = removed(plainText(p.f.next()), kBlankComma);
-    if (!t.isEmpty())
-        p.r().Type = t;
-}
-void readClass(Parse& p) { p.r().Class = removed(plainText(p.f.next()), u" "); }
-// Cut to the width before what the rule removes.
-template <int W>
-void readCutThenRemoved(Parse& p, FixedText<W>& into, QStringView chars)
-{
-    into = removed(plainText(cut(p.f.next(), W)), chars);
+    const QStringView v = p.f.next();
+    Word w = oneWord(v, kBlankComma, 10);
+    if (w.keep)
+        p.keep(kColType, v);
+    if (!w.word.isEmpty())
+        p.r().Type = w.word;
 }
 template <int W>
-void readPlain(Parse& p, FixedText<W>& into)
+void readPlain(Parse& p, FixedText<W>& into, int column)
 {
-    into = plainText(cut(p.f.next(), W));
+    p.fit(into, plainText(p.f.next()), column);
 }
 void readRemark(Parse& p)
 {
@@ -383,6 +677,10 @@ void readNums(Parse& p)
 {
     // A decimal number with a sign and a point at will.
     const QStringView v = p.f.next();
+    const auto other = [&] {
+        if (!v.isEmpty())
+            p.keep(kColNums, v);
+    };
     qsizetype i = v.startsWith(u'+') || v.startsWith(u'-') ? 1 : 0;
     int digits = 0, points = 0;
     for (qsizetype k = i; k < v.size(); ++k) {
@@ -391,10 +689,10 @@ void readNums(Parse& p)
         else if (v[k] >= u'0' && v[k] <= u'9')
             ++digits;
         else
-            return;
+            return other();
     }
     if (digits == 0 || points > 1)
-        return;
+        return other();
     // One or two digits alone, as the program writes the days, need no
     // number reader.
     double d = 0;
@@ -405,41 +703,89 @@ void readNums(Parse& p)
         d = v.toDouble();
     if (d >= 0 && d <= 14)
         p.r().intNums = static_cast<int16_t>(d);
+    else
+        other();
 }
 void readDuanxin(Parse& p)
 {
-    if (p.f.next() == u"是")
+    const QStringView v = p.f.next();
+    if (v == u"是")
         p.r().Duanxin = QStringLiteral("是");
+    else if (!v.isEmpty() && v != u"否")
+        p.keep(kColDuanxin, v);
 }
 void readSex(Parse& p)
 {
     const QStringView v = p.f.next();
     if (v == u"男" || v == u"女")
         p.r().Sex = v.toString();
+    else if (!v.isEmpty())
+        p.keep(kColSex, v);
 }
 
-// A mobile number as people write it: blanks or dashes between its digits,
-// "+86" or "0086" before them. Empty when the text is none.
-QString mobileOf(QStringView v)
+// The first mobile of a phone column as people type it: eleven digits with
+// blanks of any width, dashes, dots or brackets between them, "+86", "(+86)",
+// "0086" or "86" before them and "手机" or "手机:" before all; `rest` what
+// follows it. Empty when the column begins otherwise.
+QString firstMobile(QStringView v, QStringView& rest)
 {
-    QString d;
-    d.reserve(v.size());
-    for (const QChar c : v)
-        if (c != u' ' && c != u'-')
-            d += c;
-    QStringView n = d;
-    if (n.startsWith(u"+86"))
-        n = n.sliced(3);
-    else if (n.startsWith(u"0086"))
-        n = n.sliced(4);
-    return isMobile(n) ? n.toString() : QString();
+    const QString s = folded(v);
+    qsizetype i = 0;
+    const auto blanks = [&] {
+        while (i < s.size() && s[i] == u' ')
+            ++i;
+    };
+    blanks();
+    if (QStringView(s).sliced(i).startsWith(u"手机")) {
+        i += 2;
+        if (QStringView(s).sliced(i).startsWith(u"号码"))
+            i += 2;
+        else if (QStringView(s).sliced(i).startsWith(u"号"))
+            ++i;
+        blanks();
+        if (i < s.size() && s[i] == u':')
+            ++i;
+    }
+    QString digits;
+    bool plus = false;
+    for (; i < s.size() && digits.size() <= 15; ++i) {
+        const QChar c = s[i];
+        if (isDigit(c)) {
+            digits += c;
+            if (i + 1 < s.size() && isDigit(s[i + 1]))
+                continue;
+            QStringView n = digits;
+            if (plus || !isMobile(n)) {
+                if (n.startsWith(u"0086"))
+                    n = n.sliced(4);
+                else if (n.startsWith(u"86"))
+                    n = n.sliced(2);
+                else
+                    continue;
+            }
+            if (!isMobile(n))
+                continue;
+            // What follows, without the marks that part it from the mobile.
+            qsizetype from = i + 1;
+            while (from < s.size() && QStringView(u" ,;/|、").contains(s[from]))
+                ++from;
+            rest = v.sliced(from);
+            return n.toString();
+        }
+        if (c == u'+' && digits.isEmpty() && !plus)
+            plus = true;
+        else if (c != u' ' && c != u'-' && c != u'.' && c != u'(' && c != u')')
+            break;
+    }
+    return {};
 }
 
 // A number of the mobile column that is no mobile: digits after a "1", as
 // many as a mobile's or fewer, are one written short (the program's own
 // contacts may hold such), so it stays the mobile; any other goes to the
-// other phone when that is free, else into the remark.
-void placePhones(Parse& p, QStringView mobileField, QStringView otherField, const QString& title)
+// other phone when that is free, else into the remark. What follows a
+// mobile (a second one) goes into the remark.
+void placePhones(Parse& p, QStringView mobileField, QStringView otherField, QStringView title)
 {
     BirthRec& r = p.r();
     const QString mobile = plainText(mobileField), other = plainText(otherField);
@@ -447,104 +793,132 @@ void placePhones(Parse& p, QStringView mobileField, QStringView otherField, cons
         if (other.size() <= FixedText<20>::width)
             r.gdTel = other;
         else
-            p.keep(QStringLiteral("其他电话"), other);
+            p.keep(kColOther, other);
     }
     if (mobile.isEmpty())
         return;
-    if (const QString m = mobileOf(mobile); !m.isEmpty())
-        r.Tel = m;
-    else if (mobile[0] == u'1' && digitsOnly(mobile, FixedText<11>::width))
+    QStringView rest;
+    if (QString m = firstMobile(mobile, rest); !m.isEmpty()) {
+        r.Tel = std::move(m);
+        if (!rest.isEmpty())
+            KeepInRemark(p.out, title, rest);
+    } else if (mobile[0] == u'1' && digitsOnly(mobile, FixedText<11>::width)) {
         r.Tel = mobile;
-    else if (r.gdTel.isEmpty() && mobile.size() <= FixedText<20>::width)
+    } else if (r.gdTel.isEmpty() && mobile.size() <= FixedText<20>::width) {
         r.gdTel = mobile;
-    else
-        p.keep(title, mobile);
+    } else {
+        KeepInRemark(p.out, title, mobile);
+    }
 }
 
 void readPhones5(Parse& p)
 {
     const QStringView mobile = withoutT(p.f.next());
-    placePhones(p, mobile, withoutT(p.f.next()), QStringLiteral("移动电话"));
+    placePhones(p, mobile, withoutT(p.f.next()), columnTitle(kColMobile));
 }
-void readPhone1(Parse& p) { placePhones(p, p.f.next(), {}, QStringLiteral("电话")); }
+void readPhone1(Parse& p) { placePhones(p, p.f.next(), {}, u"电话"); }
 
 template <int W>
-void readDate(Parse& p, FixedText<W>& into, int year)
+void readDate(Parse& p, FixedText<W>& into, int year, int column)
 {
-    const CleanDate t(p.f.next());
-    into = dateByMode(t.text(), p.f.next(), year);
+    const QStringView field = p.f.next(), mode = p.f.next();
+    into = p.date(field, mode == kLunarMode, mode, year, column);
 }
 
-void dropCard(ImportLine& out)
+// A card history as written, its line breaks read: one after the fourth item
+// of an entry parts it from the next as the export's comma does, one beside
+// a comma adds nothing, any other is a blank (as in a time of day wrapped
+// onto a line of its own). The blanks around a line break are no part of it.
+QString historyText(QStringView v)
 {
-    out.rec.No.clear();
-    out.rec.NoType.clear();
-    out.rec.Jifen = 0;
-    out.rec.jsNo.clear();
-    out.jifenProc.clear();
+    while (!v.isEmpty() && isBlankOrBreak(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && isBlankOrBreak(v.back()))
+        v.chop(1);
+    if (firstChanged(v) == v.size())
+        return v.toString();
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    QString out;
+    out.reserve(v.size());
+    qsizetype commas = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'\0')
+            continue;
+        if (!isBreak(c)) {
+            commas += c == u',' ? 1 : 0;
+            out += c == u'\t' ? QChar(u' ') : c;
+            continue;
+        }
+        while (out.endsWith(u' '))
+            out.chop(1);
+        while (i + 1 < v.size() && (isBreak(v[i + 1]) || v[i + 1] == u' '))
+            ++i;
+        if (out.endsWith(u',') || (i + 1 < v.size() && v[i + 1] == u','))
+            continue;
+        if (commas % 4 == 3) {
+            out += u',';
+            ++commas;
+        } else {
+            out += u' ';
+        }
+    }
+    return out;
 }
 
+// Versions 5.2 and 5.1: card number, type, balance, history, introducer. A
+// card that breaks a card rule is none, and what the file gives of it is
+// kept (a balance of 0 is every contact's without a card).
 void readCard5(Parse& p)
 {
     ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    QStringView v;
-    readPlain(p, r.No);
-    if (!p.f.next(v)) {
-        r.No.clear();
+    const QStringView noField = p.f.next(), typeField = p.f.next(), balance = p.f.next(),
+                      historyField = p.f.next(), jsField = p.f.next();
+    const QString no = plainText(noField), type = plainText(typeField), js = plainText(jsField);
+    QString history = historyText(historyField);
+    const bool points = type == QStringLiteral("积分卡");
+    const int jifen = isBalance(balance) ? balance.toInt() : 0;
+    if (!no.isEmpty() && no.size() <= FixedText<12>::width && (points || type == QStringLiteral("储值卡")) &&
+        isBalance(balance) && (history.isEmpty() ? jifen == 0 : ChkJifenProc(history, jifen))) {
+        r.No = no;
+        r.NoType = type;
+        r.Jifen = jifen;
+        out.jifenProc = std::move(history);
+        if (points)
+            p.fit(r.jsNo, QString(js), kColJsNo);
+        else if (!js.isEmpty())
+            p.keep(kColJsNo, js);
         return;
     }
-    r.NoType = plainText(cut(v, 3));
-    if (r.No.isEmpty())
-        r.NoType.clear();
-    else if (r.NoType != QStringLiteral("积分卡") && r.NoType != QStringLiteral("储值卡"))
-        dropCard(out);
-    if (!p.f.next(v)) {
-        dropCard(out);
-        return;
-    }
-    if (isBalance(v)) {
-        r.Jifen = r.No.isEmpty() ? 0 : v.toInt();
-    } else {
-        dropCard(out);
-    }
-    if (!p.f.next(v)) {
-        if (r.Jifen >= 1)
-            dropCard(out);
-        return;
-    }
-    // A history has no line breaks: what a writer wrapped it at is no part of it.
-    out.jifenProc = valueText(v, {});
-    if (!out.jifenProc.isEmpty()) {
-        if (r.No.isEmpty())
-            out.jifenProc.clear();
-        else if (!ChkJifenProc(out.jifenProc, r.Jifen))
-            dropCard(out);
-    } else if (r.Jifen > 0) {
-        dropCard(out);
-    }
-    readPlain(p, r.jsNo);
-    if (r.No.isEmpty() || r.NoType != QStringLiteral("积分卡"))
-        r.jsNo.clear();
+    if (!no.isEmpty())
+        p.keep(kColNo, no);
+    if (!type.isEmpty())
+        p.keep(kColNoType, type);
+    if (!balance.isEmpty() && balance != u"0")
+        p.keep(kColJifen, balance);
+    if (!history.isEmpty())
+        p.keep(kColHistory, historyField);
+    if (!js.isEmpty())
+        p.keep(kColJsNo, js);
 }
 
+// Version 5.0: card number and balance.
 void readCard50(Parse& p, const QDateTime& now)
 {
     ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    QStringView v;
-    readPlain(p, r.No);
-    if (!p.f.next(v)) {
-        r.No.clear();
+    const QString no = plainText(p.f.next());
+    const QStringView balance = p.f.next();
+    if (no.isEmpty() || no.size() > FixedText<12>::width || !isBalance(balance)) {
+        if (!no.isEmpty())
+            p.keep(kColNo, no);
+        if (!balance.isEmpty() && balance != u"0")
+            p.keep(kColJifen, balance);
         return;
     }
-    if (!isBalance(v)) {
-        r.No.clear();
-        return;
-    }
-    if (r.No.isEmpty())
-        return;
-    r.Jifen = v.toInt();
+    r.No = no;
+    r.Jifen = balance.toInt();
     r.NoType = QStringLiteral("积分卡");
     if (r.Jifen > 0)
         out.jifenProc = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(",,,+") +
@@ -554,46 +928,47 @@ void readCard50(Parse& p, const QDateTime& now)
 void readCard31(Parse& p)
 {
     BirthRec& r = p.r();
-    readPlain(p, r.No);
+    readPlain(p, r.No, kColNo);
     if (!r.No.isEmpty())
         r.NoType = QStringLiteral("积分卡");
 }
 
+// Eight groups of a name, a date and its mode. A name and a date are taken
+// together or not at all.
 void readExtraDates(Parse& p, int year)
 {
     BirthRec& r = p.r();
     for (int k = 0; k < 8; ++k) {
+        const int column = kColExtra + 3 * k;
         QStringView nameField, dateField, mode;
         if (!p.f.next(nameField))
             return;
-        const QString name = removed(plainText(cut(nameField, 16)), u" ");
-        if (!p.f.next(dateField))
-            return;
-        const CleanDate date(dateField);
-        const QStringView t = date.text();
-        if (!p.f.next(mode)) {
-            const QString d = name.isEmpty() ? QString() : solarDate(t, year);
-            if (!d.isEmpty()) {
-                r.AboutFj[k] = name;
-                r.strSrFj[k] = d;
-            }
-            return;
+        const bool modeRead = p.f.next(dateField) && p.f.next(mode);
+        const bool lunar = mode == kLunarMode;
+        const Word name = oneWord(nameField, u" ", 16);
+        const WrittenDate w = writtenDate(dateField, lunar);
+        const QString d = name.word.isEmpty() ? QString() : dateOf(w, lunar, year);
+        if (d.isEmpty()) {
+            if (name.keep || !name.word.isEmpty())
+                p.keep(column, nameField);
+            if (w.kind != WrittenDate::None)
+                p.keepDate(column + 1, dateField, mode);
+        } else {
+            r.AboutFj[k] = name.word;
+            r.strSrFj[k] = d;
+            if (name.keep)
+                p.keep(column, nameField);
+            if (!w.hasYear)
+                p.keep(column + 1, dateField);
         }
-        if (name.isEmpty() || t.isEmpty())
-            continue;
-        const QString d = dateByMode(t, mode, year);
-        if (d.isEmpty())
-            continue;
-        r.AboutFj[k] = name;
-        r.strSrFj[k] = d;
+        if (!modeRead)
+            return;
     }
 }
 
 void readReturnVisit(Parse& p)
 {
-    const CleanDate t(p.f.next());
-    if (solarInRange(t.text()))
-        p.r().strHfr = QStringLiteral("公历") + t.text();
+    p.r().strHfr = p.date(p.f.next(), false, {}, 0, kColReturn, false);
 }
 
 // Columns 1 to 23 of versions 5.2 and 5.1.
@@ -603,20 +978,20 @@ bool readHead51(Parse& p, int year)
         return false;
     BirthRec& r = p.r();
     readType(p);
-    readClass(p);
+    readWord(p, r.Class, u" ", kColClass);
     readPhones5(p);
-    readDate(p, r.strSr, year);
-    readDate(p, r.strHr, year);
+    readDate(p, r.strSr, year, kColBirth);
+    readDate(p, r.strHr, year, kColWedding);
     readCard5(p);
     readNums(p);
     readDuanxin(p);
     readSex(p);
-    readCutThenRemoved(p, r.Nichen, kBlankComma);
-    readCutThenRemoved(p, r.Chenhu, kBlankComma);
-    readPlain(p, r.QQ_MSN);
-    readPlain(p, r.Company);
-    readPlain(p, r.Address);
-    readPlain(p, r.SfzNo);
+    readWord(p, r.Nichen, kBlankComma, kColNichen);
+    readWord(p, r.Chenhu, kBlankComma, kColChenhu);
+    readPlain(p, r.QQ_MSN, kColQQ);
+    readPlain(p, r.Company, kColCompany);
+    readPlain(p, r.Address, kColAddress);
+    readPlain(p, r.SfzNo, kColSfzNo);
     return true;
 }
 
@@ -637,20 +1012,20 @@ void readTail31(Parse& p)
     readNums(p);
     readDuanxin(p);
     readSex(p);
-    readClass(p);
-    readPlain(p, r.QQ_MSN);
-    readPlain(p, r.Company);
-    readPlain(p, r.Address);
+    readWord(p, r.Class, u" ", kColClass);
+    readPlain(p, r.QQ_MSN, kColQQ);
+    readPlain(p, r.Company, kColCompany);
+    readPlain(p, r.Address, kColAddress);
 }
 
 void parseV52(Fields& f, ImportLine& out, const QDateTime& now)
 {
     reset(out);
-    Parse p{f, out, {}};
+    Parse p{f, out};
     const int year = now.date().year();
     if (!readHead51(p, year))
         return;
-    readPlain(p, out.rec.strPic);
+    readPlain(p, out.rec.strPic, kColPic);
     readRemark(p);
     readExtraDates(p, year);
     readReturnVisit(p);
@@ -750,6 +1125,11 @@ bool ChkJifenProc(QStringView history, int32_t balance)
     return sum == balance;
 }
 
+void KeepInRemark(ImportLine& line, QStringView title, QStringView value)
+{
+    line.kept << title + QLatin1Char(':') + plainText(value);
+}
+
 void ParseBirthLineV52(const QString& line, ImportLine& out, const QDateTime& now)
 {
     Fields f{QStringView(line)};
@@ -766,7 +1146,7 @@ void ParseBirthLineV51(const QString& line, ImportLine& out, const QDateTime& no
 {
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out, {}};
+    Parse p{f, out};
     const int year = now.date().year();
     if (!readHead51(p, year))
         return;
@@ -779,78 +1159,74 @@ void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& no
 {
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out, {}};
+    Parse p{f, out};
     const int year = now.date().year();
     if (!readName(p))
         return;
     BirthRec& r = out.rec;
-    readCutThenRemoved(p, r.Nichen, kBlankComma);
+    readWord(p, r.Nichen, kBlankComma, kColNichen);
     readType(p);
     readPhones5(p);
-    readDate(p, r.strSr, year);
-    readDate(p, r.strHr, year);
+    readDate(p, r.strSr, year, kColBirth);
+    readDate(p, r.strHr, year, kColWedding);
     readNums(p);
     readDuanxin(p);
     readSex(p);
-    readCutThenRemoved(p, r.Chenhu, kBlankComma);
-    readClass(p);
-    readPlain(p, r.QQ_MSN);
-    readPlain(p, r.Company);
-    readPlain(p, r.Address);
+    readWord(p, r.Chenhu, kBlankComma, kColChenhu);
+    readWord(p, r.Class, u" ", kColClass);
+    readPlain(p, r.QQ_MSN, kColQQ);
+    readPlain(p, r.Company, kColCompany);
+    readPlain(p, r.Address, kColAddress);
     readCard50(p, now);
     readRemark(p);
     readExtraDates(p, year);
     p.endRemark();
 }
 
+// Versions 4.x and 3.1 read their birthday without a year-less form.
 void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& now)
 {
     Q_UNUSED(now);
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out, {}};
+    Parse p{f, out};
     if (!readHead31(p))
         return;
-    BirthRec& r = out.rec;
-    const CleanDate date(f.next());
-    const QStringView t = date.text(), mode = f.next();
-    NlDate nl;
-    if (mode == kLunarMode) {
-        if (ReadNlDateStr(t, nl))
-            r.strSr = NlDateMidText(nl, u"农历");
-    } else if (solarInRange(t)) {
-        r.strSr = QStringLiteral("公历") + t;
-    }
+    const QStringView date = f.next(), mode = f.next();
+    out.rec.strSr = p.date(date, mode == kLunarMode, mode, 0, kColBirth);
     readTail31(p);
     readCard31(p);
     p.endRemark();
 }
 
+// Versions 3.0 and 2.0 write the birthday as a solar date in both modes, and
+// take it only with its mode.
 void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& now)
 {
     Q_UNUSED(now);
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out, {}};
+    Parse p{f, out};
     if (!readHead31(p))
         return;
     BirthRec& r = out.rec;
-    const CleanDate date(f.next());
-    const QStringView t = date.text();
+    const QStringView date = f.next();
     QStringView mode;
     if (!f.next(mode)) {
+        if (writtenDate(date, false).kind != WrittenDate::None)
+            p.keepDate(kColBirth, date, {});
         p.endRemark();
         return;
     }
-    const QDate d = ReadFileSolarDate(t);
+    const QString solar = p.date(date, false, mode, 0, kColBirth);
     NlDate nl;
-    if (!solarInRange(t)) {
+    if (solar.isEmpty()) {
         // no birthday
     } else if (mode == kLunarMode) {
-        if (GlToNlDate(d, nl))
+        if (GlToNlDate(ReadFileSolarDate(QStringView(solar).sliced(2)), nl))
             r.strSr = NlDateMidText(nl, u"农历");
     } else {
-        r.strSr = QStringLiteral("公历") + t;
+        r.strSr = solar;
     }
     readTail31(p);
     p.endRemark();

@@ -11,10 +11,20 @@
 struct ImportLine {
     BirthRec rec;
     // Whole remark, right-trimmed, its line breaks as ">>"; after it the
-    // phone numbers that fit no field of the record, each under its title.
+    // values that no field took as the file writes them (`kept`).
     QString beizhu;
     QString jifenProc;  // card history in its comma form, or empty
+    // Those values, each "title:value" under its column's title, in the
+    // order they were read.
+    QStringList kept;
+    // Among them a date the contact has (a birthday, a wedding day or an
+    // extra date): its greeting is not switched off for want of one.
+    bool dateKept = false;
 };
+
+// Keeps a value of the file that no field takes as it is written: whole (its
+// line breaks and TABs a blank each) under `title`, to follow the remark.
+void KeepInRemark(ImportLine& line, QStringView title, QStringView value);
 
 // The line parsers of the contact files of every version. None refuses a line:
 // a value that breaks its rule is dropped, and an empty rec.About tells the

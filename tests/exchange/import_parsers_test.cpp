@@ -110,22 +110,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "strHr=农历1984-闰10-01|intNums=3|Duanxin=是|Sex=男|Chenhu=先生|Class=销售部|QQ_MSN=12345|"
                   "Company=公司|Address=地址|SfzNo=110101198003050011|strPic=pic.jpg|No=C001|NoType=积分卡|Jifen=150|"
                   "jsNo=C000|AboutFj0=妈妈|strSrFj0=公历2024-3-5|AboutFj3=老师|strSrFj3=农历2024-08-15|"
-                  "strHfr=公历2025-6-1|remark= 备注>>第二行|history=2020-01-01 10:00:00,a,b,+200,2020-02-01,,,-50",
+                  "strHfr=公历2025-6-1|remark= 备注>>第二行>>附加提醒1公/农历日期:3-5>>附加提醒2名称:爸爸>>"
+                  "附加提醒3公/农历日期:2000-1-1>>附加提醒3提醒方式:按公历提醒>>附加提醒4公/农历日期:8-15|"
+                  "history=2020-01-01 10:00:00,a,b,+200,2020-02-01,,,-50",
                   "About=李四|Type=其他|intNums=7|Duanxin=否",
                   "",
                   "",
-                  "About=ABC|Type=客户客户客户客户客户|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否",
-                  "About=赵六|Type=其他|intNums=7|Duanxin=否|No=C3|NoType=储值卡",
-                  "About=钱七|Type=其他|intNums=7|Duanxin=否",
-                  "About=孙八|Type=其他|intNums=7|Duanxin=否",
+                  "About=ABC|Type=其他|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否|remark=类别:客户客户客户客户客户客户>>"
+                  "公历/农历生日:2-29>>卡号:C2>>卡型:储值卡>>积分/金额:100>>介绍卡号:J1",
+                  "About=赵六|Type=其他|intNums=7|Duanxin=否|No=C3|NoType=储值卡|remark=介绍卡号:J2>>提醒天数:15",
+                  "About=钱七|Type=其他|intNums=7|Duanxin=否|remark=卡号:C4>>卡型:积分卡>>积分/金额:0100",
+                  "About=孙八|Type=其他|intNums=7|Duanxin=否|remark=卡号:C5>>卡型:积分卡>>积分/金额:50>>"
+                  "积分/储值记录:2020-01-01,,,-10,2020-01-02,,,+60",
                   "About=周九|Type=其他|strHr=公历2100-12-31|intNums=7|Duanxin=否|No=C6|NoType=积分卡|Jifen=50|"
-                  "jsNo=J3|history=2020-03-01,,,+60,2020-01-02,,,-10",
-                  "About=吴十|Type=其他|strSr=公历2100-12-31|strHr=公历1901-03-01|intNums=7|Duanxin=否",
-                  "About=郑一|Type=其他|intNums=7|Duanxin=否|AboutFj1=好友|strSrFj1=公历1990-1-1"}},
+                  "jsNo=J3|remark=公历/农历生日:1901-02-28>>生日提醒方式:按公历提醒>>提醒天数:x|"
+                  "history=2020-03-01,,,+60,2020-01-02,,,-10",
+                  "About=吴十|Type=其他|strSr=公历2100-12-31|strHr=公历1901-03-01|intNums=7|Duanxin=否|remark=卡号:C7>>卡型:金卡",
+                  "About=郑一|Type=其他|intNums=7|Duanxin=否|AboutFj1=好友|strSrFj1=公历1990-1-1|"
+                  "remark=附加提醒1名称:名字>>附加提醒1公/农历日期:2001-2-29>>附加提醒1提醒方式:按公历提醒"}},
         FileCase{"contacts_v51.txt",
                  ParseBirthLineV51,
                  {"About=王五|Type=家人|Tel=13900001111|strSr=公历1975-12-1|Duanxin=否|Sex=女|QQ_MSN=qq|No=C8|"
-                  "NoType=积分卡|Jifen=20|AboutFj0=生日|strSrFj0=农历2024-03-05|remark=很长的备注|"
+                  "NoType=积分卡|Jifen=20|AboutFj0=生日|strSrFj0=农历2024-03-05|remark=很长的备注>>附加提醒1公/农历日期:3-5|"
                   "history=2021-5-6 8:00,x,y,+20",
                   "About=马二|Type=其他|intNums=7|Duanxin=否"}},
         FileCase{"contacts_v50.txt",
@@ -133,17 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"About=刘一|Nichen=刘小|Type=同事|Tel=13712345678|strSr=公历1988-8-8|intNums=5|Duanxin=是|Sex=男|"
                   "Chenhu=女士|Class=技术部|QQ_MSN=msn|Company=公司B|Address=地址B|No=K1|NoType=积分卡|Jifen=250|"
                   "AboutFj0=入职|strSrFj0=公历2010-9-1|remark=备注五零|history=2026-05-10 10:00:00,,,+250",
-                  "About=陈二|Type=其他|intNums=7|Duanxin=否"}},
+                  "About=陈二|Type=其他|intNums=7|Duanxin=否|remark=卡号:K2>>积分/金额:abc"}},
         FileCase{"contacts_v31.txt",
                  ParseBirthLineV31,
                  {"About=林三|Type=朋友|Tel=13912345678|strSr=农历1980-03-05|intNums=2|Duanxin=是|Sex=男|Class=部门|"
                   "QQ_MSN=qq3|Company=公司3|Address=地址3|No=K9|NoType=积分卡|remark=备注三一",
-                  "About=黄四|Type=其他|gdTel=0755-1234567|intNums=7|Duanxin=否"}},
+                  "About=黄四|Type=其他|gdTel=0755-1234567|intNums=7|Duanxin=否|remark=公历/农历生日:3-5>>生日提醒方式:按公历提醒"}},
         FileCase{"contacts_v20.txt",
                  ParseBirthLineV20,
                  {"About=何五|Type=其他|Tel=13800000000|strSr=农历1980-01-19|intNums=1|Duanxin=否|Sex=女|Class=类型",
                   "About=罗六|Type=其他|strSr=公历1980-3-5|intNums=7|Duanxin=否",
-                  "About=梁七|Type=其他|intNums=7|Duanxin=否"}}));
+                  "About=梁七|Type=其他|intNums=7|Duanxin=否|remark=公历/农历生日:1980-3-5"}}));
 
 TEST(ParseBirthLine, NameOnlyGivesDefaults)
 {
@@ -172,7 +178,7 @@ TEST(ParseBirthLine, YearLessSolarDateTakesALeapYearOfTheFourTried)
 // same year (it passes over the years that cannot have the date).
 TEST(ParseBirthLine, YearLessLunarDateTakesTheNewestOfThe80YearsThatHasIt)
 {
-    QStringList texts{"闰", "-", "3-", "-5", " 3-5", "3- 5", "3-5 ", "\u30003-5", "3-5\u3000", "03-05", "a-1", "1-1-1", "闰 4-1",
+    QStringList texts{"闰", "-", "3-", "-5", " 3-5", "3- 5", "3-5 ", "03-05", "a-1", "1-1-1", "闰 4-1",
                       "闰4-1", "闰04-01", "1-01", "12-30"};
     for (const char* leap : {"", "闰"})
         for (int m = 0; m <= 13; ++m)
@@ -296,7 +302,7 @@ TEST(ParseBirthLine, PhonesAsPeopleTypeThemAreAllKept)
         {"138-1234-567", "", "", "gdTel=138-1234-567"},
         {"", "0571-88888888转8001或0571-88888889", "",
          "remark=其他电话:0571-88888888转8001或0571-88888889"},
-        {"13812345678 13912345678", "0571-8", "", "gdTel=0571-8|remark=移动电话:13812345678 13912345678"},
+        {"13812345678 13912345678", "0571-8", "", "Tel=13812345678|gdTel=0571-8|remark=移动电话:13912345678"},
     };
     for (const auto& c : cases) {
         ImportLine l;
@@ -325,11 +331,12 @@ TEST(ParseBirthLine, PhonesAsPeopleTypeThemAreAllKept)
 // A workbook's cell may hold line breaks (CR LF, LF or CR) and, from an
 // escape, a NUL or a TAB: the lines of a remark stay apart as the program's
 // own ">>", those of any other field as a blank, and a NUL is no character.
+// A field without blanks takes its first line, and is kept whole.
 TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
 {
     QStringList cells(50);
-    cells[0] = QStringLiteral("张\r\n三\u0000");
-    cells[1] = QStringLiteral("客\n户");
+    cells[0] = QStringLiteral("张三\r\n李四\u0000");
+    cells[1] = QStringLiteral("客户\nVIP");
     cells[19] = QStringLiteral("qq\u00001");
     cells[20] = QStringLiteral("杭州\r\n某某公司\t");
     cells[21] = QStringLiteral("文三路\r1号\n2楼");
@@ -337,7 +344,7 @@ TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
     ImportLine l;
     ParseBirthRowV52(RowViews(cells), l, kParseNow);
     EXPECT_EQ(describe(l), fields("About=张三|Type=客户|intNums=7|Duanxin=否|QQ_MSN=qq1|Company=杭州 某某公司|"
-                                  "Address=文三路 1号 2楼|remark=第一行>>第二行>>第三行>>第四行>>"));
+                                  "Address=文三路 1号 2楼|remark=第一行>>第二行>>第三行>>第四行>>姓名:张三 李四>>类别:客户 VIP"));
     // A text file's line may hold a lone LF in a field, read alike.
     ImportLine t;
     ParseBirthLineV52(QStringLiteral("李四\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t杭州\n某某公司\t\t\t\t甲\n乙"), t, kParseNow);
@@ -361,3 +368,134 @@ TEST(ParseBirthRow, ReadsAsItsCellsJoinedByTab)
         EXPECT_EQ(describe(fromRow), describe(fromLine)) << line;
     }
 }
+
+namespace {
+
+struct CellCase {
+    std::vector<std::pair<int, const char*>> cells;  // column (0-based) and the cell as written
+    const char* expected;  // what the contact holds beyond a name alone, as describe() writes it
+};
+void PrintTo(const CellCase& c, std::ostream* os)
+{
+    for (const auto& [column, text] : c.cells)
+        *os << column << ":" << text << " ";
+}
+
+const char* kLunar = "按农历提醒";
+
+}  // namespace
+
+class CellFixture : public ::testing::TestWithParam<CellCase> {};
+
+// Each cell of a row as people write it, alone in a row of a name: where its
+// value lands. A value no field takes as written is kept whole in the
+// remark under its column's title.
+TEST_P(CellFixture, LandsInItsFieldOrWholeInTheRemark)
+{
+    const CellCase& c = GetParam();
+    QStringList cells(50);
+    cells[0] = QStringLiteral("张三");
+    for (const auto& [column, text] : c.cells)
+        cells[column] = QString::fromUtf8(text);
+    ImportLine l;
+    ParseBirthRowV52(RowViews(cells), l, kParseNow);
+    QStringList got = describe(l);
+    got.removeOne(QStringLiteral("Type=其他"));
+    got.removeOne(QStringLiteral("intNums=7"));
+    got.removeOne(QStringLiteral("Duanxin=否"));
+    if (cells[0] == QStringLiteral("张三"))
+        got.removeOne(QStringLiteral("About=张三"));
+    EXPECT_EQ(got, fields(c.expected));
+    int kept = 0;
+    for (const QString& f : got)
+        kept += f.startsWith(QStringLiteral("remark=")) ? int(f.count(QStringLiteral(">>"))) + 1 : 0;
+    EXPECT_EQ(l.kept.size(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CellFixture,
+    ::testing::Values(
+        // Dates typed as text: the unambiguous forms are read.
+        CellCase{{{5, "2024年1月5日"}}, "strSr=公历2024-1-5"},
+        CellCase{{{5, "2024年01月05日"}}, "strSr=公历2024-01-05"},
+        CellCase{{{5, "20240105"}}, "strSr=公历2024-01-05"},
+        CellCase{{{5, "２０２４－０１－０５"}}, "strSr=公历2024-01-05"},
+        CellCase{{{5, "２０２４年１月５日"}}, "strSr=公历2024-1-5"},
+        CellCase{{{5, "公历1980年 03月05日"}}, "strSr=公历1980-03-05"},
+        CellCase{{{5, "1980年八月十五"}, {6, kLunar}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "农历1980-08-15"}, {6, kLunar}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "2020年闰四月初一"}, {6, kLunar}}, "strSr=农历2020-闰04-01"},
+        CellCase{{{7, "1984年10月1日"}, {8, kLunar}}, "strHr=农历1984-10-01"},
+        // Without a year: the year the rules choose, and the text as written kept.
+        CellCase{{{5, "八月十五"}, {6, kLunar}}, "strSr=农历2024-08-15|remark=公历/农历生日:八月十五"},
+        CellCase{{{5, "腊月廿三"}, {6, kLunar}}, "strSr=农历2024-12-23|remark=公历/农历生日:腊月廿三"},
+        CellCase{{{5, "1-5"}}, "strSr=公历2024-1-5|remark=公历/农历生日:1-5"},
+        CellCase{{{5, "1月5日"}}, "strSr=公历2024-1-5|remark=公历/农历生日:1月5日"},
+        CellCase{{{25, "妈妈"}, {26, "3-5"}}, "AboutFj0=妈妈|strSrFj0=公历2024-3-5|remark=附加提醒1公/农历日期:3-5"},
+        // Ambiguous or unreadable: kept, with the mode.
+        CellCase{{{5, "1/5/2024"}}, "remark=公历/农历生日:1/5/2024"},
+        CellCase{{{5, "1.5.2024"}, {6, "按公历提醒"}}, "remark=公历/农历生日:1.5.2024>>生日提醒方式:按公历提醒"},
+        CellCase{{{5, "1980年13月1日"}}, "remark=公历/农历生日:1980年13月1日"},
+        CellCase{{{5, "八月十五"}}, "remark=公历/农历生日:八月十五"},
+        CellCase{{{5, "农历1980-08-15"}, {6, "按公历提醒"}}, "remark=公历/农历生日:农历1980-08-15>>生日提醒方式:按公历提醒"},
+        CellCase{{{5, "八月卅一"}, {6, kLunar}}, "remark=公历/农历生日:八月卅一>>生日提醒方式:按农历提醒"},
+        CellCase{{{25, "妈妈"}, {26, "3月"}, {27, kLunar}},
+                 "remark=附加提醒1名称:妈妈>>附加提醒1公/农历日期:3月>>附加提醒1提醒方式:按农历提醒"},
+        // A date with its time of day: the time dropped.
+        CellCase{{{5, "1980-03-05 00:00:00"}}, "strSr=公历1980-03-05"},
+        CellCase{{{5, "1980/3/5 0:00"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-03-05T08:30:00.000"}}, "strSr=公历1980-03-05"},
+        CellCase{{{5, "1980-08-15 00:00:00"}, {6, kLunar}}, "strSr=农历1980-08-15"},
+        CellCase{{{7, "1980-03-05 00:00:00"}}, "strHr=公历1980-03-05"},
+        CellCase{{{25, "入职"}, {26, "2010-09-01 08:30:00"}}, "AboutFj0=入职|strSrFj0=公历2010-09-01"},
+        CellCase{{{49, "2025-06-01 14:05:09"}}, "strHfr=公历2025-06-01"},
+        CellCase{{{5, "1980-03-05 25:00:00"}}, "remark=公历/农历生日:1980-03-05 25:00:00"},
+        CellCase{{{49, "6-1"}}, "remark=回访日期:6-1"},
+        // Card histories with line breaks between their entries.
+        CellCase{{{9, "C1"}, {10, "积分卡"}, {11, "150"}, {12, "2020-01-01 10:00:00,a,b,+200\n2020-02-01,,,-50"}, {13, "C0"}},
+                 "No=C1|NoType=积分卡|Jifen=150|jsNo=C0|history=2020-01-01 10:00:00,a,b,+200,2020-02-01,,,-50"},
+        CellCase{{{9, "C1"}, {10, "积分卡"}, {11, "150"}, {12, "2020-01-01,a,b,+200,\r\n\r\n 2020-02-01,,,-50\n"}},
+                 "No=C1|NoType=积分卡|Jifen=150|history=2020-01-01,a,b,+200,2020-02-01,,,-50"},
+        CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "150"}, {12, "2020-01-01\n10:00:00,甲\n乙,b,+150"}},
+                 "No=C1|NoType=储值卡|Jifen=150|history=2020-01-01 10:00:00,甲 乙,b,+150"},
+        // A card that breaks a card rule: all it gives kept.
+        CellCase{{{9, "C1"}, {10, "积分卡"}, {11, "150"}, {12, "2020-01-01,,,+100"}, {13, "C0"}},
+                 "remark=卡号:C1>>卡型:积分卡>>积分/金额:150>>积分/储值记录:2020-01-01,,,+100>>介绍卡号:C0"},
+        CellCase{{{9, "6222021234567891"}, {10, "积分卡"}, {11, "0"}}, "remark=卡号:6222021234567891>>卡型:积分卡"},
+        CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "0"}, {13, "C0"}}, "No=C1|NoType=储值卡|remark=介绍卡号:C0"},
+        CellCase{{{11, "0"}}, ""},
+        // Mobiles as people type them.
+        CellCase{{{3, "１３８１２３４５６７８"}}, "Tel=13812345678"},
+        CellCase{{{3, "138\u00a01234\u00a05678"}}, "Tel=13812345678"},
+        CellCase{{{3, "138\u30001234\u30005678"}}, "Tel=13812345678"},
+        CellCase{{{3, "(+86)13812345678"}}, "Tel=13812345678"},
+        CellCase{{{3, "（＋86）138 1234 5678"}}, "Tel=13812345678"},
+        CellCase{{{3, "+86-138-1234-5678"}}, "Tel=13812345678"},
+        CellCase{{{3, "86 13812345678"}}, "Tel=13812345678"},
+        CellCase{{{3, "86-13812345678"}}, "Tel=13812345678"},
+        CellCase{{{3, "138.1234.5678"}}, "Tel=13812345678"},
+        CellCase{{{3, "手机13812345678"}}, "Tel=13812345678"},
+        CellCase{{{3, "手机:13812345678"}}, "Tel=13812345678"},
+        CellCase{{{3, "手机：138-1234-5678"}}, "Tel=13812345678"},
+        CellCase{{{3, "+1 415 555 2671"}}, "gdTel=+1 415 555 2671"},
+        // Two mobiles: the first is the mobile, the rest kept.
+        CellCase{{{3, "13812345678/13912345678"}}, "Tel=13812345678|remark=移动电话:13912345678"},
+        CellCase{{{3, "13812345678，13912345678"}}, "Tel=13812345678|remark=移动电话:13912345678"},
+        CellCase{{{3, "13812345678\n13912345678"}}, "Tel=13812345678|remark=移动电话:13912345678"},
+        CellCase{{{3, "138 1234 5678 139 1234 5678"}}, "Tel=13812345678|remark=移动电话:139 1234 5678"},
+        // A line break in a field without blanks joins no words.
+        CellCase{{{0, "张三\n李四"}}, "About=张三|remark=姓名:张三 李四"},
+        CellCase{{{2, "销售部\n二组"}}, "Class=销售部|remark=部门/类型:销售部 二组"},
+        CellCase{{{17, "小张\r\n阿张"}}, "Nichen=小张|remark=昵称:小张 阿张"},
+        CellCase{{{18, "先生\n"}}, "Chenhu=先生"},
+        CellCase{{{25, "妈妈\n生日"}, {26, "1960-3-5"}}, "AboutFj0=妈妈|strSrFj0=公历1960-3-5|remark=附加提醒1名称:妈妈 生日"},
+        // Longer than its field: kept whole (a name is cut in its field too).
+        CellCase{{{0, "杭州某某科技有限公司销售部王经理助理"}}, "About=杭州某某科技有限公司销售部王经理|remark=姓名:杭州某某科技有限公司销售部王经理助理"},
+        CellCase{{{22, "3301061980010112345"}}, "remark=身份证号:3301061980010112345"},
+        CellCase{{{19, "someone.with.a.long.name@example.com"}}, "remark=QQ/MSN:someone.with.a.long.name@example.com"},
+        CellCase{{{1, "重要客户重要客户重要客户"}}, "remark=类别:重要客户重要客户重要客户"},
+        // Values of no rule's form.
+        CellCase{{{14, "30"}}, "remark=提醒天数:30"},
+        CellCase{{{15, "Y"}}, "remark=短信祝福:Y"},
+        CellCase{{{15, "否"}}, ""},
+        CellCase{{{16, "M"}}, "remark=性别:M"}));
