@@ -104,6 +104,8 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     lblInValidNums_->setObjectName(QStringLiteral("lblInValidNums"));
     lblInValidNums_->setAlignment(Qt::AlignCenter);
     inLabel(this, QStringLiteral("导入)"), 3360, y2, 700);
+    auto* kept = inLabel(this, KeptValuesText(s_.file.keptValues), 4080, y2, 6600);
+    kept->setObjectName(QStringLiteral("lblKeptNums"));
     for (int i = 0; i < 2; ++i) {
         auto* l = inLabel(this, i == 0 ? QStringLiteral("全部选择") : QStringLiteral("全部不选"), 10800 + i * 1300, y2, 1200);
         l->setObjectName(QStringLiteral("lblSel_%1").arg(i));

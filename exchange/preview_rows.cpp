@@ -98,6 +98,13 @@ PreviewCells PreviewColumns(const ImportLine& l, FileVersion v)
     return c.done();
 }
 
+QString KeptValuesText(int kept)
+{
+    if (kept <= 0)
+        return {};
+    return QStringLiteral("(%1个值不能照原样放入其栏目,已原样记入备注)").arg(kept);
+}
+
 std::optional<std::array<int, 3>> DupMarkColour(int mark)
 {
     switch (mark) {

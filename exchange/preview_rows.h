@@ -19,6 +19,10 @@ PreviewCells PreviewColumns(const ImportLine& line, FileVersion v);
 // The titles of those 50 columns.
 QStringList PreviewTitles();
 
+// What the preview says of the values kept in the remarks (LoadedFile's
+// keptValues); empty when there are none.
+QString KeptValuesText(int kept);
+
 enum DupMark { kDupNone = 0, kDupName = 1, kDupMobile = 2, kDupCard = 4 };
 
 // The text colour of a mark (red, green, blue); none for an unmarked row.

@@ -255,6 +255,7 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
                                     QStringLiteral("王五||0571-87654321||"),
                                     QStringLiteral("赵六||0571-88888888||移动电话:0571-87654321")}))
             << w.writer;
+        EXPECT_EQ(in.keptValues, 1) << w.writer;
     }
 
     // A sheet narrower than the export's fifty columns says so.

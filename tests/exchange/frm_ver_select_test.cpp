@@ -149,6 +149,32 @@ TEST_F(FrmVerSelectTest, ThePreviewMarksCountsSortsAndCommits)
     EXPECT_TRUE(child<QPushButton>(w.get(), "cmdNo")->isEnabled());
 }
 
+// The preview says how many values were kept in the remarks, and the
+// contacts are stored with them; a birthday kept there leaves the greeting on.
+TEST_F(FrmVerSelectTest, ThePreviewCountsTheValuesKeptInTheRemarks)
+{
+    const QString path = file("a.txt", {QStringLiteral("张三\t客户\t\t手机:138 1234 5678\t\t1/5/2024\t按公历提醒"
+                                                       "\t\t\t\t\t0\t\t\t7\t是"),
+                                        QStringLiteral("李四\t客户\t\t13900001111 13900002222")});
+    choose(0, path);
+    ok([&](FrmFileIn* p) {
+        EXPECT_EQ(child<QLabel>(p, "lblKeptNums")->text(), QStringLiteral("(3个值不能照原样放入其栏目,已原样记入备注)"));
+        p->cmdOK_Click();
+        return p->result();
+    });
+    EXPECT_EQ(ValueOn(db, "SELECT group_concat(About || '/' || Tel || '/' || Duanxin || '/' || Beizhu, '|') FROM "
+                          "(SELECT * FROM birthday ORDER BY ID)")
+                  .toString(),
+              QStringLiteral("张三/13812345678/是/公历/农历生日:1/5/2024>>生日提醒方式:按公历提醒|"
+                             "李四/13900001111/否/移动电话:13900002222"));
+    // Nothing kept, nothing said.
+    choose(0, file("b.txt", {kLine1}));
+    ok([&](FrmFileIn* p) {
+        EXPECT_EQ(child<QLabel>(p, "lblKeptNums")->text(), QString());
+        return 0;
+    });
+}
+
 TEST_F(FrmVerSelectTest, CancellingThePreviewWritesNothingAndEmptiesThePanel)
 {
     choose(0, file("b.txt", {kLine1}));
