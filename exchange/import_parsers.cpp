@@ -155,25 +155,33 @@ QString removed(QString s, QStringView chars)
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// A text with the forms people type folded to the ASCII the rules read, one
-// unit for one: full-width letters, digits and signs, blanks of every width,
-// dashes of every length.
-QString folded(QStringView v)
+// A unit as the rules read it: full-width letters, digits and signs as their
+// ASCII, blanks of every width as a blank, dashes of every length as "-".
+char16_t folded(char16_t c)
 {
-    QString s(v.size(), Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(s.data());
-    for (const QChar q : v) {
-        char16_t c = q.unicode();
-        if (c >= 0xFF01 && c <= 0xFF5E)
-            c = char16_t(c - 0xFEE0);
-        else if (c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F)
-            c = u' ';
-        else if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE58 || c == 0xFE63)
-            c = u'-';
-        *to++ = c;
-    }
-    return s;
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return char16_t(c - 0xFEE0);
+    if (c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F)
+        return u' ';
+    if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE58 || c == 0xFE63)
+        return u'-';
+    return c;
 }
+
+// A text folded unit by unit, kept beside the parse.
+class Folded {
+public:
+    explicit Folded(QStringView v)
+    {
+        t_.reserve(v.size());
+        for (const QChar c : v)
+            t_.append(folded(c.unicode()));
+    }
+    QStringView text() const { return QStringView(t_.data(), t_.size()); }
+
+private:
+    QVarLengthArray<char16_t, 48> t_;
+};
 
 // The columns of a version-5.2 line; those of the other versions hold the
 // same values. A value kept in the remark goes under its column's title.
@@ -400,8 +408,10 @@ private:
 // A date column's text as the date rules read it.
 struct WrittenDate {
     enum Kind { None, Date, Other } kind = None;  // empty, a form read, any other text
-    QString text;  // "Y-M-D", or "M-D" without a year; "闰" before a lunar leap month
+    // "Y-M-D", or "M-D" without a year; "闰" before a lunar leap month.
+    QVarLengthArray<char16_t, 24> text;
     bool hasYear = false;
+    QStringView view() const { return QStringView(text.data(), text.size()); }
 };
 
 // Reads a date as people write it: "Y-M-D" (with "/" or "." at will for "-"),
@@ -415,26 +425,30 @@ WrittenDate writtenDate(QStringView field, bool lunar)
 {
     WrittenDate w;
     field = trimmedBlanks(field);
-    const QString s = folded(firstChanged(field) == field.size() ? field : QStringView(plainText(field)));
-    DateCursor c(s);
+    QString joined;
+    if (firstChanged(field) < field.size())
+        field = joined = plainText(field);
+    const Folded s(field);
+    DateCursor c(s.text());
     if (c.end())
         return w;
     w.kind = WrittenDate::Other;
     c.take(lunar ? QStringView(u"农历") : QStringView(u"公历"));
     // Year, month and day as written, or the numbers of their names.
-    QString y, m, d;
+    QStringView y, m, d;
+    int month = 0, day = 0;
     bool leap = false;
     QStringView n = c.digits();
     if (n.size() == 8) {
-        y = n.first(4).toString();
-        m = n.sliced(4, 2).toString();
-        d = n.sliced(6).toString();
+        y = n.first(4);
+        m = n.sliced(4, 2);
+        d = n.sliced(6);
     } else {
         // "年" after the year and "月" after the month, or "-", "/" or "."
         // after each.
         bool chinese = false;
         if (n.size() == 4) {
-            y = n.toString();
+            y = n;
             chinese = c.take(u'年');
             if (!chinese && !c.takeSeparator())
                 return w;
@@ -444,30 +458,22 @@ WrittenDate writtenDate(QStringView field, bool lunar)
             leap = lunar && c.take(u'闰');
             n = c.digits();
         }
-        int month = 0;
         if (n.size() == 1 || n.size() == 2) {
-            m = n.toString();
+            m = n;
             if (y.isEmpty() || chinese)
                 chinese = c.take(u'月');
             if (!chinese && !c.takeSeparator())
                 return w;
         } else if (n.isEmpty() && lunar && (y.isEmpty() || chinese) && (month = c.lunarMonthName()) > 0) {
-            m = QString::number(month);
             chinese = true;
         } else {
             return w;
         }
         n = c.digits();
-        if (n.size() == 1 || n.size() == 2) {
-            d = n.toString();
-        } else if (n.isEmpty() && lunar && chinese) {
-            const int day = c.chineseNumber();
-            if (day == 0)
-                return w;
-            d = QString::number(day);
-        } else {
+        if (n.size() == 1 || n.size() == 2)
+            d = n;
+        else if (!n.isEmpty() || !lunar || !chinese || (day = c.chineseNumber()) == 0)
             return w;
-        }
         if (chinese)
             c.take(u'日');
     }
@@ -475,8 +481,24 @@ WrittenDate writtenDate(QStringView field, bool lunar)
         return w;
     w.kind = WrittenDate::Date;
     w.hasYear = !y.isEmpty();
-    w.text = (w.hasYear ? y + QLatin1Char('-') : QString()) + (leap ? QStringLiteral("闰") : QString()) + m +
-             QLatin1Char('-') + d;
+    const auto put = [&](QStringView part, int number) {
+        if (!part.isEmpty()) {
+            w.text.append(part.utf16(), part.size());
+        } else {
+            if (number >= 10)
+                w.text.append(char16_t(u'0' + number / 10));
+            w.text.append(char16_t(u'0' + number % 10));
+        }
+    };
+    if (w.hasYear) {
+        put(y, 0);
+        w.text.append(u'-');
+    }
+    if (leap)
+        w.text.append(u'闰');
+    put(m, month);
+    w.text.append(u'-');
+    put(d, day);
     return w;
 }
 
@@ -487,7 +509,7 @@ QString dateOf(const WrittenDate& w, bool lunar, int year)
 {
     if (w.kind != WrittenDate::Date || (!w.hasYear && year == 0))
         return {};
-    return lunar ? lunarDate(w.text, year) : solarDate(w.text, year);
+    return lunar ? lunarDate(w.view(), year) : solarDate(w.view(), year);
 }
 
 bool isMobile(QStringView s) { return s.size() == 11 && s[0] == u'1' && digitsOnly(s, 11); }
@@ -729,32 +751,34 @@ void readSex(Parse& p)
 // follows it. Empty when the column begins otherwise.
 QString firstMobile(QStringView v, QStringView& rest)
 {
-    const QString s = folded(v);
+    const Folded f(v);
+    const QStringView s = f.text();
     qsizetype i = 0;
     const auto blanks = [&] {
         while (i < s.size() && s[i] == u' ')
             ++i;
     };
     blanks();
-    if (QStringView(s).sliced(i).startsWith(u"手机")) {
+    if (s.sliced(i).startsWith(u"手机")) {
         i += 2;
-        if (QStringView(s).sliced(i).startsWith(u"号码"))
+        if (s.sliced(i).startsWith(u"号码"))
             i += 2;
-        else if (QStringView(s).sliced(i).startsWith(u"号"))
+        else if (s.sliced(i).startsWith(u"号"))
             ++i;
         blanks();
         if (i < s.size() && s[i] == u':')
             ++i;
     }
-    QString digits;
+    char16_t digits[16];
+    qsizetype count = 0;
     bool plus = false;
-    for (; i < s.size() && digits.size() <= 15; ++i) {
+    for (; i < s.size() && count < qsizetype(std::size(digits)); ++i) {
         const QChar c = s[i];
         if (isDigit(c)) {
-            digits += c;
+            digits[count++] = c.unicode();
             if (i + 1 < s.size() && isDigit(s[i + 1]))
                 continue;
-            QStringView n = digits;
+            QStringView n(digits, count);
             if (plus || !isMobile(n)) {
                 if (n.startsWith(u"0086"))
                     n = n.sliced(4);
@@ -772,7 +796,7 @@ QString firstMobile(QStringView v, QStringView& rest)
             rest = v.sliced(from);
             return n.toString();
         }
-        if (c == u'+' && digits.isEmpty() && !plus)
+        if (c == u'+' && count == 0 && !plus)
             plus = true;
         else if (c != u' ' && c != u'-' && c != u'.' && c != u'(' && c != u')')
             break;
