@@ -268,13 +268,18 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r)
     return DxOccasion::Partial;
 }
 
-QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients)
+int DxResentOccasions(Db& db, const QList<DxRecipient>& recipients, QList<DxRecipient>& out)
 {
-    QList<DxRecipient> out;
-    for (const DxRecipient& r : recipients)
-        if (DxOccasionOf(db, r) == DxOccasion::Unknown)
+    out.clear();
+    for (const DxRecipient& r : recipients) {
+        SendJournal j;
+        const int found = DxJournalOf(db, r.key(), j);
+        if (found < 0)
+            return -1;
+        if (found == 1 && j.has(DxPart::Unknown))
             out << r;
-    return out;
+    }
+    return 1;
 }
 
 int DxHandSendsWaiting(Db& db, QSet<QString>& keys)

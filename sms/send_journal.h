@@ -169,8 +169,9 @@ inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOcc
 // names, those whose occasion's outcome is unknown, the occasion of the row
 // resent (its journal lives as long as that occasion). Any other occasion
 // stays as it is: one that has not begun (the row resent was of an earlier
-// year) or was sent meanwhile.
-QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients);
+// year) or was sent meanwhile. In `out`: 1, or -1 when a journal could not
+// be read.
+int DxResentOccasions(Db& db, const QList<DxRecipient>& recipients, QList<DxRecipient>& out);
 // The occasions of the sends by hand that wait: rows a person queued for the
 // modems (waiting or taken by a card) and relay requests a person asked for
 // (DxRequestByHand), each named as DxRecipientsOf names it. 1 with their

@@ -10,6 +10,8 @@
 #include "sms/queue.h"
 #include "support/test_contacts.h"
 
+#include <functional>
+
 namespace {
 
 class RelayTest : public SmsFixture {
@@ -140,6 +142,83 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
     EXPECT_EQ(waiting(), 1);
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|生日快乐")});
     EXPECT_EQ(flag(), QStringLiteral("1"));
+}
+
+// While what went out of a request cannot be told (its journal unreadable,
+// or the file waiting for its upgrade) no pass takes it: group, points and
+// stored-value requests and a greeting resent by hand all stay, nothing goes
+// and nothing is booked; once it can be told each goes once and is booked.
+TEST_F(RelayTest, ARequestWhoseOutcomeCannotBeToldYetStaysForALaterPass)
+{
+    AddContact(pair.master.gCnLocal,
+               TestContact(QStringLiteral("张三")).set(QStringLiteral("ID"), 9).set(QStringLiteral("Tel"), QStringLiteral("13912345678")));
+    struct Case {
+        const char* name;
+        std::function<void()> hold, release;
+    } const cases[] = {
+        {"journal unreadable",
+         [&] { ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j"))); },
+         [&] { ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }},
+        {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
+         [&] { pair.master.gSchemaWait.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw.reset();
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
+        const QStringList parts = DxParts(QStringLiteral("生日快乐"), QString());
+        SendJournal unknown({DxRecipient::greeting(QStringLiteral("生日短信"), 9, -1, QStringLiteral("13912345678")).key()},
+                            parts);
+        ASSERT_TRUE(unknown.continueFrom(QStringLiteral("u"), parts, now()));
+        ASSERT_TRUE(unknown.keep(pair.master.gCnLocal));
+        for (const char* kind : {"群发短信", "积分短信", "储值短信"})
+            request(QString::fromUtf8(kind), QString(), now());
+        {
+            StationScope scope(pair.slave);
+            ASSERT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, QStringLiteral("生日短信"), QStringLiteral("客户"),
+                                     QStringLiteral("张三"), QStringLiteral("13912345678"), 1,
+                                     QStringLiteral("生日快乐"), QString(), -1, 9, NoneDate(), QString(),
+                                     DxByHandFlag()),
+                      1);
+        }
+        ASSERT_NO_FATAL_FAILURE(c.hold());
+        pass();
+        pass();
+        EXPECT_TRUE(gw.calls.isEmpty());
+        EXPECT_EQ(waiting(), 4);
+        EXPECT_TRUE(history().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(c.release());
+
+        pass();
+        pass();
+        EXPECT_EQ(gw.sends().size(), 4);
+        EXPECT_EQ(waiting(), 0);
+        EXPECT_EQ(history(QStringLiteral("strType, strStatus")),
+                  (QStringList{QStringLiteral("群发短信|发送成功"), QStringLiteral("积分短信|发送成功"),
+                               QStringLiteral("储值短信|发送成功"), QStringLiteral("生日短信|发送成功")}));
+        EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 9")).toString(),
+                  QStringLiteral("1"));
+    }
+}
+
+// A refused group request is done with together with its history row: when
+// the row cannot be written the request stays, and a later pass sends it.
+TEST_F(RelayTest, ARefusedRequestGoesOnlyWithItsHistoryRow)
+{
+    request(QStringLiteral("群发短信"), QString(), now());
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TRIGGER nohist BEFORE INSERT ON dxhistory "
+                                                         "BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    gw.sendCodes = {17};
+    pass();
+    EXPECT_EQ(waiting(), 1);
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DROP TRIGGER nohist")));
+    gw.sendCodes = {17};
+    pass();
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(gw.sends().size(), 2);
+    EXPECT_EQ(history(QStringLiteral("strStatus, strFor")),
+              QStringList{QStringLiteral("发送失败|短信账号未注册或余额不足")});
 }
 
 // ---- note SMS ------------------------------------------------------------------
