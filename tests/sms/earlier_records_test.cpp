@@ -313,35 +313,56 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
 }
 
 // That version's cards kept a note's sent mark and another's unknown outcome
-// under the station's name cut to 20 characters. The step reads both as the
-// station's: on the upgrade day neither note goes again through the modems.
+// under the station's name cut to 20 characters, spelt as the station spells
+// itself (a Linux host name in lower case), while the station table keeps
+// names in capitals. The step reads both as the station's: on the upgrade day
+// neither note goes again through the modems, the master's nor a slave's.
 TEST_F(EarlierRecordsTest, NotesUnderAStationNameCutTo20GoNoMoreOnTheUpgradeDay)
 {
-    const QString station = QStringLiteral("FRONT-DESK-OF-THE-SHOP-NO-1");
-    const QString cut = station.left(20);
+    struct Case {
+        const char* station;
+        bool slave;
+    } const cases[] = {
+        {"FRONT-DESK-OF-THE-SHOP-NO-1", false},
+        {"zhang-thinkpad-t480s-shop", false},
+        {"li-desktop-front-room-2", true},
+    };
     const QString tel = QStringLiteral("13900000007");
-    earlierVersion();
-    modem();
-    pair.master.gComputer = station;
-    ExecOn(pair.masterPath, QStringLiteral("INSERT INTO computers (name) VALUES (?)"), {station});
-    ExecOn(pair.masterPath,
-           QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
-                          "VALUES (?, 5, '2015-06-19', '08:10', 7)"),
-           {cut});
-    oldJournal(QStringList{QStringLiteral("SjDxStack"), QStringLiteral("7"), QStringLiteral("6"), cut,
-                           QStringLiteral("记事短信"), QStringLiteral("2015-06-19"), QStringLiteral("08:10"),
-                           QStringLiteral("客户"), QStringLiteral("张三"), tel, QStringLiteral("开会"), QString()}
-                   .join(kSep),
-               QStringLiteral("u"));
-    upgrade();
     const QDate day(2015, 6, 19);
-    notes.lists[&pair.master] = {
-        NoteOccurrence(5, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
-                       QStringLiteral("开会")),
-        NoteOccurrence(6, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
-                       QStringLiteral("开会")),
-        NoteOccurrence(8, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
-                       QStringLiteral("新的记事"))};
-    run([] { SendJsDx(true); });
-    EXPECT_EQ(queue(QStringLiteral("CzDxId, strComputer")), QStringList{QStringLiteral("8|") + station});
+    modem();
+    pair.slave.gDxSetup.DxUserCom = pair.master.gDxSetup.DxUserCom;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        const QString station = QString::fromUtf8(c.station);
+        const QString cut = station.left(20);
+        Station& owner = c.slave ? pair.slave : pair.master;
+        for (const char* table : {"JsTxFlag", "SjDxStack", "computers"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        earlierVersion();
+        owner.gComputer = station;
+        ExecOn(pair.masterPath, QStringLiteral("INSERT INTO computers (name) VALUES (?)"), {station.toUpper()});
+        ExecOn(pair.masterPath,
+               QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
+                              "VALUES (?, 5, '2015-06-19', '08:10', 7)"),
+               {cut});
+        oldJournal(QStringList{QStringLiteral("SjDxStack"), QStringLiteral("7"), QStringLiteral("6"), cut,
+                               QStringLiteral("记事短信"), QStringLiteral("2015-06-19"), QStringLiteral("08:10"),
+                               QStringLiteral("客户"), QStringLiteral("张三"), tel, QStringLiteral("开会"), QString()}
+                       .join(kSep),
+                   QStringLiteral("u"));
+        upgrade();
+        notes.lists.clear();
+        notes.lists[&owner] = {
+            NoteOccurrence(5, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                           QStringLiteral("开会")),
+            NoteOccurrence(6, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                           QStringLiteral("开会")),
+            NoteOccurrence(8, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                           QStringLiteral("新的记事"))};
+        {
+            StationScope scope(owner);
+            SendJsDx(!c.slave);
+        }
+        EXPECT_EQ(queue(QStringLiteral("CzDxId, strComputer")), QStringList{QStringLiteral("8|") + station});
+    }
 }
