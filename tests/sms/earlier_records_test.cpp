@@ -267,9 +267,10 @@ TEST_F(EarlierRecordsTest, SmsWaitForAnUpgradeThatDidNotLandAndSaySo)
     EXPECT_TRUE(gw.sends().filter(tel(0)).isEmpty());
 }
 
-// The file held by another station, or a write failing, at the start and at
-// each later try: panel 3 says why (the history row may not be written then)
-// and nothing goes; once the file is free the next try lands.
+// The file held by another station, a write failing or the disk full, at the
+// start and at each later try: panel 3 says why in words and nothing goes.
+// The history's row of the wait goes into that same file: it is kept until
+// it can be written, then written once, when the wait has ended if need be.
 TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
 {
     earlierVersion();
@@ -278,17 +279,19 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
     struct Case {
         const char* name;
         std::function<void()> hold, release;
-        QString panel;
+        QString cause;
     } const cases[] = {
         {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); },
-         QStringLiteral("短信等待数据库升级:数据库文件正被其他站点占用,每分钟自动重试升级")},
+         QStringLiteral("数据库文件正被其他站点占用")},
         {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); },
-         QStringLiteral("短信等待数据库升级:数据库读写失败(SQLite错误")},
+         QStringLiteral("数据库文件读写出错")},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); },
+         QStringLiteral("磁盘已满,数据库文件无法写入")},
     };
-    pair.master.gCnLocal.setBusyTimeout(50);
     SetSmsJournalUpgrade(&DxJournalUpgrade);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
         ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j5")));
         ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY "
                                                              "AUTOINCREMENT, strKey TEXT NOT NULL, datFirst TEXT, "
@@ -297,17 +300,26 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
         ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("UPDATE schema_version SET version = 4")));
         ASSERT_NO_FATAL_FAILURE(c.hold());
         StationScope scope(pair.master);
+        pair.master.gCnLocal.setBusyTimeout(50);  // the start's own try
         QString cause;
         pair.master.gSchemaWait = UpgradeSchema(pair.master.gCnLocal, &cause) ? QString() : cause;
         for (int minute = 0; minute < 2; ++minute) {
             EXPECT_FALSE(DxSchemaReady());
-            EXPECT_TRUE(panel3.last().startsWith(c.panel)) << panel3.last().toStdString();
+            EXPECT_EQ(panel3.last(), QStringLiteral("短信等待数据库升级:") + c.cause + QStringLiteral(",每分钟自动重试升级"));
         }
+        pair.master.gCnLocal.setBusyTimeout(50);
         ProcSrDx();
         EXPECT_TRUE(gw.sends().isEmpty());
         c.release();
+        EXPECT_TRUE(history().isEmpty());
+
         EXPECT_TRUE(DxSchemaReady());
         EXPECT_EQ(SchemaVersion(pair.master.gCnLocal), LatestSchemaVersion());
+        EXPECT_EQ(panel3.last(), QStringLiteral("生日数据库升级完成,短信恢复发送"));
+        EXPECT_TRUE(DxSchemaReady());
+        EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strStatus, strFor")),
+                  QStringList{QStringLiteral("短信等待生日数据库升级后发送(") + pair.master.gDbPath +
+                              QStringLiteral(")|0|发送失败|升级未完成:") + c.cause});
     }
     SetSmsJournalUpgrade(nullptr);
 }
