@@ -58,7 +58,12 @@ QStringList SplitCardList(const QString& list, int cards)
 
 QString DxSignature(const QString& dxTail)
 {
-    const QString t = TrimBlanks(dxTail);
+    // Full-width blanks too, as an IME types them.
+    QString t = dxTail;
+    while (!t.isEmpty() && (t.front() == u' ' || t.front() == u'\u3000'))
+        t.remove(0, 1);
+    while (!t.isEmpty() && (t.back() == u' ' || t.back() == u'\u3000'))
+        t.chop(1);
     return t.isEmpty() ? QString() : QStringLiteral("【") + t + QStringLiteral("】");
 }
 

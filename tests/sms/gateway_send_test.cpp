@@ -58,6 +58,7 @@ TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
         {"", 68, {68}},
         {"", 70, {70}},
         {"  ", 71, {70, 1}},
+        {"\u3000", 70, {70}},  // a full-width blank is no signature either
         {"云雀", 130, {70, 68}},  // signature of 4: room 66
         {"abc", 130, {70, 70}},   // signature of 5: room 65
         {"0123456789", 59, {70, 13}},
