@@ -144,34 +144,47 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
     EXPECT_EQ(flag(), QStringLiteral("1"));
 }
 
-// While what went out of a request cannot be told (its journal unreadable,
-// or the file waiting for its upgrade) no pass takes it: group, points and
-// stored-value requests and a greeting resent by hand all stay, nothing goes
-// and nothing is booked; once it can be told each goes once and is booked.
-TEST_F(RelayTest, ARequestWhoseOutcomeCannotBeToldYetStaysForALaterPass)
+// Group, points and stored-value requests, a greeting resent by hand and a
+// note, relayed while the master's file cannot serve them. While what went
+// out of a request cannot be told (its journal unreadable, the file waiting
+// for its upgrade) no pass takes it: nothing goes and nothing is booked.
+// While the file is held by another station nothing goes either (a pass
+// cannot begin); while it fails its writes or sits on a full disk, what the
+// gateway took is not booked yet and nothing goes twice.
+// Either way no request is lost: once the file serves again each goes once
+// and is booked.
+TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
 {
     AddContact(pair.master.gCnLocal,
                TestContact(QStringLiteral("张三")).set(QStringLiteral("ID"), 9).set(QStringLiteral("Tel"), QStringLiteral("13912345678")));
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    Db& db = pair.master.gCnLocal;
     struct Case {
         const char* name;
         std::function<void()> hold, release;
+        int sentWhileHeld;
     } const cases[] = {
-        {"journal unreadable",
-         [&] { ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j"))); },
-         [&] { ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }},
+        {"journal unreadable", [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j"))); },
+         [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }, 0},
         {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
-         [&] { pair.master.gSchemaWait.clear(); }},
+         [&] { pair.master.gSchemaWait.clear(); }, 0},
+        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 5},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 5},
     };
+    db.setBusyTimeout(50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gw.reset();
-        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        for (const char* table : {"dxhistory", "DxSendJournal", "JsTxFlag"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
         const QStringList parts = DxParts(QStringLiteral("生日快乐"), QString());
         SendJournal unknown({DxRecipient::greeting(QStringLiteral("生日短信"), 9, -1, QStringLiteral("13912345678")).key()},
                             parts);
         ASSERT_TRUE(unknown.continueFrom(QStringLiteral("u"), parts, now()));
-        ASSERT_TRUE(unknown.keep(pair.master.gCnLocal));
+        ASSERT_TRUE(unknown.keep(db));
         for (const char* kind : {"群发短信", "积分短信", "储值短信"})
             request(QString::fromUtf8(kind), QString(), now());
         {
@@ -182,23 +195,26 @@ TEST_F(RelayTest, ARequestWhoseOutcomeCannotBeToldYetStaysForALaterPass)
                                      DxByHandFlag()),
                       1);
         }
+        request(QStringLiteral("记事短信"), QString(), now(), 5);
         ASSERT_NO_FATAL_FAILURE(c.hold());
         pass();
         pass();
-        EXPECT_TRUE(gw.calls.isEmpty());
-        EXPECT_EQ(waiting(), 4);
-        EXPECT_TRUE(history().isEmpty());
+        EXPECT_EQ(gw.sends().size(), c.sentWhileHeld);
         ASSERT_NO_FATAL_FAILURE(c.release());
+        EXPECT_EQ(waiting(), 5);
+        EXPECT_TRUE(history().isEmpty());
 
         pass();
         pass();
-        EXPECT_EQ(gw.sends().size(), 4);
+        EXPECT_EQ(gw.sends().size(), 5);
         EXPECT_EQ(waiting(), 0);
         EXPECT_EQ(history(QStringLiteral("strType, strStatus")),
                   (QStringList{QStringLiteral("群发短信|发送成功"), QStringLiteral("积分短信|发送成功"),
-                               QStringLiteral("储值短信|发送成功"), QStringLiteral("生日短信|发送成功")}));
+                               QStringLiteral("储值短信|发送成功"), QStringLiteral("生日短信|发送成功"),
+                               QStringLiteral("记事短信|发送成功")}));
         EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 9")).toString(),
                   QStringLiteral("1"));
+        EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("JsId")), QStringList{QStringLiteral("5")});
     }
 }
 

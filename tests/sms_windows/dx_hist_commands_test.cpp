@@ -103,6 +103,32 @@ protected:
         on_.reset();
         StationPairTest::TearDown();
     }
+    // The question of a resend of what went already, or waits, to `whom` ("张三的[生日短信]").
+    static QString sentAsk(const QString& whom)
+    {
+        return QStringLiteral("发送给") + whom + QStringLiteral("已经发送成功,\r\n确认再次重发吗?");
+    }
+    static QString waitsAsk(const QString& whom)
+    {
+        return QStringLiteral("发送给") + whom + QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?");
+    }
+    // The commands run on the slave, online, or on the master.
+    void workOn(bool onSlave)
+    {
+        on_.reset();
+        if (onSlave)
+            goOnline();
+        on_.emplace(onSlave ? slave : master);
+    }
+    // Back on the master, the slave offline again.
+    void backFrom(bool onSlave)
+    {
+        if (!onSlave)
+            return;
+        on_.reset();
+        goOffline();
+        on_.emplace(master);
+    }
     void channel(const QString& flag, const QString& ports, const QString& tail = QString())
     {
         for (Station* s : {&master, &slave}) {
@@ -360,9 +386,7 @@ TEST_F(DxHistCommandsTest, ClearEmptiesTheTableOfEveryStation)
 
 TEST_F(DxHistCommandsTest, ClearOnAnOnlineSlaveClearsTheMastersFile)
 {
-    on_.reset();
-    goOnline();
-    on_.emplace(slave);
+    workOn(true);
     received("13900000001");
     w.tabNo = 2;
     fakes().prompter.answers = {MsgYes};
@@ -408,10 +432,7 @@ TEST_F(DxHistCommandsTest, ResendByEveryRoute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         channel("1", c.ports, " 云雀 ");
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         engine.calls.clear();
         ASSERT_TRUE(cmds.Query());
         w.select(1, {0, 1, 2, 3, 4});
@@ -422,11 +443,7 @@ TEST_F(DxHistCommandsTest, ResendByEveryRoute)
                   "确认重发所选的[群发短信]、[积分短信]、[储值短信]吗?");
         EXPECT_EQ(engine.calls, c.calls);
         EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
 }
 
@@ -476,10 +493,7 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         channel("1", c.ports, " 云雀 ");
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         engine.calls.clear();
         ASSERT_TRUE(cmds.Query());
         w.select(1, {0, 1, 2, 3});
@@ -492,11 +506,7 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
         fakes().prompter.reset();
         EXPECT_EQ(engine.calls, c.calls);
         EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
 }
 
@@ -531,7 +541,7 @@ TEST_F(DxHistCommandsTest, ResendAsksBeforeSendingAGreetingOfABookedOccasionAgai
         cmds.ReSend();
         ASSERT_EQ(fakes().prompter.calls.size(), c.questions);
         if (c.questions == 2) {
-            EXPECT_EQ(fakes().prompter.calls.last().text, "发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+            EXPECT_EQ(fakes().prompter.calls.last().text, sentAsk("张三的[生日短信]"));
             EXPECT_EQ(fakes().prompter.calls.last().title, "云雀生日提醒v5.2");
         }
         EXPECT_EQ(engine.calls.size(), c.calls);
@@ -552,8 +562,8 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
     const QString unknown = QStringLiteral("发送结果未知");
     sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {7, -1, "2012-01-01", ""});
     sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {-1, -1, "2012-01-01", ""});
-    const QString waits = QStringLiteral("发送给张三的[生日短信]已经重发,正在等待发送,\r\n确认再次重发吗?");
-    const QString booked = QStringLiteral("发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+    const QString waits = waitsAsk("张三的[生日短信]");
+    const QString booked = sentAsk("张三的[生日短信]");
     struct Case {
         const char* name;
         bool slave;
@@ -575,10 +585,7 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
                               "values (?, '2024-05-02 08:00:00', 'u', '[\"生日快乐\"]')"),
                {DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, QStringLiteral("13900000001")).key()});
         channel("1", c.ports);
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         auto resend = [&](const QList<int>& rows, std::deque<int> answers) {
             engine.calls.clear();
             fakes().prompter.reset();
@@ -604,11 +611,7 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
 
         ExecOn(masterPath, QStringLiteral("delete from SjDxStack"));
         ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
 }
 
@@ -621,17 +624,15 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
     const QString unknown = QStringLiteral("发送结果未知");
     sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {7, -1, "2012-01-01", ""});
     sent("婚日短信", "13900000009", 1, "新婚快乐", QString(), "MASTER", QString(), unknown, {-1, -1, "2012-01-01", ""});
-    const QString waits = QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?");
-    const QString booked = QStringLiteral("已经发送成功,\r\n确认再次重发吗?");
     struct Case {
         const char* name;
         bool slave;
         QString ports;
-        QString second;  // the second resend's question
+        QString (*second)(const QString&);  // the second resend's question
     } const cases[] = {
-        {"modem", false, "/dev/ttyUSB0", waits},
-        {"relay", true, "", waits},
-        {"gateway", false, "", booked},
+        {"modem", false, "/dev/ttyUSB0", waitsAsk},
+        {"relay", true, "", waitsAsk},
+        {"gateway", false, "", sentAsk},
     };
     engine.real = true;
     for (const Case& c : cases) {
@@ -640,10 +641,7 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
             ExecOn(masterPath, QStringLiteral("delete from %1").arg(QLatin1String(table)));
         fakes().gateway.reset();
         channel("1", c.ports);
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         for (const int row : {0, 1}) {
             auto resend = [&](std::deque<int> answers) {
                 engine.calls.clear();
@@ -653,13 +651,13 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
                 w.select(1, {row});
                 cmds.ReSend();
             };
-            const QString whom = row == 0 ? QStringLiteral("发送给张三的[生日短信]") : QStringLiteral("发送给张三的[婚日短信]");
+            const QString whom = row == 0 ? QStringLiteral("张三的[生日短信]") : QStringLiteral("张三的[婚日短信]");
             resend({MsgYes});
             EXPECT_EQ(engine.calls.size(), 1);
             EXPECT_EQ(fakes().prompter.calls.size(), 1);
             resend({MsgYes});
             ASSERT_EQ(fakes().prompter.calls.size(), 2);
-            EXPECT_EQ(fakes().prompter.calls.last().text, whom + c.second);
+            EXPECT_EQ(fakes().prompter.calls.last().text, c.second(whom));
             EXPECT_TRUE(engine.calls.isEmpty());
         }
         if (c.slave) {  // the master relays both; a resend then asks as for a booked occasion
@@ -674,8 +672,8 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
             w.select(1, {0, 1});
             cmds.ReSend();
             ASSERT_EQ(fakes().prompter.calls.size(), 3);
-            EXPECT_TRUE(fakes().prompter.calls[1].text.endsWith(booked));
-            EXPECT_TRUE(fakes().prompter.calls[2].text.endsWith(booked));
+            EXPECT_EQ(fakes().prompter.calls[1].text, sentAsk("张三的[生日短信]"));
+            EXPECT_EQ(fakes().prompter.calls[2].text, sentAsk("张三的[婚日短信]"));
             EXPECT_TRUE(engine.calls.isEmpty());
         }
         if (!c.ports.isEmpty())
@@ -685,11 +683,7 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
         EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select count(*) from dxhistory where strStatus = '发送成功'")).toInt(),
                   c.ports.isEmpty() ? 2 : 0);
         ExecOn(masterPath, QStringLiteral("delete from dxhistory where strStatus = '发送成功'"));
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
 }
 
@@ -717,11 +711,11 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
         int answer;
         QString question, batchCall;
     } const cases[] = {
-        {"relay, No", true, MsgNo, "发送给客0的[生日短信]已经重发,正在等待发送,\r\n确认再次重发吗?",
+        {"relay, No", true, MsgNo, waitsAsk("客0的[生日短信]"),
          "relay|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
-        {"gateway, No", false, MsgNo, "发送给客0的[生日短信]已经发送成功,\r\n确认再次重发吗?",
+        {"gateway, No", false, MsgNo, sentAsk("客0的[生日短信]"),
          "gateway|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
-        {"gateway, Yes", false, MsgYes, "发送给客0的[生日短信]已经发送成功,\r\n确认再次重发吗?",
+        {"gateway, Yes", false, MsgYes, sentAsk("客0的[生日短信]"),
          "gateway|MASTER|生日短信|客户|客0,客1|13900000001,13900000002|2|生日快乐|"},
     };
     engine.real = true;
@@ -737,10 +731,7 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
                    {DxRecipient::greeting(QStringLiteral("生日短信"), id, -1, QStringLiteral("1390000000%1").arg(id - 6))
                         .key()});
         channel("1", QString());
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         engine.calls.clear();
         fakes().prompter.reset();
         fakes().prompter.answers = {MsgYes, c.answer};
@@ -751,11 +742,7 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
         EXPECT_EQ(fakes().prompter.calls.last().text, c.question);
         ASSERT_EQ(engine.calls.size(), 2);
         EXPECT_EQ(engine.calls.last(), c.batchCall);
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
 }
 
@@ -791,7 +778,7 @@ TEST_F(DxHistCommandsTest, AResendRightAfterAKilledRunAsksAboutWhatItSent)
     fakes().prompter.answers = {MsgYes};
     cmds.ReSend();
     ASSERT_EQ(fakes().prompter.calls.size(), 2);
-    EXPECT_EQ(fakes().prompter.calls.last().text, "发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+    EXPECT_EQ(fakes().prompter.calls.last().text, sentAsk("张三的[生日短信]"));
     EXPECT_TRUE(fakes().gateway.sends().isEmpty());
     EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select count(*) from dxhistory where strStatus = '发送成功'")).toInt(), 1);
     EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select DxSend from birthday where ID = 7")).toString(), "1");
@@ -1010,9 +997,7 @@ TEST_F(DxHistCommandsTest, ReplyNeedsAChannelOnlyFromTheSentList)
 
 TEST_F(DxHistCommandsTest, ReplyFromAnOfflineSlavesSentListIsRefused)
 {
-    on_.reset();
-    goOnline();
-    on_.emplace(slave);
+    workOn(true);
     sent("群发短信", "13900000003", 1, "三");
     ASSERT_TRUE(cmds.Query());
     w.select(1, {0});
