@@ -105,6 +105,9 @@ bool DxHistCommands::show(int tab, int16_t code, int rows)
 
 bool DxHistCommands::Load()
 {
+    // What a run that died handed over is booked first, so the list shows it
+    // (a resend tells a failure of it).
+    DxJournalsReady(*g().gCnWork);
     QList<DxHistRow> rows;
     const int16_t r = GetandDispDxHist(MakeDxHistRange({}, {}, ClockToday()), {}, rows);
     w_.showHist(rows);

@@ -747,9 +747,9 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
 }
 
 // The program was killed inside a gateway resend, after the gateway took it
-// and before its bookkeeping landed. A resend clicked at once after the
-// restart (before any relay pass) sees what the killed run sent: it asks, No
-// by default, and nothing goes a second time.
+// and before its bookkeeping landed. The history window opened at once after
+// the restart (before any relay pass) shows what the killed run sent, and a
+// resend of it asks, No by default: nothing goes a second time.
 TEST_F(DxHistCommandsTest, AResendRightAfterAKilledRunAsksAboutWhatItSent)
 {
     AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
@@ -773,7 +773,9 @@ TEST_F(DxHistCommandsTest, AResendRightAfterAKilledRunAsksAboutWhatItSent)
 
     engine.real = true;
     fakes().gateway.reset();
-    ASSERT_TRUE(cmds.Query());
+    ASSERT_TRUE(cmds.Load());
+    ASSERT_EQ(w.hist.size(), 2);
+    EXPECT_EQ(w.hist[1].cells.value(DxHistCol::Status), "发送成功");
     w.select(1, {0});
     fakes().prompter.answers = {MsgYes};
     cmds.ReSend();
