@@ -4,7 +4,8 @@
 // each call after 200 ms, the program's own time per SMS beside the
 // gateway's; one relay pass over 1,000 waiting requests, refused and
 // accepted; one mark of a part on the disk, in the marks file and in the
-// database.
+// database; the main loop's try of an upgrade the SMS wait for, the file held
+// by another station.
 #include "sms/card_sms.h"
 #include "sms/greetings.h"
 #include "sms/relay.h"
@@ -23,6 +24,8 @@
 #include "support/test_db.h"
 #include "support/test_env.h"
 
+#include "core/schema_upgrade.h"
+#include "sms/schema_wait.h"
 #include "sms/send_journal.h"
 #include "sms/send_marks.h"
 
@@ -318,5 +321,42 @@ void BM_PartMarkInDatabase(benchmark::State& state)
     j.settle(f.station.gCnLocal);
 }
 BENCHMARK(BM_PartMarkInDatabase)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The main loop's minute with the SMS waiting for an upgrade of the file that
+// another station holds (a write of its own under way): the try of the step
+// and the history row that says so, both failing, on the main window's thread.
+void BM_SchemaWaitMinuteFileHeld(benchmark::State& state)
+{
+    LowerKeyDerivation();
+    InstallFakes();
+    TestFolder folder;
+    Station station;
+    StationScope scope(station);
+    station.gDbPath = folder.newDb(QStringLiteral("natus5"));
+    station.gComputer = QStringLiteral("MASTER");
+    Db other;
+    bool ok = OpenLocalMdb(station.gDbPath) && GetSetupFromMdb() &&
+              station.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j5")) &&
+              station.gCnLocal.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                   "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")) &&
+              station.gCnLocal.exec(QStringLiteral("DROP TABLE j5")) &&
+              station.gCnLocal.exec(QStringLiteral("UPDATE schema_version SET version = 4")) &&
+              other.open(station.gDbPath, QStringLiteral("913748")) && other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    station.gDxSetup.DxUserFlag = "1";
+    station.gSchemaWait = UpgradeFailure({{5, QString()}});
+    SetSmsJournalUpgrade(&DxJournalUpgrade);
+    bool waited = true;
+    for (auto _ : state)
+        waited = !DxSchemaReady() && waited;
+    SetSmsJournalUpgrade(nullptr);
+    other.rollback();
+    if (!waited || station.gSchemaWaitRow.why.isEmpty())
+        state.SkipWithError("the wait did not hold");
+}
+BENCHMARK(BM_SchemaWaitMinuteFileHeld)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

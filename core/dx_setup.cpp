@@ -58,8 +58,14 @@ QStringList SplitCardList(const QString& list, int cards)
 
 QString DxSignature(const QString& dxTail)
 {
-    const QString t = TrimBlanks(dxTail);
-    return t.isEmpty() ? QString() : QStringLiteral("【") + t + QStringLiteral("】");
+    // Full-width blanks too, as a Chinese input method types them.
+    auto blank = [&dxTail](qsizetype i) { return dxTail.at(i) == u' ' || dxTail.at(i) == u'\u3000'; };
+    qsizetype a = 0, b = dxTail.size();
+    while (a < b && blank(a))
+        ++a;
+    while (b > a && blank(b - 1))
+        --b;
+    return a == b ? QString() : QStringLiteral("【") + dxTail.mid(a, b - a) + QStringLiteral("】");
 }
 
 QString DxUserLabelText(const QString& user)

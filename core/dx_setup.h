@@ -21,8 +21,8 @@ bool EditDxUserToMdb(const QString& flag, const QString& user, const QString& po
 // are empty.
 QStringList SplitCardList(const QString& list, int cards);
 
-// The signature of every SMS part: "【" + the trimmed tail + "】", nothing
-// for an empty tail.
+// The signature of every SMS part: "【" + the tail trimmed of blanks (full-
+// width ones too) + "】", nothing for a tail of blanks.
 QString DxSignature(const QString& dxTail);
 
 // The account label's text: the trimmed channel when it holds no blank, else

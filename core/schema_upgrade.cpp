@@ -155,9 +155,23 @@ QString UpgradeFailure(const QList<DbError>& errors)
     for (const DbError& e : errors)
         if ((e.code & 0xff) == 5 || (e.code & 0xff) == 6)  // SQLITE_BUSY, SQLITE_LOCKED
             return QStringLiteral("数据库文件正被其他站点占用");
-    if (!errors.isEmpty())
-        return QStringLiteral("数据库读写失败(SQLite错误%1)").arg(errors.first().code);
-    return QStringLiteral("早期版本的数据未能转换");
+    if (errors.isEmpty())
+        return QStringLiteral("早期版本的数据未能转换");
+    const int code = errors.first().code;
+    if (DbIsDamaged(code) || (code & 0xff) == 26)  // SQLITE_NOTADB
+        return QStringLiteral("数据库文件已损坏");
+    switch (code & 0xff) {
+    case 8:  // SQLITE_READONLY
+        return QStringLiteral("数据库文件只读,无法写入");
+    case 10:  // SQLITE_IOERR
+        return QStringLiteral("数据库文件读写出错");
+    case 13:  // SQLITE_FULL
+        return QStringLiteral("磁盘已满,数据库文件无法写入");
+    case 14:  // SQLITE_CANTOPEN
+        return QStringLiteral("数据库文件无法打开");
+    default:
+        return QStringLiteral("数据库读写失败(SQLite错误%1)").arg(code);
+    }
 }
 
 int LatestSchemaVersion() { return std::end(kSteps)[-1].from + 1; }

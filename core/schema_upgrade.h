@@ -24,6 +24,7 @@ bool UpgradeSchema(Db& db, QString* cause = nullptr);
 void SetSmsJournalUpgrade(bool (*upgrade)(Db& db));
 
 // Why an upgrade failed with `errors` (those of its failing statement; none
-// when a step found what it cannot convert): the file busy, a read or write
-// failing, or data it could not convert.
+// when a step found what it cannot convert), in words: the file busy, the
+// disk full, the file read-only, damaged or failing to be read or written, or
+// data it could not convert; SQLite's code only for a failure of no such kind.
 QString UpgradeFailure(const QList<DbError>& errors);

@@ -51,6 +51,12 @@ struct Station {
     // last upgrade (the start's or a later try's); empty when it did not. SMS
     // wait for it (DxSchemaReady).
     QString gSchemaWait;
+    // The SMS history row that says SMS wait for an upgrade (the file waited
+    // for and the cause of the last try), kept until it is written: the file
+    // it goes into may be the one held or failing.
+    struct {
+        QString file, why;
+    } gSchemaWaitRow;
     // The warning of a damaged database that stands on panel 1 of the main
     // window for the rest of the run (StandOnPanel1), and the warnings of
     // damage already shown in a box (TellDamage).

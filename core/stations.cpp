@@ -35,7 +35,10 @@ QString StationOfCutName(Db& db, const QString& name)
     constexpr int kEarlierWidth = 20;
     if (name.size() != kEarlierWidth)
         return name;
-    Query q(db, QStringLiteral("SELECT name FROM computers WHERE substr(name, 1, ?) = ?"), {kEarlierWidth, name});
+    // The table keeps names in upper case; the cut name is spelt as its
+    // station spells itself.
+    Query q(db, QStringLiteral("SELECT name FROM computers WHERE substr(name, 1, ?) = ? COLLATE NOCASE"),
+            {kEarlierWidth, name.toUpper()});
     QStringList longer;
     while (q.next()) {
         const QString n = q.textOrEmpty(0);
@@ -43,7 +46,14 @@ QString StationOfCutName(Db& db, const QString& name)
             return name;
         longer << n;
     }
-    return q.ok() && longer.size() == 1 ? longer.first() : name;
+    if (!q.ok() || longer.size() != 1)
+        return name;
+    const QString station = longer.first();
+    if (station == MyStationName())
+        return g().gComputer;
+    // Another station: the rest in the case of the cut when it has one.
+    const QString rest = station.mid(kEarlierWidth);
+    return name + (name == name.toLower() ? rest.toLower() : rest);
 }
 
 bool StationSyncs() { return g().isMaster() || g().gOnLine; }

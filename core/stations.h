@@ -27,7 +27,10 @@ void ClearMyFlag3();
 QString MyStationName();
 // The station an earlier version named by `name` cut to the 20 characters
 // its queue rows held: the one station of `computers` on `db` whose longer
-// name begins with it, when none has that name itself; else `name`.
+// name begins with it (compared as the table keeps names, in upper case),
+// when none has that name itself; else `name`. Spelt as that station names
+// itself: this station's gComputer; another's the cut followed by the rest,
+// in lower case when the cut has no capitals.
 QString StationOfCutName(Db& db, const QString& name);
 // Lowers flag `flag` of the station named `name` (upper case) on `cn`; a
 // flag already lowered is left alone, so nothing is written.

@@ -961,6 +961,7 @@ struct FaultState {
     bool crash = false;     // die at a write instead of failing reads and writes
     bool readOnly = false;  // refuse opens for writing and report no write access
     bool reads = true;      // error mode: reads fail too
+    int writeError = EIO;   // error mode: what a failed write reports (ENOSPC: the disk is full)
     int writesLeft = 0;
     bool haveFile = false;
     QByteArray path;        // the file (error mode) or the folder prefix (crash mode)
@@ -1005,8 +1006,8 @@ bool faulted(int fd)
     return st.st_dev == f.dev && st.st_ino == f.ino;
 }
 
-// Error mode: the call fails with EIO. Crash mode: the process ends at the
-// chosen write, as a power cut would end it.
+// Error mode: the call fails with EIO (a write with the error armed). Crash
+// mode: the process ends at the chosen write, as a power cut would end it.
 bool failRead(int fd)
 {
     const std::lock_guard<std::mutex> lock(faultLock());
@@ -1027,7 +1028,7 @@ bool failWrite(int fd)
             _exit(99);
         return false;
     }
-    errno = EIO;
+    errno = f.writeError;
     return true;
 }
 
@@ -1155,6 +1156,13 @@ void arm(const QString& path, bool reads)
     }
     f.armed = true;
     installAll();
+}
+
+void armFull(const QString& path)
+{
+    arm(path, false);
+    const std::lock_guard<std::mutex> lock(faultLock());
+    fault().writeError = ENOSPC;
 }
 
 void armCrash(const QString& folder, int afterWrites)

@@ -83,19 +83,21 @@ QStringList journalKeys(const DxGatewaySms& m)
 
 // The journal the call continues: what is kept under its one key. A batch
 // (several keys) is new: its composer sends none whose occasion keeps
-// anything. False when that cannot be told.
-bool journalOf(Db& db, const QStringList& keys, const QStringList& parts, SendJournal& j)
+// anything. 1, 0 refused (such a batch), -1 unreadable.
+int journalOf(Db& db, const QStringList& keys, const QStringList& parts, SendJournal& j)
 {
     j = SendJournal(keys, parts);
     for (const QString& key : keys) {
         SendJournal kept;
         const int found = DxJournalOf(db, key, kept);
-        if (found < 0 || (found == 1 && keys.size() > 1 && !kept.untouched()))
-            return false;
+        if (found < 0)
+            return -1;
+        if (found == 1 && keys.size() > 1 && !kept.untouched())
+            return 0;
         if (found == 1 && keys.size() == 1)
             j = kept;
     }
-    return true;
+    return 1;
 }
 
 }  // namespace
@@ -111,24 +113,37 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     DxRun own(db);
     DxRun* run = DxRun::keeper(db);
     DxGatewaySms m = sms;
-    if (m.byHand)
-        m.recipients = DxResentOccasions(db, m.recipients);
+    const QString tag = QLatin1Char('[') + m.strType + QLatin1Char(']');
+    // Nothing goes while what went out of it before cannot be read.
+    auto notYet = [&] {
+        SetPanel(3, tag + QStringLiteral("暂未发送:短信发送状态读取失败"));
+        return DxSent::NotYet;
+    };
+    if (m.byHand && DxResentOccasions(db, sms.recipients, m.recipients) < 0)
+        return notYet();
 
     SendJournal j;
-    if (!journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j))
+    const int continued = journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j);
+    if (continued < 0)
+        return notYet();
+    if (continued == 0)
         return DxSent::NotSent;  // tried again by a later call
+    auto requestDone = [&db, request = m.request] {
+        if (request != 0)
+            DxRun::later(db, [&db, request] { return DxRequestDone(db, request); });
+    };
     // An earlier call handed a part over and no answer came: the SMS may have
     // reached its recipient, so nothing goes out again by itself.
-    if (j.has(DxPart::Unknown) || j.has(DxPart::InFlight))
+    if (j.has(DxPart::Unknown) || j.has(DxPart::InFlight)) {
+        requestDone();
         return DxSent::Unknown;
+    }
     if (j.complete()) {  // accepted whole before, booked by the run that knew it
-        if (m.request != 0)
-            DxRun::later(db, [&db, request = m.request] { return DxRequestDone(db, request); });
+        requestDone();
         return DxSent::Accepted;
     }
 
     const DxSmsNote note{m, account, j.segs(), j.keys()};
-    const QString tag = QLatin1Char('[') + m.strType + QLatin1Char(']');
     qint64 row = 0;  // its marks row
     auto finish = [&](const DxSmsEnd& end) {
         SetPanel(3, tag + end.panel);

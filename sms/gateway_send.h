@@ -11,7 +11,9 @@
 
 enum class DxSent {
     Accepted,  // every part accepted, its bookkeeping written (inside a run: to be written at its end)
-    NotSent,   // refused, failed or not tried; a later call may send it
+    NotSent,   // refused or failed, booked in the history with its reason; a blank text, or a
+               // composer's batch one of whose occasions keeps anything: nothing booked
+    NotYet,    // what went out of it before could not be read: nothing went, nothing is booked
     Unknown,   // a part went out in an earlier call and its answer never came: not sent again by itself
 };
 
@@ -35,6 +37,9 @@ struct DxGatewaySms {
     // it is accepted whole; it books only those of unknown outcome
     // (DxResentOccasions).
     bool byHand = false;
+    // Its request is tried once: done with once the gateway answered, a
+    // refusal included (else only once accepted or of unknown outcome).
+    bool once = false;
 };
 
 // Hands an SMS to the gateway. An empty (blank) text is NotSent at once with
@@ -48,6 +53,9 @@ struct DxGatewaySms {
 // continues): such a call hands over only the parts still missing, with the
 // texts they first had, and sends nothing when an earlier part's outcome is
 // unknown. An SMS sent by hand with no request is one of its own.
+//
+// Its request is done with in the same unit as its history row; one that
+// waits (NotYet) stays for a later call.
 DxSent SendWlDxAs(const DxGatewaySms& sms);
 
 // An SMS of its own (card SMS, a hand send): true when the gateway accepted

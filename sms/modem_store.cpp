@@ -168,10 +168,15 @@ bool ModemStore::SetSentFlag(const SjDxStackRow& row)
     // driver's transaction. A row a person asked for books whom it names as
     // the other routes do (a batch's member by the number), when the
     // occasion's outcome is unknown.
-    if (row.CsId == DxQueuedByHand)
-        return DxBook(DxResentOccasions(
-            local(), DxRecipientsOf(local(), row.strType, row.strComputer.trimmed(), row.BirthId, row.CzDxId,
-                                    row.StartDate, row.Time.trimmed(), row.strTitle.trimmed(), row.strTel.trimmed())));
+    if (row.CsId == DxQueuedByHand) {
+        QList<DxRecipient> resent;
+        return DxResentOccasions(local(),
+                                 DxRecipientsOf(local(), row.strType, row.strComputer.trimmed(), row.BirthId,
+                                                row.CzDxId, row.StartDate, row.Time.trimmed(),
+                                                row.strTitle.trimmed(), row.strTel.trimmed()),
+                                 resent) == 1 &&
+               DxBook(resent);
+    }
     DxRecipient r;
     return !RecipientOf(row, r) || DxBook({r});
 }

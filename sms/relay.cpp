@@ -60,6 +60,10 @@ bool readAll(Db& db, std::vector<Request>& out)
 void ProcCsJsdx()
 {
     Station& s = g();
+    // What went out of a request before cannot be read until the file is
+    // upgraded: the requests wait for it, as the composers do.
+    if (!s.gSchemaWait.isEmpty())
+        return;
     Db& db = s.gCnLocal;
     std::vector<Request> rows;
     if (!readAll(db, rows))
@@ -94,15 +98,18 @@ void ProcCsJsdx()
         // The pass's writes land at its end, with the bookkeeping of what went out.
         const qint64 id = r.Id;
         auto send = [&](const QString& yy) {
-            const DxSent sent = SendWlDxAs(
-                {r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType, r.strTitle, r.strTel,
-                 r.intTelNum, r.strContent, yy,
-                 DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time, r.strTitle, r.strTel),
-                 id, byHand});
-            // One try only, the outcome is in the history; a note is tried
-            // again unless its outcome is unknown.
-            if (sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))
+            // Nothing to send: done with, unrecorded (a note waits out its hours).
+            if (!note && r.strContent.trimmed().isEmpty())
                 return DxRun::later(db, [&db, id] { return DxRequestDone(db, id); });
+            // One try only, the outcome is in the history; a note is tried
+            // again unless its outcome is unknown. The sending does with the
+            // request what its outcome says; one whose journal could not be
+            // read stays for a later pass.
+            SendWlDxAs({r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType, r.strTitle,
+                        r.strTel, r.intTelNum, r.strContent, yy,
+                        DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time, r.strTitle,
+                                       r.strTel),
+                        id, byHand, !note});
             return true;
         };
         auto cancel = [&](const QString& yy, const QString& reason) {

@@ -6,14 +6,37 @@
 #include "core/schema_upgrade.h"
 #include "core/station.h"
 
+#include "platform/db.h"
+
+namespace {
+
+// The minute's try costs the main window a moment at most: a file held by
+// another station is tried again a minute later, not waited for.
+constexpr int kRetryBusyMs = 100;
+
+class ShortBusyWait {
+public:
+    explicit ShortBusyWait(Db& db) : db_(db) { db_.setBusyTimeout(kRetryBusyMs); }
+    ~ShortBusyWait() { db_.setBusyTimeout(kDbBusyTimeoutMs); }
+    ShortBusyWait(const ShortBusyWait&) = delete;
+    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
+
+private:
+    Db& db_;
+};
+
+}  // namespace
+
 bool DxSchemaReady()
 {
     Station& s = g();
+    QString panel;
     if (!s.gSchemaWait.isEmpty()) {
+        ShortBusyWait quick(s.gCnLocal);
         QString cause;
         s.gSchemaWait = UpgradeSchema(s.gCnLocal, &cause) ? QString() : cause;
         if (s.gSchemaWait.isEmpty())
-            SetPanel(3, QStringLiteral("生日数据库升级完成,短信恢复发送"));
+            panel = QStringLiteral("生日数据库升级完成,短信恢复发送");
     }
     QString why, file, then;
     if (s.isMaster()) {
@@ -28,14 +51,23 @@ bool DxSchemaReady()
             then = QStringLiteral(",主站运行本版本程序完成升级后自动恢复");
         }
     }
-    if (why.isEmpty())
-        return true;
-    if (s.gDxSetup.DxUserFlag.str() == QLatin1String("1")) {
-        // One row for the wait, its time and cause those of the last try.
-        SaveDxHist(s.gComputer, QString(), -1, -1, NoneDate(), QString(), QString(), QString(), QString(), 0,
-                   QStringLiteral("短信等待生日数据库升级后发送(") + file + QLatin1Char(')'), 0,
-                   s.gDxSetup.DxUser.trimmed(), QString(), DxStatusFailed(), QStringLiteral("升级未完成:") + why);
-        SetPanel(3, QStringLiteral("短信等待数据库升级:") + why + then);
+    const bool channel = s.gDxSetup.DxUserFlag.str() == QLatin1String("1");
+    if (!why.isEmpty() && channel) {
+        s.gSchemaWaitRow = {file, why};  // its cause that of the last try
+        panel = QStringLiteral("短信等待数据库升级:") + why + then;
     }
-    return false;
+    // One row for the wait, written once it can be (also after the wait):
+    // into the master's file, which a slave reaches only online.
+    if (!s.gSchemaWaitRow.why.isEmpty() && (s.isMaster() || s.gOnLine)) {
+        ShortBusyWait quick(*s.gCnWork);
+        if (SaveDxHist(s.gComputer, QString(), -1, -1, NoneDate(), QString(), QString(), QString(), QString(), 0,
+                       QStringLiteral("短信等待生日数据库升级后发送(") + s.gSchemaWaitRow.file + QLatin1Char(')'), 0,
+                       s.gDxSetup.DxUser.trimmed(), QString(), DxStatusFailed(),
+                       QStringLiteral("升级未完成:") + s.gSchemaWaitRow.why))
+            s.gSchemaWaitRow = {};
+    }
+    // Over what a failed row write put there.
+    if (!panel.isEmpty())
+        SetPanel(3, panel);
+    return why.isEmpty();
 }

@@ -4,8 +4,10 @@
 // could be told sent or unsent and the journals must not be written in the
 // earlier form.
 
-// This station's own file, whose upgrade is tried again here, and on an
-// online slave the master's, which only the master upgrades. While they wait
-// (an SMS channel registered) status panel 3 and the SMS history say why.
-// True when SMS may go.
+// This station's own file, whose upgrade is tried again here (waiting a
+// moment at most for a file another station holds), and on an online slave
+// the master's, which only the master upgrades. While they wait (an SMS
+// channel registered) status panel 3 says why, and so does a row of the SMS
+// history, written once it can be (the file may be held, failing or on a
+// full disk), after the wait if need be. True when SMS may go.
 bool DxSchemaReady();

@@ -48,6 +48,20 @@ constexpr int kKindWidth = decltype(SjDxStackRow::strType)::width;
 constexpr int kTelWidth = decltype(SjDxStackRow::strTel)::width;
 constexpr int kNoteTimeWidth = 5;  // JsTxFlag.Time
 
+// Whether a contact holds the sent flag of a greeting's recipient (a note's
+// mark needs none): 1, 0 none (a number no contact holds, a contact deleted
+// since), -1 unreadable.
+int heldByContact(Db& db, const DxRecipient& r)
+{
+    if (r.kind == kNote)
+        return 1;
+    if (r.SrId < 0)
+        return 0;
+    Query q(db, QStringLiteral("SELECT 1 FROM birthday WHERE Id = ?"), {r.SrId});
+    const bool found = q.next();
+    return q.ok() ? int(found) : -1;
+}
+
 // A journal younger than the longest sending window still counts.
 bool fresh(const QDateTime& first)
 {
@@ -115,19 +129,22 @@ QList<DxRecipient> DxRecipientsOf(Db& db, const QString& strType, const QString&
         return {DxRecipient::note(strComputer, JsId, StartDate, Time, SrId, strTel)};
     if (SrId >= 0)
         return {DxRecipient::greeting(kind, SrId, JsId, strTel)};
-    // A batch: the contact of each number, by its name where several have it.
+    // A batch: the contact of each number, by its name where several have it;
+    // a number no contact holds is a recipient of its own (no contact).
     const QStringList tels = strTel.split(QLatin1Char(','));
     const QStringList names = strTitle.split(QLatin1Char(','));
     QList<DxRecipient> out;
     for (qsizetype i = 0; i < tels.size(); ++i) {
         const QString tel = tels.at(i).trimmed();
+        if (tel.isEmpty())
+            continue;
         Query q(db, QStringLiteral("SELECT Id, About FROM birthday WHERE Tel = ? ORDER BY Id"), {tel});
         QList<QPair<int32_t, QString>> found;
         while (q.next())
             found.append({int32_t(q.integer(0)), q.textOrEmpty(1).trimmed()});
-        if (!q.ok() || found.isEmpty())
+        if (!q.ok())
             continue;
-        int32_t id = found.first().first;
+        int32_t id = found.isEmpty() ? -1 : found.first().first;
         for (const auto& [fid, about] : found)
             if (i < names.size() && about == names.at(i).trimmed()) {
                 id = fid;
@@ -268,13 +285,28 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r)
     return DxOccasion::Partial;
 }
 
-QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients)
+int DxResentOccasions(Db& db, const QList<DxRecipient>& recipients, QList<DxRecipient>& out)
 {
-    QList<DxRecipient> out;
-    for (const DxRecipient& r : recipients)
-        if (DxOccasionOf(db, r) == DxOccasion::Unknown)
+    out.clear();
+    for (const DxRecipient& r : recipients) {
+        SendJournal j;
+        const int found = DxJournalOf(db, r.key(), j);
+        if (found < 0)
+            return -1;
+        if (found == 1 && j.has(DxPart::Unknown)) {
             out << r;
-    return out;
+            continue;
+        }
+        if (found == 1 && !j.untouched())
+            continue;
+        // Nothing kept yet: booked only when nothing else books it.
+        const int held = heldByContact(db, r);
+        if (held < 0)
+            return -1;
+        if (held == 0)
+            out << r;
+    }
+    return 1;
 }
 
 int DxHandSendsWaiting(Db& db, QSet<QString>& keys)
@@ -319,15 +351,36 @@ int DxHandSendsWaiting(Db& db, QSet<QString>& keys)
 
 int DxBooked(const DxRecipient& r)
 {
+    Db& db = *g().gCnWork;
     if (r.kind == kNote)
         return MyJsTxFlagHave(r.station, r.JsId, r.StartDate, r.Time, r.SrId);
-    return DxSendBooked(*g().gCnWork, r.kind, r.SrId, r.JsId);
+    const int flag = DxSendBooked(db, r.kind, r.SrId, r.JsId);
+    if (flag != 0)
+        return flag;
+    const int held = heldByContact(db, r);
+    if (held != 0)
+        return held < 0 ? -1 : 0;
+    SendJournal j;
+    const int found = DxJournalOf(db, r.key(), j);
+    return found < 0 ? -1 : int(found == 1 && j.complete());
 }
 
 bool DxBook(const QList<DxRecipient>& recipients)
 {
     Db& db = g().gCnLocal;
     for (const DxRecipient& r : recipients) {
+        const int held = heldByContact(db, r);
+        if (held < 0)
+            return false;
+        if (held == 0) {
+            // No flag to take: its occasion is kept as accepted whole, as
+            // long as a journal lives.
+            SendJournal whole({r.key()}, {QString()});
+            whole.set(0, DxPart::Accepted);
+            if (!whole.keep(db))
+                return false;
+            continue;
+        }
         const bool booked =
             r.kind == kNote
                 ? db.exec(QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
@@ -403,8 +456,10 @@ bool DxOldJournal(Db& db, const QString& key, const QString& oldStates, const QD
             return false;
     }
     // A note's station as this version names it, where its queue row cut it.
-    const QList<DxRecipient> rs =
+    // That version kept nothing for a number no contact held.
+    QList<DxRecipient> rs =
         DxRecipientsOf(db, kind, StationOfCutName(db, f.at(0)), SrId, JsId, day, f.at(5), f.at(7), f.at(8));
+    rs.removeIf([](const DxRecipient& r) { return r.kind != kNote && r.SrId < 0; });
     const bool byOccasion = keys.isEmpty();
     if (byOccasion) {
         if (!carrier.isEmpty())

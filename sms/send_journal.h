@@ -67,8 +67,8 @@ struct DxRecipient {
 
 // The recipients an SMS names as a history row or a relay request holds it:
 // for a greeting its contact, for a batch (SrId -1) the contact of each of its
-// numbers (by name where several share it); for a note its recipient. None
-// for the other kinds. Read on `db`.
+// numbers (by name where several share it; a number no contact holds with
+// SrId -1); for a note its recipient. None for the other kinds. Read on `db`.
 QList<DxRecipient> DxRecipientsOf(Db& db, const QString& strType, const QString& strComputer, int32_t SrId,
                                   int32_t JsId, const QDate& StartDate, const QString& Time, const QString& strTitle,
                                   const QString& strTel);
@@ -165,25 +165,28 @@ DxOccasion DxOccasionOf(Db& db, const DxRecipient& r);
 // A composer may send it (Free or Partial).
 inline bool DxMaySend(DxOccasion o) { return o == DxOccasion::Free || o == DxOccasion::Partial; }
 
-// What a send by hand books once it is accepted whole: of the recipients it
-// names, those whose occasion's outcome is unknown, the occasion of the row
-// resent (its journal lives as long as that occasion). Any other occasion
-// stays as it is: one that has not begun (the row resent was of an earlier
-// year) or was sent meanwhile.
-QList<DxRecipient> DxResentOccasions(Db& db, const QList<DxRecipient>& recipients);
+// What a send by hand books once it is accepted whole (`out`): of the
+// recipients it names, those whose occasion's outcome is unknown, the
+// occasion of the row resent (its journal lives as long as that occasion),
+// and those no contact holds whose occasion keeps nothing (no composer greets
+// them: their resend is what is booked). Any other occasion stays as it is:
+// one that has not begun (the row resent was of an earlier year) or was sent
+// meanwhile. 1, or -1 when a journal could not be read.
+int DxResentOccasions(Db& db, const QList<DxRecipient>& recipients, QList<DxRecipient>& out);
 // The occasions of the sends by hand that wait: rows a person queued for the
 // modems (waiting or taken by a card) and relay requests a person asked for
 // (DxRequestByHand), each named as DxRecipientsOf names it. 1 with their
 // keys, -1 unreadable. On `db`, the master's file.
 int DxHandSendsWaiting(Db& db, QSet<QString>& keys);
 // Whether a recipient's occasion is booked as sent (the kind's sent flag of
-// the contact, the note's sent mark), on gCnWork: 1 booked, 0 not, -1
-// unreadable.
+// the contact, the note's sent mark, for one no contact holds its journal
+// kept whole), on gCnWork: 1 booked, 0 not, -1 unreadable.
 int DxBooked(const DxRecipient& r);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes its journal and any row
-// queued for it. On gCnLocal. False when a write failed.
+// queued for it; a greeting no contact holds keeps its journal as accepted
+// whole instead. On gCnLocal. False when a write failed.
 bool DxBook(const QList<DxRecipient>& recipients);
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a

@@ -66,6 +66,7 @@ QString DxSmsNote::toText() const
                         {QStringLiteral("recipients"), recipientKeys},
                         {QStringLiteral("request"), sms.request},
                         {QStringLiteral("byHand"), sms.byHand},
+                        {QStringLiteral("once"), sms.once},
                         {QStringLiteral("dxUser"), strDxUser},
                         {QStringLiteral("segs"), QJsonArray::fromStringList(segs)},
                         {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
@@ -103,6 +104,7 @@ DxSmsNote DxSmsNote::fromText(const QString& text)
     }
     m.request = qint64(value("request").toDouble());
     m.byHand = value("byHand").toBool();
+    m.once = value("once").toBool();
     n.strDxUser = value("dxUser").toString();
     n.segs = list("segs");
     n.keys = list("keys");
@@ -335,7 +337,8 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
             if (unknown && !note.sms.byHand)
                 for (const DxRecipient& r : note.sms.recipients)
                     ok = ok && DelSjDxStackOf(db, r, true);
-            if ((sent || unknown) && note.sms.request != 0)
+            // A request tried once goes with its history row, whatever the answer.
+            if ((sent || unknown || (note.sms.once && !end.status.isEmpty())) && note.sms.request != 0)
                 ok = ok && DxRequestDone(db, note.sms.request);
             // Over what the history writer may have put there.
             if (!panel.isEmpty())

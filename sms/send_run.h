@@ -90,7 +90,7 @@ public:
 
     // Books an SMS that ended: its history row, and when it was accepted
     // whole its recipients, its journal and its request; else its journal as
-    // it stands. Then panel 3. At the end of the run, or now when none keeps `db`.
+    // it stands, and its request when tried once. Then panel 3. At the end of the run, or now when none keeps `db`.
     static bool ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxSmsEnd& end, qint64 mark);
 
 private:

@@ -14,6 +14,8 @@
 #include "sms/send_journal.h"
 #include "sms/sms_engine.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kAppTitle = QStringLiteral("云雀生日提醒v5.2");
@@ -34,28 +36,37 @@ bool DxUserOn() { return g().gDxSetup.DxUserFlag.str() == QLatin1String("1"); }
 
 QString Cell(const DxListRow& row, int col) { return col < row.cells.size() ? row.cells.at(col) : QString(); }
 
-// A greeting or note whose occasion is booked as sent already (a resend of
-// it went out), or for which a send by hand still waits, is sent again only
-// when the user says so.
-bool SendAgain(const QList<DxRecipient>& recipients, const QSet<QString>& waiting, const QString& title,
-               const QString& type)
-{
-    const QString whom = QStringLiteral("发送给") + title + QStringLiteral("的[") + type + QStringLiteral("]");
-    for (const DxRecipient& r : recipients)
-        if (DxBooked(r) != 0)
-            return Ask(whom + QStringLiteral("已经发送成功,\r\n确认再次重发吗?"));
-    for (const DxRecipient& r : recipients)
-        if (waiting.contains(r.key()))
-            return Ask(whom + QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?"));
-    return true;
-}
-
 bool AllIn(const QList<DxRecipient>& recipients, const QSet<QString>& keys)
 {
     for (const DxRecipient& r : recipients)
         if (!keys.contains(r.key()))
             return false;
     return true;
+}
+
+// A row's numbers (and the names beside them) split by whether their
+// recipient is among `asked`: the names of those who are (a number where
+// the row names none), and the numbers and names of the others.
+struct RowSplit {
+    QStringList askedNames, otherNames, otherTels;
+};
+RowSplit SplitRow(const QString& type, const QString& title, const QString& tel, const QList<DxRecipient>& asked)
+{
+    const QStringList tels = tel.split(QLatin1Char(',')), names = title.split(QLatin1Char(','));
+    RowSplit split;
+    for (qsizetype i = 0; i < tels.size(); ++i) {
+        const QString number = tels.at(i).trimmed(), name = names.value(i).trimmed();
+        const QString key = DxRecipient::greeting(type, -1, -1, number).tel;
+        const bool isAsked =
+            std::any_of(asked.begin(), asked.end(), [&key](const DxRecipient& r) { return r.tel == key; });
+        if (isAsked) {
+            split.askedNames << (name.isEmpty() ? number : name);
+        } else {
+            split.otherNames << name;
+            split.otherTels << number;
+        }
+    }
+    return split;
 }
 
 }  // namespace
@@ -94,6 +105,9 @@ bool DxHistCommands::show(int tab, int16_t code, int rows)
 
 bool DxHistCommands::Load()
 {
+    // What a run that died handed over is booked first, so the list shows it
+    // (a resend tells a failure of it).
+    DxJournalsReady(*g().gCnWork);
     QList<DxHistRow> rows;
     const int16_t r = GetandDispDxHist(MakeDxHistRange({}, {}, ClockToday()), {}, rows);
     w_.showHist(rows);
@@ -208,6 +222,12 @@ void DxHistCommands::ReSend()
         w_.setPanel(QStringLiteral("没有设置好短信帐号,不能重发!"));
         return;
     }
+    // What went out before cannot be told while this file waits for its
+    // upgrade: a resend waits, as the composers do.
+    if (s.isMaster() && !s.gSchemaWait.isEmpty()) {
+        w_.setPanel(QStringLiteral("短信等待数据库升级:") + s.gSchemaWait + QStringLiteral(",暂不能重发!"));
+        return;
+    }
     const QString signature = DxSignature(s.gDxSetup.DxTail.str());
     int n = 0;
     bool sharedFailed = false;
@@ -242,26 +262,58 @@ void DxHistCommands::ReSend()
         // that it is booked as sent once acknowledged, and says that a person
         // asked for it, so that it goes whatever the outcome of its occasion.
         const QString computer = Cell(row, DxHistCol::Computer), type = Cell(row, DxHistCol::Type),
-                      birthType = Cell(row, DxHistCol::BirthType), title = Cell(row, DxHistCol::Title),
-                      tel = Cell(row, DxHistCol::Tel);
-        const int telNum = Cell(row, DxHistCol::TelNum).toInt();
+                      birthType = Cell(row, DxHistCol::BirthType);
+        QString title = Cell(row, DxHistCol::Title), tel = Cell(row, DxHistCol::Tel);
+        int telNum = Cell(row, DxHistCol::TelNum).toInt();
         if (!o.StartDate.isValid())
             o.StartDate = kDxHistCommandsNoDate;
-        const QList<DxRecipient> recipients =
+        QList<DxRecipient> recipients =
             DxRecipientsOf(*s.gCnWork, type, computer, o.BirthId, o.CzId, o.StartDate, o.Time, title, tel);
         if (!recipients.isEmpty() && AllIn(recipients, handed))
             continue;
         if (!recipients.isEmpty() && !waitingRead) {
-            if (DxHandSendsWaiting(*s.gCnWork, waiting) != 1) {
+            // What a run that died handed over is booked before anything is
+            // told of it.
+            if (!DxJournalsReady(*s.gCnWork) || DxHandSendsWaiting(*s.gCnWork, waiting) != 1) {
                 sharedFailed = true;
                 break;
             }
             waitingRead = true;
         }
-        if (!SendAgain(recipients, waiting + handed, title, type))
-            continue;
-        for (const DxRecipient& r : recipients)
-            handed.insert(r.key());
+        // A recipient whose occasion is booked as sent already (a resend of
+        // it went out), or for which a send by hand still waits, is sent to
+        // again only when the user says so; the others go.
+        QList<DxRecipient> asked;
+        bool booked = false;
+        for (const DxRecipient& rc : recipients) {
+            if (DxBooked(rc) != 0) {
+                booked = true;
+                asked << rc;
+            } else if (waiting.contains(rc.key()) || handed.contains(rc.key())) {
+                asked << rc;
+            }
+        }
+        if (!asked.isEmpty()) {
+            const bool whole = asked.size() == recipients.size();
+            const RowSplit split = SplitRow(type, title, tel, asked);
+            const QString whom = QStringLiteral("发送给") +
+                                 (whole ? title : split.askedNames.join(QLatin1Char(','))) +
+                                 QStringLiteral("的[") + type + QStringLiteral("]");
+            if (!Ask(whom + (booked ? QStringLiteral("已经发送成功,\r\n确认再次重发吗?")
+                                    : QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?")))) {
+                if (whole || split.otherTels.isEmpty())
+                    continue;
+                title = split.otherNames.join(QLatin1Char(','));
+                tel = split.otherTels.join(QLatin1Char(','));
+                telNum = int(split.otherTels.size());
+                recipients.removeIf([&asked](const DxRecipient& rc) {
+                    return std::any_of(asked.begin(), asked.end(),
+                                       [&rc](const DxRecipient& a) { return a.key() == rc.key(); });
+                });
+            }
+        }
+        for (const DxRecipient& rc : recipients)
+            handed.insert(rc.key());
         if (modem) {
             if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
                                          text, DxQueuedByHand))

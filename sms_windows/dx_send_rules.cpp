@@ -14,8 +14,11 @@ bool IsSingleMobile(const QString& tel)
 QString StripSignature(const QString& text, const QString& signature)
 {
     QString t = text;
-    if (!signature.isEmpty())
+    if (!signature.isEmpty()) {
         t.remove(signature);
+        // The empty signature of a row stored before one was set.
+        t.remove(QStringLiteral("【】"));
+    }
     return t;
 }
 

@@ -8,7 +8,9 @@
 // Exactly "1" followed by ten digits: one mobile number one can reply to.
 bool IsSingleMobile(const QString& tel);
 
-// The text with every occurrence of the signature removed.
+// The text with every occurrence of the signature removed, and of the empty
+// brackets an earlier version sent without one; with no signature the text
+// as it is.
 QString StripSignature(const QString& text, const QString& signature);
 
 // Does a selected sent row take part in a resend? Group, points and

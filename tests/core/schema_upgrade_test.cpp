@@ -158,7 +158,9 @@ TEST_F(SchemaUpgradeTest, AStepThatDoesNotLandSaysWhyAndLandsWhenTriedAgain)
         {"busy", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); },
          [&] { other.rollback(); }, QStringLiteral("数据库文件正被其他站点占用")},
         {"write failing", [&] { DbFault::arm(path, false); }, [] { DbFault::disarm(); },
-         QStringLiteral("数据库读写失败(SQLite错误")},
+         QStringLiteral("数据库文件读写出错")},
+        {"disk full", [&] { DbFault::armFull(path); }, [] { DbFault::disarm(); },
+         QStringLiteral("磁盘已满,数据库文件无法写入")},
         {"journals unread",
          [&] {
              SetSmsJournalUpgrade(nullptr);
@@ -177,7 +179,7 @@ TEST_F(SchemaUpgradeTest, AStepThatDoesNotLandSaysWhyAndLandsWhenTriedAgain)
         ASSERT_NO_FATAL_FAILURE(c.hold());
         QString cause;
         EXPECT_FALSE(UpgradeSchema(old, &cause));
-        EXPECT_TRUE(cause.startsWith(c.cause)) << cause.toStdString();
+        EXPECT_EQ(cause, c.cause);
         c.release();
         EXPECT_EQ(SchemaVersion(old), 4);
         EXPECT_FALSE(old.inTransaction());

@@ -80,7 +80,9 @@ TEST_F(StationsTest, ALostFileReadsAsTheNetworkFault)
 }
 
 // An earlier version kept a station's name cut to 20 characters where its
-// queue rows held it: the one longer station it begins stands for it.
+// queue rows held it: the one longer station it begins stands for it, found
+// as the table keeps names (upper case) and spelt as the station spells
+// itself. Linux host names are mostly lower case.
 TEST_F(StationsTest, ACutNameStandsForTheOneStationItBegins)
 {
     const QString cut = QStringLiteral("收银台一号机收银台一号机ABCDEFGH");  // 20 characters
@@ -89,18 +91,30 @@ TEST_F(StationsTest, ACutNameStandsForTheOneStationItBegins)
         const char* name;
         QStringList stations;
         QString asked, found;
+        QString computer = QStringLiteral("shop-pc");  // this station's gComputer
     } const cases[] = {
         {"one longer", {cut + QStringLiteral("-2024")}, cut, cut + QStringLiteral("-2024")},
         {"two longer", {cut + QStringLiteral("-A"), cut + QStringLiteral("-B")}, cut, cut},
         {"itself too", {cut, cut + QStringLiteral("-A")}, cut, cut},
         {"none", {QStringLiteral("FRONT")}, cut, cut},
         {"not cut", {cut + QStringLiteral("-A")}, cut.left(19), cut.left(19)},
+        {"this station in lower case", {QStringLiteral("ZHANG-THINKPAD-T480S-SHOP")},
+         QStringLiteral("zhang-thinkpad-t480s"), QStringLiteral("zhang-thinkpad-t480s-shop"),
+         QStringLiteral("zhang-thinkpad-t480s-shop")},
+        {"this station in mixed case", {QStringLiteral("ZHANG-THINKPAD-T480S-SHOP")},
+         QStringLiteral("Zhang-ThinkPad-T480s"), QStringLiteral("Zhang-ThinkPad-T480s-Shop"),
+         QStringLiteral("Zhang-ThinkPad-T480s-Shop")},
+        {"another station in lower case", {QStringLiteral("LI-DESKTOP-FRONT-ROOM-2")},
+         QStringLiteral("li-desktop-front-roo"), QStringLiteral("li-desktop-front-room-2")},
+        {"another station in capitals", {QStringLiteral("LI-DESKTOP-FRONT-ROOM-2")},
+         QStringLiteral("LI-DESKTOP-FRONT-ROO"), QStringLiteral("LI-DESKTOP-FRONT-ROOM-2")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExecOn(path, QStringLiteral("DELETE FROM computers"));
         for (const QString& s : c.stations)
             addRow(s, QStringLiteral("0000"));
+        g().gComputer = c.computer;
         EXPECT_EQ(StationOfCutName(g().gCnLocal, c.asked), c.found);
     }
 }

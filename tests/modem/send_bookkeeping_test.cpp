@@ -5,6 +5,7 @@
 #include "notes/notes_services.h"
 #include "sms/note_sms.h"
 #include "sms/queue.h"
+#include "sms/send_journal.h"
 #include "support/note_occurrence.h"
 #include "support/qt_printers.h"
 #include "support/test_contacts.h"
@@ -169,6 +170,22 @@ TEST(SendBookkeeping, ARowQueuedByHandBooksTheOccasionOfTheRowResent)
         EXPECT_EQ(rig.value(QStringLiteral("SELECT %1 FROM birthday WHERE ID = 7").arg(QLatin1String(c.column))).toString(),
                   QString::fromUtf8(c.flag));
         EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+    }
+}
+
+// A row queued by hand for whom no contact holds (a contact deleted since, a
+// one-number batch whose number no contact holds now) takes no flag: once it
+// went out its occasion is kept as accepted whole, so that a second resend
+// asks first.
+TEST(SendBookkeeping, ARowQueuedByHandForNoContactKeepsItsOccasionWhole)
+{
+    for (const int birthId : {9, -1}) {
+        SCOPED_TRACE(birthId);
+        ModemRig rig(1, QStringLiteral("1"));
+        rig.queue(kTel, QStringLiteral("祝福"), QStringLiteral("生日短信"), birthId, -1, DxQueuedByHand);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+        EXPECT_EQ(DxBooked(DxRecipient::greeting(QStringLiteral("生日短信"), birthId, -1, kTel)), 1);
     }
 }
 

@@ -182,6 +182,14 @@ TEST_F(DbTest, WriteFaultListsTheExtendedCode)
     EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
+// A write on a full disk fails as SQLite reports it: SQLITE_FULL.
+TEST_F(DbTest, AFullDiskFailsTheWriteWithItsOwnCode)
+{
+    DbFault::armFull(path);
+    EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('老师')")));
+    EXPECT_EQ(AdoErrorList(db), QStringLiteral("SQLite reported 13 - database or disk is full\r\n"));
+}
+
 TEST_F(DbTest, TheFaultTouchesOnlyItsFile)
 {
     const QString otherPath = folder.newDb(QStringLiteral("other"));

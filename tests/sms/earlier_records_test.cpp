@@ -267,9 +267,10 @@ TEST_F(EarlierRecordsTest, SmsWaitForAnUpgradeThatDidNotLandAndSaySo)
     EXPECT_TRUE(gw.sends().filter(tel(0)).isEmpty());
 }
 
-// The file held by another station, or a write failing, at the start and at
-// each later try: panel 3 says why (the history row may not be written then)
-// and nothing goes; once the file is free the next try lands.
+// The file held by another station, a write failing or the disk full, at the
+// start and at each later try: panel 3 says why in words and nothing goes.
+// The history's row of the wait goes into that same file: it is kept until
+// it can be written, then written once, when the wait has ended if need be.
 TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
 {
     earlierVersion();
@@ -278,17 +279,19 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
     struct Case {
         const char* name;
         std::function<void()> hold, release;
-        QString panel;
+        QString cause;
     } const cases[] = {
         {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); },
-         QStringLiteral("短信等待数据库升级:数据库文件正被其他站点占用,每分钟自动重试升级")},
+         QStringLiteral("数据库文件正被其他站点占用")},
         {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); },
-         QStringLiteral("短信等待数据库升级:数据库读写失败(SQLite错误")},
+         QStringLiteral("数据库文件读写出错")},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); },
+         QStringLiteral("磁盘已满,数据库文件无法写入")},
     };
-    pair.master.gCnLocal.setBusyTimeout(50);
     SetSmsJournalUpgrade(&DxJournalUpgrade);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
         ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j5")));
         ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY "
                                                              "AUTOINCREMENT, strKey TEXT NOT NULL, datFirst TEXT, "
@@ -297,51 +300,81 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
         ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("UPDATE schema_version SET version = 4")));
         ASSERT_NO_FATAL_FAILURE(c.hold());
         StationScope scope(pair.master);
+        pair.master.gCnLocal.setBusyTimeout(50);  // the start's own try
         QString cause;
         pair.master.gSchemaWait = UpgradeSchema(pair.master.gCnLocal, &cause) ? QString() : cause;
         for (int minute = 0; minute < 2; ++minute) {
             EXPECT_FALSE(DxSchemaReady());
-            EXPECT_TRUE(panel3.last().startsWith(c.panel)) << panel3.last().toStdString();
+            EXPECT_EQ(panel3.last(), QStringLiteral("短信等待数据库升级:") + c.cause + QStringLiteral(",每分钟自动重试升级"));
         }
+        pair.master.gCnLocal.setBusyTimeout(50);
         ProcSrDx();
         EXPECT_TRUE(gw.sends().isEmpty());
         c.release();
+        EXPECT_TRUE(history().isEmpty());
+
         EXPECT_TRUE(DxSchemaReady());
         EXPECT_EQ(SchemaVersion(pair.master.gCnLocal), LatestSchemaVersion());
+        EXPECT_EQ(panel3.last(), QStringLiteral("生日数据库升级完成,短信恢复发送"));
+        EXPECT_TRUE(DxSchemaReady());
+        EXPECT_EQ(history(QStringLiteral("strContent, intDxNum, strStatus, strFor")),
+                  QStringList{QStringLiteral("短信等待生日数据库升级后发送(") + pair.master.gDbPath +
+                              QStringLiteral(")|0|发送失败|升级未完成:") + c.cause});
     }
     SetSmsJournalUpgrade(nullptr);
 }
 
 // That version's cards kept a note's sent mark and another's unknown outcome
-// under the station's name cut to 20 characters. The step reads both as the
-// station's: on the upgrade day neither note goes again through the modems.
+// under the station's name cut to 20 characters, spelt as the station spells
+// itself (a Linux host name in lower case), while the station table keeps
+// names in capitals. The step reads both as the station's: on the upgrade day
+// neither note goes again through the modems, the master's nor a slave's.
 TEST_F(EarlierRecordsTest, NotesUnderAStationNameCutTo20GoNoMoreOnTheUpgradeDay)
 {
-    const QString station = QStringLiteral("FRONT-DESK-OF-THE-SHOP-NO-1");
-    const QString cut = station.left(20);
+    struct Case {
+        const char* station;
+        bool slave;
+    } const cases[] = {
+        {"FRONT-DESK-OF-THE-SHOP-NO-1", false},
+        {"zhang-thinkpad-t480s-shop", false},
+        {"li-desktop-front-room-2", true},
+    };
     const QString tel = QStringLiteral("13900000007");
-    earlierVersion();
-    modem();
-    pair.master.gComputer = station;
-    ExecOn(pair.masterPath, QStringLiteral("INSERT INTO computers (name) VALUES (?)"), {station});
-    ExecOn(pair.masterPath,
-           QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
-                          "VALUES (?, 5, '2015-06-19', '08:10', 7)"),
-           {cut});
-    oldJournal(QStringList{QStringLiteral("SjDxStack"), QStringLiteral("7"), QStringLiteral("6"), cut,
-                           QStringLiteral("记事短信"), QStringLiteral("2015-06-19"), QStringLiteral("08:10"),
-                           QStringLiteral("客户"), QStringLiteral("张三"), tel, QStringLiteral("开会"), QString()}
-                   .join(kSep),
-               QStringLiteral("u"));
-    upgrade();
     const QDate day(2015, 6, 19);
-    notes.lists[&pair.master] = {
-        NoteOccurrence(5, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
-                       QStringLiteral("开会")),
-        NoteOccurrence(6, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
-                       QStringLiteral("开会")),
-        NoteOccurrence(8, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
-                       QStringLiteral("新的记事"))};
-    run([] { SendJsDx(true); });
-    EXPECT_EQ(queue(QStringLiteral("CzDxId, strComputer")), QStringList{QStringLiteral("8|") + station});
+    modem();
+    pair.slave.gDxSetup.DxUserCom = pair.master.gDxSetup.DxUserCom;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        const QString station = QString::fromUtf8(c.station);
+        const QString cut = station.left(20);
+        Station& owner = c.slave ? pair.slave : pair.master;
+        for (const char* table : {"JsTxFlag", "SjDxStack", "computers"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        earlierVersion();
+        owner.gComputer = station;
+        ExecOn(pair.masterPath, QStringLiteral("INSERT INTO computers (name) VALUES (?)"), {station.toUpper()});
+        ExecOn(pair.masterPath,
+               QStringLiteral("INSERT INTO JsTxFlag (strComputer, JsId, StartDate, Time, SrId) "
+                              "VALUES (?, 5, '2015-06-19', '08:10', 7)"),
+               {cut});
+        oldJournal(QStringList{QStringLiteral("SjDxStack"), QStringLiteral("7"), QStringLiteral("6"), cut,
+                               QStringLiteral("记事短信"), QStringLiteral("2015-06-19"), QStringLiteral("08:10"),
+                               QStringLiteral("客户"), QStringLiteral("张三"), tel, QStringLiteral("开会"), QString()}
+                       .join(kSep),
+                   QStringLiteral("u"));
+        upgrade();
+        notes.lists.clear();
+        notes.lists[&owner] = {
+            NoteOccurrence(5, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                           QStringLiteral("开会")),
+            NoteOccurrence(6, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                           QStringLiteral("开会")),
+            NoteOccurrence(8, day, QStringLiteral("08:10"), QStringLiteral("张三"), QStringLiteral("7"), tel,
+                           QStringLiteral("新的记事"))};
+        {
+            StationScope scope(owner);
+            SendJsDx(!c.slave);
+        }
+        EXPECT_EQ(queue(QStringLiteral("CzDxId, strComputer")), QStringList{QStringLiteral("8|") + station});
+    }
 }

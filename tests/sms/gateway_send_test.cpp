@@ -58,6 +58,7 @@ TEST_F(SendWlDxTest, PartsCarryTheSignatureInFront)
         {"", 68, {68}},
         {"", 70, {70}},
         {"  ", 71, {70, 1}},
+        {"\u3000", 70, {70}},  // a full-width blank is no signature either
         {"云雀", 130, {70, 68}},  // signature of 4: room 66
         {"abc", 130, {70, 70}},   // signature of 5: room 65
         {"0123456789", 59, {70, 13}},
@@ -263,6 +264,35 @@ TEST_F(SendWlDxTest, AGreetingOfUnknownOutcomeGoesOutOnlyByHandWholeAndIsBookedT
     EXPECT_EQ(gw.sends().size(), 2);
     EXPECT_EQ(flag(), QStringLiteral("1"));
     EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList());
+}
+
+// A greeting resent by hand whose occasion's journal cannot be read (the
+// file waits for its upgrade, a read fails) does not go: sent, it could not
+// be booked, and a second resend would send it again. Panel 3 says why.
+TEST_F(SendWlDxTest, AResendByHandWhoseOccasionCannotBeReadDoesNotGo)
+{
+    contact();
+    StationScope scope(pair.master);
+    SendJournal unknown({recipient().key()}, {QStringLiteral("生日快乐")});
+    ASSERT_TRUE(unknown.continueFrom(QStringLiteral("u"), unknown.segs(), now()));
+    ASSERT_TRUE(unknown.keep(pair.master.gCnLocal));
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j")));
+    SmsEngineImpl engine;
+    auto byHand = [&] {
+        return engine.SendWlDx(QStringLiteral("MASTER"), QStringLiteral("生日短信"), 7, -1, NoneDate(), QString(),
+                               QStringLiteral("客户"), QStringLiteral("张三"), kTel, 1, QStringLiteral("生日快乐"),
+                               QString());
+    };
+    EXPECT_FALSE(byHand());
+    EXPECT_TRUE(gw.calls.isEmpty());
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]暂未发送:短信发送状态读取失败"));
+
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal")));
+    EXPECT_TRUE(byHand());
+    EXPECT_EQ(gw.sends().size(), 1);
+    EXPECT_EQ(history(QStringLiteral("strStatus")), QStringList{QStringLiteral("发送成功")});
+    EXPECT_EQ(flag(), QStringLiteral("1"));
 }
 
 // The bookkeeping of an accepted greeting fails (its flag cannot be

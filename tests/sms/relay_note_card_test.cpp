@@ -10,6 +10,8 @@
 #include "sms/queue.h"
 #include "support/test_contacts.h"
 
+#include <functional>
+
 namespace {
 
 class RelayTest : public SmsFixture {
@@ -140,6 +142,99 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
     EXPECT_EQ(waiting(), 1);
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13912345678|生日快乐")});
     EXPECT_EQ(flag(), QStringLiteral("1"));
+}
+
+// Group, points and stored-value requests, a greeting resent by hand and a
+// note, relayed while the master's file cannot serve them. While what went
+// out of a request cannot be told (its journal unreadable, the file waiting
+// for its upgrade) no pass takes it: nothing goes and nothing is booked.
+// While the file is held by another station nothing goes either (a pass
+// cannot begin); while it fails its writes or sits on a full disk, what the
+// gateway took is not booked yet and nothing goes twice.
+// Either way no request is lost: once the file serves again each goes once
+// and is booked.
+TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
+{
+    AddContact(pair.master.gCnLocal,
+               TestContact(QStringLiteral("张三")).set(QStringLiteral("ID"), 9).set(QStringLiteral("Tel"), QStringLiteral("13912345678")));
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    Db& db = pair.master.gCnLocal;
+    struct Case {
+        const char* name;
+        std::function<void()> hold, release;
+        int sentWhileHeld;
+    } const cases[] = {
+        {"journal unreadable", [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j"))); },
+         [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }, 0},
+        {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
+         [&] { pair.master.gSchemaWait.clear(); }, 0},
+        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 5},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 5},
+    };
+    db.setBusyTimeout(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw.reset();
+        for (const char* table : {"dxhistory", "DxSendJournal", "JsTxFlag"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
+        const QStringList parts = DxParts(QStringLiteral("生日快乐"), QString());
+        SendJournal unknown({DxRecipient::greeting(QStringLiteral("生日短信"), 9, -1, QStringLiteral("13912345678")).key()},
+                            parts);
+        ASSERT_TRUE(unknown.continueFrom(QStringLiteral("u"), parts, now()));
+        ASSERT_TRUE(unknown.keep(db));
+        for (const char* kind : {"群发短信", "积分短信", "储值短信"})
+            request(QString::fromUtf8(kind), QString(), now());
+        {
+            StationScope scope(pair.slave);
+            ASSERT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, QStringLiteral("生日短信"), QStringLiteral("客户"),
+                                     QStringLiteral("张三"), QStringLiteral("13912345678"), 1,
+                                     QStringLiteral("生日快乐"), QString(), -1, 9, NoneDate(), QString(),
+                                     DxByHandFlag()),
+                      1);
+        }
+        request(QStringLiteral("记事短信"), QString(), now(), 5);
+        ASSERT_NO_FATAL_FAILURE(c.hold());
+        pass();
+        pass();
+        EXPECT_EQ(gw.sends().size(), c.sentWhileHeld);
+        ASSERT_NO_FATAL_FAILURE(c.release());
+        EXPECT_EQ(waiting(), 5);
+        EXPECT_TRUE(history().isEmpty());
+
+        pass();
+        pass();
+        EXPECT_EQ(gw.sends().size(), 5);
+        EXPECT_EQ(waiting(), 0);
+        EXPECT_EQ(history(QStringLiteral("strType, strStatus")),
+                  (QStringList{QStringLiteral("群发短信|发送成功"), QStringLiteral("积分短信|发送成功"),
+                               QStringLiteral("储值短信|发送成功"), QStringLiteral("生日短信|发送成功"),
+                               QStringLiteral("记事短信|发送成功")}));
+        EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 9")).toString(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("JsId")), QStringList{QStringLiteral("5")});
+    }
+}
+
+// A refused group request is done with together with its history row: when
+// the row cannot be written the request stays, and a later pass sends it.
+TEST_F(RelayTest, ARefusedRequestGoesOnlyWithItsHistoryRow)
+{
+    request(QStringLiteral("群发短信"), QString(), now());
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TRIGGER nohist BEFORE INSERT ON dxhistory "
+                                                         "BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    gw.sendCodes = {17};
+    pass();
+    EXPECT_EQ(waiting(), 1);
+    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DROP TRIGGER nohist")));
+    gw.sendCodes = {17};
+    pass();
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(gw.sends().size(), 2);
+    EXPECT_EQ(history(QStringLiteral("strStatus, strFor")),
+              QStringList{QStringLiteral("发送失败|短信账号未注册或余额不足")});
 }
 
 // ---- note SMS ------------------------------------------------------------------

@@ -9,8 +9,11 @@
 #include "fakes/fake_services.h"
 #include "sms/engine.h"
 #include "sms/queue.h"
+#include "sms/relay.h"
 #include "sms/routes.h"
 #include "sms/send_journal.h"
+#include "sms/send_marks.h"
+#include "sms/send_run.h"
 #include "support/station_pair.h"
 #include "support/test_contacts.h"
 
@@ -99,6 +102,32 @@ protected:
         SetSmsEngine(nullptr);
         on_.reset();
         StationPairTest::TearDown();
+    }
+    // The question of a resend of what went already, or waits, to `whom` ("张三的[生日短信]").
+    static QString sentAsk(const QString& whom)
+    {
+        return QStringLiteral("发送给") + whom + QStringLiteral("已经发送成功,\r\n确认再次重发吗?");
+    }
+    static QString waitsAsk(const QString& whom)
+    {
+        return QStringLiteral("发送给") + whom + QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?");
+    }
+    // The commands run on the slave, online, or on the master.
+    void workOn(bool onSlave)
+    {
+        on_.reset();
+        if (onSlave)
+            goOnline();
+        on_.emplace(onSlave ? slave : master);
+    }
+    // Back on the master, the slave offline again.
+    void backFrom(bool onSlave)
+    {
+        if (!onSlave)
+            return;
+        on_.reset();
+        goOffline();
+        on_.emplace(master);
     }
     void channel(const QString& flag, const QString& ports, const QString& tail = QString())
     {
@@ -357,9 +386,7 @@ TEST_F(DxHistCommandsTest, ClearEmptiesTheTableOfEveryStation)
 
 TEST_F(DxHistCommandsTest, ClearOnAnOnlineSlaveClearsTheMastersFile)
 {
-    on_.reset();
-    goOnline();
-    on_.emplace(slave);
+    workOn(true);
     received("13900000001");
     w.tabNo = 2;
     fakes().prompter.answers = {MsgYes};
@@ -405,10 +432,7 @@ TEST_F(DxHistCommandsTest, ResendByEveryRoute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         channel("1", c.ports, " 云雀 ");
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         engine.calls.clear();
         ASSERT_TRUE(cmds.Query());
         w.select(1, {0, 1, 2, 3, 4});
@@ -419,11 +443,7 @@ TEST_F(DxHistCommandsTest, ResendByEveryRoute)
                   "确认重发所选的[群发短信]、[积分短信]、[储值短信]吗?");
         EXPECT_EQ(engine.calls, c.calls);
         EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
 }
 
@@ -473,10 +493,7 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         channel("1", c.ports, " 云雀 ");
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         engine.calls.clear();
         ASSERT_TRUE(cmds.Query());
         w.select(1, {0, 1, 2, 3});
@@ -489,11 +506,7 @@ TEST_F(DxHistCommandsTest, ResendOfAnUnknownOutcomeByEveryRoute)
         fakes().prompter.reset();
         EXPECT_EQ(engine.calls, c.calls);
         EXPECT_TRUE(w.panels.contains(c.end)) << w.panels.join(u'\n').toStdString();
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
 }
 
@@ -528,7 +541,7 @@ TEST_F(DxHistCommandsTest, ResendAsksBeforeSendingAGreetingOfABookedOccasionAgai
         cmds.ReSend();
         ASSERT_EQ(fakes().prompter.calls.size(), c.questions);
         if (c.questions == 2) {
-            EXPECT_EQ(fakes().prompter.calls.last().text, "发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+            EXPECT_EQ(fakes().prompter.calls.last().text, sentAsk("张三的[生日短信]"));
             EXPECT_EQ(fakes().prompter.calls.last().title, "云雀生日提醒v5.2");
         }
         EXPECT_EQ(engine.calls.size(), c.calls);
@@ -549,8 +562,8 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
     const QString unknown = QStringLiteral("发送结果未知");
     sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {7, -1, "2012-01-01", ""});
     sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {-1, -1, "2012-01-01", ""});
-    const QString waits = QStringLiteral("发送给张三的[生日短信]已经重发,正在等待发送,\r\n确认再次重发吗?");
-    const QString booked = QStringLiteral("发送给张三的[生日短信]已经发送成功,\r\n确认再次重发吗?");
+    const QString waits = waitsAsk("张三的[生日短信]");
+    const QString booked = sentAsk("张三的[生日短信]");
     struct Case {
         const char* name;
         bool slave;
@@ -572,10 +585,7 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
                               "values (?, '2024-05-02 08:00:00', 'u', '[\"生日快乐\"]')"),
                {DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, QStringLiteral("13900000001")).key()});
         channel("1", c.ports);
-        on_.reset();
-        if (c.slave)
-            goOnline();
-        on_.emplace(c.slave ? slave : master);
+        workOn(c.slave);
         auto resend = [&](const QList<int>& rows, std::deque<int> answers) {
             engine.calls.clear();
             fakes().prompter.reset();
@@ -601,12 +611,199 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
 
         ExecOn(masterPath, QStringLiteral("delete from SjDxStack"));
         ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
-        if (c.slave) {
-            on_.reset();
-            goOffline();
-            on_.emplace(master);
-        }
+        backFrom(c.slave);
     }
+}
+
+// A greeting no contact can be booked for (its contact deleted since, a
+// batch row whose number no contact holds now) is resent once per occasion
+// too: a second resend asks, No by default, while the first waits and once it
+// went out.
+TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
+{
+    const QString unknown = QStringLiteral("发送结果未知");
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {7, -1, "2012-01-01", ""});
+    sent("婚日短信", "13900000009", 1, "新婚快乐", QString(), "MASTER", QString(), unknown, {-1, -1, "2012-01-01", ""});
+    struct Case {
+        const char* name;
+        bool slave;
+        QString ports;
+        QString (*second)(const QString&);  // the second resend's question
+    } const cases[] = {
+        {"modem", false, "/dev/ttyUSB0", waitsAsk},
+        {"relay", true, "", waitsAsk},
+        {"gateway", false, "", sentAsk},
+    };
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DxSendJournal", "SjDxStack", "CS_jsdx"})
+            ExecOn(masterPath, QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        fakes().gateway.reset();
+        channel("1", c.ports);
+        workOn(c.slave);
+        for (const int row : {0, 1}) {
+            auto resend = [&](std::deque<int> answers) {
+                engine.calls.clear();
+                fakes().prompter.reset();
+                fakes().prompter.answers = std::move(answers);
+                ASSERT_TRUE(cmds.Query());
+                w.select(1, {row});
+                cmds.ReSend();
+            };
+            const QString whom = row == 0 ? QStringLiteral("张三的[生日短信]") : QStringLiteral("张三的[婚日短信]");
+            resend({MsgYes});
+            EXPECT_EQ(engine.calls.size(), 1);
+            EXPECT_EQ(fakes().prompter.calls.size(), 1);
+            resend({MsgYes});
+            ASSERT_EQ(fakes().prompter.calls.size(), 2);
+            EXPECT_EQ(fakes().prompter.calls.last().text, c.second(whom));
+            EXPECT_TRUE(engine.calls.isEmpty());
+        }
+        if (c.slave) {  // the master relays both; a resend then asks as for a booked occasion
+            {
+                StationScope scope(master);
+                ProcCsJsdx();
+            }
+            engine.calls.clear();
+            fakes().prompter.reset();
+            fakes().prompter.answers = {MsgYes};
+            ASSERT_TRUE(cmds.Query());
+            w.select(1, {0, 1});
+            cmds.ReSend();
+            ASSERT_EQ(fakes().prompter.calls.size(), 3);
+            EXPECT_EQ(fakes().prompter.calls[1].text, sentAsk("张三的[生日短信]"));
+            EXPECT_EQ(fakes().prompter.calls[2].text, sentAsk("张三的[婚日短信]"));
+            EXPECT_TRUE(engine.calls.isEmpty());
+        }
+        if (!c.ports.isEmpty())
+            EXPECT_EQ(count("SjDxStack"), 2);
+        else  // each SMS went once, and its history says so
+            EXPECT_EQ(fakes().gateway.sends().size(), 2);
+        EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select count(*) from dxhistory where strStatus = '发送成功'")).toInt(),
+                  c.ports.isEmpty() ? 2 : 0);
+        ExecOn(masterPath, QStringLiteral("delete from dxhistory where strStatus = '发送成功'"));
+        backFrom(c.slave);
+    }
+}
+
+// A contact's own row and a batch row of the same number selected together:
+// the question names only the recipient whose occasion went already, and No
+// (the default) skips only that one: the batch goes to the others. Yes sends
+// the batch whole.
+TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
+{
+    AddContactOn(masterPath, TestContact(QStringLiteral("客0"))
+                                 .set(QStringLiteral("ID"), 7)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
+    AddContactOn(masterPath, TestContact(QStringLiteral("客1"))
+                                 .set(QStringLiteral("ID"), 8)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000002")));
+    const QString unknown = QStringLiteral("发送结果未知");
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {7, -1, "2012-01-01", ""});
+    const qint64 batch = sent("生日短信", "13900000001,13900000002", 2, "生日快乐", QString(), "MASTER", QString(),
+                              unknown, {-1, -1, "2012-01-01", ""});
+    ExecOn(masterPath, QStringLiteral("update dxhistory set strTitle = '客0,客1' where ID = ?"), {batch});
+    ExecOn(masterPath, QStringLiteral("update dxhistory set strTitle = '客0' where ID <> ?"), {batch});
+    struct Case {
+        const char* name;
+        bool slave;
+        int answer;
+        QString question, batchCall;
+    } const cases[] = {
+        {"relay, No", true, MsgNo, waitsAsk("客0的[生日短信]"),
+         "relay|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
+        {"gateway, No", false, MsgNo, sentAsk("客0的[生日短信]"),
+         "gateway|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
+        {"gateway, Yes", false, MsgYes, sentAsk("客0的[生日短信]"),
+         "gateway|MASTER|生日短信|客户|客0,客1|13900000001,13900000002|2|生日快乐|"},
+    };
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(masterPath, QStringLiteral("update birthday set DxSend = '0'"));
+        ExecOn(masterPath, QStringLiteral("delete from DxSendJournal"));
+        ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
+        for (const int id : {7, 8})
+            ExecOn(masterPath,
+                   QStringLiteral("insert into DxSendJournal (strKey, datFirst, strParts, strSegs) "
+                                  "values (?, '2024-05-02 08:00:00', 'u', '[\"生日快乐\"]')"),
+                   {DxRecipient::greeting(QStringLiteral("生日短信"), id, -1, QStringLiteral("1390000000%1").arg(id - 6))
+                        .key()});
+        channel("1", QString());
+        workOn(c.slave);
+        engine.calls.clear();
+        fakes().prompter.reset();
+        fakes().prompter.answers = {MsgYes, c.answer};
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0, 1});
+        cmds.ReSend();
+        ASSERT_EQ(fakes().prompter.calls.size(), 2);
+        EXPECT_EQ(fakes().prompter.calls.last().text, c.question);
+        ASSERT_EQ(engine.calls.size(), 2);
+        EXPECT_EQ(engine.calls.last(), c.batchCall);
+        backFrom(c.slave);
+    }
+}
+
+// The program was killed inside a gateway resend, after the gateway took it
+// and before its bookkeeping landed. The history window opened at once after
+// the restart (before any relay pass) shows what the killed run sent, and a
+// resend of it asks, No by default: nothing goes a second time.
+TEST_F(DxHistCommandsTest, AResendRightAfterAKilledRunAsksAboutWhatItSent)
+{
+    AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
+                                 .set(QStringLiteral("ID"), 7)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), QStringLiteral("发送结果未知"),
+         {7, -1, "2012-01-01", ""});
+    const DxRecipient whom = DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, QStringLiteral("13900000001"));
+    ExecOn(masterPath,
+           QStringLiteral("insert into DxSendJournal (strKey, datFirst, strParts, strSegs) "
+                          "values (?, '2024-05-02 08:00:00', 'u', '[\"生日快乐\"]')"),
+           {whom.key()});
+    const DxSmsNote note{{QStringLiteral("MASTER"), QStringLiteral("生日短信"), 7, -1, QDate(2012, 1, 1), QString(),
+                          QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13900000001"), 1,
+                          QStringLiteral("生日快乐"), QString(), {whom}, 0, true},
+                         QStringLiteral("acc1 acc2"),
+                         {QStringLiteral("生日快乐")},
+                         {}};
+    DxSmsMark mark{0, 1, fakes().clock.now(), QStringLiteral("1"), note.toText()};
+    ASSERT_TRUE(DxMarkPut(master.gCnDxMarks, masterPath, mark));
+
+    engine.real = true;
+    fakes().gateway.reset();
+    ASSERT_TRUE(cmds.Load());
+    ASSERT_EQ(w.hist.size(), 2);
+    EXPECT_EQ(w.hist[1].cells.value(DxHistCol::Status), "发送成功");
+    w.select(1, {0});
+    fakes().prompter.answers = {MsgYes};
+    cmds.ReSend();
+    ASSERT_EQ(fakes().prompter.calls.size(), 2);
+    EXPECT_EQ(fakes().prompter.calls.last().text, sentAsk("张三的[生日短信]"));
+    EXPECT_TRUE(fakes().gateway.sends().isEmpty());
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select count(*) from dxhistory where strStatus = '发送成功'")).toInt(), 1);
+    EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select DxSend from birthday where ID = 7")).toString(), "1");
+}
+
+// While this master's file waits for its upgrade, what went out before cannot
+// be told: the resend waits, as the composers do, and says so.
+TEST_F(DxHistCommandsTest, TheMastersResendWaitsForTheUpgradeAndSaysSo)
+{
+    sent("群发短信", "13900000001", 1, "你好");
+    sent("生日短信", "13900000002", 1, "生日快乐", QString(), "MASTER", QString(), QStringLiteral("发送结果未知"),
+         {7, -1, "2012-01-01", ""});
+    master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用");
+    engine.real = true;
+    fakes().gateway.reset();
+    ASSERT_TRUE(cmds.Query());
+    w.select(1, {0, 1});
+    fakes().prompter.answers = {MsgYes};
+    cmds.ReSend();
+    EXPECT_EQ(w.panel(), "短信等待数据库升级:数据库文件正被其他站点占用,暂不能重发!");
+    EXPECT_TRUE(engine.calls.isEmpty());
+    EXPECT_TRUE(fakes().gateway.calls.isEmpty());
+    master.gSchemaWait.clear();
 }
 
 // With no signature nothing is added nor removed: a 68-character greeting
@@ -626,6 +823,32 @@ TEST_F(DxHistCommandsTest, AResendWithNoSignatureAddsNoBrackets)
     EXPECT_EQ(fakes().gateway.sends(), (QStringList{QStringLiteral("SendSMS acc1 acc2|13900000001|") + text,
                                                     QStringLiteral("SendSMS acc1 acc2|13900000002|") +
                                                         QString(70, QChar(0x559c))}));
+}
+
+// A row stored with the empty signature of an earlier version goes without
+// its empty brackets once a signature is set; a signature of a full-width
+// blank is none, and adds no brackets of its own.
+TEST_F(DxHistCommandsTest, AResendWithASignatureDropsTheEarlierEmptyBrackets)
+{
+    sent("群发短信", "13900000001", 1, "【】生日快乐");
+    struct Case {
+        const char* tail;
+        QString send;
+    } const cases[] = {
+        {"店", QStringLiteral("SendSMS acc1 acc2|13900000001|【店】生日快乐")},
+        {"\u3000", QStringLiteral("SendSMS acc1 acc2|13900000001|【】生日快乐")},
+    };
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        channel("1", QString(), QString::fromUtf8(c.tail));
+        fakes().gateway.reset();
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0});
+        fakes().prompter.answers = {MsgYes};
+        cmds.ReSend();
+        EXPECT_EQ(fakes().gateway.sends(), QStringList{c.send});
+    }
 }
 
 TEST_F(DxHistCommandsTest, ResendRefusedWithoutChannelOrOnTheReceivedTab)
@@ -776,9 +999,7 @@ TEST_F(DxHistCommandsTest, ReplyNeedsAChannelOnlyFromTheSentList)
 
 TEST_F(DxHistCommandsTest, ReplyFromAnOfflineSlavesSentListIsRefused)
 {
-    on_.reset();
-    goOnline();
-    on_.emplace(slave);
+    workOn(true);
     sent("群发短信", "13900000003", 1, "三");
     ASSERT_TRUE(cmds.Query());
     w.select(1, {0});

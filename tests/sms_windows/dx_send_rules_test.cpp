@@ -27,6 +27,11 @@ TEST(DxSendRules, EverySignatureIsRemoved)
     EXPECT_EQ(StripSignature("【云雀】", sig), "");
     EXPECT_EQ(DxSignature("  "), "");
     EXPECT_EQ(StripSignature("【】您好", DxSignature("")), "【】您好");
+    // A row stored with the earlier empty signature, resent with one set.
+    EXPECT_EQ(StripSignature("【】您好【】再见", sig), "您好再见");
+    // Full-width blanks are blanks.
+    EXPECT_EQ(DxSignature("\u3000"), "");
+    EXPECT_EQ(DxSignature("\u3000云雀 \u3000"), "【云雀】");
 }
 
 TEST(DxSendRules, ResendTakesThreeKindsAndEveryUnknownOutcomeWithSingleNumbersOnModem)
