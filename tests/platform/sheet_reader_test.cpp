@@ -1406,7 +1406,7 @@ TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
         {"version 0", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0908", "0000")}}), SheetRead::Damaged},
         {"a first record that is no BOF", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0102", "")}}),
          SheetRead::Damaged},
-        {"an encrypted .xlsx",
+        {"an encrypted .xlsx of no known encryption",
          CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}, {QStringLiteral("EncryptedPackage"), "package"}}),
          SheetRead::Protected},
         {"encryption information alone", CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}}),
