@@ -170,11 +170,24 @@ EncryptedStreams agile(const QByteArray& zip, const OfficeEncryption& e)
     return s;
 }
 
+// A zip of at least `bytes`: a shorter one (as minizip writes it, without a
+// comment) given a comment of spaces that makes up the rest.
+QByteArray atLeast(QByteArray zip, qsizetype bytes)
+{
+    const qsizetype n = bytes - zip.size();
+    if (n <= 0 || zip.size() < 22 || !zip.endsWith(QByteArray(2, '\0')))
+        return zip;
+    zip[zip.size() - 2] = char(n & 0xFF);
+    zip[zip.size() - 1] = char(n >> 8);
+    return zip + QByteArray(n, ' ');
+}
+
 }  // namespace
 
 EncryptedStreams OfficeEncrypted(const QByteArray& zip, const OfficeEncryption& e)
 {
-    return e.agile ? agile(zip, e) : standard(zip, e);
+    const QByteArray whole = atLeast(zip, 4096 - 8);
+    return e.agile ? agile(whole, e) : standard(whole, e);
 }
 
 QByteArray EncryptedXlsxFile(const EncryptedStreams& streams)

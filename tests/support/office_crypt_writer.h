@@ -19,13 +19,14 @@ struct OfficeEncryption {
 };
 
 // The two streams: how the package is encrypted, and the package encrypted.
+// A zip that would make a stream shorter than 4096 bytes is given a comment
+// that lengthens it, as the container writes no shorter stream but in the
+// mini stream, which holds the information.
 struct EncryptedStreams {
     QByteArray info, package;
 };
 EncryptedStreams OfficeEncrypted(const QByteArray& zip, const OfficeEncryption& e);
 
 // The compound file holding the streams, each at its exact size: the
-// package first, which must be at least 4096 bytes (a smaller one would be
-// padded to them, which its HMAC does not cover), then the information in
-// the mini stream.
+// package first, then the information in the mini stream.
 QByteArray EncryptedXlsxFile(const EncryptedStreams& streams);
