@@ -328,15 +328,18 @@ bool agileBase64(const QByteArray& text, QByteArray& out)
 
 bool readUse(const XmlToken& x, CipherUse& use)
 {
+    // Copied: an attribute's bytes last until the next token.
     use.cipher = x.attributeBytes("cipherAlgorithm");
     use.chaining = x.attributeBytes("cipherChaining");
     use.hash = x.attributeBytes("hashAlgorithm");
+    for (QByteArray* name : {&use.cipher, &use.chaining, &use.hash})
+        name->detach();
     // The format's own bounds.
     return agileNumber(x.attributeBytes("saltSize"), 65536, use.saltSize) &&
            agileNumber(x.attributeBytes("blockSize"), 4096, use.blockSize) &&
            agileNumber(x.attributeBytes("keyBits"), UINT32_MAX, use.keyBits) &&
            agileNumber(x.attributeBytes("hashSize"), 64, use.hashSize) && agileBase64(x.attributeBytes("saltValue"), use.salt) &&
-           use.salt.size() == use.saltSize;
+           use.saltSize > 0 && use.salt.size() == use.saltSize;
 }
 
 SheetRead readAgile(const QByteArray& xml, AgileInfo& a)
