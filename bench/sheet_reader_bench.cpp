@@ -1,9 +1,12 @@
 // The workbook readers alone on what a hostile .xlsx may hold: a sheet of
-// empty cells packed a thousand to one beside a part that packs nothing; a
+// empty cells packed a thousand to one beside a part that packs nothing (and
+// the same encrypted, with a file of noise and one whose password is hashed
+// a million times); a
 // gigabyte of each of the slowest forms a sheet or its shared strings may
 // unpack; and a file under 64 MB that holds the slowest of them up to the
 // bounds of a read. Targets: under 3 s, read or refused.
 #include "platform/real/xlsx_reader.h"
+#include "support/office_crypt_writer.h"
 #include "support/test_db.h"
 #include "support/xlsx_writer.h"
 
@@ -70,17 +73,28 @@ void setRate(benchmark::State& state, qint64 bytes)
     state.counters["MB_per_s"] = benchmark::Counter(double(bytes) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A file of some 4 MB: a sheet of 510 MB of empty cells, and a part of
-// random bytes that no read unpacks.
-HostileFile paddedFile()
+// A sheet and `noiseBytes` of random bytes in a part that no read unpacks.
+QByteArray zipBesideNoise(const QByteArray& sheet, qsizetype noiseBytes)
 {
-    QByteArray noise(3500000, Qt::Uninitialized);
+    QByteArray noise(noiseBytes, Qt::Uninitialized);
     QRandomGenerator rng(48);
     rng.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    const QByteArray sheet = SheetXml(repeated(kEmptyCellsRow, 510 << 20));
     ZipParts parts = XlsxParts(sheet);
     parts.append({QStringLiteral("xl/media/image1.bin"), noise});
-    return HostileFile(QStringLiteral("padded.xlsx"), ZipBytes(parts), sheet.size());
+    return ZipBytes(parts);
+}
+
+// A file of some 4 MB: a sheet of 510 MB of empty cells beside noise; its
+// zip, and the sheet's size.
+QPair<QByteArray, qint64> paddedZip()
+{
+    const QByteArray sheet = SheetXml(repeated(kEmptyCellsRow, 510 << 20));
+    return {zipBesideNoise(sheet, 3500000), sheet.size()};
+}
+HostileFile paddedFile()
+{
+    const auto [zip, sheetBytes] = paddedZip();
+    return HostileFile(QStringLiteral("padded.xlsx"), zip, sheetBytes);
 }
 
 void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
@@ -89,6 +103,48 @@ void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
     readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Encrypted as Excel encrypts a workbook whose structure is protected (agile
+// encryption, SHA-512, AES-256), which the reader decrypts as it reads it.
+HostileFile encryptedFile(const QString& name, const QByteArray& zip, qint64 sheetBytes,
+                          const OfficeEncryption& encryption = {})
+{
+    return HostileFile(name, EncryptedXlsxFile(OfficeEncrypted(zip, encryption)), sheetBytes);
+}
+
+// The file above so encrypted.
+void BM_ReadEncryptedXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
+{
+    static const HostileFile file = [] {
+        const auto [zip, sheetBytes] = paddedZip();
+        return encryptedFile(QStringLiteral("padded_encrypted.xlsx"), zip, sheetBytes);
+    }();
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadEncryptedXlsxOf510MBOfEmptyCellsBesideNoise)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A small sheet beside 500 MB of noise, encrypted: the HMAC of the whole
+// encrypted stream is checked before any part is read.
+void BM_ReadEncryptedXlsxOf500MBOfNoise(benchmark::State& state)
+{
+    const QByteArray sheet = SheetXml("<row><c><v>1</v></c></row>");
+    static const HostileFile file =
+        encryptedFile(QStringLiteral("noise_encrypted.xlsx"), zipBesideNoise(sheet, 500000000), sheet.size());
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadEncryptedXlsxOf500MBOfNoise)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A small sheet whose password is hashed the most times the reader takes.
+void BM_ReadEncryptedXlsxHashingItsPasswordAMillionTimes(benchmark::State& state)
+{
+    const QByteArray sheet = SheetXml("<row><c><v>1</v></c></row>");
+    OfficeEncryption e;
+    e.spinCount = 1000000;
+    static const HostileFile file =
+        encryptedFile(QStringLiteral("spun_encrypted.xlsx"), zipBesideNoise(sheet, 8192), sheet.size(), e);
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadEncryptedXlsxHashingItsPasswordAMillionTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The sheet reader over 1 GB of rows of `row`, from memory.
 void readSheetXmlOf1GB(benchmark::State& state, const QByteArray& row)

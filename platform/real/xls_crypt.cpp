@@ -13,20 +13,6 @@ namespace {
 constexpr qsizetype kBlockBytes = 1024;
 
 
-QByteArray le32(uint32_t v)
-{
-    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    return QByteArray(bytes, 4);
-}
-
-QByteArray utf16le(const QString& s)
-{
-    QByteArray out;
-    for (const QChar c : s)
-        out += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
-    return out;
-}
-
 QByteArray hash(const QByteArray& data, QCryptographicHash::Algorithm a) { return QCryptographicHash::hash(data, a); }
 
 // What the key of every block comes from: Office 97/2000 truncates the
@@ -34,21 +20,21 @@ QByteArray hash(const QByteArray& data, QCryptographicHash::Algorithm a) { retur
 // and password once.
 QByteArray base97(const QString& password, const QByteArray& salt)
 {
-    const QByteArray h0 = hash(utf16le(password), QCryptographicHash::Md5).left(5);
+    const QByteArray h0 = hash(PasswordBytes(password), QCryptographicHash::Md5).left(5);
     return hash(QByteArray(h0 + salt).repeated(16), QCryptographicHash::Md5).left(5);
 }
 
-QByteArray key97(const QByteArray& base, uint32_t block) { return hash(base + le32(block), QCryptographicHash::Md5); }
+QByteArray key97(const QByteArray& base, uint32_t block) { return hash(base + LeBytes32(block), QCryptographicHash::Md5); }
 
 QByteArray baseCryptoApi(const QString& password, const QByteArray& salt)
 {
-    return hash(salt + utf16le(password), QCryptographicHash::Sha1);
+    return hash(salt + PasswordBytes(password), QCryptographicHash::Sha1);
 }
 
 // A key of 40 bits is padded with zeros to 128.
 QByteArray keyCryptoApi(const QByteArray& base, uint32_t block, int keyBits)
 {
-    QByteArray key = hash(base + le32(block), QCryptographicHash::Sha1).left(keyBits / 8);
+    QByteArray key = hash(base + LeBytes32(block), QCryptographicHash::Sha1).left(keyBits / 8);
     if (keyBits == 40)
         key += QByteArray(11, '\0');
     return key;
@@ -72,6 +58,14 @@ bool clearRecord(uint16_t type)
 }
 
 }  // namespace
+
+QByteArray PasswordBytes(const QString& password)
+{
+    QByteArray out;
+    for (const QChar c : password)
+        out += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    return out;
+}
 
 Rc4::Rc4(const QByteArray& key)
 {

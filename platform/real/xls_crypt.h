@@ -15,6 +15,8 @@
 // The password Excel encrypts with when a workbook is protected but the user
 // gave none. It is Excel's, published with the file format; no secret.
 inline const QString kExcelDefaultPassword = QStringLiteral("VelvetSweatshop");
+// A password as the keys are made from it: its characters in UTF-16LE.
+QByteArray PasswordBytes(const QString& password);
 
 // RC4, as the format uses it.
 class Rc4 {

@@ -3,6 +3,7 @@
 #include "compound_file.h"
 #include "little_endian.h"
 #include "xls_crypt.h"
+#include "xlsx_crypt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -830,7 +831,7 @@ SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& wid
         case CompoundFile::Stream::Missing:
             // An encrypted .xlsx is a compound file of its own kind.
             return c.has(QStringLiteral("EncryptionInfo")) && c.has(QStringLiteral("EncryptedPackage"))
-                       ? SheetRead::Protected
+                       ? ReadEncryptedXlsx(c, sheet, feed, width)
                        : SheetRead::NotWorkbook;
         }
     }

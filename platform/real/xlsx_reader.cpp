@@ -112,6 +112,8 @@ public:
         : z_(unzOpen64(QFile::encodeName(path).constData())), fileBytes_(QFileInfo(path).size())
     {
     }
+    // Over a package's bytes, which outlive the object.
+    explicit Zip(PackageBytes& package);
     ~Zip()
     {
         if (z_)
@@ -138,6 +140,13 @@ private:
     };
     Part* find(const QString& part);
 
+    // The package's bytes as minizip reads a file, where they are no file's.
+    struct Package {
+        PackageBytes* bytes = nullptr;
+        qint64 at = 0;
+        bool failed = false;
+    } package_;
+    zlib_filefunc64_def io_{};
     unzFile z_;
     qint64 fileBytes_;
     TokenBudget tokens_{kTokensFloor};
@@ -145,6 +154,39 @@ private:
     qint64 packed_ = 0;  // by the parts read
     qint64 unpacked_ = 0, bound_ = kXmlFloorBytes;
 };
+
+Zip::Zip(PackageBytes& package) : package_{&package}, fileBytes_(package.size())
+{
+    io_.opaque = &package_;
+    io_.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+    io_.zread_file = [](voidpf, voidpf stream, void* buf, uLong size) -> uLong {
+        auto* p = static_cast<Package*>(stream);
+        const qint64 n = std::min<qint64>(qint64(size), p->bytes->size() - p->at);
+        if (n <= 0)
+            return 0;
+        if (!p->bytes->read(p->at, n, static_cast<char*>(buf))) {
+            p->failed = true;
+            return 0;
+        }
+        p->at += n;
+        return uLong(n);
+    };
+    io_.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+    io_.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T { return ZPOS64_T(static_cast<Package*>(stream)->at); };
+    io_.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+        auto* p = static_cast<Package*>(stream);
+        const qint64 from = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
+                            : origin == ZLIB_FILEFUNC_SEEK_CUR ? p->at
+                                                                : p->bytes->size();
+        if (offset > ZPOS64_T(INT64_MAX) || qint64(offset) > p->bytes->size() - from)
+            return -1;
+        p->at = from + qint64(offset);
+        return 0;
+    };
+    io_.zclose_file = [](voidpf, voidpf) -> int { return 0; };
+    io_.zerror_file = [](voidpf, voidpf stream) -> int { return static_cast<Package*>(stream)->failed ? 1 : 0; };
+    z_ = unzOpen2_64("", &io_);
+}
 
 SheetRead Zip::open()
 {
@@ -720,10 +762,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     return SheetRead::Ok;
 }
 
-SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width)
+namespace {
+
+SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width)
 {
     width = 0;
-    Zip zip(path);
     SheetRead r = zip.open();
     BookParts parts;
     XlsxBook book;
@@ -745,4 +788,18 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
             return ReadSheetXml(s, book, feed, width, tokens);
         });
     return r;
+}
+
+}  // namespace
+
+SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width)
+{
+    Zip zip(path);
+    return readBook(zip, sheet, feed, width);
+}
+
+SheetRead ReadXlsx(PackageBytes& package, const QString& sheet, RowFeed& feed, int& width)
+{
+    Zip zip(package);
+    return readBook(zip, sheet, feed, width);
 }

@@ -28,3 +28,17 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
 
 // The sheet named `sheet` of the workbook at `path`.
 SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width);
+
+// The bytes of a workbook's package read by offset: those of an encrypted
+// workbook, decrypted as they are read.
+class PackageBytes {
+public:
+    virtual ~PackageBytes() = default;
+    virtual qint64 size() const = 0;
+    // `n` bytes from `at`, which the caller keeps within the package: false
+    // when they cannot be read.
+    virtual bool read(qint64 at, qint64 n, char* out) = 0;
+};
+
+// The same from a package's bytes, its bounds those of the package.
+SheetRead ReadXlsx(PackageBytes& package, const QString& sheet, RowFeed& feed, int& width);

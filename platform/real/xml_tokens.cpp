@@ -408,6 +408,8 @@ XmlNs namespaceNamed(QByteArrayView uri)
         {"http://schemas.openxmlformats.org/package/2006/relationships", XmlNs::PackageRelationships},
         {"http://schemas.openxmlformats.org/officeDocument/2006/relationships", XmlNs::Relationships},
         {"http://purl.oclc.org/ooxml/officeDocument/relationships", XmlNs::Relationships},
+        {"http://schemas.microsoft.com/office/2006/encryption", XmlNs::Encryption},
+        {"http://schemas.microsoft.com/office/2006/keyEncryptor/password", XmlNs::PasswordKeyEncryptor},
     };
     for (const auto& k : known)
         if (uri == QByteArrayView(k.uri))

@@ -53,8 +53,17 @@ inline int HexDigit(char32_t c)
 // (in either form of the standard), those of a package's relationships, and
 // the attributes that name a relationship (r:id). Another is none of these:
 // an extension's elements (x14:, x15:) share local names with the workbook's
-// own and are never taken for them.
-enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationships, Other };
+// own and are never taken for them. An encrypted workbook tells how it is
+// encrypted in the elements of Office's encryption and of its password.
+enum class XmlNs : uint8_t {
+    None,
+    Spreadsheet,
+    PackageRelationships,
+    Relationships,
+    Encryption,
+    PasswordKeyEncryptor,
+    Other
+};
 
 class XmlReader;
 template <typename Each>

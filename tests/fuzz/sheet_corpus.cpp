@@ -2,6 +2,7 @@
 
 #include "platform/real/sheet_cells.h"
 
+#include "support/office_crypt_writer.h"
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
@@ -219,6 +220,19 @@ QList<FuzzCase> HostileWorkbooks()
     const QByteArray encrypted = XlsEncrypted(longStream, XlsCipher::Rc4);
     QByteArray wrongVerifier = encrypted;
     wrongVerifier[wrongVerifier.indexOf(QByteArray::fromHex("2f003600")) + 4 + 22] ^= 1;
+    // The own export encrypted as Excel encrypts a workbook protected
+    // without a password of the user's; the password hashed once, that a
+    // run takes no longer than an unencrypted one.
+    OfficeEncryption agile;
+    agile.spinCount = 1;
+    OfficeEncryption standard;
+    standard.agile = false;
+    standard.keyBits = 128;
+    OfficeEncryption userAgile = agile;
+    userAgile.password = QStringLiteral("secret");
+    auto encryptedXlsx = [&](const OfficeEncryption& e) {
+        return FuzzInput(FuzzKind::File, EncryptedXlsxFile(OfficeEncrypted(xlsxBytes({}), e)));
+    };
     // Formulas under the id Excel 4.0 gave them, a text after one; one
     // whose text is missing.
     XlsSheet oldFormulas = ownSheet();
@@ -307,6 +321,9 @@ QList<FuzzCase> HostileWorkbooks()
          FuzzInput(FuzzKind::File, XlsFile(XlsEncrypted(longStream, XlsCipher::CryptoApi128))), R::Ok, 2},
         {QStringLiteral("xls with a wrong password verifier"), FuzzInput(FuzzKind::File, XlsFile(wrongVerifier)),
          R::Protected, {}},
+        {QStringLiteral("xlsx with Excel's default password, agile"), encryptedXlsx(agile), R::Ok, 3},
+        {QStringLiteral("xlsx with Excel's default password, standard"), encryptedXlsx(standard), R::Ok, 3},
+        {QStringLiteral("xlsx with a password of the user's"), encryptedXlsx(userAgile), R::Protected, {}},
         {QStringLiteral("xls ending inside its last sector"), FuzzInput(FuzzKind::File, unpadded), R::Ok, 2},
         {QStringLiteral("xls encrypted, no two sectors of its chain side by side"),
          FuzzInput(FuzzKind::File, XlsFile(encrypted, QStringLiteral("Workbook"), XlsContainer::Scattered)), R::Ok, 2},

@@ -3,6 +3,7 @@
 #include "platform/real/xlsx_reader.h"
 
 #include "fuzz/sheet_harness.h"
+#include "support/office_crypt_writer.h"
 #include "support/sheet_rows.h"
 #include "support/test_db.h"
 #include "support/xls_writer.h"
@@ -1406,7 +1407,7 @@ TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
         {"version 0", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0908", "0000")}}), SheetRead::Damaged},
         {"a first record that is no BOF", CompoundBytes({{QStringLiteral("Workbook"), withBof(biff8, "0102", "")}}),
          SheetRead::Damaged},
-        {"an encrypted .xlsx",
+        {"an encrypted .xlsx of no known encryption",
          CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}, {QStringLiteral("EncryptedPackage"), "package"}}),
          SheetRead::Protected},
         {"encryption information alone", CompoundBytes({{QStringLiteral("EncryptionInfo"), "info"}}),
@@ -1791,6 +1792,49 @@ TEST(ReadXls, AFileThatCannotBeReadWhereverItFailsIsUnreadable)
         EXPECT_EQ(ReadXls(f, QStringLiteral("Sheet1"), feed, width), c.result);
         if (c.result == SheetRead::Ok) {
             EXPECT_EQ(kept.rows, rows);
+        }
+    }
+}
+
+// An encrypted .xlsx whose file fails to be read while its HMAC is checked
+// or its package decrypted.
+TEST(ReadXls, AnEncryptedXlsxThatCannotBeReadIsUnreadable)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < 400; ++i)
+        rows << QStringList{QStringLiteral("联系人%1").arg(i * 7919), QString::number(i)};
+    const QByteArray zip = ZipBytes(LibreOfficeXlsxParts(rows, {1}));
+    OfficeEncryption standard;
+    standard.agile = false;
+    standard.keyBits = 128;
+    const QByteArray agileFile = EncryptedXlsxFile(OfficeEncrypted(zip, OfficeEncryption{}));
+    const QByteArray standardFile = EncryptedXlsxFile(OfficeEncrypted(zip, standard));
+    // The package fills the file's last sectors, the information the mini
+    // stream before them.
+    const qint64 packageAt = agileFile.size() - (8 + zip.size() + 511) / 512 * 512;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        qint64 failAt;
+        SheetRead result;
+    };
+    const Case cases[] = {
+        {"agile, nowhere", agileFile, agileFile.size(), SheetRead::Ok},
+        {"agile, in the information", agileFile, packageAt - 512, SheetRead::Unreadable},
+        {"agile, at the package's first sector", agileFile, packageAt, SheetRead::Unreadable},
+        {"agile, at the package's last sector", agileFile, agileFile.size() - 512, SheetRead::Unreadable},
+        {"standard, nowhere", standardFile, standardFile.size(), SheetRead::Ok},
+        {"standard, in the package's middle", standardFile, packageAt + 4096, SheetRead::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingFile f(c.file, c.failAt);
+        Kept kept;
+        RowFeed feed(2, kept.sink(), c.file.size());
+        int width = 0;
+        EXPECT_EQ(ReadXls(f, QStringLiteral("Sheet1"), feed, width), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(kept.rows.size(), rows.size());
         }
     }
 }

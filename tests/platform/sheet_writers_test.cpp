@@ -10,6 +10,7 @@ namespace {
 struct Fixture {
     const char* file;
     QList<QStringList> rows;
+    SheetRead result = SheetRead::Ok;
 };
 
 const QStringList kTitles{"姓名", "备注", "积分", "生日", "标志", "公式"};
@@ -24,6 +25,12 @@ TEST(SheetWriters, EachWritersWorkbookGivesItsCells)
          {kTitles,
           {"张三ABC", remark, "150", "1980-03-05", "1", "张三ABCx"},
           {"李四", "_x0041_ <&> 中文", "2.5", "2024-02-29", "0", "5"}}},
+        // Encrypted with Excel's default password; and with the user's own.
+        {"libreoffice-7.4/cells_default_password.xlsx",
+         {kTitles,
+          {"张三ABC", remark, "150", "1980-03-05", "1", "张三ABCx"},
+          {"李四", "_x0041_ <&> 中文", "2.5", "2024-02-29", "0", "5"}}},
+        {"libreoffice-7.4/cells_own_password.xlsx", {}, SheetRead::Protected},
         {"gnumeric-1.12/cells.xlsx",
          {kTitles,
           {"张三ABC", remark, "150", "1980-03-05", "1", "张三ABCx"},
@@ -40,9 +47,11 @@ TEST(SheetWriters, EachWritersWorkbookGivesItsCells)
         SheetRows s;
         ASSERT_EQ(ReadSheetRows(TestDataFile(QStringLiteral("workbooks/") + QString::fromUtf8(f.file)),
                                 QStringLiteral("Sheet1"), 6, s),
-                  SheetRead::Ok);
-        EXPECT_EQ(s.columns, 6);
-        EXPECT_EQ(s.rows, f.rows);
+                  f.result);
+        if (f.result == SheetRead::Ok) {
+            EXPECT_EQ(s.columns, 6);
+            EXPECT_EQ(s.rows, f.rows);
+        }
     }
 }
 
