@@ -1,4 +1,5 @@
 // natus5: the contact and anniversary reminder.
+#include "core/startup.h"
 #include "core/station.h"
 #include "install_subsystems.h"
 #include "main_window/frmGet.h"
@@ -84,8 +85,12 @@ int main(int argc, char** argv)
     StartReport* report = StartReport::fromEnvironment(*svc().prompter);
     svc().prompter = report;
     InstallSubsystems();
-    // The lock file goes last, after the main window and its work are gone.
-    const auto unlockAtEnd = qScopeGuard([] { svc().instance->unlock(); });
+    // The lock file goes last, after the main window and its work are gone
+    // and the start's backup is in place.
+    const auto unlockAtEnd = qScopeGuard([] {
+        WaitForStartBackup();
+        svc().instance->unlock();
+    });
 
     // The whole argument text is the database path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
@@ -97,6 +102,7 @@ int main(int argc, char** argv)
     giveBack.setInterval(60 * 1000);
     QObject::connect(&giveBack, &QTimer::timeout, &ReleaseHeap);
     const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine, 1000, [&giveBack] {
+        WaitForStartBackup();
         ReleaseHeap();
         giveBack.start();
     });

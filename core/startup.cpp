@@ -226,7 +226,8 @@ bool IsAutoRun() { return svc().autostart->isSet(); }
 
 QString DamagedDbWarning() { return DamageWarning(g().gDbPath, QStringLiteral("启动校验失败")); }
 
-bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed)
+bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed,
+                    std::jthread* placeLater)
 {
     Station& s = g();
     const QString dir = s.dataDir();
@@ -272,8 +273,8 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     }
     // The copy is made durable and put in place while `handOver` uses the
     // connection: the start reads its contacts meanwhile.
-    bool placed = false;
-    std::thread placing([&tmp, &bak, &placed] {
+    auto placed = std::make_shared<bool>(false);
+    std::jthread placing([tmp, bak, placed] {
         step(3);
         if (!SyncFile(tmp))
             return;
@@ -281,13 +282,24 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
         if (!ReplaceFile(tmp, bak))
             return;
         step(5);
-        placed = true;
+        *placed = true;
     });
     if (handOver)
         handOver(db);
     db.close();
+    if (placeLater) {
+        *placeLater = std::move(placing);
+        return true;
+    }
     placing.join();
-    return placed;
+    return *placed;
+}
+
+void WaitForStartBackup()
+{
+    std::jthread& placing = g().gBackupPlacing;
+    if (placing.joinable())
+        placing.join();
 }
 
 bool Main(const QString& commandLine, const HandOver& handOver)
@@ -329,8 +341,11 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     std::optional<BackgroundOpen> opening;
     std::shared_ptr<BirthRead> ahead;
     const auto fromTop = std::make_shared<BirthReadFromTop>();
+    // Nothing in the start needs the backup on the disk: it is put there
+    // while the start goes on.
     CompactBkupMdb([&](Db& cn) { ahead = ReadBirthAhead(cn, MyStationName(), LatestSchemaVersion(), fromTop.get()); },
-                   [&] { opening.emplace(s.gDbPath, s.dbKey, [fromTop](Db& cn) { fromTop->read(cn); }); });
+                   [&] { opening.emplace(s.gDbPath, s.dbKey, [fromTop](Db& cn) { fromTop->read(cn); }); },
+                   &s.gBackupPlacing);
     // Also when the compaction stopped before the read ahead.
     fromTop->end();
     const bool opened = opening ? opening->finish(s.gCnLocal) : OpenLocalMdb(s.gDbPath);

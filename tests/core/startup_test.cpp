@@ -37,6 +37,7 @@ protected:
             handedOver = true;
             shown = s;
         });
+        WaitForStartBackup();
         EXPECT_EQ(r, handedOver);
         return r;
     }

@@ -59,6 +59,7 @@ protected:
     FrmGet& start()
     {
         main = StartToMainWindow(QString(), 0);
+        WaitForStartBackup();
         EXPECT_TRUE(main);
         return *static_cast<FrmGet*>(main.get());
     }
