@@ -151,6 +151,23 @@ protected:
         return s;
     }
     static bool ends(QProcess& p, int ms = 10000) { return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit; }
+    // The script with a program that exits once its main window is drawn:
+    // it says natus5 runs on its screen, and ends with status 0. The
+    // program's lines, before the script's and after, in `program`.
+    Started runToTheProgramsEnd()
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("NATUS5_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+        QProcess& s = script(env);
+        Started started = firstLine(s);
+        EXPECT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
+        EXPECT_TRUE(ends(s, 30000));
+        EXPECT_EQ(s.exitCode(), 0);
+        for (const QByteArray& line : s.readAll().trimmed().split('\n'))
+            if (!line.isEmpty())
+                started.program << QString::fromUtf8(line);
+        return started;
+    }
     // Ended: no such process, or one that waits to be reaped.
     static bool gone(qint64 pid)
     {
@@ -279,16 +296,8 @@ TEST_F(RunScript, TheProgramsOwnEndLeavesNothingBehind)
     ASSERT_TRUE(killed.waitForFinished(5000));
     ASSERT_TRUE(QFileInfo::exists(lockFile()));
 
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("NATUS5_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
-    QProcess& s = script(env);
-    const Started started = firstLine(s);
-    ASSERT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
-    ASSERT_TRUE(ends(s, 30000));
-    EXPECT_EQ(s.exitCode(), 0);
-    // Drawn before the script has told the start.
-    EXPECT_EQ(started.program.join(QLatin1Char('\n')) + QString::fromUtf8(s.readAll().trimmed()),
-              QStringLiteral("natus5: main window shown"));
+    const Started started = runToTheProgramsEnd();
+    EXPECT_EQ(started.program, QStringList{QStringLiteral("natus5: main window shown")});
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
     EXPECT_TRUE(gone(started.pid));
     EXPECT_TRUE(screenGone(started.display));
@@ -331,8 +340,10 @@ TEST_F(RunScript, AFolderThatCannotBeWrittenIsToldAtOnce)
 // screen nobody could answer the program's box. Nothing is left behind.
 struct FailedStartCase {
     const char* name;
-    // Arranges the data folder and gives the script's arguments.
-    std::function<QStringList(const RunScript&)> arrange;
+    const char* ini;  // natus5.ini beside the program, none when null
+    // Arranges the data folder beside its database and gives the script's
+    // arguments; none when null.
+    std::function<QStringList(const RunScript&, const QString& db)> arrange;
     // The program's lines, as a pattern of the whole.
     std::function<QString(const RunScript&)> told;
 };
@@ -351,7 +362,10 @@ class FailedStart : public RunScript, public testing::WithParamInterface<FailedS
 
 TEST_P(FailedStart, EndsTheScriptWithTheProgramsWords)
 {
-    const QStringList args = GetParam().arrange(*this);
+    const QString db = makeDatabase();
+    if (GetParam().ini)
+        writeData(QStringLiteral("natus5.ini"), GetParam().ini);
+    const QStringList args = GetParam().arrange ? GetParam().arrange(*this, db) : QStringList();
     QProcessEnvironment env = environment();
     // A tray host that starts no tray.
     const QString bin = root.filePath(QStringLiteral("bin"));
@@ -374,18 +388,17 @@ TEST_P(FailedStart, EndsTheScriptWithTheProgramsWords)
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedStart,
     testing::Values(
-        FailedStartCase{"damaged_settings",
-                        [](const RunScript& r) {
-                            DamageRootPage(r.makeDatabase(), QStringLiteral("tishidata"));
+        FailedStartCase{"damaged_settings", nullptr,
+                        [](const RunScript&, const QString& db) {
+                            DamageRootPage(db, QStringLiteral("tishidata"));
                             return QStringList();
                         },
                         [](const RunScript& r) -> QString {
                             return Lines({QStringLiteral("严重警告:数据库已损坏,设置信息读取失败,程序无法启动!完好的备份在") +
                                           r.dataFolder() + QStringLiteral("/natus5_bak.db")});
                         }},
-        FailedStartCase{"mistyped_path",
-                        [](const RunScript& r) {
-                            r.makeDatabase();
+        FailedStartCase{"mistyped_path", nullptr,
+                        [](const RunScript& r, const QString&) {
                             return QStringList{r.dataFolder() + QStringLiteral("/natus.db")};
                         },
                         [](const RunScript& r) -> QString {
@@ -393,38 +406,27 @@ INSTANTIATE_TEST_SUITE_P(
                                               QStringLiteral("/natus.db不存在!"),
                                           QStringLiteral("请检查启动命令行中的数据库文件路径是否正确。")});
                         }},
-        FailedStartCase{"empty_key",
-                        [](const RunScript& r) {
-                            r.makeDatabase();
-                            r.writeData(QStringLiteral("natus5.ini"), "[Database]\nPassword=\n");
-                            return QStringList();
-                        },
+        FailedStartCase{"empty_key", "[Database]\nPassword=\n", nullptr,
                         [](const RunScript& r) -> QString {
                             return Lines({QStringLiteral("设置文件") + r.dataFolder() +
                                           QStringLiteral("/natus5.ini中的数据库密码设置[Database] Password为空或无效,"
                                                          "无法打开生日数据库!请改正该设置(或删除该项以使用缺省密码)后重试。")});
                         }},
-        FailedStartCase{"wrong_key",
-                        [](const RunScript& r) {
-                            r.makeDatabase();
-                            r.writeData(QStringLiteral("natus5.ini"), "[Database]\nPassword=246810\n");
-                            return QStringList();
-                        },
+        FailedStartCase{"wrong_key", "[Database]\nPassword=246810\n", nullptr,
                         [](const RunScript& r) -> QString {
                             return Lines({QStringLiteral("设置文件") + r.dataFolder() +
                                               QStringLiteral("/natus5.ini中的数据库密码[Database] Password打不开本地生日数据库文件:") +
                                               r.dataFolder() + QStringLiteral("/natus5.db!"),
                                           QStringLiteral("它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。")});
                         }},
-        FailedStartCase{"slave_without_master",
-                        [](const RunScript& r) {
-                            ExecOn(r.makeDatabase(), QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ''"));
+        FailedStartCase{"slave_without_master", nullptr,
+                        [](const RunScript&, const QString& db) {
+                            ExecOn(db, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ''"));
                             return QStringList();
                         },
                         [](const RunScript&) -> QString { return Lines({QStringLiteral("主站共享生日数据库没有设定!")}); }},
-        FailedStartCase{"no_tray",
-                        [](const RunScript& r) {
-                            r.makeDatabase();
+        FailedStartCase{"no_tray", nullptr,
+                        [](const RunScript& r, const QString&) {
                             r.fakeTrayHost();
                             return QStringList();
                         },
@@ -451,13 +453,7 @@ TEST_F(RunScript, WhatTheScriptStartedEndsWithItWhenItIsKilled)
     EXPECT_TRUE(nothingLeft(started));
     EXPECT_EQ(marks().size(), 1);
 
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("NATUS5_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
-    QProcess& next = script(env);
-    const Started again = firstLine(next);
-    EXPECT_TRUE(again.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << again.line.toStdString();
-    ASSERT_TRUE(ends(next, 30000));
-    EXPECT_EQ(next.exitCode(), 0);
+    runToTheProgramsEnd();
     EXPECT_EQ(marks(), QStringList());
 }
 
