@@ -68,6 +68,12 @@ alive() {
   [ -e "/proc/$1/exe" ]
 }
 
+# A pause whose end by a signal to the process group (as `timeout` or a
+# service manager sends one) the shell does not report as "Terminated".
+pause() {
+  { sleep "$1"; } 2>/dev/null || true
+}
+
 # What this script started, the last started first: the program, then the
 # tray host, then the virtual screen. Each ends before the next is stopped,
 # so that the program never loses its screen while it runs. A second signal
@@ -146,7 +152,7 @@ if [ -z "$DISPLAY" ]; then
         echo "the virtual screen :$n did not start within 10 seconds" >&2
         exit 1
       fi
-      sleep 0.1
+      pause 0.1
     done
     alive "$started" && break
     wait "$started" 2>/dev/null || true
@@ -158,7 +164,7 @@ if [ -z "$DISPLAY" ]; then
   setsid setpriv --pdeathsig TERM trayer --edge bottom --align right --widthtype request --height 28 \
     >/dev/null 2>&1 9<&- &
   started="$! $started"
-  sleep 1
+  pause 1
 fi
 
 # In the background, so that a signal to this script reaches the traps at
@@ -203,7 +209,7 @@ while [ ! -e "$mark" ]; do
     echo "natus5 did not start within $limit seconds and was stopped" >&2
     exit 1
   fi
-  sleep 0.05
+  pause 0.05
 done
 exec 9<&-
 echo "natus5 runs$screen (process $natus); stop it with Ctrl+C here or: kill $natus"
