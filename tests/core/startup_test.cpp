@@ -274,6 +274,18 @@ INSTANTIATE_TEST_SUITE_P(
                     return Damaged(p) + QStringLiteral("    完好的备份在") + dir +
                            QStringLiteral("natus5_bak.db:请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
                                           "再把该备份复制为natus5.db,然后重新启动。");
+                }},
+        BadPath{"damaged_schema_page",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("s"));
+                    QFile::copy(p, f.path(QStringLiteral("s/natus5_bak.db")));
+                    DamageRootPage(p, QStringLiteral("schema_version"));
+                    return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    return Damaged(p) + QStringLiteral("    完好的备份在") + dir +
+                           QStringLiteral("natus5_bak.db:请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
+                                          "再把该备份复制为natus5.db,然后重新启动。");
                 }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
 
