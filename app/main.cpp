@@ -1,9 +1,11 @@
 // natus5: the contact and anniversary reminder.
+#include "core/startup.h"
 #include "core/station.h"
 #include "install_subsystems.h"
 #include "main_window/frmGet.h"
 #include "main_window/frmGet_start.h"
 #include "platform/real/heap_reserve.h"
+#include "platform/real/start_report.h"
 #include "platform/real_services.h"
 #include "platform/services.h"
 
@@ -18,50 +20,51 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
+
+// Runs `then` once `window` has been drawn, after that painting has reached
+// the screen.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then) : window_(window), then_(std::move(then))
+    {
+        window_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, then_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> then_;
+};
 
 // NATUS5_EXIT_WHEN_SHOWN (test only, no effect unless set and not empty):
 // once the main window has been drawn the program prints "natus5: main window
 // shown" and exits through its own exit command; a start that does not show
 // the main window prints "natus5: main window not shown" and quits as at the
 // end of a session. The end-to-end start benchmark times the start to that line.
-class ExitWhenShown : public QObject {
-public:
-    explicit ExitWhenShown(FrmGet* main) : main_(main) {}
-    static bool wanted()
-    {
-        const char* v = std::getenv("NATUS5_EXIT_WHEN_SHOWN");
-        return v && *v;
-    }
-    void arm()
-    {
-        if (main_->isVisible())
-            main_->installEventFilter(this);
-        else
-            QMetaObject::invokeMethod(this, [] { mark("not shown"); QCoreApplication::quit(); }, Qt::QueuedConnection);
-    }
+bool ExitWhenShown()
+{
+    const char* v = std::getenv("NATUS5_EXIT_WHEN_SHOWN");
+    return v && *v;
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == main_ && event->type() == QEvent::Paint) {
-            main_->removeEventFilter(this);
-            // After this painting has reached the screen.
-            QMetaObject::invokeMethod(this, [this] { mark("shown"); main_->mnuExit_Click(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    static void mark(const char* what)
-    {
-        std::printf("natus5: main window %s\n", what);
-        std::fflush(stdout);
-    }
-    FrmGet* main_;
-};
+void PrintMainWindow(const char* what)
+{
+    std::printf("natus5: main window %s\n", what);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -79,9 +82,15 @@ int main(int argc, char** argv)
         app.installTranslator(&qtZh);
 
     InstallRealServices();
+    StartReport* report = StartReport::fromEnvironment(*svc().prompter);
+    svc().prompter = report;
     InstallSubsystems();
-    // The lock file goes last, after the main window and its work are gone.
-    const auto unlockAtEnd = qScopeGuard([] { svc().instance->unlock(); });
+    // The lock file goes last, after the main window and its work are gone
+    // and the start's backup is in place.
+    const auto unlockAtEnd = qScopeGuard([] {
+        WaitForStartBackup();
+        svc().instance->unlock();
+    });
 
     // The whole argument text is the database path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
@@ -93,15 +102,36 @@ int main(int argc, char** argv)
     giveBack.setInterval(60 * 1000);
     QObject::connect(&giveBack, &QTimer::timeout, &ReleaseHeap);
     const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine, 1000, [&giveBack] {
+        WaitForStartBackup();
         ReleaseHeap();
         giveBack.start();
     });
     if (!main)
         return 1;
-    std::unique_ptr<ExitWhenShown> exitWhenShown;
-    if (ExitWhenShown::wanted()) {
-        exitWhenShown = std::make_unique<ExitWhenShown>(static_cast<FrmGet*>(main.get()));
-        exitWhenShown->arm();
+    auto* window = static_cast<FrmGet*>(main.get());
+    std::unique_ptr<AfterFirstPaint> afterPaint;
+    if (!svc().tray->isAdded()) {
+        // The load ends the program: its box has said so in the Part's words.
+        const QString screen = qEnvironmentVariable("DISPLAY");
+        report->note(QStringLiteral("no notification area (system tray)") +
+                     (screen.isEmpty() ? QString() : QStringLiteral(" on the screen ") + screen) +
+                     QStringLiteral(" took the icon: natus5 runs only with one"));
+        if (ExitWhenShown())
+            QMetaObject::invokeMethod(&app, [] { PrintMainWindow("not shown"); }, Qt::QueuedConnection);
+    } else if (window->isVisible()) {
+        afterPaint = std::make_unique<AfterFirstPaint>(window, [report, window] {
+            report->started();
+            if (ExitWhenShown()) {
+                PrintMainWindow("shown");
+                window->mnuExit_Click();
+            }
+        });
+    } else {
+        // In the tray.
+        report->started();
+        if (ExitWhenShown())
+            QMetaObject::invokeMethod(&app, [] { PrintMainWindow("not shown"); QCoreApplication::quit(); },
+                                      Qt::QueuedConnection);
     }
     return app.exec();
 }

@@ -154,7 +154,7 @@ QString SchemaSql()
     return QString::fromUtf8(f.readAll());
 }
 
-bool CreateDatabase(const QString& path, const QString& key)
+bool CreateDatabase(const QString& path, const QString& key, QString* failure)
 {
     if (QFileInfo::exists(path))
         return false;
@@ -168,6 +168,8 @@ bool CreateDatabase(const QString& path, const QString& key)
         // Incremental mode lets the start's compaction cost what it frees.
         if (!db.open(fresh, key, true) || !db.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) ||
             !db.begin() || !db.execScript(sql) || !db.commit()) {
+            if (failure)
+                *failure = AdoErrorList(db);
             db.close();
             QFile::remove(fresh);
             return false;

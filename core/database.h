@@ -70,7 +70,8 @@ QString DamageOr(Db& cn, const QString& failed, const QString& otherwise, bool b
 void CloseConnections();
 
 // Creates a new database file with every table and its seed rows. The file
-// appears complete or not at all. False when it exists or cannot be made.
-bool CreateDatabase(const QString& path, const QString& key);
+// appears complete or not at all. False when it exists or cannot be made;
+// `failure` then holds SQLite's errors, when it reported any.
+bool CreateDatabase(const QString& path, const QString& key, QString* failure = nullptr);
 // The schema and seed rows the program creates databases from.
 QString SchemaSql();

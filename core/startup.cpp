@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 #include <optional>
 #include <thread>
 
@@ -30,14 +31,18 @@ void step(int n)
         gCompactStepHook(n);
 }
 
+const QString kKeySetting = QStringLiteral("Database/Password");
+
+QString settingsPath(const QString& programDir) { return QDir(programDir).filePath(SettingsFileName()); }
+
 // The database key is a setting of the installation, kept beside the program;
 // without the setting the installed files' key applies. False, with the box
 // naming the setting, when it is there but reads as empty (an empty value, or
 // one the settings reader turns into a list).
 bool readDbKey(const QString& programDir, QString& key)
 {
-    const QString path = QDir(programDir).filePath(SettingsFileName());
-    const QString name = QStringLiteral("Database/Password");
+    const QString path = settingsPath(programDir);
+    const QString name = kKeySetting;
     QSettings ini(path, QSettings::IniFormat);
     if (!ini.contains(name)) {
         key = DbDefaultKey();
@@ -73,10 +78,13 @@ bool reclaimFreePages(Db& db)
 // A folder or a database file that cannot be written is told as such: the
 // open would fail on it as on a damaged file, whose box advises to put the
 // backup in the file's place.
-void tellNotWritable(const QString& path, bool folder)
+void tellNotWritable(const QString& path, bool folder, bool diskFull = false)
 {
     QString text;
-    if (folder)
+    if (diskFull)
+        text = QStringLiteral("    数据文件夹:") + path + QStringLiteral("所在的磁盘已满,不能写入!") + QLatin1Char('\n') +
+               QStringLiteral("    请在该磁盘上腾出空间后重新启动。");
+    else if (folder)
         text = QStringLiteral("    数据文件夹:") + path + QStringLiteral("不能写入!") + QLatin1Char('\n') +
                QStringLiteral("    生日数据库") + DbFileName() + QStringLiteral("和它的备份") + DbBakFileName() +
                QStringLiteral("都保存在该文件夹中,请让该文件夹可以写入后重新启动。");
@@ -104,17 +112,94 @@ bool takeDataFolder()
         tellNotWritable(s.gDbPath, false);
         return false;
     }
-    switch (svc().instance->tryLock(dir + LockFileName())) {
+    const InstanceLockResult taken = svc().instance->tryLock(dir + LockFileName());
+    switch (taken) {
     case InstanceLockResult::Taken:
         return true;
     case InstanceLockResult::HeldByAnother:
         svc().prompter->msgBox(title + QStringLiteral("已经处于运行状态"), title, MsgIcon::Information);
         return false;
     case InstanceLockResult::NotWritable:
+    case InstanceLockResult::DiskFull:
         break;
     }
-    tellNotWritable(QDir::cleanPath(dir), true);
+    tellNotWritable(QDir::cleanPath(dir), true, taken == InstanceLockResult::DiskFull);
     return false;
+}
+
+enum class Opening { Opens, NotADatabase, Damaged, Fails };
+
+// How the file at `path` opens with `key`, tried anew; a file that opens but
+// holds none of our tables counts as damaged.
+Opening tryOpen(const QString& path, const QString& key)
+{
+    Db db;
+    if (!db.open(path, key)) {
+        const QList<DbError> errors = db.errors();
+        const bool notADb =
+            std::any_of(errors.cbegin(), errors.cend(), [](const DbError& e) { return DbIsNotADatabase(e.code); });
+        return notADb ? Opening::NotADatabase : Opening::Fails;
+    }
+    if (!db.checkWhole())
+        return DbIsDamaged(db.errors().value(0).code) ? Opening::Damaged : Opening::Fails;
+    Query q(db, QStringLiteral("SELECT version FROM schema_version"));
+    q.next();
+    return q.ok() ? Opening::Opens : Opening::Damaged;
+}
+
+// Why the database did not open (`failed` holds the errors of the open),
+// told so that following the box loses nothing: the backup is offered only
+// for a file that is not there or is damaged, never over a file. The backup
+// beside the file has the same key, so it tells a key that does not open the
+// file from a damaged first page.
+QString openFailureText(const QString& programDir, const Db& failed, const QString& createFailure)
+{
+    const Station& s = g();
+    const QString& path = s.gDbPath;
+    const QString bak = s.dataDir() + DbBakFileName();
+    const bool bakThere = QFileInfo(bak).isFile();
+    const QString head = QStringLiteral("    本地生日数据库文件:") + path;
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        QString text = head + QStringLiteral("不存在!") + QLatin1Char('\n');
+        if (!s.gCommandLine.isEmpty())
+            return text + QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
+        if (bakThere)
+            return text + QStringLiteral("    它的备份") + bak + QStringLiteral("还在:可以把该备份复制为") + DbFileName() +
+                   QStringLiteral("后重新启动。");
+        return text + QStringLiteral("    新建该文件失败") +
+               (createFailure.isEmpty() ? QStringLiteral("!") : QStringLiteral(":") + createFailure.trimmed());
+    }
+    if (!file.isFile())
+        return head + QStringLiteral("是一个文件夹,不是数据库文件!") + QLatin1Char('\n') +
+               QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
+
+    Opening how = tryOpen(path, s.dbKey);
+    if (how == Opening::NotADatabase) {
+        const Opening bakOpens = bakThere ? tryOpen(bak, s.dbKey) : Opening::Fails;
+        if (bakOpens == Opening::Opens) {
+            how = Opening::Damaged;
+        } else {
+            const QString ini = settingsPath(programDir);
+            QString text = QSettings(ini, QSettings::IniFormat).contains(kKeySetting)
+                               ? QStringLiteral("    设置文件") + ini + QStringLiteral("中的数据库密码[Database] Password")
+                               : QStringLiteral("    设置文件") + ini +
+                                     QStringLiteral("中没有数据库密码[Database] Password,缺省的数据库密码");
+            text += QStringLiteral("打不开本地生日数据库文件:") + path + QLatin1Char('!') + QLatin1Char('\n');
+            if (bakOpens == Opening::NotADatabase)
+                return text + QStringLiteral("    它的备份") + DbBakFileName() +
+                       QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。");
+            return text + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
+        }
+    }
+    if (how == Opening::Damaged) {
+        const QString text = head + QStringLiteral("已损坏(或者不是生日数据库),无法打开!") + QLatin1Char('\n');
+        if (!bakThere)
+            return text + QStringLiteral("    该文件夹中没有它的备份") + DbBakFileName() + QLatin1Char('!');
+        return text + QStringLiteral("    完好的备份在") + bak + QStringLiteral(":请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为") +
+               file.fileName() + QStringLiteral(",然后重新启动。");
+    }
+    return head + QStringLiteral("连接建立失败!") + QLatin1Char('\n') + QStringLiteral("    ") + AdoErrorList(failed).trimmed();
 }
 
 }  // namespace
@@ -139,13 +224,10 @@ QString GetComputerNameWmi() { return svc().system->computerName(); }
 
 bool IsAutoRun() { return svc().autostart->isSet(); }
 
-QString DamagedDbWarning()
-{
-    return QStringLiteral("严重警告:生日数据库文件") + QFileInfo(g().gDbPath).fileName() +
-           QStringLiteral("校验出错(可能已损坏)，备份文件") + DbBakFileName() + QStringLiteral("未更新，保留了上次的备份!");
-}
+QString DamagedDbWarning() { return DamageWarning(g().gDbPath, QStringLiteral("启动校验失败")); }
 
-bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed)
+bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed,
+                    std::jthread* placeLater)
 {
     Station& s = g();
     const QString dir = s.dataDir();
@@ -191,8 +273,8 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     }
     // The copy is made durable and put in place while `handOver` uses the
     // connection: the start reads its contacts meanwhile.
-    bool placed = false;
-    std::thread placing([&tmp, &bak, &placed] {
+    auto placed = std::make_shared<bool>(false);
+    std::jthread placing([tmp, bak, placed] {
         step(3);
         if (!SyncFile(tmp))
             return;
@@ -200,13 +282,24 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
         if (!ReplaceFile(tmp, bak))
             return;
         step(5);
-        placed = true;
+        *placed = true;
     });
     if (handOver)
         handOver(db);
     db.close();
+    if (placeLater) {
+        *placeLater = std::move(placing);
+        return true;
+    }
     placing.join();
-    return placed;
+    return *placed;
+}
+
+void WaitForStartBackup()
+{
+    std::jthread& placing = g().gBackupPlacing;
+    if (placing.joinable())
+        placing.join();
 }
 
 bool Main(const QString& commandLine, const HandOver& handOver)
@@ -235,10 +328,11 @@ bool Main(const QString& commandLine, const HandOver& handOver)
         return false;
     // Only a first run (no database and no backup of one) creates the default
     // database; a file named on the command line never is. With the backup
-    // present the open below fails and its box advises to rename the backup,
-    // which must therefore stay untouched.
+    // present the open below fails and its box offers the backup, which must
+    // therefore stay untouched.
+    QString createFailure;
     if (commandLine.isEmpty() && !QFileInfo::exists(s.gDbPath) && !QFileInfo::exists(s.dataDir() + DbBakFileName()))
-        CreateDatabase(s.gDbPath, s.dbKey);
+        CreateDatabase(s.gDbPath, s.dbKey, &createFailure);
 
     // The main connection opens beside the check and the copy of the file
     // and the read of the contacts on the compaction's connection; once open,
@@ -247,18 +341,16 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     std::optional<BackgroundOpen> opening;
     std::shared_ptr<BirthRead> ahead;
     const auto fromTop = std::make_shared<BirthReadFromTop>();
+    // Nothing in the start needs the backup on the disk: it is put there
+    // while the start goes on.
     CompactBkupMdb([&](Db& cn) { ahead = ReadBirthAhead(cn, MyStationName(), LatestSchemaVersion(), fromTop.get()); },
-                   [&] { opening.emplace(s.gDbPath, s.dbKey, [fromTop](Db& cn) { fromTop->read(cn); }); });
+                   [&] { opening.emplace(s.gDbPath, s.dbKey, [fromTop](Db& cn) { fromTop->read(cn); }); },
+                   &s.gBackupPlacing);
     // Also when the compaction stopped before the read ahead.
     fromTop->end();
     const bool opened = opening ? opening->finish(s.gCnLocal) : OpenLocalMdb(s.gDbPath);
     if (!opened) {
-        svc().prompter->msgBox(QStringLiteral("    本地生日数据库文件:") + s.gDbPath +
-                                   QStringLiteral("连接建立失败!,该文件可能已损坏或不存在?") + QLatin1Char('\n') +
-                                   QStringLiteral("    建议您把") + s.dataDir() + DbBakFileName() +
-                                   QStringLiteral("(上次正常运行前的生日数据库备份)的文件名修改为") + DbFileName() +
-                                   QStringLiteral("后重试看看?"),
-                               title, MsgIcon::Critical);
+        svc().prompter->msgBox(openFailureText(programDir, s.gCnLocal, createFailure), title, MsgIcon::Critical);
         return false;
     }
     s.gBirthReadAhead = std::move(ahead);

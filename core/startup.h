@@ -2,6 +2,7 @@
 // Start-up of the program, before any window exists.
 #include <QString>
 #include <functional>
+#include <thread>
 
 class Db;
 
@@ -20,8 +21,12 @@ QString GetComputerNameWmi();
 // are copied, while they are made durable and put in place; the connection is
 // closed after it. `reclaimed` runs once the compaction has written what it
 // writes, before the check of every page.
+// With `placeLater` the copy is made durable and put in place on the thread
+// handed there, and the return is true once the copy is made.
 bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver = nullptr,
-                    const std::function<void()>& reclaimed = nullptr);
+                    const std::function<void()>& reclaimed = nullptr, std::jthread* placeLater = nullptr);
+// Waits until the start's backup is in place (or could not be put there).
+void WaitForStartBackup();
 bool IsAutoRun();
 // The warning of a start that found the database damaged (g().gDbDamaged).
 QString DamagedDbWarning();

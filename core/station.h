@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 struct BirthRead;
@@ -44,6 +45,9 @@ struct Station {
     // The start found a damaged page in the database file and so kept the
     // backup as it was (CompactBkupMdb); the main window warns of it.
     bool gDbDamaged = false;
+    // The start's backup being made durable and put in place (Main); joined
+    // by WaitForStartBackup, at the latest when the station ends.
+    std::jthread gBackupPlacing;
     // The last load of the contacts failed on a damaged page of the file it
     // read (GetBirthFromMdb).
     bool gBirthDamaged = false;

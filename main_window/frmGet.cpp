@@ -326,6 +326,8 @@ QString FrmGet::panelText(int panel) const
     return panel >= 1 && panel <= 4 ? panels_[size_t(panel - 1)]->text() : QString();
 }
 
+void FrmGet::setStatus(const QString& text) { SetPanel(1, text); }
+
 void FrmGet::setPanelText(int panel, const QString& text)
 {
     if (panel >= 1 && panel <= 4)
@@ -396,7 +398,7 @@ void FrmGet::TimerStartBkup_Timer()
 {
     const QString shown = panelText(1);
     if (WritePutOffBirthBackup() && !shown.isEmpty() && panelText(1) == QStringLiteral("生日自动备份完毕!"))
-        setPanelText(1, shown);
+        SetPanel(1, shown);
     if (startDone)
         startDone();
 }

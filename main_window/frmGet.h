@@ -53,6 +53,8 @@ public:
     ToolMenu& toolMenu() const { return *toolMenu_; }
     QAction* action(const QString& name) const;
     QString panelText(int panel) const;
+    // Shows `text` on a panel as it is. Texts for panel 1 go through
+    // SetPanel, which keeps a standing damage warning there.
     void setPanelText(int panel, const QString& text);
 
     // Pause between the tries of adding the tray icon.
@@ -84,7 +86,7 @@ public:
     QList<ContactRow> selectedRows() const override;
     bool currentRow(ContactRow& row) const override;
     QString editCaption() const override;
-    void setStatus(const QString& text) override { setPanelText(1, text); }
+    void setStatus(const QString& text) override;
     void SelAfterNetAddEdit(int list, const QStringList& keys) override;
     void ProcOffLine() override { logic_.ProcOffLine(); }
     void ProcTelSelect() override;

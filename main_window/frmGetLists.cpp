@@ -187,7 +187,7 @@ void FrmGet::openCurrentContact(bool viewOnly)
 void FrmGet::ListView1_DblClick(int list)
 {
     if (!ListView1_[size_t(list)]->currentIndex().isValid()) {
-        setPanelText(1, QStringLiteral("没有选取生日记录！"));
+        SetPanel(1, QStringLiteral("没有选取生日记录！"));
         return;
     }
     openCurrentContact(true);
@@ -228,7 +228,7 @@ void FrmGet::cmdFind_Click()
         return;
     }
     if (!o.status.isEmpty())
-        setPanelText(1, o.status);
+        SetPanel(1, o.status);
     if (o.changeSelection) {
         QItemSelectionModel* sel = view->selectionModel();
         sel->clearSelection();

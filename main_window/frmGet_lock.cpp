@@ -153,7 +153,7 @@ void FrmGet::mnuChangePwd_Click()
     const QString newPwd = change->newPwd();
     forms().unload(QStringLiteral("frmChangePwd"));
     if (r == QDialog::Accepted)
-        setPanelText(1, SaveNewLockPassword(newPwd));
+        SetPanel(1, SaveNewLockPassword(newPwd));
 }
 
 void FrmGet::cmdSetup_Click()

@@ -121,7 +121,7 @@ void FrmGet::mnuHelp_Click()
 {
     const QString failure = OpenHelpDocument();
     if (!failure.isEmpty())
-        setPanelText(1, failure);
+        SetPanel(1, failure);
 }
 
 void FrmGet::mnuAbout_Click()

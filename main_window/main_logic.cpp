@@ -329,6 +329,10 @@ void MainLogic::Timer1_Timer(bool timed)
     intTick3 = (intTick3 + 1) % 3;
     intTick1500 = (intTick1500 + 1) % 1500;
 
+    // A text in front of a standing damage warning gives way to it at the minute.
+    if (!s.gStandingWarning.isEmpty())
+        SetPanel(1, QString());
+
     const bool offlineSlave = !s.isMaster() && !s.gOnLine;
     if (!offlineSlave)
         syncStation();

@@ -15,7 +15,9 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kTxLeiBieWidth = 3900, kTxLeiBieHeight = 4500;
+// A second line of the status bar: the narrow window shows a damage warning
+// whole, the backup's name included.
+constexpr int kTxLeiBieWidth = 3900, kTxLeiBieHeight = 4500 + kStatusLineTwips;
 }
 
 FrmTxLeiBie::FrmTxLeiBie(QWidget* parent) : QDialog(parent)
@@ -37,7 +39,7 @@ FrmTxLeiBie::FrmTxLeiBie(QWidget* parent) : QDialog(parent)
     lstLeiBie_->setGeometry(tw(120), tw(540), tw(3615), tw(2880));
     lstLeiBie_->setSortingEnabled(true);
     auto* cmdNo = JsButton(this, "cmdNo", QStringLiteral("关闭(&E)"), 2640, 3540);
-    panel_ = JsStatusBar(this, kTxLeiBieWidth, kTxLeiBieHeight);
+    panel_ = JsStatusBar(this, kTxLeiBieWidth, kTxLeiBieHeight, 2);
     JsApplySkin(this);
 
     connect(txtLeiBie_, &QLineEdit::textChanged, this, [this] { txtLeiBie_Change(); });

@@ -155,9 +155,9 @@ void JsManagerKeys(QWidget* manager, const std::function<void()>& del, const std
     });
 }
 
-QLabel* JsStatusBar(QWidget* parent, int width, int height)
+QLabel* JsStatusBar(QWidget* parent, int width, int height, int lines)
 {
-    QLabel* l = MakeStatusPanel(parent, width, height);
+    QLabel* l = MakeStatusPanel(parent, width, height, lines);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     return l;

@@ -66,8 +66,9 @@ void JsManagerClosed(QWidget* manager, const QString& name);
 // The managers' keys, seen before their controls: Delete runs the delete
 // command and still reaches the control it came to; Escape leaves.
 void JsManagerKeys(QWidget* manager, const std::function<void()>& del, const std::function<void()>& leave);
-// The status bar along the bottom of a window `width` x `height` twips; its panel 1.
-QLabel* JsStatusBar(QWidget* parent, int width, int height);
+// The status bar along the bottom of a window `width` x `height` twips,
+// `lines` lines of text high; its panel 1.
+QLabel* JsStatusBar(QWidget* parent, int width, int height, int lines = 1);
 // Background role 1 and text role 2 of the current skin for every entry box,
 // list and combo box of a window.
 void JsApplySkin(QWidget* window);

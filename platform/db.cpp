@@ -584,6 +584,8 @@ bool DbIsUnreachable(int code)
 
 bool DbIsDamaged(int code) { return (code & 0xff) == SQLITE_CORRUPT; }
 
+bool DbIsNotADatabase(int code) { return (code & 0xff) == SQLITE_NOTADB; }
+
 bool DbCanWrite(const QString& path)
 {
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);

@@ -33,6 +33,9 @@ bool DbIsUnreachable(int code);
 // A page of the file is damaged (its authentication code or its structure
 // fails the check).
 bool DbIsDamaged(int code);
+// The key does not open the file: a wrong key, or a first page that is not
+// one of a database (damaged, or another kind of file).
+bool DbIsNotADatabase(int code);
 // Whether the file or folder `path` can be written, as SQLite judges it
 // before it writes there (the read-only mode of DbFault included).
 bool DbCanWrite(const QString& path);

@@ -110,14 +110,15 @@ public:
 };
 
 // ---- single instance -------------------------------------------------------------------
-enum class InstanceLockResult { Taken, HeldByAnother, NotWritable };
+enum class InstanceLockResult { Taken, HeldByAnother, NotWritable, DiskFull };
 
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
     // Takes the lock file `path` for this process. HeldByAnother while a
     // running instance holds it (a file left by one that was killed is taken
-    // over); NotWritable when the file cannot be made in its folder.
+    // over); NotWritable when the file cannot be made in its folder, DiskFull
+    // when that is for want of room on the disk.
     virtual InstanceLockResult tryLock(const QString& path) = 0;
     // Removes the file this process holds; nothing when it holds none.
     virtual void unlock() = 0;

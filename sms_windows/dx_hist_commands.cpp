@@ -88,11 +88,13 @@ void DxHistCommands::setCommands(bool hasRows)
 // Shows a query's outcome; false after a network failure closed the window.
 bool DxHistCommands::show(int tab, int16_t code, int rows)
 {
-    w_.setPanel(code == -1 ? DamageOr(*g().gCnWork,
-                                      tab == 1 ? QStringLiteral("短信发送记录读取失败")
-                                               : QStringLiteral("短信接收记录读取失败"),
-                                      DxQueryResultText(tab, code))
-                           : DxQueryResultText(tab, code));
+    const QString text = code == -1 ? DamageOr(*g().gCnWork,
+                                               tab == 1 ? QStringLiteral("短信发送记录读取失败")
+                                                        : QStringLiteral("短信接收记录读取失败"),
+                                               DxQueryResultText(tab, code))
+                                    : DxQueryResultText(tab, code);
+    listFailure_ = code == 1 ? QString() : text;
+    w_.setPanel(text);
     w_.setDxNums(code == 1 ? QString::number(rows) : QStringLiteral("0"));
     if (code == -2) {
         Tell(DxQueryResultText(tab, code), kHistTitle);
@@ -450,7 +452,8 @@ int16_t DxHistCommands::Disp_SjDxStackFromMdb()
         SjHaveLines(d.DxUserFlag.str(), d.DxUser.str(), d.DxUserCom.str(), s.isMaster(), d.intSjDayLim, ClockToday(),
                     [](int card, const QDate& day) { return smsEngine().GetSjDxHaveSend(card, day); });
     w_.showQueue(rows, cards, SjHaveToolTip(s.isMaster()));
-    w_.setPanel(text);
+    // A list that could not be read keeps saying so.
+    w_.setPanel(r == 1 && !listFailure_.isEmpty() ? listFailure_ : text);
     return r;
 }
 

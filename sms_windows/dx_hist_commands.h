@@ -44,4 +44,6 @@ private:
     void replyStep(int tab, const DxListRow& row);
 
     DxHistPort& w_;
+    // What the last query of a list said when it failed; empty when it read.
+    QString listFailure_;
 };

@@ -2,10 +2,13 @@
 # Starts natus5 with its default data folder (the program's own folder), or
 # with the database the arguments name. On a machine without a desktop it
 # first starts a virtual screen of its own with a tray host on it. It says
-# how to stop the program, and stops what it started when the program ends
-# or when it is stopped itself (Ctrl+C, kill). On a desktop (DISPLAY set) the
-# desktop's own tray is used. When natus5 already runs on the data folder it
-# says so and ends.
+# that natus5 runs once the main window stands (or the program sits in the
+# tray), and how to stop it; a start that ends before says so, after the
+# program's own words, with a status other than 0. It stops what it started
+# when the program ends or when it is stopped itself (Ctrl+C, kill), and what
+# it started ends with it even when it is killed outright. On a desktop
+# (DISPLAY set) the desktop's own tray is used. When natus5 already runs on
+# the data folder it says so and ends.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 program="$here/build/app/natus5"
@@ -31,12 +34,22 @@ else
 fi
 data=$(dirname -- "$db")
 lock="$data/natus5.lock"
+# The program makes this file once its start is done.
+mark="$XDG_RUNTIME_DIR/natus5-started.$$"
 
-# The process holding the program's lock, when it is alive and is natus5 (as
-# the program itself judges the lock); nothing otherwise.
+# The process holding the program's lock (lock_pid), and in holder_pid that
+# process when it is alive and is natus5 (as the program itself judges the
+# lock), else nothing.
+read_lock() {
+  lock_pid=""
+  lock_name=""
+  if [ -f "$lock" ]; then
+    { read -r lock_pid && read -r lock_name; } 2>/dev/null <"$lock" || true
+  fi
+}
 holder() {
-  lock_pid=$(sed -n 1p "$lock" 2>/dev/null || true)
-  lock_name=$(sed -n 2p "$lock" 2>/dev/null || true)
+  holder_pid=""
+  read_lock
   case "$lock_pid" in
     ''|*[!0-9]*) return 0 ;;
   esac
@@ -45,28 +58,40 @@ holder() {
   # waiting to be reaped has no program file.
   exe=$(readlink "/proc/$lock_pid/exe" 2>/dev/null || true)
   exe=${exe% (deleted)}
-  if [ -n "$lock_name" ] && [ -n "$exe" ] && [ "$(basename "$exe")" = "$lock_name" ]; then
-    echo "$lock_pid"
+  if [ -n "$lock_name" ] && [ -n "$exe" ] && [ "${exe##*/}" = "$lock_name" ]; then
+    holder_pid=$lock_pid
   fi
 }
 
+# Alive and not yet an ended process waiting to be reaped.
 alive() {
-  [ -n "$(readlink "/proc/$1/exe" 2>/dev/null || true)" ]
+  [ -e "/proc/$1/exe" ]
+}
+
+# A pause whose end by a signal to the process group (as `timeout` or a
+# service manager sends one) the shell does not report as "Terminated".
+pause() {
+  { sleep "$1"; } 2>/dev/null || true
 }
 
 # What this script started, the last started first: the program, then the
 # tray host, then the virtual screen. Each ends before the next is stopped,
-# so that the program never loses its screen while it runs.
+# so that the program never loses its screen while it runs. A second signal
+# (a service manager's to the script and to its group) does not cut that
+# short. Each is started (setpriv --pdeathsig) to get TERM when this script
+# ends, even when it is killed outright: nothing it started stays behind.
 started=""
 stop_started() {
+  trap '' INT TERM HUP
   for p in $started; do
     kill "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
   done
+  rm -f "$mark"
 }
 trap stop_started EXIT
 # Ctrl+C and kill are the ways to stop the program: a clean end.
-trap 'exit 0' INT TERM HUP
+trap 'trap "" INT TERM HUP; exit 0' INT TERM HUP
 
 if [ ! -d "$data" ]; then
   echo "natus5 cannot start: the folder $data of its database does not exist" >&2
@@ -80,10 +105,10 @@ fi
 exec 9<"$data"
 flock 9
 
-pid=$(holder)
-if [ -n "$pid" ]; then
-  screen=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | sed -n 's/^DISPLAY=//p' || true)
-  echo "natus5 already runs (process $pid${screen:+, on the screen $screen}); stop it with: kill $pid"
+holder
+if [ -n "$holder_pid" ]; then
+  screen=$(tr '\0' '\n' <"/proc/$holder_pid/environ" 2>/dev/null | sed -n 's/^DISPLAY=//p' || true)
+  echo "natus5 already runs (process $holder_pid${screen:+, on the screen $screen}); stop it with: kill $holder_pid"
   exit 0
 fi
 # The program would say so in a box, maybe on a virtual screen nobody sees.
@@ -91,6 +116,12 @@ for f in "$data" "$db"; do
   if [ -e "$f" ] && [ ! -w "$f" ]; then
     echo "natus5 cannot start: $f cannot be written" >&2
     exit 1
+  fi
+done
+# The marks of earlier starts whose script was killed.
+for old in "$XDG_RUNTIME_DIR"/natus5-started.*; do
+  if [ -e "$old" ] && [ ! -e "/proc/${old##*.}" ]; then
+    rm -f "$old"
   fi
 done
 
@@ -102,54 +133,71 @@ if [ -z "$DISPLAY" ]; then
   # reaches this script (which then stops the program first), never them.
   # The program, started in the background, ignores it.
   n=77
-  tries=0
   while :; do
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
       n=$((n + 1))
     done
-    setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 9<&- &
+    setsid setpriv --pdeathsig TERM Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 9<&- &
     started="$!"
     # Another start may have taken the same number at the same moment: the
     # screen is ours when its lock file names our server.
-    until [ -S "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$started" ]; do
-      tries=$((tries + 1))
-      if [ "$tries" -gt 100 ] || ! alive "$started"; then
-        break
+    deadline=$(($(date +%s) + 10))
+    while alive "$started"; do
+      owner=""
+      if [ -S "/tmp/.X11-unix/X$n" ]; then
+        { read -r owner; } 2>/dev/null <"/tmp/.X$n-lock" || true
       fi
-      sleep 0.1
+      [ "$owner" = "$started" ] && break
+      if [ "$(date +%s)" -ge "$deadline" ]; then
+        echo "the virtual screen :$n did not start within 10 seconds" >&2
+        exit 1
+      fi
+      pause 0.1
     done
-    if alive "$started" && [ "$tries" -le 100 ]; then
-      break
-    fi
-    kill "$started" 2>/dev/null || true
+    alive "$started" && break
     wait "$started" 2>/dev/null || true
     started=""
-    if [ "$tries" -gt 100 ]; then
-      echo "the virtual screen :$n did not start" >&2
-      exit 1
-    fi
     n=$((n + 1))
   done
   export DISPLAY=":$n"
   screen=" on the virtual screen $DISPLAY"
-  setsid trayer --edge bottom --align right --widthtype request --height 28 >/dev/null 2>&1 9<&- &
+  setsid setpriv --pdeathsig TERM trayer --edge bottom --align right --widthtype request --height 28 \
+    >/dev/null 2>&1 9<&- &
   started="$! $started"
-  sleep 1
+  pause 1
 fi
 
 # In the background, so that a signal to this script reaches the traps at
-# once. It has started once it holds its lock.
-"$program" "$@" 9<&- &
+# once. Nobody sees a screen of this script's own: the program writes a box
+# of its start here instead of waiting on it there.
+rm -f "$mark"
+unwatched=""
+[ -n "$screen" ] && unwatched=1
+NATUS5_STARTED_MARK="$mark" NATUS5_UNWATCHED_SCREEN="$unwatched" \
+  setpriv --pdeathsig TERM "$program" "$@" 9<&- &
 natus=$!
 started="$natus $started"
-tries=0
-while :; do
-  pid=$(holder)
-  [ "$pid" = "$natus" ] && break
-  if [ -n "$pid" ]; then
-    # Another natus5, started without this script, took the folder first.
-    echo "natus5 already runs (process $pid); stop it with: kill $pid"
-    exit 0
+# It has started once it holds its lock and has made the mark. On a desktop a
+# box of the start waits for its user; on a screen of our own nothing can
+# hold it for long but a fault.
+limit=60
+deadline=$(($(date +%s) + limit))
+locked=""
+while [ ! -e "$mark" ]; do
+  if [ -z "$locked" ]; then
+    read_lock
+    if [ "$lock_pid" = "$natus" ]; then
+      # Another start on the folder may now look: it finds this one.
+      locked=1
+      exec 9<&-
+    else
+      holder
+      if [ -n "$holder_pid" ]; then
+        # Another natus5, started without this script, took the folder first.
+        echo "natus5 already runs (process $holder_pid); stop it with: kill $holder_pid"
+        exit 0
+      fi
+    fi
   fi
   if ! alive "$natus"; then
     status=0
@@ -157,12 +205,11 @@ while :; do
     echo "natus5 did not start (exit status $status)" >&2
     exit 1
   fi
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ]; then
-    echo "natus5 took no lock on $data within 30 seconds and was stopped" >&2
+  if [ -n "$screen" ] && [ "$(date +%s)" -ge "$deadline" ]; then
+    echo "natus5 did not start within $limit seconds and was stopped" >&2
     exit 1
   fi
-  sleep 0.05
+  pause 0.05
 done
 exec 9<&-
 echo "natus5 runs$screen (process $natus); stop it with Ctrl+C here or: kill $natus"

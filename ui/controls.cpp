@@ -62,14 +62,16 @@ void ButtonFace(QWidget* w, bool fill)
     w->setAutoFillBackground(fill);
 }
 
-QLabel* MakeStatusPanel(QWidget* parent, int width, int height)
+QLabel* MakeStatusPanel(QWidget* parent, int width, int height, int lines)
 {
     auto* bar = new QStatusBar(parent);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    bar->setGeometry(0, tw(height) - tw(330), tw(width), tw(330));
+    const int barHeight = 330 + kStatusLineTwips * (lines - 1);
+    bar->setGeometry(0, tw(height) - tw(barHeight), tw(width), tw(barHeight));
     auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setWordWrap(lines > 1);
     bar->addPermanentWidget(panel, 1);
     return panel;
 }

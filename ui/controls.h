@@ -48,5 +48,8 @@ int TickBoxWidth(const QWidget* list);
 void ButtonFace(QWidget* w, bool fill = true);
 
 // The window's one-panel status bar `StatusBar1` along the bottom of a window
-// of width x height twips; returns its panel `Panel1`.
-QLabel* MakeStatusPanel(QWidget* parent, int width, int height);
+// of width x height twips, `lines` lines of text high (a longer text wraps);
+// returns its panel `Panel1`.
+QLabel* MakeStatusPanel(QWidget* parent, int width, int height, int lines = 1);
+// What each line of a status bar's text past the first takes, in twips.
+constexpr int kStatusLineTwips = 360;

@@ -2,10 +2,30 @@
 
 #include "platform/services.h"
 
+#include <QFile>
 #include <QLockFile>
 #include <memory>
 
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
+
+// QLockFile tells only that it could not write the file: a file of our own
+// beside it tells whether the disk has no room left.
+bool diskFull(const QString& lockPath)
+{
+    QByteArray probe = QFile::encodeName(lockPath) + ".XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return errno == ENOSPC || errno == EDQUOT;
+    const char byte = 0;
+    const bool full = ::write(fd, &byte, 1) < 0 && (errno == ENOSPC || errno == EDQUOT);
+    ::close(fd);
+    ::unlink(probe.constData());
+    return full;
+}
 
 class RealInstanceLock : public InstanceLock {
 public:
@@ -19,8 +39,9 @@ public:
             lock_ = std::move(lock);
             return InstanceLockResult::Taken;
         }
-        return lock->error() == QLockFile::LockFailedError ? InstanceLockResult::HeldByAnother
-                                                           : InstanceLockResult::NotWritable;
+        if (lock->error() == QLockFile::LockFailedError)
+            return InstanceLockResult::HeldByAnother;
+        return diskFull(path) ? InstanceLockResult::DiskFull : InstanceLockResult::NotWritable;
     }
     void unlock() override { lock_.reset(); }
 

@@ -2,6 +2,10 @@
 // virtual screen, a tray host and the program. Each test works on copies of
 // the script and the program in a tree of its own; the script finds the
 // program beside it (build/app/natus5), whose folder is the data folder.
+#include "core/database.h"
+#include "platform/db.h"
+#include "support/test_db.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include <csignal>
@@ -22,12 +27,45 @@ struct Started {
     QString line;     // the script's first line
     qint64 pid = 0;   // the program it names
     QString display;  // its screen, when it names one
+    QStringList program;  // the program's own lines before it
 };
 
 class RunScript : public testing::Test {
+public:
+    QString dataFolder() const { return data; }
+    // A database of the program's own in the data folder, with its backup
+    // (its key derived as the program derives it).
+    QString makeDatabase() const
+    {
+        const QString db = data + QStringLiteral("/natus5.db");
+        EXPECT_TRUE(CreateDatabase(db, DbDefaultKey()));
+        EXPECT_TRUE(QFile::copy(db, data + QStringLiteral("/natus5_bak.db")));
+        return db;
+    }
+    void writeData(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(data + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A tray host that starts no tray, first on the script's PATH (see
+    // environment()).
+    void fakeTrayHost() const
+    {
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile f(bin + QStringLiteral("/trayer"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+
 protected:
     void SetUp() override
     {
+        // The program's own key derivation, for the files made here.
+        DbSetDefaultKdfIter(64000);
         ASSERT_TRUE(root.isValid());
         tree = root.filePath(QStringLiteral("tree"));
         data = tree + QStringLiteral("/build/app");
@@ -89,15 +127,21 @@ protected:
         return p;
     }
 
-    // The script's first line and what it names.
+    // The script's first line and what it names; the program's own lines
+    // ("natus5: ...") before it are kept apart.
     static Started firstLine(QProcess& p)
     {
         QElapsedTimer t;
         t.start();
-        while (!p.canReadLine() && p.state() != QProcess::NotRunning && t.elapsed() < 30000)
-            p.waitForReadyRead(100);
         Started s;
-        s.line = QString::fromUtf8(p.readLine()).trimmed();
+        for (;;) {
+            while (!p.canReadLine() && p.state() != QProcess::NotRunning && t.elapsed() < 30000)
+                p.waitForReadyRead(100);
+            s.line = QString::fromUtf8(p.readLine()).trimmed();
+            if (!s.line.startsWith(QStringLiteral("natus5: ")))
+                break;
+            s.program << s.line;
+        }
         static const QRegularExpression process(QStringLiteral("process (\\d+)"));
         static const QRegularExpression screen(QStringLiteral("screen (:\\d+)"));
         if (const auto m = process.match(s.line); m.hasMatch())
@@ -107,7 +151,72 @@ protected:
         return s;
     }
     static bool ends(QProcess& p, int ms = 10000) { return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit; }
-    static bool gone(qint64 pid) { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }
+    // The script with a program that exits once its main window is drawn:
+    // it says natus5 runs on its screen, and ends with status 0. The
+    // program's lines, before the script's and after, in `program`.
+    Started runToTheProgramsEnd()
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("NATUS5_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+        QProcess& s = script(env);
+        Started started = firstLine(s);
+        EXPECT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
+        EXPECT_TRUE(ends(s, 30000));
+        EXPECT_EQ(s.exitCode(), 0);
+        for (const QByteArray& line : s.readAll().trimmed().split('\n'))
+            if (!line.isEmpty())
+                started.program << QString::fromUtf8(line);
+        return started;
+    }
+    // Ended: no such process, or one that waits to be reaped.
+    static bool gone(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close < 0 || line.mid(close + 2, 1) == "Z";
+    }
+    // The processes alive with DISPLAY set to `display` (the tray host and
+    // the program of a screen the script started).
+    static QList<qint64> onScreen(const QString& display)
+    {
+        QList<qint64> out;
+        const QByteArray wanted = "DISPLAY=" + display.toUtf8();
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            QFile env(QStringLiteral("/proc/%1/environ").arg(entry));
+            if (number && !gone(pid) && env.open(QIODevice::ReadOnly) && env.readAll().split('\0').contains(wanted))
+                out << pid;
+        }
+        return out;
+    }
+    // Waits up to `ms` for `done`.
+    static bool within(int ms, const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+    // Nothing of a start on `display` is left: the program, the tray host,
+    // the screen.
+    static bool nothingLeft(const Started& s)
+    {
+        return within(10000, [&s] { return gone(s.pid) && screenGone(s.display) && onScreen(s.display).isEmpty(); });
+    }
+    // The marks the program makes for the script in the runtime folder.
+    QStringList marks() const
+    {
+        return QDir(root.filePath(QStringLiteral("natus5-runtime-%1").arg(geteuid())))
+            .entryList({QStringLiteral("natus5-started.*")}, QDir::Files);
+    }
     static bool screenGone(const QString& display)
     {
         return !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1));
@@ -187,14 +296,8 @@ TEST_F(RunScript, TheProgramsOwnEndLeavesNothingBehind)
     ASSERT_TRUE(killed.waitForFinished(5000));
     ASSERT_TRUE(QFileInfo::exists(lockFile()));
 
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("NATUS5_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
-    QProcess& s = script(env);
-    const Started started = firstLine(s);
-    ASSERT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
-    ASSERT_TRUE(ends(s, 30000));
-    EXPECT_EQ(s.exitCode(), 0);
-    EXPECT_EQ(s.readAll().trimmed(), QByteArray("natus5: main window shown"));
+    const Started started = runToTheProgramsEnd();
+    EXPECT_EQ(started.program, QStringList{QStringLiteral("natus5: main window shown")});
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
     EXPECT_TRUE(gone(started.pid));
     EXPECT_TRUE(screenGone(started.display));
@@ -230,6 +333,152 @@ TEST_F(RunScript, AFolderThatCannotBeWrittenIsToldAtOnce)
     EXPECT_EQ(s.exitCode(), 1);
     EXPECT_EQ(s.readAll(), QStringLiteral("natus5 cannot start: %1 cannot be written\n").arg(data).toUtf8());
     QFile::setPermissions(data, readOnly | QFile::WriteOwner);
+}
+
+// A start that fails before the main window stands ends the script with
+// the program's own words and a status other than 0, at once: on the script's
+// screen nobody could answer the program's box. Nothing is left behind.
+struct FailedStartCase {
+    const char* name;
+    const char* ini;  // natus5.ini beside the program, none when null
+    // Arranges the data folder beside its database and gives the script's
+    // arguments; none when null.
+    std::function<QStringList(const RunScript&, const QString& db)> arrange;
+    // The program's lines, as a pattern of the whole.
+    std::function<QString(const RunScript&)> told;
+};
+void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.name; }
+
+QString Lines(const QStringList& lines)
+{
+    QString out;
+    for (const QString& l : lines)
+        out += QRegularExpression::escape(QStringLiteral("natus5: ") + l) + QLatin1Char('\n');
+    return out;
+}
+
+class FailedStart : public RunScript, public testing::WithParamInterface<FailedStartCase> {
+};
+
+TEST_P(FailedStart, EndsTheScriptWithTheProgramsWords)
+{
+    const QString db = makeDatabase();
+    if (GetParam().ini)
+        writeData(QStringLiteral("natus5.ini"), GetParam().ini);
+    const QStringList args = GetParam().arrange ? GetParam().arrange(*this, db) : QStringList();
+    QProcessEnvironment env = environment();
+    // A tray host that starts no tray.
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    if (QFileInfo::exists(bin))
+        env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    QElapsedTimer t;
+    t.start();
+    QProcess& s = launch(QStringLiteral("/bin/sh"), QStringList{tree + QStringLiteral("/tools/run.sh")} + args, env);
+    ASSERT_TRUE(ends(s, 40000));
+    const QString out = QString::fromUtf8(s.readAll());
+    EXPECT_EQ(s.exitCode(), 1);
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(
+        GetParam().told(*this) + QRegularExpression::escape(QStringLiteral("natus5 did not start (exit status 1)\n"))));
+    EXPECT_TRUE(expected.match(out).hasMatch()) << out.toStdString();
+    EXPECT_LT(t.elapsed(), 30000);
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    EXPECT_EQ(marks(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedStart,
+    testing::Values(
+        FailedStartCase{"damaged_settings", nullptr,
+                        [](const RunScript&, const QString& db) {
+                            DamageRootPage(db, QStringLiteral("tishidata"));
+                            return QStringList();
+                        },
+                        [](const RunScript& r) -> QString {
+                            return Lines({QStringLiteral("严重警告:数据库已损坏,设置信息读取失败,程序无法启动!完好的备份在") +
+                                          r.dataFolder() + QStringLiteral("/natus5_bak.db")});
+                        }},
+        FailedStartCase{"mistyped_path", nullptr,
+                        [](const RunScript& r, const QString&) {
+                            return QStringList{r.dataFolder() + QStringLiteral("/natus.db")};
+                        },
+                        [](const RunScript& r) -> QString {
+                            return Lines({QStringLiteral("本地生日数据库文件:") + r.dataFolder() +
+                                              QStringLiteral("/natus.db不存在!"),
+                                          QStringLiteral("请检查启动命令行中的数据库文件路径是否正确。")});
+                        }},
+        FailedStartCase{"empty_key", "[Database]\nPassword=\n", nullptr,
+                        [](const RunScript& r) -> QString {
+                            return Lines({QStringLiteral("设置文件") + r.dataFolder() +
+                                          QStringLiteral("/natus5.ini中的数据库密码设置[Database] Password为空或无效,"
+                                                         "无法打开生日数据库!请改正该设置(或删除该项以使用缺省密码)后重试。")});
+                        }},
+        FailedStartCase{"wrong_key", "[Database]\nPassword=246810\n", nullptr,
+                        [](const RunScript& r) -> QString {
+                            return Lines({QStringLiteral("设置文件") + r.dataFolder() +
+                                              QStringLiteral("/natus5.ini中的数据库密码[Database] Password打不开本地生日数据库文件:") +
+                                              r.dataFolder() + QStringLiteral("/natus5.db!"),
+                                          QStringLiteral("它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。")});
+                        }},
+        FailedStartCase{"slave_without_master", nullptr,
+                        [](const RunScript&, const QString& db) {
+                            ExecOn(db, QStringLiteral("UPDATE tishidata SET strC_S = 'C', strServer = ''"));
+                            return QStringList();
+                        },
+                        [](const RunScript&) -> QString { return Lines({QStringLiteral("主站共享生日数据库没有设定!")}); }},
+        FailedStartCase{"no_tray", nullptr,
+                        [](const RunScript& r, const QString&) {
+                            r.fakeTrayHost();
+                            return QStringList();
+                        },
+                        [](const RunScript&) -> QString {
+                            return Lines({QStringLiteral("托盘图标添加失败导致云雀生日提醒软件启动失败,"),
+                                          QStringLiteral("请用户重新启动云雀生日提醒软件试试?")}) +
+                                   QRegularExpression::escape(
+                                       QStringLiteral("natus5: no notification area (system tray) on the screen :")) +
+                                   QStringLiteral("\\d+") +
+                                   QRegularExpression::escape(QStringLiteral(" took the icon: natus5 runs only with one\n"));
+                        }}),
+    [](const testing::TestParamInfo<FailedStartCase>& i) { return std::string(i.param.name); });
+
+// Killed outright, the script takes the program, the tray host and the
+// screen with it; the next start runs and leaves no mark of the killed one.
+TEST_F(RunScript, WhatTheScriptStartedEndsWithItWhenItIsKilled)
+{
+    QProcess& s = script();
+    const Started started = firstLine(s);
+    ASSERT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
+    ASSERT_FALSE(onScreen(started.display).isEmpty());
+    ::kill(pid_t(s.processId()), SIGKILL);
+    ASSERT_TRUE(s.waitForFinished(5000));
+    EXPECT_TRUE(nothingLeft(started));
+    EXPECT_EQ(marks().size(), 1);
+
+    runToTheProgramsEnd();
+    EXPECT_EQ(marks(), QStringList());
+}
+
+// A service manager or `timeout` sends TERM to the script and then to its
+// group: further signals, while the script stops what it started, cut
+// nothing short.
+TEST_F(RunScript, ASecondSignalWhileStoppingLeavesNothingBehind)
+{
+    QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), tree + QStringLiteral("/tools/run.sh")},
+                         environment());
+    const Started started = firstLine(s);
+    ASSERT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
+    const pid_t group = pid_t(s.processId());
+    ASSERT_EQ(getpgid(group), group);
+    ::kill(group, SIGTERM);
+    // Signals to the group for as long as the script stops.
+    QElapsedTimer t;
+    t.start();
+    while (!s.waitForFinished(2) && t.elapsed() < 10000)
+        ::kill(-group, SIGTERM);
+    ASSERT_EQ(s.state(), QProcess::NotRunning);
+    EXPECT_EQ(s.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_TRUE(nothingLeft(started));
+    EXPECT_EQ(marks(), QStringList());
 }
 
 }  // namespace

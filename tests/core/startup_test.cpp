@@ -37,6 +37,7 @@ protected:
             handedOver = true;
             shown = s;
         });
+        WaitForStartBackup();
         EXPECT_EQ(r, handedOver);
         return r;
     }
@@ -80,9 +81,10 @@ TEST_F(StartupTest, AMissingDatabaseBesideItsBackupIsNeverRecreated)
 
     EXPECT_FALSE(run());
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
-    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("    本地生日数据库文件:") + file(QStringLiteral("natus5.db")) +
-                                          QStringLiteral("连接建立失败!")));
-    EXPECT_TRUE(lastBox().text.contains(QStringLiteral("natus5_bak.db(上次正常运行前的生日数据库备份)")));
+    // Copied, not renamed: the backup stays whatever happens to the copy.
+    EXPECT_EQ(lastBox().text, QStringLiteral("    本地生日数据库文件:") + file(QStringLiteral("natus5.db")) +
+                                  QStringLiteral("不存在!\n    它的备份") + bak +
+                                  QStringLiteral("还在:可以把该备份复制为natus5.db后重新启动。"));
     EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
@@ -149,75 +151,158 @@ INSTANTIATE_TEST_SUITE_P(Values, EmptyKeySetting,
                                          KeyCase{"quoted_empty", "[Database]\nPassword=\"\"\n", true}),
                          [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
+// A database that does not open is told by its cause: a path that names no
+// file, a key that does not open it (the backup beside it, with the same key,
+// tells a wrong key from a damaged first page), a damaged file. Only a damaged
+// file is pointed at its backup, and only once it is kept aside; nothing is
+// created or changed.
 struct BadPath {
     const char* name;
     std::function<QString(const TestFolder&)> make;
+    // The box's text, from the path, its folder and the settings file.
+    std::function<QString(const QString& path, const QString& dir, const QString& ini)> told;
 };
 
 void PrintTo(const BadPath& c, std::ostream* os) { *os << c.name; }
 
+QString FileHead(const QString& path) { return QStringLiteral("    本地生日数据库文件:") + path; }
+QString CheckThePath() { return QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。"); }
+QString KeyOpensNot(const QString& path, const QString& ini)
+{
+    return QStringLiteral("    设置文件") + ini +
+           QStringLiteral("中没有数据库密码[Database] Password,缺省的数据库密码打不开本地生日数据库文件:") + path +
+           QStringLiteral("!\n");
+}
+QString Damaged(const QString& path) { return FileHead(path) + QStringLiteral("已损坏(或者不是生日数据库),无法打开!\n"); }
+
+QString MakeTextFile(const TestFolder& f, const QString& name, const QByteArray& bytes)
+{
+    QFile x(f.path(name));
+    x.open(QIODevice::WriteOnly);
+    x.write(bytes);
+    return f.path(name);
+}
+
+// A database of key 111111 in `sub`, with its backup beside it when asked.
+QString OtherKeyDb(const TestFolder& f, const QString& sub, bool withBackup)
+{
+    const QString p = f.path(sub + QStringLiteral("/natus5.db"));
+    QDir().mkpath(f.path(sub));
+    CreateDatabase(p, QStringLiteral("111111"));
+    if (withBackup)
+        QFile::copy(p, f.path(sub + QStringLiteral("/natus5_bak.db")));
+    return p;
+}
+
 class BadCommandLine : public StartupTest, public testing::WithParamInterface<BadPath> {};
 
-TEST_P(BadCommandLine, ShowsTheOpenErrorAndCreatesNothing)
+TEST_P(BadCommandLine, TellsTheCauseAndChangesNothing)
 {
     const QString path = GetParam().make(folder);
-    const bool existed = QFileInfo::exists(path);
-    const QByteArray before = QFileInfo(path).isFile() ? [&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }() : QByteArray();
+    const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    const auto filesOf = [&dir] {
+        QStringList out;
+        for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files, QDir::Name)) {
+            QFile file(f.filePath());
+            file.open(QIODevice::ReadOnly);
+            out << f.fileName() + QLatin1Char(' ') + QString::fromLatin1(file.readAll().toHex().left(64)) +
+                       QString::number(f.size());
+        }
+        return out;
+    };
+    const QStringList before = filesOf();
 
     EXPECT_FALSE(run(path));
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
-    const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    EXPECT_EQ(lastBox().text, QStringLiteral("    本地生日数据库文件:") + path +
-                                  QStringLiteral("连接建立失败!,该文件可能已损坏或不存在?\n    建议您把") + dir +
-                                  QStringLiteral("natus5_bak.db(上次正常运行前的生日数据库备份)的文件名修改为natus5.db后重试看看?"));
+    EXPECT_EQ(lastBox().text, GetParam().told(path, dir, file(QStringLiteral("natus5.ini"))));
     EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
-    EXPECT_EQ(QFileInfo::exists(path), existed);
-    if (QFileInfo(path).isFile()) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        EXPECT_EQ(f.readAll(), before);
-    }
-    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("natus5_bak.db")));
-    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("natus5_tmp.db")));
+    EXPECT_EQ(filesOf(), before);
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, BadCommandLine,
     testing::Values(
-        BadPath{"missing", [](const TestFolder& f) { return f.path(QStringLiteral("data/natus5.db")); }},
+        BadPath{"missing", [](const TestFolder& f) { return f.path(QStringLiteral("data/natus5.db")); },
+                [](const QString& p, const QString&, const QString&) -> QString {
+                    return FileHead(p) + QStringLiteral("不存在!\n") + CheckThePath();
+                }},
+        BadPath{"quoted",
+                [](const TestFolder& f) -> QString { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); },
+                [](const QString& p, const QString&, const QString&) -> QString {
+                    return FileHead(p) + QStringLiteral("不存在!\n") + CheckThePath();
+                }},
         BadPath{"directory",
                 [](const TestFolder& f) {
                     QDir().mkpath(f.path(QStringLiteral("adir")));
                     return f.path(QStringLiteral("adir"));
+                },
+                [](const QString& p, const QString&, const QString&) -> QString {
+                    return FileHead(p) + QStringLiteral("是一个文件夹,不是数据库文件!\n") + CheckThePath();
                 }},
         BadPath{"not_a_database",
                 [](const TestFolder& f) {
-                    QFile x(f.path(QStringLiteral("notes.txt")));
-                    x.open(QIODevice::WriteOnly);
-                    x.write("this is not a database, just some text\n");
-                    return f.path(QStringLiteral("notes.txt"));
+                    return MakeTextFile(f, QStringLiteral("notes.txt"), "this is not a database, just some text\n");
+                },
+                [](const QString& p, const QString&, const QString& ini) -> QString {
+                    return KeyOpensNot(p, ini) + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
                 }},
-        BadPath{"empty_file",
-                [](const TestFolder& f) {
-                    QFile x(f.path(QStringLiteral("empty.db")));
-                    x.open(QIODevice::WriteOnly);
-                    return f.path(QStringLiteral("empty.db"));
+        BadPath{"other_key", [](const TestFolder& f) { return OtherKeyDb(f, QStringLiteral("k"), false); },
+                [](const QString& p, const QString&, const QString& ini) -> QString {
+                    return KeyOpensNot(p, ini) + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
                 }},
-        BadPath{"other_key",
+        BadPath{"other_key_with_backup", [](const TestFolder& f) { return OtherKeyDb(f, QStringLiteral("kb"), true); },
+                [](const QString& p, const QString&, const QString& ini) -> QString {
+                    return KeyOpensNot(p, ini) +
+                           QStringLiteral("    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。");
+                }},
+        BadPath{"empty_file", [](const TestFolder& f) { return MakeTextFile(f, QStringLiteral("empty.db"), {}); },
+                [](const QString& p, const QString&, const QString&) -> QString {
+                    return Damaged(p) + QStringLiteral("    该文件夹中没有它的备份natus5_bak.db!");
+                }},
+        BadPath{"damaged_first_page",
                 [](const TestFolder& f) {
-                    const QString p = f.path(QStringLiteral("k/natus5.db"));
-                    QDir().mkpath(f.path(QStringLiteral("k")));
-                    CreateDatabase(p, QStringLiteral("111111"));
+                    const QString p = f.newDb(QStringLiteral("d"));
+                    QFile::copy(p, f.path(QStringLiteral("d/natus5_bak.db")));
+                    QFile x(p);
+                    x.open(QIODevice::ReadWrite);
+                    x.seek(1024);
+                    x.write("xxxxxxxx");
                     return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    return Damaged(p) + QStringLiteral("    完好的备份在") + dir +
+                           QStringLiteral("natus5_bak.db:请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
+                                          "再把该备份复制为natus5.db,然后重新启动。");
                 }},
-        BadPath{"quoted",
-                [](const TestFolder& f) -> QString { return QLatin1Char('"') + f.newDb(QStringLiteral("q")) + QLatin1Char('"'); }}),
+        BadPath{"damaged_schema_page",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("s"));
+                    QFile::copy(p, f.path(QStringLiteral("s/natus5_bak.db")));
+                    DamageRootPage(p, QStringLiteral("schema_version"));
+                    return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    return Damaged(p) + QStringLiteral("    完好的备份在") + dir +
+                           QStringLiteral("natus5_bak.db:请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
+                                          "再把该备份复制为natus5.db,然后重新启动。");
+                }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
+
+// A key set in natus5.ini that does not open the database names the setting.
+TEST_F(StartupTest, AKeyThatDoesNotOpenTheDatabaseNamesItsSetting)
+{
+    QFile ini(file(QStringLiteral("natus5.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\nPassword=246810\n");
+    ini.close();
+    const QString db = OtherKeyDb(folder, QStringLiteral("k"), true);
+    EXPECT_FALSE(run(db));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("    设置文件") + file(QStringLiteral("natus5.ini")) +
+                                  QStringLiteral("中的数据库密码[Database] Password打不开本地生日数据库文件:") + db +
+                                  QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。"));
+}
 
 // A folder or file that can only be read would fail every save later on.
 // The start says so, and neither advises to put the backup in the file's
@@ -226,7 +311,7 @@ struct NotWritableCase {
     const char* name;
     bool withDatabase;  // else a first start
     bool commandLine;
-    enum { Folder, File, Lock } readOnly;
+    enum { Folder, File, Lock, DiskFull } readOnly;
 };
 void PrintTo(const NotWritableCase& c, std::ostream* os) { *os << c.name; }
 
@@ -251,12 +336,16 @@ TEST_P(NotWritable, IsToldAsSuchAndChangesNothing)
     case NotWritableCase::Folder: DbFault::armReadOnly(dir); break;
     case NotWritableCase::File: DbFault::armReadOnly(path); break;
     case NotWritableCase::Lock: fakes().instance.answer = InstanceLockResult::NotWritable; break;
+    case NotWritableCase::DiskFull: fakes().instance.answer = InstanceLockResult::DiskFull; break;
     }
 
     EXPECT_FALSE(run(c.commandLine ? path : QString()));
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     const QString expected =
-        c.readOnly == NotWritableCase::File
+        c.readOnly == NotWritableCase::DiskFull
+            ? QStringLiteral("    数据文件夹:") + dir +
+                  QStringLiteral("所在的磁盘已满,不能写入!\n    请在该磁盘上腾出空间后重新启动。")
+        : c.readOnly == NotWritableCase::File
             ? QStringLiteral("    本地生日数据库文件:") + path +
                   QStringLiteral("只能读取,不能写入!\n    请让该文件可以写入后重新启动。")
             : QStringLiteral("    数据文件夹:") + dir +
@@ -277,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NotWritableCase{"folder_command_line", true, true, NotWritableCase::Folder},
                     NotWritableCase{"file", true, false, NotWritableCase::File},
                     NotWritableCase{"file_command_line", true, true, NotWritableCase::File},
-                    NotWritableCase{"lock_file", true, false, NotWritableCase::Lock}),
+                    NotWritableCase{"lock_file", true, false, NotWritableCase::Lock},
+                    NotWritableCase{"disk_full", true, false, NotWritableCase::DiskFull}),
     [](const testing::TestParamInfo<NotWritableCase>& i) { return std::string(i.param.name); });
 
 // One program at a time per data folder.

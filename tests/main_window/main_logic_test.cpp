@@ -293,6 +293,30 @@ INSTANTIATE_TEST_SUITE_P(
                     StartTabCase{"rebinding_under_a_dialog", "同事", false, 1, 0, true}),
     [](const testing::TestParamInfo<StartTabCase>& i) { return std::string(i.param.name); });
 
+// A damaged database's warning stands on panel 1: a text put in front of it
+// (a find's status, a window's) gives way to it at the next minute, and with
+// no warning standing the text stays.
+TEST_F(MainLogicTest, ATextInFrontOfAStandingWarningGivesWayAtTheMinute)
+{
+    QString panel1;
+    g().ui.setPanel = [&panel1](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 = text;
+    };
+    MainLogic logic(port);
+    for (const bool standing : {false, true}) {
+        SCOPED_TRACE(standing);
+        const QString warning = QStringLiteral("严重警告:数据库已损坏,记事类别读取失败!");
+        g().gStandingWarning.clear();
+        if (standing)
+            StandOnPanel1(warning);
+        SetPanel(1, QStringLiteral("按姓名查询,共找到2条生日记录！"));
+        at(10, 31);
+        logic.Timer1_Timer(true);
+        EXPECT_EQ(panel1, standing ? warning : QStringLiteral("按姓名查询,共找到2条生日记录！"));
+    }
+}
+
 // A loader that fails with -1 names its data on panel 1; the contact lists are
 // filled whatever happened.
 struct LoaderFailure {

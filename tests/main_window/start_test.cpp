@@ -59,6 +59,7 @@ protected:
     FrmGet& start()
     {
         main = StartToMainWindow(QString(), 0);
+        WaitForStartBackup();
         EXPECT_TRUE(main);
         return *static_cast<FrmGet*>(main.get());
     }
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageCase{"Sound", nullptr, 0, true, ""},
         DamageCase{"DamagedFormsOfAddress", "Chenhu", 2048, true,
-                   "严重警告:生日数据库文件natus5.db校验出错(可能已损坏)，备份文件natus5_bak.db未更新，保留了上次的备份!"},
+                   "严重警告:数据库已损坏,启动校验失败!完好的备份在natus5_bak.db"},
         DamageCase{"DamagedContacts", "birthday", 8, true,
                    "严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db"},
         DamageCase{"DamagedContactsWithoutBackup", "birthday", 8, false,

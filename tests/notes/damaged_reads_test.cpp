@@ -9,6 +9,10 @@
 #include "notes/rz_file_io.h"
 #include "notes/rz_store.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -111,6 +115,30 @@ TEST_F(DamagedNotesReads, TheCategoryWindowSaysTheDatabaseIsDamaged)
     w.findChild<QLineEdit*>(QStringLiteral("txtLeiBie"))->setText(QStringLiteral("家庭"));
     w.findChild<QPushButton*>(QStringLiteral("cmdLeiBieAdd"))->click();
     EXPECT_EQ(w.status(), QStringLiteral("严重警告:数据库已损坏,记事类别添加失败!"));
+}
+
+// The narrow category window shows the warning whole, in the program's font,
+// the backup's name included.
+TEST_F(DamagedNotesReads, TheCategoryWindowShowsTheWarningWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(spoil("JsTxLeiBie", true));
+    ASSERT_TRUE(QFile::copy(path, QFileInfo(path).absolutePath() + QStringLiteral("/natus5_bak.db")));
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    {
+        FrmTxLeiBie w;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.status(), QStringLiteral("严重警告:数据库已损坏,记事类别读取失败!完好的备份在natus5_bak.db"));
+        const auto* panel = w.findChild<QLabel*>(QStringLiteral("Panel1"));
+        ASSERT_NE(panel, nullptr);
+        const QRect room = panel->contentsRect();
+        const QRect needed = panel->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap,
+                                                               panel->text());
+        EXPECT_LE(needed.width(), room.width());
+        EXPECT_LE(needed.height(), room.height());
+    }
+    QApplication::setFont(before);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 #include "platform/real_services.h"
 #include "platform/services.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +76,36 @@ TEST(InstanceLock, AFolderThatCannotBeWrittenIsToldApartFromARunningInstance)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// A folder on a disk with no room left: told as such, and the try leaves no
+// file behind. The disk is a small memory file system of a mount namespace of
+// the child's own; where the system allows neither, the test is skipped.
+TEST(InstanceLock, AFullDiskIsToldApartFromAFolderThatCannotBeWritten)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
+    const int status = inChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            return 77;
+        // Filled to the last byte.
+        const QByteArray filler = mountPoint + "/filler";
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0600);
+        char block[4096] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        ::close(fd);
+        const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
+        if (l->tryLock(lock) != InstanceLockResult::DiskFull)
+            return 1;
+        // Only the filler is there.
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("filler")} ? 0 : 3;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no memory file system can be mounted here";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

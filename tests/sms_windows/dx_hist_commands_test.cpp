@@ -225,7 +225,9 @@ TEST_F(DxHistCommandsTest, OpeningReadsEveryRowWhateverTheChoices)
 }
 
 // Opening over a damaged history or queue table: the status bar says the
-// database is damaged rather than a sharing conflict; the window stays open.
+// database is damaged rather than a sharing conflict, and keeps saying so
+// after the other read, at the opening and at each refresh; the window stays
+// open.
 TEST_F(DxHistCommandsTest, ADamagedTableIsToldAsDamage)
 {
     const struct {
@@ -240,7 +242,13 @@ TEST_F(DxHistCommandsTest, ADamagedTableIsToldAsDamage)
         w.panels.clear();
         EXPECT_TRUE(cmds.Load());
         ASSERT_EQ(w.panels.size(), 2);
-        EXPECT_EQ(w.panels[c.panel], DamageText(QString::fromUtf8(c.failed)));
+        const QString told = DamageText(QString::fromUtf8(c.failed));
+        EXPECT_EQ(w.panels[c.panel], told);
+        EXPECT_EQ(w.panel(), told);
+        cmds.TimerRefresh();
+        EXPECT_EQ(w.panel(), told);
+        EXPECT_TRUE(cmds.Refresh());
+        EXPECT_EQ(w.panel(), told);
         EXPECT_FALSE(master.gDxNetErr);
     }
 }
