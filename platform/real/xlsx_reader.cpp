@@ -1,40 +1,41 @@
 #include "xlsx_reader.h"
 
+#include "zip_archive.h"
+
 #include <QFile>
 #include <QDate>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
-
-#include <minizip/unzip.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace {
 
-// What reading may cost, whatever the file says of itself. The XML a read
-// unpacks is bounded by the packed bytes of the parts it reads (never by the
-// file's, which may hold parts no read unpacks), which bounds the time:
-// packed, a sound part's XML takes a tenth to a seventieth of its size (the
-// least where LibreOffice writes a text of Chinese and Latin letters as a run
-// for each), while zip packs repeated bytes a thousand to one. A read may
-// unpack 32 MB whatever its parts pack, and none more than the largest sound
-// workbook unpacks: LibreOffice writes 65,535 contacts with every field
-// filled and a card history of sixty entries in some 2.7 GB of XML.
+// What reading may cost, whatever the file says of itself. The XML a part
+// unpacks is bounded by the bytes its own data packs (never by another
+// part's, nor by what the directory claims), which bounds the time: packed,
+// a sound part's XML takes a tenth to a seventieth of its size (the least
+// where LibreOffice writes a text of Chinese and Latin letters as a run for
+// each), while zip packs repeated bytes a thousand to one. A part may unpack
+// more than its bytes buy while the parts of a read have unpacked 32 MB
+// together; no read more than the largest sound workbook unpacks:
+// LibreOffice writes 65,535 contacts with every field filled and a card
+// history of sixty entries in some 2.7 GB of XML.
 constexpr qint64 kXmlFloorBytes = 32 << 20;
 constexpr qint64 kXmlPerPackedByte = 128;
 constexpr qint64 kXmlMostBytes = qint64(3) << 30;
 // The tokens a read may take, which bounds its time where the bound on its
 // XML does not (empty elements make a token of every few bytes): 32M
-// whatever its parts pack (twice a sheet of 65,535 rows of 50 cells), and 8
-// for each packed byte of the parts read. A sound workbook packs one or two
-// tokens a byte, and some five where LibreOffice writes long texts that
-// change script at every letter, a run for each.
+// whatever its parts pack (twice a sheet of 65,535 rows of 50 cells), shared
+// by its parts, and for each part 8 for each byte it packs. A sound workbook
+// packs one or two tokens a byte, and some five where LibreOffice writes long
+// texts that change script at every letter, a run for each.
 constexpr qint64 kTokensFloor = 32 << 20;
 constexpr qint64 kTokensPerPackedByte = 8;
 constexpr qint64 kUnzipChunkBytes = 1 << 20;  // unpacked at a time
@@ -102,148 +103,113 @@ bool partKey(QByteArrayView name, QByteArray& key)
     return true;
 }
 
-// A workbook's zip: where each part lies, by its name as the package tells
-// names apart, and the XML unpacked so far from every part read with its
-// bound. That bound follows the packed bytes of the parts read, not the
-// file's: a file may hold parts that no read unpacks.
+// A workbook's zip: its parts by their names as the package tells names
+// apart, and what the parts read may unpack. Each part's bounds follow the
+// bytes its own data packs (never what another part packs, nor what the
+// directory claims), beside a floor that the parts of a read share.
 class Zip {
 public:
-    explicit Zip(const QString& path)
-        : z_(unzOpen64(QFile::encodeName(path).constData())), fileBytes_(QFileInfo(path).size())
-    {
-    }
-    ~Zip()
-    {
-        if (z_)
-            unzClose(z_);
-    }
+    explicit Zip(const QString& path) : file_(path) {}
     Zip(const Zip&) = delete;
     Zip& operator=(const Zip&) = delete;
 
     // NotWorkbook for a file that is no zip; Damaged where two entries bear
     // one name (which of them is the part would be anyone's guess).
     SheetRead open();
-    bool has(const QString& part) { return find(part) != nullptr; }
-    // Counts what a part packs, once, into what the read may unpack and the
-    // tokens it may take: before the first of the parts a read needs is read,
-    // so that no part is read against a bound that leaves out those after it.
-    void count(const QString& part);
+    bool has(const QString& part) const { return find(part) != nullptr; }
+    // Whether the file could not be read.
+    bool failed() const { return archive_.failed(); }
 
 private:
     friend class ZipPart;
-    struct Part {
-        unz64_file_pos at;
-        qint64 packed;
-        bool counted = false;
-    };
-    Part* find(const QString& part);
+    const ZipArchive::Entry* find(const QString& part) const;
 
-    unzFile z_;
-    qint64 fileBytes_;
-    TokenBudget tokens_{kTokensFloor};
-    QHash<QByteArray, Part> parts_;
-    qint64 packed_ = 0;  // by the parts read
-    qint64 unpacked_ = 0, bound_ = kXmlFloorBytes;
+    QFile file_;
+    ZipArchive archive_{file_};
+    QHash<QByteArray, size_t> parts_;  // by key, the entry's index
+    // The tokens the parts read may still take beyond their own bounds;
+    // what they unpacked together.
+    qint64 floorTokens_ = kTokensFloor;
+    qint64 unpacked_ = 0;
 };
 
 SheetRead Zip::open()
 {
-    if (!z_)
-        return SheetRead::NotWorkbook;
-    unz_global_info64 info;
-    if (unzGetGlobalInfo64(z_, &info) != UNZ_OK)
-        return SheetRead::Damaged;
-    if (info.number_entry > kMaxZipEntries)
-        return SheetRead::TooLarge;
-    char name[1024];
+    if (!file_.open(QIODevice::ReadOnly))
+        return SheetRead::Unreadable;
+    const SheetRead r = archive_.open(kMaxZipEntries);
+    if (r != SheetRead::Ok)
+        return r;
     QByteArray key;
-    for (int r = unzGoToFirstFile(z_); r != UNZ_END_OF_LIST_OF_FILE; r = unzGoToNextFile(z_)) {
-        unz_file_info64 entry;
-        unz64_file_pos at;
-        if (r != UNZ_OK || unzGetCurrentFileInfo64(z_, &entry, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzGetFilePos64(z_, &at) != UNZ_OK)
-            return SheetRead::Damaged;
-        const QByteArrayView raw(name, qsizetype(std::min<uint64_t>(entry.size_filename, sizeof name)));
+    const std::vector<ZipArchive::Entry>& entries = archive_.entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
         // An entry whose name no part has keeps it as it is.
-        if (!partKey(raw, key))
-            key = raw.toByteArray().toLower();
+        if (!partKey(entries[i].name, key))
+            key = entries[i].name.toLower();
         if (parts_.contains(key))
             return SheetRead::Damaged;
-        parts_.insert(key, {at, qint64(std::min<uint64_t>(entry.compressed_size, INT64_MAX))});
+        parts_.insert(key, i);
     }
     return SheetRead::Ok;
 }
 
-Zip::Part* Zip::find(const QString& part)
+const ZipArchive::Entry* Zip::find(const QString& part) const
 {
     QByteArray key;
     if (part.isEmpty() || !partKey(part.toUtf8(), key))
         return nullptr;
-    const auto it = parts_.find(key);
-    return it == parts_.end() ? nullptr : &*it;
-}
-
-void Zip::count(const QString& part)
-{
-    Part* p = find(part);
-    if (!p || std::exchange(p->counted, true))
-        return;
-    // As far as the file holds them.
-    const qint64 packed = std::min(p->packed, fileBytes_);
-    packed_ += packed;
-    bound_ = std::min(kXmlMostBytes, std::max(kXmlFloorBytes, kXmlPerPackedByte * packed_));
-    tokens_.grant(kTokensPerPackedByte * packed);
+    const auto it = parts_.constFind(key);
+    return it == parts_.constEnd() ? nullptr : &archive_.entries()[*it];
 }
 
 // One part of the zip, read as a source; its checksum is tested at its end.
+// What it unpacks and the tokens its reading takes are bounded by what its
+// packed bytes buy, beside the floor the parts of a read share.
 class ZipPart {
 public:
     ZipPart(Zip& zip, const QString& name) : zip_(zip)
     {
-        const Zip::Part* part = zip.find(name);
-        unz_file_info64 info;
-        open_ = part && unzGoToFilePos64(zip.z_, &part->at) == UNZ_OK &&
-                unzGetCurrentFileInfo64(zip.z_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
-                unzOpenCurrentFile(zip.z_) == UNZ_OK;
-        size_ = open_ ? qint64(info.uncompressed_size) : 0;
-        if (open_)
-            zip.count(name);
+        const ZipArchive::Entry* entry = zip.find(name);
+        if (entry)
+            part_.emplace(zip.archive_, *entry);
+        open_ = part_ && part_->state() == SheetRead::Ok;
+        const qint64 packed = open_ ? qint64(std::min<quint64>(part_->packed(), kXmlMostBytes)) : 0;
+        ownBytes_ = kXmlPerPackedByte * packed;
+        ownTokens_ = kTokensPerPackedByte * packed;
+        tokens_.grant(ownTokens_ + zip.floorTokens_);
     }
     ~ZipPart()
     {
-        if (open_)
-            unzCloseCurrentFile(zip_.z_);
+        const qint64 taken = ownTokens_ + zip_.floorTokens_ - tokens_.left();
+        zip_.floorTokens_ -= std::max<qint64>(0, taken - ownTokens_);
     }
     ZipPart(const ZipPart&) = delete;
     ZipPart& operator=(const ZipPart&) = delete;
 
     bool isOpen() const { return open_; }
-    // The tokens the reads of the zip's parts may still take.
-    TokenBudget* tokens() { return &zip_.tokens_; }
+    // The tokens its reading may take.
+    TokenBudget* tokens() { return &tokens_; }
     ByteSource source()
     {
         return [this](char* data, qint64 size) -> qint64 {
             if (!open_)
                 return -1;
-            const int n = unzReadCurrentFile(zip_.z_, data, unsigned(std::min<qint64>(size, kUnzipChunkBytes)));
+            const qint64 n = part_->read(data, std::min<qint64>(size, kUnzipChunkBytes));
             if (n < 0)
                 return -1;
             zip_.unpacked_ += n;
             unpacked_ += n;
-            if (zip_.unpacked_ > zip_.bound_)
+            if ((unpacked_ > ownBytes_ && zip_.unpacked_ > kXmlFloorBytes) || zip_.unpacked_ > kXmlMostBytes)
                 return kSourceTooLarge;
-            if (n > 0)
-                return n;
-            open_ = false;
-            // The checksum is tested only when the part gave all its size:
-            // a packed stream that ends short of it is damaged.
-            return unzCloseCurrentFile(zip_.z_) == UNZ_OK && unpacked_ == size_ ? 0 : -1;
+            return n;
         };
     }
 
 private:
     Zip& zip_;
-    qint64 size_ = 0, unpacked_ = 0;
+    std::optional<ZipArchive::Part> part_;
+    TokenBudget tokens_{0};
+    qint64 ownBytes_ = 0, ownTokens_ = 0, unpacked_ = 0;
     bool open_ = false;
 };
 
@@ -730,9 +696,6 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
     if (r == SheetRead::Ok)
         r = findParts(zip, sheet, parts, book.date1904);
     if (r == SheetRead::Ok)
-        for (const QString& part : {parts.strings, parts.styles, parts.sheet})
-            zip.count(part);
-    if (r == SheetRead::Ok)
         r = readPart(zip, parts.strings, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSharedStrings(s, book.strings, feed.budget(), tokens);
         });
@@ -744,5 +707,9 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
         r = readPart(zip, parts.sheet, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSheetXml(s, book, feed, width, tokens);
         });
+    if (r != SheetRead::Ok && zip.failed()) {
+        width = 0;
+        return SheetRead::Unreadable;
+    }
     return r;
 }

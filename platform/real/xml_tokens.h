@@ -32,6 +32,7 @@ class TokenBudget {
 public:
     explicit TokenBudget(qint64 tokens) : left_(tokens) {}
     void grant(qint64 tokens) { left_ += tokens; }
+    qint64 left() const { return left_; }
     // False once more are taken than the budget holds.
     bool take(qint64 tokens)
     {

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+#include <random>
 #include <xlsxwriter.h>
 
 namespace {
@@ -980,6 +981,73 @@ TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
                                 QStringLiteral("Sheet1"), 1, s),
                   SheetRead::Damaged)
             << part;
+}
+
+// Sizes and offsets of 32 bits, of 64 in zip64 fields on every header, or
+// after each part's data: the same cells.
+TEST(ReadSheet, AZipIsReadInEveryFormOfItsSizes)
+{
+    TestFolder folder;
+    const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>7</v></c></row>)"),
+                                     InMainNamespace("<sst><si><t>甲</t></si></sst>"));
+    const QPair<const char*, QByteArray> zips[] = {
+        {"32 bits", ZipBytes(parts)},
+        {"zip64 on every header", ZipBytes(parts, ZipForm::Zip64)},
+        {"sizes after the data", ZipBytes(parts, ZipForm::SizesAfterData)},
+    };
+    for (const auto& [form, zip] : zips) {
+        SheetRows s;
+        EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", zip), QStringLiteral("Sheet1"), 2, s), SheetRead::Ok)
+            << form;
+        EXPECT_EQ(s.rows, (QList<QStringList>{{QStringLiteral("甲"), "7"}})) << form;
+    }
+}
+
+// What a part packs is what its header and its data show: a directory that
+// claims more (or less) than lies between the part's header and the next is
+// damage, and buys no bound.
+TEST(ReadSheet, APartPacksWhatItsDataHoldsWhateverTheDirectoryClaims)
+{
+    TestFolder folder;
+    const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1"><v>7</v></c></row>)"));
+    const QByteArray honest = ZipBytes(parts, ZipForm::SizesAfterData);
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", honest), QStringLiteral("Sheet1"), 1, s), SheetRead::Ok);
+    const QPair<const char*, QByteArray> cases[] = {
+        {"4 GB for every part", ZipBytes(parts, ZipForm::SizesAfterData, [](quint64) { return 0xFFFFFFF0; })},
+        {"4 GB in zip64 fields", ZipBytes(parts, ZipForm::Zip64, [](quint64) { return 0xFFFFFFF0; })},
+        {"a byte more than the data, within the room before the next header",
+         ZipBytes(parts, ZipForm::SizesAfterData, [](quint64 packed) { return packed + 1; })},
+        {"a byte less", ZipBytes(parts, ZipForm::SizesAfterData, [](quint64 packed) { return packed - 1; })},
+    };
+    for (const auto& [name, zip] : cases)
+        EXPECT_EQ(ReadSheetRows(writeFile(folder, "bad.xlsx", zip), QStringLiteral("Sheet1"), 1, s), SheetRead::Damaged)
+            << name;
+}
+
+// A part's XML is bounded by what its own bytes pack, beside a floor the
+// parts share: a megabyte of noise buys as much for the part it lies in,
+// and nothing for another.
+TEST(ReadSheet, WhatAPartMayUnpackFollowsItsOwnPackedBytes)
+{
+    TestFolder folder;
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    std::mt19937 random(5);
+    for (char& c : noise)
+        c = char(0x80 | random() % 128);
+    const QByteArray row = "<row><c><v>1</v></c>" + QByteArray("<c/>").repeated(16000) + "</row>";
+    const QByteArray rows = row.repeated(int((40 << 20) / row.size()));
+    const QByteArray styles = InMainNamespace("<styleSheet><!--" + noise + "--></styleSheet>");
+    const QByteArray quietStyles = InMainNamespace("<styleSheet/>");
+    const QByteArray sheet = SheetXml(rows);
+    const QByteArray noisySheet = InMainNamespace("<worksheet><!--" + noise + "--><sheetData>" + rows + "</sheetData></worksheet>");
+    SheetRows s;
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(XlsxParts(sheet, {}, styles))),
+                            QStringLiteral("Sheet1"), 50, s),
+              SheetRead::TooLarge);
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(XlsxParts(noisySheet, {}, quietStyles))),
+                            QStringLiteral("Sheet1"), 50, s),
+              SheetRead::Ok);
 }
 
 TEST(ReadSheet, AnXlsxPartCutShortOrTwiceInTheZipIsRefused)

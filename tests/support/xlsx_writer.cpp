@@ -35,6 +35,115 @@ QByteArray ZipBytes(const ZipParts& parts)
 
 namespace {
 
+void putLe(QByteArray& to, quint64 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        to += char(v >> (8 * i));
+}
+
+}  // namespace
+
+QByteArray ZipBytes(const ZipParts& parts, ZipForm form, const std::function<quint64(quint64)>& claim)
+{
+    constexpr quint32 kIn64 = 0xFFFFFFFF;
+    const bool zip64 = form == ZipForm::Zip64;
+    QByteArray out, directory;
+    for (const auto& [name, data] : parts) {
+        QByteArray packed(int(compressBound(uLong(data.size()))) + 16, Qt::Uninitialized);
+        z_stream z{};
+        deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = uInt(packed.size());
+        deflate(&z, Z_FINISH);
+        packed.truncate(qsizetype(z.total_out));
+        deflateEnd(&z);
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        const QByteArray n = name.toUtf8();
+        const quint64 header = quint64(out.size());
+        // Local header: signature, version, flags, method, time, date, checksum, sizes, name and field lengths.
+        QByteArray extra;
+        if (zip64) {
+            putLe(extra, 1, 2);
+            putLe(extra, 16, 2);
+            putLe(extra, quint64(data.size()), 8);
+            putLe(extra, quint64(packed.size()), 8);
+        }
+        putLe(out, 0x04034b50, 4);
+        putLe(out, 45, 2);
+        putLe(out, zip64 ? 0 : 8, 2);
+        putLe(out, Z_DEFLATED, 2);
+        putLe(out, 0, 2);
+        putLe(out, 0x21, 2);
+        putLe(out, zip64 ? crc : 0, 4);
+        putLe(out, zip64 ? kIn64 : 0, 4);
+        putLe(out, zip64 ? kIn64 : 0, 4);
+        putLe(out, quint64(n.size()), 2);
+        putLe(out, quint64(extra.size()), 2);
+        out += n + extra + packed;
+        if (!zip64) {
+            putLe(out, 0x08074b50, 4);
+            putLe(out, crc, 4);
+            putLe(out, quint64(packed.size()), 4);
+            putLe(out, quint64(data.size()), 4);
+        }
+        // Its directory entry, the sizes and offset in the zip64 field in that form.
+        const quint64 claimed = claim ? claim(quint64(packed.size())) : quint64(packed.size());
+        QByteArray field;
+        if (zip64) {
+            putLe(field, 1, 2);
+            putLe(field, 24, 2);
+            putLe(field, quint64(data.size()), 8);
+            putLe(field, claimed, 8);
+            putLe(field, header, 8);
+        }
+        putLe(directory, 0x02014b50, 4);
+        putLe(directory, 45, 2);
+        putLe(directory, 45, 2);
+        putLe(directory, zip64 ? 0 : 8, 2);
+        putLe(directory, Z_DEFLATED, 2);
+        putLe(directory, 0, 2);
+        putLe(directory, 0x21, 2);
+        putLe(directory, crc, 4);
+        putLe(directory, zip64 ? kIn64 : claimed, 4);
+        putLe(directory, zip64 ? kIn64 : quint64(data.size()), 4);
+        putLe(directory, quint64(n.size()), 2);
+        putLe(directory, quint64(field.size()), 2);
+        putLe(directory, 0, 10);  // comment length, disk, attributes
+        putLe(directory, zip64 ? kIn64 : header, 4);
+        directory += n + field;
+    }
+    const quint64 at = quint64(out.size()), count = quint64(parts.size());
+    out += directory;
+    if (zip64) {
+        const quint64 end64 = quint64(out.size());
+        putLe(out, 0x06064b50, 4);
+        putLe(out, 44, 8);
+        putLe(out, 45, 2);
+        putLe(out, 45, 2);
+        putLe(out, 0, 8);  // this disk, the directory's
+        putLe(out, count, 8);
+        putLe(out, count, 8);
+        putLe(out, quint64(directory.size()), 8);
+        putLe(out, at, 8);
+        putLe(out, 0x07064b50, 4);
+        putLe(out, 0, 4);
+        putLe(out, end64, 8);
+        putLe(out, 1, 4);
+    }
+    putLe(out, 0x06054b50, 4);
+    putLe(out, 0, 4);  // this disk, the directory's
+    putLe(out, zip64 ? 0xFFFF : count, 2);
+    putLe(out, zip64 ? 0xFFFF : count, 2);
+    putLe(out, zip64 ? kIn64 : quint64(directory.size()), 4);
+    putLe(out, zip64 ? kIn64 : at, 4);
+    putLe(out, 0, 2);
+    return out;
+}
+
+namespace {
+
 // Calls `patch` with the zip and where each header of the part has its
 // checksum, and then its packed and unpacked sizes: beside the part
 // ("PK\3\4", checksum at 14, name at 30) and in the directory ("PK\1\2",
