@@ -58,14 +58,17 @@ bool digits(QByteArrayView text, qint64 last, qint64& value)
     return true;
 }
 
-// "BC12" -> column 54 and row 11 (from 0); false when it is no reference to
-// a cell of the grid.
+// "BC12" (or "bc12", as some writers give it) -> column 54 and row 11 (from
+// 0); false when it is no reference to a cell of the grid.
 bool cellRef(QByteArrayView ref, int& column, qint64& row)
 {
     qsizetype i = 0;
     qint64 c = 0;
-    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
-        c = c * 26 + (ref[i] - 'A' + 1);
+    for (; i < ref.size(); ++i) {
+        const char letter = ref[i] >= 'a' && ref[i] <= 'z' ? char(ref[i] - 'a' + 'A') : ref[i];
+        if (letter < 'A' || letter > 'Z')
+            break;
+        c = c * 26 + (letter - 'A' + 1);
         if (c > kSheetLastColumn)
             return false;
     }
@@ -536,8 +539,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     const int columns = feed.columns();
     // Rows are children of <sheetData>, cells of a row, values of a cell.
     int data = 0;  // depth of <sheetData> once seen
+    bool inData = false;
     qint64 row = -1;
-    int column = -1;
+    // The last cell's column in the row, and in the row's element: a row may
+    // be given again right after itself (some writers give each cell a row
+    // element of its own), where a cell without a reference follows the one
+    // before it in its element.
+    int column = -1, given = -1;
     bool inRow = false, inCell = false, inV = false, inIs = false, inT = false;
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
@@ -551,42 +559,57 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     qsizetype text = 0;
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
+        // Empty cells passed over after one right of the columns asked for,
+        // each a column on.
+        if (const qint64 empty = x.emptyTwinsBefore()) {
+            if (column + empty >= kSheetLastColumn)
+                return SheetRead::Damaged;
+            column = given = int(column + empty);
+        }
         switch (x.kind()) {
         case XmlToken::Start:
             // A sheet of another kind (a chart) has no cells.
             if (depth == 1 && !x.is("worksheet"))
                 return x.is("chartsheet") || x.is("dialogsheet") ? SheetRead::NoSheet : SheetRead::Damaged;
-            if (data == 0) {
-                if (x.is("sheetData"))
+            if (!inData) {
+                // Rows elsewhere (in an extension) are none of the sheet's.
+                if (x.is("sheetData")) {
                     data = depth;
+                    inData = true;
+                }
             } else if (depth == data + 1 && x.is("row")) {
                 // Rows come in ascending order; one without a number follows
-                // the one before.
+                // the one before. One is handed on once the next begins.
                 const QByteArray n = x.attributeBytes("r");
                 qint64 number = row + 2;
                 if (!n.isNull() && !digits(n, kSheetLastRow, number))
                     return SheetRead::Damaged;
-                if (number - 1 <= row || number > kSheetLastRow)
+                if (number < 1 || number - 1 < row || number > kSheetLastRow)
                     return SheetRead::Damaged;
-                row = number - 1;
-                column = -1;
+                if (number - 1 > row) {
+                    const SheetRead handed = feed.row();
+                    if (handed != SheetRead::Ok)
+                        return handed;
+                    row = number - 1;
+                    column = -1;
+                }
+                given = -1;
                 inRow = true;
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // Cells come left to right, each in its own row.
                 const QByteArray ref = x.attributeBytes("r");
-                int at = column + 1;
+                int at = given + 1;
                 qint64 itsRow = row;
                 if (!ref.isNull() && !cellRef(ref, at, itsRow))
                     return SheetRead::Damaged;
                 if (itsRow != row || at <= column || at >= kSheetLastColumn)
                     return SheetRead::Damaged;
-                column = at;
+                column = given = at;
                 width = std::max(width, std::min(column + 1, columns));
-                // A cell right of the columns asked for is not read, nor are
-                // those after it in its row.
+                // A cell right of the columns asked for is not read; those
+                // after it are checked as any.
                 if (column >= columns) {
                     inCell = false;
-                    x.passOverTheRest();
                     return SheetRead::Ok;
                 }
                 inCell = true;
@@ -596,13 +619,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                        : Equals(t, "inlineStr")      ? Kind::Inline
                        : Equals(t, "d")              ? Kind::Date
                                                      : Kind::Text;
-                // A cell without a style has the first, which a workbook
-                // without styles has too; a style that is none is damage.
-                // An empty one names none, as no style is named.
+                // A cell without a style has the first, as does one naming
+                // a style past the workbook's (as a workbook without styles
+                // has none): General. A style that is no number is damage;
+                // an empty one names none.
                 const QByteArray s = x.attributeBytes("s");
                 qint64 style = 0;
-                if (!s.isEmpty() && (!digits(s, kMaxStyles, style) ||
-                                    (style > 0 && style >= qint64(book.dateStyles.size()))))
+                if (!s.isEmpty() && !digits(s, UINT32_MAX, style))
                     return SheetRead::Damaged;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
                 value.clear();
@@ -672,8 +695,14 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     feed.ownCell(column, text);
                 else
                     feed.cell(column, shared);
+            } else if (inRow && depth == data + 2 && x.is("c")) {
+                // One right of the columns asked for: the empty cells after
+                // it are passed over at once.
+                x.passOverEmptyTwins();
             } else if (inRow && depth == data + 1 && x.is("row")) {
                 inRow = false;
+            } else if (inData && depth == data && x.is("sheetData")) {
+                inData = false;
                 return feed.row();
             }
             break;
@@ -695,6 +724,11 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
     XlsxBook book;
     if (r == SheetRead::Ok)
         r = findParts(zip, sheet, parts, book.date1904);
+    // Shared strings or styles that the workbook names but the zip lacks
+    // are none, as a workbook without them has.
+    for (QString* part : {&parts.strings, &parts.styles})
+        if (!zip.has(*part))
+            part->clear();
     if (r == SheetRead::Ok)
         r = readPart(zip, parts.strings, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSharedStrings(s, book.strings, feed.budget(), tokens);

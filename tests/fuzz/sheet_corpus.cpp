@@ -258,6 +258,18 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("unclosed XML"), xlsx(R"(<row r="4"><c r="A4"><v>1</v></row>)"), R::Damaged, {}},
         {QStringLiteral("bad shared string indexes"), xlsx(badIndex), R::Damaged, {}},
         {QStringLiteral("a row number repeated"), xlsx(repeatedRow), R::Damaged, {}},
+        {QStringLiteral("a row given again for each cell"),
+         xlsx(R"(<row r="4"><c r="A4" t="s"><v>0</v></c></row><row r="4"><c r="L4"><v>1</v></c></row>)"
+              R"(<row r="4"><c r="AZ4"><v>2</v></c><c/><c/></row><row r="4"><c r="BC4"/></row>)"),
+         R::Ok, 4},
+        {QStringLiteral("references in lower case"), xlsx(R"(<row r="4"><c r="a4" t="s"><v>0</v></c><c r="ab4"><v>1</v></c></row>)"),
+         R::Ok, 4},
+        {QStringLiteral("a cell after a far one going back"),
+         xlsx(R"(<row r="4"><c r="AZ4"/><c/><c r="B4" t="s"><v>0</v></c></row>)"), R::Damaged, {}},
+        {QStringLiteral("a row outside the sheet's data"),
+         FuzzInput(FuzzKind::SheetXml, InMainNamespace("<worksheet><sheetData>" + ownRows() +
+                                                       R"(</sheetData><x><row r="9"><c r="A9"><v>1</v></c></row></x></worksheet>)")),
+         R::Ok, 3},
         {QStringLiteral("a row number going back"), xlsx(backwardRow), R::Damaged, {}},
         {QStringLiteral("a cell naming another row"), xlsx(otherRowsCell), R::Damaged, {}},
         {QStringLiteral("a cell left of the one before"), xlsx(cellMovedBack), R::Damaged, {}},

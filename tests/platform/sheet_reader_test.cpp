@@ -201,8 +201,9 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a number that is none", R"(<row r="1"><c r="A1"><v>12a</v></c></row>)", SheetRead::Damaged, {}},
         {"a number that is not finite", R"(<row r="1"><c r="A1"><v>NaN</v></c></row>)", SheetRead::Damaged, {}},
         {"a number past the largest", R"(<row r="1"><c r="A1"><v>1e400</v></c></row>)", SheetRead::Damaged, {}},
-        {"a style the workbook has not", R"(<row r="1"><c r="A1" s="3"><v>29285</v></c></row>)",
-         SheetRead::Damaged, {}},
+        {"a style past the workbook's reads as General",
+         R"(<row r="1"><c r="A1" s="3"><v>29285</v></c><c r="B1" s="4294967295"><v>2</v></c></row>)",
+         SheetRead::Ok, {{"29285", "2", ""}}},
         {"a style that is no number", R"(<row r="1"><c r="A1" s="x"><v>29285</v></c></row>)", SheetRead::Damaged, {}},
         {"an empty style names none", R"(<row r="1"><c r="A1" s=""><v>29285</v></c><c r="B1" s="" t="s"><v>1</v></c></row>)",
          SheetRead::Ok, {{"29285", "乙", ""}}},
@@ -218,11 +219,20 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a far value keeps its place after the nearer rows",
          R"(<row r="5"><c r="B5"><v>5</v></c></row><row r="1048576"><c r="A1048576"><v>9</v></c></row>)",
          SheetRead::Ok, {{"", "5", ""}, {"9", "", ""}}},
-        {"a row number repeated", R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
+        {"a row given again right after itself goes on, its cells in order",
+         R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="2"><c r="C2"><v>3</v></c></row><row r="2"/>)"
+         R"(<row r="3"><c r="b3"><v>4</v></c></row><row r="3"><c r="C3"><v>5</v></c></row>)",
+         SheetRead::Ok, {{"1", "", "3"}, {"", "4", "5"}}},
+        {"a row given again whose cell goes back", R"(<row r="2"><c r="B2"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a row given again whose cell without a reference begins it anew",
+         R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)", SheetRead::Damaged, {}},
+        {"a row given again after another", R"(<row r="2"/><row r="3"/><row r="2"><c><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
         {"a row number going back", R"(<row r="3"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
-        {"an empty row repeated", R"(<row r="2"/><row r="2"><c><v>2</v></c></row>)", SheetRead::Damaged, {}},
+        {"an empty row given again", R"(<row r="2"/><row r="2"><c><v>2</v></c></row>)", SheetRead::Ok,
+         {{"2", "", ""}}},
         {"a cell naming another row", R"(<row r="2"><c r="A3"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"a cell left of the one before", R"(<row r="2"><c r="B2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
@@ -235,7 +245,9 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"forty column letters", R"(<row r="1"><c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"><v>1</v></c></row>)",
          SheetRead::Damaged, {}},
         {"a reference without a row", R"(<row r="1"><c r="A"><v>1</v></c></row>)", SheetRead::Damaged, {}},
-        {"lower-case letters", R"(<row r="1"><c r="a1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"column letters in either case", R"(<row r="1"><c r="a1"><v>1</v></c><c r="c1"><v>3</v></c></row><row r="2"><c r="aB2"><v>2</v></c></row>)",
+         SheetRead::Ok, {{"1", "", "3"}}},
+        {"lower-case letters past XFD", R"(<row r="1"><c r="xfe1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"row number zero", R"(<row r="0"><c><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"a sheet cut short", R"(<row r="1"><c r="A1"><v>1</v></c>)", SheetRead::Damaged, {}},
         {"elements nested deeper than a sheet's",
@@ -312,10 +324,11 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
     }
 }
 
-// Past the columns asked for, the rest of a row is read as XML alone: what
-// only looks like its end is none, what is not well formed is damage, and
-// the rows after it read as before.
-TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
+// Past the columns asked for, the rest of a row is checked as any, but its
+// values are not read: what only looks like its end is none, what is not
+// well formed is damage, a cell out of its place too, and the rows after it
+// read as before.
+TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
 {
     const QByteArray first = R"(<row r="1"><c r="A1"><v>1</v></c>)", next = R"(<row r="2"><c r="A2"><v>2</v></c></row>)";
     const QList<QStringList> read{{"1", "", ""}, {"2", "", ""}};
@@ -334,6 +347,12 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
              QByteArray("<c/>").repeated(300) + "\n</row >",
          SheetRead::Ok},
         {"the first cell past them naming another row", R"(<c r="D2"/></row>)", SheetRead::Damaged},
+        {"a later cell naming another row", R"(<c r="D1"/><c/><c r="F2"/></row>)", SheetRead::Damaged},
+        {"a later cell going back within the columns asked for", R"(<c r="D1"><v>4</v></c><c r="B1"><v>2</v></c></row>)",
+         SheetRead::Damaged},
+        {"a later cell where an empty one stood", R"(<c r="D1"/><c/><c/><c r="F1"/></row>)", SheetRead::Damaged},
+        {"empty cells past the last column", R"(<c r="XFC1"/><c/><c/></row>)", SheetRead::Damaged},
+        {"empty cells up to the last column", R"(<c r="XFC1"/><c/></row>)", SheetRead::Ok},
         {"an end tag closing another element", R"(<c r="D1"><v>1</c></v></row>)", SheetRead::Damaged},
         {"a row's end naming another element", R"(<c r="D1"/><c/></rows>)", SheetRead::Damaged},
         {"a comment never closed", R"(<c r="D1"/><!-- </row>)", SheetRead::Damaged},
@@ -359,6 +378,19 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
             EXPECT_EQ(rows, read);
         }
     }
+}
+
+// Rows are those of <sheetData>: one elsewhere in the sheet (within an
+// extension, before or after the sheet's data) is none of its rows.
+TEST(ReadSheetXml, OnlyTheRowsOfTheSheetDataAreRead)
+{
+    const QByteArray elsewhere = R"(<x><row r="9"><c r="A9"><v>9</v></c></row></x>)";
+    QList<QStringList> rows;
+    ASSERT_EQ(readXml(InMainNamespace("<worksheet>" + elsewhere + R"(<sheetData><row r="2"><c r="A2"><v>2</v></c></row>)"
+                                      "</sheetData>" + elsewhere + "</worksheet>"),
+                      {}, 3, rows),
+              SheetRead::Ok);
+    EXPECT_EQ(rows, (QList<QStringList>{{"2", "", ""}}));
 }
 
 TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
@@ -881,6 +913,26 @@ TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)
 // What a workbook names twice (a relationship's Id, the shared strings, the
 // styles, its document, the sheet asked for) cannot be known: another sheet's
 // cells or another table's texts might be taken for it.
+// Shared strings or styles the workbook names but the zip lacks are none:
+// numbers and a cell's own texts read, under General; a cell naming a shared
+// string then names one the workbook has not.
+TEST(ReadSheet, SharedStringsOrStylesTheZipLacksAreNone)
+{
+    TestFolder folder;
+    const QByteArray own = R"(<row r="1"><c r="A1" s="1"><v>29285</v></c><c r="B1" t="inlineStr"><is><t>甲</t></is></c></row>)";
+    const QByteArray shared = R"(<row r="2"><c r="A2" t="s"><v>0</v></c></row>)";
+    auto lacking = [](const QByteArray& rows) {
+        ZipParts parts = XlsxParts(SheetXml(rows), InMainNamespace("<sst/>"), InMainNamespace("<styleSheet/>"));
+        parts.removeIf([](const auto& part) { return part.first.startsWith(QLatin1String("xl/s")); });
+        return ZipBytes(parts);
+    };
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", lacking(own)), QStringLiteral("Sheet1"), 2, s), SheetRead::Ok);
+    EXPECT_EQ(s.rows, (QList<QStringList>{{"29285", QStringLiteral("甲")}}));
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", lacking(own + shared)), QStringLiteral("Sheet1"), 2, s),
+              SheetRead::Damaged);
+}
+
 TEST(ReadSheet, WhatAWorkbookNamesTwiceIsDamage)
 {
     TestFolder folder;
