@@ -225,6 +225,10 @@ QList<FuzzCase> HostileWorkbooks()
     oldFormulas.records << cellRecord(0x0406, 2, 2, QByteArray::fromHex("0000000000000440 0000 00000000 0000"))
                         << cellRecord(0x0406, 2, 3, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"))
                         << XlsRecord(0x0207, QByteArray::fromHex("0200 00 4142"));
+    // A number of eighteen bytes and an empty text of eight, as some writers give them.
+    XlsSheet oddSizes = ownSheet();
+    oddSizes.records << cellRecord(0x0203, 2, 0, QByteArray::fromHex("0000000000000440 00000000"))
+                     << cellRecord(0x0204, 2, 1, QByteArray::fromHex("0000"));
     XlsSheet textless = ownSheet();
     textless.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"));
 
@@ -316,6 +320,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("xls 65535 rows naming one long string"), xls({widespread}), R::TooLarge, {}, false},
         {QStringLiteral("xls one cell twice"), xls({twice}), R::Damaged, {}},
         {QStringLiteral("xls numbers in a row"), xls({multiple}), R::Ok, 3},
+        {QStringLiteral("xls cells of other writers' sizes"), xls({oddSizes}), R::Ok, 3},
         {QStringLiteral("xls rows and cells given backwards"), xls({backwards}), R::Ok, 4},
         {QStringLiteral("xls formula text continued"), xls({formula}), R::Ok, 3},
         {QStringLiteral("xls shared strings in pieces of 12 bytes"), FuzzInput(FuzzKind::File, XlsBytes(split)), R::Ok, 2},
@@ -353,8 +358,10 @@ QList<FuzzCase> HostileWorkbooks()
          xlsStream(patched(ownStream, 0x0085, 6, QByteArray::fromHex("ff"))), R::Damaged, {}},
         {QStringLiteral("xls stream, a number format longer than its record"),
          xlsStream(patched(ownStream, 0x041E, 2, QByteArray::fromHex("ffff"))), R::Ok, 2},
-        {QStringLiteral("xls stream, a sheet beyond the stream"),
-         xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Damaged, {}},
+        {QStringLiteral("xls stream, a sheet placed beyond the stream, found where it follows the globals"),
+         xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Ok, 2},
+        {QStringLiteral("xls stream, a sheet placed inside the globals"),
+         xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("04000000"))), R::Ok, 2},
         {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 3},
         {QStringLiteral("sheet XML, cells without references"), sheetXml(R"(<row><c t="s"><v>0</v></c><c><v>2.5</v></c></row>)"), R::Ok, 4},
         {QStringLiteral("sheet XML, the rest of a row past the columns asked for"),

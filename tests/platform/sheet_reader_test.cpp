@@ -1,3 +1,4 @@
+#include "platform/real/little_endian.h"
 #include "platform/real/sheet_reader.h"
 #include "platform/real/xls_reader.h"
 #include "platform/real/xlsx_reader.h"
@@ -1498,6 +1499,89 @@ TEST(ReadXlsStream, AStringTableHoldsTheStringsUpToItsEnd)
     }
 }
 
+// A shared string whose characters go on in a CONTINUE record that holds
+// only their byte of flags, the characters in the next one after flags of
+// their own, as some writers give them.
+TEST(ReadXlsStream, AStringGoesOnPastAContinueRecordOfItsFlagsAlone)
+{
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("甲乙丙丁戊己"), QStringLiteral("庚")}}, {}, {}};
+    // Records of 12 bytes: the first string's last characters go on in the
+    // second CONTINUE record, after flags.
+    const QByteArray sound = XlsStream(XlsBook{{sheet}, {}, 12});
+    QList<QStringList> rows;
+    ASSERT_EQ(readStream(sound, 2, rows), SheetRead::Ok);
+    const QList<QStringList> expect{{QStringLiteral("甲乙丙丁戊己"), QStringLiteral("庚")}};
+    ASSERT_EQ(rows, expect);
+    qsizetype second = 0;
+    for (int continues = 0; second + 4 <= sound.size(); second += 4 + LeU16(sound, second + 2))
+        if (LeU16(sound, second) == 0x003C && ++continues == 2)
+            break;
+    ASSERT_LT(second, sound.size());
+    for (const char* flags : {"01", "00"}) {
+        SCOPED_TRACE(flags);
+        // Before it, the sheet's place moved on as much.
+        const QByteArray alone = XlsRecord(0x003C, QByteArray::fromHex(flags));
+        QByteArray stream = sound;
+        stream.insert(second, alone);
+        const qsizetype boundSheet = stream.indexOf(QByteArray::fromHex("8500"));
+        const quint32 sheetAt = LeU32(stream, boundSheet + 4) + quint32(alone.size());
+        for (int i = 0; i < 4; ++i)
+            stream[boundSheet + 4 + i] = char(sheetAt >> (8 * i));
+        ASSERT_EQ(readStream(stream, 2, rows), SheetRead::Ok);
+        EXPECT_EQ(rows, expect);
+    }
+}
+
+// Where a BOUNDSHEET record places a sheet a BOF record lies; some writers
+// give a place a few bytes past it. The sheet is then found as LibreOffice
+// finds it: where the one before it ends (the first where the globals do).
+TEST(ReadXlsStream, ASheetIsFoundWhereItsPlaceSaysOrAfterTheOneBeforeIt)
+{
+    XlsCells many;
+    for (int r = 0; r < 30; ++r)
+        many << QList<QVariant>{r + 1};
+    const XlsSheet other{QStringLiteral("A"), many, {}, {}};
+    const XlsSheet own{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), 2}}, {}, {}};
+    const QByteArray one = XlsStream(XlsBook{{own}, {}, 8224}), two = XlsStream(XlsBook{{other, own}, {}, 8224});
+    // The places the BOUNDSHEET records give, each moved by as much.
+    auto moved = [](QByteArray stream, QList<qint64> by) {
+        for (qsizetype at = 0, i = 0; at + 4 <= stream.size() && i < by.size(); at += 4 + LeU16(stream, at + 2)) {
+            if (LeU16(stream, at) != 0x0085)
+                continue;
+            const quint32 place = quint32(LeU32(stream, at + 4) + by[i++]);
+            for (int b = 0; b < 4; ++b)
+                stream[at + 4 + b] = char(place >> (8 * b));
+        }
+        return stream;
+    };
+    const qint64 apart = LeU32(two, two.lastIndexOf(QByteArray::fromHex("8500")) + 4) -
+                         LeU32(two, two.indexOf(QByteArray::fromHex("8500")) + 4);
+    const QList<QStringList> ownRows{{QStringLiteral("甲"), "2"}}, otherFirst{{"1", ""}};
+    const struct {
+        const char* name;
+        QByteArray stream;
+        SheetRead result;
+        QList<QStringList> first;  // its first row
+    } cases[] = {
+        {"a byte past its BOF", moved(one, {1}), SheetRead::Ok, ownRows},
+        {"twenty bytes past", moved(one, {20}), SheetRead::Ok, ownRows},
+        {"past the stream", moved(one, {0x7FFFFFFF}), SheetRead::Ok, ownRows},
+        {"past its BOF, after another sheet", moved(two, {0, 8}), SheetRead::Ok, ownRows},
+        {"inside the sheet before it", moved(two, {0, 30 - apart}), SheetRead::Ok, ownRows},
+        {"both places past their BOF", moved(two, {3, 5}), SheetRead::Ok, ownRows},
+        {"at the other sheet's BOF, as the other's at its own", moved(two, {apart, -apart}), SheetRead::Ok, otherFirst},
+        {"past its BOF after the sheet before it was placed at its own", moved(two, {apart, 8}), SheetRead::Damaged, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(c.stream, 2, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows.mid(0, 1), c.first);
+        }
+    }
+}
+
 // Whatever its stream is named, the first record of a workbook tells which
 // Excel wrote it; a file of Excel 2.1 to 4.0 is its stream alone.
 TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
@@ -1640,6 +1724,12 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
                                    record(0x0004, "0100 0200 000000 03 416263") + record(0x0005, "0100 0300 000000 01 00") +
                                    record(0x0001, "0100 0400 000000"),
          SheetRead::Ok, {"7", "2.5", "Abc", "1"}},
+        {"a number of eighteen bytes, its last four zero, and an empty text of eight, without its flags",
+         cell(0x0203, 0, "0000000000000440 00000000") + cell(0x0204, 1, "0000") + cell(0x0203, 2, "0000000000001c40"),
+         SheetRead::Ok, {"2.5", "", "7", ""}},
+        {"a number of eighteen bytes, its last four not zero", cell(0x0203, 0, "0000000000000440 00000001"),
+         SheetRead::Damaged, {}},
+        {"a text of eight bytes claiming characters", cell(0x0204, 0, "0100"), SheetRead::Damaged, {}},
         {"a text ending in bytes other than NUL", cell(0x0204, 0, "0300 00 414243 0041"), SheetRead::Damaged, {}},
         {"a truth value of ten bytes", cell(0x0205, 0, "0100 0000"), SheetRead::Damaged, {}},
         {"a formula's text missing before the next cell", cell(0x0006, 0, text) + cell(0x0203, 1, "0000000000000440"),
