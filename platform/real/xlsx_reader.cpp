@@ -648,9 +648,16 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             if (kind == Kind::Number || kind == Kind::Shared) {
                 const QByteArray bytes = x.textBytes();
                 value.append(bytes.constData(), size_t(bytes.size()));
-            } else
+            } else {
+                // Past half of what a row may hold its texts grow to all of
+                // it and a text's most (a megabyte) at once, never to twice it.
+                if (own.capacity() > kImportTextChars / 2)
+                    own.reserve(kImportTextChars + (1 << 20));
                 x.appendText(own);
-            if (qint64(value.size()) > kTextFloorChars || own.size() - text > kTextFloorChars)
+            }
+            // A row holds no more text of its own than an import takes.
+            if (qint64(value.size()) > kTextFloorChars || own.size() - text > kTextFloorChars ||
+                own.size() > kImportTextChars)
                 return SheetRead::TooLarge;
             break;
         case XmlToken::End:

@@ -646,6 +646,32 @@ TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
     EXPECT_LE(rows.size(), int(kTextFloorChars / 1000000) + 1);
 }
 
+// A row holds no more text of its own than an import takes, however it is
+// shared among its cells: a row of as much is read, one of a letter more
+// refused.
+TEST(ReadSheetXml, ARowsOwnTextsAreBoundedByWhatAnImportTakes)
+{
+    // Texts of their own in runs of half a million letters.
+    auto cell = [](int column, qint64 letters) -> QByteArray {
+        QByteArray xml = R"(<c r=")" + ColumnLetters(column) + R"(1" t="inlineStr"><is>)";
+        for (qint64 at = 0; at < letters; at += 1 << 19)
+            xml += "<r><t>" + QByteArray(int(std::min<qint64>(1 << 19, letters - at)), 'a') + "</t></r>";
+        return xml + "</is></c>";
+    };
+    const QByteArray half = cell(0, kImportTextChars / 2) + cell(1, kImportTextChars / 2);
+    for (const auto& [last, result] : {std::pair{QByteArray(), SheetRead::Ok}, {cell(2, 1), SheetRead::TooLarge}}) {
+        qint64 chars = 0;
+        RowFeed feed(3, [&](std::span<const QStringView> cells) {
+            for (const QStringView c : cells)
+                chars += c.size();
+            return true;
+        }, qint64(1) << 30);
+        int width = 0;
+        EXPECT_EQ(ReadSheetXml(BufferSource(SheetXml("<row r=\"1\">" + half + last + "</row>")), {}, feed, width), result);
+        EXPECT_EQ(chars, result == SheetRead::Ok ? kImportTextChars : 0);
+    }
+}
+
 TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
 {
     StringTable strings;
