@@ -799,32 +799,40 @@ bool bofAt(Records& records, qint64 at)
 }
 
 // Where the substream that begins at `at` ends (charts within it are
-// substreams of their own); -1 where none begins or ends.
-qint64 substreamEnd(Records& records, qint64 at)
+// substreams of their own); -1 where none begins or ends, or where its
+// records are more bytes than `walk` has left.
+qint64 substreamEnd(Records& records, qint64 at, qint64& walk)
 {
     if (!bofAt(records, at))
         return -1;
     Record r;
-    for (int depth = 1; records.next(r);)
+    for (int depth = 1; records.next(r);) {
+        walk -= 4 + r.size;
+        if (walk < 0)
+            return -1;
         if (r.type == kBof)
             ++depth;
         else if (r.type == kEof && --depth == 0)
             return r.at + r.size;
+    }
     return -1;
 }
 
 // Where the sheet asked for begins, as LibreOffice finds it: where its
 // BOUNDSHEET record says, when a BOF record lies there; else (some writers
 // give a place a few bytes past it) where the sheet before it ends, or the
-// globals for the first, as the substreams follow each other.
+// globals for the first, as the substreams follow each other. The sheets
+// before it are walked over no more bytes than the stream has: sheets that
+// place themselves again and again in one substream are no layout a writer
+// gives.
 qint64 sheetStart(Records& records, const Globals& g)
 {
     const std::vector<qint64>& at = g.sheetsAt;
     if (bofAt(records, at[size_t(g.sheet)]))
         return at[size_t(g.sheet)];
-    qint64 next = g.end;
+    qint64 next = g.end, walk = records.size();
     for (qsizetype i = 0; i < g.sheet && next >= 0; ++i)
-        next = substreamEnd(records, bofAt(records, at[size_t(i)]) ? at[size_t(i)] : next);
+        next = substreamEnd(records, bofAt(records, at[size_t(i)]) ? at[size_t(i)] : next, walk);
     return next;
 }
 

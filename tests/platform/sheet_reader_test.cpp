@@ -1569,6 +1569,12 @@ TEST(ReadXlsStream, ASheetIsFoundWhereItsPlaceSaysOrAfterTheOneBeforeIt)
     const XlsSheet other{QStringLiteral("A"), many, {}, {}};
     const XlsSheet own{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), 2}}, {}, {}};
     const QByteArray one = XlsStream(XlsBook{{own}, {}, 8224}), two = XlsStream(XlsBook{{other, own}, {}, 8224});
+    // Two hundred sheets more between them, each placed at the first's BOF.
+    QList<XlsSheet> crowd{other};
+    for (int i = 0; i < 200; ++i)
+        crowd << XlsSheet{QStringLiteral("B%1").arg(i), {{i}}, {}, {}};
+    crowd << own;
+    const QByteArray crowded = XlsStream(XlsBook{crowd, {}, 8224});
     // The places the BOUNDSHEET records give, each moved by as much.
     auto moved = [](QByteArray stream, QList<qint64> by) {
         for (qsizetype at = 0, i = 0; at + 4 <= stream.size() && i < by.size(); at += 4 + LeU16(stream, at + 2)) {
@@ -1597,6 +1603,16 @@ TEST(ReadXlsStream, ASheetIsFoundWhereItsPlaceSaysOrAfterTheOneBeforeIt)
         {"both places past their BOF", moved(two, {3, 5}), SheetRead::Ok, ownRows},
         {"at the other sheet's BOF, as the other's at its own", moved(two, {apart, -apart}), SheetRead::Ok, otherFirst},
         {"past its BOF after the sheet before it was placed at its own", moved(two, {apart, 8}), SheetRead::Damaged, {}},
+        {"past its BOF after sheets placed again and again at the first's, each walked over",
+         [&] {
+             QList<qint64> by{0};
+             const qint64 first = LeU32(crowded, crowded.indexOf(QByteArray::fromHex("8500")) + 4);
+             for (qsizetype at = 0, i = 0; at + 4 <= crowded.size(); at += 4 + LeU16(crowded, at + 2))
+                 if (LeU16(crowded, at) == 0x0085 && i++ > 0)
+                     by << (i <= 201 ? first - qint64(LeU32(crowded, at + 4)) : 8);
+             return moved(crowded, by);
+         }(),
+         SheetRead::Damaged, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
