@@ -110,7 +110,7 @@ QByteArray ZipBytes(const ZipParts& parts, ZipForm form, const std::function<qui
         putLe(directory, zip64 ? kIn64 : quint64(data.size()), 4);
         putLe(directory, quint64(n.size()), 2);
         putLe(directory, quint64(field.size()), 2);
-        putLe(directory, 0, 10);  // comment length, disk, attributes
+        directory += QByteArray(10, '\0');  // comment length, disk, attributes
         putLe(directory, zip64 ? kIn64 : header, 4);
         directory += n + field;
     }
