@@ -619,10 +619,10 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                        : Equals(t, "inlineStr")      ? Kind::Inline
                        : Equals(t, "d")              ? Kind::Date
                                                      : Kind::Text;
-                // A cell without a style has the first, as does one naming
-                // a style past the workbook's (as a workbook without styles
-                // has none): General. A style that is no number is damage;
-                // an empty one names none.
+                // A cell without a style has the first, which a workbook
+                // without styles has too; one naming a style past the
+                // workbook's reads under General, as LibreOffice reads it. A
+                // style that is no number is damage; an empty one names none.
                 const QByteArray s = x.attributeBytes("s");
                 qint64 style = 0;
                 if (!s.isEmpty() && !digits(s, UINT32_MAX, style))

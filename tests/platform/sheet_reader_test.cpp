@@ -397,24 +397,31 @@ TEST(ReadSheetXml, OnlyTheRowsOfTheSheetDataAreRead)
 TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
 {
     // A start and an end for each element, each text, comment and
-    // instruction, the one after the root included (16), and the look for the
+    // instruction, the one after the root included (18), and the look for the
     // source's end after it.
-    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/></d></a><!-- after -->";
-    for (const bool passOver : {false, true}) {
-        SCOPED_TRACE(passOver ? "passed over" : "read");
+    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/><e/></d></a><!-- after -->";
+    enum class Way { Read, RestPassedOver, TwinsPassedOver };
+    for (const Way way : {Way::Read, Way::RestPassedOver, Way::TwinsPassedOver}) {
+        SCOPED_TRACE(int(way));
+        qint64 twins = 0;
         auto read = [&](qint64 tokens) {
             TokenBudget budget(tokens);
             return ForEachXmlToken(
                 BufferSource(xml),
                 [&](const XmlToken& x) {
-                    if (passOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                    twins += x.emptyTwinsBefore();
+                    if (way == Way::RestPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
                         x.passOverTheRest();
+                    if (way == Way::TwinsPassedOver && x.kind() == XmlToken::End)
+                        x.passOverEmptyTwins();
                     return SheetRead::Ok;
                 },
                 &budget);
         };
-        EXPECT_EQ(read(17), SheetRead::Ok);
-        EXPECT_EQ(read(16), SheetRead::TooLarge);
+        EXPECT_EQ(read(19), SheetRead::Ok);
+        // The two <e/> after the first, told to the token after them.
+        EXPECT_EQ(twins, way == Way::TwinsPassedOver ? 2 : 0);
+        EXPECT_EQ(read(18), SheetRead::TooLarge);
     }
 }
 
