@@ -1,10 +1,11 @@
 // The workbook readers alone on what a hostile .xlsx may hold: a sheet of
-// empty cells packed a thousand to one beside a part that packs nothing (and
-// the same encrypted, with a file of noise and one whose password is hashed
-// a million times); a
-// gigabyte of each of the slowest forms a sheet or its shared strings may
-// unpack; and a file under 64 MB that holds the slowest of them up to the
-// bounds of a read. Targets: under 3 s, read or refused.
+// empty cells packed a thousand to one beside a part that packs nothing (the
+// same encrypted, with a file of noise and one whose password is hashed a
+// million times), and the same with a directory that claims 4 GB for every
+// part; styles of noise beside a sheet of empty cells; a gigabyte of each of
+// the slowest forms a sheet or its shared strings may unpack; and a file under
+// 64 MB that holds the slowest of them up to the bounds of a read. Targets:
+// under 3 s, read or refused.
 #include "platform/real/xlsx_reader.h"
 #include "support/office_crypt_writer.h"
 #include "support/test_db.h"
@@ -50,9 +51,9 @@ struct HostileFile {
     bool ok = false;
 };
 
-// The file read as the import reads it: read, or refused as too large; with
-// the most memory the read held (decimal MB).
-void readHostileFile(benchmark::State& state, const HostileFile& file)
+// The file read as the import reads it: read, or refused (as too large, or
+// as `refusal` says); with the most memory the read held (decimal MB).
+void readHostileFile(benchmark::State& state, const HostileFile& file, SheetRead refusal = SheetRead::TooLarge)
 {
     if (!file.ok) {
         state.SkipWithError("no file");
@@ -61,11 +62,11 @@ void readHostileFile(benchmark::State& state, const HostileFile& file)
     double peak = 0;
     const SheetRead r = ReadSheetTimed(state, file.path, 50, peak);
     state.counters["peak_MB"] = peak / 1e6;
-    if (r != SheetRead::Ok && r != SheetRead::TooLarge)
+    if (r != SheetRead::Ok && r != refusal)
         state.SkipWithError("neither read nor refused");
     state.counters["file_MB"] = double(file.bytes) / (1 << 20);
     state.counters["xml_MB"] = double(file.xmlBytes) / (1 << 20);
-    state.counters["refused"] = r == SheetRead::TooLarge ? 1 : 0;
+    state.counters["refused"] = r == refusal ? 1 : 0;
 }
 
 void setRate(benchmark::State& state, qint64 bytes)
@@ -73,28 +74,35 @@ void setRate(benchmark::State& state, qint64 bytes)
     state.counters["MB_per_s"] = benchmark::Counter(double(bytes) / (1 << 20), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A sheet and `noiseBytes` of random bytes in a part that no read unpacks.
-QByteArray zipBesideNoise(const QByteArray& sheet, qsizetype noiseBytes)
+// `bytes` of random bytes.
+QByteArray noiseBytes(qsizetype bytes)
 {
-    QByteArray noise(noiseBytes, Qt::Uninitialized);
+    QByteArray noise(bytes, Qt::Uninitialized);
     QRandomGenerator rng(48);
     rng.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    ZipParts parts = XlsxParts(sheet);
-    parts.append({QStringLiteral("xl/media/image1.bin"), noise});
-    return ZipBytes(parts);
+    return noise;
 }
 
-// A file of some 4 MB: a sheet of 510 MB of empty cells beside noise; its
-// zip, and the sheet's size.
-QPair<QByteArray, qint64> paddedZip()
+// The parts of a workbook of `sheet`, beside a part of `noise` random bytes
+// that no read unpacks.
+ZipParts partsBesideNoise(const QByteArray& sheet, qsizetype noise)
 {
-    const QByteArray sheet = SheetXml(repeated(kEmptyCellsRow, 510 << 20));
-    return {zipBesideNoise(sheet, 3500000), sheet.size()};
+    ZipParts parts = XlsxParts(sheet);
+    parts.append({QStringLiteral("xl/media/image1.bin"), noiseBytes(noise)});
+    return parts;
 }
+
+// The parts of a workbook whose sheet is 510 MB of empty cells, beside noise.
+ZipParts paddedParts(qsizetype noise)
+{
+    return partsBesideNoise(SheetXml(repeated(kEmptyCellsRow, 510 << 20)), noise);
+}
+
+// A file of some 4 MB: that sheet beside 3.5 MB of noise.
 HostileFile paddedFile()
 {
-    const auto [zip, sheetBytes] = paddedZip();
-    return HostileFile(QStringLiteral("padded.xlsx"), zip, sheetBytes);
+    const ZipParts parts = paddedParts(3500000);
+    return HostileFile(QStringLiteral("padded.xlsx"), ZipBytes(parts), parts[3].second.size());
 }
 
 void BM_ReadXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
@@ -116,8 +124,8 @@ HostileFile encryptedFile(const QString& name, const QByteArray& zip, qint64 she
 void BM_ReadEncryptedXlsxOf510MBOfEmptyCellsBesideNoise(benchmark::State& state)
 {
     static const HostileFile file = [] {
-        const auto [zip, sheetBytes] = paddedZip();
-        return encryptedFile(QStringLiteral("padded_encrypted.xlsx"), zip, sheetBytes);
+        const ZipParts parts = paddedParts(3500000);
+        return encryptedFile(QStringLiteral("padded_encrypted.xlsx"), ZipBytes(parts), parts[3].second.size());
     }();
     readHostileFile(state, file);
 }
@@ -129,7 +137,7 @@ void BM_ReadEncryptedXlsxOf500MBOfNoise(benchmark::State& state)
 {
     const QByteArray sheet = SheetXml("<row><c><v>1</v></c></row>");
     static const HostileFile file =
-        encryptedFile(QStringLiteral("noise_encrypted.xlsx"), zipBesideNoise(sheet, 500000000), sheet.size());
+        encryptedFile(QStringLiteral("noise_encrypted.xlsx"), ZipBytes(partsBesideNoise(sheet, 500000000)), sheet.size());
     readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadEncryptedXlsxOf500MBOfNoise)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -141,10 +149,47 @@ void BM_ReadEncryptedXlsxHashingItsPasswordAMillionTimes(benchmark::State& state
     OfficeEncryption e;
     e.spinCount = 1000000;
     static const HostileFile file =
-        encryptedFile(QStringLiteral("spun_encrypted.xlsx"), zipBesideNoise(sheet, 8192), sheet.size(), e);
+        encryptedFile(QStringLiteral("spun_encrypted.xlsx"), ZipBytes(partsBesideNoise(sheet, 8192)), sheet.size(), e);
     readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadEncryptedXlsxHashingItsPasswordAMillionTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A file of some 16 MB: that sheet beside 15 MB of noise, each part's sizes
+// after its data, and the directory claiming 4 GB for every part.
+HostileFile claimingFile()
+{
+    const ZipParts parts = paddedParts(15 << 20);
+    return HostileFile(QStringLiteral("claiming.xlsx"),
+                       ZipBytes(parts, ZipForm::SizesAfterData, [](quint64) { return 0xFFFFFFF0; }), parts[3].second.size());
+}
+
+void BM_ReadXlsxOf16MBWhoseDirectoryClaims4GBForEachPart(benchmark::State& state)
+{
+    static const HostileFile file = claimingFile();
+    readHostileFile(state, file, SheetRead::Damaged);
+}
+BENCHMARK(BM_ReadXlsxOf16MBWhoseDirectoryClaims4GBForEachPart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A file of some 50 MB: styles of 48 MB of noise in comments, beside a sheet
+// of 211M empty cells right of the columns asked for, which the styles' bytes
+// buy nothing.
+HostileFile noisyStylesFile()
+{
+    const QByteArray noise = noiseBytes(48 << 20).replace('-', '+');
+    QByteArray styles = InMainNamespace("<styleSheet>");
+    for (qsizetype at = 0; at < noise.size(); at += 512 << 10)
+        styles += "<!--" + noise.mid(at, 512 << 10) + "-->";
+    styles += "</styleSheet>";
+    const QByteArray sheet = SheetXml(repeated(kEmptyCellsRow, qsizetype(211000000) / 16001 * kEmptyCellsRow.size()));
+    return HostileFile(QStringLiteral("noisy_styles.xlsx"), ZipBytes(XlsxParts(sheet, {}, styles)), sheet.size());
+}
+
+void BM_ReadXlsxOfStylesOf48MBOfCommentsBeside211MEmptyCells(benchmark::State& state)
+{
+    static const HostileFile file = noisyStylesFile();
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOfStylesOf48MBOfCommentsBeside211MEmptyCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The sheet reader over 1 GB of rows of `row`, from memory.
 void readSheetXmlOf1GB(benchmark::State& state, const QByteArray& row)

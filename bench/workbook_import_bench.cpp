@@ -395,32 +395,110 @@ void BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed(benchmark::State& stat
 }
 BENCHMARK(BM_WorkbookRowsOf65535FullContactsParsedAndPreviewed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The import of the workbook of one shared string of 5M characters named by
-// the 50 cells of a row, read or refused. Counters: whether it was read, and
-// the most memory held beyond the process's own, in decimal megabytes.
-void BM_WorkbookImportOneStringOf5MCharsIn50Cells(benchmark::State& state)
+// The import of a workbook made to hurt, read or refused. Counters: whether
+// it was read, and the most memory held beyond the process's own, in decimal
+// megabytes.
+void importReadOrRefused(benchmark::State& state, const QString& path)
 {
     if (!ready(state))
         return;
     StationScope scope(workbooks().station);
     double peak = 0;
     bool read = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const PeakMemory memory;
-        state.ResumeTiming();
+    TimedWithPeak(state, [&] {
         LoadedFile file;
         PreviewRows preview;
         QString error;
-        read = importOnce(workbooks().oneString, file, preview, error);
-        state.PauseTiming();
-        peak = double(memory.grown());
-        state.ResumeTiming();
-    }
+        read = importOnce(path, file, preview, error);
+    }, peak);
     state.counters["read"] = read ? 1 : 0;
     state.counters["peak_MB"] = peak / 1e6;
 }
+
+// One shared string of 5M characters named by the 50 cells of a row.
+void BM_WorkbookImportOneStringOf5MCharsIn50Cells(benchmark::State& state)
+{
+    importReadOrRefused(state, workbooks().oneString);
+}
 BENCHMARK(BM_WorkbookImportOneStringOf5MCharsIn50Cells)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The texts of a contact's row: so many letters in each of these columns.
+using RowTexts = QList<QPair<int, qsizetype>>;
+
+// A workbook of the titles and then a contact for each of `rows`, a name and
+// texts of its own; within its sheet, `noise` bytes of noise in comments
+// (which buy its XML the bound it needs), and beside it a part of `padding`
+// bytes of noise (which raises what the read may hand out with the file's
+// size).
+QString textsFile(const QString& name, const QList<RowTexts>& rows, qsizetype noise, qsizetype padding)
+{
+    QRandomGenerator random(9);
+    auto noiseBytes = [&](qsizetype bytes) {
+        QByteArray b(bytes, Qt::Uninitialized);
+        for (char& c : b)
+            c = char(0x80 | random.bounded(128));
+        return b;
+    };
+    // No token is longer than a megabyte: the noise is in comments of half
+    // of one, the texts in runs of half a million letters.
+    constexpr qsizetype kPiece = 1 << 19;
+    QByteArray xml = InMainNamespace("<worksheet>");
+    for (qsizetype at = 0; at < noise; at += kPiece)
+        xml += "<!--" + noiseBytes(std::min(kPiece, noise - at)) + "-->";
+    xml += R"(<sheetData><row r="1">)";
+    for (int c = 0; c < kWorkbookColumns; ++c)
+        xml += R"(<c t="inlineStr"><is><t>)" + BirthXlsColumns()[c].toUtf8() + "</t></is></c>";
+    xml += "</row>";
+    for (int r = 0; r < rows.size(); ++r) {
+        const QByteArray n = QByteArray::number(r + 2);
+        xml += R"(<row r=")" + n + R"("><c r="A)" + n + R"(" t="inlineStr"><is><t>张三</t></is></c>)";
+        for (const auto& [column, chars] : rows[r]) {
+            xml += R"(<c r=")" + ColumnLetters(column) + n + R"(" t="inlineStr"><is>)";
+            for (qsizetype at = 0; at < chars; at += kPiece)
+                xml += "<r><t>" + QByteArray(std::min(kPiece, chars - at), 'a') + "</t></r>";
+            xml += "</is></c>";
+        }
+        xml += "</row>";
+    }
+    xml += "</sheetData></worksheet>";
+    ZipParts parts = XlsxParts(xml);
+    parts.append({QStringLiteral("xl/media/image1.bin"), noiseBytes(padding)});
+    const QString path = workbooks().folder.path(name);
+    return writeFile(path, ZipBytes(parts)) ? path : QString();
+}
+
+// A file of 7.9 MB: one row of seven texts of 33.5M characters each (the
+// card history, the remark and five others).
+void BM_WorkbookImportOneRowOfSeven33MCharTexts(benchmark::State& state)
+{
+    RowTexts seven;
+    for (const int column : {1, 2, 3, 12, 20, 21, 24})
+        seven.append({column, 33'500'000});
+    static const QString path = textsFile(QStringLiteral("seven_texts.xlsx"), {seven}, 5 << 19, 5600 << 10);
+    importReadOrRefused(state, path);
+}
+BENCHMARK(BM_WorkbookImportOneRowOfSeven33MCharTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Three contacts whose remarks together are all the remarks an import takes.
+void BM_WorkbookImportThreeRemarksOfAllAnImportTakes(benchmark::State& state)
+{
+    const RowTexts remark{{24, kImportTextChars / 3 - 1}};
+    static const QString path = textsFile(QStringLiteral("three_remarks.xlsx"), {remark, remark, remark}, 2 << 20, 0);
+    importReadOrRefused(state, path);
+}
+BENCHMARK(BM_WorkbookImportThreeRemarksOfAllAnImportTakes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Two contacts whose remarks are as long as a cell's text may be, nearly all
+// an import takes, and then a row of more text than a row may hold: the most
+// the import holds beside the most a row holds.
+void BM_WorkbookImportTwoLongestRemarksThenARowOfMoreThanARowHolds(benchmark::State& state)
+{
+    const RowTexts remark{{24, kTextFloorChars}}, more{{1, kTextFloorChars}, {2, kTextFloorChars}, {3, 1 << 20}};
+    static const QString path = textsFile(QStringLiteral("remarks_then_more.xlsx"), {remark, remark, more}, 3 << 20,
+                                          1 << 20);
+    importReadOrRefused(state, path);
+}
+BENCHMARK(BM_WorkbookImportTwoLongestRemarksThenARowOfMoreThanARowHolds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every token of 100 MB of that sheet's XML, handed to a reader that keeps
 // nothing.

@@ -6,6 +6,7 @@
 #include "preview_cells.h"
 
 #include "core/text_sink.h"
+#include "platform/services.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,13 +44,9 @@ struct LoadedFile {
 QString SourceWords(FileVersion v);
 QString LoaderTitle(FileVersion v);
 
-// The remarks and card histories one import holds at most, in characters;
-// every other field of a contact has its width. 65,535 contacts, as many as
-// an old sheet has rows, may each have a remark and a card history of 1,024
-// characters together (a history of twenty transactions is some 750). A
-// file that holds more is refused whole, with this text after its title's
+// A file that holds more remarks and card histories than an import holds
+// (kImportTextChars) is refused whole, with this text after its title's
 // "失败!".
-constexpr qint64 kImportTextChars = qint64(65535) * 1024;
 QString TooMuchText();
 
 // The lines of a text: each ends at a CR (an LF right after it belongs to the

@@ -173,6 +173,14 @@ enum class SheetRead { Ok, Unreadable, NotWorkbook, OldWorkbook, Protected, NoSh
 // have: an Excel 97-2003 sheet's rows.
 constexpr int kSheetMaxRows = 65536;
 
+// The remarks and card histories one import holds at most, in characters;
+// every other field of a contact has its width. 65,535 contacts, as many as
+// an old sheet has rows, may each have a remark and a card history of 1,024
+// characters together (a history of twenty transactions is some 750). No
+// row a reader hands on holds more text of its own than this: a row of more
+// is refused (TooLarge), as the import would refuse it.
+constexpr qint64 kImportTextChars = qint64(65535) * 1024;
+
 // One row of a sheet, its cells as texts, as many as asked for (an empty
 // cell as an empty text). The texts are the reader's, seen only while the
 // sink runs: a row costs no copy of what its cells hold. The sink answers

@@ -30,6 +30,9 @@ constexpr uint16_t kBlank2 = 0x0001, kInteger2 = 0x0002, kNumber2 = 0x0003, kLab
 constexpr uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409;
 // The columns of an Excel 97-2003 sheet (its rows fit their 16-bit number).
 constexpr int kXlsColumns = 256;
+// The sheets a workbook may have before the one asked for: as many as its
+// formulas can name.
+constexpr size_t kMaxSheets = 65535;
 // The most data a record holds; the rest of a longer one goes on in CONTINUE
 // records. A longer length is a damaged one.
 constexpr uint16_t kMaxRecordData = 8224;
@@ -215,11 +218,14 @@ public:
             return false;
         bool wide = flags & 1;
         for (qsizetype rest = count; rest > 0;) {
+            // Characters that go on in a CONTINUE record do so after a byte
+            // of flags, which some writers give a record of its own.
             if (left() == 0) {
                 uint8_t f = 0;
                 if (!next() || left() == 0 || !u8(f))
                     return false;
                 wide = f & 1;
+                continue;
             }
             const qsizetype take = std::min<qsizetype>(rest, left() / (wide ? 2 : 1));
             if (take == 0)  // a character cut in two
@@ -292,8 +298,10 @@ struct Globals {
     std::vector<uint16_t> xfFormats;  // the number format of each cell style
     NumberFormats formats;            // the workbook's own number formats
     bool date1904 = false;
-    qint64 sheetAt = -1;              // where the sheet asked for begins
+    std::vector<qint64> sheetsAt;     // where each sheet begins, as its BOUNDSHEET says
+    qsizetype sheet = -1;             // which of them is the sheet asked for
     int sheetType = 0;
+    qint64 end = 0;                   // where the globals end
     bool sstSeen = false;
     XlsDecryptor cipher;              // of an encrypted stream
     bool unlocked = false;
@@ -325,6 +333,7 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
     while (records.next(r)) {
         switch (r.type) {
         case kEof:
+            g.end = r.at + r.size;
             return SheetRead::Ok;
         case kFilePass:
             // The records after it are encrypted, once.
@@ -368,10 +377,16 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
             // Excel tells sheet names apart without regard to case; two
             // sheets of the name: whose cells are meant is no one's guess.
             if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
-                if (g.sheetAt >= 0)
+                if (g.sheet >= 0)
                     return SheetRead::Damaged;
-                g.sheetAt = r.u32(0);
+                g.sheet = qsizetype(g.sheetsAt.size());
                 g.sheetType = r.u8(5);
+            }
+            // The sheets after it are not needed to find it.
+            if (g.sheet < 0 || g.sheet == qsizetype(g.sheetsAt.size())) {
+                if (g.sheetsAt.size() >= kMaxSheets)
+                    return SheetRead::TooLarge;
+                g.sheetsAt.push_back(r.u32(0));
             }
             break;
         }
@@ -641,6 +656,9 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         return r.size == 10 ? shared(row, column, r.u32(6)) : SheetRead::Damaged;
     case kLabel:
     case kRString: {
+        // An empty text some writers give without its byte of flags.
+        if (r.type == kLabel && r.size == 8 && r.u16(6) == 0)
+            return sound(widen(column));
         scratch_.truncate(0);
         qsizetype end = 0;
         if (!recordString(r, 6, 2, scratch_, end))
@@ -653,7 +671,9 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         return ownText(row, column, scratch_);
     }
     case kNumber:
-        return r.size == 14 ? number(row, column, xf, r.f64(6)) : SheetRead::Damaged;
+        // Some writers give four zero bytes more.
+        return r.size == 14 || (r.size == 18 && r.u32(14) == 0) ? number(row, column, xf, r.f64(6))
+                                                                 : SheetRead::Damaged;
     case kRk:
         return r.size == 10 ? number(row, column, xf, rkValue(r.u32(6))) : SheetRead::Damaged;
     case kMulRk: {
@@ -769,6 +789,54 @@ SheetRead SheetCells::handOut(RowFeed& feed)
     return SheetRead::Ok;
 }
 
+// Whether a BOF record lies at `at`.
+bool bofAt(Records& records, qint64 at)
+{
+    Record r;
+    if (at < 0 || at >= records.size())
+        return false;
+    records.seek(at);
+    return records.next(r) && r.type == kBof;
+}
+
+// Where the substream that begins at `at` ends (charts within it are
+// substreams of their own); -1 where none begins or ends, or where its
+// records are more bytes than `walk` has left.
+qint64 substreamEnd(Records& records, qint64 at, qint64& walk)
+{
+    if (!bofAt(records, at))
+        return -1;
+    Record r;
+    for (int depth = 1; records.next(r);) {
+        walk -= 4 + r.size;
+        if (walk < 0)
+            return -1;
+        if (r.type == kBof)
+            ++depth;
+        else if (r.type == kEof && --depth == 0)
+            return r.at + r.size;
+    }
+    return -1;
+}
+
+// Where the sheet asked for begins, as LibreOffice finds it: where its
+// BOUNDSHEET record says, when a BOF record lies there; else (some writers
+// give a place a few bytes past it) where the sheet before it ends, or the
+// globals for the first, as the substreams follow each other. The sheets
+// before it are walked over no more bytes than the stream has: sheets that
+// place themselves again and again in one substream are no layout a writer
+// gives.
+qint64 sheetStart(Records& records, const Globals& g)
+{
+    const std::vector<qint64>& at = g.sheetsAt;
+    if (bofAt(records, at[size_t(g.sheet)]))
+        return at[size_t(g.sheet)];
+    qint64 next = g.end, walk = records.size();
+    for (qsizetype i = 0; i < g.sheet && next >= 0; ++i)
+        next = substreamEnd(records, bofAt(records, at[size_t(i)]) ? at[size_t(i)] : next, walk);
+    return next;
+}
+
 // The sheet named `sheet` of the workbook stream `stream`: its globals, then
 // its own substream, each read in order.
 SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, int& width)
@@ -780,10 +848,10 @@ SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, i
     if (r != SheetRead::Ok)
         return r;
     // Only a worksheet has cells.
-    if (g.sheetAt < 0 || g.sheetType != 0)
+    if (g.sheet < 0 || g.sheetType != 0)
         return SheetRead::NoSheet;
     SheetCells cells(g, feed.columns(), feed.budget());
-    r = cells.read(records, g.sheetAt);
+    r = cells.read(records, sheetStart(records, g));
     if (r != SheetRead::Ok)
         return r;
     width = cells.width();

@@ -1,40 +1,42 @@
 #include "xlsx_reader.h"
 
+#include "zip_archive.h"
+
 #include <QFile>
 #include <QDate>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
-
-#include <minizip/unzip.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace {
 
-// What reading may cost, whatever the file says of itself. The XML a read
-// unpacks is bounded by the packed bytes of the parts it reads (never by the
-// file's, which may hold parts no read unpacks), which bounds the time:
-// packed, a sound part's XML takes a tenth to a seventieth of its size (the
-// least where LibreOffice writes a text of Chinese and Latin letters as a run
-// for each), while zip packs repeated bytes a thousand to one. A read may
-// unpack 32 MB whatever its parts pack, and none more than the largest sound
-// workbook unpacks: LibreOffice writes 65,535 contacts with every field
-// filled and a card history of sixty entries in some 2.7 GB of XML.
+// What reading may cost, whatever the file says of itself. The XML a part
+// unpacks is bounded by the bytes its own data packs (never by another
+// part's, nor by what the directory claims), which bounds the time: packed,
+// a sound part's XML takes a tenth to a seventieth of its size (the least
+// where LibreOffice writes a text of Chinese and Latin letters as a run for
+// each), while zip packs repeated bytes a thousand to one. A part may unpack
+// more than its bytes buy while the parts of a read have unpacked 32 MB
+// together; no read more than the largest sound workbook unpacks:
+// LibreOffice writes 65,535 contacts with every field filled and a card
+// history of sixty entries in some 2.7 GB of XML.
 constexpr qint64 kXmlFloorBytes = 32 << 20;
 constexpr qint64 kXmlPerPackedByte = 128;
 constexpr qint64 kXmlMostBytes = qint64(3) << 30;
 // The tokens a read may take, which bounds its time where the bound on its
 // XML does not (empty elements make a token of every few bytes): 32M
-// whatever its parts pack (twice a sheet of 65,535 rows of 50 cells), and 8
-// for each packed byte of the parts read. A sound workbook packs one or two
-// tokens a byte, and some five where LibreOffice writes long texts that
-// change script at every letter, a run for each.
+// whatever its parts pack (twice a sheet of 65,535 rows of 50 cells), shared
+// by its parts, and for each part 8 for each byte it packs. A sound workbook
+// packs one or two tokens a byte, and some five where LibreOffice writes long
+// texts that change script at every letter, a run for each.
 constexpr qint64 kTokensFloor = 32 << 20;
 constexpr qint64 kTokensPerPackedByte = 8;
 constexpr qint64 kUnzipChunkBytes = 1 << 20;  // unpacked at a time
@@ -57,14 +59,17 @@ bool digits(QByteArrayView text, qint64 last, qint64& value)
     return true;
 }
 
-// "BC12" -> column 54 and row 11 (from 0); false when it is no reference to
-// a cell of the grid.
+// "BC12" (or "bc12", as some writers give it) -> column 54 and row 11 (from
+// 0); false when it is no reference to a cell of the grid.
 bool cellRef(QByteArrayView ref, int& column, qint64& row)
 {
     qsizetype i = 0;
     qint64 c = 0;
-    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
-        c = c * 26 + (ref[i] - 'A' + 1);
+    for (; i < ref.size(); ++i) {
+        const char letter = ref[i] >= 'a' && ref[i] <= 'z' ? char(ref[i] - 'a' + 'A') : ref[i];
+        if (letter < 'A' || letter > 'Z')
+            break;
+        c = c * 26 + (letter - 'A' + 1);
         if (c > kSheetLastColumn)
             return false;
     }
@@ -102,190 +107,136 @@ bool partKey(QByteArrayView name, QByteArray& key)
     return true;
 }
 
-// A workbook's zip: where each part lies, by its name as the package tells
-// names apart, and the XML unpacked so far from every part read with its
-// bound. That bound follows the packed bytes of the parts read, not the
-// file's: a file may hold parts that no read unpacks.
+// A package's bytes read as a file, where they are no file's.
+class PackageDevice : public QIODevice {
+public:
+    explicit PackageDevice(PackageBytes& bytes) : bytes_(bytes) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        const qint64 n = std::min(most, bytes_.size() - pos());
+        if (n <= 0)
+            return 0;
+        return bytes_.read(pos(), n, data) ? n : -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    PackageBytes& bytes_;
+};
+
+// A workbook's zip: its parts by their names as the package tells names
+// apart, and what the parts read may unpack. Each part's bounds follow the
+// bytes its own data packs (never what another part packs, nor what the
+// directory claims), beside a floor that the parts of a read share.
 class Zip {
 public:
-    explicit Zip(const QString& path)
-        : z_(unzOpen64(QFile::encodeName(path).constData())), fileBytes_(QFileInfo(path).size())
-    {
-    }
+    explicit Zip(const QString& path) : device_(std::make_unique<QFile>(path)) {}
     // Over a package's bytes, which outlive the object.
-    explicit Zip(PackageBytes& package);
-    ~Zip()
-    {
-        if (z_)
-            unzClose(z_);
-    }
+    explicit Zip(PackageBytes& package) : device_(std::make_unique<PackageDevice>(package)) {}
     Zip(const Zip&) = delete;
     Zip& operator=(const Zip&) = delete;
 
     // NotWorkbook for a file that is no zip; Damaged where two entries bear
     // one name (which of them is the part would be anyone's guess).
     SheetRead open();
-    bool has(const QString& part) { return find(part) != nullptr; }
-    // Counts what a part packs, once, into what the read may unpack and the
-    // tokens it may take: before the first of the parts a read needs is read,
-    // so that no part is read against a bound that leaves out those after it.
-    void count(const QString& part);
+    bool has(const QString& part) const { return find(part) != nullptr; }
+    // Whether the file could not be read.
+    bool failed() const { return archive_.failed(); }
 
 private:
     friend class ZipPart;
-    struct Part {
-        unz64_file_pos at;
-        qint64 packed;
-        bool counted = false;
-    };
-    Part* find(const QString& part);
+    const ZipArchive::Entry* find(const QString& part) const;
 
-    // The package's bytes as minizip reads a file, where they are no file's.
-    struct Package {
-        PackageBytes* bytes = nullptr;
-        qint64 at = 0;
-        bool failed = false;
-    } package_;
-    zlib_filefunc64_def io_{};
-    unzFile z_;
-    qint64 fileBytes_;
-    TokenBudget tokens_{kTokensFloor};
-    QHash<QByteArray, Part> parts_;
-    qint64 packed_ = 0;  // by the parts read
-    qint64 unpacked_ = 0, bound_ = kXmlFloorBytes;
+    std::unique_ptr<QIODevice> device_;
+    ZipArchive archive_{*device_};
+    QHash<QByteArray, size_t> parts_;  // by key, the entry's index
+    // The tokens the parts read may still take beyond their own bounds;
+    // what they unpacked together.
+    qint64 floorTokens_ = kTokensFloor;
+    qint64 unpacked_ = 0;
 };
-
-Zip::Zip(PackageBytes& package) : package_{&package}, fileBytes_(package.size())
-{
-    io_.opaque = &package_;
-    io_.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
-    io_.zread_file = [](voidpf, voidpf stream, void* buf, uLong size) -> uLong {
-        auto* p = static_cast<Package*>(stream);
-        const qint64 n = std::min<qint64>(qint64(size), p->bytes->size() - p->at);
-        if (n <= 0)
-            return 0;
-        if (!p->bytes->read(p->at, n, static_cast<char*>(buf))) {
-            p->failed = true;
-            return 0;
-        }
-        p->at += n;
-        return uLong(n);
-    };
-    io_.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
-    io_.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T { return ZPOS64_T(static_cast<Package*>(stream)->at); };
-    io_.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
-        auto* p = static_cast<Package*>(stream);
-        const qint64 from = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
-                            : origin == ZLIB_FILEFUNC_SEEK_CUR ? p->at
-                                                                : p->bytes->size();
-        if (offset > ZPOS64_T(INT64_MAX) || qint64(offset) > p->bytes->size() - from)
-            return -1;
-        p->at = from + qint64(offset);
-        return 0;
-    };
-    io_.zclose_file = [](voidpf, voidpf) -> int { return 0; };
-    io_.zerror_file = [](voidpf, voidpf stream) -> int { return static_cast<Package*>(stream)->failed ? 1 : 0; };
-    z_ = unzOpen2_64("", &io_);
-}
 
 SheetRead Zip::open()
 {
-    if (!z_)
-        return SheetRead::NotWorkbook;
-    unz_global_info64 info;
-    if (unzGetGlobalInfo64(z_, &info) != UNZ_OK)
-        return SheetRead::Damaged;
-    if (info.number_entry > kMaxZipEntries)
-        return SheetRead::TooLarge;
-    char name[1024];
+    if (!device_->open(QIODevice::ReadOnly))
+        return SheetRead::Unreadable;
+    const SheetRead r = archive_.open(kMaxZipEntries);
+    if (r != SheetRead::Ok)
+        return r;
     QByteArray key;
-    for (int r = unzGoToFirstFile(z_); r != UNZ_END_OF_LIST_OF_FILE; r = unzGoToNextFile(z_)) {
-        unz_file_info64 entry;
-        unz64_file_pos at;
-        if (r != UNZ_OK || unzGetCurrentFileInfo64(z_, &entry, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzGetFilePos64(z_, &at) != UNZ_OK)
-            return SheetRead::Damaged;
-        const QByteArrayView raw(name, qsizetype(std::min<uint64_t>(entry.size_filename, sizeof name)));
+    const std::vector<ZipArchive::Entry>& entries = archive_.entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
         // An entry whose name no part has keeps it as it is.
-        if (!partKey(raw, key))
-            key = raw.toByteArray().toLower();
+        if (!partKey(entries[i].name, key))
+            key = entries[i].name.toLower();
         if (parts_.contains(key))
             return SheetRead::Damaged;
-        parts_.insert(key, {at, qint64(std::min<uint64_t>(entry.compressed_size, INT64_MAX))});
+        parts_.insert(key, i);
     }
     return SheetRead::Ok;
 }
 
-Zip::Part* Zip::find(const QString& part)
+const ZipArchive::Entry* Zip::find(const QString& part) const
 {
     QByteArray key;
     if (part.isEmpty() || !partKey(part.toUtf8(), key))
         return nullptr;
-    const auto it = parts_.find(key);
-    return it == parts_.end() ? nullptr : &*it;
-}
-
-void Zip::count(const QString& part)
-{
-    Part* p = find(part);
-    if (!p || std::exchange(p->counted, true))
-        return;
-    // As far as the file holds them.
-    const qint64 packed = std::min(p->packed, fileBytes_);
-    packed_ += packed;
-    bound_ = std::min(kXmlMostBytes, std::max(kXmlFloorBytes, kXmlPerPackedByte * packed_));
-    tokens_.grant(kTokensPerPackedByte * packed);
+    const auto it = parts_.constFind(key);
+    return it == parts_.constEnd() ? nullptr : &archive_.entries()[*it];
 }
 
 // One part of the zip, read as a source; its checksum is tested at its end.
+// What it unpacks and the tokens its reading takes are bounded by what its
+// packed bytes buy, beside the floor the parts of a read share.
 class ZipPart {
 public:
     ZipPart(Zip& zip, const QString& name) : zip_(zip)
     {
-        const Zip::Part* part = zip.find(name);
-        unz_file_info64 info;
-        open_ = part && unzGoToFilePos64(zip.z_, &part->at) == UNZ_OK &&
-                unzGetCurrentFileInfo64(zip.z_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
-                unzOpenCurrentFile(zip.z_) == UNZ_OK;
-        size_ = open_ ? qint64(info.uncompressed_size) : 0;
-        if (open_)
-            zip.count(name);
+        const ZipArchive::Entry* entry = zip.find(name);
+        if (entry)
+            part_.emplace(zip.archive_, *entry);
+        open_ = part_ && part_->state() == SheetRead::Ok;
+        const qint64 packed = open_ ? qint64(std::min<quint64>(part_->packed(), kXmlMostBytes)) : 0;
+        ownBytes_ = kXmlPerPackedByte * packed;
+        ownTokens_ = kTokensPerPackedByte * packed;
+        tokens_.grant(ownTokens_ + zip.floorTokens_);
     }
     ~ZipPart()
     {
-        if (open_)
-            unzCloseCurrentFile(zip_.z_);
+        const qint64 taken = ownTokens_ + zip_.floorTokens_ - tokens_.left();
+        zip_.floorTokens_ -= std::max<qint64>(0, taken - ownTokens_);
     }
     ZipPart(const ZipPart&) = delete;
     ZipPart& operator=(const ZipPart&) = delete;
 
     bool isOpen() const { return open_; }
-    // The tokens the reads of the zip's parts may still take.
-    TokenBudget* tokens() { return &zip_.tokens_; }
+    // The tokens its reading may take.
+    TokenBudget* tokens() { return &tokens_; }
     ByteSource source()
     {
         return [this](char* data, qint64 size) -> qint64 {
             if (!open_)
                 return -1;
-            const int n = unzReadCurrentFile(zip_.z_, data, unsigned(std::min<qint64>(size, kUnzipChunkBytes)));
+            const qint64 n = part_->read(data, std::min<qint64>(size, kUnzipChunkBytes));
             if (n < 0)
                 return -1;
             zip_.unpacked_ += n;
             unpacked_ += n;
-            if (zip_.unpacked_ > zip_.bound_)
+            if ((unpacked_ > ownBytes_ && zip_.unpacked_ > kXmlFloorBytes) || zip_.unpacked_ > kXmlMostBytes)
                 return kSourceTooLarge;
-            if (n > 0)
-                return n;
-            open_ = false;
-            // The checksum is tested only when the part gave all its size:
-            // a packed stream that ends short of it is damaged.
-            return unzCloseCurrentFile(zip_.z_) == UNZ_OK && unpacked_ == size_ ? 0 : -1;
+            return n;
         };
     }
 
 private:
     Zip& zip_;
-    qint64 size_ = 0, unpacked_ = 0;
+    std::optional<ZipArchive::Part> part_;
+    TokenBudget tokens_{0};
+    qint64 ownBytes_ = 0, ownTokens_ = 0, unpacked_ = 0;
     bool open_ = false;
 };
 
@@ -612,8 +563,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     const int columns = feed.columns();
     // Rows are children of <sheetData>, cells of a row, values of a cell.
     int data = 0;  // depth of <sheetData> once seen
+    bool inData = false;
     qint64 row = -1;
-    int column = -1;
+    // The last cell's column in the row, and in the row's element: a row may
+    // be given again right after itself (some writers give each cell a row
+    // element of its own), where a cell without a reference follows the one
+    // before it in its element.
+    int column = -1, given = -1;
     bool inRow = false, inCell = false, inV = false, inIs = false, inT = false;
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
@@ -627,42 +583,57 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     qsizetype text = 0;
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
+        // Empty cells passed over after one right of the columns asked for,
+        // each a column on.
+        if (const qint64 empty = x.emptyTwinsBefore()) {
+            if (column + empty >= kSheetLastColumn)
+                return SheetRead::Damaged;
+            column = given = int(column + empty);
+        }
         switch (x.kind()) {
         case XmlToken::Start:
             // A sheet of another kind (a chart) has no cells.
             if (depth == 1 && !x.is("worksheet"))
                 return x.is("chartsheet") || x.is("dialogsheet") ? SheetRead::NoSheet : SheetRead::Damaged;
-            if (data == 0) {
-                if (x.is("sheetData"))
+            if (!inData) {
+                // Rows elsewhere (in an extension) are none of the sheet's.
+                if (x.is("sheetData")) {
                     data = depth;
+                    inData = true;
+                }
             } else if (depth == data + 1 && x.is("row")) {
                 // Rows come in ascending order; one without a number follows
-                // the one before.
+                // the one before. One is handed on once the next begins.
                 const QByteArray n = x.attributeBytes("r");
                 qint64 number = row + 2;
                 if (!n.isNull() && !digits(n, kSheetLastRow, number))
                     return SheetRead::Damaged;
-                if (number - 1 <= row || number > kSheetLastRow)
+                if (number < 1 || number - 1 < row || number > kSheetLastRow)
                     return SheetRead::Damaged;
-                row = number - 1;
-                column = -1;
+                if (number - 1 > row) {
+                    const SheetRead handed = feed.row();
+                    if (handed != SheetRead::Ok)
+                        return handed;
+                    row = number - 1;
+                    column = -1;
+                }
+                given = -1;
                 inRow = true;
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // Cells come left to right, each in its own row.
                 const QByteArray ref = x.attributeBytes("r");
-                int at = column + 1;
+                int at = given + 1;
                 qint64 itsRow = row;
                 if (!ref.isNull() && !cellRef(ref, at, itsRow))
                     return SheetRead::Damaged;
                 if (itsRow != row || at <= column || at >= kSheetLastColumn)
                     return SheetRead::Damaged;
-                column = at;
+                column = given = at;
                 width = std::max(width, std::min(column + 1, columns));
-                // A cell right of the columns asked for is not read, nor are
-                // those after it in its row.
+                // A cell right of the columns asked for is not read; those
+                // after it are checked as any.
                 if (column >= columns) {
                     inCell = false;
-                    x.passOverTheRest();
                     return SheetRead::Ok;
                 }
                 inCell = true;
@@ -673,12 +644,12 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                        : Equals(t, "d")              ? Kind::Date
                                                      : Kind::Text;
                 // A cell without a style has the first, which a workbook
-                // without styles has too; a style that is none is damage.
-                // An empty one names none, as no style is named.
+                // without styles has too; one naming a style past the
+                // workbook's reads under General, as LibreOffice reads it. A
+                // style that is no number is damage; an empty one names none.
                 const QByteArray s = x.attributeBytes("s");
                 qint64 style = 0;
-                if (!s.isEmpty() && (!digits(s, kMaxStyles, style) ||
-                                    (style > 0 && style >= qint64(book.dateStyles.size()))))
+                if (!s.isEmpty() && !digits(s, UINT32_MAX, style))
                     return SheetRead::Damaged;
                 dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
                 value.clear();
@@ -701,9 +672,16 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             if (kind == Kind::Number || kind == Kind::Shared) {
                 const QByteArray bytes = x.textBytes();
                 value.append(bytes.constData(), size_t(bytes.size()));
-            } else
+            } else {
+                // Past half of what a row may hold its texts grow to all of
+                // it and a text's most (a megabyte) at once, never to twice it.
+                if (own.capacity() > kImportTextChars / 2)
+                    own.reserve(kImportTextChars + (1 << 20));
                 x.appendText(own);
-            if (qint64(value.size()) > kTextFloorChars || own.size() - text > kTextFloorChars)
+            }
+            // A row holds no more text of its own than an import takes.
+            if (qint64(value.size()) > kTextFloorChars || own.size() - text > kTextFloorChars ||
+                own.size() > kImportTextChars)
                 return SheetRead::TooLarge;
             break;
         case XmlToken::End:
@@ -748,8 +726,14 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     feed.ownCell(column, text);
                 else
                     feed.cell(column, shared);
+            } else if (inRow && depth == data + 2 && x.is("c")) {
+                // One right of the columns asked for: the empty cells after
+                // it are passed over at once.
+                x.passOverEmptyTwins();
             } else if (inRow && depth == data + 1 && x.is("row")) {
                 inRow = false;
+            } else if (inData && depth == data && x.is("sheetData")) {
+                inData = false;
                 return feed.row();
             }
             break;
@@ -772,9 +756,11 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width)
     XlsxBook book;
     if (r == SheetRead::Ok)
         r = findParts(zip, sheet, parts, book.date1904);
-    if (r == SheetRead::Ok)
-        for (const QString& part : {parts.strings, parts.styles, parts.sheet})
-            zip.count(part);
+    // Shared strings or styles that the workbook names but the zip lacks
+    // are none, as a workbook without them has.
+    for (QString* part : {&parts.strings, &parts.styles})
+        if (!zip.has(*part))
+            part->clear();
     if (r == SheetRead::Ok)
         r = readPart(zip, parts.strings, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSharedStrings(s, book.strings, feed.budget(), tokens);
@@ -787,6 +773,10 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width)
         r = readPart(zip, parts.sheet, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSheetXml(s, book, feed, width, tokens);
         });
+    if (r != SheetRead::Ok && zip.failed()) {
+        width = 0;
+        return SheetRead::Unreadable;
+    }
     return r;
 }
 

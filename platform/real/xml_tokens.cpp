@@ -759,3 +759,36 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
             return r;
     }
 }
+
+SheetRead XmlReader::passOverTwins(qint64& twins)
+{
+    // The element closed last is the one past the open ones. Its twins are
+    // in its namespace unless it declared one of its own.
+    const int size = open_[depth_].size;
+    const char* const name = names_[depth_];
+    twins = 0;
+    if (open_[depth_].declared > 0)
+        return SheetRead::Ok;
+    for (;;) {
+        const char* const b = buf_.get();
+        const char* p = b + pos_;
+        const char* const end = b + size_;
+        while (end - p >= size + 3 && p[0] == '<' && p[1] == name[0] && p[size + 1] == '/' && p[size + 2] == '>' &&
+               (size == 1 || memcmp(p + 2, name + 1, size_t(size - 1)) == 0))
+            p += size + 3;
+        const qint64 n = (p - (b + pos_)) / (size + 3);
+        // Counted as read() would: a start and an end each.
+        if (!takeTokens(2 * n))
+            return SheetRead::TooLarge;
+        twins += n;
+        pos_ = p - b;
+        // One may go on past the bytes held.
+        if (ended_ || end - p >= size + 3)
+            return SheetRead::Ok;
+        const SheetRead r = fill();
+        if (r != SheetRead::Ok)
+            return r;
+        if (size_ - pos_ < size + 3)
+            return SheetRead::Ok;
+    }
+}

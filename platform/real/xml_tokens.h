@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
@@ -32,6 +33,7 @@ class TokenBudget {
 public:
     explicit TokenBudget(qint64 tokens) : left_(tokens) {}
     void grant(qint64 tokens) { left_ += tokens; }
+    qint64 left() const { return left_; }
     // False once more are taken than the budget holds.
     bool take(qint64 tokens)
     {
@@ -142,6 +144,11 @@ public:
     // to the parent's end tag (the next token handed on), are read as XML
     // but handed on to no one.
     void passOverTheRest() const { passOver_ = true; }
+    // Of an end tag: the empty elements of its name without attributes that
+    // follow it ("<c/><c/>"), passed over; the next token handed on tells
+    // how many.
+    void passOverEmptyTwins() const { passOverTwins_ = true; }
+    qint64 emptyTwinsBefore() const { return twinsBefore_; }
 
 private:
     friend class XmlReader;
@@ -227,7 +234,8 @@ private:
     int attributeCount_ = 0;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
-    mutable bool passOver_ = false;
+    mutable bool passOver_ = false, passOverTwins_ = false;
+    qint64 twinsBefore_ = 0;
 };
 
 // The tokens of one source, read a chunk at a time into a buffer that holds
@@ -261,6 +269,9 @@ public:
     // Reads on, handing nothing on, up to the end tag of the open element at
     // `depth` (an element holding the token read), which is read next.
     SheetRead passOver(XmlToken& t, int depth);
+    // Reads on over the empty elements without attributes named as the one
+    // just closed, up to the first that is not: how many in `twins`.
+    SheetRead passOverTwins(qint64& twins);
     // The namespace a prefix names where the token read stands: false for a
     // prefix that names none.
     bool resolve(QByteArrayView prefix, XmlNs& ns) const;
@@ -305,6 +316,7 @@ private:
         t.depth_ = depth;
         t.malformed_ = false;
         t.passOver_ = false;
+        t.passOverTwins_ = false;
         t.cdata_ = false;
         t.attributeCount_ = 0;
     }
@@ -353,15 +365,19 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
     XmlReader reader(more, tokens);
     XmlToken t;
     SheetRead r = reader.begin(t);
+    qint64 twins = 0;
     while (r == SheetRead::Ok && !reader.rootClosed()) {
         r = reader.next(t);
         if (r != SheetRead::Ok)
             return r;
+        t.twinsBefore_ = std::exchange(twins, 0);
         r = token(static_cast<const XmlToken&>(t));
         if (t.malformed_)
             return SheetRead::Damaged;
         if (r == SheetRead::Ok && t.passOver_ && t.kind_ == XmlToken::Start)
             r = reader.passOver(t, t.depth_ - 1);
+        else if (r == SheetRead::Ok && t.passOverTwins_ && t.kind_ == XmlToken::End)
+            r = reader.passOverTwins(twins);
     }
     return r == SheetRead::Ok ? reader.finish(t) : r;
 }

@@ -239,6 +239,10 @@ QList<FuzzCase> HostileWorkbooks()
     oldFormulas.records << cellRecord(0x0406, 2, 2, QByteArray::fromHex("0000000000000440 0000 00000000 0000"))
                         << cellRecord(0x0406, 2, 3, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"))
                         << XlsRecord(0x0207, QByteArray::fromHex("0200 00 4142"));
+    // A number of eighteen bytes and an empty text of eight, as some writers give them.
+    XlsSheet oddSizes = ownSheet();
+    oddSizes.records << cellRecord(0x0203, 2, 0, QByteArray::fromHex("0000000000000440 00000000"))
+                     << cellRecord(0x0204, 2, 1, QByteArray::fromHex("0000"));
     XlsSheet textless = ownSheet();
     textless.records << cellRecord(0x0006, 2, 2, QByteArray::fromHex("000000000000ffff 0000 00000000 0000"));
 
@@ -272,6 +276,18 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("unclosed XML"), xlsx(R"(<row r="4"><c r="A4"><v>1</v></row>)"), R::Damaged, {}},
         {QStringLiteral("bad shared string indexes"), xlsx(badIndex), R::Damaged, {}},
         {QStringLiteral("a row number repeated"), xlsx(repeatedRow), R::Damaged, {}},
+        {QStringLiteral("a row given again for each cell"),
+         xlsx(R"(<row r="4"><c r="A4" t="s"><v>0</v></c></row><row r="4"><c r="L4"><v>1</v></c></row>)"
+              R"(<row r="4"><c r="AZ4"><v>2</v></c><c/><c/></row><row r="4"><c r="BC4"/></row>)"),
+         R::Ok, 4},
+        {QStringLiteral("references in lower case"), xlsx(R"(<row r="4"><c r="a4" t="s"><v>0</v></c><c r="ab4"><v>1</v></c></row>)"),
+         R::Ok, 4},
+        {QStringLiteral("a cell after a far one going back"),
+         xlsx(R"(<row r="4"><c r="AZ4"/><c/><c r="B4" t="s"><v>0</v></c></row>)"), R::Damaged, {}},
+        {QStringLiteral("a row outside the sheet's data"),
+         FuzzInput(FuzzKind::SheetXml, InMainNamespace("<worksheet><sheetData>" + ownRows() +
+                                                       R"(</sheetData><x><row r="9"><c r="A9"><v>1</v></c></row></x></worksheet>)")),
+         R::Ok, 3},
         {QStringLiteral("a row number going back"), xlsx(backwardRow), R::Damaged, {}},
         {QStringLiteral("a cell naming another row"), xlsx(otherRowsCell), R::Damaged, {}},
         {QStringLiteral("a cell left of the one before"), xlsx(cellMovedBack), R::Damaged, {}},
@@ -296,6 +312,15 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("no sheet Sheet1"), FuzzInput(FuzzKind::File, ZipBytes(noSheet)), R::NoSheet, {}},
         {QStringLiteral("shared strings named but missing"), FuzzInput(FuzzKind::File, ZipBytes(noStrings)),
          R::Damaged, {}},
+        {QStringLiteral("zip64 fields on every header"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(ownRows()), kShared, kStyles), ZipForm::Zip64)), R::Ok, 3},
+        {QStringLiteral("sizes after each part's data"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(ownRows()), kShared, kStyles), ZipForm::SizesAfterData)),
+         R::Ok, 3},
+        {QStringLiteral("a directory claiming 4 GB for each part"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(ownRows()), kShared, kStyles), ZipForm::SizesAfterData,
+                                            [](quint64) { return 0xFFFFFFF0; })),
+         R::Damaged, {}},
         {QStringLiteral("PK and nothing"), FuzzInput(FuzzKind::File, "PK\x03\x04junk"), R::NotWorkbook, {}},
         {QStringLiteral("empty file"), FuzzInput(FuzzKind::File, {}), R::NotWorkbook, {}},
         {QStringLiteral("xls own"), xls({ownSheet()}), R::Ok, 2},
@@ -309,6 +334,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("xls 65535 rows naming one long string"), xls({widespread}), R::TooLarge, {}, false},
         {QStringLiteral("xls one cell twice"), xls({twice}), R::Damaged, {}},
         {QStringLiteral("xls numbers in a row"), xls({multiple}), R::Ok, 3},
+        {QStringLiteral("xls cells of other writers' sizes"), xls({oddSizes}), R::Ok, 3},
         {QStringLiteral("xls rows and cells given backwards"), xls({backwards}), R::Ok, 4},
         {QStringLiteral("xls formula text continued"), xls({formula}), R::Ok, 3},
         {QStringLiteral("xls shared strings in pieces of 12 bytes"), FuzzInput(FuzzKind::File, XlsBytes(split)), R::Ok, 2},
@@ -349,8 +375,10 @@ QList<FuzzCase> HostileWorkbooks()
          xlsStream(patched(ownStream, 0x0085, 6, QByteArray::fromHex("ff"))), R::Damaged, {}},
         {QStringLiteral("xls stream, a number format longer than its record"),
          xlsStream(patched(ownStream, 0x041E, 2, QByteArray::fromHex("ffff"))), R::Ok, 2},
-        {QStringLiteral("xls stream, a sheet beyond the stream"),
-         xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Damaged, {}},
+        {QStringLiteral("xls stream, a sheet placed beyond the stream, found where it follows the globals"),
+         xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Ok, 2},
+        {QStringLiteral("xls stream, a sheet placed inside the globals"),
+         xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("04000000"))), R::Ok, 2},
         {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 3},
         {QStringLiteral("sheet XML, cells without references"), sheetXml(R"(<row><c t="s"><v>0</v></c><c><v>2.5</v></c></row>)"), R::Ok, 4},
         {QStringLiteral("sheet XML, the rest of a row past the columns asked for"),

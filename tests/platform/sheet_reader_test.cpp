@@ -1,3 +1,4 @@
+#include "platform/real/little_endian.h"
 #include "platform/real/sheet_reader.h"
 #include "platform/real/xls_reader.h"
 #include "platform/real/xlsx_reader.h"
@@ -15,6 +16,7 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+#include <random>
 #include <xlsxwriter.h>
 
 namespace {
@@ -201,8 +203,9 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a number that is none", R"(<row r="1"><c r="A1"><v>12a</v></c></row>)", SheetRead::Damaged, {}},
         {"a number that is not finite", R"(<row r="1"><c r="A1"><v>NaN</v></c></row>)", SheetRead::Damaged, {}},
         {"a number past the largest", R"(<row r="1"><c r="A1"><v>1e400</v></c></row>)", SheetRead::Damaged, {}},
-        {"a style the workbook has not", R"(<row r="1"><c r="A1" s="3"><v>29285</v></c></row>)",
-         SheetRead::Damaged, {}},
+        {"a style past the workbook's reads as General",
+         R"(<row r="1"><c r="A1" s="3"><v>29285</v></c><c r="B1" s="4294967295"><v>2</v></c></row>)",
+         SheetRead::Ok, {{"29285", "2", ""}}},
         {"a style that is no number", R"(<row r="1"><c r="A1" s="x"><v>29285</v></c></row>)", SheetRead::Damaged, {}},
         {"an empty style names none", R"(<row r="1"><c r="A1" s=""><v>29285</v></c><c r="B1" s="" t="s"><v>1</v></c></row>)",
          SheetRead::Ok, {{"29285", "乙", ""}}},
@@ -218,11 +221,20 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a far value keeps its place after the nearer rows",
          R"(<row r="5"><c r="B5"><v>5</v></c></row><row r="1048576"><c r="A1048576"><v>9</v></c></row>)",
          SheetRead::Ok, {{"", "5", ""}, {"9", "", ""}}},
-        {"a row number repeated", R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
+        {"a row given again right after itself goes on, its cells in order",
+         R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="2"><c r="C2"><v>3</v></c></row><row r="2"/>)"
+         R"(<row r="3"><c r="b3"><v>4</v></c></row><row r="3"><c r="C3"><v>5</v></c></row>)",
+         SheetRead::Ok, {{"1", "", "3"}, {"", "4", "5"}}},
+        {"a row given again whose cell goes back", R"(<row r="2"><c r="B2"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)",
+         SheetRead::Damaged, {}},
+        {"a row given again whose cell without a reference begins it anew",
+         R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)", SheetRead::Damaged, {}},
+        {"a row given again after another", R"(<row r="2"/><row r="3"/><row r="2"><c><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
         {"a row number going back", R"(<row r="3"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
-        {"an empty row repeated", R"(<row r="2"/><row r="2"><c><v>2</v></c></row>)", SheetRead::Damaged, {}},
+        {"an empty row given again", R"(<row r="2"/><row r="2"><c><v>2</v></c></row>)", SheetRead::Ok,
+         {{"2", "", ""}}},
         {"a cell naming another row", R"(<row r="2"><c r="A3"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"a cell left of the one before", R"(<row r="2"><c r="B2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
@@ -235,7 +247,9 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"forty column letters", R"(<row r="1"><c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"><v>1</v></c></row>)",
          SheetRead::Damaged, {}},
         {"a reference without a row", R"(<row r="1"><c r="A"><v>1</v></c></row>)", SheetRead::Damaged, {}},
-        {"lower-case letters", R"(<row r="1"><c r="a1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
+        {"column letters in either case", R"(<row r="1"><c r="a1"><v>1</v></c><c r="c1"><v>3</v></c></row><row r="2"><c r="aB2"><v>2</v></c></row>)",
+         SheetRead::Ok, {{"1", "", "3"}}},
+        {"lower-case letters past XFD", R"(<row r="1"><c r="xfe1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"row number zero", R"(<row r="0"><c><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"a sheet cut short", R"(<row r="1"><c r="A1"><v>1</v></c>)", SheetRead::Damaged, {}},
         {"elements nested deeper than a sheet's",
@@ -312,10 +326,11 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
     }
 }
 
-// Past the columns asked for, the rest of a row is read as XML alone: what
-// only looks like its end is none, what is not well formed is damage, and
-// the rows after it read as before.
-TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
+// Past the columns asked for, the rest of a row is checked as any, but its
+// values are not read: what only looks like its end is none, what is not
+// well formed is damage, a cell out of its place too, and the rows after it
+// read as before.
+TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
 {
     const QByteArray first = R"(<row r="1"><c r="A1"><v>1</v></c>)", next = R"(<row r="2"><c r="A2"><v>2</v></c></row>)";
     const QList<QStringList> read{{"1", "", ""}, {"2", "", ""}};
@@ -334,6 +349,12 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
              QByteArray("<c/>").repeated(300) + "\n</row >",
          SheetRead::Ok},
         {"the first cell past them naming another row", R"(<c r="D2"/></row>)", SheetRead::Damaged},
+        {"a later cell naming another row", R"(<c r="D1"/><c/><c r="F2"/></row>)", SheetRead::Damaged},
+        {"a later cell going back within the columns asked for", R"(<c r="D1"><v>4</v></c><c r="B1"><v>2</v></c></row>)",
+         SheetRead::Damaged},
+        {"a later cell where an empty one stood", R"(<c r="D1"/><c/><c/><c r="F1"/></row>)", SheetRead::Damaged},
+        {"empty cells past the last column", R"(<c r="XFC1"/><c/><c/></row>)", SheetRead::Damaged},
+        {"empty cells up to the last column", R"(<c r="XFC1"/><c/></row>)", SheetRead::Ok},
         {"an end tag closing another element", R"(<c r="D1"><v>1</c></v></row>)", SheetRead::Damaged},
         {"a row's end naming another element", R"(<c r="D1"/><c/></rows>)", SheetRead::Damaged},
         {"a comment never closed", R"(<c r="D1"/><!-- </row>)", SheetRead::Damaged},
@@ -361,27 +382,47 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
     }
 }
 
+// Rows are those of <sheetData>: one elsewhere in the sheet (within an
+// extension, before or after the sheet's data) is none of its rows.
+TEST(ReadSheetXml, OnlyTheRowsOfTheSheetDataAreRead)
+{
+    const QByteArray elsewhere = R"(<x><row r="9"><c r="A9"><v>9</v></c></row></x>)";
+    QList<QStringList> rows;
+    ASSERT_EQ(readXml(InMainNamespace("<worksheet>" + elsewhere + R"(<sheetData><row r="2"><c r="A2"><v>2</v></c></row>)"
+                                      "</sheetData>" + elsewhere + "</worksheet>"),
+                      {}, 3, rows),
+              SheetRead::Ok);
+    EXPECT_EQ(rows, (QList<QStringList>{{"2", "", ""}}));
+}
+
 TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
 {
     // A start and an end for each element, each text, comment and
-    // instruction, the one after the root included (16), and the look for the
+    // instruction, the one after the root included (18), and the look for the
     // source's end after it.
-    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/></d></a><!-- after -->";
-    for (const bool passOver : {false, true}) {
-        SCOPED_TRACE(passOver ? "passed over" : "read");
+    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/><e/></d></a><!-- after -->";
+    enum class Way { Read, RestPassedOver, TwinsPassedOver };
+    for (const Way way : {Way::Read, Way::RestPassedOver, Way::TwinsPassedOver}) {
+        SCOPED_TRACE(int(way));
+        qint64 twins = 0;
         auto read = [&](qint64 tokens) {
             TokenBudget budget(tokens);
             return ForEachXmlToken(
                 BufferSource(xml),
                 [&](const XmlToken& x) {
-                    if (passOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                    twins += x.emptyTwinsBefore();
+                    if (way == Way::RestPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
                         x.passOverTheRest();
+                    if (way == Way::TwinsPassedOver && x.kind() == XmlToken::End)
+                        x.passOverEmptyTwins();
                     return SheetRead::Ok;
                 },
                 &budget);
         };
-        EXPECT_EQ(read(17), SheetRead::Ok);
-        EXPECT_EQ(read(16), SheetRead::TooLarge);
+        EXPECT_EQ(read(19), SheetRead::Ok);
+        // The two <e/> after the first, told to the token after them.
+        EXPECT_EQ(twins, way == Way::TwinsPassedOver ? 2 : 0);
+        EXPECT_EQ(read(18), SheetRead::TooLarge);
     }
 }
 
@@ -611,6 +652,32 @@ TEST(ReadSheetXml, TheTextCellsHandOutIsBoundedHoweverOftenOneStringIsNamed)
     QList<QStringList> rows;
     EXPECT_EQ(readXml(sheet(300), book, 50, rows), SheetRead::TooLarge);
     EXPECT_LE(rows.size(), int(kTextFloorChars / 1000000) + 1);
+}
+
+// A row holds no more text of its own than an import takes, however it is
+// shared among its cells: a row of as much is read, one of a letter more
+// refused.
+TEST(ReadSheetXml, ARowsOwnTextsAreBoundedByWhatAnImportTakes)
+{
+    // Texts of their own in runs of half a million letters.
+    auto cell = [](int column, qint64 letters) -> QByteArray {
+        QByteArray xml = R"(<c r=")" + ColumnLetters(column) + R"(1" t="inlineStr"><is>)";
+        for (qint64 at = 0; at < letters; at += 1 << 19)
+            xml += "<r><t>" + QByteArray(int(std::min<qint64>(1 << 19, letters - at)), 'a') + "</t></r>";
+        return xml + "</is></c>";
+    };
+    const QByteArray half = cell(0, kImportTextChars / 2) + cell(1, kImportTextChars / 2);
+    for (const auto& [last, result] : {std::pair{QByteArray(), SheetRead::Ok}, {cell(2, 1), SheetRead::TooLarge}}) {
+        qint64 chars = 0;
+        RowFeed feed(3, [&](std::span<const QStringView> cells) {
+            for (const QStringView c : cells)
+                chars += c.size();
+            return true;
+        }, qint64(1) << 30);
+        int width = 0;
+        EXPECT_EQ(ReadSheetXml(BufferSource(SheetXml("<row r=\"1\">" + half + last + "</row>")), {}, feed, width), result);
+        EXPECT_EQ(chars, result == SheetRead::Ok ? kImportTextChars : 0);
+    }
 }
 
 TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
@@ -881,6 +948,26 @@ TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)
 // What a workbook names twice (a relationship's Id, the shared strings, the
 // styles, its document, the sheet asked for) cannot be known: another sheet's
 // cells or another table's texts might be taken for it.
+// Shared strings or styles the workbook names but the zip lacks are none:
+// numbers and a cell's own texts read, under General; a cell naming a shared
+// string then names one the workbook has not.
+TEST(ReadSheet, SharedStringsOrStylesTheZipLacksAreNone)
+{
+    TestFolder folder;
+    const QByteArray own = R"(<row r="1"><c r="A1" s="1"><v>29285</v></c><c r="B1" t="inlineStr"><is><t>甲</t></is></c></row>)";
+    const QByteArray shared = R"(<row r="2"><c r="A2" t="s"><v>0</v></c></row>)";
+    auto lacking = [](const QByteArray& rows) {
+        ZipParts parts = XlsxParts(SheetXml(rows), InMainNamespace("<sst/>"), InMainNamespace("<styleSheet/>"));
+        parts.removeIf([](const auto& part) { return part.first.startsWith(QLatin1String("xl/s")); });
+        return ZipBytes(parts);
+    };
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", lacking(own)), QStringLiteral("Sheet1"), 2, s), SheetRead::Ok);
+    EXPECT_EQ(s.rows, (QList<QStringList>{{"29285", QStringLiteral("甲")}}));
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", lacking(own + shared)), QStringLiteral("Sheet1"), 2, s),
+              SheetRead::Damaged);
+}
+
 TEST(ReadSheet, WhatAWorkbookNamesTwiceIsDamage)
 {
     TestFolder folder;
@@ -981,6 +1068,73 @@ TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
                                 QStringLiteral("Sheet1"), 1, s),
                   SheetRead::Damaged)
             << part;
+}
+
+// Sizes and offsets of 32 bits, of 64 in zip64 fields on every header, or
+// after each part's data: the same cells.
+TEST(ReadSheet, AZipIsReadInEveryFormOfItsSizes)
+{
+    TestFolder folder;
+    const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>7</v></c></row>)"),
+                                     InMainNamespace("<sst><si><t>甲</t></si></sst>"));
+    const QPair<const char*, QByteArray> zips[] = {
+        {"32 bits", ZipBytes(parts)},
+        {"zip64 on every header", ZipBytes(parts, ZipForm::Zip64)},
+        {"sizes after the data", ZipBytes(parts, ZipForm::SizesAfterData)},
+    };
+    for (const auto& [form, zip] : zips) {
+        SheetRows s;
+        EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", zip), QStringLiteral("Sheet1"), 2, s), SheetRead::Ok)
+            << form;
+        EXPECT_EQ(s.rows, (QList<QStringList>{{QStringLiteral("甲"), "7"}})) << form;
+    }
+}
+
+// What a part packs is what its header and its data show: a directory that
+// claims more (or less) than lies between the part's header and the next is
+// damage, and buys no bound.
+TEST(ReadSheet, APartPacksWhatItsDataHoldsWhateverTheDirectoryClaims)
+{
+    TestFolder folder;
+    const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1"><v>7</v></c></row>)"));
+    const QByteArray honest = ZipBytes(parts, ZipForm::SizesAfterData);
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", honest), QStringLiteral("Sheet1"), 1, s), SheetRead::Ok);
+    const QPair<const char*, QByteArray> cases[] = {
+        {"4 GB for every part", ZipBytes(parts, ZipForm::SizesAfterData, [](quint64) { return 0xFFFFFFF0; })},
+        {"4 GB in zip64 fields", ZipBytes(parts, ZipForm::Zip64, [](quint64) { return 0xFFFFFFF0; })},
+        {"a byte more than the data, within the room before the next header",
+         ZipBytes(parts, ZipForm::SizesAfterData, [](quint64 packed) { return packed + 1; })},
+        {"a byte less", ZipBytes(parts, ZipForm::SizesAfterData, [](quint64 packed) { return packed - 1; })},
+    };
+    for (const auto& [name, zip] : cases)
+        EXPECT_EQ(ReadSheetRows(writeFile(folder, "bad.xlsx", zip), QStringLiteral("Sheet1"), 1, s), SheetRead::Damaged)
+            << name;
+}
+
+// A part's XML is bounded by what its own bytes pack, beside a floor the
+// parts share: a megabyte of noise buys as much for the part it lies in,
+// and nothing for another.
+TEST(ReadSheet, WhatAPartMayUnpackFollowsItsOwnPackedBytes)
+{
+    TestFolder folder;
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    std::mt19937 random(5);
+    for (char& c : noise)
+        c = char(0x80 | random() % 128);
+    const QByteArray row = "<row><c><v>1</v></c>" + QByteArray("<c/>").repeated(16000) + "</row>";
+    const QByteArray rows = row.repeated(int((40 << 20) / row.size()));
+    const QByteArray styles = InMainNamespace("<styleSheet><!--" + noise + "--></styleSheet>");
+    const QByteArray quietStyles = InMainNamespace("<styleSheet/>");
+    const QByteArray sheet = SheetXml(rows);
+    const QByteArray noisySheet = InMainNamespace("<worksheet><!--" + noise + "--><sheetData>" + rows + "</sheetData></worksheet>");
+    SheetRows s;
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(XlsxParts(sheet, {}, styles))),
+                            QStringLiteral("Sheet1"), 50, s),
+              SheetRead::TooLarge);
+    EXPECT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(XlsxParts(noisySheet, {}, quietStyles))),
+                            QStringLiteral("Sheet1"), 50, s),
+              SheetRead::Ok);
 }
 
 TEST(ReadSheet, AnXlsxPartCutShortOrTwiceInTheZipIsRefused)
@@ -1379,6 +1533,105 @@ TEST(ReadXlsStream, AStringTableHoldsTheStringsUpToItsEnd)
     }
 }
 
+// A shared string whose characters go on in a CONTINUE record that holds
+// only their byte of flags, the characters in the next one after flags of
+// their own, as some writers give them.
+TEST(ReadXlsStream, AStringGoesOnPastAContinueRecordOfItsFlagsAlone)
+{
+    const XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("甲乙丙丁戊己"), QStringLiteral("庚")}}, {}, {}};
+    // Records of 12 bytes: the first string's last characters go on in the
+    // second CONTINUE record, after flags.
+    const QByteArray sound = XlsStream(XlsBook{{sheet}, {}, 12});
+    QList<QStringList> rows;
+    ASSERT_EQ(readStream(sound, 2, rows), SheetRead::Ok);
+    const QList<QStringList> expect{{QStringLiteral("甲乙丙丁戊己"), QStringLiteral("庚")}};
+    ASSERT_EQ(rows, expect);
+    qsizetype second = 0;
+    for (int continues = 0; second + 4 <= sound.size(); second += 4 + LeU16(sound, second + 2))
+        if (LeU16(sound, second) == 0x003C && ++continues == 2)
+            break;
+    ASSERT_LT(second, sound.size());
+    for (const char* flags : {"01", "00"}) {
+        SCOPED_TRACE(flags);
+        // Before it, the sheet's place moved on as much.
+        const QByteArray alone = XlsRecord(0x003C, QByteArray::fromHex(flags));
+        QByteArray stream = sound;
+        stream.insert(second, alone);
+        const qsizetype boundSheet = stream.indexOf(QByteArray::fromHex("8500"));
+        const quint32 sheetAt = LeU32(stream, boundSheet + 4) + quint32(alone.size());
+        for (int i = 0; i < 4; ++i)
+            stream[boundSheet + 4 + i] = char(sheetAt >> (8 * i));
+        ASSERT_EQ(readStream(stream, 2, rows), SheetRead::Ok);
+        EXPECT_EQ(rows, expect);
+    }
+}
+
+// Where a BOUNDSHEET record places a sheet a BOF record lies; some writers
+// give a place a few bytes past it. The sheet is then found as LibreOffice
+// finds it: where the one before it ends (the first where the globals do).
+TEST(ReadXlsStream, ASheetIsFoundWhereItsPlaceSaysOrAfterTheOneBeforeIt)
+{
+    XlsCells many;
+    for (int r = 0; r < 30; ++r)
+        many << QList<QVariant>{r + 1};
+    const XlsSheet other{QStringLiteral("A"), many, {}, {}};
+    const XlsSheet own{QStringLiteral("Sheet1"), {{QStringLiteral("甲"), 2}}, {}, {}};
+    const QByteArray one = XlsStream(XlsBook{{own}, {}, 8224}), two = XlsStream(XlsBook{{other, own}, {}, 8224});
+    // Two hundred sheets more between them, each placed at the first's BOF.
+    QList<XlsSheet> crowd{other};
+    for (int i = 0; i < 200; ++i)
+        crowd << XlsSheet{QStringLiteral("B%1").arg(i), {{i}}, {}, {}};
+    crowd << own;
+    const QByteArray crowded = XlsStream(XlsBook{crowd, {}, 8224});
+    // The places the BOUNDSHEET records give, each moved by as much.
+    auto moved = [](QByteArray stream, QList<qint64> by) {
+        for (qsizetype at = 0, i = 0; at + 4 <= stream.size() && i < by.size(); at += 4 + LeU16(stream, at + 2)) {
+            if (LeU16(stream, at) != 0x0085)
+                continue;
+            const quint32 place = quint32(LeU32(stream, at + 4) + by[i++]);
+            for (int b = 0; b < 4; ++b)
+                stream[at + 4 + b] = char(place >> (8 * b));
+        }
+        return stream;
+    };
+    const qint64 apart = LeU32(two, two.lastIndexOf(QByteArray::fromHex("8500")) + 4) -
+                         LeU32(two, two.indexOf(QByteArray::fromHex("8500")) + 4);
+    const QList<QStringList> ownRows{{QStringLiteral("甲"), "2"}}, otherFirst{{"1", ""}};
+    const struct {
+        const char* name;
+        QByteArray stream;
+        SheetRead result;
+        QList<QStringList> first;  // its first row
+    } cases[] = {
+        {"a byte past its BOF", moved(one, {1}), SheetRead::Ok, ownRows},
+        {"twenty bytes past", moved(one, {20}), SheetRead::Ok, ownRows},
+        {"past the stream", moved(one, {0x7FFFFFFF}), SheetRead::Ok, ownRows},
+        {"past its BOF, after another sheet", moved(two, {0, 8}), SheetRead::Ok, ownRows},
+        {"inside the sheet before it", moved(two, {0, 30 - apart}), SheetRead::Ok, ownRows},
+        {"both places past their BOF", moved(two, {3, 5}), SheetRead::Ok, ownRows},
+        {"at the other sheet's BOF, as the other's at its own", moved(two, {apart, -apart}), SheetRead::Ok, otherFirst},
+        {"past its BOF after the sheet before it was placed at its own", moved(two, {apart, 8}), SheetRead::Damaged, {}},
+        {"past its BOF after sheets placed again and again at the first's, each walked over",
+         [&] {
+             QList<qint64> by{0};
+             const qint64 first = LeU32(crowded, crowded.indexOf(QByteArray::fromHex("8500")) + 4);
+             for (qsizetype at = 0, i = 0; at + 4 <= crowded.size(); at += 4 + LeU16(crowded, at + 2))
+                 if (LeU16(crowded, at) == 0x0085 && i++ > 0)
+                     by << (i <= 201 ? first - qint64(LeU32(crowded, at + 4)) : 8);
+             return moved(crowded, by);
+         }(),
+         SheetRead::Damaged, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readStream(c.stream, 2, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows.mid(0, 1), c.first);
+        }
+    }
+}
+
 // Whatever its stream is named, the first record of a workbook tells which
 // Excel wrote it; a file of Excel 2.1 to 4.0 is its stream alone.
 TEST(ReadSheet, WhichExcelWroteAWorkbookItsFirstRecordTells)
@@ -1521,6 +1774,12 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
                                    record(0x0004, "0100 0200 000000 03 416263") + record(0x0005, "0100 0300 000000 01 00") +
                                    record(0x0001, "0100 0400 000000"),
          SheetRead::Ok, {"7", "2.5", "Abc", "1"}},
+        {"a number of eighteen bytes, its last four zero, and an empty text of eight, without its flags",
+         cell(0x0203, 0, "0000000000000440 00000000") + cell(0x0204, 1, "0000") + cell(0x0203, 2, "0000000000001c40"),
+         SheetRead::Ok, {"2.5", "", "7", ""}},
+        {"a number of eighteen bytes, its last four not zero", cell(0x0203, 0, "0000000000000440 00000001"),
+         SheetRead::Damaged, {}},
+        {"a text of eight bytes claiming characters", cell(0x0204, 0, "0100"), SheetRead::Damaged, {}},
         {"a text ending in bytes other than NUL", cell(0x0204, 0, "0300 00 414243 0041"), SheetRead::Damaged, {}},
         {"a truth value of ten bytes", cell(0x0205, 0, "0100 0000"), SheetRead::Damaged, {}},
         {"a formula's text missing before the next cell", cell(0x0006, 0, text) + cell(0x0203, 1, "0000000000000440"),

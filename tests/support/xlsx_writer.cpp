@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -31,6 +32,80 @@ QByteArray ZipBytes(const ZipParts& parts)
     zipClose(z, nullptr);
     QFile f(QString::fromLocal8Bit(path));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+namespace {
+
+// Fields least significant byte first, each a value and its width in bytes.
+void putFields(QByteArray& to, std::initializer_list<std::pair<quint64, int>> fields)
+{
+    for (const auto& [value, bytes] : fields)
+        for (int i = 0; i < bytes; ++i)
+            to += char(value >> (8 * i));
+}
+
+}  // namespace
+
+QByteArray ZipBytes(const ZipParts& parts, ZipForm form, const std::function<quint64(quint64)>& claim)
+{
+    constexpr quint32 kIn64 = 0xFFFFFFFF;
+    const bool zip64 = form == ZipForm::Zip64;
+    QByteArray out, directory;
+    for (const auto& [name, data] : parts) {
+        QByteArray packed(int(compressBound(uLong(data.size()))) + 16, Qt::Uninitialized);
+        z_stream z{};
+        deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = uInt(packed.size());
+        deflate(&z, Z_FINISH);
+        packed.truncate(qsizetype(z.total_out));
+        deflateEnd(&z);
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        const QByteArray n = name.toUtf8();
+        const quint64 header = quint64(out.size()), size = quint64(data.size());
+        const quint64 claimed = claim ? claim(quint64(packed.size())) : quint64(packed.size());
+        // What the local header and the directory entry share: flags (3:
+        // sizes after the data), method, time, date, checksum and sizes.
+        auto fields = [&](QByteArray& to, quint32 sum, quint64 packedSize, quint64 unpacked) {
+            putFields(to, {{zip64 ? 0 : 8, 2}, {Z_DEFLATED, 2}, {0, 2}, {0x21, 2}, {sum, 4}, {packedSize, 4}, {unpacked, 4}});
+        };
+        // The local header, its sizes in the zip64 field in that form, else
+        // after the data.
+        QByteArray extra;
+        if (zip64)
+            putFields(extra, {{1, 2}, {16, 2}, {size, 8}, {quint64(packed.size()), 8}});
+        putFields(out, {{0x04034b50, 4}, {45, 2}});
+        fields(out, zip64 ? crc : 0, zip64 ? kIn64 : 0, zip64 ? kIn64 : 0);
+        putFields(out, {{quint64(n.size()), 2}, {quint64(extra.size()), 2}});
+        out += n + extra + packed;
+        if (!zip64)
+            putFields(out, {{0x08074b50, 4}, {crc, 4}, {quint64(packed.size()), 4}, {size, 4}});
+        // The directory entry, its sizes and offset in the zip64 field in that form.
+        QByteArray field;
+        if (zip64)
+            putFields(field, {{1, 2}, {24, 2}, {size, 8}, {claimed, 8}, {header, 8}});
+        putFields(directory, {{0x02014b50, 4}, {45, 2}, {45, 2}});
+        fields(directory, crc, zip64 ? kIn64 : claimed, zip64 ? kIn64 : size);
+        // Name and field lengths, comment length, disk, attributes, offset.
+        putFields(directory, {{quint64(n.size()), 2}, {quint64(field.size()), 2}, {0, 2}, {0, 2}, {0, 2}, {0, 4},
+                              {zip64 ? kIn64 : header, 4}});
+        directory += n + field;
+    }
+    const quint64 at = quint64(out.size()), count = quint64(parts.size());
+    out += directory;
+    if (zip64) {
+        // The zip64 end record (its size, versions, disks, counts, the
+        // directory's size and place), and the locator that names it.
+        const quint64 end64 = quint64(out.size());
+        putFields(out, {{0x06064b50, 4}, {44, 8}, {45, 2}, {45, 2}, {0, 4}, {0, 4}, {count, 8}, {count, 8},
+                        {quint64(directory.size()), 8}, {at, 8}});
+        putFields(out, {{0x07064b50, 4}, {0, 4}, {end64, 8}, {1, 4}});
+    }
+    putFields(out, {{0x06054b50, 4}, {0, 2}, {0, 2}, {zip64 ? 0xFFFF : count, 2}, {zip64 ? 0xFFFF : count, 2},
+                    {zip64 ? kIn64 : quint64(directory.size()), 4}, {zip64 ? kIn64 : at, 4}, {0, 2}});
+    return out;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 using ZipParts = QList<QPair<QString, QByteArray>>;
 
 // The bytes of a zip holding the parts, deflated.
@@ -17,6 +19,15 @@ QByteArray WithWrongChecksum(QByteArray zip, const QString& part);
 // those of `claimed`: its packed data then ends short of what it claims, as
 // a damaged copy may.
 QByteArray ClaimingPart(QByteArray zip, const QString& part, const QByteArray& claimed);
+
+// The same parts zipped by hand in a form a writer may choose: every header
+// in zip64 form (each size and offset 0xFFFFFFFF beside a zip64 field, and
+// the zip64 end records); or each part's sizes and checksum after its data
+// (as a writer that streams gives them), its local header's zero. When
+// given, `claim` tells what the directory claims a part packs from what it
+// packs.
+enum class ZipForm { Zip64, SizesAfterData };
+QByteArray ZipBytes(const ZipParts& parts, ZipForm form, const std::function<quint64(quint64)>& claim = {});
 
 // The parts of a workbook whose only sheet "Sheet1" is `sheetXml`; a shared
 // string table and styles only when their XML is not empty.
