@@ -31,6 +31,7 @@ qint64 advisedBytes()
 // the kernel would gather what the release gave back into large pages again.
 TEST(HeapReserve, LargePagesAreAskedForUntilReleased)
 {
+    ReleaseHeap();  // what an earlier reader in this process reserved
     const qint64 before = advisedBytes();
     ASSERT_GE(before, 0);
     if (!ReserveHeap(32u << 20) || !ReserveHeap(32u << 20))
