@@ -17,7 +17,7 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode =
                    kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD,
                    kLabel = 0x0204, kRString = 0x00D6, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
                    kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE,
-                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236, kRow = 0x0208;
 // The formula records of Excel 3.0 and 4.0, which some writers (Apple
 // Numbers) give the cells of an Excel 97-2003 sheet: their result lies where
 // it does in the later record.
@@ -293,6 +293,11 @@ struct Globals {
     bool date1904 = false;
     qint64 sheetAt = -1;              // where the sheet asked for begins
     int sheetType = 0;
+    QString sheetName;
+    int sheets = 0;
+    qint64 firstAt = -1;              // the first sheet, the one read of a workbook of one
+    int firstType = 0;
+    QString firstName;
     bool sstSeen = false;
     XlsDecryptor cipher;              // of an encrypted stream
     bool unlocked = false;
@@ -364,6 +369,11 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
             qsizetype end = 0;
             if (r.size < 6 || !recordString(r, 6, 1, name, end) || end != r.size)
                 return SheetRead::Damaged;
+            if (++g.sheets == 1) {
+                g.firstAt = r.u32(0);
+                g.firstType = r.u8(5);
+                g.firstName = name;
+            }
             // Excel tells sheet names apart without regard to case; two
             // sheets of the name: whose cells are meant is no one's guess.
             if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
@@ -371,6 +381,7 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
                     return SheetRead::Damaged;
                 g.sheetAt = r.u32(0);
                 g.sheetType = r.u8(5);
+                g.sheetName = name;
             }
             break;
         }
@@ -482,6 +493,7 @@ private:
     StringTable texts_;
     QString scratch_;             // a text being read, its room kept
     std::vector<int8_t> dateXf_;  // per cell style: -1 not yet known
+    std::vector<bool> hidden_;    // by row, once a row is hidden
     // A formula whose text result comes in the STRING record after it.
     bool pending_ = false;
     uint16_t pendingRow_ = 0, pendingColumn_ = 0;
@@ -617,6 +629,15 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         if (!data.string([&](QStringView part) { scratch_ += part; }) || !data.atEnd())
             return SheetRead::Damaged;
         return std::exchange(pending_, false) ? ownText(pendingRow_, pendingColumn_, scratch_) : SheetRead::Ok;
+    }
+    // A row the sheet hides: a ROW record with its flag. One of another
+    // size tells nothing of its row.
+    if (r.type == kRow) {
+        if (r.size == 16 && (r.u16(12) & 0x20)) {
+            hidden_.resize(kSheetMaxRows);
+            hidden_[r.u16(0)] = true;
+        }
+        return SheetRead::Ok;
     }
     switch (r.type) {
     case kLabelSst: case kLabel: case kRString: case kNumber: case kRk: case kMulRk: case kBoolErr:
@@ -760,7 +781,7 @@ SheetRead SheetCells::handOut(RowFeed& feed)
             else
                 feed.cell(c.column, kept);
         }
-        const SheetRead r = feed.row();
+        const SheetRead r = feed.row(row < hidden_.size() && hidden_[row]);
         if (r != SheetRead::Ok)
             return r;
     }
@@ -770,7 +791,7 @@ SheetRead SheetCells::handOut(RowFeed& feed)
 
 // The sheet named `sheet` of the workbook stream `stream`: its globals, then
 // its own substream, each read in order.
-SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, int& width)
+SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
     Records records(stream);
@@ -778,6 +799,13 @@ SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, i
     SheetRead r = readGlobals(records, sheet, g, feed.budget());
     if (r != SheetRead::Ok)
         return r;
+    if (g.sheetAt < 0 && g.sheets == 1) {
+        g.sheetAt = g.firstAt;
+        g.sheetType = g.firstType;
+        g.sheetName = g.firstName;
+    }
+    if (name)
+        *name = g.sheetName;
     // Only a worksheet has cells.
     if (g.sheetAt < 0 || g.sheetType != 0)
         return SheetRead::NoSheet;
@@ -802,13 +830,13 @@ bool IsOldExcelFile(const QByteArray& head)
            (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
 }
 
-SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     StreamBytes bytes(stream);
-    return readStream(bytes, sheet, feed, width);
+    return readStream(bytes, sheet, feed, width, name);
 }
 
-SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
     StreamBytes stream;
@@ -834,7 +862,7 @@ SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& wid
                        : SheetRead::NotWorkbook;
         }
     }
-    const SheetRead r = readStream(stream, sheet, feed, width);
+    const SheetRead r = readStream(stream, sheet, feed, width, name);
     if (!stream.failed())
         return r;
     width = 0;
