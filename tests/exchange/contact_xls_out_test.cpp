@@ -18,6 +18,15 @@ namespace {
 
 const std::array<bool, 8> kXlsAllTabs{true, true, true, true, true, true, true, true};
 
+// A row of fifty cells, the given ones filled.
+QStringList fiftyCells(std::initializer_list<std::pair<int, const char*>> filled)
+{
+    QStringList c(50);
+    for (const auto& [at, text] : filled)
+        c[at] = QString::fromUtf8(text);
+    return c;
+}
+
 class ContactXlsOutTest : public testing::Test {
 protected:
     void SetUp() override
@@ -225,11 +234,7 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
 {
     QList<QStringList> rows{{QStringLiteral("2026年客户生日名单")}, BirthXlsColumns()};
     const auto contact = [](const char* name, const char* mobile, const char* other) {
-        QStringList c(50);
-        c[0] = QString::fromUtf8(name);
-        c[3] = QString::fromUtf8(mobile);
-        c[4] = QString::fromUtf8(other);
-        return c;
+        return fiftyCells({{0, name}, {3, mobile}, {4, other}});
     };
     rows << contact("张三", "138 1234 5678", "") << contact("李四", "+86 139-0000-1111", "0571-88888888")
          << contact("王五", "0571-87654321", "") << contact("赵六", "0571-87654321", "0571-88888888");
@@ -278,11 +283,7 @@ TEST_F(ContactXlsOutTest, LongNumbersAndHiddenRowsAsSpreadsheetsWriteThem)
 {
     QList<QStringList> rows{BirthXlsColumns()};
     const auto contact = [](const char* name, const char* id, const char* qq) {
-        QStringList c(50);
-        c[0] = QString::fromUtf8(name);
-        c[22] = QString::fromLatin1(id);
-        c[19] = QString::fromLatin1(qq);
-        return c;
+        return fiftyCells({{0, name}, {22, id}, {19, qq}});
     };
     rows << contact("张三", "330106198001011234", "1234567890123456")
          << contact("李四", "3.3010619800101126e+17", "1E+15") << contact("王五", "110105194912310025", "10001");
