@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -423,14 +425,35 @@ TitleKey titleKey(QStringView cell)
     return key;
 }
 
+// Whether a character begins a title. Most cells of a sheet are passed over
+// on their first character but blanks alone.
+bool beginsTitle(QChar c)
+{
+    static const std::vector<bool> firsts = [] {
+        std::vector<bool> f(0x10000);
+        for (const QString& t : BirthXlsColumns())
+            f[t[0].unicode()] = true;
+        f[u'['] = true;
+        return f;
+    }();
+    return firsts[c.unicode()];
+}
+
 // The export's column whose title a key is (0 for 姓名); -1 for none.
 int titleColumn(const TitleKey& key)
 {
+    // The columns by the length of their titles.
+    static const std::vector<std::vector<int>> byLength = [] {
+        std::vector<std::vector<int>> columns(kTitleKeyChars + 1);
+        const QStringList& titles = BirthXlsColumns();
+        for (qsizetype c = 0; c < titles.size(); ++c)
+            columns[size_t(titles[c].size())].push_back(int(c));
+        return columns;
+    }();
     const QStringView k(key.data(), key.size());
-    const QStringList& titles = BirthXlsColumns();
-    for (qsizetype c = 0; c < titles.size(); ++c)
-        if (titles[c] == k)
-            return int(c);
+    for (const int c : byLength[size_t(key.size())])
+        if (BirthXlsColumns()[c] == k)
+            return c;
     return -1;
 }
 
@@ -465,12 +488,13 @@ public:
             return true;
         int values = 0, titles = 0;
         for (const QStringView c : cells) {
-            if (c.trimmed().isEmpty())
+            const auto first = std::find_if_not(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); });
+            if (first == c.end())
                 continue;
             ++values;
-            titles += titleColumn(titleKey(c)) >= 0 ? 1 : 0;
+            titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
-        if (titles >= 2 || (!cells.empty() && nameTitle(titleKey(cells[0])))) {
+        if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0])))) {
             checkTitles(cells);
             lines_.dropLast(titled_ ? caption_ : lines_.taken());
             titled_ = true;
