@@ -543,8 +543,10 @@ void readXlsxAlone(benchmark::State& state, const QString& path)
     for (auto _ : state) {
         rows = 0;
         int width = 0;
+        QString name;
         if (WorkbookReader().readSheet(path, QStringLiteral("Sheet1"), 50,
-                                       [&](std::span<const QStringView>) { ++rows; return true; }, width) != SheetRead::Ok) {
+                                       [&](std::span<const QStringView>) { ++rows; return true; }, width,
+                                       name) != SheetRead::Ok) {
             state.SkipWithError("not read");
             return;
         }

@@ -11,8 +11,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,20 +135,24 @@ public:
 
     // A workbook's row, its cells the columns of a version-5.2 line. False
     // once the import holds all it may.
-    bool takeRow(std::span<const QStringView> cells)
+    bool takeRow(std::span<const QStringView> cells, bool hidden)
     {
         ImportLine rec;
         ParseBirthRowV52(cells, rec, now_);
-        return keep(std::move(rec));
+        return keep(std::move(rec), hidden);
     }
 
-    // Passes over the contacts taken so far.
-    void dropTaken()
+    // Passes over the last `n` contacts taken.
+    void dropLast(size_t n)
     {
-        out_.records.clear();
-        out_.keptValues = 0;
-        held_ = 0;
+        for (; n > 0 && !out_.records.empty(); --n) {
+            const ImportRecord& last = out_.records.back();
+            held_ -= last.beizhu.size() + last.jifenProc.size();
+            out_.keptValues -= last.keptValues;
+            out_.records.pop_back();
+        }
     }
+    size_t taken() const { return out_.records.size(); }
 
     // What the file holds beyond what the import takes (see kImportTextChars).
     bool tooLarge() const { return held_ > kImportTextChars; }
@@ -169,7 +176,7 @@ public:
 private:
     // Keeps a contact (a line whose name is not empty); false once the
     // remarks and histories kept are more than an import holds.
-    bool keep(ImportLine&& rec)
+    bool keep(ImportLine&& rec, bool hidden = false)
     {
         if (tooLarge())
             return false;
@@ -181,6 +188,8 @@ private:
         settleGreeting(v_, rec);
         out_.keptValues += int(rec.kept.size());
         out_.records.push_back(TakenRecord(rec, v_));
+        out_.records.back().hidden = hidden;
+        out_.records.back().keptValues = int(rec.kept.size());
         if (progress_)
             progress_(taking_ + QString::number(out_.records.size()));
         return true;
@@ -219,8 +228,6 @@ QString workbookFault(SheetRead r)
     case SheetRead::NoSheet:
         return QStringLiteral("工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!");
     case SheetRead::Damaged: return QStringLiteral("文件已损坏!");
-    case SheetRead::TooManyRows:
-        return QStringLiteral("工作表Sheet1过大,超出可导入的范围(最多%1行)!").arg(kSheetMaxRows);
     case SheetRead::TooLarge: return TooMuchText();
     default: return {};
     }
@@ -402,17 +409,149 @@ QString WorkbookTitle(const QString& path)
 
 namespace {
 
-// A row of the program's own column titles, each cell trimmed.
-bool isTitleRow(std::span<const QStringView> cells)
+// A cell's text as column titles are compared: without blanks (people write
+// "姓　名"), without the brackets of the text file's titles ("[姓名]"), and
+// with "/" for "_" and "其他" for "其它" as that file has them. Empty for a
+// text longer than a title is.
+constexpr qsizetype kTitleKeyChars = 32;
+using TitleKey = QVarLengthArray<char16_t, kTitleKeyChars>;
+TitleKey titleKey(QStringView cell)
 {
-    const QStringList& titles = BirthXlsColumns();
-    if (qsizetype(cells.size()) < titles.size())
-        return false;
-    for (qsizetype c = 0; c < titles.size(); ++c)
-        if (QStringView(cells[size_t(c)]).trimmed() != titles[c])
-            return false;
-    return true;
+    TitleKey key;
+    if (cell.size() > kTitleKeyChars)
+        return key;
+    for (const QChar c : cell) {
+        if (c.isSpace())
+            continue;
+        key.append(c == u'/' ? u'_' : c == u'他' ? u'它' : c.unicode());
+    }
+    if (key.size() > 2 && key.front() == u'[' && key.back() == u']') {
+        key.removeLast();
+        key.remove(0);
+    }
+    return key;
 }
+
+// Whether a character begins a title. Most cells of a sheet are passed over
+// on their first character but blanks alone.
+bool beginsTitle(QChar c)
+{
+    static const std::vector<bool> firsts = [] {
+        std::vector<bool> f(0x10000);
+        for (const QString& t : BirthXlsColumns())
+            f[t[0].unicode()] = true;
+        f[u'['] = true;
+        return f;
+    }();
+    return firsts[c.unicode()];
+}
+
+// The export's column whose title a key is (0 for 姓名); -1 for none.
+int titleColumn(const TitleKey& key)
+{
+    // The columns by the length of their titles.
+    static const std::vector<std::vector<int>> byLength = [] {
+        std::vector<std::vector<int>> columns(kTitleKeyChars + 1);
+        const QStringList& titles = BirthXlsColumns();
+        for (qsizetype c = 0; c < titles.size(); ++c)
+            columns[size_t(titles[c].size())].push_back(int(c));
+        return columns;
+    }();
+    const QStringView k(key.data(), key.size());
+    for (const int c : byLength[size_t(key.size())])
+        if (BirthXlsColumns()[c] == k)
+            return c;
+    return -1;
+}
+
+// A title of the name column as people write it: "姓名", "客户姓名", "名字".
+bool nameTitle(const TitleKey& key)
+{
+    const QStringView k(key.data(), key.size());
+    return k.endsWith(u"姓名") || k == u"名字";
+}
+
+// "A" for the first column, "AX" for the fiftieth.
+QString columnLetters(int c)
+{
+    return (c >= 26 ? QString(QChar(u'A' + c / 26 - 1)) : QString()) + QChar(u'A' + c % 26);
+}
+
+// A workbook's rows as the import takes them. A row whose name column holds
+// a title of names, or that holds two of the export's column titles, is a
+// row of titles and no contact; titles not those of the export in order
+// refuse the workbook, whatever rows came before them: its columns would be
+// read into the wrong fields. The rows above the first titles are their
+// caption; above titles repeated further down (as a list made for printing
+// has them on every page), the rows of one value. Every other row is a
+// contact (when its name is not empty).
+class WorkbookRows {
+public:
+    explicit WorkbookRows(ContactLines& lines) : lines_(lines) {}
+
+    bool take(std::span<const QStringView> cells, bool hidden)
+    {
+        if (!fault_.isEmpty())
+            return true;
+        int values = 0, titles = 0;
+        for (const QStringView c : cells) {
+            const auto first = std::find_if_not(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); });
+            if (first == c.end())
+                continue;
+            ++values;
+            titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
+        }
+        if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0])))) {
+            checkTitles(cells);
+            lines_.dropLast(titled_ ? caption_ : lines_.taken());
+            titled_ = true;
+            caption_ = 0;
+            return true;
+        }
+        // A row of one value is taken as a contact until the row after it
+        // shows whether it is a caption; no more of them are held than
+        // contacts.
+        const size_t before = lines_.taken();
+        if (values > 1)
+            caption_ = 0;
+        const bool more = lines_.takeRow(cells, hidden);
+        if (values == 1)
+            caption_ += lines_.taken() - before;
+        if (lines_.taken() - caption_ > size_t(kWorkbookMaxContacts) || caption_ > size_t(kWorkbookMaxContacts)) {
+            tooMany_ = true;
+            return false;
+        }
+        return more;
+    }
+
+    // Why the titles refuse the workbook, after the sheet's name; empty when
+    // they do not.
+    const QString& fault() const { return fault_; }
+    // More contacts than a workbook may hold.
+    bool tooMany() const { return tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts); }
+
+private:
+    void checkTitles(std::span<const QStringView> cells)
+    {
+        const QStringList& titles = BirthXlsColumns();
+        for (int c = 0; c < kWorkbookColumns; ++c) {
+            const QStringView cell = c < int(cells.size()) ? cells[size_t(c)].trimmed() : QStringView();
+            if (titleColumn(titleKey(cell)) == c)
+                continue;
+            const QString at = QStringLiteral("第%1列(%2列)").arg(c + 1).arg(columnLetters(c));
+            const QString should = QStringLiteral(",应为本软件导出的\"%1\",各列须按导出时的顺序排列!").arg(titles[c]);
+            fault_ = cell.isEmpty() ? at + QStringLiteral("没有标题") + should
+                                    : at + QStringLiteral("的标题是\"%1\"").arg(cell) + should;
+            return;
+        }
+    }
+
+    ContactLines& lines_;
+    bool titled_ = false;  // a row of titles was met
+    size_t caption_ = 0;   // contacts taken last from rows of one value
+    QString fault_;
+    bool tooMany_ = false;
+};
 
 }  // namespace
 
@@ -424,35 +563,29 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
     // Without an Excel service nothing is read. Cells after the fiftieth are
     // never taken, so they are not read. Each row goes to the parser as it
-    // comes. The title row is the first that holds the program's own column
-    // titles, and the rows above it (a caption, as lists made for printing
-    // have) are passed over; a sheet without such a row has its titles in its
-    // first row. A row of those titles is never a contact.
+    // comes. Once titles refuse the workbook the rest of the sheet is read
+    // for its width alone: a sheet too narrow says so first.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     ContactLines lines(FileVersion::V52, false, now, out, progress, WorkbookWords());
-    bool first = true, titled = false;
+    WorkbookRows rows(lines);
+    const SheetRowSink row = [&](std::span<const QStringView> cells, bool hidden) { return rows.take(cells, hidden); };
     int width = 0;
-    const SheetRowSink row = [&](std::span<const QStringView> cells) {
-        if (isTitleRow(cells)) {
-            if (!std::exchange(titled, true))
-                lines.dropTaken();
-            first = false;
-            return true;
-        }
-        return std::exchange(first, false) || lines.takeRow(cells);
-    };
-    const SheetRead read =
-        reader ? reader->readSheet(path, QStringLiteral("Sheet1"), kWorkbookColumns, row, width) : SheetRead::Unreadable;
+    QString sheet;
+    const SheetRead read = reader ? reader->readSheet(path, QStringLiteral("Sheet1"), kWorkbookColumns, row, width, sheet)
+                                  : SheetRead::Unreadable;
     const QString failed = WorkbookTitle(path) + QStringLiteral("失败!");
-    if (read == SheetRead::Ok && width < kWorkbookColumns) {
+    auto refuse = [&](const QString& cause) {
         out = LoadedFile();
-        out.error = failed + QStringLiteral("工作表Sheet1只有%1列,少于本软件导出的%2列!").arg(width).arg(kWorkbookColumns);
+        out.error = failed + cause;
         return false;
-    }
-    if (read != SheetRead::Ok && !lines.tooLarge()) {
-        out = LoadedFile();
-        out.error = failed + workbookFault(read);
-        return false;
-    }
+    };
+    if (read == SheetRead::Ok && width < kWorkbookColumns)
+        return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
+    if (read == SheetRead::Ok && !rows.fault().isEmpty())
+        return refuse(QStringLiteral("工作表") + sheet + rows.fault());
+    if (rows.tooMany())
+        return refuse(QStringLiteral("工作表%1过大,超出可导入的范围(最多%2条生日记录)!").arg(sheet).arg(kWorkbookMaxContacts));
+    if (read != SheetRead::Ok && !lines.tooLarge())
+        return refuse(workbookFault(read));
     return lines.finish(path, WorkbookTitle(path));
 }

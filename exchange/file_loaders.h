@@ -24,6 +24,8 @@ inline bool IsV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersi
 struct ImportRecord {
     PreviewCells columns;
     QString beizhu, jifenProc;
+    bool hidden = false;  // a row the workbook's sheet hides
+    int keptValues = 0;   // values kept whole in its remark
 };
 // The record of a parsed line of a version's file.
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v);
@@ -66,11 +68,18 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
                       const QDateTime& now, LoadedFile& out, const TextSink& progress = {},
                       const QString& words = QString());
 
-// The version-5.2 workbook: the rows after the title row of its sheet
-// "Sheet1", fifty cells each by position, read as lines of the text file one
-// at a time as the reader hands them on. A refused workbook is reported with
-// its cause. The title names the kind the path ends with (.xls or .xlsx).
+// The version-5.2 workbook: the rows of its sheet "Sheet1" (or of its only
+// sheet), fifty cells each by position, read as lines of the text file one
+// at a time as the reader hands them on. A row of column titles is none of
+// them; it must be the export's titles in order, else the workbook is
+// refused, naming the column that differs. Neither is a caption: a row of one
+// value above a row of titles. A sheet without titles is read as the
+// export's columns. A refused workbook is reported with its cause. The title
+// names the kind the path ends with (.xls or .xlsx).
 constexpr int kWorkbookColumns = 50;
+// The contacts a workbook may hold: as many as an Excel 97-2003 sheet has
+// rows under its titles.
+constexpr int kWorkbookMaxContacts = 65535;
 QString WorkbookWords();
 QString WorkbookTitle(const QString& path = QString());
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress = {});

@@ -5,6 +5,8 @@
 #include "core/station.h"
 #include "platform/db.h"
 
+#include <algorithm>
+
 namespace {
 
 QStringView blanksTrimmed(QStringView t)
@@ -305,9 +307,19 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         const int earlier = index_.add(rows_.back());
         mark |= numbers ? earlier : earlier & kDupName;
         rows_.back().mark = mark;
-        rows_.back().ticked = mark == kDupNone;
+        // A row the sheet hides is listed but left for the user to tick.
+        rows_.back().ticked = mark == kDupNone && !file.records[n].hidden;
         if (progress)
             progress(progressText + QString::number(n));
     }
     return true;
+}
+
+QString HiddenRowsNotice(const LoadedFile& file)
+{
+    const auto hidden = std::count_if(file.records.begin(), file.records.end(),
+                                      [](const ImportRecord& r) { return r.hidden; });
+    if (hidden == 0)
+        return {};
+    return QStringLiteral("工作表中隐藏的%1行已列出,但未选中,如果您确认需要导入,请自行选择!").arg(hidden);
 }

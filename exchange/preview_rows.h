@@ -113,6 +113,10 @@ private:
     QSet<QStringView> tels_, nos_;
 };
 
+// What the preview says of the rows of a workbook's sheet that the sheet
+// hides, which it lists unticked; empty when there are none.
+QString HiddenRowsNotice(const LoadedFile& file);
+
 class PreviewRows {
 public:
     // Probes over the rows added so far (the row being marked is not yet in).

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <type_traits>
 
 class QDialog;
 class QWidget;
@@ -166,11 +167,10 @@ public:
 // .xlsx). OldWorkbook: an Excel 5.0/95 workbook or older. Protected: a
 // workbook kept under a password. NoSheet: no worksheet of that name.
 // Damaged: the file breaks its own structure (a checksum, a length, the order
-// of its rows). TooManyRows: more rows holding a value than an old sheet has.
-// TooLarge: more text or XML than a reader takes (see its bounds).
-enum class SheetRead { Ok, Unreadable, NotWorkbook, OldWorkbook, Protected, NoSheet, Damaged, TooManyRows, TooLarge };
-// The most rows holding a value (the first row included) that a sheet may
-// have: an Excel 97-2003 sheet's rows.
+// of its rows). TooLarge: more text or XML than a reader takes (see its
+// bounds), or more rows than the sink takes.
+enum class SheetRead { Ok, Unreadable, NotWorkbook, OldWorkbook, Protected, NoSheet, Damaged, TooLarge };
+// The rows of an Excel 97-2003 sheet.
 constexpr int kSheetMaxRows = 65536;
 
 // The remarks and card histories one import holds at most, in characters;
@@ -182,22 +182,44 @@ constexpr int kSheetMaxRows = 65536;
 constexpr qint64 kImportTextChars = qint64(65535) * 1024;
 
 // One row of a sheet, its cells as texts, as many as asked for (an empty
-// cell as an empty text). The texts are the reader's, seen only while the
-// sink runs: a row costs no copy of what its cells hold. The sink answers
-// false when it takes no more rows (what the import holds is at its bound):
-// the read then ends, answering TooLarge.
-using SheetRowSink = std::function<bool(std::span<const QStringView> cells)>;
+// cell as an empty text), and whether the sheet hides the row. The texts are
+// the reader's, seen only while the sink runs: a row costs no copy of what
+// its cells hold. The sink answers false when it takes no more rows (what the
+// import holds is at its bound): the read then ends, answering TooLarge. A
+// sink may take the cells alone.
+class SheetRowSink {
+public:
+    using Take = bool(std::span<const QStringView> cells, bool hidden);
+    SheetRowSink() = default;
+    template <typename F>
+        requires std::is_invocable_r_v<bool, F&, std::span<const QStringView>, bool>
+    SheetRowSink(F take) : take_(std::move(take))
+    {
+    }
+    template <typename F>
+        requires std::is_invocable_r_v<bool, F&, std::span<const QStringView>>
+    SheetRowSink(F take)
+        : take_([take = std::move(take)](std::span<const QStringView> cells, bool) mutable { return take(cells); })
+    {
+    }
+    bool operator()(std::span<const QStringView> cells, bool hidden = false) const { return take_(cells, hidden); }
+
+private:
+    std::function<Take> take_;
+};
 
 class ExcelReader {
 public:
     virtual ~ExcelReader() = default;
     // The cells of one sheet as texts, handed to `row` one row at a time: the
     // first row, then every later row that holds a value, in order, each
-    // `columns` cells long (an empty cell as an empty text). `width` gets the
+    // `columns` cells long (an empty cell as an empty text). The sheet is the
+    // one named `sheet` (in any case), or the only sheet of a workbook that
+    // has none of that name; `name` gets the name it has. `width` gets the
     // sheet's width as far as it is taken: its rightmost cell, at most
     // `columns`. Rows handed on before a refusal are no part of a sheet.
     virtual SheetRead readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
-                                int& width) = 0;
+                                int& width, QString& name) = 0;
 };
 
 class Excel {

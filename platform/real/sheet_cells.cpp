@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -26,12 +27,27 @@ int significantDigits(const QString& text)
     return digits;
 }
 
+// 10 to the power of kWholeNumberDigits: the whole numbers below it are read
+// as digits.
+constexpr double kWholeBelow = [] {
+    double v = 1;
+    for (int i = 0; i < kWholeNumberDigits; ++i)
+        v *= 10;
+    return v;
+}();
+
 }  // namespace
 
 QString NumberText(double value)
 {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qlonglong>(value));
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < kWholeBelow) {
+        if (std::fabs(value) < 1e18)
+            return QString::number(static_cast<qlonglong>(value));
+        // The double's exact value, digit for digit.
+        char digits[kWholeNumberDigits + 2];
+        const auto [end, error] = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, 0);
+        return QString::fromLatin1(digits, error == std::errc() ? end - digits : 0);
+    }
     // A cell shows 15 significant digits. Where the shortest text that reads
     // back as the number has no more, it is that same text, found several
     // times quicker; a sheet may hold millions of such numbers.
@@ -234,16 +250,14 @@ constexpr qsizetype kOwnKeptChars = 1 << 16;
 
 }  // namespace
 
-SheetRead RowFeed::row()
+SheetRead RowFeed::row(bool hidden)
 {
     if (!std::exchange(holds_, false))
         return SheetRead::Ok;
-    if (handed_ >= kSheetMaxRows)
-        return SheetRead::TooManyRows;
     for (size_t c = 0; c < owned_.size(); ++c)
         if (owned_[c].size > 0)
             cells_[c] = QStringView(own_).sliced(owned_[c].from, owned_[c].size);
-    const bool more = sink_(cells_);
+    const bool more = sink_(cells_, hidden);
     ++handed_;
     std::fill(cells_.begin(), cells_.end(), QStringView());
     std::fill(owned_.begin(), owned_.end(), Own());

@@ -59,7 +59,14 @@ private:
     qint64 left_;
 };
 
-// A number as a cell shows it without a style: its shortest form.
+// A whole number of at most this many digits is read as its digits: more
+// than any card, ID or phone number has. A number of more is read as its
+// text with an exponent, as a spreadsheet shows it.
+constexpr int kWholeNumberDigits = 21;
+
+// A number as a cell shows it without a style: a whole one as its digits,
+// its exact value (6222021234567891, 1000000000000000), any other in its
+// shortest form of at most 15 significant digits.
 QString NumberText(double value);
 
 // A number under a date style (an Excel date serial, in the 1900 or the 1904
@@ -137,10 +144,10 @@ public:
     // cell does not take (empty, or of a column not asked for) is dropped.
     QString& ownTexts() { return own_; }
     void ownCell(int column, qsizetype from);
-    // Hands the row on when one of its cells holds a value, then begins the
-    // next one empty. TooManyRows past an old sheet's rows; TooLarge when
-    // the sink takes no more.
-    SheetRead row();
+    // Hands the row on when one of its cells holds a value, with whether the
+    // sheet hides it, then begins the next one empty. TooLarge when the sink
+    // takes no more.
+    SheetRead row(bool hidden = false);
     // The empty row of a sheet that gave none.
     void end();
     // Counts text the read hands out: false once past its bound.

@@ -16,7 +16,8 @@ constexpr qint64 kXlsMaxBytes = qint64(512) << 20;
 
 }  // namespace
 
-SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row, int& width)
+SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row, int& width,
+                    QString* name)
 {
     width = 0;
     QFile f(path);
@@ -26,7 +27,7 @@ SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, cons
     const QByteArray head = f.peek(8);
     if (head.startsWith("PK")) {
         f.close();
-        return ReadXlsx(path, sheet, feed, width);
+        return ReadXlsx(path, sheet, feed, width, name);
     }
     if (IsOldExcelFile(head))
         return SheetRead::OldWorkbook;
@@ -34,14 +35,14 @@ SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, cons
         return SheetRead::NotWorkbook;
     if (f.size() > kXlsMaxBytes)
         return SheetRead::TooLarge;
-    return ReadXls(f, sheet, feed, width);
+    return ReadXls(f, sheet, feed, width, name);
 }
 
 SheetRead WorkbookReader::readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
-                                    int& width)
+                                    int& width, QString& name)
 {
     // The rows, their records and the preview take up to some 300 MB; the
     // program's minute of giving back releases it.
     ReserveHeap(256u << 20);
-    return ReadSheet(path, sheet, columns, row, width);
+    return ReadSheet(path, sheet, columns, row, width, &name);
 }

@@ -7,11 +7,12 @@
 
 // The sheet named `sheet` of the workbook at `path`; the kind follows the
 // file's first bytes. As ExcelReader::readSheet.
-SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row, int& width);
+SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row, int& width,
+                    QString* name = nullptr);
 
 // The reader the real Excel service hands out.
 class WorkbookReader : public ExcelReader {
 public:
     SheetRead readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
-                        int& width) override;
+                        int& width, QString& name) override;
 };

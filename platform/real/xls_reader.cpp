@@ -18,7 +18,7 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode =
                    kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD,
                    kLabel = 0x0204, kRString = 0x00D6, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
                    kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE,
-                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236, kRow = 0x0208;
 // The formula records of Excel 3.0 and 4.0, which some writers (Apple
 // Numbers) give the cells of an Excel 97-2003 sheet: their result lies where
 // it does in the later record.
@@ -302,6 +302,10 @@ struct Globals {
     qsizetype sheet = -1;             // which of them is the sheet asked for
     int sheetType = 0;
     qint64 end = 0;                   // where the globals end
+    QString sheetName;
+    int sheets = 0;
+    int firstType = 0;                // the first sheet's, the one read of a workbook of one
+    QString firstName;
     bool sstSeen = false;
     XlsDecryptor cipher;              // of an encrypted stream
     bool unlocked = false;
@@ -374,6 +378,10 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
             qsizetype end = 0;
             if (r.size < 6 || !recordString(r, 6, 1, name, end) || end != r.size)
                 return SheetRead::Damaged;
+            if (++g.sheets == 1) {
+                g.firstType = r.u8(5);
+                g.firstName = name;
+            }
             // Excel tells sheet names apart without regard to case; two
             // sheets of the name: whose cells are meant is no one's guess.
             if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
@@ -381,6 +389,7 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
                     return SheetRead::Damaged;
                 g.sheet = qsizetype(g.sheetsAt.size());
                 g.sheetType = r.u8(5);
+                g.sheetName = name;
             }
             // The sheets after it are not needed to find it.
             if (g.sheet < 0 || g.sheet == qsizetype(g.sheetsAt.size())) {
@@ -498,6 +507,7 @@ private:
     StringTable texts_;
     QString scratch_;             // a text being read, its room kept
     std::vector<int8_t> dateXf_;  // per cell style: -1 not yet known
+    std::vector<bool> hidden_;    // by row, once a row is hidden
     // A formula whose text result comes in the STRING record after it.
     bool pending_ = false;
     uint16_t pendingRow_ = 0, pendingColumn_ = 0;
@@ -633,6 +643,15 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         if (!data.string([&](QStringView part) { scratch_ += part; }) || !data.atEnd())
             return SheetRead::Damaged;
         return std::exchange(pending_, false) ? ownText(pendingRow_, pendingColumn_, scratch_) : SheetRead::Ok;
+    }
+    // A row the sheet hides: a ROW record with its flag. One of another
+    // size tells nothing of its row.
+    if (r.type == kRow) {
+        if (r.size == 16 && (r.u16(12) & 0x20)) {
+            hidden_.resize(kSheetMaxRows);
+            hidden_[r.u16(0)] = true;
+        }
+        return SheetRead::Ok;
     }
     switch (r.type) {
     case kLabelSst: case kLabel: case kRString: case kNumber: case kRk: case kMulRk: case kBoolErr:
@@ -781,7 +800,7 @@ SheetRead SheetCells::handOut(RowFeed& feed)
             else
                 feed.cell(c.column, kept);
         }
-        const SheetRead r = feed.row();
+        const SheetRead r = feed.row(row < hidden_.size() && hidden_[row]);
         if (r != SheetRead::Ok)
             return r;
     }
@@ -839,7 +858,7 @@ qint64 sheetStart(Records& records, const Globals& g)
 
 // The sheet named `sheet` of the workbook stream `stream`: its globals, then
 // its own substream, each read in order.
-SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, int& width)
+SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
     Records records(stream);
@@ -847,6 +866,13 @@ SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, i
     SheetRead r = readGlobals(records, sheet, g, feed.budget());
     if (r != SheetRead::Ok)
         return r;
+    if (g.sheet < 0 && g.sheets == 1) {
+        g.sheet = 0;
+        g.sheetType = g.firstType;
+        g.sheetName = g.firstName;
+    }
+    if (name)
+        *name = g.sheetName;
     // Only a worksheet has cells.
     if (g.sheet < 0 || g.sheetType != 0)
         return SheetRead::NoSheet;
@@ -871,13 +897,13 @@ bool IsOldExcelFile(const QByteArray& head)
            (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
 }
 
-SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXlsStream(const QByteArray& stream, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     StreamBytes bytes(stream);
-    return readStream(bytes, sheet, feed, width);
+    return readStream(bytes, sheet, feed, width, name);
 }
 
-SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
     StreamBytes stream;
@@ -899,11 +925,11 @@ SheetRead ReadXls(QIODevice& file, const QString& sheet, RowFeed& feed, int& wid
         case CompoundFile::Stream::Missing:
             // An encrypted .xlsx is a compound file of its own kind.
             return c.has(QStringLiteral("EncryptionInfo")) && c.has(QStringLiteral("EncryptedPackage"))
-                       ? ReadEncryptedXlsx(c, sheet, feed, width)
+                       ? ReadEncryptedXlsx(c, sheet, feed, width, name)
                        : SheetRead::NotWorkbook;
         }
     }
-    const SheetRead r = readStream(stream, sheet, feed, width);
+    const SheetRead r = readStream(stream, sheet, feed, width, name);
     if (!stream.failed())
         return r;
     width = 0;

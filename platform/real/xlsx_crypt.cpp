@@ -489,7 +489,7 @@ SheetRead openPackage(const QByteArray& info, StreamBytes& stream, std::unique_p
 
 }  // namespace
 
-SheetRead ReadEncryptedXlsx(const CompoundFile& file, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadEncryptedXlsx(const CompoundFile& file, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
     StreamBytes infoStream, stream;
@@ -504,7 +504,7 @@ SheetRead ReadEncryptedXlsx(const CompoundFile& file, const QString& sheet, RowF
     std::unique_ptr<Decrypted> package;
     SheetRead r = openPackage(info, stream, package);
     if (r == SheetRead::Ok)
-        r = ReadXlsx(*package, sheet, feed, width);
+        r = ReadXlsx(*package, sheet, feed, width, name);
     if (!stream.failed())
         return r;
     width = 0;

@@ -16,4 +16,5 @@
 // The sheet named `sheet` of the encrypted workbook in `file`, which holds
 // both streams. Protected for another password or an encryption of another
 // kind, Damaged where the encrypted stream is not what its HMAC says it is.
-SheetRead ReadEncryptedXlsx(const CompoundFile& file, const QString& sheet, RowFeed& feed, int& width);
+SheetRead ReadEncryptedXlsx(const CompoundFile& file, const QString& sheet, RowFeed& feed, int& width,
+                            QString* name = nullptr);

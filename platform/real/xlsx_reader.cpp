@@ -240,16 +240,62 @@ private:
     bool open_ = false;
 };
 
-// Whether a number is written as a whole one of at most 15 digits, as a
-// cell shows it: its text is then what it reads as, without the cost of
-// reading it.
-bool plainWhole(QByteArrayView v)
+// Appends the digits of a whole number as its text writes them, digit for
+// digit past what a double holds ("6222021234567891", "6.222021234567891E15",
+// "330106198001011234"): false, with nothing appended, for a text that
+// writes no whole number, or one of more digits than both the text has and
+// kWholeNumberDigits.
+bool appendWrittenWhole(QByteArrayView v, QString& to)
 {
-    const QByteArrayView magnitude = v.sliced(v.startsWith('-') ? 1 : 0);
-    qint64 n = 0;
-    // No leading 0 but "0" alone: "007" and "-0" show as "7" and "0".
-    return digits(magnitude, 999'999'999'999'999, n) &&
-           (magnitude[0] != '0' || (magnitude.size() == 1 && magnitude.size() == v.size()));
+    const bool negative = v.startsWith('-');
+    const QByteArrayView number = v.sliced(negative || v.startsWith('+') ? 1 : 0);
+    // The digits before the point, those after it, and the exponent.
+    qsizetype end = 0;
+    while (end < number.size() && number[end] >= '0' && number[end] <= '9')
+        ++end;
+    const QByteArrayView whole = number.first(end);
+    QByteArrayView fraction;
+    if (end < number.size() && number[end] == '.') {
+        qsizetype f = ++end;
+        while (end < number.size() && number[end] >= '0' && number[end] <= '9')
+            ++end;
+        fraction = number.sliced(f, end - f);
+    }
+    const qsizetype given = whole.size() + fraction.size();
+    qint64 exponent = 0;
+    if (end < number.size() && (number[end] == 'e' || number[end] == 'E')) {
+        const QByteArrayView e = number.sliced(end + 1);
+        const bool down = e.startsWith('-');
+        if (!digits(e.sliced(down || e.startsWith('+') ? 1 : 0), 9999, exponent))
+            return false;
+        exponent = down ? -exponent : exponent;
+    } else if (end < number.size()) {
+        return false;
+    }
+    if (given == 0)
+        return false;
+    // The digits of both, from the first that is no zero to the last; the
+    // point lies `point` digits after the first.
+    auto digit = [&](qsizetype k) { return k < whole.size() ? whole[k] : fraction[k - whole.size()]; };
+    qsizetype first = 0, last = given;
+    while (first < given && digit(first) == '0')
+        ++first;
+    while (last > first && digit(last - 1) == '0')
+        --last;
+    if (first == last) {
+        to += u'0';
+        return true;
+    }
+    const qint64 point = whole.size() + exponent - first;
+    if (point < last - first || point > std::max<qint64>(kWholeNumberDigits, given))
+        return false;
+    if (negative)
+        to += u'-';
+    const qsizetype at = to.size();
+    to.resize(at + qsizetype(point), u'0');
+    for (qsizetype k = first; k < last; ++k)
+        to[at + k - first] = QChar(digit(k));
+    return true;
 }
 
 // A text as Excel writes it in a cell, its characters escaped as "_x" + four
@@ -369,9 +415,11 @@ SheetRead forEachRelationship(ZipPart& part, const QString& from, Each&& each)
 }
 
 // The parts of the workbook a sheet needs: the sheet's own, and those of the
-// shared strings and the styles (empty when the workbook has none).
+// shared strings and the styles (empty when the workbook has none); and the
+// sheet's name.
 struct BookParts {
     QString sheet, strings, styles;
+    QString name;
 };
 
 // Sets `part` to the target of a relationship the workbook has at most one
@@ -402,8 +450,9 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
     // A workbook the package names is there.
     if (!zip.has(bookPart))
         return named ? SheetRead::Damaged : SheetRead::NotWorkbook;
-    QString rid;
+    QString rid, onlyRid, onlyName;
     bool found = false;
+    int sheets = 0;
     {
         ZipPart book(zip, bookPart);
         const SheetRead r = ForEachXmlToken(book.source(), [&](const XmlToken& x) {
@@ -415,18 +464,30 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
             if (x.is("workbookPr")) {
                 const QByteArray v = x.attributeBytes("date1904");
                 date1904 = v == "1" || v == "true";
-            } else if (x.is("sheet") && x.attribute("name").compare(sheet, Qt::CaseInsensitive) == 0) {
-                // Two sheets of the name: whose cells are meant is no one's guess.
-                if (std::exchange(found, true))
-                    return SheetRead::Damaged;
-                rid = x.attribute(XmlNs::Relationships, "id");
+            } else if (x.is("sheet")) {
+                const QString name = x.attribute("name");
+                if (++sheets == 1) {
+                    onlyName = name;
+                    onlyRid = x.attribute(XmlNs::Relationships, "id");
+                }
+                if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
+                    // Two sheets of the name: whose cells are meant is no one's guess.
+                    if (std::exchange(found, true))
+                        return SheetRead::Damaged;
+                    rid = x.attribute(XmlNs::Relationships, "id");
+                    parts.name = name;
+                }
             }
             return SheetRead::Ok;
         }, book.tokens());
         if (r != SheetRead::Ok)
             return r;
-        if (!found)
+        if (!found && sheets != 1)
             return SheetRead::NoSheet;
+        if (!found) {
+            rid = onlyRid;
+            parts.name = onlyName;
+        }
     }
     if (rid.isEmpty() || !zip.has(relationshipsOf(bookPart)))
         return SheetRead::Damaged;
@@ -571,6 +632,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     // before it in its element.
     int column = -1, given = -1;
     bool inRow = false, inCell = false, inV = false, inIs = false, inT = false;
+    bool hidden = false;  // the row
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
     // (within <is>), a formula's text, a truth value or an error (in <v>),
@@ -611,14 +673,18 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 if (number < 1 || number - 1 < row || number > kSheetLastRow)
                     return SheetRead::Damaged;
                 if (number - 1 > row) {
-                    const SheetRead handed = feed.row();
+                    const SheetRead handed = feed.row(hidden);
                     if (handed != SheetRead::Ok)
                         return handed;
                     row = number - 1;
                     column = -1;
+                    hidden = false;
                 }
                 given = -1;
                 inRow = true;
+                // A row given again is hidden where any of its elements says so.
+                const QByteArray h = x.attributeBytes("hidden");
+                hidden = hidden || h == "1" || h == "true";
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // Cells come left to right, each in its own row.
                 const QByteArray ref = x.attributeBytes("r");
@@ -705,8 +771,8 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                         n >= book.strings.size())
                         return SheetRead::Damaged;
                     shared = book.strings.at(n);
-                } else if (kind == Kind::Number && !dateStyle && plainWhole(v)) {
-                    own += QLatin1StringView(v);
+                } else if (kind == Kind::Number && !dateStyle && appendWrittenWhole(v, own)) {
+                    // Its digits, as its text writes them.
                 } else if (kind == Kind::Number && !v.isEmpty()) {
                     bool ok = false;
                     const double number = v.toDouble(&ok);
@@ -734,7 +800,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inRow = false;
             } else if (inData && depth == data && x.is("sheetData")) {
                 inData = false;
-                return feed.row();
+                return feed.row(hidden);
             }
             break;
         }
@@ -748,7 +814,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
 
 namespace {
 
-SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width)
+SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
     SheetRead r = zip.open();
@@ -756,6 +822,8 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width)
     XlsxBook book;
     if (r == SheetRead::Ok)
         r = findParts(zip, sheet, parts, book.date1904);
+    if (name)
+        *name = parts.name;
     // Shared strings or styles that the workbook names but the zip lacks
     // are none, as a workbook without them has.
     for (QString* part : {&parts.strings, &parts.styles})
@@ -782,14 +850,14 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width)
 
 }  // namespace
 
-SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     Zip zip(path);
-    return readBook(zip, sheet, feed, width);
+    return readBook(zip, sheet, feed, width, name);
 }
 
-SheetRead ReadXlsx(PackageBytes& package, const QString& sheet, RowFeed& feed, int& width)
+SheetRead ReadXlsx(PackageBytes& package, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     Zip zip(package);
-    return readBook(zip, sheet, feed, width);
+    return readBook(zip, sheet, feed, width, name);
 }

@@ -26,8 +26,9 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles, Toke
 SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width,
                        TokenBudget* tokens = nullptr);
 
-// The sheet named `sheet` of the workbook at `path`.
-SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width);
+// The sheet named `sheet` of the workbook at `path`, or its only sheet when
+// it has none of that name; `name` gets the name of the sheet read.
+SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int& width, QString* name = nullptr);
 
 // The bytes of a workbook's package read by offset: those of an encrypted
 // workbook, decrypted as they are read.
@@ -41,4 +42,4 @@ public:
 };
 
 // The same from a package's bytes, its bounds those of the package.
-SheetRead ReadXlsx(PackageBytes& package, const QString& sheet, RowFeed& feed, int& width);
+SheetRead ReadXlsx(PackageBytes& package, const QString& sheet, RowFeed& feed, int& width, QString* name = nullptr);

@@ -18,6 +18,15 @@ namespace {
 
 const std::array<bool, 8> kXlsAllTabs{true, true, true, true, true, true, true, true};
 
+// A row of fifty cells, the given ones filled.
+QStringList fiftyCells(std::initializer_list<std::pair<int, const char*>> filled)
+{
+    QStringList c(50);
+    for (const auto& [at, text] : filled)
+        c[at] = QString::fromUtf8(text);
+    return c;
+}
+
 class ContactXlsOutTest : public testing::Test {
 protected:
     void SetUp() override
@@ -181,8 +190,8 @@ TEST_F(ContactXlsOutTest, ATabInACellStaysInItsColumn)
                      R"(<c r="U2" t="inlineStr"><is><t>甲&#9;公司</t></is></c><c r="V2" t="inlineStr"><is><t>地址_x0009_一</t></is></c>)"
                      R"(<c r="AX2" t="inlineStr"><is><t>尾</t></is></c></row>)";
     QByteArray titles = R"(<row r="1">)";
-    for (int c = 0; c < 50; ++c)
-        titles += R"(<c t="inlineStr"><is><t>列</t></is></c>)";
+    for (const QString& t : BirthXlsColumns())
+        titles += R"(<c t="inlineStr"><is><t>)" + t.toUtf8() + "</t></is></c>";
     titles += "</row>";
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -225,11 +234,7 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
 {
     QList<QStringList> rows{{QStringLiteral("2026年客户生日名单")}, BirthXlsColumns()};
     const auto contact = [](const char* name, const char* mobile, const char* other) {
-        QStringList c(50);
-        c[0] = QString::fromUtf8(name);
-        c[3] = QString::fromUtf8(mobile);
-        c[4] = QString::fromUtf8(other);
-        return c;
+        return fiftyCells({{0, name}, {3, mobile}, {4, other}});
     };
     rows << contact("张三", "138 1234 5678", "") << contact("李四", "+86 139-0000-1111", "0571-88888888")
          << contact("王五", "0571-87654321", "") << contact("赵六", "0571-87654321", "0571-88888888");
@@ -270,6 +275,46 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
     EXPECT_FALSE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in));
     EXPECT_EQ(in.error,
               QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1只有12列,少于本软件导出的50列!"));
+}
+
+// Long numbers and hidden rows as spreadsheets write them: an ID or QQ
+// number typed as a number (as the digits, or as pandas writes a float of
+// it) comes back as its digits; a row the sheet hides is taken, marked.
+TEST_F(ContactXlsOutTest, LongNumbersAndHiddenRowsAsSpreadsheetsWriteThem)
+{
+    QList<QStringList> rows{BirthXlsColumns()};
+    const auto contact = [](const char* name, const char* id, const char* qq) {
+        return fiftyCells({{0, name}, {22, id}, {19, qq}});
+    };
+    rows << contact("张三", "330106198001011234", "1234567890123456")
+         << contact("李四", "3.3010619800101126e+17", "1E+15") << contact("王五", "110105194912310025", "10001");
+    const struct {
+        const char* writer;
+        ZipParts (*parts)(const QList<QStringList>&, const QList<int>&);
+        QByteArray shown, hidden;  // the opening of row 4, shown and hidden
+    } writers[] = {
+        {"LibreOffice", LibreOfficeXlsxParts, R"(<row r="4" customFormat="false" ht="12.8" hidden="false")",
+         R"(<row r="4" customFormat="false" ht="12.8" hidden="true")"},
+        {"openpyxl", OpenpyxlXlsxParts, R"(<row r="4">)", R"(<row r="4" hidden="1">)"},
+    };
+    for (const auto& w : writers) {
+        ZipParts parts = w.parts(rows, {19, 22});
+        ASSERT_TRUE(parts[3].second.contains(w.shown)) << w.writer;
+        parts[3].second.replace(w.shown, w.hidden);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ZipBytes(parts));
+        f.close();
+        LoadedFile in;
+        ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+        QStringList got;
+        for (const ImportRecord& r : in.records)
+            got << r.columns[0] + '|' + r.columns[22] + '|' + r.columns[19] + (r.hidden ? "|hidden" : "");
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|330106198001011234|1234567890123456"),
+                                    QStringLiteral("李四|330106198001011260|1000000000000000"),
+                                    QStringLiteral("王五|110105194912310025|10001|hidden")}))
+            << w.writer;
+    }
 }
 
 // The program's own export of a contact whose stored mobile is no whole

@@ -1,3 +1,4 @@
+#include "exchange/contact_xls_out.h"
 #include "exchange/frmExchangeWindows.h"
 #include "exchange/frmFileIn.h"
 #include "exchange/frmVerSelect.h"
@@ -173,6 +174,29 @@ TEST_F(FrmVerSelectTest, ThePreviewCountsTheValuesKeptInTheRemarks)
         EXPECT_EQ(child<QLabel>(p, "lblKeptNums")->text(), QString());
         return 0;
     });
+}
+
+TEST_F(FrmVerSelectTest, ThePreviewSaysWhichRowsTheSheetHides)
+{
+    const QString path = folder.path(QStringLiteral("名单.xls"));
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"),
+                                  {BirthXlsColumns(), {QStringLiteral("张三"), QStringLiteral("客户")},
+                                   {QStringLiteral("李四"), QStringLiteral("客户")}}}};
+    fakes().excel.hiddenRows[path] = {2};
+    child<QComboBox>(w.get(), "cboVer")->setCurrentIndex(0);
+    w->cboVer_Click();
+    child<QRadioButton>(w.get(), "optType_1")->setChecked(true);
+    fakes().fileDialogs.answers.push_back(path);
+    w->cmdFind_Click();
+    ok([&](FrmFileIn* p) {
+        const QAbstractItemModel* list = p->recordList()->model();
+        EXPECT_EQ(list->rowCount(), 2);
+        EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "1");
+        EXPECT_EQ(p->status(), QStringLiteral("工作表中隐藏的1行已列出,但未选中,如果您确认需要导入,请自行选择!"));
+        return 0;
+    });
+    fakes().excel.hiddenRows.clear();
 }
 
 TEST_F(FrmVerSelectTest, CancellingThePreviewWritesNothingAndEmptiesThePanel)

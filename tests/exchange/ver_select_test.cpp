@@ -23,8 +23,15 @@ public:
         ++previews;
         caption = s.caption;
         cfg = s.file.cfg;
-        for (const PreviewRow& r : s.rows.rows())
+        names.clear();
+        unticked.clear();
+        for (const PreviewRow& r : s.rows.rows()) {
             keys << r.key;
+            names << r.columns.at(0);
+            if (!r.ticked)
+                unticked << r.columns.at(0);
+        }
+        notice = HiddenRowsNotice(s.file);
         if (!s.rows.rows().empty())
             firstColumns = s.rows.rows().front().columns.toList();
         settingsRows = FiSettingsRows(s.fi, s.haveLines()).size();
@@ -34,8 +41,8 @@ public:
     int MyTelHave(const QString&) override { return -1; }
     bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
 
-    QString panel, caption;
-    QStringList cfg, keys, mdb, firstColumns;
+    QString panel, caption, notice;
+    QStringList cfg, keys, mdb, firstColumns, names, unticked;
     int previews = 0;
     int noHave = -1;
     qsizetype settingsRows = 0;
@@ -200,7 +207,7 @@ TEST_F(RunImportTest, FailuresGoToThePanelWithoutAPreview)
 TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
 {
     const QString path = folder.path("book.xls");
-    QList<QStringList> sheet{QStringList(50, QStringLiteral("标题")), fiftyCells(QStringLiteral("甲"), "K1"),
+    QList<QStringList> sheet{BirthXlsColumns(), fiftyCells(QStringLiteral("甲"), "K1"),
                              fiftyCells(QStringLiteral("乙"), "K1")};
     fakes().excel.books[path]["Sheet1"] = sheet;
     RunImport(0, true, path, kVerNow, port);
@@ -234,7 +241,6 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
         {SheetRead::Protected, "工作簿设有密码,请先在Excel中取消密码!"},
         {SheetRead::NoSheet, "工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!"},
         {SheetRead::Damaged, "文件已损坏!"},
-        {SheetRead::TooManyRows, "工作表Sheet1过大,超出可导入的范围(最多65536行)!"},
         {SheetRead::TooLarge, "文件内容过多,超出可导入的范围!"},
     };
     for (const auto& [refusal, cause] : refusals) {
@@ -263,38 +269,145 @@ TEST_F(RunImportTest, ThePreviousDatabaseGoesToItsOwnWindow)
     EXPECT_EQ(port.mdb.size(), 1) << "an empty path does nothing";
 }
 
-// Lists made for printing have a caption above the column titles: the row of
-// the program's own titles is the title row, the rows above it are passed
-// over, and a row of those titles further down is no contact either.
-TEST_F(RunImportTest, TheRowOfTheProgramsTitlesIsTheTitleRow)
+// A workbook's rows as people lay them out: a row of titles (the export's,
+// or as the text file or a hand writes them) is no contact, nor is the
+// caption above it, at the top or repeated on every page of a list made for
+// printing; a sheet without titles is contacts from its first row on; titles
+// not the export's in order refuse the workbook, naming the column.
+TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
 {
     const QString path = folder.path("客户名单.xlsx");
     const QStringList titles = BirthXlsColumns();
     QStringList spaced = titles;
-    spaced[0] = QStringLiteral(" 姓名 ");
+    spaced[0] = QStringLiteral(" 姓　名 ");
+    spaced[2] = QStringLiteral("部门/类型");
+    QStringList textFile;  // the titles of the text file, opened in a spreadsheet
+    for (const QString& t : titles)
+        textFile << QLatin1Char('[') + QString(t).replace(u'_', u'/') + QLatin1Char(']');
+    textFile[4] = QStringLiteral("[其他电话]");
+    QStringList numbered = titles;
+    numbered.prepend(QStringLiteral("序号"));
+    QStringList inserted = titles;
+    inserted.insert(4, QStringLiteral("微信"));
+    QStringList lastMissing = titles;
+    lastMissing[49].clear();
+    const QStringList caption{QStringLiteral("2026年客户生日名单")};
+    const auto contact = [](const char* name) { return fiftyCells(QString::fromUtf8(name)); };
+    const QString refused = QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1");
+    const QString order = QStringLiteral(",各列须按导出时的顺序排列!");
     const struct {
         const char* name;
         QList<QStringList> rows;
-        QStringList keys, names;
+        QStringList names;  // of the contacts taken; none when refused
+        QString error;
     } cases[] = {
-        {"a caption above the titles", {QStringList{QStringLiteral("2026年客户生日名单")}, titles, fiftyCells("甲")}, {"R0"}, {"甲"}},
-        {"two caption rows", {QStringList{QStringLiteral("客户名单")}, QStringList{QStringLiteral("制表人"), QStringLiteral("王")},
-                              spaced, fiftyCells("甲"), fiftyCells("乙")}, {"R0", "R1"}, {"甲", "乙"}},
-        {"the titles repeated below", {titles, fiftyCells("甲"), titles, fiftyCells("乙")}, {"R0", "R1"}, {"甲", "乙"}},
-        {"titles of its own in the first row", {QStringList(50, QStringLiteral("名字")), fiftyCells("甲")}, {"R0"}, {"甲"}},
+        {"a caption above the titles", {caption, titles, contact("甲")}, {"甲"}, {}},
+        {"two caption rows, one of two values",
+         {QStringList{QStringLiteral("客户名单")}, QStringList{QStringLiteral("制表人"), QStringLiteral("王")}, spaced,
+          contact("甲"), contact("乙")},
+         {"甲", "乙"}, {}},
+        {"the titles repeated below", {titles, contact("甲"), titles, contact("乙")}, {"甲", "乙"}, {}},
+        {"caption and titles on every page",
+         {caption, titles, contact("甲"), caption, titles, contact("乙")}, {"甲", "乙"}, {}},
+        {"a row of one value not above titles is a contact", {titles, contact("甲"), QStringList{"丙"}, contact("乙")},
+         {"甲", "丙", "乙"}, {}},
+        {"no title row: the first row is a contact", {contact("甲"), contact("乙")}, {"甲", "乙"}, {}},
+        {"titles as the text file writes them", {textFile, contact("甲")}, {"甲"}, {}},
+        {"titles of its own", {QStringList(50, QStringLiteral("名字")), contact("甲")}, {},
+         refused + QStringLiteral("第1列(A列)的标题是\"名字\",应为本软件导出的\"姓名\"") + order},
+        {"a numbering column in front", {caption, numbered, contact("甲")}, {},
+         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+        {"a column inserted", {inserted, contact("甲")}, {},
+         refused + QStringLiteral("第5列(E列)的标题是\"微信\",应为本软件导出的\"其它电话\"") + order},
+        {"a title left out", {caption, lastMissing, contact("甲")}, {},
+         refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
+        {"other titles further down", {contact("甲"), numbered, contact("乙")}, {},
+         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
     };
     for (const auto& c : cases) {
         QList<QStringList> rows = c.rows;
         for (QStringList& r : rows)
             r.resize(50);
-        fakes().excel.books[path]["Sheet1"] = rows;
+        fakes().excel.books[path] = {{QStringLiteral("Sheet1"), rows}};
         port.keys.clear();
+        port.names.clear();
+        port.panel.clear();
         const int before = port.previews;
         RunImport(0, true, path, kVerNow, port);
-        ASSERT_EQ(port.previews, before + 1) << c.name << " " << port.panel.toStdString();
-        EXPECT_EQ(port.keys, c.keys) << c.name;
-        EXPECT_EQ(port.firstColumns.value(0), c.names.value(0)) << c.name;
+        EXPECT_EQ(port.previews, before + (c.error.isEmpty() ? 1 : 0)) << c.name;
+        EXPECT_EQ(port.names, c.names) << c.name;
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(port.panel, c.error) << c.name;
+        }
     }
+}
+
+// 65,535 contacts are taken whatever rows lie above their titles; one more
+// refuses the workbook.
+TEST_F(RunImportTest, AWorkbookHoldsAsManyContactsAsAnOldSheetUnderACaption)
+{
+    const QString path = folder.path("book.xls");
+    QList<QStringList> rows{{QStringLiteral("2026年客户生日名单")}, {QStringLiteral("制表人"), QStringLiteral("王")},
+                            BirthXlsColumns()};
+    for (int i = 0; i < kWorkbookMaxContacts; ++i)
+        rows << QStringList{QStringLiteral("客%1").arg(i), QStringLiteral("客户")};
+    LoadedFile in;
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), rows}};
+    ASSERT_TRUE(LoadWorkbook52(path, kVerNow, in)) << in.error.toStdString();
+    EXPECT_EQ(in.records.size(), size_t(kWorkbookMaxContacts));
+    EXPECT_EQ(in.records.back().columns.at(0), QStringLiteral("客65534"));
+
+    rows << QStringList{QStringLiteral("客多"), QStringLiteral("客户")};
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), rows}};
+    EXPECT_FALSE(LoadWorkbook52(path, kVerNow, in));
+    EXPECT_TRUE(in.records.empty());
+    EXPECT_EQ(in.error, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"
+                                       "工作表Sheet1过大,超出可导入的范围(最多65535条生日记录)!"));
+}
+
+// A workbook of one sheet is read whatever its name (LibreOffice names the
+// sheet of a CSV file after the file); of several, only one named Sheet1.
+TEST_F(RunImportTest, TheOnlySheetOfAWorkbookIsReadWhateverItsName)
+{
+    const QString path = folder.path("客户名单.xls");
+    const QList<QStringList> sheet{BirthXlsColumns(), fiftyCells(QStringLiteral("甲"))};
+    fakes().excel.books[path] = {{QStringLiteral("客户名单"), sheet}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.names, QStringList{QStringLiteral("甲")}) << port.panel.toStdString();
+
+    // What it says of the sheet names the sheet it read.
+    QList<QStringList> narrow = sheet;
+    for (QStringList& r : narrow)
+        r.removeLast();
+    fakes().excel.books[path] = {{QStringLiteral("客户名单"), narrow}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.panel,
+              QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表客户名单只有49列,少于本软件导出的50列!"));
+
+    fakes().excel.books[path] = {{QStringLiteral("客户名单"), sheet}, {QStringLiteral("Sheet2"), sheet}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"
+                                         "工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!"));
+}
+
+// The rows a sheet hides are listed, left unticked, and the preview says so.
+TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
+{
+    const QString path = folder.path("book.xls");
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"),
+                                  {BirthXlsColumns(), fiftyCells(QStringLiteral("甲")), fiftyCells(QStringLiteral("乙")),
+                                   fiftyCells(QStringLiteral("丙"))}}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+    EXPECT_TRUE(port.unticked.isEmpty());
+    EXPECT_TRUE(port.notice.isEmpty());
+
+    fakes().excel.hiddenRows[path] = {2, 3};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+    EXPECT_EQ(port.unticked, (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
+    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行已列出,但未选中,如果您确认需要导入,请自行选择!"));
+    fakes().excel.hiddenRows.clear();
 }
 
 // The titles of a workbook's failures name the kind of file chosen.

@@ -107,21 +107,23 @@ public:
     explicit FakeExcelReader(FakeExcel& x) : x_(x) {}
     // As the real reader: every row as wide as asked, the width the rightmost cell's.
     SheetRead readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
-                        int& width) override
+                        int& width, QString& name) override
     {
         width = 0;
         if (x_.refusals.contains(path))
             return x_.refusals[path];
         if (!x_.books.contains(path))
             return SheetRead::Unreadable;
-        if (!x_.books[path].contains(sheet))
+        auto& book = x_.books[path];
+        name = book.contains(sheet) ? sheet : book.size() == 1 ? book.firstKey() : QString();
+        if (name.isEmpty())
             return SheetRead::NoSheet;
-        const QList<QStringList>& rows = x_.books[path][sheet];
-        for (const QStringList& r : rows) {
-            width = std::max(width, std::min(int(r.size()), columns));
-            std::vector<QStringView> cells = RowViews(r);
+        const QList<QStringList>& rows = book[name];
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            width = std::max(width, std::min(int(rows[r].size()), columns));
+            std::vector<QStringView> cells = RowViews(rows[r]);
             cells.resize(size_t(columns));
-            if (!row(cells))
+            if (!row(cells, x_.hiddenRows.value(path).contains(int(r))))
                 return SheetRead::TooLarge;
         }
         if (rows.isEmpty())

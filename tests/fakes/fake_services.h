@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QPoint>
+#include <QSet>
 #include <deque>
 
 struct MsgBoxCall {
@@ -197,6 +198,8 @@ public:
     QMap<QString, QMap<QString, QList<QStringList>>> books;
     // Workbooks the reader refuses, with the answer it gives.
     QMap<QString, SheetRead> refusals;
+    // The rows a workbook's sheet hides, from 0.
+    QMap<QString, QSet<int>> hiddenRows;
 };
 
 // The fakes in use by the tests.

@@ -134,8 +134,10 @@ QList<FuzzCase> HostileWorkbooks()
     for (int i = 0; i < 4100; ++i)
         crowded.append({QStringLiteral("pad/%1").arg(i), QByteArray()});
 
-    ZipParts noSheet = XlsxParts(SheetXml(ownRows()), kShared);
-    noSheet[1].second.replace("Sheet1", "Other");
+    ZipParts onlySheet = XlsxParts(SheetXml(ownRows()), kShared);
+    onlySheet[1].second.replace("Sheet1", "Other");
+    ZipParts noSheet = onlySheet;
+    noSheet[1].second.replace("</sheets>", R"(<sheet name="Another" sheetId="2" r:id="rId1"/></sheets>)");
     ZipParts noStrings = XlsxParts(SheetXml(ownRows()), kShared);
     noStrings.removeIf([](const auto& part) { return part.first == QLatin1String("xl/sharedStrings.xml"); });
 
@@ -303,13 +305,14 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("a document type"), FuzzInput(FuzzKind::SheetXml, "<!DOCTYPE x [<!ENTITY a \"b\">]><x/>"),
          R::Damaged, {}},
         {QStringLiteral("65536 rows"), xlsx(manyRows(65536)), R::Ok, 65536, false},
-        {QStringLiteral("65537 rows"), xlsx(manyRows(65537)), R::TooManyRows, {}, false},
+        {QStringLiteral("65537 rows"), xlsx(manyRows(65537)), R::Ok, 65537, false},
         {QStringLiteral("one shared string of 20 MB"), xlsx({}, textBomb), R::TooLarge, {}, false},
         {QStringLiteral("four million shared strings"), xlsx({}, countBomb), R::TooLarge, {}, false},
         {QStringLiteral("a string of a million characters in 300 rows"), xlsx(manyRows(300, R"(t="s"><v>0</v>)"), longShared),
          R::TooLarge, {}, false},
         {QStringLiteral("zip of 4100 entries"), FuzzInput(FuzzKind::File, ZipBytes(crowded)), R::TooLarge, {}},
-        {QStringLiteral("no sheet Sheet1"), FuzzInput(FuzzKind::File, ZipBytes(noSheet)), R::NoSheet, {}},
+        {QStringLiteral("one sheet, not Sheet1"), FuzzInput(FuzzKind::File, ZipBytes(onlySheet)), R::Ok, 3},
+        {QStringLiteral("two sheets, no Sheet1"), FuzzInput(FuzzKind::File, ZipBytes(noSheet)), R::NoSheet, {}},
         {QStringLiteral("shared strings named but missing"), FuzzInput(FuzzKind::File, ZipBytes(noStrings)),
          R::Damaged, {}},
         {QStringLiteral("zip64 fields on every header"),

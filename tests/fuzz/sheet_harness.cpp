@@ -25,7 +25,7 @@ public:
     {
         return [this](std::span<const QStringView> cells) {
             ++rows_;
-            held_ = held_ && cells.size() == kFuzzColumns && rows_ <= kSheetMaxRows;
+            held_ = held_ && cells.size() == kFuzzColumns && rows_ <= kSheetLastRow;
             for (const QStringView c : cells) {
                 chars_ += c.size();
                 digest_ = qHashMulti(digest_, c);

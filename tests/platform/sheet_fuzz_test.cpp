@@ -25,7 +25,6 @@ const char* resultName(SheetRead r)
     case SheetRead::Protected: return "protected";
     case SheetRead::NoSheet: return "no_sheet";
     case SheetRead::Damaged: return "damaged";
-    case SheetRead::TooManyRows: return "too_many_rows";
     case SheetRead::TooLarge: return "too_large";
     }
     return "?";

@@ -131,13 +131,13 @@ TEST(ReadSheet, AnXlsxSheetByNameWithEveryCellAsText)
 
     Kept kept;
     int width = 0;
-    EXPECT_EQ(WorkbookReader().readSheet(path, QStringLiteral("Sheet1"), 50, kept.sink(), width), SheetRead::Ok);
+    QString name;
+    EXPECT_EQ(WorkbookReader().readSheet(path, QStringLiteral("SHEET1"), 50, kept.sink(), width, name), SheetRead::Ok);
     EXPECT_EQ(kept.rows, s.rows);
     EXPECT_EQ(width, 50);
-    // Excel tells sheet names apart without regard to case.
-    SheetRows same;
-    EXPECT_EQ(ReadSheetRows(path, QStringLiteral("SHEET1"), 50, same), SheetRead::Ok);
-    EXPECT_EQ(same.rows, s.rows);
+    // Excel tells sheet names apart without regard to case; the name is the
+    // workbook's own.
+    EXPECT_EQ(name, "Sheet1");
 }
 
 TEST(ReadSheet, TheWidthIsTheRightmostCellUpToTheColumnsAskedFor)
@@ -196,10 +196,10 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"a negative shared string index", R"(<row r="1"><c r="A1" t="s"><v>-1</v></c></row>)",
          SheetRead::Damaged, {}},
-        {"whole numbers read as a cell shows them",
+        {"whole numbers read as their digits",
          R"(<row r="1"><c r="A1"><v>150</v></c><c r="B1"><v>-0</v></c><c r="C1"><v>007</v></c></row>)"
          R"(<row r="2"><c r="A2"><v>-12</v></c><c r="B2"><v> 15 </v></c><c r="C2"><v>1234567890123456</v></c></row>)",
-         SheetRead::Ok, {{"150", "0", "7"}, {"-12", "15", "1.23456789012346e+15"}}},
+         SheetRead::Ok, {{"150", "0", "7"}, {"-12", "15", "1234567890123456"}}},
         {"a number that is none", R"(<row r="1"><c r="A1"><v>12a</v></c></row>)", SheetRead::Damaged, {}},
         {"a number that is not finite", R"(<row r="1"><c r="A1"><v>NaN</v></c></row>)", SheetRead::Damaged, {}},
         {"a number past the largest", R"(<row r="1"><c r="A1"><v>1e400</v></c></row>)", SheetRead::Damaged, {}},
@@ -598,7 +598,7 @@ TEST(ReadSheet, TheDateSystemIsTheWorkbooksOwnBesideItsExtensions)
     }
 }
 
-TEST(ReadSheetXml, RowsHoldingAValueAreBoundedByAnOldSheetsRows)
+TEST(ReadSheetXml, EveryRowHoldingAValueIsHandedOnFromTheFirst)
 {
     auto sheet = [](int rows) -> QByteArray {
         QByteArray xml;
@@ -607,11 +607,12 @@ TEST(ReadSheetXml, RowsHoldingAValueAreBoundedByAnOldSheetsRows)
                    "</v></c></row>";
         return SheetXml(xml);
     };
+    // More than an old sheet has: what the import takes of them is its own
+    // to count.
     QList<QStringList> rows;
-    ASSERT_EQ(readXml(sheet(kSheetMaxRows), {}, 50, rows), SheetRead::Ok);
-    EXPECT_EQ(rows.size(), kSheetMaxRows);
-    EXPECT_EQ(rows.last().first(), QString::number(kSheetMaxRows));
-    EXPECT_EQ(readXml(sheet(kSheetMaxRows + 1), {}, 50, rows), SheetRead::TooManyRows);
+    ASSERT_EQ(readXml(sheet(kSheetMaxRows + 1), {}, 50, rows), SheetRead::Ok);
+    EXPECT_EQ(rows.size(), kSheetMaxRows + 1);
+    EXPECT_EQ(rows.last().first(), QString::number(kSheetMaxRows + 1));
     // A sheet begins at its first row that holds a value, as Excel takes the
     // titles from the first row a sheet uses: empty rows before it count for
     // nothing.
@@ -1030,7 +1031,9 @@ TEST(ReadSheet, WhatAWorkbookNamesTwiceIsDamage)
               SheetRead::Damaged);
 }
 
-TEST(SheetCells, ANumberShowsItsFifteenSignificantDigits)
+// A whole number as its digits, as many as it has (a card or ID number);
+// any other number with 15 significant digits.
+TEST(SheetCells, ANumberShowsItsFifteenSignificantDigitsAndAWholeOneItsDigits)
 {
     const QPair<double, const char*> numbers[] = {
         {150, "150"},
@@ -1041,7 +1044,15 @@ TEST(SheetCells, ANumberShowsItsFifteenSignificantDigits)
         {100.0 / 7, "14.2857142857143"},
         {123456789012345.6, "123456789012346"},
         {999999999999999.9, "1e+15"},
-        {1e15, "1e+15"},
+        {1e15, "1000000000000000"},
+        {6222021234567891, "6222021234567891"},
+        {-6222021234567891, "-6222021234567891"},
+        {622202123456789123, "622202123456789120"},  // the whole number the double holds
+        {0x1p60, "1152921504606846976"},
+        {1e20, "100000000000000000000"},
+        {-1e20, "-100000000000000000000"},
+        {1e21, "1e+21"},
+        {-0.0, "0"},
         {0.001, "0.001"},
         {0.0001, "0.0001"},
         {0.00001234, "1.234e-05"},
@@ -1050,6 +1061,140 @@ TEST(SheetCells, ANumberShowsItsFifteenSignificantDigits)
     };
     for (const auto& [value, text] : numbers)
         EXPECT_EQ(NumberText(value), QLatin1String(text)) << value;
+}
+
+// A whole number of an .xlsx cell is the digits its text writes, past what
+// a double holds, in each form writers give it; of an .xls cell (a double),
+// the whole number the double holds.
+TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
+{
+    const QPair<const char*, const char*> written[] = {
+        {"6222021234567891", "6222021234567891"},            // LibreOffice, openpyxl of an integer
+        {"6.222021234567891E15", "6222021234567891"},        // the shortest form with an exponent
+        {"6.2220212345678912E15", "6222021234567891"},       // 17 digits: the whole number they stand for
+        {"330106198001011234", "330106198001011234"},        // more digits than a double holds
+        {"3.3010619800101126e+17", "330106198001011260"},    // pandas' float of it, as Python writes it
+        {"1000000000000000", "1000000000000000"},
+        {"1E+15", "1000000000000000"},
+        {"1.5E2", "150"},
+        {"-1.0e1", "-10"},
+        {"+42", "42"},
+        {"0.000", "0"},
+        {"0.5E1", "5"},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
+        {"1E30", "1e+30"},                                   // more digits than the text or an identifier has
+        {"1.5", "1.5"},
+        {"1E-5", "1e-05"},
+    };
+    QByteArray xml;
+    QList<QStringList> expect;
+    for (const auto& [v, text] : written) {
+        xml += "<row><c><v>" + QByteArray(v) + "</v></c></row>";
+        expect << QStringList{QString::fromLatin1(text)};
+    }
+    QList<QStringList> rows;
+    ASSERT_EQ(readXml(SheetXml(xml), {}, 1, rows), SheetRead::Ok);
+    EXPECT_EQ(rows, expect);
+
+    XlsSheet sheet{QStringLiteral("Sheet1"),
+                   {{6222021234567891.0, 1e15, 330106198001011234.0, -1e20, 150}},
+                   {},
+                   {XlsRecord(0x027E, QByteArray::fromHex("0000 0500 0000 0000b043"))}};
+    Kept kept;
+    RowFeed feed(6, kept.sink());
+    int width = 0;
+    ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), feed, width), SheetRead::Ok);
+    EXPECT_EQ(kept.rows, (QList<QStringList>{{"6222021234567891", "1000000000000000", "330106198001011264",
+                                              "-100000000000000000000", "150", "1152921504606846976"}}));
+}
+
+// Whether the sheet hides a row goes with it: an .xlsx row's "hidden", an
+// .xls ROW record's flag.
+TEST(ReadSheet, ARowTheSheetHidesSaysSo)
+{
+    struct Seen {
+        QList<QStringList> rows;
+        QList<bool> hidden;
+        SheetRowSink sink()
+        {
+            return [this](std::span<const QStringView> cells, bool h) {
+                rows << RowTexts(cells);
+                hidden << h;
+                return true;
+            };
+        }
+    };
+    Seen x;
+    RowFeed xmlFeed(1, x.sink());
+    int width = 0;
+    ASSERT_EQ(ReadSheetXml(BufferSource(SheetXml(R"(<row r="1"><c><v>1</v></c></row><row r="2" hidden="1"><c><v>2</v></c></row>)"
+                                                 R"(<row r="3" hidden="true"><c><v>3</v></c></row><row r="4" hidden="0"><c><v>4</v></c></row>)"
+                                                 R"(<row r="5" hidden="1"/>)")),
+                           XlsxBook(), xmlFeed, width),
+              SheetRead::Ok);
+    EXPECT_EQ(x.rows, (QList<QStringList>{{"1"}, {"2"}, {"3"}, {"4"}}));
+    EXPECT_EQ(x.hidden, (QList<bool>{false, true, true, false}));
+
+    // ROW records: row 2 hidden; row 3 of another size tells nothing.
+    auto rowRecord = [](int row, int flags, int size = 16) {
+        QByteArray d(size, '\0');
+        d[0] = char(row);
+        d[12] = char(flags);
+        return XlsRecord(0x0208, d);
+    };
+    XlsSheet sheet{QStringLiteral("Sheet1"),
+                   {{QStringLiteral("一")}, {QStringLiteral("二")}, {QStringLiteral("三")}, {QStringLiteral("四")}},
+                   {},
+                   {rowRecord(1, 0x20), rowRecord(2, 0x20, 14), rowRecord(3, 0x40)}};
+    Seen b;
+    RowFeed xlsFeed(1, b.sink());
+    ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), xlsFeed, width), SheetRead::Ok);
+    EXPECT_EQ(b.rows.size(), 4);
+    EXPECT_EQ(b.hidden, (QList<bool>{false, true, false, false}));
+}
+
+// A workbook without a sheet of the name asked for is read from its only
+// sheet, whatever its name; one of several sheets, none of that name, is
+// none.
+TEST(ReadSheet, TheOnlySheetOfAWorkbookIsReadWhateverItsName)
+{
+    TestFolder folder;
+    const QList<QVariant> row{QStringLiteral("张三")};
+    struct Case {
+        const char* name;
+        QString file;
+        SheetRead result;
+        const char* sheet;  // the name of the sheet read
+    };
+    ZipParts csv = XlsxParts(SheetXml(R"(<row r="1"><c t="inlineStr"><is><t>张三</t></is></c></row>)"));
+    csv[1].second.replace(R"(name="Sheet1")", R"(name="客户名单")");
+    ZipParts openpyxl = OpenpyxlXlsxParts({{QStringLiteral("张三")}}, {});
+    openpyxl[1].second.replace(R"(name="Sheet1")", R"(name="Sheet")");
+    ZipParts two = openpyxl;
+    two[1].second.replace("</sheets>", R"(<sheet name="Sheet2" sheetId="2" r:id="rId1"/></sheets>)");
+    const Case cases[] = {
+        {"an .xlsx sheet named after its CSV file", writeFile(folder, "a.xlsx", ZipBytes(csv)), SheetRead::Ok, "客户名单"},
+        {"openpyxl's first sheet", writeFile(folder, "b.xlsx", ZipBytes(openpyxl)), SheetRead::Ok, "Sheet"},
+        {"two .xlsx sheets, no Sheet1", writeFile(folder, "c.xlsx", ZipBytes(two)), SheetRead::NoSheet, ""},
+        {"an .xls sheet named after its CSV file",
+         writeFile(folder, "d.xls", XlsBytes(QList<XlsSheet>{{QStringLiteral("客户名单"), {row}, {}, {}}})), SheetRead::Ok,
+         "客户名单"},
+        {"two .xls sheets, no Sheet1",
+         writeFile(folder, "e.xls",
+                   XlsBytes(QList<XlsSheet>{{QStringLiteral("客户名单"), {row}, {}, {}}, {QStringLiteral("Sheet2"), {row}, {}, {}}})),
+         SheetRead::NoSheet, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kept kept;
+        int width = 0;
+        QString name;
+        ASSERT_EQ(ReadSheet(c.file, QStringLiteral("Sheet1"), 50, kept.sink(), width, &name), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(name, QString::fromUtf8(c.sheet));
+            EXPECT_EQ(kept.rows.value(0).value(0), QStringLiteral("张三"));
+        }
+    }
 }
 
 TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
