@@ -307,8 +307,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         const int earlier = index_.add(rows_.back());
         mark |= numbers ? earlier : earlier & kDupName;
         rows_.back().mark = mark;
-        // A row the sheet hides is listed but left for the user to tick.
-        rows_.back().ticked = mark == kDupNone && !file.records[n].hidden;
+        rows_.back().ticked = mark == kDupNone;
         if (progress)
             progress(progressText + QString::number(n));
     }
@@ -321,5 +320,5 @@ QString HiddenRowsNotice(const LoadedFile& file)
                                       [](const ImportRecord& r) { return r.hidden; });
     if (hidden == 0)
         return {};
-    return QStringLiteral("工作表中隐藏的%1行已列出,但未选中,如果您确认需要导入,请自行选择!").arg(hidden);
+    return QStringLiteral("工作表中隐藏的%1行也已列出并选中,如果不需要导入,请取消选择!").arg(hidden);
 }

@@ -191,9 +191,9 @@ TEST_F(FrmVerSelectTest, ThePreviewSaysWhichRowsTheSheetHides)
     ok([&](FrmFileIn* p) {
         const QAbstractItemModel* list = p->recordList()->model();
         EXPECT_EQ(list->rowCount(), 2);
-        EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
-        EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "1");
-        EXPECT_EQ(p->status(), QStringLiteral("工作表中隐藏的1行已列出,但未选中,如果您确认需要导入,请自行选择!"));
+        EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+        EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "2");
+        EXPECT_EQ(p->status(), QStringLiteral("工作表中隐藏的1行也已列出并选中,如果不需要导入,请取消选择!"));
         return 0;
     });
     fakes().excel.hiddenRows.clear();

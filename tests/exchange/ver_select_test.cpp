@@ -405,8 +405,8 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
     fakes().excel.hiddenRows[path] = {2, 3};
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
-    EXPECT_EQ(port.unticked, (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
-    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行已列出,但未选中,如果您确认需要导入,请自行选择!"));
+    EXPECT_TRUE(port.unticked.isEmpty());
+    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行也已列出并选中,如果不需要导入,请取消选择!"));
     fakes().excel.hiddenRows.clear();
 }
 
