@@ -105,10 +105,22 @@ public:
 
     void take(const QString& line)
     {
+        if (header(line))
+            return;
+        ImportLine rec;
+        parse_(line, rec, now_);
+        keep(std::move(rec));
+    }
+
+    // A line of a version-5 file's header: a settings line or the file's own
+    // row of titles. False once the header has ended.
+    bool header(const QString& line)
+    {
         if (header_) {
             QString tag;
             QStringList values;
             if (ParseCfgLine(line, tag, values)) {
+                ownTitles_ = ownTitles_ || tag == QStringLiteral("[姓名]");
                 if (tag == tag_) {
                     accepted_ = !ownBlock_ && checked(values, 17);
                     for (int i = 1; accepted_ && i <= 16; ++i)
@@ -124,14 +136,15 @@ public:
                     else
                         spoil();
                 }
-                return;
+                return true;
             }
             header_ = false;
         }
-        ImportLine rec;
-        parse_(line, rec, now_);
-        keep(std::move(rec));
+        return false;
     }
+    // The header held the program's own row of titles ("[姓名]" and on): the
+    // file is one the program wrote, its values as they were.
+    bool ownTitles() const { return ownTitles_; }
 
     // A workbook's row, its cells the columns of a version-5.2 line. False
     // once the import holds all it may.
@@ -167,7 +180,8 @@ public:
             return false;
         }
         if (out_.records.empty() && out_.cfg.isEmpty() && !out_.cfgDamaged) {
-            out_.error = emptyText(v_, path);
+            out_.error = out_.nameless > 0 ? path + QStringLiteral("中的%1行都没有姓名,没有可导入的生日记录!").arg(out_.nameless)
+                                           : emptyText(v_, path);
             return false;
         }
         return true;
@@ -212,7 +226,7 @@ private:
     const TextSink& progress_;
     Parser parse_ = ParseBirthLineV52;
     QString tag_, taking_;
-    bool header_ = false, accepted_ = false, ownBlock_ = false;
+    bool header_ = false, accepted_ = false, ownBlock_ = false, ownTitles_ = false;
     qint64 held_ = 0;  // characters of the remarks and histories kept
 };
 
@@ -281,13 +295,54 @@ QStringList SplitCrLines(const QString& text)
     return lines;
 }
 
-bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
-                      const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
+namespace {
+
+// Where a field that a spreadsheet quoted ends: `from` is the '"' that
+// begins it; the place of the '"' that ends it, each quote between doubled,
+// which a TAB, the text's end or (`lines`) a line break follows. -1 when
+// there is none: the quote is then a character of the field.
+qsizetype quotedFieldEnd(QStringView text, qsizetype from, bool lines)
 {
-    ContactLines taker(v, headerPhase, now, out, progress, words);
-    for (const QString& line : lines)
-        taker.take(line);
-    return taker.finish(path, LoaderTitle(v));
+    for (qsizetype i = from + 1; i < text.size(); ++i) {
+        if (text[i] != u'"')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == u'"') {
+            ++i;
+            continue;
+        }
+        if (i + 1 == text.size() || text[i + 1] == u'\t' || (lines && (text[i + 1] == u'\n' || text[i + 1] == u'\r')))
+            return i;
+        return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+QStringList SplitTextLines(const QString& text)
+{
+    if (text.contains(u'\r'))
+        return SplitCrLines(text);
+    QStringList lines;
+    qsizetype start = 0;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (fieldStart && c == u'"') {
+            fieldStart = false;
+            if (const qsizetype end = quotedFieldEnd(text, i, true); end >= 0)
+                i = end;
+            continue;
+        }
+        fieldStart = c == u'\t' || c == u'\n';
+        if (c == u'\n') {
+            lines << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
 }
 
 bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
@@ -391,11 +446,11 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
         return false;
     }
     Tell(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
-    const QString text = FromAnsi(f.readAll());
+    const QString text = FromUserText(f.readAll());
     if (v == FileVersion::V10)
         return LoadV10Text(text, out, progress);
     const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
-    return LoadContactLines(v, SplitCrLines(text), v5, path, now, out, progress);
+    return LoadContactLines(v, SplitTextLines(text), v5, path, now, out, progress);
 }
 
 QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
@@ -477,17 +532,20 @@ QString columnLetters(int c)
     return (c >= 26 ? QString(QChar(u'A' + c / 26 - 1)) : QString()) + QChar(u'A' + c % 26);
 }
 
-// A workbook's rows as the import takes them. A row whose name column holds
-// a title of names, or that holds two of the export's column titles, is a
-// row of titles and no contact; titles not those of the export in order
-// refuse the workbook, whatever rows came before them: its columns would be
-// read into the wrong fields. The rows above the first titles are their
-// caption; above titles repeated further down (as a list made for printing
-// has them on every page), the rows of one value. Every other row is a
-// contact (when its name is not empty).
-class WorkbookRows {
+// A list's rows as the import takes them: a workbook's, or the lines of a
+// version-5.2 text file after its header. A row whose name column holds a
+// title of names, or that holds two of the export's column titles, is a row
+// of titles and no contact; titles not those of the export in order refuse
+// the list, whatever rows came before them: its columns would be read into
+// the wrong fields. The rows above the first titles are their caption; above
+// titles repeated further down (as a list made for printing has them on
+// every page), the rows of one value. Every other row is a contact when its
+// name is not empty; a row of values without a name is counted.
+class ContactRows {
 public:
-    explicit WorkbookRows(ContactLines& lines) : lines_(lines) {}
+    // `sheet`: a workbook's sheet, its columns named by letters too, and of
+    // at most kWorkbookMaxContacts contacts.
+    ContactRows(ContactLines& lines, bool sheet) : lines_(lines), sheet_(sheet) {}
 
     bool take(std::span<const QStringView> cells, bool hidden)
     {
@@ -504,8 +562,9 @@ public:
         if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0])))) {
             checkTitles(cells);
             lines_.dropLast(titled_ ? caption_ : lines_.taken());
+            nameless_ = titled_ ? nameless_ - namelessCaption_ : 0;
             titled_ = true;
-            caption_ = 0;
+            caption_ = namelessCaption_ = 0;
             return true;
         }
         // A row of one value is taken as a contact until the row after it
@@ -513,22 +572,30 @@ public:
         // contacts.
         const size_t before = lines_.taken();
         if (values > 1)
-            caption_ = 0;
+            caption_ = namelessCaption_ = 0;
         const bool more = lines_.takeRow(cells, hidden);
         if (values == 1)
             caption_ += lines_.taken() - before;
-        if (lines_.taken() - caption_ > size_t(kWorkbookMaxContacts) || caption_ > size_t(kWorkbookMaxContacts)) {
+        if (more && values > 0 && lines_.taken() == before) {
+            ++nameless_;
+            namelessCaption_ += values == 1 ? 1 : 0;
+        }
+        if (sheet_ &&
+            (lines_.taken() - caption_ > size_t(kWorkbookMaxContacts) || caption_ > size_t(kWorkbookMaxContacts))) {
             tooMany_ = true;
             return false;
         }
         return more;
     }
+    // The program's own row of titles was met before the first row.
+    void titled() { titled_ = true; }
 
-    // Why the titles refuse the workbook, after the sheet's name; empty when
-    // they do not.
+    // Why the titles refuse the list; empty when they do not.
     const QString& fault() const { return fault_; }
     // More contacts than a workbook may hold.
-    bool tooMany() const { return tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts); }
+    bool tooMany() const { return sheet_ && (tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts)); }
+    // Rows of values without a name, captions aside.
+    int nameless() const { return nameless_; }
 
 private:
     void checkTitles(std::span<const QStringView> cells)
@@ -538,7 +605,8 @@ private:
             const QStringView cell = c < int(cells.size()) ? cells[size_t(c)].trimmed() : QStringView();
             if (titleColumn(titleKey(cell)) == c)
                 continue;
-            const QString at = QStringLiteral("第%1列(%2列)").arg(c + 1).arg(columnLetters(c));
+            const QString at = sheet_ ? QStringLiteral("第%1列(%2列)").arg(c + 1).arg(columnLetters(c))
+                                      : QStringLiteral("第%1列").arg(c + 1);
             const QString should = QStringLiteral(",应为本软件导出的\"%1\",各列须按导出时的顺序排列!").arg(titles[c]);
             fault_ = cell.isEmpty() ? at + QStringLiteral("没有标题") + should
                                     : at + QStringLiteral("的标题是\"%1\"").arg(cell) + should;
@@ -547,13 +615,83 @@ private:
     }
 
     ContactLines& lines_;
+    const bool sheet_;
     bool titled_ = false;  // a row of titles was met
     size_t caption_ = 0;   // contacts taken last from rows of one value
+    int nameless_ = 0, namelessCaption_ = 0;  // the same of rows without a name
     QString fault_;
     bool tooMany_ = false;
 };
 
+// The cells of a line of a version-5.2 text file, each up to the next TAB.
+// With `quoted` (a file a spreadsheet wrote), a cell it quoted is read as
+// it was: without its quotes, a doubled quote within it one, its TABs and
+// line breaks its own.
+class LineCells {
+public:
+    std::span<const QStringView> split(QStringView line, bool quoted)
+    {
+        cells_.clear();
+        own_.clear();
+        // Room for every text taken out of quotes, so that none moves.
+        own_.reserve(line.size());
+        for (qsizetype at = 0;; ++at) {
+            qsizetype end = quoted && at < line.size() && line[at] == u'"' ? quotedFieldEnd(line, at, false) : -1;
+            if (end >= 0) {
+                const qsizetype from = own_.size();
+                for (qsizetype i = at + 1; i < end; ++i) {
+                    own_ += line[i];
+                    i += line[i] == u'"' ? 1 : 0;
+                }
+                cells_.push_back(QStringView(own_).sliced(from));
+                at = end + 1;
+            } else {
+                end = line.indexOf(u'\t', at);
+                end = end < 0 ? line.size() : end;
+                cells_.push_back(line.sliced(at, end - at));
+                at = end;
+            }
+            if (at >= line.size())
+                return cells_;
+        }
+    }
+
+private:
+    std::vector<QStringView> cells_;
+    QString own_;
+};
+
 }  // namespace
+
+bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
+                      const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
+{
+    ContactLines taker(v, headerPhase, now, out, progress, words);
+    if (v != FileVersion::V52) {
+        for (const QString& line : lines)
+            taker.take(line);
+        return taker.finish(path, LoaderTitle(v));
+    }
+    // A list of this version as a spreadsheet saves it: its titles and
+    // captions as in a workbook, its quoted cells as it wrote them.
+    ContactRows rows(taker, false);
+    LineCells cells;
+    for (const QString& line : lines) {
+        if (taker.header(line))
+            continue;
+        if (taker.ownTitles())
+            rows.titled();
+        if (!rows.take(cells.split(line, !taker.ownTitles()), false) || !rows.fault().isEmpty())
+            break;
+    }
+    if (!rows.fault().isEmpty()) {
+        out = LoadedFile();
+        out.error = LoaderTitle(v) + QStringLiteral("失败!") + rows.fault();
+        return false;
+    }
+    out.nameless = rows.nameless();
+    return taker.finish(path, LoaderTitle(v));
+}
 
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress)
 {
@@ -567,7 +705,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     // for its width alone: a sheet too narrow says so first.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     ContactLines lines(FileVersion::V52, false, now, out, progress, WorkbookWords());
-    WorkbookRows rows(lines);
+    ContactRows rows(lines, true);
     const SheetRowSink row = [&](std::span<const QStringView> cells, bool hidden) { return rows.take(cells, hidden); };
     int width = 0;
     QString sheet;
@@ -583,6 +721,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
     if (read == SheetRead::Ok && !rows.fault().isEmpty())
         return refuse(QStringLiteral("工作表") + sheet + rows.fault());
+    out.nameless = rows.nameless();
     if (rows.tooMany())
         return refuse(QStringLiteral("工作表%1过大,超出可导入的范围(最多%2条生日记录)!").arg(sheet).arg(kWorkbookMaxContacts));
     if (read != SheetRead::Ok && !lines.tooLarge())

@@ -39,6 +39,9 @@ struct LoadedFile {
     // The values of the records that no field took as the file writes them,
     // each kept whole in its record's remark (ImportLine::kept).
     int keptValues = 0;
+    // Rows of a list that hold values but no name, which is no contact: the
+    // preview says how many.
+    int nameless = 0;
     QString error;    // the panel text of a failure; empty on success
 };
 
@@ -54,6 +57,12 @@ QString TooMuchText();
 // The lines of a text: each ends at a CR (an LF right after it belongs to the
 // line end); a lone LF stays in the line. A last line without an end counts.
 QStringList SplitCrLines(const QString& text);
+// The lines of a text file: those of SplitCrLines when it holds a CR (the
+// program's own files, and those of Windows programs); else each ends at an
+// LF (as programs on Linux write them) but for one within a cell that a
+// spreadsheet quoted (from a '"' that begins a field to the one that ends
+// it, each quote between doubled).
+QStringList SplitTextLines(const QString& text);
 
 // Reads a text file of the version (the code page). False with `out.error`
 // set on failure; a file with settings lines but no contact is no failure,
@@ -61,8 +70,11 @@ QStringList SplitCrLines(const QString& text);
 bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,
                      const TextSink& progress = {});
 
-// The same over lines already read (a workbook's rows joined by TAB go to the
-// version-5.2 parser like the lines of its text file, without a header phase).
+// The same over lines already read. After a version-5.2 file's header its
+// lines are a list's rows, as a workbook's are: a row of titles is none of
+// them and must be the export's, and the rows above it are a caption; unless
+// the header held the program's own titles, a cell in quotes is read as a
+// spreadsheet quotes it.
 // `words` names the source in the progress texts (the version's by default).
 bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
                       const QDateTime& now, LoadedFile& out, const TextSink& progress = {},

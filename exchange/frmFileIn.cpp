@@ -144,7 +144,7 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(no, &QPushButton::clicked, this, [this] { cmdNo_Click(); });
     panel_ = MakeStatusPanel(this, width, height);
-    panel_->setText(HiddenRowsNotice(s_.file));
+    panel_->setText(RowsNotice(s_.file));
 
     ApplySkin(this);
     fillSettings();

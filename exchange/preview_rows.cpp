@@ -314,11 +314,14 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     return true;
 }
 
-QString HiddenRowsNotice(const LoadedFile& file)
+QString RowsNotice(const LoadedFile& file)
 {
     const auto hidden = std::count_if(file.records.begin(), file.records.end(),
                                       [](const ImportRecord& r) { return r.hidden; });
-    if (hidden == 0)
-        return {};
-    return QStringLiteral("工作表中隐藏的%1行也已列出并选中,如果不需要导入,请取消选择!").arg(hidden);
+    QString notice;
+    if (hidden > 0)
+        notice = QStringLiteral("工作表中隐藏的%1行也已列出并选中,如果不需要导入,请取消选择!").arg(hidden);
+    if (file.nameless > 0)
+        notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
+    return notice;
 }

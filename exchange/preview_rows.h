@@ -113,9 +113,10 @@ private:
     QSet<QStringView> tels_, nos_;
 };
 
-// What the preview says of the rows of a workbook's sheet that the sheet
-// hides, which it lists unticked; empty when there are none.
-QString HiddenRowsNotice(const LoadedFile& file);
+// What the preview says of the rows a list's sheet hides, which it lists
+// ticked, and of those it does not list, holding values but no name; empty
+// when there are none.
+QString RowsNotice(const LoadedFile& file);
 
 class PreviewRows {
 public:

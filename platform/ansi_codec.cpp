@@ -1,5 +1,7 @@
 #include "ansi_codec.h"
 
+#include <QStringDecoder>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -183,6 +185,25 @@ QString FromAnsi(const QByteArray& bytes, bool& undecodable)
     }));
     undecodable = bad;
     return text;
+}
+
+QString FromUserText(const QByteArray& bytes)
+{
+    const auto decoded = [&](QStringConverter::Encoding e, qsizetype mark) {
+        QStringDecoder decode(e, QStringDecoder::Flag::Stateless);
+        return QString(decode(QByteArrayView(bytes).sliced(mark)));
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decoded(QStringConverter::Utf8, 3);
+    if (bytes.startsWith("\xFF\xFE"))
+        return decoded(QStringConverter::Utf16LE, 2);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decoded(QStringConverter::Utf16BE, 2);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError() && text.size() < bytes.size())
+        return text;
+    return FromAnsi(bytes);
 }
 
 int AnsiWidth(const QString& text)

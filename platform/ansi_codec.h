@@ -11,5 +11,11 @@ void AppendAnsi(QByteArray& out, QStringView text);
 QString FromAnsi(const QByteArray& bytes);
 // The same; `undecodable` tells whether a byte became U+FFFD.
 QString FromAnsi(const QByteArray& bytes, bool& undecodable);
+// A text file a user gives, as its writer meant it: UTF-8 or UTF-16 when its
+// byte order mark says so (as spreadsheets write "Unicode text"), UTF-8 when
+// it is valid UTF-8 and holds more than ASCII (as LibreOffice writes text on
+// Linux; text of the code page is no valid UTF-8 but by rare chance), else
+// the code page.
+QString FromUserText(const QByteArray& bytes);
 // Width of a text in bytes of the code page (a Chinese character counts 2).
 int AnsiWidth(const QString& text);

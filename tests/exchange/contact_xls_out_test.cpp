@@ -228,8 +228,8 @@ TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
 
 // Lists as people make them, as LibreOffice and openpyxl write them: a
 // caption above the column titles, a mobile typed with blanks or +86, a
-// landline in the mobile column, cells of several lines; and a sheet
-// narrower than the export's.
+// landline in the mobile column, cells of several lines, a row without a
+// name; and a sheet narrower than the export's.
 TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
 {
     QList<QStringList> rows{{QStringLiteral("2026年客户生日名单")}, BirthXlsColumns()};
@@ -237,7 +237,8 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
         return fiftyCells({{0, name}, {3, mobile}, {4, other}});
     };
     rows << contact("张三", "138 1234 5678", "") << contact("李四", "+86 139-0000-1111", "0571-88888888")
-         << contact("王五", "0571-87654321", "") << contact("赵六", "0571-87654321", "0571-88888888");
+         << contact("王五", "0571-87654321", "") << contact("赵六", "0571-87654321", "0571-88888888")
+         << contact("", "13900002222", "");
     rows[2][21] = QStringLiteral("文三路1号\n2楼");
     rows[2][24] = QStringLiteral("第一行\r\n第二行");
     const struct {
@@ -261,6 +262,7 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
                                     QStringLiteral("赵六||0571-88888888||移动电话:0571-87654321")}))
             << w.writer;
         EXPECT_EQ(in.keptValues, 1) << w.writer;
+        EXPECT_EQ(in.nameless, 1) << w.writer << ": a row of values without a name is told";
     }
 
     // A sheet narrower than the export's fifty columns says so.

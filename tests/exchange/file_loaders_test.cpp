@@ -1,3 +1,4 @@
+#include "exchange/contact_xls_out.h"
 #include "exchange/file_loaders.h"
 #include "exchange/section_lines.h"
 
@@ -40,6 +41,25 @@ TEST(SplitCrLines, CrEndsALineAndALoneLfStaysInIt)
 {
     EXPECT_EQ(SplitCrLines("a\r\nb\rc\nd"), (QStringList{"a", "b", "c\nd"}));
     EXPECT_EQ(SplitCrLines("a\r\n\r\n"), (QStringList{"a", ""}));
+}
+
+// Lines end at an LF only in a text that has no CR (as programs on Linux
+// write it), and never within a cell a spreadsheet quoted.
+TEST(SplitTextLines, AnLfEndsALineOfATextWithoutCrOutsideQuotes)
+{
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb\nc\r\n", {"a", "b\nc"}},
+        {"a\tb\nc\n\nd", {"a\tb", "c", "", "d"}},
+        {"a\t\"x\ny\"\tb\n\"1\n\"\"2\"\"\"\nc", {"a\t\"x\ny\"\tb", "\"1\n\"\"2\"\"\"", "c"}},
+        // A quote that closes no cell is a character: no line is swallowed.
+        {"\"a\nb\"c\nd\n\"e", {"\"a", "b\"c", "d", "\"e"}},
+        {"a\"\nb\"\n", {"a\"", "b\""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitTextLines(QString::fromUtf8(c.text)), c.lines) << c.text;
 }
 
 TEST(LoadContactLines, KeepsCheckedSettingsLinesAndTakesNamedContacts)
@@ -116,7 +136,7 @@ TEST(LoadContactLines, SettingsAloneOrNothing)
     const struct {
         FileVersion v;
         const char* error;
-    } cases[] = {{FileVersion::V52, "p为空!"},
+    } cases[] = {{FileVersion::V52, "p中的1行都没有姓名,没有可导入的生日记录!"},
                  {FileVersion::V4x, "p为空，导入失败!"},
                  {FileVersion::V31, "p为空，导入失败!"},
                  {FileVersion::V20, "p文件为空,导入失败!"}};
@@ -201,6 +221,78 @@ TEST(LoadContactFile, VersionOneNameEndingAndFileFixture)
     EXPECT_EQ(f.records.size(), 9u);
     EXPECT_FALSE(LoadContactFile(FileVersion::V52, dir.filePath("none.txt"), kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!"));
+}
+
+// A version-5.2 list saved as text by a spreadsheet: its caption and titles
+// are no contacts, and its quoted cells are read as it wrote them; a row of
+// values without a name is counted. The program's own file keeps its values
+// as they are, quotes and all.
+TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
+{
+    const QString titles = BirthXlsColumns().join(QLatin1Char('\t'));
+    const auto line = [](std::initializer_list<std::pair<int, const char*>> cells) {
+        QStringList c(50);
+        for (const auto& [at, text] : cells)
+            c[at] = QString::fromUtf8(text);
+        return c.join(QLatin1Char('\t'));
+    };
+    const QString zhang = line({{0, "张三"}, {21, "\"文三路1号\n2楼\""}, {24, "\"他说\"\"好\"\"\""}}),
+                  li = line({{0, "李四"}, {20, "\"甲\"公司"}, {17, "\"小李\""}}), nameless = line({{3, "13900001111"}});
+    struct Case {
+        const char* what;
+        QStringList lines;
+        const char* rows;  // name|company|address|remark|nickname of each contact
+        int nameless;
+    };
+    const Case cases[] = {
+        {"titles of a sheet", {titles, zhang, li}, "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 0},
+        {"a caption above", {QStringLiteral("2026年客户名单"), titles, zhang, nameless, li},
+         "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 1},
+        {"no titles", {zhang, li}, "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 0},
+        {"the program's own titles",
+         {QStringLiteral("[姓名]\t[类别]"), line({{0, "张三"}, {24, "\"老客户\"\"\""}}), li},
+         "张三|||\"老客户\"\"\"|;李四|\"甲\"公司|||\"小李\"", 0},
+    };
+    for (const Case& c : cases) {
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(FileVersion::V52, c.lines, true, "p", kLoadNow, f)) << c.what << f.error.toStdString();
+        QStringList got;
+        for (const ImportRecord& r : f.records)
+            got << QStringList{r.columns[0], r.columns[20], r.columns[21], r.beizhu, r.columns[17]}.join('|');
+        EXPECT_EQ(got.join(';'), QString::fromUtf8(c.rows)) << c.what;
+        EXPECT_EQ(f.nameless, c.nameless) << c.what;
+    }
+
+    // Titles out of the export's order refuse the list, naming the column.
+    LoadedFile f;
+    EXPECT_FALSE(LoadContactLines(FileVersion::V52, {QStringLiteral("序号\t") + titles, QStringLiteral("1\t") + zhang},
+                                  true, "p", kLoadNow, f));
+    EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!第1列的标题是\"序号\","
+                                      "应为本软件导出的\"姓名\",各列须按导出时的顺序排列!"));
+    EXPECT_FALSE(LoadContactLines(FileVersion::V52, {titles, nameless}, true, "p", kLoadNow, f));
+    EXPECT_EQ(f.error, QStringLiteral("p中的1行都没有姓名,没有可导入的生日记录!"));
+}
+
+// The same list as LibreOffice and Python's csv module save it as text.
+TEST(LoadContactFile, ListsSavedAsTextByOtherPrograms)
+{
+    for (const char* file : {"libreoffice-7.4/contacts_tab_utf8.txt", "libreoffice-7.4/contacts_tab_gbk.txt",
+                             "python-3.11/contacts_excel_tab_utf16.txt"}) {
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactFile(FileVersion::V52, TestDataFile(QStringLiteral("workbooks/") + file), kLoadNow, f))
+            << file << f.error.toStdString();
+        QStringList got;
+        for (const ImportRecord& r : f.records)
+            got << QStringList{r.columns[0], r.columns[3], r.columns[5], r.columns[9], r.columns[11], r.columns[20],
+                               r.columns[21], r.beizhu, r.jifenProc}
+                       .join('|');
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678|1980-03-05||0||文三路1号 2楼|他说\"好\"|"),
+                                    QStringLiteral("李四|||C1|150||||2024-01-05 10:00:00,购物,,+100,"
+                                                   "2024-02-01 11:00:00,购物,,+50"),
+                                    QStringLiteral("王五||||0|\"甲\"公司|||")}))
+            << file;
+        EXPECT_EQ(f.nameless, 1) << file;
+    }
 }
 
 TEST(LoadContactLines, ProgressCountsTheContactsTaken)

@@ -31,7 +31,7 @@ public:
             if (!r.ticked)
                 unticked << r.columns.at(0);
         }
-        notice = HiddenRowsNotice(s.file);
+        notice = RowsNotice(s.file);
         if (!s.rows.rows().empty())
             firstColumns = s.rows.rows().front().columns.toList();
         settingsRows = FiSettingsRows(s.fi, s.haveLines()).size();
@@ -390,7 +390,8 @@ TEST_F(RunImportTest, TheOnlySheetOfAWorkbookIsReadWhateverItsName)
                                          "工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!"));
 }
 
-// The rows a sheet hides are listed, left unticked, and the preview says so.
+// The rows a sheet hides are listed, ticked, and the preview says so; and
+// so it says of the rows it cannot list.
 TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
 {
     const QString path = folder.path("book.xls");
@@ -407,6 +408,13 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
     EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
     EXPECT_TRUE(port.unticked.isEmpty());
     EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行也已列出并选中,如果不需要导入,请取消选择!"));
+
+    // Nor is a row of values without a name dropped without a word.
+    fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QString());
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.names.size(), 3);
+    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行也已列出并选中,如果不需要导入,请取消选择!"
+                                          "另有1行没有姓名,未列出,不能导入!"));
     fakes().excel.hiddenRows.clear();
 }
 

@@ -49,3 +49,28 @@ TEST(AnsiCodec, WidthCountsBytes)
 }
 
 }  // namespace
+
+// A text file a user gives is read in the encoding its writer used.
+TEST(AnsiCodec, UserTextIsReadInItsWritersEncoding)
+{
+    const QString text = QStringLiteral("姓名\t张三𠮷😀\r\n");
+    const struct {
+        const char* writer;
+        QByteArray bytes;
+    } cases[] = {
+        {"code page", ToAnsi(text)},
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16LE with its mark",
+         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FromUserText(c.bytes), text) << c.writer;
+    QByteArray be("\xFE\xFF");
+    for (const QChar ch : text)
+        be += char(ch.unicode() >> 8) + QByteArray(1, char(ch.unicode() & 0xFF));
+    EXPECT_EQ(FromUserText(be), text) << "UTF-16BE with its mark";
+    EXPECT_EQ(FromUserText("abc\t1"), "abc\t1");
+    // Bytes that are no UTF-8 are the code page's, its rules for bad bytes too.
+    EXPECT_EQ(FromUserText(QByteArray("\xC9\xFA\x80")), QStringLiteral("生€"));
+}
