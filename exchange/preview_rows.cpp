@@ -316,11 +316,20 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
 
 QString RowsNotice(const LoadedFile& file)
 {
-    const auto hidden = std::count_if(file.records.begin(), file.records.end(),
-                                      [](const ImportRecord& r) { return r.hidden; });
+    // The hidden rows by the names the list shows, so that they can be found.
+    int hidden = 0;
+    QStringList names;
+    for (const ImportRecord& r : file.records) {
+        if (!r.hidden)
+            continue;
+        if (++hidden <= 3)
+            names << r.columns.at(0);
+    }
     QString notice;
     if (hidden > 0)
-        notice = QStringLiteral("工作表中隐藏的%1行也已列出并选中,如果不需要导入,请取消选择!").arg(hidden);
+        notice = QStringLiteral("工作表中隐藏的%1行(%2%3)也已列出并选中,如果不需要导入,请取消选择!")
+                     .arg(hidden)
+                     .arg(names.join(QStringLiteral("、")), hidden > 3 ? QStringLiteral("等") : QString());
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
     return notice;

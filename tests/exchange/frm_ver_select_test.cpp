@@ -193,7 +193,7 @@ TEST_F(FrmVerSelectTest, ThePreviewSaysWhichRowsTheSheetHides)
         EXPECT_EQ(list->rowCount(), 2);
         EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
         EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "2");
-        EXPECT_EQ(p->status(), QStringLiteral("工作表中隐藏的1行也已列出并选中,如果不需要导入,请取消选择!"));
+        EXPECT_EQ(p->status(), QStringLiteral("工作表中隐藏的1行(李四)也已列出并选中,如果不需要导入,请取消选择!"));
         return 0;
     });
     fakes().excel.hiddenRows.clear();

@@ -407,13 +407,19 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
     EXPECT_TRUE(port.unticked.isEmpty());
-    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行也已列出并选中,如果不需要导入,请取消选择!"));
+    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行(乙、丙)也已列出并选中,如果不需要导入,请取消选择!"));
 
     // Nor is a row of values without a name dropped without a word.
     fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QString());
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names.size(), 3);
-    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行也已列出并选中,如果不需要导入,请取消选择!"
+    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的2行(乙、丙)也已列出并选中,如果不需要导入,请取消选择!"
+                                          "另有1行没有姓名,未列出,不能导入!"));
+
+    fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QStringLiteral("丁"));
+    fakes().excel.hiddenRows[path] = {1, 2, 3, 5};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的4行(甲、乙、丙等)也已列出并选中,如果不需要导入,请取消选择!"
                                           "另有1行没有姓名,未列出,不能导入!"));
     fakes().excel.hiddenRows.clear();
 }
