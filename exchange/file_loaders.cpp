@@ -321,8 +321,6 @@ qsizetype quotedFieldEnd(QStringView text, qsizetype from, bool lines)
 
 QStringList SplitTextLines(const QString& text)
 {
-    if (text.contains(u'\r'))
-        return SplitCrLines(text);
     QStringList lines;
     qsizetype start = 0;
     bool fieldStart = true;
@@ -334,6 +332,10 @@ QStringList SplitTextLines(const QString& text)
                 i = end;
             continue;
         }
+        // The first line's end tells the file's: a CR within a quoted cell
+        // of a file of LF lines is the cell's.
+        if (c == u'\r')
+            return SplitCrLines(text);
         fieldStart = c == u'\t' || c == u'\n';
         if (c == u'\n') {
             lines << text.mid(start, i - start);

@@ -43,8 +43,8 @@ TEST(SplitCrLines, CrEndsALineAndALoneLfStaysInIt)
     EXPECT_EQ(SplitCrLines("a\r\n\r\n"), (QStringList{"a", ""}));
 }
 
-// Lines end at an LF only in a text that has no CR (as programs on Linux
-// write it), and never within a cell a spreadsheet quoted.
+// Lines end at an LF in a text whose first line does not end at a CR (as
+// programs on Linux write it), and never within a cell a spreadsheet quoted.
 TEST(SplitTextLines, AnLfEndsALineOfATextWithoutCrOutsideQuotes)
 {
     const struct {
@@ -57,6 +57,8 @@ TEST(SplitTextLines, AnLfEndsALineOfATextWithoutCrOutsideQuotes)
         // A quote that closes no cell is a character: no line is swallowed.
         {"\"a\nb\"c\nd\n\"e", {"\"a", "b\"c", "d", "\"e"}},
         {"a\"\nb\"\n", {"a\"", "b\""}},
+        // A cell of CR LF lines in a file of LF lines.
+        {"a\t\"x\r\ny\"\nb\n", {"a\t\"x\r\ny\"", "b"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SplitTextLines(QString::fromUtf8(c.text)), c.lines) << c.text;
