@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QStringDecoder>
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -27,27 +26,12 @@ int significantDigits(const QString& text)
     return digits;
 }
 
-// 10 to the power of kWholeNumberDigits: the whole numbers below it are read
-// as digits.
-constexpr double kWholeBelow = [] {
-    double v = 1;
-    for (int i = 0; i < kWholeNumberDigits; ++i)
-        v *= 10;
-    return v;
-}();
-
 }  // namespace
 
 QString NumberText(double value)
 {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < kWholeBelow) {
-        if (std::fabs(value) < 1e18)
-            return QString::number(static_cast<qlonglong>(value));
-        // The double's exact value, digit for digit.
-        char digits[kWholeNumberDigits + 2];
-        const auto [end, error] = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, 0);
-        return QString::fromLatin1(digits, error == std::errc() ? end - digits : 0);
-    }
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < kWholeExactBelow)
+        return QString::number(static_cast<qlonglong>(value));
     // A cell shows 15 significant digits. Where the shortest text that reads
     // back as the number has no more, it is that same text, found several
     // times quicker; a sheet may hold millions of such numbers.

@@ -59,14 +59,23 @@ private:
     qint64 left_;
 };
 
-// A whole number of at most this many digits is read as its digits: more
-// than any card, ID or phone number has. A number of more is read as its
-// text with an exponent, as a spreadsheet shows it.
+// A whole number that a cell's text writes digit by digit, of at most this
+// many digits, is read as its digits: more than any card, ID or phone number
+// has. A number of more is read as its text with an exponent, as a
+// spreadsheet shows it.
 constexpr int kWholeNumberDigits = 21;
 
-// A number as a cell shows it without a style: a whole one as its digits,
-// its exact value (6222021234567891, 1000000000000000), any other in its
-// shortest form of at most 15 significant digits.
+// A spreadsheet's number (a double) tells every whole number below 2^53
+// (9,007,199,254,740,992, sixteen digits) from the next. Past it, it does not
+// hold the last digits of the number typed: an 18-digit ID number a
+// spreadsheet made a number (330106198001011234) is one of many it stands
+// for, and is read as a spreadsheet shows it, with its exponent, never with
+// digits the file does not hold.
+constexpr double kWholeExactBelow = 9007199254740992.0;
+
+// A number as a cell shows it without a style: a whole one below
+// kWholeExactBelow as its digits (6222021234567891, 1000000000000000), any
+// other in its shortest form of at most 15 significant digits.
 QString NumberText(double value);
 
 // A number under a date style (an Excel date serial, in the 1900 or the 1904

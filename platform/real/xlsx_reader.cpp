@@ -243,8 +243,9 @@ private:
 // Appends the digits of a whole number as its text writes them, digit for
 // digit past what a double holds ("6222021234567891", "6.222021234567891E15",
 // "330106198001011234"): false, with nothing appended, for a text that
-// writes no whole number, or one of more digits than both the text has and
-// kWholeNumberDigits.
+// writes no whole number, one of more digits than both the text has and
+// kWholeNumberDigits, or one whose exponent puts digits the text does not
+// write into a number past kWholeExactBelow (a double's, "3.3010619800101126e+17").
 bool appendWrittenWhole(QByteArrayView v, QString& to)
 {
     const bool negative = v.startsWith('-');
@@ -288,6 +289,8 @@ bool appendWrittenWhole(QByteArrayView v, QString& to)
     }
     const qint64 point = whole.size() + exponent - first;
     if (point < last - first || point > std::max<qint64>(kWholeNumberDigits, given))
+        return false;
+    if (point > given - first && point >= 16 && std::fabs(v.toByteArray().toDouble()) >= kWholeExactBelow)
         return false;
     if (negative)
         to += u'-';

@@ -280,8 +280,10 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
 }
 
 // Long numbers and hidden rows as spreadsheets write them: an ID or QQ
-// number typed as a number (as the digits, or as pandas writes a float of
-// it) comes back as its digits; a row the sheet hides is taken, marked.
+// number typed as a number comes back as its digits; a float of an ID (as
+// pandas writes it), which no longer holds its last digits, is kept whole in
+// the remark, never read with digits it does not hold; a row the sheet hides
+// is taken, marked.
 TEST_F(ContactXlsOutTest, LongNumbersAndHiddenRowsAsSpreadsheetsWriteThem)
 {
     QList<QStringList> rows{BirthXlsColumns()};
@@ -311,10 +313,10 @@ TEST_F(ContactXlsOutTest, LongNumbersAndHiddenRowsAsSpreadsheetsWriteThem)
         ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
         QStringList got;
         for (const ImportRecord& r : in.records)
-            got << r.columns[0] + '|' + r.columns[22] + '|' + r.columns[19] + (r.hidden ? "|hidden" : "");
-        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|330106198001011234|1234567890123456"),
-                                    QStringLiteral("李四|330106198001011260|1000000000000000"),
-                                    QStringLiteral("王五|110105194912310025|10001|hidden")}))
+            got << r.columns[0] + '|' + r.columns[22] + '|' + r.columns[19] + '|' + r.beizhu + (r.hidden ? "|hidden" : "");
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|330106198001011234|1234567890123456|"),
+                                    QStringLiteral("李四||1000000000000000|身份证号:3.30106198001011e+17"),
+                                    QStringLiteral("王五|110105194912310025|10001||hidden")}))
             << w.writer;
     }
 }

@@ -1031,8 +1031,9 @@ TEST(ReadSheet, WhatAWorkbookNamesTwiceIsDamage)
               SheetRead::Damaged);
 }
 
-// A whole number as its digits, as many as it has (a card or ID number);
-// any other number with 15 significant digits.
+// A whole number below 2^53 as its digits (a card number); any other number,
+// a whole one past what a double tells apart among them (an ID number), with
+// 15 significant digits.
 TEST(SheetCells, ANumberShowsItsFifteenSignificantDigitsAndAWholeOneItsDigits)
 {
     const QPair<double, const char*> numbers[] = {
@@ -1047,10 +1048,11 @@ TEST(SheetCells, ANumberShowsItsFifteenSignificantDigitsAndAWholeOneItsDigits)
         {1e15, "1000000000000000"},
         {6222021234567891, "6222021234567891"},
         {-6222021234567891, "-6222021234567891"},
-        {622202123456789123, "622202123456789120"},  // the whole number the double holds
-        {0x1p60, "1152921504606846976"},
-        {1e20, "100000000000000000000"},
-        {-1e20, "-100000000000000000000"},
+        {9007199254740991, "9007199254740991"},
+        {9007199254740992, "9.00719925474099e+15"},  // 2^53, which 2^53 + 1 becomes too
+        {330106198001011234, "3.30106198001011e+17"},
+        {0x1p60, "1.15292150460685e+18"},
+        {-1e20, "-1e+20"},
         {1e21, "1e+21"},
         {-0.0, "0"},
         {0.001, "0.001"},
@@ -1064,8 +1066,10 @@ TEST(SheetCells, ANumberShowsItsFifteenSignificantDigitsAndAWholeOneItsDigits)
 }
 
 // A whole number of an .xlsx cell is the digits its text writes, past what
-// a double holds, in each form writers give it; of an .xls cell (a double),
-// the whole number the double holds.
+// a double holds, in each form writers give it, but for digits its exponent
+// puts past them in a number a double does not tell apart from its
+// neighbours; of an .xls cell (a double), the whole number below 2^53 it
+// holds.
 TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
 {
     const QPair<const char*, const char*> written[] = {
@@ -1073,7 +1077,10 @@ TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
         {"6.222021234567891E15", "6222021234567891"},        // the shortest form with an exponent
         {"6.2220212345678912E15", "6222021234567891"},       // 17 digits: the whole number they stand for
         {"330106198001011234", "330106198001011234"},        // more digits than a double holds
-        {"3.3010619800101126e+17", "330106198001011260"},    // pandas' float of it, as Python writes it
+        {"3.3010619800101126e+17", "3.30106198001011e+17"},  // pandas' float of it, as Python writes it
+        {"3.30106198001011E+17", "3.30106198001011e+17"},    // Excel's, the ID typed into a cell
+        {"330106198001011000", "330106198001011000"},        // written digit for digit
+        {"9.007199254740991E15", "9007199254740991"},
         {"1000000000000000", "1000000000000000"},
         {"1E+15", "1000000000000000"},
         {"1.5E2", "150"},
@@ -1104,8 +1111,8 @@ TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
     RowFeed feed(6, kept.sink());
     int width = 0;
     ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), feed, width), SheetRead::Ok);
-    EXPECT_EQ(kept.rows, (QList<QStringList>{{"6222021234567891", "1000000000000000", "330106198001011264",
-                                              "-100000000000000000000", "150", "1152921504606846976"}}));
+    EXPECT_EQ(kept.rows, (QList<QStringList>{{"6222021234567891", "1000000000000000", "3.30106198001011e+17",
+                                              "-1e+20", "150", "1.15292150460685e+18"}}));
 }
 
 // Whether the sheet hides a row goes with it: an .xlsx row's "hidden", an
