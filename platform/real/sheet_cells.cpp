@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <climits>
 #include <cmath>
@@ -43,7 +44,35 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-QString DateSerialText(double serial, bool date1904)
+namespace {
+
+// The parts shown, in their order, as the program's files write a day, and
+// a day without its year ("3-5").
+QString dayText(int year, int month, int day, int parts)
+{
+    if (parts == kDateFull || parts == 0) {
+        const char16_t t[] = {char16_t(u'0' + year / 1000 % 10), char16_t(u'0' + year / 100 % 10),
+                              char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
+                              u'-',                              char16_t(u'0' + month / 10),
+                              char16_t(u'0' + month % 10),       u'-',
+                              char16_t(u'0' + day / 10),         char16_t(u'0' + day % 10)};
+        return QString(reinterpret_cast<const QChar*>(t), std::size(t));
+    }
+    QStringList shown;
+    if (parts & kDateYear)
+        shown << QString::number(year);
+    if (parts & kDateMonth)
+        shown << ((parts & kDateYear) ? QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) : QString::number(month));
+    if (parts & kDateDay)
+        shown << QString::number(day);
+    return shown.join(QLatin1Char('-'));
+}
+
+}  // namespace
+
+QString DayText(QDate day, int parts) { return dayText(day.year(), day.month(), day.day(), parts); }
+
+QString DateSerialText(double serial, bool date1904, int parts)
 {
     // 9999-12-31 is day 2958465 of the 1900 system, the last a workbook shows.
     if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
@@ -57,7 +86,7 @@ QString DateSerialText(double serial, bool date1904)
         d = QDate(1899, 12, 30).addDays(day);
     } else if (day == 60) {
         // The 1900 system counts a 29 February 1900 that never was.
-        return QStringLiteral("1900-02-29");
+        return dayText(1900, 2, 29, parts);
     } else if (day >= 1) {
         d = QDate(1899, 12, 31).addDays(day);
     } else {
@@ -65,33 +94,40 @@ QString DateSerialText(double serial, bool date1904)
     }
     if (!d.isValid() || d.year() > 9999)
         return NumberText(serial);
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return DayText(d, parts);
 }
 
 namespace {
 
 // The built-in formats that show a date: 14 to 17 and 22 everywhere, and the
 // year, month and day formats of a Chinese Excel (its 32 to 35, 55 and 56 are
-// times of day).
-bool builtInDate(int id)
+// times of day): d-mmm and m"月"d"日" without a year, mmm-yy and
+// yyyy"年"m"月" without a day.
+int builtInDate(int id)
 {
     switch (id) {
-    case 14: case 15: case 16: case 17: case 22:
-    case 27: case 28: case 29: case 30: case 31: case 36:
-    case 50: case 51: case 52: case 53: case 54: case 57: case 58:
-        return true;
+    case 14: case 15: case 22: case 30: case 31:
+        return kDateFull;
+    case 16: case 28: case 29: case 51: case 53: case 54: case 58:
+        return kDateMonth | kDateDay;
+    case 17: case 27: case 36: case 50: case 52: case 57:
+        return kDateYear | kDateMonth;
     default:
-        return false;
+        return 0;
     }
 }
 
 // A format code shows a date when its first section (the one for a positive
-// number) holds a year or day, or a month that is no minute beside hours or
-// seconds. Quoted and escaped characters, fills, spacers and bracketed parts
-// (colours, locales) are literal; [h], [m] and [s] are spans of time.
-bool codeShowsDate(const QString& code)
+// number) holds a year, a day or a month: an "m" right after hours or right
+// before seconds is a minute. Quoted and escaped characters, fills, spacers,
+// AM/PM and bracketed parts (colours, locales) are literal; [h], [m] and [s]
+// are spans of time. Its parts: a year ("y", or the era year "e" beside a
+// month or day), a day ("d" or "dd"; "ddd" is a weekday's name) and a month.
+int codeDateParts(const QString& code)
 {
-    bool date = false, month = false, time = false;
+    // The runs of the letters of dates and times, in order: 'y', 'm', 'd',
+    // 'h' (hours, or a span of time), 's' and 'e', with their lengths.
+    QVarLengthArray<std::pair<char16_t, qsizetype>, 16> runs;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const char16_t c = QChar::toLower(code[i].unicode());
         if (c == u';') {
@@ -106,40 +142,58 @@ bool codeShowsDate(const QString& code)
             const QString inside = code.mid(i + 1, (close < 0 ? code.size() : close) - i - 1).toLower();
             if (!inside.isEmpty() && (inside.count(u'h') == inside.size() || inside.count(u'm') == inside.size() ||
                                       inside.count(u's') == inside.size()))
-                time = true;
+                runs.append({u'h', 1});
             i = close < 0 ? code.size() : close;
-        } else if (c == u'y' || c == u'd') {
-            date = true;
-        } else if (c == u'm') {
-            month = true;
-        } else if (c == u'h' || c == u's') {
-            time = true;
+        } else if (code.sliced(i).startsWith(u"am/pm", Qt::CaseInsensitive)) {
+            i += 4;
+        } else if (code.sliced(i).startsWith(u"a/p", Qt::CaseInsensitive)) {
+            i += 2;
+        } else if (QStringView(u"ymdhse").contains(QChar(c))) {
+            if (!runs.isEmpty() && runs.back().first == c && i > 0 && QChar::toLower(code[i - 1].unicode()) == c)
+                ++runs.back().second;
+            else
+                runs.append({c, 1});
         }
     }
-    return date || (month && !time);
+    bool year = false, month = false, day = false, date = false;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const auto [c, length] = runs[r];
+        if (c == u'm') {
+            const bool minute = (r > 0 && runs[r - 1].first == u'h') || (r + 1 < runs.size() && runs[r + 1].first == u's');
+            month = month || !minute;
+        }
+        year = year || c == u'y' || c == u'e';
+        day = day || (c == u'd' && length <= 2);
+        date = date || c == u'y' || c == u'd';
+    }
+    if (!date && !month)
+        return 0;
+    const int parts = (year ? kDateYear : 0) | (month ? kDateMonth : 0) | (day ? kDateDay : 0);
+    // A weekday's name alone is shown as the day it names.
+    return parts ? parts : kDateFull;
 }
 
 }  // namespace
 
-bool IsDateFormat(int id, const QString* code)
+int DateFormatParts(int id, const QString* code)
 {
-    return code ? codeShowsDate(*code) : builtInDate(id);
+    return code ? codeDateParts(*code) : builtInDate(id);
 }
 
 bool NumberFormats::define(qint64 id, const QString& code)
 {
     if (!dates_.contains(id) && dates_.size() >= kMaxNumberFormats)
         return false;
-    dates_.insert(id, IsDateFormat(int(std::min<qint64>(id, INT_MAX)), &code));
+    dates_.insert(id, DateFormatParts(int(std::min<qint64>(id, INT_MAX)), &code));
     return true;
 }
 
-bool NumberFormats::isDate(qint64 id) const
+int NumberFormats::dateParts(qint64 id) const
 {
     const auto it = dates_.constFind(id);
     if (it != dates_.constEnd())
         return *it;
-    return id >= 0 && id <= INT_MAX && IsDateFormat(int(id), nullptr);
+    return id >= 0 && id <= INT_MAX ? DateFormatParts(int(id), nullptr) : 0;
 }
 
 namespace {

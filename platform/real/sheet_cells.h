@@ -4,6 +4,7 @@
 // shared strings, and the hand-over of rows in order.
 #include "platform/services.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -78,28 +79,40 @@ constexpr double kWholeExactBelow = 9007199254740992.0;
 // other in its shortest form of at most 15 significant digits.
 QString NumberText(double value);
 
+// The parts of a day a date format shows; none for a format that shows no
+// date. A spreadsheet gives a date typed without its year ("3/5", shown as
+// 3月5日) the year it was typed in, and one without its day the first: the
+// cell reads as it shows, without them.
+enum DateParts : uint8_t { kDateYear = 1, kDateMonth = 2, kDateDay = 4, kDateFull = 7 };
+
 // A number under a date style (an Excel date serial, in the 1900 or the 1904
 // system): the day in the program's short date form, 29285 -> "1980-03-05",
-// its time of day left out. A number that is no day a workbook can show
-// (before its first day, past 9999-12-31) keeps its own text.
-QString DateSerialText(double serial, bool date1904);
+// its time of day left out, of the parts the style shows ("3-5" without a
+// year, "1980-03" without a day). A number that is no day a workbook can
+// show (before its first day, past 9999-12-31) keeps its own text.
+QString DateSerialText(double serial, bool date1904, int parts = kDateFull);
+// A day in that form, of those parts.
+QString DayText(QDate day, int parts = kDateFull);
 
-// Whether a number format shows a date: the format code when the workbook
-// defines one, else the built-in format `id` (those of a Chinese Excel).
-// A format of a time of day alone is no date.
-bool IsDateFormat(int id, const QString* code);
+// The parts of a day a number format shows (DateParts; 0 when it shows no
+// date): the format code when the workbook defines one, else the built-in
+// format `id` (those of a Chinese Excel). A format of a time of day alone
+// shows no date.
+int DateFormatParts(int id, const QString* code);
+inline bool IsDateFormat(int id, const QString* code) { return DateFormatParts(id, code) != 0; }
 
-// The number formats a workbook defines, each told once whether it shows a
+// The number formats a workbook defines, each told once what it shows of a
 // date however many styles name it; a format the workbook does not define is
 // a built-in one.
 class NumberFormats {
 public:
     // False past the formats a workbook may define.
     bool define(qint64 id, const QString& code);
-    bool isDate(qint64 id) const;
+    int dateParts(qint64 id) const;
+    bool isDate(qint64 id) const { return dateParts(id) != 0; }
 
 private:
-    QHash<qint64, bool> dates_;
+    QHash<qint64, int> dates_;
 };
 
 // A workbook's shared strings (or a sheet's own texts), kept end to end in

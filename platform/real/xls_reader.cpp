@@ -492,7 +492,8 @@ private:
     SheetRead cellRecord(const Record& r, Records& records);
     SheetRead formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf);
     SheetRead oldCell(const Record& r, uint16_t row, uint16_t column);
-    bool isDate(uint16_t xf);
+    // The DateParts the style shows.
+    int dateParts(uint16_t xf);
 
     const Globals& g_;
     int columns_;
@@ -501,12 +502,13 @@ private:
     int width_ = 0;
     std::vector<Cell> cells_;
     std::vector<double> numbers_;
+    std::vector<uint8_t> dateParts_;  // of each number, its style's
     // Whether the cells came in the order of their rows and columns, as
     // writers give them, so that they need no sorting.
     bool inOrder_ = true;
     StringTable texts_;
     QString scratch_;             // a text being read, its room kept
-    std::vector<int8_t> dateXf_;  // per cell style: -1 not yet known
+    std::vector<int8_t> dateXf_;  // per cell style: its DateParts, -1 not yet known
     std::vector<bool> hidden_;    // by row, once a row is hidden
     // A formula whose text result comes in the STRING record after it.
     bool pending_ = false;
@@ -528,10 +530,12 @@ SheetRead SheetCells::number(uint16_t row, uint16_t column, int xf, double value
         return SheetRead::Damaged;
     if (column >= columns_)
         return SheetRead::Ok;
-    const SheetRead s = keep(row, column, xf >= 0 && isDate(uint16_t(xf)) ? Cell::Date : Cell::Number,
-                             uint32_t(numbers_.size()));
-    if (s == SheetRead::Ok)
+    const int parts = xf >= 0 ? dateParts(uint16_t(xf)) : 0;
+    const SheetRead s = keep(row, column, parts ? Cell::Date : Cell::Number, uint32_t(numbers_.size()));
+    if (s == SheetRead::Ok) {
         numbers_.push_back(value);
+        dateParts_.push_back(uint8_t(parts));
+    }
     return s;
 }
 
@@ -755,15 +759,15 @@ SheetRead SheetCells::read(Records& records, qint64 at)
     return SheetRead::Damaged;
 }
 
-bool SheetCells::isDate(uint16_t xf)
+int SheetCells::dateParts(uint16_t xf)
 {
     if (xf >= g_.xfFormats.size())
-        return false;
+        return 0;
     if (dateXf_.empty())
         dateXf_.assign(g_.xfFormats.size(), -1);
     if (dateXf_[xf] < 0)
-        dateXf_[xf] = g_.formats.isDate(g_.xfFormats[xf]) ? 1 : 0;
-    return dateXf_[xf] == 1;
+        dateXf_[xf] = int8_t(g_.formats.dateParts(g_.xfFormats[xf]));
+    return dateXf_[xf];
 }
 
 SheetRead SheetCells::handOut(RowFeed& feed)
@@ -790,7 +794,7 @@ SheetRead SheetCells::handOut(RowFeed& feed)
             switch (c.kind) {
             case Cell::Shared: kept = g_.sst.at(c.index); break;
             case Cell::Text: kept = texts_.at(c.index); break;
-            case Cell::Date: text = DateSerialText(numbers_[c.index], g_.date1904); break;
+            case Cell::Date: text = DateSerialText(numbers_[c.index], g_.date1904, dateParts_[c.index]); break;
             case Cell::Number: text = NumberText(numbers_[c.index]); break;
             }
             if (!feed.spend(text.size() + kept.size()))

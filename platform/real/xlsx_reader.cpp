@@ -358,13 +358,14 @@ bool hasExcelEscape(QByteArrayView text)
 }
 
 // The day of an ISO 8601 date cell ("1943-07-15T00:00:00"), in the
-// program's short date form; a text that is no such day stays as written.
-QString isoDayText(const QString& text)
+// program's short date form, of the parts its style shows (all under a
+// style of no date); a text that is no such day stays as written.
+QString isoDayText(const QString& text, int parts)
 {
     const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid() || (text.size() > 10 && text[10] != u'T'))
         return text;
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
+    return DayText(day, parts ? parts : kDateFull);
 }
 
 // The part a relationship of the part `from` names, as the package resolves
@@ -583,7 +584,7 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
     }, tokens);
 }
 
-SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles, TokenBudget* tokens)
+SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& dateStyles, TokenBudget* tokens)
 {
     dateStyles.clear();
     NumberFormats codes;        // the workbook's own number formats
@@ -617,7 +618,7 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles, Toke
     if (r != SheetRead::Ok)
         return r;
     for (const qint64 id : formats)
-        dateStyles.push_back(id >= 0 && codes.isDate(id));
+        dateStyles.push_back(uint8_t(id >= 0 ? codes.dateParts(id) : 0));
     return SheetRead::Ok;
 }
 
@@ -641,7 +642,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     // (within <is>), a formula's text, a truth value or an error (in <v>),
     // or an ISO 8601 date.
     enum class Kind { Number, Shared, Inline, Text, Date } kind = Kind::Number;
-    bool dateStyle = false;
+    int dateStyle = 0;  // the DateParts the cell's style shows
     std::string value;  // a number, or a shared string's index, as the cell gives it
     // A text the cell holds itself: the feed's own texts from here on.
     QString& own = feed.ownTexts();
@@ -720,7 +721,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 qint64 style = 0;
                 if (!s.isEmpty() && !digits(s, UINT32_MAX, style))
                     return SheetRead::Damaged;
-                dateStyle = style < qint64(book.dateStyles.size()) && book.dateStyles[size_t(style)];
+                dateStyle = style < qint64(book.dateStyles.size()) ? book.dateStyles[size_t(style)] : 0;
                 value.clear();
                 text = own.size();
             } else if (inCell && depth == data + 3 && x.is("v")) {
@@ -781,9 +782,9 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     const double number = v.toDouble(&ok);
                     if (!ok || !std::isfinite(number))
                         return SheetRead::Damaged;
-                    own += dateStyle ? DateSerialText(number, book.date1904) : NumberText(number);
+                    own += dateStyle ? DateSerialText(number, book.date1904, dateStyle) : NumberText(number);
                 } else if (kind == Kind::Date) {
-                    const QString day = isoDayText(own.sliced(text));
+                    const QString day = isoDayText(own.sliced(text), dateStyle);
                     own.truncate(text);
                     own += day;
                 } else {

@@ -15,14 +15,14 @@ ByteSource BufferSource(const QByteArray& data);
 // What the cells of a sheet refer to outside it.
 struct XlsxBook {
     StringTable strings;
-    std::vector<bool> dateStyles;  // by style index (a cell's "s"): shows a date
+    std::vector<uint8_t> dateStyles;  // by style index (a cell's "s"): the DateParts it shows
     bool date1904 = false;
 };
 
 // The parts, each from its source, the tokens read taken from `tokens` when given.
 SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget,
                             TokenBudget* tokens = nullptr);
-SheetRead ReadStyles(const ByteSource& more, std::vector<bool>& dateStyles, TokenBudget* tokens = nullptr);
+SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& dateStyles, TokenBudget* tokens = nullptr);
 SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width,
                        TokenBudget* tokens = nullptr);
 

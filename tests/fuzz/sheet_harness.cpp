@@ -62,7 +62,7 @@ const XlsxBook& fuzzBook()
             b.strings.append(s);
             b.strings.end();
         }
-        b.dateStyles = {false, true};
+        b.dateStyles = {0, kDateFull};
         return b;
     }();
     return book;
@@ -93,11 +93,11 @@ FuzzRun readPart(FuzzKind kind, const ByteSource& source, size_t& digest)
         break;
     }
     case FuzzKind::StylesXml: {
-        std::vector<bool> styles;
+        std::vector<uint8_t> styles;
         run.result = ReadStyles(source, styles);
         run.rows = int(styles.size());
-        for (const bool date : styles)
-            digest = qHashMulti(digest, date);
+        for (const uint8_t parts : styles)
+            digest = qHashMulti(digest, parts);
         break;
     }
     case FuzzKind::File:

@@ -67,14 +67,16 @@ struct Kept {
     }
 };
 
-XlsxBook bookOf(const QStringList& strings, std::vector<bool> dateStyles = {}, bool date1904 = false)
+// `dateStyles`: whether each style shows a whole date.
+XlsxBook bookOf(const QStringList& strings, const std::vector<bool>& dateStyles = {}, bool date1904 = false)
 {
     XlsxBook b;
     for (const QString& s : strings) {
         b.strings.append(s);
         b.strings.end();
     }
-    b.dateStyles = std::move(dateStyles);
+    for (const bool date : dateStyles)
+        b.dateStyles.push_back(date ? kDateFull : 0);
     b.date1904 = date1904;
     return b;
 }
@@ -754,7 +756,7 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
 
 TEST(ReadStyles, TheCellStylesThatShowADate)
 {
-    std::vector<bool> dates;
+    std::vector<uint8_t> dates;
     ASSERT_EQ(ReadStyles(mainSource(R"(<styleSheet><numFmts><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;"/>)"
                                       R"(<numFmt numFmtId="177" formatCode="h:mm"/></numFmts>)"
                                       R"(<cellStyleXfs><xf numFmtId="14"/></cellStyleXfs>)"
@@ -763,29 +765,39 @@ TEST(ReadStyles, TheCellStylesThatShowADate)
                                       R"(<dxfs><dxf><numFmt numFmtId="177" formatCode="yyyy"/></dxf></dxfs></styleSheet>)"),
                          dates),
               SheetRead::Ok);
-    EXPECT_EQ(dates, (std::vector<bool>{false, true, true, false, true, false}));
+    EXPECT_EQ(dates, (std::vector<uint8_t>{0, kDateFull, kDateYear | kDateMonth, 0, kDateFull, 0}));
 }
 
 TEST(SheetCells, DateFormatsAndTheirDays)
 {
+    // The parts of a day a format shows: a date typed without its year or
+    // day shows none, though the cell holds one.
+    constexpr int kYm = kDateYear | kDateMonth, kMd = kDateMonth | kDateDay;
     struct Format {
         const char* code;
-        bool date;
+        int parts;
     };
     const Format formats[] = {
-        {"General", false},          {"0.00E+00", false},        {"yyyy/m/d", true},
-        {"m/d/yy h:mm", true},       {"mmm-yy", true},           {"h:mm AM/PM", false},
-        {"mm:ss", false},            {"[h]:mm", false},          {"[mm]", false},
-        {"[$-804]yyyy\"年\"m\"月\"d\"日\"", true},                 {"#,##0.00_);[Red](#,##0.00)", false},
-        {"0 \"days\"", false},        {"\\d0", false},             {"@", false},
-        {"[DBNum1][$-804]m\"月\"d\"日\";@", true},                 {"0;yyyy", false},
+        {"General", 0},          {"0.00E+00", 0},        {"yyyy/m/d", kDateFull},
+        {"m/d/yy h:mm", kDateFull}, {"mmm-yy", kYm},      {"h:mm AM/PM", 0},
+        {"mm:ss", 0},            {"[h]:mm", 0},          {"[mm]", 0},
+        {"[$-804]yyyy\"年\"m\"月\"d\"日\"", kDateFull}, {"#,##0.00_);[Red](#,##0.00)", 0},
+        {"0 \"days\"", 0},        {"\\d0", 0},             {"@", 0},
+        {"[DBNum1][$-804]m\"月\"d\"日\";@", kMd},       {"0;yyyy", 0},
+        {"M月D日", kMd},          {"MM/DD", kMd},         {"d-mmm", kMd},
+        {"m/d h:mm", kMd},       {"yyyy\"年\"m\"月\"", kYm}, {"dddd, mmmm dd, yyyy", kDateFull},
+        {"e\"年\"m\"月\"d\"日\"", kDateFull}, {"dddd", kDateFull},   {"yyyy/m/d h:mm AM/PM", kDateFull},
+        {"h:mm:ss A/P", 0},      {"[$-F800]dddd, mmmm dd, yyyy", kDateFull},
     };
     for (const Format& f : formats) {
         const QString code = QString::fromUtf8(f.code);
-        EXPECT_EQ(IsDateFormat(0, &code), f.date) << f.code;
+        EXPECT_EQ(DateFormatParts(0, &code), f.parts) << f.code;
     }
-    for (int id : {14, 15, 16, 17, 22, 27, 31, 36, 50, 57, 58})
-        EXPECT_TRUE(IsDateFormat(id, nullptr)) << id;
+    const QPair<int, int> builtIn[] = {{14, kDateFull}, {15, kDateFull}, {16, kMd},       {17, kYm},
+                                       {22, kDateFull}, {27, kYm},       {28, kMd},       {31, kDateFull},
+                                       {36, kYm},       {50, kYm},       {57, kYm},       {58, kMd}};
+    for (const auto& [id, parts] : builtIn)
+        EXPECT_EQ(DateFormatParts(id, nullptr), parts) << id;
     for (int id : {0, 1, 10, 18, 20, 21, 32, 35, 45, 49, 55, 56, 176})
         EXPECT_FALSE(IsDateFormat(id, nullptr)) << id;
 
@@ -806,13 +818,18 @@ TEST(SheetCells, DateFormatsAndTheirDays)
     };
     for (const Day& d : days)
         EXPECT_EQ(DateSerialText(d.serial, d.date1904), QString::fromUtf8(d.text)) << d.serial;
+    // Of the parts its format shows.
+    EXPECT_EQ(DateSerialText(29285, false, kMd), "3-5");
+    EXPECT_EQ(DateSerialText(29285, false, kYm), "1980-03");
+    EXPECT_EQ(DateSerialText(60, false, kMd), "2-29");
+    EXPECT_EQ(DateSerialText(-1, false, kMd), "-1");
 }
 
 TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
 {
     // An id past an int (or none) neither defines a format nor names one:
     // the General format of every unstyled number stays General.
-    std::vector<bool> dates;
+    std::vector<uint8_t> dates;
     ASSERT_EQ(ReadStyles(mainSource(R"(<styleSheet><numFmts><numFmt numFmtId="4294967296" formatCode="yyyy"/>)"
                                       R"(<numFmt numFmtId="-1" formatCode="d"/><numFmt numFmtId="x" formatCode="d"/>)"
                                       R"(<numFmt formatCode="d"/></numFmts><cellXfs><xf numFmtId="0"/>)"
@@ -820,7 +837,7 @@ TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
                                       R"(</cellXfs></styleSheet>)"),
                          dates),
               SheetRead::Ok);
-    EXPECT_EQ(dates, (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_EQ(dates, (std::vector<uint8_t>{0, 0, 0, 0, kDateFull}));
     // An id of 32 bits without a sign is one, the largest among them.
     ASSERT_EQ(ReadStyles(mainSource(R"(<styleSheet><numFmts><numFmt numFmtId="2147483648" formatCode="yyyy/m/d"/>)"
                                       R"(<numFmt numFmtId="4294967295" formatCode="m&quot;月&quot;d&quot;日&quot;"/>)"
@@ -829,7 +846,7 @@ TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
                                       R"(<xf numFmtId="2147483647"/></cellXfs></styleSheet>)"),
                          dates),
               SheetRead::Ok);
-    EXPECT_EQ(dates, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(dates, (std::vector<uint8_t>{kDateFull, kDateMonth | kDateDay, 0, 0}));
 }
 
 TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
@@ -839,9 +856,9 @@ TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
                      R"(yyyy"/></numFmts><cellXfs>)";
     for (int i = 0; i < 20000; ++i)
         xml += R"(<xf numFmtId="200"/>)";
-    std::vector<bool> dates;
+    std::vector<uint8_t> dates;
     ASSERT_EQ(ReadStyles(mainSource(xml + "</cellXfs></styleSheet>"), dates), SheetRead::Ok);
-    EXPECT_EQ(dates, std::vector<bool>(20000, true));
+    EXPECT_EQ(dates, std::vector<uint8_t>(20000, kDateYear));
     // More formats than any workbook defines.
     QByteArray many = "<styleSheet><numFmts>";
     for (int i = 0; i <= kMaxNumberFormats; ++i)
@@ -1964,8 +1981,8 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
     }
 }
 
-// A number format only tells whether a number shows a date: one whose code
-// cannot be read shows none.
+// A number format tells whether a number shows a date, and which of its
+// parts ("00yy" its year alone): one whose code cannot be read shows none.
 TEST(ReadXlsStream, ANumberFormatThatCannotBeReadShowsNoDate)
 {
     // Day 29285 under style 2, whose format 176 the writer defines as a date.
@@ -1983,7 +2000,7 @@ TEST(ReadXlsStream, ANumberFormatThatCannotBeReadShowsNoDate)
         {"a code longer than its record", {format("b000 ffff 00 4142")}, "29285"},
         {"a code of Excel 95's form", {format("b000 04 79797979")}, "29285"},
         {"a code going on in a CONTINUE record",
-         {format("b000 0400 00 3030"), XlsRecord(0x003C, QByteArray::fromHex("00 7979"))}, "1980-03-05"},
+         {format("b000 0400 00 3030"), XlsRecord(0x003C, QByteArray::fromHex("00 7979"))}, "1980"},
         {"a code whose CONTINUE record is missing", {format("b000 0400 00 7979")}, "29285"},
         {"a record too short for its id, which is no format", {format("b0")}, "1980-03-05"},
     };
