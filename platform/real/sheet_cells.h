@@ -99,7 +99,6 @@ QString DayText(QDate day, int parts = kDateFull);
 // format `id` (those of a Chinese Excel). A format of a time of day alone
 // shows no date.
 int DateFormatParts(int id, const QString* code);
-inline bool IsDateFormat(int id, const QString* code) { return DateFormatParts(id, code) != 0; }
 
 // The number formats a workbook defines, each told once what it shows of a
 // date however many styles name it; a format the workbook does not define is
@@ -109,7 +108,6 @@ public:
     // False past the formats a workbook may define.
     bool define(qint64 id, const QString& code);
     int dateParts(qint64 id) const;
-    bool isDate(qint64 id) const { return dateParts(id) != 0; }
 
 private:
     QHash<qint64, int> dates_;

@@ -799,7 +799,7 @@ TEST(SheetCells, DateFormatsAndTheirDays)
     for (const auto& [id, parts] : builtIn)
         EXPECT_EQ(DateFormatParts(id, nullptr), parts) << id;
     for (int id : {0, 1, 10, 18, 20, 21, 32, 35, 45, 49, 55, 56, 176})
-        EXPECT_FALSE(IsDateFormat(id, nullptr)) << id;
+        EXPECT_EQ(DateFormatParts(id, nullptr), 0) << id;
 
     struct Day {
         double serial;
