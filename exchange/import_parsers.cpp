@@ -789,8 +789,17 @@ QString firstMobile(QStringView v, QStringView& rest)
             }
             if (!isMobile(n))
                 continue;
-            // What follows, without the marks that part it from the mobile.
+            // What follows, without the marks that part it from the mobile;
+            // nothing after a fraction of zeros alone, as a script writes a
+            // spreadsheet's number ("13812345678.0").
             qsizetype from = i + 1;
+            if (from < s.size() && s[from] == u'.') {
+                qsizetype zeros = from + 1;
+                while (zeros < s.size() && s[zeros] == u'0')
+                    ++zeros;
+                if (zeros > from + 1 && zeros == s.size())
+                    from = zeros;
+            }
             while (from < s.size() && QStringView(u" ,;/|、").contains(s[from]))
                 ++from;
             rest = v.sliced(from);

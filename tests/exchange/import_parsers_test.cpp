@@ -303,6 +303,9 @@ TEST(ParseBirthLine, PhonesAsPeopleTypeThemAreAllKept)
         {"", "0571-88888888转8001或0571-88888889", "",
          "remark=其他电话:0571-88888888转8001或0571-88888889"},
         {"13812345678 13912345678", "0571-8", "", "Tel=13812345678|gdTel=0571-8|remark=移动电话:13912345678"},
+        // A column of numbers as pandas writes it to a text.
+        {"13812345678.0", "57188888888.0", "", "Tel=13812345678|gdTel=57188888888.0"},
+        {"13812345678.05", "", "", "Tel=13812345678|remark=移动电话:.05"},
     };
     for (const auto& c : cases) {
         ImportLine l;
