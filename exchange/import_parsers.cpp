@@ -514,8 +514,20 @@ QString dateOf(const WrittenDate& w, bool lunar, int year)
 
 bool isMobile(QStringView s) { return s.size() == 11 && s[0] == u'1' && digitsOnly(s, 11); }
 
-// A whole number of one to eight digits without a leading zero, or "0".
-bool isBalance(QStringView s) { return s == u"0" || (digitsOnly(s, 8) && s[0] != u'0'); }
+// A whole number of one to eight digits without a leading zero, or "0";
+// with a fraction of zeros at will, as a script writes a spreadsheet's
+// number ("150.0"). Its whole part, or empty for none.
+QStringView balanceDigits(QStringView s)
+{
+    if (const qsizetype point = s.indexOf(u'.'); point > 0 && point + 1 < s.size()) {
+        for (const QChar c : s.sliced(point + 1))
+            if (c != u'0')
+                return {};
+        s = s.first(point);
+    }
+    return s == u"0" || (digitsOnly(s, 8) && s[0] != u'0') ? s : QStringView();
+}
+bool isBalance(QStringView s) { return !balanceDigits(s).isEmpty(); }
 
 QStringView withoutT(QStringView s)
 {
@@ -911,7 +923,7 @@ void readCard5(Parse& p)
     const QString no = plainText(noField), type = plainText(typeField), js = plainText(jsField);
     QString history = historyText(historyField);
     const bool points = type == QStringLiteral("积分卡");
-    const int jifen = isBalance(balance) ? balance.toInt() : 0;
+    const int jifen = balanceDigits(balance).toInt();
     if (!no.isEmpty() && no.size() <= FixedText<12>::width && (points || type == QStringLiteral("储值卡")) &&
         isBalance(balance) && (history.isEmpty() ? jifen == 0 : ChkJifenProc(history, jifen))) {
         r.No = no;
@@ -928,7 +940,7 @@ void readCard5(Parse& p)
         p.keep(kColNo, no);
     if (!type.isEmpty())
         p.keep(kColNoType, type);
-    if (!balance.isEmpty() && balance != u"0")
+    if (!balance.isEmpty() && balanceDigits(balance) != u"0")
         p.keep(kColJifen, balance);
     if (!history.isEmpty())
         p.keep(kColHistory, historyField);
@@ -946,12 +958,12 @@ void readCard50(Parse& p, const QDateTime& now)
     if (no.isEmpty() || no.size() > FixedText<12>::width || !isBalance(balance)) {
         if (!no.isEmpty())
             p.keep(kColNo, no);
-        if (!balance.isEmpty() && balance != u"0")
+        if (!balance.isEmpty() && balanceDigits(balance) != u"0")
             p.keep(kColJifen, balance);
         return;
     }
     r.No = no;
-    r.Jifen = balance.toInt();
+    r.Jifen = balanceDigits(balance).toInt();
     r.NoType = QStringLiteral("积分卡");
     if (r.Jifen > 0)
         out.jifenProc = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(",,,+") +

@@ -303,9 +303,6 @@ TEST(ParseBirthLine, PhonesAsPeopleTypeThemAreAllKept)
         {"", "0571-88888888转8001或0571-88888889", "",
          "remark=其他电话:0571-88888888转8001或0571-88888889"},
         {"13812345678 13912345678", "0571-8", "", "Tel=13812345678|gdTel=0571-8|remark=移动电话:13912345678"},
-        // A column of numbers as pandas writes it to a text.
-        {"13812345678.0", "57188888888.0", "", "Tel=13812345678|gdTel=57188888888.0"},
-        {"13812345678.05", "", "", "Tel=13812345678|remark=移动电话:.05"},
     };
     for (const auto& c : cases) {
         ImportLine l;
@@ -467,6 +464,14 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{9, "6222021234567891"}, {10, "积分卡"}, {11, "0"}}, "remark=卡号:6222021234567891>>卡型:积分卡"},
         CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "0"}, {13, "C0"}}, "No=C1|NoType=储值卡|remark=介绍卡号:C0"},
         CellCase{{{11, "0"}}, ""},
+        // Numbers as a script writes a spreadsheet's to a text.
+        CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "150.0"}, {12, "2020-01-01,,,+150"}},
+                 "No=C1|NoType=储值卡|Jifen=150|history=2020-01-01,,,+150"},
+        CellCase{{{11, "0.0"}}, ""},
+        CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "150.5"}},
+                 "remark=卡号:C1>>卡型:储值卡>>积分/金额:150.5"},
+        CellCase{{{3, "13812345678.0"}}, "Tel=13812345678"},
+        CellCase{{{3, "13812345678.05"}}, "Tel=13812345678|remark=移动电话:.05"},
         // Mobiles as people type them.
         CellCase{{{3, "１３８１２３４５６７８"}}, "Tel=13812345678"},
         CellCase{{{3, "138\u00a01234\u00a05678"}}, "Tel=13812345678"},
