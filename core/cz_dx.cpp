@@ -96,7 +96,7 @@ bool GetTxSaveAsFromMdb(std::array<uint8_t, 7>& types, std::array<uint8_t, 32>& 
     return true;
 }
 
-void EditTxSaveAsToMdb(const std::array<uint8_t, 7>& types, const std::array<uint8_t, 32>& fields)
+bool EditTxSaveAsToMdb(const std::array<uint8_t, 7>& types, const std::array<uint8_t, 32>& fields)
 {
     QStringList sets;
     QVariantList v;
@@ -108,5 +108,6 @@ void EditTxSaveAsToMdb(const std::array<uint8_t, 7>& types, const std::array<uin
         sets << QStringLiteral("Field%1=?").arg(i);
         v << int(fields[size_t(i)]);
     }
-    g().gCnLocal.exec(QStringLiteral("UPDATE TxSaveAs SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE Id=1"), v);
+    return g().gCnLocal.exec(QStringLiteral("UPDATE TxSaveAs SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE Id=1"),
+                             v);
 }

@@ -28,5 +28,6 @@ bool EditJfRuleToMdb(const QString& int100Days, const QString& strJfLw, int16_t 
 // Reads the export choices of this station (1 chosen, 0 not) in index order.
 // On failure false; the choices read so far are set, the others kept.
 bool GetTxSaveAsFromMdb(std::array<uint8_t, 7>& types, std::array<uint8_t, 32>& fields);
-// Saves the export choices; a failure is silent (the next export saves again).
-void EditTxSaveAsToMdb(const std::array<uint8_t, 7>& types, const std::array<uint8_t, 32>& fields);
+// Saves the export choices; false on failure, which shows nothing (the next
+// export saves again).
+bool EditTxSaveAsToMdb(const std::array<uint8_t, 7>& types, const std::array<uint8_t, 32>& fields);

@@ -154,8 +154,10 @@ QString SchemaSql()
     return QString::fromUtf8(f.readAll());
 }
 
-bool CreateDatabase(const QString& path, const QString& key, QString* failure)
+bool CreateDatabase(const QString& path, const QString& key, QString* failure, bool* diskFull)
 {
+    if (diskFull)
+        *diskFull = false;
     if (QFileInfo::exists(path))
         return false;
     const QString fresh = path + QStringLiteral(".new");
@@ -170,6 +172,9 @@ bool CreateDatabase(const QString& path, const QString& key, QString* failure)
             !db.begin() || !db.execScript(sql) || !db.commit()) {
             if (failure)
                 *failure = AdoErrorList(db);
+            if (diskFull)
+                *diskFull = std::any_of(db.errors().cbegin(), db.errors().cend(),
+                                        [](const DbError& e) { return (e.code & 0xff) == 13; });  // SQLITE_FULL
             db.close();
             QFile::remove(fresh);
             return false;

@@ -71,7 +71,8 @@ void CloseConnections();
 
 // Creates a new database file with every table and its seed rows. The file
 // appears complete or not at all. False when it exists or cannot be made;
-// `failure` then holds SQLite's errors, when it reported any.
-bool CreateDatabase(const QString& path, const QString& key, QString* failure = nullptr);
+// `failure` then holds SQLite's errors, when it reported any, and `diskFull`
+// says whether the disk was full.
+bool CreateDatabase(const QString& path, const QString& key, QString* failure = nullptr, bool* diskFull = nullptr);
 // The schema and seed rows the program creates databases from.
 QString SchemaSql();

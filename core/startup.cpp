@@ -331,8 +331,12 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     // present the open below fails and its box offers the backup, which must
     // therefore stay untouched.
     QString createFailure;
-    if (commandLine.isEmpty() && !QFileInfo::exists(s.gDbPath) && !QFileInfo::exists(s.dataDir() + DbBakFileName()))
-        CreateDatabase(s.gDbPath, s.dbKey, &createFailure);
+    bool diskFull = false;
+    if (commandLine.isEmpty() && !QFileInfo::exists(s.gDbPath) && !QFileInfo::exists(s.dataDir() + DbBakFileName()) &&
+        !CreateDatabase(s.gDbPath, s.dbKey, &createFailure, &diskFull) && diskFull) {
+        tellNotWritable(QDir::cleanPath(s.dataDir()), true, true);
+        return false;
+    }
 
     // The main connection opens beside the check and the copy of the file
     // and the read of the contacts on the compaction's connection; once open,

@@ -68,7 +68,8 @@ void AddComputerToMdb()
     for (const DbError& e : cn.errors())
         if (e.code == DbCode::ConstraintUnique || e.code == DbCode::ConstraintPrimaryKey)
             return;
-    svc().prompter->msgBox(QStringLiteral("注册本机名失败! ") + AdoErrorList(cn), AppTitle());
+    if (TellDamage(cn, QStringLiteral("注册本机名失败"), true).isEmpty())
+        svc().prompter->msgBox(QStringLiteral("注册本机名失败! ") + AdoErrorList(cn), AppTitle());
 }
 
 int GetMyFlags(std::array<bool, 4>& flags)

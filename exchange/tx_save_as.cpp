@@ -4,6 +4,7 @@
 
 #include "core/backup_target.h"
 #include "core/cz_dx.h"
+#include "core/database.h"
 #include "core/file_dialogs.h"
 #include "core/station.h"
 #include "core/text_file.h"
@@ -159,7 +160,10 @@ void TxSaveAsLogic::load()
     TxSaveAsChoice c;
     c.types.fill(1);
     c.fields.fill(1);
-    GetTxSaveAsFromMdb(c.types, c.fields);
+    if (!GetTxSaveAsFromMdb(c.types, c.fields)) {
+        damage_ = TellDamage(g().gCnLocal, QStringLiteral("导出选择读取失败"));
+        port_.setStatus(damage_);
+    }
     const bool child = g().gSetup.intManyue == 1;
     for (int k = 0; k < kTxKinds; ++k) {
         const bool childKind = k >= 2 && k <= 4;
@@ -176,7 +180,7 @@ void TxSaveAsLogic::cmdFind_Click()
     const bool chosen = !path.trimmed().isEmpty();
     port_.setOkEnabled(chosen);
     if (chosen)
-        port_.setStatus(QString());
+        port_.setStatus(damage_);
 }
 
 bool TxSaveAsLogic::cmdOK_Click()
@@ -196,7 +200,13 @@ bool TxSaveAsLogic::cmdOK_Click()
     const QString path = port_.path().trimmed();
     if (!ExportTxRows(rows_, c, header_.left(13), path, [this](const QString& t) { port_.setStatus(t); }))
         return false;
-    EditTxSaveAsToMdb(c.types, c.fields);
+    if (!EditTxSaveAsToMdb(c.types, c.fields)) {
+        const QString damage = TellDamage(g().gCnLocal, QStringLiteral("提醒已导出,导出选择保存失败"));
+        if (!damage.isEmpty()) {
+            damage_ = damage;
+            port_.setStatus(damage_);
+        }
+    }
     port_.setPath(QString());
     port_.setOkEnabled(false);
     return true;

@@ -74,4 +74,6 @@ private:
     TxSaveAsPort& port_;
     QString header_;
     QList<QStringList> rows_;
+    // The damage met reading or saving the choices, kept on the status bar.
+    QString damage_;
 };

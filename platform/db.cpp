@@ -1082,7 +1082,8 @@ int hookOpen(const char* p, int flags, int mode)
         }
         return origOpen(p, flags, mode);
     }
-    if (f.armed && !f.crash && pathMatches(p)) {
+    // A full disk still opens a file (and makes it); its writes fail.
+    if (f.armed && !f.crash && f.writeError != ENOSPC && pathMatches(p)) {
         errno = EIO;
         return -1;
     }

@@ -231,7 +231,7 @@ namespace DbFault {
 // `reads` false: only writes fail.
 void arm(const QString& path, bool reads = true);
 // Full-disk mode: the writes to `path` fail as on a full disk (ENOSPC), its
-// reads succeed.
+// opens and reads succeed.
 void armFull(const QString& path);
 // Crash mode: the process ends (_exit) at the n-th write SQLite makes to any
 // file whose path starts with `folder`, opened after this call.

@@ -157,7 +157,9 @@ void cmdCzDxAdd_Click(DxSetupPort& w)
         w.selectCzRow(id);
         w.setPanel(QStringLiteral("出生后第") + day + QStringLiteral("天发送的成长短信添加成功!"));
     } else if (id == -1) {
-        Fail(w, QStringLiteral("共享访问冲突,出生后第") + day + QStringLiteral("天发送的成长短信添加成功失败!"),
+        Fail(w,
+             DamageOr(*g().gCnWork, QStringLiteral("出生后第") + day + QStringLiteral("天发送的成长短信添加失败"),
+                      QStringLiteral("共享访问冲突,出生后第") + day + QStringLiteral("天发送的成长短信添加成功失败!")),
              QStringLiteral("成长短信添加"), false);
     } else {
         Fail(w, QStringLiteral("网络故障,出生后第") + day + QStringLiteral("天发送的成长短信添加成功失败!"),
@@ -191,7 +193,10 @@ void EditRow(DxSetupPort& w, int32_t id)
         w.setPanel(QStringLiteral("出生后第") + day + QStringLiteral("天发送的成长短信已被其他站点删除,修改无效!"));
         Reload(w);
     } else if (r == -1) {
-        Fail(w, QStringLiteral("共享访问冲突,出生后第") + day + QStringLiteral("天发送的成长短信修改失败!"), title, false);
+        Fail(w,
+             DamageOr(*g().gCnWork, QStringLiteral("出生后第") + day + QStringLiteral("天发送的成长短信修改失败"),
+                      QStringLiteral("共享访问冲突,出生后第") + day + QStringLiteral("天发送的成长短信修改失败!")),
+             title, false);
     } else {
         Fail(w, QStringLiteral("网络故障,出生后第") + day + QStringLiteral("天发送的成长短信修改失败!"), title, true);
     }
@@ -247,7 +252,8 @@ void cmdCzDel_Click(DxSetupPort& w)
         }
         Reload(w);
     } else if (r == -1) {
-        Fail(w, QStringLiteral("共享访问冲突,成长短信删除失败!"), title, false);
+        Fail(w, DamageOr(*g().gCnWork, QStringLiteral("成长短信删除失败"), QStringLiteral("共享访问冲突,成长短信删除失败!")),
+             title, false);
     } else {
         Fail(w, QStringLiteral("网络故障,成长短信删除失败!"), title, true);
     }

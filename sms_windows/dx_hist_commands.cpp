@@ -94,7 +94,7 @@ bool DxHistCommands::show(int tab, int16_t code, int rows)
                                                DxQueryResultText(tab, code))
                                     : DxQueryResultText(tab, code);
     listFailure_ = code == 1 ? QString() : text;
-    w_.setPanel(text);
+    w_.setPanel(code == 1 && !queueFailure_.isEmpty() ? queueFailure_ : text);
     w_.setDxNums(code == 1 ? QString::number(rows) : QStringLiteral("0"));
     if (code == -2) {
         Tell(DxQueryResultText(tab, code), kHistTitle);
@@ -452,7 +452,7 @@ int16_t DxHistCommands::Disp_SjDxStackFromMdb()
         SjHaveLines(d.DxUserFlag.str(), d.DxUser.str(), d.DxUserCom.str(), s.isMaster(), d.intSjDayLim, ClockToday(),
                     [](int card, const QDate& day) { return smsEngine().GetSjDxHaveSend(card, day); });
     w_.showQueue(rows, cards, SjHaveToolTip(s.isMaster()));
-    // A list that could not be read keeps saying so.
+    queueFailure_ = r == 1 ? QString() : text;
     w_.setPanel(r == 1 && !listFailure_.isEmpty() ? listFailure_ : text);
     return r;
 }

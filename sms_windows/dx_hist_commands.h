@@ -44,6 +44,8 @@ private:
     void replyStep(int tab, const DxListRow& row);
 
     DxHistPort& w_;
-    // What the last query of a list said when it failed; empty when it read.
-    QString listFailure_;
+    // What the last query of a list, and of the queue, said when it failed;
+    // empty when it read. A read that succeeds leaves the other's failure on
+    // the status bar.
+    QString listFailure_, queueFailure_;
 };

@@ -311,7 +311,7 @@ struct NotWritableCase {
     const char* name;
     bool withDatabase;  // else a first start
     bool commandLine;
-    enum { Folder, File, Lock, DiskFull } readOnly;
+    enum { Folder, File, Lock, DiskFull, FirstFileDiskFull } readOnly;
 };
 void PrintTo(const NotWritableCase& c, std::ostream* os) { *os << c.name; }
 
@@ -337,12 +337,13 @@ TEST_P(NotWritable, IsToldAsSuchAndChangesNothing)
     case NotWritableCase::File: DbFault::armReadOnly(path); break;
     case NotWritableCase::Lock: fakes().instance.answer = InstanceLockResult::NotWritable; break;
     case NotWritableCase::DiskFull: fakes().instance.answer = InstanceLockResult::DiskFull; break;
+    case NotWritableCase::FirstFileDiskFull: DbFault::armFull(path + QStringLiteral(".new")); break;
     }
 
     EXPECT_FALSE(run(c.commandLine ? path : QString()));
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     const QString expected =
-        c.readOnly == NotWritableCase::DiskFull
+        c.readOnly == NotWritableCase::DiskFull || c.readOnly == NotWritableCase::FirstFileDiskFull
             ? QStringLiteral("    数据文件夹:") + dir +
                   QStringLiteral("所在的磁盘已满,不能写入!\n    请在该磁盘上腾出空间后重新启动。")
         : c.readOnly == NotWritableCase::File
@@ -355,7 +356,9 @@ TEST_P(NotWritable, IsToldAsSuchAndChangesNothing)
     EXPECT_EQ(lastBox().title, QStringLiteral("云雀生日提醒v5.2"));
     EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
     EXPECT_FALSE(g().gCnLocal.isOpen());
-    EXPECT_FALSE(fakes().instance.held);
+    // Told before the lock is taken, but for a first file the disk has no
+    // room for (the program gives the lock up as it ends).
+    EXPECT_EQ(fakes().instance.held, c.readOnly == NotWritableCase::FirstFileDiskFull);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), before);
 }
 
@@ -367,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NotWritableCase{"file", true, false, NotWritableCase::File},
                     NotWritableCase{"file_command_line", true, true, NotWritableCase::File},
                     NotWritableCase{"lock_file", true, false, NotWritableCase::Lock},
-                    NotWritableCase{"disk_full", true, false, NotWritableCase::DiskFull}),
+                    NotWritableCase{"disk_full", true, false, NotWritableCase::DiskFull},
+                    NotWritableCase{"disk_full_first_start", false, false, NotWritableCase::FirstFileDiskFull}),
     [](const testing::TestParamInfo<NotWritableCase>& i) { return std::string(i.param.name); });
 
 // One program at a time per data folder.

@@ -56,6 +56,16 @@ TEST_F(StationsTest, AFailedRegistrationOtherThanARepeatIsShown)
     EXPECT_EQ(fakes().prompter.calls[0].title, QStringLiteral("云雀生日提醒v5.2"));
 }
 
+// A damaged table is told as damage, not by SQLite's words.
+TEST_F(StationsTest, ARegistrationOnADamagedTableIsToldAsDamage)
+{
+    OpenDamaged(g(), folder, QStringLiteral("computers"), QStringLiteral("shop-pc"));
+    AddComputerToMdb();
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text, DamageText(QStringLiteral("注册本机名失败")));
+    EXPECT_EQ(fakes().prompter.calls[0].icon, MsgIcon::Critical);
+}
+
 TEST_F(StationsTest, OnlyTheText1IsASetFlag)
 {
     ExecOn(path, QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES ('SHOP-PC', '1', NULL, '', 'x')"));

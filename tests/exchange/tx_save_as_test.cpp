@@ -183,3 +183,23 @@ TEST_F(TxSaveAsTest, WindowRestoresSavesAndExportsTheChoices)
     find->click();
     EXPECT_FALSE(ok->isEnabled());
 }
+
+// Over a damaged table of choices the window says so from its opening on,
+// every box ticked; an export still goes, and its status then says that the
+// choices were not saved.
+TEST_F(TxSaveAsTest, ADamagedTableOfChoicesIsTold)
+{
+    OpenDamaged(g(), folder, QStringLiteral("TxSaveAs"));
+    FrmTxSaveAs w(kHeader, rows);
+    EXPECT_EQ(w.panel(), DamageText(QStringLiteral("导出选择读取失败")));
+    for (int k = 0; k < 7; ++k)
+        EXPECT_TRUE(w.findChild<QCheckBox*>(QStringLiteral("chkType_%1").arg(k))->isChecked());
+
+    const QString out = folder.path(QStringLiteral("a.txt"));
+    fakes().fileDialogs.answers = {out};
+    w.findChild<QPushButton*>(QStringLiteral("cmdFind"))->click();
+    EXPECT_EQ(w.panel(), DamageText(QStringLiteral("导出选择读取失败")));
+    w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(readLines(out).size(), 6);
+    EXPECT_EQ(w.panel(), DamageText(QStringLiteral("提醒已导出,导出选择保存失败")));
+}

@@ -154,6 +154,50 @@ TEST_F(CzDxEditTest, WriteFailuresByKind)
     }
 }
 
+// A write that fails on a damaged list says so, in the panel and its box,
+// rather than a sharing conflict.
+TEST_F(CzDxEditTest, AWriteOnADamagedListIsToldAsDamage)
+{
+    const int id = master.gCzDx[0].ID;
+    master.gCnLocal.close();
+    DamageRootPage(masterPath, QStringLiteral("CzDx"));
+    OpenStation(master, masterPath, QStringLiteral("MASTER"));
+    struct Case {
+        const char* name;
+        std::function<void(FakeDxSetupPort&)> write;
+        QString failed;
+        QString title;
+    };
+    const Case cases[] = {
+        {"add", [](FakeDxSetupPort& p) { cmdCzDxAdd_Click(p); }, QStringLiteral("出生后第500天发送的成长短信添加失败"),
+         QStringLiteral("成长短信添加")},
+        {"edit", [](FakeDxSetupPort& p) { cmdCzEdit_Click(p); }, QStringLiteral("出生后第500天发送的成长短信修改失败"),
+         QStringLiteral("成长短信修改")},
+        {"delete", [](FakeDxSetupPort& p) { cmdCzDel_Click(p); }, QStringLiteral("成长短信删除失败"),
+         QStringLiteral("成长短信删除")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDxSetupPort port;
+        port.selected = {id};
+        port.dialog = [] {
+            gCzEdit().Day = QStringLiteral("500");
+            gCzEdit().Content = QStringLiteral("x");
+            gCzEdit().OK = true;
+            return true;
+        };
+        fakes().prompter.reset();
+        fakes().prompter.answers = {MsgYes};
+        c.write(port);
+        const QString told = DamageText(c.failed);
+        EXPECT_EQ(port.panels.value(port.panels.size() - 1), told);
+        ASSERT_FALSE(fakes().prompter.calls.isEmpty());
+        EXPECT_EQ(fakes().prompter.calls.last().text, told);
+        EXPECT_EQ(fakes().prompter.calls.last().title, c.title);
+        EXPECT_FALSE(port.closed);
+    }
+}
+
 TEST_F(CzDxEditTest, EditOfARowAnotherStationDeletedIsVoid)
 {
     const int id = master.gCzDx[0].ID;

@@ -226,8 +226,8 @@ TEST_F(DxHistCommandsTest, OpeningReadsEveryRowWhateverTheChoices)
 
 // Opening over a damaged history or queue table: the status bar says the
 // database is damaged rather than a sharing conflict, and keeps saying so
-// after the other read, at the opening and at each refresh; the window stays
-// open.
+// after the other read, at the opening, at each refresh and at a query of
+// the list; the window stays open.
 TEST_F(DxHistCommandsTest, ADamagedTableIsToldAsDamage)
 {
     const struct {
@@ -248,6 +248,8 @@ TEST_F(DxHistCommandsTest, ADamagedTableIsToldAsDamage)
         cmds.TimerRefresh();
         EXPECT_EQ(w.panel(), told);
         EXPECT_TRUE(cmds.Refresh());
+        EXPECT_EQ(w.panel(), told);
+        EXPECT_TRUE(cmds.Query());
         EXPECT_EQ(w.panel(), told);
         EXPECT_FALSE(master.gDxNetErr);
     }
