@@ -5,8 +5,9 @@
 // gateway's; one relay pass over 1,000 waiting requests, refused and
 // accepted; one mark of a part on the disk, in the marks file and in the
 // database; the main loop's try of an upgrade the SMS wait for, the file held
-// by another station.
+// by another station; a relay pass, the file held.
 #include "sms/card_sms.h"
+#include "sms/queue.h"
 #include "sms/greetings.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
@@ -321,6 +322,44 @@ void BM_PartMarkInDatabase(benchmark::State& state)
     j.settle(f.station.gCnLocal);
 }
 BENCHMARK(BM_PartMarkInDatabase)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A relay pass while another station holds the master's file (a write of its
+// own under way), on the main window's thread: with no request waiting, and
+// with five.
+void relayPassFileHeld(benchmark::State& state, int requests)
+{
+    LowerKeyDerivation();
+    InstallFakes();
+    TestFolder folder;
+    Station station;
+    StationScope scope(station);
+    station.gDbPath = folder.newDb(QStringLiteral("natus5"));
+    station.gComputer = QStringLiteral("MASTER");
+    ScriptedGateway gw;
+    SetGateway(&gw);
+    bool ok = OpenLocalMdb(station.gDbPath) && GetSetupFromMdb();
+    for (int i = 0; i < requests && ok; ++i)
+        ok = AddCsJsdxToMdb(QStringLiteral("SLAVE"), QStringLiteral("群发短信"), QString(), QStringLiteral("张三"),
+                            QStringLiteral("13900000000"), 1, QStringLiteral("你好%1").arg(i), QString(), -1, -1,
+                            NoneDate(), QString(), QStringLiteral("0")) == 1;
+    Db other;
+    ok = ok && other.open(station.gDbPath, QStringLiteral("913748")) && other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    station.gDxSetup.DxUserFlag = "1";
+    station.gDxSetup.DxUser = "acct";
+    for (auto _ : state)
+        ProcCsJsdx();
+    other.rollback();
+    state.counters["gateway_calls"] = double(gw.calls.size()) / double(state.iterations());
+    SetGateway(&fakes().gateway);
+}
+void BM_RelayPassFileHeldNoRequest(benchmark::State& state) { relayPassFileHeld(state, 0); }
+void BM_RelayPassFileHeld5Requests(benchmark::State& state) { relayPassFileHeld(state, 5); }
+BENCHMARK(BM_RelayPassFileHeldNoRequest)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RelayPassFileHeld5Requests)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The main loop's minute with the SMS waiting for an upgrade of the file that
 // another station holds (a write of its own under way): the try of the step

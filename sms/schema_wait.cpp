@@ -8,25 +8,6 @@
 
 #include "platform/db.h"
 
-namespace {
-
-// The minute's try costs the main window a moment at most: a file held by
-// another station is tried again a minute later, not waited for.
-constexpr int kRetryBusyMs = 100;
-
-class ShortBusyWait {
-public:
-    explicit ShortBusyWait(Db& db) : db_(db) { db_.setBusyTimeout(kRetryBusyMs); }
-    ~ShortBusyWait() { db_.setBusyTimeout(kDbBusyTimeoutMs); }
-    ShortBusyWait(const ShortBusyWait&) = delete;
-    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
-
-private:
-    Db& db_;
-};
-
-}  // namespace
-
 bool DxSchemaReady()
 {
     Station& s = g();

@@ -149,10 +149,12 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
 // out of a request cannot be told (its journal unreadable, the file waiting
 // for its upgrade) no pass takes it: nothing goes and nothing is booked.
 // While the file is held by another station nothing goes either (a pass
-// cannot begin); while it fails its writes or sits on a full disk, what the
-// gateway took is not booked yet and nothing goes twice.
-// Either way no request is lost: once the file serves again each goes once
-// and is booked.
+// cannot begin, and does not wait for it) and the gateway is not asked;
+// while it fails its writes, sits on a full disk or is taken by another
+// station once the gateway took the first SMS, what the gateway took is not
+// booked yet and nothing goes twice.
+// Either way no request is lost: once the file serves again each goes once,
+// with one balance query, and is booked.
 TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
 {
     AddContact(pair.master.gCnLocal,
@@ -172,8 +174,19 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0},
         {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 5},
         {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 5},
+        {"taken during the pass",
+         [&] {
+             gw.onSend = [&] {
+                 if (!other.inTransaction())
+                     other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+             };
+         },
+         [&] {
+             gw.onSend = nullptr;
+             other.rollback();
+         },
+         5},
     };
-    db.setBusyTimeout(50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gw.reset();
@@ -200,6 +213,7 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         pass();
         pass();
         EXPECT_EQ(gw.sends().size(), c.sentWhileHeld);
+        EXPECT_EQ(gw.calls.size(), 2 * c.sentWhileHeld);  // a balance query and one part each
         ASSERT_NO_FATAL_FAILURE(c.release());
         EXPECT_EQ(waiting(), 5);
         EXPECT_TRUE(history().isEmpty());
@@ -207,6 +221,7 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         pass();
         pass();
         EXPECT_EQ(gw.sends().size(), 5);
+        EXPECT_EQ(gw.calls.size(), 10);
         EXPECT_EQ(waiting(), 0);
         EXPECT_EQ(history(QStringLiteral("strType, strStatus")),
                   (QStringList{QStringLiteral("群发短信|发送成功"), QStringLiteral("积分短信|发送成功"),
