@@ -261,7 +261,7 @@ bool DxRun::replayed(qint64 request)
 int DxRun::journalOf(const QString& key, SendJournal& j)
 {
     marksOn();  // the replayed SMS first
-    const auto a = after_.constFind(key);
+    const auto a = after_.constFind(DxKeyFound(key));
     if (a != after_.constEnd()) {
         if (a->states().isEmpty())
             return 0;
@@ -272,7 +272,7 @@ int DxRun::journalOf(const QString& key, SendJournal& j)
         tableRead_ = DxJournalRows(db_, table_);
     if (tableRead_ < 0)
         return -1;
-    const auto t = table_.constFind(key);
+    const auto t = table_.constFind(DxKeyFound(key));
     if (t == table_.constEnd())
         return 0;
     j = *t;
@@ -294,7 +294,7 @@ void DxRun::after(const SendJournal& j, bool sent, const QList<DxRecipient>& rec
             left.continueFrom(j.states(), j.segs(), j.first());
         else
             left = SendJournal({key}, {});  // nothing kept
-        after_.insert(key, left);
+        after_.insert(DxKeyFound(key), left);
     }
 }
 

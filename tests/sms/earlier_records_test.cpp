@@ -338,6 +338,9 @@ TEST_F(EarlierRecordsTest, NotesUnderAStationNameCutTo20GoNoMoreOnTheUpgradeDay)
         {"FRONT-DESK-OF-THE-SHOP-NO-1", false},
         {"zhang-thinkpad-t480s-shop", false},
         {"li-desktop-front-room-2", true},
+        {"Zhang-ThinkPad-T480s-Shop", false},
+        {"Zhang-ThinkPad-T480s-Shop", true},
+        {"zhang-thinkpad-t480s-Shop", true},
     };
     const QString tel = QStringLiteral("13900000007");
     const QDate day(2015, 6, 19);
@@ -351,6 +354,8 @@ TEST_F(EarlierRecordsTest, NotesUnderAStationNameCutTo20GoNoMoreOnTheUpgradeDay)
         for (const char* table : {"JsTxFlag", "SjDxStack", "computers"})
             ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         earlierVersion();
+        pair.master.gComputer = QStringLiteral("MASTER");
+        pair.slave.gComputer = QStringLiteral("SLAVE");
         owner.gComputer = station;
         ExecOn(pair.masterPath, QStringLiteral("INSERT INTO computers (name) VALUES (?)"), {station.toUpper()});
         ExecOn(pair.masterPath,
