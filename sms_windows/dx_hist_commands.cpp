@@ -314,23 +314,25 @@ void DxHistCommands::ReSend()
                 });
             }
         }
+        bool taken = false;
+        if (modem) {
+            taken = smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title,
+                                             tel, text, DxQueuedByHand);
+        } else {
+            const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
+            taken = route == DxRoute::Relay
+                        ? smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId,
+                                                     o.BirthId, o.StartDate, o.Time, DxByHandFlag()) == 1
+                        : smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType,
+                                               title, tel, telNum, text, yy);
+        }
+        // What the route did not take went to nobody: a later row of the
+        // same recipient goes without a question.
+        if (!taken)
+            continue;
+        ++n;
         for (const DxRecipient& rc : recipients)
             handed.insert(rc.key());
-        if (modem) {
-            if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
-                                         text, DxQueuedByHand))
-                ++n;
-            continue;
-        }
-        const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
-        if (route == DxRoute::Relay) {
-            if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId, o.BirthId,
-                                           o.StartDate, o.Time, DxByHandFlag()) == 1)
-                ++n;
-        } else if (smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType, title, tel,
-                                        telNum, text, yy)) {
-            ++n;
-        }
     }
     w_.setPanel(ResendEndText(route, n, sharedFailed));
     if (modem && !sharedFailed)

@@ -698,7 +698,9 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
 // A contact's own row and a batch row of the same number selected together:
 // the question names only the recipient whose occasion went already, and No
 // (the default) skips only that one: the batch goes to the others. Yes sends
-// the batch whole.
+// the batch whole. When the own row did not go (the gateway refused it, the
+// request could not be written) nothing went to that recipient: the batch
+// goes whole without a question.
 TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
 {
     AddContactOn(masterPath, TestContact(QStringLiteral("客0"))
@@ -713,22 +715,31 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
                               unknown, {-1, -1, "2012-01-01", ""});
     ExecOn(masterPath, QStringLiteral("update dxhistory set strTitle = '客0,客1' where ID = ?"), {batch});
     ExecOn(masterPath, QStringLiteral("update dxhistory set strTitle = '客0' where ID <> ?"), {batch});
+    const QString whole = "|MASTER|生日短信|客户|客0,客1|13900000001,13900000002|2|生日快乐|";
     struct Case {
         const char* name;
         bool slave;
+        bool ownNotTaken;
         int answer;
-        QString question, batchCall;
+        QString question, batchCall;  // no question: none but the first
     } const cases[] = {
-        {"relay, No", true, MsgNo, waitsAsk("客0的[生日短信]"),
+        {"relay, No", true, false, MsgNo, waitsAsk("客0的[生日短信]"),
          "relay|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
-        {"gateway, No", false, MsgNo, sentAsk("客0的[生日短信]"),
+        {"gateway, No", false, false, MsgNo, sentAsk("客0的[生日短信]"),
          "gateway|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
-        {"gateway, Yes", false, MsgYes, sentAsk("客0的[生日短信]"),
-         "gateway|MASTER|生日短信|客户|客0,客1|13900000001,13900000002|2|生日快乐|"},
+        {"gateway, Yes", false, false, MsgYes, sentAsk("客0的[生日短信]"), "gateway" + whole},
+        {"relay, own row not written", true, true, MsgNo, QString(), "relay" + whole},
+        {"gateway, own row refused", false, true, MsgNo, QString(), "gateway" + whole},
     };
     engine.real = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fakes().gateway.reset();
+        if (c.ownNotTaken) {
+            fakes().gateway.sendCodes = {17};
+            ExecOn(masterPath, QStringLiteral("CREATE TRIGGER norelay BEFORE INSERT ON CS_jsdx WHEN NEW.intTelNum = 1 "
+                                              "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        }
         ExecOn(masterPath, QStringLiteral("update birthday set DxSend = '0'"));
         ExecOn(masterPath, QStringLiteral("delete from DxSendJournal"));
         ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
@@ -746,10 +757,13 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
         ASSERT_TRUE(cmds.Query());
         w.select(1, {0, 1});
         cmds.ReSend();
-        ASSERT_EQ(fakes().prompter.calls.size(), 2);
-        EXPECT_EQ(fakes().prompter.calls.last().text, c.question);
+        ASSERT_EQ(fakes().prompter.calls.size(), c.question.isEmpty() ? 1 : 2);
+        if (!c.question.isEmpty()) {
+            EXPECT_EQ(fakes().prompter.calls.last().text, c.question);
+        }
         ASSERT_EQ(engine.calls.size(), 2);
         EXPECT_EQ(engine.calls.last(), c.batchCall);
+        ExecOn(masterPath, QStringLiteral("DROP TRIGGER IF EXISTS norelay"));
         backFrom(c.slave);
     }
 }
