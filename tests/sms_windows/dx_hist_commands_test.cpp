@@ -828,6 +828,53 @@ TEST_F(DxHistCommandsTest, TheMastersResendWaitsForTheUpgradeAndSaysSo)
     master.gSchemaWait.clear();
 }
 
+// A resend that cannot tell whether a recipient's occasion went (its journal
+// unreadable; on a slave, the master's file still of the earlier version,
+// whose journals this version cannot read) asks nothing about it and sends
+// nothing: it stops, and says why.
+TEST_F(DxHistCommandsTest, AResendThatCannotTellWhatWentStopsAndSaysWhy)
+{
+    // 张三 deleted since: only the journal of his occasion tells.
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), QStringLiteral("发送结果未知"),
+         {7, -1, "2012-01-01", ""});
+    struct Case {
+        const char* name;
+        bool slave;
+        const char* arrange;
+        const char* undo;
+        QString panel;
+    } const cases[] = {
+        {"journal unreadable", false, "ALTER TABLE DxSendJournal RENAME TO j", "ALTER TABLE j RENAME TO DxSendJournal",
+         "获取短信发送记录中短信内容共享冲突,只有0条历史记录短信进行了重发"},
+        {"master's file of the earlier version", true, "UPDATE schema_version SET version = 4",
+         "UPDATE schema_version SET version = 5", "短信等待数据库升级:主站数据库尚未升级,暂不能重发!"},
+    };
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes().gateway.reset();
+        ExecOn(masterPath, QString::fromUtf8(c.arrange));
+        if (c.slave) {  // as that version made it
+            ExecOn(masterPath, QStringLiteral("DROP TABLE DxSendJournal"));
+            ExecOn(masterPath, QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                              "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)"));
+        }
+        workOn(c.slave);
+        engine.calls.clear();
+        fakes().prompter.reset();
+        fakes().prompter.answers = {MsgYes, MsgYes};
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0});
+        cmds.ReSend();
+        EXPECT_EQ(fakes().prompter.calls.size(), 1);
+        EXPECT_TRUE(engine.calls.isEmpty());
+        EXPECT_TRUE(fakes().gateway.calls.isEmpty());
+        EXPECT_EQ(w.panel(), c.panel);
+        backFrom(c.slave);
+        ExecOn(masterPath, QString::fromUtf8(c.undo));
+    }
+}
+
 // With no signature nothing is added nor removed: a 68-character greeting
 // stored with the brackets an earlier version put before it goes as it was
 // stored, in one part, not with a second pair of brackets in two.
