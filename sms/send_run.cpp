@@ -3,6 +3,7 @@
 #include "history.h"
 #include "queue.h"
 
+#include "core/schema_upgrade.h"
 #include "core/station.h"
 
 #include "platform/db.h"
@@ -115,7 +116,18 @@ DxSmsNote DxSmsNote::fromText(const QString& text)
 
 DxRun::DxRun(Db& db) : db_(db), outer_(currentRun())
 {
-    own_ = !keeper(db) && !db_.inTransaction() && db_.begin();
+    // Inside a run on the same file, that run keeps the bookkeeping, or it
+    // could not begin and nothing is tried again until it ends.
+    const DxRun* around = outer_;
+    while (around && &around->db_ != &db)
+        around = around->outer_;
+    if (around) {
+        whyNot_ = around->whyNot_;
+    } else if (!db_.inTransaction()) {
+        own_ = db_.begin();
+        if (!own_)
+            whyNot_ = UpgradeFailure(db_.errors());
+    }
     currentRun() = this;
 }
 
