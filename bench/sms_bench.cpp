@@ -5,7 +5,7 @@
 // gateway's; one relay pass over 1,000 waiting requests, refused and
 // accepted; one mark of a part on the disk, in the marks file and in the
 // database; the main loop's try of an upgrade the SMS wait for, the file held
-// by another station; a relay pass, the file held.
+// by another station; a relay pass and the composers, the file held.
 #include "sms/card_sms.h"
 #include "sms/queue.h"
 #include "sms/greetings.h"
@@ -216,6 +216,33 @@ void BM_ComposersGatewayPaced200ms(benchmark::State& state)
     state.counters["own_share_pct"] = 100.0 * (totalMs - gw.waitedMs) / totalMs;
 }
 BENCHMARK(BM_ComposersGatewayPaced200ms)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The seven composers with 10 greetings due while another station holds the
+// master's file (a write of its own under way): nothing goes.
+void BM_ComposersGatewayFileHeld(benchmark::State& state)
+{
+    static SmsFixture f(false, 10);
+    Db other;
+    if (!f.ok || !other.open(f.path, QStringLiteral("913748")) || !other.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    StationScope scope(f.station);
+    SetGateway(&f.gw);
+    f.unsend();
+    for (auto _ : state) {
+        ProcSrDx();
+        ProcHrDx();
+        ProcMyDx();
+        Proc100Dx();
+        ProcBsDx();
+        ProcCzDx();
+        ProcFjDx();
+    }
+    other.rollback();
+    state.counters["gateway_calls"] = double(f.gw.calls.size()) / double(state.iterations());
+}
+BENCHMARK(BM_ComposersGatewayFileHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One relay pass over 1,000 note requests, each answered at once.
 struct RelayRows {
