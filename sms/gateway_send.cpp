@@ -178,10 +178,12 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     const bool scheduled = !m.strYyDate.isEmpty();
     const QString sendTime = scheduled ? YySendTime(m.strYyDate) : QString();
     int code = 1;
+    bool unmarked = false;
     for (int k : missing) {
         j.set(k, DxPart::InFlight);
         if (!run->mark(row, j, note)) {
             j.set(k, DxPart::Missing);
+            unmarked = true;
             break;
         }
         const QString& part = j.segs().at(k);
@@ -197,6 +199,9 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
         return finish({DxStatusOk(), QString(), QStringLiteral("发送成功")});
     if (code != 1)
         return finish(failure(sendOutcome(code, scheduled)));
+    // Nobody refused it: nothing of it went, as no leaving could be marked.
+    if (unmarked && j.untouched())
+        return notYet(QStringLiteral("发送状态保存失败"));
     return finish(failure(failed(QStringLiteral("发送状态保存失败"))));
 }
 

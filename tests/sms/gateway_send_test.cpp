@@ -334,13 +334,15 @@ TEST_F(SendWlDxTest, PanelThreeShowsTheOutcomeAfterTheHistoryWrite)
 }
 
 // A part whose mark cannot reach the disk (no marks file can be made, or the
-// master's connection is inside a transaction of a caller) is not handed over.
+// master's connection is inside a transaction of a caller) is not handed
+// over; nobody refused the SMS, so nothing is booked as failed either.
 TEST_F(SendWlDxTest, APartThatCannotBeNotedDoesNotGoOut)
 {
     ASSERT_TRUE(QDir().mkpath(DxMarksPath(pair.masterPath)));  // in the way of the marks file
-    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotSent);
+    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotYet);
     EXPECT_EQ(gw.calls, QStringList{QStringLiteral("GetBalance acct")});
-    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]发送失败:发送状态保存失败"));
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]暂未发送:发送状态保存失败"));
+    EXPECT_TRUE(history().isEmpty());
     ASSERT_TRUE(QDir().rmdir(DxMarksPath(pair.masterPath)));
 
     gw.reset();
