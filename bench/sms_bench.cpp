@@ -5,8 +5,9 @@
 // gateway's; one relay pass over 1,000 waiting requests, refused and
 // accepted; one mark of a part on the disk, in the marks file and in the
 // database; the main loop's try of an upgrade the SMS wait for, the file held
-// by another station.
+// by another station; a relay pass and the composers, the file held.
 #include "sms/card_sms.h"
+#include "sms/queue.h"
 #include "sms/greetings.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
@@ -144,6 +145,18 @@ struct SmsFixture {
     bool ok = false;
 };
 
+// One run of the seven composers, as the main loop makes it.
+void sevenComposers()
+{
+    ProcSrDx();
+    ProcHrDx();
+    ProcMyDx();
+    Proc100Dx();
+    ProcBsDx();
+    ProcCzDx();
+    ProcFjDx();
+}
+
 void composers(benchmark::State& state, bool modem)
 {
     static SmsFixture gatewayF(false);
@@ -159,13 +172,7 @@ void composers(benchmark::State& state, bool modem)
         state.PauseTiming();
         f.unsend();
         state.ResumeTiming();
-        ProcSrDx();
-        ProcHrDx();
-        ProcMyDx();
-        Proc100Dx();
-        ProcBsDx();
-        ProcCzDx();
-        ProcFjDx();
+        sevenComposers();
     }
     state.counters["contacts"] = double(f.station.gBirth.size());
     state.counters["sends"] = double(f.gw.sends().size());
@@ -197,13 +204,7 @@ void BM_ComposersGatewayPaced200ms(benchmark::State& state)
         gw.calls.clear();
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        ProcSrDx();
-        ProcHrDx();
-        ProcMyDx();
-        Proc100Dx();
-        ProcBsDx();
-        ProcCzDx();
-        ProcFjDx();
+        sevenComposers();
         totalMs += MsSince(t0);
         sms += gw.sends().size();
     }
@@ -215,6 +216,27 @@ void BM_ComposersGatewayPaced200ms(benchmark::State& state)
     state.counters["own_share_pct"] = 100.0 * (totalMs - gw.waitedMs) / totalMs;
 }
 BENCHMARK(BM_ComposersGatewayPaced200ms)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The seven composers with 10 greetings due while another station holds the
+// master's file (a write of its own under way): nothing goes.
+void BM_ComposersGatewayFileHeld(benchmark::State& state)
+{
+    static SmsFixture f(false, 10);
+    Db other;
+    if (!f.ok || !other.open(f.path, QStringLiteral("913748")) || !other.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    StationScope scope(f.station);
+    SetGateway(&f.gw);
+    f.unsend();
+    for (auto _ : state) {
+        sevenComposers();
+    }
+    other.rollback();
+    state.counters["gateway_calls"] = double(f.gw.calls.size()) / double(state.iterations());
+}
+BENCHMARK(BM_ComposersGatewayFileHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One relay pass over 1,000 note requests, each answered at once.
 struct RelayRows {
@@ -322,38 +344,80 @@ void BM_PartMarkInDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_PartMarkInDatabase)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The main loop's minute with the SMS waiting for an upgrade of the file that
-// another station holds (a write of its own under way): the try of the step
-// and the history row that says so, both failing, on the main window's thread.
-void BM_SchemaWaitMinuteFileHeld(benchmark::State& state)
-{
-    LowerKeyDerivation();
-    InstallFakes();
+// A master's file that another station holds (a write of its own under way).
+struct HeldFile {
+    HeldFile() : scope(station)
+    {
+        LowerKeyDerivation();
+        InstallFakes();
+        station.gDbPath = folder.newDb(QStringLiteral("natus5"));
+        station.gComputer = QStringLiteral("MASTER");
+        station.gDxSetup.DxUserFlag = "1";
+        station.gDxSetup.DxUser = "acct";
+        ok = OpenLocalMdb(station.gDbPath) && GetSetupFromMdb();
+    }
+    ~HeldFile() { other.rollback(); }
+    bool hold()
+    {
+        return ok && other.open(station.gDbPath, QStringLiteral("913748")) &&
+               other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     TestFolder folder;
     Station station;
-    StationScope scope(station);
-    station.gDbPath = folder.newDb(QStringLiteral("natus5"));
-    station.gComputer = QStringLiteral("MASTER");
+    StationScope scope;
     Db other;
-    bool ok = OpenLocalMdb(station.gDbPath) && GetSetupFromMdb() &&
-              station.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j5")) &&
-              station.gCnLocal.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                                   "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)")) &&
-              station.gCnLocal.exec(QStringLiteral("DROP TABLE j5")) &&
-              station.gCnLocal.exec(QStringLiteral("UPDATE schema_version SET version = 4")) &&
-              other.open(station.gDbPath, QStringLiteral("913748")) && other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    bool ok = false;
+};
+
+// A relay pass, the file held, on the main window's thread: with no request
+// waiting, and with five.
+void relayPassFileHeld(benchmark::State& state, int requests)
+{
+    HeldFile f;
+    ScriptedGateway gw;
+    SetGateway(&gw);
+    bool ok = f.ok;
+    for (int i = 0; i < requests && ok; ++i)
+        ok = AddCsJsdxToMdb(QStringLiteral("SLAVE"), QStringLiteral("群发短信"), QString(), QStringLiteral("张三"),
+                            QStringLiteral("13900000000"), 1, QStringLiteral("你好%1").arg(i), QString(), -1, -1,
+                            NoneDate(), QString(), QStringLiteral("0")) == 1;
+    if (!ok || !f.hold()) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    for (auto _ : state)
+        ProcCsJsdx();
+    state.counters["gateway_calls"] = double(gw.calls.size()) / double(state.iterations());
+    SetGateway(&fakes().gateway);
+}
+void BM_RelayPassFileHeldNoRequest(benchmark::State& state) { relayPassFileHeld(state, 0); }
+void BM_RelayPassFileHeld5Requests(benchmark::State& state) { relayPassFileHeld(state, 5); }
+BENCHMARK(BM_RelayPassFileHeldNoRequest)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RelayPassFileHeld5Requests)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The main loop's minute with the SMS waiting for an upgrade of the file,
+// the file held: the try of the step and the history row that says so, both
+// failing, on the main window's thread.
+void BM_SchemaWaitMinuteFileHeld(benchmark::State& state)
+{
+    HeldFile f;
+    Station& station = f.station;
+    const bool ok = f.ok && station.gCnLocal.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j5")) &&
+                    station.gCnLocal.exec(QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY "
+                                                         "AUTOINCREMENT, strKey TEXT NOT NULL, datFirst TEXT, "
+                                                         "strParts TEXT)")) &&
+                    station.gCnLocal.exec(QStringLiteral("DROP TABLE j5")) &&
+                    station.gCnLocal.exec(QStringLiteral("UPDATE schema_version SET version = 4")) && f.hold();
     if (!ok) {
         state.SkipWithError("set-up failed");
         return;
     }
-    station.gDxSetup.DxUserFlag = "1";
     station.gSchemaWait = UpgradeFailure({{5, QString()}});
     SetSmsJournalUpgrade(&DxJournalUpgrade);
     bool waited = true;
     for (auto _ : state)
         waited = !DxSchemaReady() && waited;
     SetSmsJournalUpgrade(nullptr);
-    other.rollback();
     if (!waited || station.gSchemaWaitRow.why.isEmpty())
         state.SkipWithError("the wait did not hold");
 }

@@ -162,6 +162,22 @@ private:
     bool done_ = false;
 };
 
+// A background pass waits a moment at most for a lock another connection
+// holds (a file another station writes): it tries again at its next turn
+// rather than hold up the main window meanwhile. The usual wait is back at
+// the end of the scope.
+constexpr int kDbShortBusyTimeoutMs = 100;
+class ShortBusyWait {
+public:
+    explicit ShortBusyWait(Db& db) : db_(db) { db_.setBusyTimeout(kDbShortBusyTimeoutMs); }
+    ~ShortBusyWait() { db_.setBusyTimeout(kDbBusyTimeoutMs); }
+    ShortBusyWait(const ShortBusyWait&) = delete;
+    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
+
+private:
+    Db& db_;
+};
+
 // A forward-only, read-only result of one statement.
 class Query {
 public:

@@ -114,18 +114,22 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     DxRun* run = DxRun::keeper(db);
     DxGatewaySms m = sms;
     const QString tag = QLatin1Char('[') + m.strType + QLatin1Char(']');
-    // Nothing goes while what went out of it before cannot be read.
-    auto notYet = [&] {
-        SetPanel(3, tag + QStringLiteral("暂未发送:短信发送状态读取失败"));
+    // Nothing goes while what went out of it before cannot be read, nor while
+    // no part could be marked nor the SMS booked (no run keeps the file).
+    auto notYet = [&](const QString& why) {
+        SetPanel(3, tag + QStringLiteral("暂未发送:") + why);
         return DxSent::NotYet;
     };
+    if (!run)
+        return notYet(own.whyNot().isEmpty() ? QStringLiteral("发送状态保存失败") : own.whyNot());
+    const QString unreadable = QStringLiteral("短信发送状态读取失败");
     if (m.byHand && DxResentOccasions(db, sms.recipients, m.recipients) < 0)
-        return notYet();
+        return notYet(unreadable);
 
     SendJournal j;
     const int continued = journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j);
     if (continued < 0)
-        return notYet();
+        return notYet(unreadable);
     if (continued == 0)
         return DxSent::NotSent;  // tried again by a later call
     auto requestDone = [&db, request = m.request] {
@@ -174,10 +178,12 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     const bool scheduled = !m.strYyDate.isEmpty();
     const QString sendTime = scheduled ? YySendTime(m.strYyDate) : QString();
     int code = 1;
+    bool unmarked = false;
     for (int k : missing) {
         j.set(k, DxPart::InFlight);
-        if (!run || !run->mark(row, j, note)) {
+        if (!run->mark(row, j, note)) {
             j.set(k, DxPart::Missing);
+            unmarked = true;
             break;
         }
         const QString& part = j.segs().at(k);
@@ -193,6 +199,9 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
         return finish({DxStatusOk(), QString(), QStringLiteral("发送成功")});
     if (code != 1)
         return finish(failure(sendOutcome(code, scheduled)));
+    // Nobody refused it: nothing of it went, as no leaving could be marked.
+    if (unmarked && j.untouched())
+        return notYet(QStringLiteral("发送状态保存失败"));
     return finish(failure(failed(QStringLiteral("发送状态保存失败"))));
 }
 

@@ -13,7 +13,8 @@ enum class DxSent {
     Accepted,  // every part accepted, its bookkeeping written (inside a run: to be written at its end)
     NotSent,   // refused or failed, booked in the history with its reason; a blank text, or a
                // composer's batch one of whose occasions keeps anything: nothing booked
-    NotYet,    // what went out of it before could not be read: nothing went, nothing is booked
+    NotYet,    // what went out of it before could not be read, or nothing of it could be marked
+               // nor booked (the file held by another station): nothing went, nothing is booked
     Unknown,   // a part went out in an earlier call and its answer never came: not sent again by itself
 };
 

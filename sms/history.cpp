@@ -144,8 +144,8 @@ int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartD
                    int32_t SrId)
 {
     Query q(*g().gCnWork,
-            QStringLiteral("SELECT 1 FROM JsTxFlag WHERE strComputer = ? AND JsId = ? AND date(StartDate) = date(?) "
-                           "AND Time = ? AND SrId = ? LIMIT 1"),
+            QStringLiteral("SELECT 1 FROM JsTxFlag WHERE strComputer = ? COLLATE NOCASE AND JsId = ? AND "
+                           "date(StartDate) = date(?) AND Time = ? AND SrId = ? LIMIT 1"),
             {CutToWidth(strComputer, 64), JsId, StartDate, CutToWidth(Time, 5), SrId});
     if (q.next())
         return q.ok() ? 1 : -1;

@@ -9,6 +9,7 @@
 
 #include "core/station.h"
 
+#include "platform/db.h"
 #include "platform/services.h"
 
 #include <vector>
@@ -65,12 +66,18 @@ void ProcCsJsdx()
     if (!s.gSchemaWait.isEmpty())
         return;
     Db& db = s.gCnLocal;
+    // Every 4 seconds on the main window's thread: a file another station
+    // holds is tried again at the next pass, not waited for. What went out
+    // and could not be booked meanwhile is booked from its marks by the next run.
+    ShortBusyWait quick(db);
     std::vector<Request> rows;
     if (!readAll(db, rows))
         return;
     const QString account = s.gDxSetup.DxUser.trimmed();
 
     DxRun run(db);
+    if (!run.keeps())
+        return;  // nothing goes that could not be marked
     // The schedule a request goes with; none when it is cancelled.
     auto schedule = [](const Request& r, const QDateTime& now, QString& yy) {
         if (r.strYyDate.trimmed().isEmpty()) {

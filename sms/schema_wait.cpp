@@ -8,25 +8,6 @@
 
 #include "platform/db.h"
 
-namespace {
-
-// The minute's try costs the main window a moment at most: a file held by
-// another station is tried again a minute later, not waited for.
-constexpr int kRetryBusyMs = 100;
-
-class ShortBusyWait {
-public:
-    explicit ShortBusyWait(Db& db) : db_(db) { db_.setBusyTimeout(kRetryBusyMs); }
-    ~ShortBusyWait() { db_.setBusyTimeout(kDbBusyTimeoutMs); }
-    ShortBusyWait(const ShortBusyWait&) = delete;
-    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
-
-private:
-    Db& db_;
-};
-
-}  // namespace
-
 bool DxSchemaReady()
 {
     Station& s = g();
@@ -38,19 +19,10 @@ bool DxSchemaReady()
         if (s.gSchemaWait.isEmpty())
             panel = QStringLiteral("生日数据库升级完成,短信恢复发送");
     }
-    QString why, file, then;
-    if (s.isMaster()) {
-        why = s.gSchemaWait;
-        file = s.gDbPath;
-        then = QStringLiteral(",每分钟自动重试升级");
-    } else if (s.gOnLine) {
-        const int version = SchemaVersion(s.gCnServer);
-        if (version > 0 && version < LatestSchemaVersion()) {
-            why = QStringLiteral("主站数据库尚未升级");
-            file = s.gSetup.strServer.trimmed();
-            then = QStringLiteral(",主站运行本版本程序完成升级后自动恢复");
-        }
-    }
+    const QString why = DxSchemaWaitCause();
+    const QString file = s.isMaster() ? s.gDbPath : s.gSetup.strServer.trimmed();
+    const QString then = s.isMaster() ? QStringLiteral(",每分钟自动重试升级")
+                                      : QStringLiteral(",主站运行本版本程序完成升级后自动恢复");
     const bool channel = s.gDxSetup.DxUserFlag.str() == QLatin1String("1");
     if (!why.isEmpty() && channel) {
         s.gSchemaWaitRow = {file, why};  // its cause that of the last try
@@ -70,4 +42,15 @@ bool DxSchemaReady()
     if (!panel.isEmpty())
         SetPanel(3, panel);
     return why.isEmpty();
+}
+
+QString DxSchemaWaitCause()
+{
+    Station& s = g();
+    if (s.isMaster())
+        return s.gSchemaWait;
+    if (!s.gOnLine)
+        return {};
+    const int version = SchemaVersion(s.gCnServer);
+    return version > 0 && version < LatestSchemaVersion() ? QStringLiteral("主站数据库尚未升级") : QString();
 }

@@ -155,6 +155,15 @@ QList<DxRecipient> DxRecipientsOf(Db& db, const QString& strType, const QString&
     return out;
 }
 
+QString DxKeyFound(const QString& key)
+{
+    QString k = key;
+    for (QChar& c : k)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return k;
+}
+
 QString DxRequestKey(qint64 request) { return QStringLiteral("CS_jsdx") + kSep + QString::number(request); }
 
 QString DxQueueRowKey(int32_t StackId) { return QStringLiteral("SjDxStack") + kSep + QString::number(StackId); }
@@ -213,7 +222,8 @@ bool SendJournal::keep(Db& db) const
         return settle(db);
     const QString segs = segsText(segs_);
     for (const QString& key : keys_) {
-        if (!db.exec(QStringLiteral("UPDATE DxSendJournal SET datFirst = ?, strParts = ?, strSegs = ? WHERE strKey = ?"),
+        if (!db.exec(QStringLiteral("UPDATE DxSendJournal SET datFirst = ?, strParts = ?, strSegs = ? "
+                                    "WHERE strKey = ? COLLATE NOCASE"),
                      {first_, states_, segs, key}))
             return false;
         if (db.changes() > 0)
@@ -230,7 +240,7 @@ bool SendJournal::keep(Db& db) const
 bool SendJournal::settle(Db& db) const
 {
     for (const QString& key : keys_)
-        if (!db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {key}))
+        if (!db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"), {key}))
             return false;
     return true;
 }
@@ -241,7 +251,8 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j)
         return run->journalOf(key, j);
     if (!DxJournalsReady(db))
         return -1;
-    Query q(db, QStringLiteral("SELECT datFirst, strParts, strSegs FROM DxSendJournal WHERE strKey = ? LIMIT 1"), {key});
+    Query q(db, QStringLiteral("SELECT datFirst, strParts, strSegs FROM DxSendJournal "
+                               "WHERE strKey = ? COLLATE NOCASE LIMIT 1"), {key});
     if (!q.next())
         return q.ok() ? 0 : -1;
     const QDateTime first = DbParseDateTime(q.textOrEmpty(0));
@@ -267,7 +278,7 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
         const QDateTime first = DbParseDateTime(q.textOrEmpty(1));
         SendJournal j({key}, segs);
         if (fresh(first) && j.continueFrom(q.textOrEmpty(2), segs, first))
-            out.insert(key, j);
+            out.insert(DxKeyFound(key), j);
     }
     return q.ok() ? 1 : -1;
 }
@@ -389,7 +400,7 @@ bool DxBook(const QList<DxRecipient>& recipients)
                 : BookDxSend(r.kind, r.SrId, r.JsId);
         // A row still queued for it (queued before the channel changed)
         // would send it again.
-        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ?"), {r.key()}) ||
+        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"), {r.key()}) ||
             !DelSjDxStackOf(db, r))
             return false;
     }

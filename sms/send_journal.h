@@ -73,6 +73,12 @@ QList<DxRecipient> DxRecipientsOf(Db& db, const QString& strType, const QString&
                                   int32_t JsId, const QDate& StartDate, const QString& Time, const QString& strTitle,
                                   const QString& strTel);
 
+// What a key is found by: keys compare without regard to case, as the
+// station's name in a note's key is one station however spelt (the station
+// table keeps names in capitals; an earlier version's rows hold them cut).
+// As SQLite's NOCASE compares, which every statement on the keys uses.
+QString DxKeyFound(const QString& key);
+
 // The journal keys of an SMS carried by a relay request or a queue row.
 QString DxRequestKey(qint64 request);
 QString DxQueueRowKey(int32_t StackId);
@@ -138,7 +144,7 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j);
 // station's file that died are booked (DxRun::replayPending). False when
 // that failed.
 bool DxJournalsReady(Db& db);
-// Every journal the database keeps, by key (read once by a run): 1, or -1
+// Every journal the database keeps, by key (DxKeyFound; read once by a run): 1, or -1
 // when the table cannot be read.
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 

@@ -3,6 +3,7 @@
 #include "history.h"
 #include "queue.h"
 
+#include "core/schema_upgrade.h"
 #include "core/station.h"
 
 #include "platform/db.h"
@@ -115,7 +116,18 @@ DxSmsNote DxSmsNote::fromText(const QString& text)
 
 DxRun::DxRun(Db& db) : db_(db), outer_(currentRun())
 {
-    own_ = !keeper(db) && !db_.inTransaction() && db_.begin();
+    // Inside a run on the same file, that run keeps the bookkeeping, or it
+    // could not begin and nothing is tried again until it ends.
+    const DxRun* around = outer_;
+    while (around && &around->db_ != &db)
+        around = around->outer_;
+    if (around) {
+        whyNot_ = around->whyNot_;
+    } else if (!db_.inTransaction()) {
+        own_ = db_.begin();
+        if (!own_)
+            whyNot_ = UpgradeFailure(db_.errors());
+    }
     currentRun() = this;
 }
 
@@ -261,7 +273,7 @@ bool DxRun::replayed(qint64 request)
 int DxRun::journalOf(const QString& key, SendJournal& j)
 {
     marksOn();  // the replayed SMS first
-    const auto a = after_.constFind(key);
+    const auto a = after_.constFind(DxKeyFound(key));
     if (a != after_.constEnd()) {
         if (a->states().isEmpty())
             return 0;
@@ -272,7 +284,7 @@ int DxRun::journalOf(const QString& key, SendJournal& j)
         tableRead_ = DxJournalRows(db_, table_);
     if (tableRead_ < 0)
         return -1;
-    const auto t = table_.constFind(key);
+    const auto t = table_.constFind(DxKeyFound(key));
     if (t == table_.constEnd())
         return 0;
     j = *t;
@@ -294,7 +306,7 @@ void DxRun::after(const SendJournal& j, bool sent, const QList<DxRecipient>& rec
             left.continueFrom(j.states(), j.segs(), j.first());
         else
             left = SendJournal({key}, {});  // nothing kept
-        after_.insert(key, left);
+        after_.insert(DxKeyFound(key), left);
     }
 }
 

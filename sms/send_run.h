@@ -74,6 +74,9 @@ public:
     static bool later(Db& db, std::function<bool()> writes, qint64 mark = 0);
     // This run keeps the bookkeeping of its connection (it is the outermost).
     bool keeps() const { return own_; }
+    // Why no run keeps it, in words, when a begin failed (the file held by
+    // another station, ...): this run's, or that of a run around it.
+    const QString& whyNot() const { return whyNot_; }
     // Writes the bookkeeping now; false when it did not land.
     bool finish();
 
@@ -107,6 +110,7 @@ private:
 
     Db& db_;
     bool own_ = false;
+    QString whyNot_;
     DxRun* outer_ = nullptr;
     bool loaded_ = false;
     bool marksOk_ = false;

@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
+#include "sms/schema_wait.h"
 #include "sms/send_journal.h"
 #include "sms/sms_engine.h"
 
@@ -224,10 +225,11 @@ void DxHistCommands::ReSend()
         w_.setPanel(QStringLiteral("没有设置好短信帐号,不能重发!"));
         return;
     }
-    // What went out before cannot be told while this file waits for its
+    // What went out before cannot be told while the file waits for its
     // upgrade: a resend waits, as the composers do.
-    if (s.isMaster() && !s.gSchemaWait.isEmpty()) {
-        w_.setPanel(QStringLiteral("短信等待数据库升级:") + s.gSchemaWait + QStringLiteral(",暂不能重发!"));
+    const QString wait = DxSchemaWaitCause();
+    if (!wait.isEmpty()) {
+        w_.setPanel(QStringLiteral("短信等待数据库升级:") + wait + QStringLiteral(",暂不能重发!"));
         return;
     }
     const QString signature = DxSignature(s.gDxSetup.DxTail.str());
@@ -288,13 +290,20 @@ void DxHistCommands::ReSend()
         QList<DxRecipient> asked;
         bool booked = false;
         for (const DxRecipient& rc : recipients) {
-            if (DxBooked(rc) != 0) {
+            const int sent = DxBooked(rc);
+            if (sent < 0) {  // nothing is asked of what cannot be told
+                sharedFailed = true;
+                break;
+            }
+            if (sent == 1) {
                 booked = true;
                 asked << rc;
             } else if (waiting.contains(rc.key()) || handed.contains(rc.key())) {
                 asked << rc;
             }
         }
+        if (sharedFailed)
+            break;
         if (!asked.isEmpty()) {
             const bool whole = asked.size() == recipients.size();
             const RowSplit split = SplitRow(type, title, tel, asked);
@@ -314,23 +323,25 @@ void DxHistCommands::ReSend()
                 });
             }
         }
+        bool taken = false;
+        if (modem) {
+            taken = smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title,
+                                             tel, text, DxQueuedByHand);
+        } else {
+            const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
+            taken = route == DxRoute::Relay
+                        ? smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId,
+                                                     o.BirthId, o.StartDate, o.Time, DxByHandFlag()) == 1
+                        : smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType,
+                                               title, tel, telNum, text, yy);
+        }
+        // What the route did not take went to nobody: a later row of the
+        // same recipient goes without a question.
+        if (!taken)
+            continue;
+        ++n;
         for (const DxRecipient& rc : recipients)
             handed.insert(rc.key());
-        if (modem) {
-            if (smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title, tel,
-                                         text, DxQueuedByHand))
-                ++n;
-            continue;
-        }
-        const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
-        if (route == DxRoute::Relay) {
-            if (smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId, o.BirthId,
-                                           o.StartDate, o.Time, DxByHandFlag()) == 1)
-                ++n;
-        } else if (smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType, title, tel,
-                                        telNum, text, yy)) {
-            ++n;
-        }
     }
     w_.setPanel(ResendEndText(route, n, sharedFailed));
     if (modem && !sharedFailed)

@@ -2,12 +2,14 @@
 // A scripted gateway library: codes per call (balance queries and send parts
 // apart), the balance and price texts it leaves in the buffer, and a log of
 // every call. `acceptedLog` names a file that every accepted part is appended
-// to, so a test sees what a killed process handed over.
+// to, so a test sees what a killed process handed over; `onSend` runs as the
+// gateway takes each part (another station's doings meanwhile).
 #include "platform/sms_gateway.h"
 
 #include <QFile>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 class ScriptedGateway : public EUCPComm {
 public:
@@ -70,6 +72,7 @@ public:
     QString balanceText = QStringLiteral("100");
     QString priceText = QStringLiteral("0.1");
     QString acceptedLog;
+    std::function<void()> onSend;
 
 private:
     static int next(std::deque<int>& codes)
@@ -83,6 +86,8 @@ private:
     int sent(const QString& call)
     {
         calls << call;
+        if (onSend)
+            onSend();
         const int c = next(sendCodes);
         if (c == 1 && !acceptedLog.isEmpty()) {
             QFile f(acceptedLog);

@@ -10,7 +10,9 @@
 #include "sms/greetings.h"
 #include "sms/modem_store.h"
 #include "sms/note_sms.h"
+#include "sms/queue.h"
 #include "sms/relay.h"
+#include "sms/routes.h"
 #include "sms/schema_wait.h"
 #include "sms/send_marks.h"
 #include "support/note_occurrence.h"
@@ -324,6 +326,68 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
     SetSmsJournalUpgrade(nullptr);
 }
 
+// Slaves' requests of every kind wait with the master's file: the start's
+// try of the step finds the file held by another station, the minute's try
+// too; the station lets it go between two minutes, and more requests come
+// meanwhile. No relay pass takes any until the next minute's try lands the
+// step; then each goes once, with one balance query, and is booked, the
+// greeting of unknown outcome that version left among them.
+TEST_F(EarlierRecordsTest, RequestsThatCameDuringTheWaitGoOnceItEnds)
+{
+    earlierVersion();
+    oldJournal(oldKey(int32_t(ids[0]), QStringLiteral("客0"), tel(0), 1, QStringLiteral("客0昨天的祝福")),
+               QStringLiteral("u"));
+    auto request = [&](const QString& kind, int32_t srId, const QString& flag) {
+        StationScope scope(pair.slave);
+        ASSERT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, kind, QStringLiteral("客户"), QStringLiteral("客0"), tel(0), 1,
+                                 kind + QStringLiteral("内容"), QString(), kind == QStringLiteral("记事短信") ? 5 : -1,
+                                 srId, kind == QStringLiteral("记事短信") ? QDate(2015, 6, 19) : NoneDate(),
+                                 kind == QStringLiteral("记事短信") ? QStringLiteral("08:10") : QString(), flag),
+                  1);
+    };
+    for (const char* kind : {"群发短信", "积分短信", "储值短信"})
+        request(QString::fromUtf8(kind), -1, QStringLiteral("0"));
+    request(QStringLiteral("生日短信"), int32_t(ids[0]), DxByHandFlag());
+    request(QStringLiteral("记事短信"), int32_t(ids[1]), QStringLiteral("0"));
+
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    SetSmsJournalUpgrade(&DxJournalUpgrade);
+    StationScope scope(pair.master);
+    auto passes = [] {
+        for (int tick = 0; tick < 2; ++tick)
+            ProcCsJsdx();
+    };
+    pair.master.gCnLocal.setBusyTimeout(50);  // the start's own try
+    QString cause;
+    pair.master.gSchemaWait = UpgradeSchema(pair.master.gCnLocal, &cause) ? QString() : cause;
+    pair.master.gCnLocal.setBusyTimeout(kDbBusyTimeoutMs);
+    ASSERT_EQ(pair.master.gSchemaWait, QStringLiteral("数据库文件正被其他站点占用"));
+    passes();
+    EXPECT_FALSE(DxSchemaReady());
+    passes();
+    other.rollback();
+    request(QStringLiteral("群发短信"), -1, QStringLiteral("0"));
+    passes();
+    EXPECT_TRUE(gw.calls.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).size(), 6);
+
+    EXPECT_TRUE(DxSchemaReady());
+    passes();
+    SetSmsJournalUpgrade(nullptr);
+    EXPECT_EQ(gw.sends().size(), 6);
+    EXPECT_EQ(gw.calls.size(), 12);
+    EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
+    EXPECT_EQ(history(QStringLiteral("strType, strStatus")),
+              (QStringList{QStringLiteral("|发送失败"), QStringLiteral("群发短信|发送成功"),
+                           QStringLiteral("积分短信|发送成功"), QStringLiteral("储值短信|发送成功"),
+                           QStringLiteral("生日短信|发送成功"), QStringLiteral("记事短信|发送成功"),
+                           QStringLiteral("群发短信|发送成功")}));
+    EXPECT_EQ(flagOf(ids[0], QStringLiteral("DxSend")), QStringLiteral("1"));
+    EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId")), QStringList{QString::number(ids[1])});
+}
+
 // That version's cards kept a note's sent mark and another's unknown outcome
 // under the station's name cut to 20 characters, spelt as the station spells
 // itself (a Linux host name in lower case), while the station table keeps
@@ -338,6 +402,9 @@ TEST_F(EarlierRecordsTest, NotesUnderAStationNameCutTo20GoNoMoreOnTheUpgradeDay)
         {"FRONT-DESK-OF-THE-SHOP-NO-1", false},
         {"zhang-thinkpad-t480s-shop", false},
         {"li-desktop-front-room-2", true},
+        {"Zhang-ThinkPad-T480s-Shop", false},
+        {"Zhang-ThinkPad-T480s-Shop", true},
+        {"zhang-thinkpad-t480s-Shop", true},
     };
     const QString tel = QStringLiteral("13900000007");
     const QDate day(2015, 6, 19);
@@ -351,6 +418,8 @@ TEST_F(EarlierRecordsTest, NotesUnderAStationNameCutTo20GoNoMoreOnTheUpgradeDay)
         for (const char* table : {"JsTxFlag", "SjDxStack", "computers"})
             ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         earlierVersion();
+        pair.master.gComputer = QStringLiteral("MASTER");
+        pair.slave.gComputer = QStringLiteral("SLAVE");
         owner.gComputer = station;
         ExecOn(pair.masterPath, QStringLiteral("INSERT INTO computers (name) VALUES (?)"), {station.toUpper()});
         ExecOn(pair.masterPath,

@@ -7,6 +7,7 @@
 #include "sms/queue.h"
 #include "sms/routes.h"
 #include "sms/send_marks.h"
+#include "sms/send_run.h"
 
 #include "support/test_contacts.h"
 
@@ -333,26 +334,61 @@ TEST_F(SendWlDxTest, PanelThreeShowsTheOutcomeAfterTheHistoryWrite)
 }
 
 // A part whose mark cannot reach the disk (no marks file can be made, or the
-// master's connection is inside a transaction of a caller) is not handed over.
+// master's connection is inside a transaction of a caller) is not handed
+// over; nobody refused the SMS, so nothing is booked as failed either.
 TEST_F(SendWlDxTest, APartThatCannotBeNotedDoesNotGoOut)
 {
     ASSERT_TRUE(QDir().mkpath(DxMarksPath(pair.masterPath)));  // in the way of the marks file
-    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotSent);
+    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotYet);
     EXPECT_EQ(gw.calls, QStringList{QStringLiteral("GetBalance acct")});
-    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]发送失败:发送状态保存失败"));
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]暂未发送:发送状态保存失败"));
+    EXPECT_TRUE(history().isEmpty());
     ASSERT_TRUE(QDir().rmdir(DxMarksPath(pair.masterPath)));
 
     gw.reset();
     {
         Transaction t(pair.master.gCnLocal);
-        EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotSent);
+        EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotYet);
     }
-    EXPECT_EQ(gw.sends(), QStringList());
+    EXPECT_TRUE(gw.calls.isEmpty());
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]暂未发送:发送状态保存失败"));
 
     // The marks file can be made now: the part goes out once.
     gw.reset();
     EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::Accepted);
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000000|生日快乐")});
+}
+
+// While another station holds the master's file no part could be marked nor
+// the SMS booked: a send by hand waits for the file as any write does, then
+// does not go, asks the gateway nothing and says why; nor does a composer's
+// greeting whose run could not begin. Once the file is free each goes once.
+TEST_F(SendWlDxTest, AnSmsWhoseFileIsHeldDoesNotGoAndSaysWhy)
+{
+    contact();
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    pair.master.gCnLocal.setBusyTimeout(50);
+    EXPECT_FALSE(send(QStringLiteral("中秋快乐")));
+    EXPECT_EQ(panel3.last(), QStringLiteral("[群发短信]暂未发送:数据库文件正被其他站点占用"));
+    {
+        StationScope scope(pair.master);
+        DxRun composer(pair.master.gCnLocal);
+        EXPECT_FALSE(composer.keeps());
+        EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotYet);
+    }
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]暂未发送:数据库文件正被其他站点占用"));
+    EXPECT_TRUE(gw.calls.isEmpty());
+    other.rollback();
+    EXPECT_TRUE(history().isEmpty());
+
+    EXPECT_TRUE(send(QStringLiteral("中秋快乐")));
+    EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::Accepted);
+    EXPECT_EQ(gw.sends().size(), 2);
+    EXPECT_EQ(history(QStringLiteral("strType, strStatus")),
+              (QStringList{QStringLiteral("群发短信|发送成功"), QStringLiteral("生日短信|发送成功")}));
+    EXPECT_EQ(flag(), QStringLiteral("1"));
 }
 
 TEST_F(SendWlDxTest, WithoutALibraryNothingIsReportedAsSent)

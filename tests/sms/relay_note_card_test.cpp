@@ -5,6 +5,7 @@
 #include "sms/note_sms.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
+#include "sms/send_marks.h"
 
 #include "sms_fixture.h"
 #include "sms/queue.h"
@@ -149,10 +150,14 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
 // out of a request cannot be told (its journal unreadable, the file waiting
 // for its upgrade) no pass takes it: nothing goes and nothing is booked.
 // While the file is held by another station nothing goes either (a pass
-// cannot begin); while it fails its writes or sits on a full disk, what the
-// gateway took is not booked yet and nothing goes twice.
-// Either way no request is lost: once the file serves again each goes once
-// and is booked.
+// cannot begin, and does not wait for it) and the gateway is not asked;
+// while it fails its writes, sits on a full disk or is taken by another
+// station once the gateway took the first SMS, what the gateway took is not
+// booked yet and nothing goes twice. While no part's leaving can be marked
+// (the marks' file on a full disk) no part goes, and nothing is booked as
+// failed.
+// Either way no request is lost: once the file serves again each goes once,
+// with one balance query, and is booked.
 TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
 {
     AddContact(pair.master.gCnLocal,
@@ -164,16 +169,32 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         const char* name;
         std::function<void()> hold, release;
         int sentWhileHeld;
+        int balanceOnly;  // balance queries that led to no part while held
     } const cases[] = {
         {"journal unreadable", [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j"))); },
-         [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }, 0},
+         [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }, 0, 0},
         {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
-         [&] { pair.master.gSchemaWait.clear(); }, 0},
-        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0},
-        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 5},
-        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 5},
+         [&] { pair.master.gSchemaWait.clear(); }, 0, 0},
+        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0, 0},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 5, 0},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 5, 0},
+        // The marks of the parts go to a file of their own, beside the database.
+        {"marks on a full disk",
+         [&] { DbFault::armFull(DxMarksPath(pair.masterPath) + QStringLiteral("-wal")); }, [] { DbFault::disarm(); },
+         0, 10},
+        {"taken during the pass",
+         [&] {
+             gw.onSend = [&] {
+                 if (!other.inTransaction())
+                     other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+             };
+         },
+         [&] {
+             gw.onSend = nullptr;
+             other.rollback();
+         },
+         5, 0},
     };
-    db.setBusyTimeout(50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gw.reset();
@@ -200,6 +221,7 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         pass();
         pass();
         EXPECT_EQ(gw.sends().size(), c.sentWhileHeld);
+        EXPECT_EQ(gw.calls.size(), 2 * c.sentWhileHeld + c.balanceOnly);  // a balance query and one part each
         ASSERT_NO_FATAL_FAILURE(c.release());
         EXPECT_EQ(waiting(), 5);
         EXPECT_TRUE(history().isEmpty());
@@ -207,6 +229,7 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         pass();
         pass();
         EXPECT_EQ(gw.sends().size(), 5);
+        EXPECT_EQ(gw.calls.size(), 10 + c.balanceOnly);
         EXPECT_EQ(waiting(), 0);
         EXPECT_EQ(history(QStringLiteral("strType, strStatus")),
                   (QStringList{QStringLiteral("群发短信|发送成功"), QStringLiteral("积分短信|发送成功"),

@@ -700,7 +700,9 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
 // A contact's own row and a batch row of the same number selected together:
 // the question names only the recipient whose occasion went already, and No
 // (the default) skips only that one: the batch goes to the others. Yes sends
-// the batch whole.
+// the batch whole. When the own row did not go (the gateway refused it, the
+// request could not be written) nothing went to that recipient: the batch
+// goes whole without a question.
 TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
 {
     AddContactOn(masterPath, TestContact(QStringLiteral("客0"))
@@ -715,22 +717,31 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
                               unknown, {-1, -1, "2012-01-01", ""});
     ExecOn(masterPath, QStringLiteral("update dxhistory set strTitle = '客0,客1' where ID = ?"), {batch});
     ExecOn(masterPath, QStringLiteral("update dxhistory set strTitle = '客0' where ID <> ?"), {batch});
+    const QString whole = "|MASTER|生日短信|客户|客0,客1|13900000001,13900000002|2|生日快乐|";
     struct Case {
         const char* name;
         bool slave;
+        bool ownNotTaken;
         int answer;
-        QString question, batchCall;
+        QString question, batchCall;  // no question: none but the first
     } const cases[] = {
-        {"relay, No", true, MsgNo, waitsAsk("客0的[生日短信]"),
+        {"relay, No", true, false, MsgNo, waitsAsk("客0的[生日短信]"),
          "relay|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
-        {"gateway, No", false, MsgNo, sentAsk("客0的[生日短信]"),
+        {"gateway, No", false, false, MsgNo, sentAsk("客0的[生日短信]"),
          "gateway|MASTER|生日短信|客户|客1|13900000002|1|生日快乐|"},
-        {"gateway, Yes", false, MsgYes, sentAsk("客0的[生日短信]"),
-         "gateway|MASTER|生日短信|客户|客0,客1|13900000001,13900000002|2|生日快乐|"},
+        {"gateway, Yes", false, false, MsgYes, sentAsk("客0的[生日短信]"), "gateway" + whole},
+        {"relay, own row not written", true, true, MsgNo, QString(), "relay" + whole},
+        {"gateway, own row refused", false, true, MsgNo, QString(), "gateway" + whole},
     };
     engine.real = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fakes().gateway.reset();
+        if (c.ownNotTaken) {
+            fakes().gateway.sendCodes = {17};
+            ExecOn(masterPath, QStringLiteral("CREATE TRIGGER norelay BEFORE INSERT ON CS_jsdx WHEN NEW.intTelNum = 1 "
+                                              "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        }
         ExecOn(masterPath, QStringLiteral("update birthday set DxSend = '0'"));
         ExecOn(masterPath, QStringLiteral("delete from DxSendJournal"));
         ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
@@ -748,10 +759,13 @@ TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
         ASSERT_TRUE(cmds.Query());
         w.select(1, {0, 1});
         cmds.ReSend();
-        ASSERT_EQ(fakes().prompter.calls.size(), 2);
-        EXPECT_EQ(fakes().prompter.calls.last().text, c.question);
+        ASSERT_EQ(fakes().prompter.calls.size(), c.question.isEmpty() ? 1 : 2);
+        if (!c.question.isEmpty()) {
+            EXPECT_EQ(fakes().prompter.calls.last().text, c.question);
+        }
         ASSERT_EQ(engine.calls.size(), 2);
         EXPECT_EQ(engine.calls.last(), c.batchCall);
+        ExecOn(masterPath, QStringLiteral("DROP TRIGGER IF EXISTS norelay"));
         backFrom(c.slave);
     }
 }
@@ -814,6 +828,53 @@ TEST_F(DxHistCommandsTest, TheMastersResendWaitsForTheUpgradeAndSaysSo)
     EXPECT_TRUE(engine.calls.isEmpty());
     EXPECT_TRUE(fakes().gateway.calls.isEmpty());
     master.gSchemaWait.clear();
+}
+
+// A resend that cannot tell whether a recipient's occasion went (its journal
+// unreadable; on a slave, the master's file still of the earlier version,
+// whose journals this version cannot read) asks nothing about it and sends
+// nothing: it stops, and says why.
+TEST_F(DxHistCommandsTest, AResendThatCannotTellWhatWentStopsAndSaysWhy)
+{
+    // 张三 deleted since: only the journal of his occasion tells.
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), QStringLiteral("发送结果未知"),
+         {7, -1, "2012-01-01", ""});
+    struct Case {
+        const char* name;
+        bool slave;
+        const char* arrange;
+        const char* undo;
+        QString panel;
+    } const cases[] = {
+        {"journal unreadable", false, "ALTER TABLE DxSendJournal RENAME TO j", "ALTER TABLE j RENAME TO DxSendJournal",
+         "获取短信发送记录中短信内容共享冲突,只有0条历史记录短信进行了重发"},
+        {"master's file of the earlier version", true, "UPDATE schema_version SET version = 4",
+         "UPDATE schema_version SET version = 5", "短信等待数据库升级:主站数据库尚未升级,暂不能重发!"},
+    };
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes().gateway.reset();
+        ExecOn(masterPath, QString::fromUtf8(c.arrange));
+        if (c.slave) {  // as that version made it
+            ExecOn(masterPath, QStringLiteral("DROP TABLE DxSendJournal"));
+            ExecOn(masterPath, QStringLiteral("CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                              "strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT)"));
+        }
+        workOn(c.slave);
+        engine.calls.clear();
+        fakes().prompter.reset();
+        fakes().prompter.answers = {MsgYes, MsgYes};
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0});
+        cmds.ReSend();
+        EXPECT_EQ(fakes().prompter.calls.size(), 1);
+        EXPECT_TRUE(engine.calls.isEmpty());
+        EXPECT_TRUE(fakes().gateway.calls.isEmpty());
+        EXPECT_EQ(w.panel(), c.panel);
+        backFrom(c.slave);
+        ExecOn(masterPath, QString::fromUtf8(c.undo));
+    }
 }
 
 // With no signature nothing is added nor removed: a 68-character greeting
