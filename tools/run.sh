@@ -90,8 +90,20 @@ stop_started() {
   rm -f "$mark"
 }
 trap stop_started EXIT
-# Ctrl+C and kill are the ways to stop the program: a clean end.
-trap 'trap "" INT TERM HUP; exit 0' INT TERM HUP
+# Ctrl+C and kill are the ways to stop the program: a clean end once it
+# runs; before, the start was cut short, and the status says so.
+running=""
+stopped() {
+  trap '' INT TERM HUP
+  if [ -n "$running" ]; then
+    exit 0
+  fi
+  echo "natus5 was stopped before it had started" >&2
+  exit "$1"
+}
+trap 'stopped 130' INT
+trap 'stopped 143' TERM
+trap 'stopped 129' HUP
 
 if [ ! -d "$data" ]; then
   echo "natus5 cannot start: the folder $data of its database does not exist" >&2
@@ -212,6 +224,7 @@ while [ ! -e "$mark" ]; do
   pause 0.05
 done
 exec 9<&-
+running=1
 echo "natus5 runs$screen (process $natus); stop it with Ctrl+C here or: kill $natus"
 # The shell's own word for a signal is left out: the status tells it.
 status=0

@@ -19,6 +19,8 @@
 #include <memory>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -455,6 +457,25 @@ TEST_F(RunScript, WhatTheScriptStartedEndsWithItWhenItIsKilled)
 
     runToTheProgramsEnd();
     EXPECT_EQ(marks(), QStringList());
+}
+
+// Ctrl+C (here while another start on the folder holds it) before the
+// program runs cuts the start short: the script says so, with a status
+// other than 0, and nothing is left behind.
+TEST_F(RunScript, StoppedBeforeItRunsSaysSo)
+{
+    const int folder = ::open(data.toLocal8Bit().constData(), O_RDONLY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), tree + QStringLiteral("/tools/run.sh")},
+                         environment());
+    QThread::msleep(500);
+    ::kill(-pid_t(s.processId()), SIGINT);
+    ASSERT_TRUE(ends(s));
+    ::close(folder);
+    EXPECT_EQ(s.exitCode(), 130);
+    EXPECT_EQ(s.readAll(), QByteArray("natus5 was stopped before it had started\n"));
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
 }
 
 // A service manager or `timeout` sends TERM to the script and then to its
