@@ -7,6 +7,7 @@
 
 #include "send_run.h"
 
+#include "core/database.h"
 #include "core/station.h"
 
 #include "platform/db.h"
@@ -71,8 +72,10 @@ void ProcCsJsdx()
     // and could not be booked meanwhile is booked from its marks by the next run.
     ShortBusyWait quick(db);
     std::vector<Request> rows;
-    if (!readAll(db, rows))
+    if (!readAll(db, rows)) {
+        TellDamage(db, QStringLiteral("短信队列读取失败"));
         return;
+    }
     const QString account = s.gDxSetup.DxUser.trimmed();
 
     DxRun run(db);

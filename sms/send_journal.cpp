@@ -421,11 +421,18 @@ bool DxAtomically(Db& db, const std::function<bool()>& writes)
     }
     if (!db.exec(QStringLiteral("SAVEPOINT dxunit")))
         return false;
-    const bool ok = writes();
-    if (!ok)
-        db.exec(QStringLiteral("ROLLBACK TO dxunit"));
+    if (writes()) {
+        db.exec(QStringLiteral("RELEASE dxunit"));
+        return true;
+    }
+    // The errors of the failure stay for the caller's message.
+    const QList<DbError> failure = db.errors();
+    db.exec(QStringLiteral("ROLLBACK TO dxunit"));
     db.exec(QStringLiteral("RELEASE dxunit"));
-    return ok;
+    db.clearErrors();
+    for (const DbError& e : failure)
+        db.recordError(e.code, e.message);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

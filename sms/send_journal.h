@@ -196,7 +196,8 @@ int DxBooked(const DxRecipient& r);
 bool DxBook(const QList<DxRecipient>& recipients);
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a
-// transaction, else a transaction of its own). Its result, false when rolled back.
+// transaction, else a transaction of its own). Its result, false when rolled
+// back: the connection's errors are then those of the failure.
 bool DxAtomically(Db& db, const std::function<bool()>& writes);
 
 // The last commit on `db` is on the disk when it returns. A commit syncs the

@@ -3,6 +3,7 @@
 #include "history.h"
 #include "queue.h"
 
+#include "core/database.h"
 #include "core/schema_upgrade.h"
 #include "core/station.h"
 
@@ -31,6 +32,9 @@ QSet<QString>& marksLookedAt()
 }
 
 QString tag(const QString& kind) { return QLatin1Char('[') + kind + QLatin1Char(']'); }
+
+const QString kRecordsRead = QStringLiteral("短信发送记录读取失败");
+const QString kRecordsSaved = QStringLiteral("短信发送记录保存失败");
 
 bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, int units)
 {
@@ -183,12 +187,16 @@ bool DxRun::marksOn()
 
 bool DxRun::load()
 {
+    bool read = false;
     {
         Query q(db_, QStringLiteral("SELECT lngRun FROM DxSendRun WHERE Id = 1"));
         if (q.next())
             committedRun_ = q.integer(0);
-        if (!q.ok())
-            return false;  // without the number no mark can be told booked or not
+        read = q.ok();
+    }
+    if (!read) {
+        tellDamage(kRecordsRead);
+        return false;  // without the number no mark can be told booked or not
     }
     QList<DxSmsMark> marks;
     QList<DxOldMark> old;
@@ -205,8 +213,10 @@ bool DxRun::load()
                     return false;
             return db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {lastRun_});
         });
-        if (!retired)
+        if (!retired) {
+            tellDamage(kRecordsSaved);
             return false;
+        }
         marked_ = true;
         table_.clear();
         tableRead_ = 0;  // read again with what they left
@@ -280,8 +290,11 @@ int DxRun::journalOf(const QString& key, SendJournal& j)
         j = *a;
         return 1;
     }
-    if (tableRead_ == 0)
+    if (tableRead_ == 0) {
         tableRead_ = DxJournalRows(db_, table_);
+        if (tableRead_ < 0)
+            tellDamage(QStringLiteral("短信发送状态读取失败"));
+    }
     if (tableRead_ < 0)
         return -1;
     const auto t = table_.constFind(DxKeyFound(key));
@@ -383,6 +396,7 @@ bool DxRun::finish()
             break;
         if (DxAtomically(db_, u.writes))
             continue;
+        tellDamage(kRecordsSaved);
         ok = db_.inTransaction();  // else an error rolled everything back
         if (u.mark != 0)
             failed << u.mark;
@@ -393,6 +407,7 @@ bool DxRun::finish()
              db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {upTo});
     ok = ok && db_.commit();
     if (!ok) {
+        tellDamage(kRecordsSaved);
         db_.rollback();
         marksLookedAt().remove(db_.path());
     } else if (marked_) {
@@ -404,5 +419,12 @@ bool DxRun::finish()
     table_.clear();
     tableRead_ = 0;
     replayedRequests_.clear();
+    damageTold_ = false;
     return ok;
+}
+
+void DxRun::tellDamage(const QString& failed)
+{
+    if (!damageTold_)
+        damageTold_ = !TellDamage(db_, failed).isEmpty();
 }

@@ -105,6 +105,9 @@ private:
     bool load();
     void replay(const DxSmsMark& m);
     bool retire(const DxOldMark& m);
+    // A failure of the run's reads or writes that met a damaged page of the
+    // file: its warning on panel 1, the first of the run only.
+    void tellDamage(const QString& failed);
     // What the bookkeeping of `j` leaves: the run's later lookups see it.
     void after(const SendJournal& j, bool sent, const QList<DxRecipient>& recipients);
 
@@ -123,4 +126,5 @@ private:
     QHash<QString, SendJournal> table_;  // the database's journals, read once
     int tableRead_ = 0;                  // 0 not read, 1 read, -1 unreadable
     QSet<qint64> replayedRequests_;
+    bool damageTold_ = false;
 };

@@ -9,6 +9,8 @@
 #include "sms/routes.h"
 #include "sms/send_marks.h"
 
+#include "fakes/fake_dx_hist_port.h"
+
 #include <QSet>
 
 namespace {
@@ -601,7 +603,110 @@ TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
               kContacts);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), kContacts);
-    EXPECT_EQ(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
+    EXPECT_EQ(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxSms")).toInt(), 0);
+}
+
+// Two note requests of a slave, for the master's relay.
+void noteRequests(const QString& path)
+{
+    for (const int js : {5, 6})
+        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '记事短信', '客户', '张三', "
+                                    "'13900000001', 1, ?, '', ?, 7, '2015-06-19', '10:30', '0')"),
+               {QStringLiteral("开会%1").arg(js), js});
+}
+
+// The master's file damaged in a table the SMS bookkeeping reads or writes,
+// at the start after a relay pass killed in the gateway's call of its second
+// note (the first accepted whole), at the opening of the history window
+// after such a kill, or under a pass that runs to its end. The damage stands
+// on panel 1 and nothing is booked: once the file is sound again the next
+// passes book what went out, and nothing goes out twice.
+TEST(NotesOnADamagedFile, TheDamageIsToldAndWhatWentOutIsBookedLater)
+{
+    enum Path { Start, HistoryWindow, RunsEnd };
+    const char* const pathNames[] = {"the first pass after a start", "the history window's opening", "a pass's end"};
+    const struct {
+        const char* table;
+        Path path;
+        const char* failed;
+        int accepted;  // parts the gateway accepted before the file was sound again
+    } cases[] = {
+        {"DxSendRun", Start, "短信发送记录读取失败", 2},
+        {"DxSendJournal", Start, "短信发送记录保存失败", 2},
+        {"dxhistory", Start, "短信发送记录保存失败", 2},
+        {"SjDxStack", Start, "短信发送记录保存失败", 2},
+        {"CS_jsdx", Start, "短信队列读取失败", 2},
+        {"DxSendRun", HistoryWindow, "短信发送记录读取失败", 2},
+        {"DxSendJournal", HistoryWindow, "短信发送记录保存失败", 2},
+        {"dxhistory", HistoryWindow, "短信发送记录保存失败", 2},
+        {"SjDxStack", HistoryWindow, "短信发送记录保存失败", 2},
+        {"CS_jsdx", HistoryWindow, "短信发送记录保存失败", 2},
+        {"DxSendRun", RunsEnd, "短信发送记录读取失败", 0},
+        {"DxSendJournal", RunsEnd, "短信发送状态读取失败", 0},
+        {"dxhistory", RunsEnd, "短信发送记录保存失败", 2},
+        {"SjDxStack", RunsEnd, "短信发送记录保存失败", 2},
+        {"CS_jsdx", RunsEnd, "短信队列读取失败", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ", " + pathNames[c.path]);
+        fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        noteRequests(path);
+        if (c.path != RunsEnd) {
+            ASSERT_NO_FATAL_FAILURE(killedInCall(log, 2, [&](ScriptedGateway& gw) { relayPass(path, log, gw); }));
+        }
+        const QString sound = folder.path(QStringLiteral("sound.db"));
+        ASSERT_TRUE(QFile::copy(path, sound));
+        DamageRootPage(path, QString::fromLatin1(c.table));
+
+        ScriptedGateway gw;
+        gw.acceptedLog = log;
+        QString panel1, standing;
+        onMaster(path, gw, [&](Station& s) {
+            s.ui.setPanel = [&panel1](int panel, const QString& text) {
+                if (panel == 1)
+                    panel1 = text;
+            };
+            if (c.path == HistoryWindow) {
+                FakeDxHistPort w;
+                DxHistCommands(w).Load();
+            } else {
+                ProcCsJsdx();
+            }
+            standing = s.gStandingWarning;
+        });
+        // The window's own reads may tell a damage after it: the first stands.
+        const QString told = DamageText(QString::fromUtf8(c.failed));
+        EXPECT_EQ(standing, told);
+        EXPECT_TRUE(panel1.startsWith(QStringLiteral("严重警告:数据库已损坏,")));
+        EXPECT_EQ(lines(log).size(), c.accepted);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag")).toInt(), 0);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory")).toInt(), 0);
+        if (c.accepted > 0) {
+            EXPECT_GT(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxSms")).toInt(), 0);
+        }
+
+        // The file sound again, as its copy before the damage.
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(sound, path));
+        for (int pass = 0; pass < 2; ++pass)
+            onMaster(path, gw, [](Station&) { ProcCsJsdx(); });
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), 2);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strContent || '|' || strStatus) FROM "
+                                               "(SELECT strContent, strStatus FROM dxhistory ORDER BY strContent)"))
+                      .toString(),
+                  c.path == RunsEnd ? QStringLiteral("开会5|发送成功,开会6|发送成功")
+                                    : QStringLiteral("开会5|发送成功,开会6|发送结果未知"));
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(JsId) FROM JsTxFlag")).toString(),
+                  c.path == RunsEnd ? QStringLiteral("5,6") : QStringLiteral("5"));
+    }
 }
 
 // A marks file that cannot be read (a power cut in the middle of its write)
@@ -622,7 +727,7 @@ TEST(GreetingsAcrossAFault, AnUnreadableMarksFileIsMadeAnew)
     EXPECT_EQ(gw.sends().size(), 2 * kContacts);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
               kContacts);
-    EXPECT_EQ(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxMark")).toInt(), 0);
+    EXPECT_EQ(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxSms")).toInt(), 0);
 }
 
 }  // namespace
