@@ -639,9 +639,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     bool hidden = false;  // the row
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
-    // (within <is>), a formula's text, a truth value or an error (in <v>),
-    // or an ISO 8601 date.
-    enum class Kind { Number, Shared, Inline, Text, Date } kind = Kind::Number;
+    // (within <is>), a formula's text or a truth value (in <v>), an ISO 8601
+    // date, or an error (#N/A), which tells no value.
+    enum class Kind { Number, Shared, Inline, Text, Date, Error } kind = Kind::Number;
+    // Whether the cell holds a formula, and gives its <v> or <is>: a formula
+    // saved without its result has neither, or an empty <v> where its value
+    // is no text (as openpyxl writes it).
+    bool formula = false, valueGiven = false;
     int dateStyle = 0;  // the DateParts the cell's style shows
     std::string value;  // a number, or a shared string's index, as the cell gives it
     // A text the cell holds itself: the feed's own texts from here on.
@@ -677,7 +681,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 if (number < 1 || number - 1 < row || number > kSheetLastRow)
                     return SheetRead::Damaged;
                 if (number - 1 > row) {
-                    const SheetRead handed = feed.row(hidden);
+                    const SheetRead handed = feed.row(row + 1, hidden);
                     if (handed != SheetRead::Ok)
                         return handed;
                     row = number - 1;
@@ -712,6 +716,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                        : Equals(t, "s")              ? Kind::Shared
                        : Equals(t, "inlineStr")      ? Kind::Inline
                        : Equals(t, "d")              ? Kind::Date
+                       : Equals(t, "e")              ? Kind::Error
                                                      : Kind::Text;
                 // A cell without a style has the first, which a workbook
                 // without styles has too; one naming a style past the
@@ -724,10 +729,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 dateStyle = style < qint64(book.dateStyles.size()) ? book.dateStyles[size_t(style)] : 0;
                 value.clear();
                 text = own.size();
+                formula = valueGiven = false;
             } else if (inCell && depth == data + 3 && x.is("v")) {
-                inV = true;
+                inV = valueGiven = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {
-                inIs = true;
+                inIs = valueGiven = true;
+            } else if (inCell && depth == data + 3 && x.is("f")) {
+                formula = true;
             } else if (inIs && x.is("rPh")) {
                 ++phonetic;
             } else if (inIs && phonetic == 0 && x.is("t")) {
@@ -765,6 +773,16 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inIs = false;
             } else if (inCell && depth == data + 2 && x.is("c")) {
                 inCell = false;
+                // An error tells no value, nor does a formula saved without
+                // its result: the cell is named, empty. A text result may be
+                // empty, given as an empty <v>.
+                const bool ofText = kind == Kind::Text || kind == Kind::Inline;
+                const bool none = ofText ? !valueGiven : value.empty() && own.size() == text;
+                if ((kind == Kind::Error && (formula || valueGiven)) || (formula && none)) {
+                    own.truncate(text);
+                    feed.faulty(column, kind == Kind::Error ? CellFault::Error : CellFault::NoResult);
+                    return SheetRead::Ok;
+                }
                 // A shared string that the table has not, or a number that
                 // is none, is no cell of a sound sheet.
                 const QByteArrayView v(value.data(), qsizetype(value.size()));
@@ -804,7 +822,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inRow = false;
             } else if (inData && depth == data && x.is("sheetData")) {
                 inData = false;
-                return feed.row(hidden);
+                return feed.row(row + 1, hidden);
             }
             break;
         }

@@ -55,13 +55,16 @@ QString writeFile(const TestFolder& folder, const QString& name, const QByteArra
     return path;
 }
 
-// Rows as a reader hands them on, kept.
+// Rows as a reader hands them on, kept, their cells that cannot be read
+// marked.
 struct Kept {
     QList<QStringList> rows;
+    QList<qint64> numbers;
     SheetRowSink sink()
     {
-        return [this](std::span<const QStringView> cells) {
-            rows << RowTexts(cells);
+        return [this](const SheetRow& row) {
+            rows << RowTexts(row);
+            numbers << row.number;
             return true;
         };
     }
@@ -189,6 +192,26 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a value right of the columns asked for is not read",
          R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>2</v></c></row><row r="2"><c r="D2"><v>3</v></c></row>)",
          SheetRead::Ok, {{"1", "", ""}}},
+        // A formula saved without its result (as openpyxl and scripts write
+        // it) and an error value tell no value: each is a cell that cannot
+        // be read. A text result may be empty.
+        {"formulas without their results",
+         R"(<row r="1"><c r="A1"><f>B1&amp;C1</f></c><c r="B1"><f>1/0</f><v></v></c><c r="C1" t="str"><f>X1</f></c></row>)"
+         R"(<row r="2"><c r="A2" t="inlineStr"><f>x</f></c><c r="B2" t="d"><f>TODAY()</f><v/></c><c r="C2" t="b"><f>TRUE()</f></c></row>)"
+         R"(<row r="3"><c r="A3" s="1"><f t="shared" ref="A3:A4" si="0">B3</f><v>29285</v></c></row>)"
+         R"(<row r="4"><c r="A4" s="1"><f t="shared" si="0"/></c><c r="B4" t="s"><f>Y1</f></c></row>)",
+         SheetRead::Ok,
+         {{"<no result>", "<no result>", "<no result>"},
+          {"<no result>", "<no result>", "<no result>"},
+          {"1980-03-05", "", ""},
+          {"<no result>", "<no result>", ""}}},
+        {"formulas with their results, an empty text among them",
+         R"(<row r="1"><c r="A1" t="str"><f>""</f><v></v></c><c r="B1"><f>1+1</f><v>2</v></c><c r="C1" t="str"><f>A1&amp;"x"</f><v>x</v></c></row>)",
+         SheetRead::Ok, {{"", "2", "x"}}},
+        {"error values, typed or a formula's",
+         R"(<row r="1"><c r="A1" t="e"><v>#N/A</v></c><c r="B1" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="C1" t="e"/></row>)"
+         R"(<row r="2"><c r="B2" t="e"><f>X1</f></c></row>)",
+         SheetRead::Ok, {{"<error>", "<error>", ""}, {"", "<error>", ""}}},
         {"a shared string cell without an index reads empty",
          R"(<row r="1"><c r="A1" t="s"/><c r="B1" t="s"><v></v></c><c r="C1" t="s"><v> 1 </v></c></row>)",
          SheetRead::Ok, {{"", "", "乙"}}},
@@ -1134,16 +1157,18 @@ TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
 
 // Whether the sheet hides a row goes with it: an .xlsx row's "hidden", an
 // .xls ROW record's flag.
-TEST(ReadSheet, ARowTheSheetHidesSaysSo)
+TEST(ReadSheet, ARowSaysItsNumberAndWhetherTheSheetHidesIt)
 {
     struct Seen {
         QList<QStringList> rows;
         QList<bool> hidden;
+        QList<qint64> numbers;
         SheetRowSink sink()
         {
-            return [this](std::span<const QStringView> cells, bool h) {
-                rows << RowTexts(cells);
-                hidden << h;
+            return [this](const SheetRow& row) {
+                rows << RowTexts(row);
+                hidden << row.hidden;
+                numbers << row.number;
                 return true;
             };
         }
@@ -1153,11 +1178,12 @@ TEST(ReadSheet, ARowTheSheetHidesSaysSo)
     int width = 0;
     ASSERT_EQ(ReadSheetXml(BufferSource(SheetXml(R"(<row r="1"><c><v>1</v></c></row><row r="2" hidden="1"><c><v>2</v></c></row>)"
                                                  R"(<row r="3" hidden="true"><c><v>3</v></c></row><row r="4" hidden="0"><c><v>4</v></c></row>)"
-                                                 R"(<row r="5" hidden="1"/>)")),
+                                                 R"(<row r="5" hidden="1"/><row r="9"><c><f>A1</f></c></row>)")),
                            XlsxBook(), xmlFeed, width),
               SheetRead::Ok);
-    EXPECT_EQ(x.rows, (QList<QStringList>{{"1"}, {"2"}, {"3"}, {"4"}}));
-    EXPECT_EQ(x.hidden, (QList<bool>{false, true, true, false}));
+    EXPECT_EQ(x.rows, (QList<QStringList>{{"1"}, {"2"}, {"3"}, {"4"}, {"<no result>"}}));
+    EXPECT_EQ(x.hidden, (QList<bool>{false, true, true, false, false}));
+    EXPECT_EQ(x.numbers, (QList<qint64>{1, 2, 3, 4, 9}));
 
     // ROW records: row 2 hidden; row 3 of another size tells nothing.
     auto rowRecord = [](int row, int flags, int size = 16) {
@@ -1175,6 +1201,7 @@ TEST(ReadSheet, ARowTheSheetHidesSaysSo)
     ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), xlsFeed, width), SheetRead::Ok);
     EXPECT_EQ(b.rows.size(), 4);
     EXPECT_EQ(b.hidden, (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(b.numbers, (QList<qint64>{1, 2, 3, 4}));
 }
 
 // A workbook without a sheet of the name asked for is read from its only
@@ -1404,7 +1431,7 @@ TEST(ReadXlsStream, EveryKindOfCellRecord)
                   << cell(0x0203, 3, "000000004099dc40", kXlsChineseDate)  // 29285 under the workbook's own date format
                   << cell(0x00BD, 4, "0a000000 0100 0e000000 0500")       // 2, then 3 under the date style
                   << cell(0x0205, 6, "0100")                       // true
-                  << cell(0x0205, 7, "0701")                       // #DIV/0!
+                  << cell(0x0205, 7, "0701")                       // #DIV/0!, which tells no value
                   << cell(0x0006, 8, "000000004099dc40 0000 00000000 0000", kXlsDate)  // a formula's date
                   << cell(0x0006, 9, "000000000000ffff 0000 00000000 0000")            // a formula's text ...
                   << XlsRecord(0x0207, QByteArray::fromHex("0300 00 4142"))          // ... in two pieces
@@ -1418,7 +1445,8 @@ TEST(ReadXlsStream, EveryKindOfCellRecord)
     EXPECT_EQ(width, 16);
     ASSERT_EQ(kept.rows.size(), 2);
     EXPECT_EQ(kept.rows[1], (QStringList{"ABC", QStringLiteral("中文"), "0.02", "1980-03-05", "2", "1900-01-03", "1",
-                                         "#DIV/0!", "1980-03-05", QStringLiteral("AB中"), "", "", "", "", "", ""}));
+                                         "<error>", "1980-03-05", QStringLiteral("AB中"), "", "", "", "", "", ""}));
+    EXPECT_EQ(kept.numbers, (QList<qint64>{1, 2}));
 }
 
 TEST(ReadXlsStream, TheDateSystemOfTheWorkbook)
@@ -1925,7 +1953,11 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
         {"a text ending in NUL bytes", cell(0x0204, 0, "0300 00 414243 0000") + cell(0x0204, 1, "0100 00 44 00"),
          SheetRead::Ok, {"ABC", "D", "", ""}},
         {"a truth value and an error of nine bytes (OpenOffice.org)",
-         cell(0x0205, 0, "0100 00") + cell(0x0205, 1, "0701 00"), SheetRead::Ok, {"1", "#DIV/0!", "", ""}},
+         cell(0x0205, 0, "0100 00") + cell(0x0205, 1, "0701 00"), SheetRead::Ok, {"1", "<error>", "", ""}},
+        {"errors of a formula, of Excel 2.1 and of a code Excel has not",
+         cell(0x0006, 0, "02002a000000ffff 0000 00000000 0000") + record(0x0005, "0100 0100 000000 07 01") +
+             cell(0x0205, 2, "ff01"),
+         SheetRead::Ok, {"<error>", "<error>", "<error>", ""}},
         {"formulas under the ids of Excel 3.0 and 4.0 (Apple Numbers)",
          cell(0x0406, 0, "0000000000000440 0000 00000000 0000") + cell(0x0206, 1, "010001000000ffff 0000 0000") +
              cell(0x0406, 2, "000000004099dc40 0000 00000000 0000", kXlsDate) + cell(0x0406, 3, text) +
@@ -1951,11 +1983,16 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
         {"a text of eight bytes claiming characters", cell(0x0204, 0, "0100"), SheetRead::Damaged, {}},
         {"a text ending in bytes other than NUL", cell(0x0204, 0, "0300 00 414243 0041"), SheetRead::Damaged, {}},
         {"a truth value of ten bytes", cell(0x0205, 0, "0100 0000"), SheetRead::Damaged, {}},
+        // A formula saved without its text (a writer that left computing it
+        // to the program that opens the file) has no result.
         {"a formula's text missing before the next cell", cell(0x0006, 0, text) + cell(0x0203, 1, "0000000000000440"),
-         SheetRead::Damaged, {}},
-        {"a formula's text missing at the sheet's end", cell(0x0006, 0, text), SheetRead::Damaged, {}},
+         SheetRead::Ok, {"<no result>", "2.5", "", ""}},
+        {"a formula's text missing before the next formula's", cell(0x0006, 0, text) + cell(0x0006, 2, text) +
+                                                                   record(0x0207, "0200 00 4142"),
+         SheetRead::Ok, {"<no result>", "", "AB", ""}},
+        {"a formula's text missing at the sheet's end", cell(0x0006, 0, text), SheetRead::Ok, {"<no result>", "", "", ""}},
         {"a formula's text missing before a chart", cell(0x0006, 0, text) + record(0x0809, "00062000") + record(0x000A, ""),
-         SheetRead::Damaged, {}},
+         SheetRead::Ok, {"<no result>", "", "", ""}},
         {"a formula's result of no kind", cell(0x0006, 0, "040000000000ffff 0000 00000000 0000"), SheetRead::Damaged, {}},
         {"a formula of Excel 4.0's id shorter than its result", cell(0x0406, 0, "0000000000000440 0000"),
          SheetRead::Damaged, {}},
