@@ -110,7 +110,7 @@ QString KeptValuesText(int kept)
 QString UnreadCellsText(const UnreadCells& unread)
 {
     const QStringList titles = PreviewTitles();
-    auto places = [&](const UnreadCells::Tally& t) {
+    auto places = [&](const UnreadCells::Tally& t) -> QString {
         QStringList named;
         for (const UnreadCells::Place& p : t.first)
             named << QStringLiteral("第%1行\"%2\"").arg(p.row).arg(titles.value(p.column));
@@ -122,7 +122,7 @@ QString UnreadCellsText(const UnreadCells& unread)
                     .arg(unread.noResult.count)
                     .arg(places(unread.noResult));
     if (unread.errors.count > 0)
-        text += QStringLiteral("有%1个单元格的值是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
+        text += QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
     return text;
 }
 
@@ -351,5 +351,5 @@ QString RowsNotice(const LoadedFile& file)
                      .arg(names.join(QStringLiteral("、")), hidden > 3 ? QStringLiteral("等") : QString());
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
-    return notice;
+    return notice + UnreadCellsText(file.unread);
 }

@@ -117,8 +117,8 @@ private:
 };
 
 // What the preview says of the rows a list's sheet hides, which it lists
-// ticked, and of those it does not list, holding values but no name; empty
-// when there are none.
+// ticked, of those it does not list, holding values but no name, and of the
+// cells that could not be read; empty when there are none.
 QString RowsNotice(const LoadedFile& file);
 
 class PreviewRows {

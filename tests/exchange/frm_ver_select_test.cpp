@@ -199,6 +199,40 @@ TEST_F(FrmVerSelectTest, ThePreviewSaysWhichRowsTheSheetHides)
     fakes().excel.hiddenRows.clear();
 }
 
+// Cells whose value could not be read (a formula saved without its result,
+// an error value) leave their fields empty, and the preview says so, naming
+// the first by row and column; a row whose name is such a cell is told of as
+// nameless, its cell named too.
+TEST_F(FrmVerSelectTest, ThePreviewNamesTheCellsThatCouldNotBeRead)
+{
+    const QString path = folder.path(QStringLiteral("名单.xlsx"));
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"),
+                                  {BirthXlsColumns(),
+                                   {QStringLiteral("张三"), QStringLiteral("客户")},
+                                   {QStringLiteral("李四"), QStringLiteral("客户"), QString(), QStringLiteral("13800138000")},
+                                   {QString(), QStringLiteral("客户")}}}};
+    fakes().excel.faultyCells[path] = {{1, {{3, CellFault::NoResult}, {5, CellFault::Error}}},
+                                       {2, {{4, CellFault::Error}}},
+                                       {3, {{0, CellFault::NoResult}}}};
+    child<QComboBox>(w.get(), "cboVer")->setCurrentIndex(0);
+    w->cboVer_Click();
+    child<QRadioButton>(w.get(), "optType_1")->setChecked(true);
+    fakes().fileDialogs.answers.push_back(path);
+    w->cmdFind_Click();
+    ok([&](FrmFileIn* p) {
+        EXPECT_EQ(p->recordList()->model()->rowCount(), 2);
+        EXPECT_EQ(p->status(),
+                  QStringLiteral("另有1行没有姓名,未列出,不能导入!"
+                                 "有2个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、第4行\"姓名\"),"
+                                 "请用Excel打开并保存该文件后再导入!"
+                                 "有2个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\"、第3行\"其他电话\")!"));
+        if (qEnvironmentVariableIsSet("NATUS_GRAB"))
+            p->grab().save(qEnvironmentVariable("NATUS_GRAB") + QStringLiteral("unread.png"));
+        return 0;
+    });
+    fakes().excel.faultyCells.clear();
+}
+
 TEST_F(FrmVerSelectTest, CancellingThePreviewWritesNothingAndEmptiesThePanel)
 {
     choose(0, file("b.txt", {kLine1}));
