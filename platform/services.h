@@ -231,7 +231,8 @@ class ExcelReader {
 public:
     virtual ~ExcelReader() = default;
     // The cells of one sheet as texts, handed to `row` one row at a time: the
-    // first row, then every later row that holds a value, in order, each
+    // first row, then every later row that holds a value (or a cell that
+    // cannot be read), in order, each
     // `columns` cells long (an empty cell as an empty text). The sheet is the
     // one named `sheet` (in any case), or the only sheet of a workbook that
     // has none of that name; `name` gets the name it has. `width` gets the

@@ -56,15 +56,17 @@ QString writeFile(const TestFolder& folder, const QString& name, const QByteArra
 }
 
 // Rows as a reader hands them on, kept, their cells that cannot be read
-// marked.
+// marked, with their numbers and whether the sheet hides them.
 struct Kept {
     QList<QStringList> rows;
     QList<qint64> numbers;
+    QList<bool> hidden;
     SheetRowSink sink()
     {
         return [this](const SheetRow& row) {
             rows << RowTexts(row);
             numbers << row.number;
+            hidden << row.hidden;
             return true;
         };
     }
@@ -1159,21 +1161,7 @@ TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
 // .xls ROW record's flag.
 TEST(ReadSheet, ARowSaysItsNumberAndWhetherTheSheetHidesIt)
 {
-    struct Seen {
-        QList<QStringList> rows;
-        QList<bool> hidden;
-        QList<qint64> numbers;
-        SheetRowSink sink()
-        {
-            return [this](const SheetRow& row) {
-                rows << RowTexts(row);
-                hidden << row.hidden;
-                numbers << row.number;
-                return true;
-            };
-        }
-    };
-    Seen x;
+    Kept x;
     RowFeed xmlFeed(1, x.sink());
     int width = 0;
     ASSERT_EQ(ReadSheetXml(BufferSource(SheetXml(R"(<row r="1"><c><v>1</v></c></row><row r="2" hidden="1"><c><v>2</v></c></row>)"
@@ -1196,7 +1184,7 @@ TEST(ReadSheet, ARowSaysItsNumberAndWhetherTheSheetHidesIt)
                    {{QStringLiteral("一")}, {QStringLiteral("二")}, {QStringLiteral("三")}, {QStringLiteral("四")}},
                    {},
                    {rowRecord(1, 0x20), rowRecord(2, 0x20, 14), rowRecord(3, 0x40)}};
-    Seen b;
+    Kept b;
     RowFeed xlsFeed(1, b.sink());
     ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), xlsFeed, width), SheetRead::Ok);
     EXPECT_EQ(b.rows.size(), 4);
