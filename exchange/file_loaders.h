@@ -49,7 +49,6 @@ struct UnreadCells {
     void add(qint64 row, const FaultyCell& cell);
     // Those of rows after the ones added so far.
     void add(const UnreadCells& later);
-    bool empty() const { return noResult.count == 0 && errors.count == 0; }
 };
 
 struct LoadedFile {
