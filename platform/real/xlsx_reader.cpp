@@ -436,7 +436,11 @@ SheetRead takeOnce(QString& part, bool& taken, const QString& target)
     return SheetRead::Ok;
 }
 
-SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date1904)
+// An attribute's truth value, as the schema writes it.
+bool truth(QByteArrayView v) { return Equals(v, "1") || Equals(v, "true"); }
+
+// Also sets the workbook's own properties in `book`.
+SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, XlsxBook& book)
 {
     // The package names its workbook; a package that does not is taken to
     // keep it where Excel does.
@@ -458,16 +462,17 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
     bool found = false;
     int sheets = 0;
     {
-        ZipPart book(zip, bookPart);
-        const SheetRead r = ForEachXmlToken(book.source(), [&](const XmlToken& x) {
+        ZipPart part(zip, bookPart);
+        const SheetRead r = ForEachXmlToken(part.source(), [&](const XmlToken& x) {
             if (x.kind() != XmlToken::Start)
                 return SheetRead::Ok;
             // Another kind of document (a text, a presentation) is none.
             if (x.depth() == 1 && !x.is("workbook"))
                 return SheetRead::NotWorkbook;
             if (x.is("workbookPr")) {
-                const QByteArray v = x.attributeBytes("date1904");
-                date1904 = v == "1" || v == "true";
+                book.date1904 = truth(x.attributeBytes("date1904"));
+            } else if (x.is("calcPr")) {
+                book.fullCalcOnLoad = truth(x.attributeBytes("fullCalcOnLoad"));
             } else if (x.is("sheet")) {
                 const QString name = x.attribute("name");
                 if (++sheets == 1) {
@@ -483,7 +488,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
                 }
             }
             return SheetRead::Ok;
-        }, book.tokens());
+        }, part.tokens());
         if (r != SheetRead::Ok)
             return r;
         if (!found && sheets != 1)
@@ -691,8 +696,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 given = -1;
                 inRow = true;
                 // A row given again is hidden where any of its elements says so.
-                const QByteArray h = x.attributeBytes("hidden");
-                hidden = hidden || h == "1" || h == "true";
+                hidden = hidden || truth(x.attributeBytes("hidden"));
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // Cells come left to right, each in its own row.
                 const QByteArray ref = x.attributeBytes("r");
@@ -775,12 +779,15 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inCell = false;
                 // An error tells no value, nor does a formula saved without
                 // its result: the cell is named, empty. A text result may be
-                // empty, given as an empty <v>.
+                // empty, given as an empty <v>. A workbook to be computed
+                // again on load keeps no result of any formula: what it holds
+                // stands in for one (XlsxWriter's 0).
                 const bool ofText = kind == Kind::Text || kind == Kind::Inline;
                 const bool none = ofText ? !valueGiven : value.empty() && own.size() == text;
-                if ((kind == Kind::Error && (formula || valueGiven)) || (formula && none)) {
+                const bool stale = formula && book.fullCalcOnLoad;
+                if (stale || (kind == Kind::Error && (formula || valueGiven)) || (formula && none)) {
                     own.truncate(text);
-                    feed.faulty(column, kind == Kind::Error ? CellFault::Error : CellFault::NoResult);
+                    feed.faulty(column, kind == Kind::Error && !stale ? CellFault::Error : CellFault::NoResult);
                     return SheetRead::Ok;
                 }
                 // A shared string that the table has not, or a number that
@@ -843,7 +850,7 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QS
     BookParts parts;
     XlsxBook book;
     if (r == SheetRead::Ok)
-        r = findParts(zip, sheet, parts, book.date1904);
+        r = findParts(zip, sheet, parts, book);
     if (name)
         *name = parts.name;
     // Shared strings or styles that the workbook names but the zip lacks

@@ -571,8 +571,10 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
 
 // Excel 2010 and later write, after the workbook's own properties, those of
 // their extensions under the same local name: the date system is the
-// workbook's own.
-TEST(ReadSheet, TheDateSystemIsTheWorkbooksOwnBesideItsExtensions)
+// workbook's own. So is its calculation's: a workbook to be computed again
+// on load (as XlsxWriter and openpyxl write it) holds no formula's result,
+// whatever its cell holds; the cells without a formula are read.
+TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
 {
     TestFolder folder;
     const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -589,39 +591,63 @@ TEST(ReadSheet, TheDateSystemIsTheWorkbooksOwnBesideItsExtensions)
                              R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x15")"
                              R"( xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">)"
                              R"(<fileVersion appName="xl" lastEdited="7" lowestEdited="7" rupBuild="22228"/>)";
+    const QByteArray strict = R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main" )"
+                              R"(xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships">)";
+    // XlsxWriter's own.
+    const QByteArray computedOnLoad = R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)";
+    // A date, then formulas of a number, a text and an error, with what they held when saved.
+    const QByteArray row = R"(<row r="1"><c r="A1" s="1"><v>27823</v></c><c r="B1"><f>3+4</f><v>7</v></c>)"
+                           R"(<c r="C1" t="str"><f>"x"</f><v>x</v></c><c r="D1" t="e"><f>NA()</f><v>#N/A</v></c></row>)";
+    const QStringList results{"7", "x", "<error>"};
+    const QStringList noResults{"<no result>", "<no result>", "<no result>"};
     struct Case {
         const char* name;
         QByteArray workbook;
         const char* day;
+        QStringList formulas;
     };
     const Case cases[] = {
         {"Excel 2016's, with x15's properties after", excel + R"(<workbookPr date1904="1" defaultThemeVersion="166925"/>)" +
                                                            R"(<mc:AlternateContent><mc:Choice Requires="x15"><x15ac:absPath url="C:\" )"
                                                            R"(xmlns:x15ac="http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac"/>)"
                                                            R"(</mc:Choice></mc:AlternateContent>)" + sheets + x15 + "</workbook>",
-         "1980-03-05"},
-        {"x14's properties after", excel + R"(<workbookPr date1904="1"/>)" + sheets + x14 + "</workbook>", "1980-03-05"},
+         "1980-03-05", results},
+        {"x14's properties after", excel + R"(<workbookPr date1904="1"/>)" + sheets + x14 + "</workbook>", "1980-03-05",
+         results},
         {"x15's properties without the 1904 system", excel + R"(<workbookPr defaultThemeVersion="166925"/>)" + sheets + x15 +
                                                          "</workbook>",
-         "1976-03-04"},
+         "1976-03-04", results},
         {"under a prefix", R"(<x:workbook xmlns:x=")" + main + R"(" )" + r + R"(><x:workbookPr date1904="true"/><x:sheets>)"
                            R"(<x:sheet name="Sheet1" sheetId="1" r:id="rId1"/></x:sheets>)" + x15 + "</x:workbook>",
-         "1980-03-05"},
-        {"of the strict form", R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main" )"
-                               R"(xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships"><workbookPr date1904="true"/>)" +
-                                   sheets + "</workbook>",
-         "1980-03-05"},
+         "1980-03-05", results},
+        {"of the strict form", strict + R"(<workbookPr date1904="true"/>)" + sheets + "</workbook>", "1980-03-05", results},
+        {"computed again on load, its cached results placeholders",
+         excel + "<workbookPr/>" + sheets + computedOnLoad + x15 + "</workbook>", "1976-03-04", noResults},
+        {"computed again on load, of the strict form", strict + sheets + R"(<calcPr fullCalcOnLoad="true"/>)" + "</workbook>",
+         "1976-03-04", noResults},
+        {"computed again on load under a prefix",
+         R"(<x:workbook xmlns:x=")" + main + R"(" )" + r + R"(><x:sheets><x:sheet name="Sheet1" sheetId="1" r:id="rId1"/>)"
+         R"(</x:sheets><x:calcPr fullCalcOnLoad="1"/></x:workbook>)",
+         "1976-03-04", noResults},
+        {"not computed again on load", excel + sheets + R"(<calcPr calcId="191029" fullCalcOnLoad="false"/>)" + "</workbook>",
+         "1976-03-04", results},
+        {"calculated as Excel does by default", excel + sheets + R"(<calcPr calcId="191029"/>)" + "</workbook>",
+         "1976-03-04", results},
+        {"an extension's element of the name",
+         excel + sheets + R"(<extLst><ext uri="{x}" xmlns:x9="urn:x9"><x9:calcPr fullCalcOnLoad="1"/></ext></extLst>)" +
+             "</workbook>",
+         "1976-03-04", results},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" s="1"><v>27823</v></c></row>)"), {},
+        ZipParts parts = XlsxParts(SheetXml(row), {},
                                    InMainNamespace(R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"));
         for (auto& part : parts)
             if (part.first == QLatin1String("xl/workbook.xml"))
                 part.second = c.workbook;
         SheetRows s;
-        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s), SheetRead::Ok);
-        EXPECT_EQ(s.rows, QList<QStringList>{{QString::fromLatin1(c.day)}});
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 4, s), SheetRead::Ok);
+        EXPECT_EQ(s.rows, QList<QStringList>{QStringList{QString::fromLatin1(c.day)} + c.formulas});
     }
 }
 
