@@ -180,7 +180,9 @@ public:
             return false;
         }
         if (out_.records.empty() && out_.cfg.isEmpty() && !out_.cfgDamaged) {
-            out_.error = out_.nameless > 0 ? path + QStringLiteral("中的%1行都没有姓名,没有可导入的生日记录!").arg(out_.nameless)
+            // Names that could not be read say why.
+            out_.error = out_.nameless > 0 ? path + QStringLiteral("中的%1行都没有姓名,没有可导入的生日记录!").arg(out_.nameless) +
+                                                 UnreadCellsText(out_.unread)
                                            : emptyText(v_, path);
             return false;
         }
@@ -248,6 +250,23 @@ QString workbookFault(SheetRead r)
 }
 
 }  // namespace
+
+void UnreadCells::add(qint64 row, const FaultyCell& cell)
+{
+    Tally& t = cell.fault == CellFault::Error ? errors : noResult;
+    if (++t.count <= kNamed)
+        t.first.push_back({row, cell.column});
+}
+
+void UnreadCells::add(const UnreadCells& later)
+{
+    for (auto [to, from] : {std::pair{&noResult, &later.noResult}, std::pair{&errors, &later.errors}}) {
+        to->count += from->count;
+        for (const Place& p : from->first)
+            if (qsizetype(to->first.size()) < kNamed)
+                to->first.push_back(p);
+    }
+}
 
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v)
 {
@@ -542,18 +561,21 @@ QString columnLetters(int c)
 // the wrong fields. The rows above the first titles are their caption; above
 // titles repeated further down (as a list made for printing has them on
 // every page), the rows of one value. Every other row is a contact when its
-// name is not empty; a row of values without a name is counted.
+// name is not empty; a row of values without a name is counted. A cell whose
+// value cannot be read is a value: it is counted (UnreadCells) where its row
+// is taken or counted.
 class ContactRows {
 public:
     // `sheet`: a workbook's sheet, its columns named by letters too, and of
     // at most kWorkbookMaxContacts contacts.
     ContactRows(ContactLines& lines, bool sheet) : lines_(lines), sheet_(sheet) {}
 
-    bool take(std::span<const QStringView> cells, bool hidden)
+    bool take(const SheetRow& row)
     {
         if (!fault_.isEmpty())
             return true;
-        int values = 0, titles = 0;
+        const std::span<const QStringView> cells = row.cells;
+        int values = int(row.faulty.size()), titles = 0;
         for (const QStringView c : cells) {
             const auto first = std::find_if_not(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); });
             if (first == c.end())
@@ -565,19 +587,26 @@ public:
             checkTitles(cells);
             lines_.dropLast(titled_ ? caption_ : lines_.taken());
             nameless_ = titled_ ? nameless_ - namelessCaption_ : 0;
+            if (!titled_)
+                unread_ = UnreadCells();
             titled_ = true;
             caption_ = namelessCaption_ = 0;
+            captionUnread_ = UnreadCells();
             return true;
         }
         // A row of one value is taken as a contact until the row after it
         // shows whether it is a caption; no more of them are held than
         // contacts.
         const size_t before = lines_.taken();
-        if (values > 1)
+        if (values > 1) {
             caption_ = namelessCaption_ = 0;
-        const bool more = lines_.takeRow(cells, hidden);
+            unread_.add(std::exchange(captionUnread_, UnreadCells()));
+        }
+        const bool more = lines_.takeRow(cells, row.hidden);
         if (values == 1)
             caption_ += lines_.taken() - before;
+        for (const FaultyCell& c : row.faulty)
+            (values == 1 ? captionUnread_ : unread_).add(row.number, c);
         if (more && values > 0 && lines_.taken() == before) {
             ++nameless_;
             namelessCaption_ += values == 1 ? 1 : 0;
@@ -598,6 +627,12 @@ public:
     bool tooMany() const { return sheet_ && (tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts)); }
     // Rows of values without a name, captions aside.
     int nameless() const { return nameless_; }
+    UnreadCells unread() const
+    {
+        UnreadCells all = unread_;
+        all.add(captionUnread_);
+        return all;
+    }
 
 private:
     void checkTitles(std::span<const QStringView> cells)
@@ -621,6 +656,7 @@ private:
     bool titled_ = false;  // a row of titles was met
     size_t caption_ = 0;   // contacts taken last from rows of one value
     int nameless_ = 0, namelessCaption_ = 0;  // the same of rows without a name
+    UnreadCells unread_, captionUnread_;      // the same of cells that cannot be read
     QString fault_;
     bool tooMany_ = false;
 };
@@ -683,7 +719,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
             continue;
         if (taker.ownTitles())
             rows.titled();
-        if (!rows.take(cells.split(line, !taker.ownTitles()), false) || !rows.fault().isEmpty())
+        if (!rows.take(SheetRow{cells.split(line, !taker.ownTitles()), 1, false, {}}) || !rows.fault().isEmpty())
             break;
     }
     if (!rows.fault().isEmpty()) {
@@ -708,7 +744,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     ContactLines lines(FileVersion::V52, false, now, out, progress, WorkbookWords());
     ContactRows rows(lines, true);
-    const SheetRowSink row = [&](std::span<const QStringView> cells, bool hidden) { return rows.take(cells, hidden); };
+    const SheetRowSink row = [&](const SheetRow& r) { return rows.take(r); };
     int width = 0;
     QString sheet;
     const SheetRead read = reader ? reader->readSheet(path, QStringLiteral("Sheet1"), kWorkbookColumns, row, width, sheet)
@@ -724,6 +760,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     if (read == SheetRead::Ok && !rows.fault().isEmpty())
         return refuse(QStringLiteral("工作表") + sheet + rows.fault());
     out.nameless = rows.nameless();
+    out.unread = rows.unread();
     if (rows.tooMany())
         return refuse(QStringLiteral("工作表%1过大,超出可导入的范围(最多%2条生日记录)!").arg(sheet).arg(kWorkbookMaxContacts));
     if (read != SheetRead::Ok && !lines.tooLarge())

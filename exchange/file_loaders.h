@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 
@@ -30,6 +31,26 @@ struct ImportRecord {
 // The record of a parsed line of a version's file.
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v);
 
+// Cells of a workbook whose value could not be read (CellFault), in the rows
+// taken and in those told of for want of a name: their fields stay empty, and
+// the preview says how many of each kind, naming the first few.
+struct UnreadCells {
+    static constexpr int kNamed = 3;
+    struct Place {
+        qint64 row;  // in the sheet, from 1
+        int column;
+    };
+    struct Tally {
+        int count = 0;
+        std::vector<Place> first;  // the first kNamed, in the sheet's order
+    };
+    Tally noResult, errors;
+
+    void add(qint64 row, const FaultyCell& cell);
+    // Those of rows after the ones added so far.
+    void add(const UnreadCells& later);
+};
+
 struct LoadedFile {
     std::deque<ImportRecord> records;  // grown one at a time, never moved
     QStringList cfg;  // kept settings lines, in file order
@@ -42,6 +63,7 @@ struct LoadedFile {
     // Rows of a list that hold values but no name, which is no contact: the
     // preview says how many.
     int nameless = 0;
+    UnreadCells unread;
     QString error;    // the panel text of a failure; empty on success
 };
 

@@ -82,7 +82,9 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
 {
     setObjectName(QStringLiteral("frmFileIn"));
     setWindowTitle(s_.caption.isEmpty() ? QStringLiteral("生日导入") : s_.caption);
-    const int width = 13500, height = 9300;
+    // The status bar of two lines: what the import could not take is told
+    // there, row by row.
+    const int width = 13500, height = 9300 + kStatusLineTwips;
     setFixedSize(tw(width), tw(height));
 
     inLabel(this, QStringLiteral("(只有从v5.0/v5.1/v5.2导出的制表符分割的文件中导入生日记录时,才能同时导入配置信息)"), 120, 90,
@@ -143,8 +145,10 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
     cmdOK_->setDefault(true);
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(no, &QPushButton::clicked, this, [this] { cmdNo_Click(); });
-    panel_ = MakeStatusPanel(this, width, height);
+    panel_ = MakeStatusPanel(this, width, height, 2);
     panel_->setText(RowsNotice(s_.file));
+    // Whole, where it runs past two lines.
+    panel_->setToolTip(panel_->text());
 
     ApplySkin(this);
     fillSettings();

@@ -107,6 +107,25 @@ QString KeptValuesText(int kept)
     return QStringLiteral("(%1个值不能照原样放入其栏目,已原样记入备注)").arg(kept);
 }
 
+QString UnreadCellsText(const UnreadCells& unread)
+{
+    const QStringList titles = PreviewTitles();
+    auto places = [&](const UnreadCells::Tally& t) -> QString {
+        QStringList named;
+        for (const UnreadCells::Place& p : t.first)
+            named << QStringLiteral("第%1行\"%2\"").arg(p.row).arg(titles.value(p.column));
+        return named.join(QStringLiteral("、")) + (t.count > int(t.first.size()) ? QStringLiteral("等") : QString());
+    };
+    QString text;
+    if (unread.noResult.count > 0)
+        text += QStringLiteral("有%1个公式单元格没有保存计算结果,未能读出(%2),请用Excel打开并保存该文件后再导入!")
+                    .arg(unread.noResult.count)
+                    .arg(places(unread.noResult));
+    if (unread.errors.count > 0)
+        text += QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
+    return text;
+}
+
 std::optional<std::array<int, 3>> DupMarkColour(int mark)
 {
     switch (mark) {
@@ -332,5 +351,5 @@ QString RowsNotice(const LoadedFile& file)
                      .arg(names.join(QStringLiteral("、")), hidden > 3 ? QStringLiteral("等") : QString());
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
-    return notice;
+    return notice + UnreadCellsText(file.unread);
 }

@@ -22,6 +22,9 @@ QStringList PreviewTitles();
 // What the preview says of the values kept in the remarks (LoadedFile's
 // keptValues); empty when there are none.
 QString KeptValuesText(int kept);
+// What it says of the cells whose value could not be read, naming the first
+// by row and column; empty when there are none.
+QString UnreadCellsText(const UnreadCells& unread);
 
 enum DupMark { kDupNone = 0, kDupName = 1, kDupMobile = 2, kDupCard = 4 };
 
@@ -114,8 +117,8 @@ private:
 };
 
 // What the preview says of the rows a list's sheet hides, which it lists
-// ticked, and of those it does not list, holding values but no name; empty
-// when there are none.
+// ticked, of those it does not list, holding values but no name, and of the
+// cells that could not be read; empty when there are none.
 QString RowsNotice(const LoadedFile& file);
 
 class PreviewRows {

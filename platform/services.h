@@ -181,28 +181,47 @@ constexpr int kSheetMaxRows = 65536;
 // is refused (TooLarge), as the import would refuse it.
 constexpr qint64 kImportTextChars = qint64(65535) * 1024;
 
-// One row of a sheet, its cells as texts, as many as asked for (an empty
-// cell as an empty text), and whether the sheet hides the row. The texts are
-// the reader's, seen only while the sink runs: a row costs no copy of what
-// its cells hold. The sink answers false when it takes no more rows (what the
+// A cell whose value a reader cannot give, handed on empty: a formula its
+// writer saved without its result (leaving the computing to the program that
+// opens the file), or an error value (#N/A, #DIV/0!), typed or a formula's.
+enum class CellFault : uint8_t { NoResult, Error };
+struct FaultyCell {
+    int column;
+    CellFault fault;
+    friend bool operator==(const FaultyCell&, const FaultyCell&) = default;
+};
+
+// One row of a sheet: its cells as texts, as many as asked for (an empty
+// cell as an empty text), its number in the sheet (from 1), whether the sheet
+// hides it, and its cells whose value cannot be read, left to right. The
+// texts are the reader's, seen only while the sink runs: a row costs no copy
+// of what its cells hold.
+struct SheetRow {
+    std::span<const QStringView> cells;
+    qint64 number = 1;
+    bool hidden = false;
+    std::span<const FaultyCell> faulty;
+};
+
+// Takes a sheet's rows. It answers false when it takes no more rows (what the
 // import holds is at its bound): the read then ends, answering TooLarge. A
 // sink may take the cells alone.
 class SheetRowSink {
 public:
-    using Take = bool(std::span<const QStringView> cells, bool hidden);
+    using Take = bool(const SheetRow& row);
     SheetRowSink() = default;
     template <typename F>
-        requires std::is_invocable_r_v<bool, F&, std::span<const QStringView>, bool>
+        requires std::is_invocable_r_v<bool, F&, const SheetRow&>
     SheetRowSink(F take) : take_(std::move(take))
     {
     }
     template <typename F>
         requires std::is_invocable_r_v<bool, F&, std::span<const QStringView>>
     SheetRowSink(F take)
-        : take_([take = std::move(take)](std::span<const QStringView> cells, bool) mutable { return take(cells); })
+        : take_([take = std::move(take)](const SheetRow& row) mutable { return take(row.cells); })
     {
     }
-    bool operator()(std::span<const QStringView> cells, bool hidden = false) const { return take_(cells, hidden); }
+    bool operator()(const SheetRow& row) const { return take_(row); }
 
 private:
     std::function<Take> take_;
@@ -212,7 +231,8 @@ class ExcelReader {
 public:
     virtual ~ExcelReader() = default;
     // The cells of one sheet as texts, handed to `row` one row at a time: the
-    // first row, then every later row that holds a value, in order, each
+    // first row, then every later row that holds a value (or a cell that
+    // cannot be read), in order, each
     // `columns` cells long (an empty cell as an empty text). The sheet is the
     // one named `sheet` (in any case), or the only sheet of a workbook that
     // has none of that name; `name` gets the name it has. `width` gets the

@@ -280,6 +280,16 @@ void RowFeed::ownCell(int column, qsizetype from)
     holds_ = true;
 }
 
+void RowFeed::faulty(int column, CellFault fault)
+{
+    if (column < 0 || column >= columns_)
+        return;
+    cells_[size_t(column)] = {};
+    owned_[size_t(column)] = {};
+    faulty_.push_back({column, fault});
+    holds_ = true;
+}
+
 namespace {
 
 // A row's own texts past this are let go once it is handed on, not kept
@@ -288,17 +298,18 @@ constexpr qsizetype kOwnKeptChars = 1 << 16;
 
 }  // namespace
 
-SheetRead RowFeed::row(bool hidden)
+SheetRead RowFeed::row(qint64 number, bool hidden)
 {
     if (!std::exchange(holds_, false))
         return SheetRead::Ok;
     for (size_t c = 0; c < owned_.size(); ++c)
         if (owned_[c].size > 0)
             cells_[c] = QStringView(own_).sliced(owned_[c].from, owned_[c].size);
-    const bool more = sink_(cells_, hidden);
+    const bool more = sink_(SheetRow{cells_, number, hidden, faulty_});
     ++handed_;
     std::fill(cells_.begin(), cells_.end(), QStringView());
     std::fill(owned_.begin(), owned_.end(), Own());
+    faulty_.clear();
     if (own_.capacity() > kOwnKeptChars)
         own_ = QString();
     else
@@ -309,7 +320,7 @@ SheetRead RowFeed::row(bool hidden)
 void RowFeed::end()
 {
     if (handed_ == 0) {
-        sink_(cells_);
+        sink_(SheetRow{cells_, 1, false, {}});
         ++handed_;
     }
 }

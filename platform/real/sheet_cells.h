@@ -164,10 +164,14 @@ public:
     // cell does not take (empty, or of a column not asked for) is dropped.
     QString& ownTexts() { return own_; }
     void ownCell(int column, qsizetype from);
-    // Hands the row on when one of its cells holds a value, with whether the
+    // A cell of the row whose value cannot be read: handed on empty, named
+    // among the row's faulty cells. Cells come left to right.
+    void faulty(int column, CellFault fault);
+    // Hands the row on when one of its cells holds a value (or one that
+    // cannot be read), with its number in the sheet (from 1) and whether the
     // sheet hides it, then begins the next one empty. TooLarge when the sink
     // takes no more.
-    SheetRead row(bool hidden = false);
+    SheetRead row(qint64 number, bool hidden = false);
     // The empty row of a sheet that gave none.
     void end();
     // Counts text the read hands out: false once past its bound.
@@ -186,6 +190,7 @@ private:
         qsizetype from = 0, size = 0;
     };
     std::vector<Own> owned_;
+    std::vector<FaultyCell> faulty_;
     QString own_;
     bool holds_ = false;
 };

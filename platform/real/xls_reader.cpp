@@ -418,7 +418,8 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
 // A cell kept for the columns asked for, until its row is handed on: where
 // its text or number is kept.
 struct Cell {
-    enum Kind : uint8_t { Shared, Text, Number, Date };
+    // NoResult and Error: a cell whose value cannot be read (CellFault).
+    enum Kind : uint8_t { Shared, Text, Number, Date, NoResult, Error };
     uint16_t row = 0;
     uint8_t column = 0;
     Kind kind = Text;
@@ -440,27 +441,8 @@ double rkValue(uint32_t rk)
     return rk & 1 ? v / 100 : v;
 }
 
-QString errorText(uint8_t code)
-{
-    switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    case 0x2A: return QStringLiteral("#N/A");
-    default: return {};
-    }
-}
-
-// A truth value or, when `error`, an error code, as a cell shows it.
-QString truthOrError(uint8_t value, bool error)
-{
-    if (error)
-        return errorText(value);
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
+// A truth value as a cell shows it.
+QString truthText(uint8_t value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 SheetRead sound(bool ok) { return ok ? SheetRead::Ok : SheetRead::Damaged; }
 
@@ -488,9 +470,16 @@ private:
     SheetRead number(uint16_t row, uint16_t column, int xf, double value);
     SheetRead shared(uint16_t row, uint16_t column, uint32_t index);
     SheetRead ownText(uint16_t row, uint16_t column, QStringView text);
+    // ... or keeps a cell whose value cannot be read (Cell::NoResult or
+    // Cell::Error).
+    SheetRead faulty(uint16_t row, uint16_t column, Cell::Kind kind);
+    // A truth value, or an error when `error`.
+    SheetRead truthOrError(uint16_t row, uint16_t column, uint8_t value, bool error);
     SheetRead keep(uint16_t row, uint16_t column, Cell::Kind kind, uint32_t index);
     SheetRead cellRecord(const Record& r, Records& records);
     SheetRead formula(const Record& r, uint16_t row, uint16_t column, uint16_t xf);
+    // The formula whose text did not come.
+    SheetRead noResult();
     SheetRead oldCell(const Record& r, uint16_t row, uint16_t column);
     // The DateParts the style shows.
     int dateParts(uint16_t xf);
@@ -560,6 +549,18 @@ SheetRead SheetCells::ownText(uint16_t row, uint16_t column, QStringView text)
     return keep(row, column, Cell::Text, uint32_t(texts_.size() - 1));
 }
 
+SheetRead SheetCells::faulty(uint16_t row, uint16_t column, Cell::Kind kind)
+{
+    if (!widen(column))
+        return SheetRead::Damaged;
+    return column < columns_ ? keep(row, column, kind, 0) : SheetRead::Ok;
+}
+
+SheetRead SheetCells::truthOrError(uint16_t row, uint16_t column, uint8_t value, bool error)
+{
+    return error ? faulty(row, column, Cell::Error) : ownText(row, column, truthText(value));
+}
+
 SheetRead SheetCells::keep(uint16_t row, uint16_t column, Cell::Kind kind, uint32_t index)
 {
     // More cells than the grid's columns asked for hold repeat one.
@@ -590,10 +591,16 @@ SheetRead SheetCells::formula(const Record& r, uint16_t row, uint16_t column, ui
         pendingColumn_ = column;
         return sound(widen(column));
     case 1:
-    case 2: return ownText(row, column, truthOrError(value, kind == 2));
+    case 2: return truthOrError(row, column, value, kind == 2);
     case 3: return sound(widen(column));
     default: return SheetRead::Damaged;  // a result of no kind Excel has
     }
+}
+
+SheetRead SheetCells::noResult()
+{
+    pending_ = false;
+    return faulty(pendingRow_, pendingColumn_, Cell::NoResult);
 }
 
 // A cell record of Excel 2.1 in a later sheet: row, column and three bytes
@@ -617,7 +624,7 @@ SheetRead SheetCells::oldCell(const Record& r, uint16_t row, uint16_t column)
     case kBoolErr2: {
         if (r.size != 9)
             return SheetRead::Damaged;
-        return ownText(row, column, truthOrError(r.u8(7), r.u8(8)));
+        return truthOrError(row, column, r.u8(7), r.u8(8));
     }
     case kLabel2: {
         if (r.size < 8 || r.size != 8 + r.u8(7))
@@ -637,10 +644,15 @@ SheetRead SheetCells::oldCell(const Record& r, uint16_t row, uint16_t column)
 SheetRead SheetCells::cellRecord(const Record& r, Records& records)
 {
     // A formula's text comes in the STRING record after it, behind the
-    // records that share or spread the formula: a cell whose text is missing
-    // cannot be known.
-    if (pending_ && r.type != kString)
-        return sound(r.type == kShrFmla || r.type == kArray || r.type == kTable || r.type == kContinue);
+    // records that share or spread the formula; a formula without it was
+    // saved without its result.
+    if (pending_ && r.type != kString) {
+        if (r.type == kShrFmla || r.type == kArray || r.type == kTable || r.type == kContinue)
+            return SheetRead::Ok;
+        const SheetRead s = noResult();
+        if (s != SheetRead::Ok)
+            return s;
+    }
     if (r.type == kString) {
         scratch_.truncate(0);
         Pieces data(r, records);
@@ -714,7 +726,7 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
         // OpenOffice.org writes a byte more.
         if (r.size != 8 && r.size != 9)
             return SheetRead::Damaged;
-        return ownText(row, column, truthOrError(r.u8(6), r.u8(7)));
+        return truthOrError(row, column, r.u8(6), r.u8(7));
     case kFormula:
     case kFormula3:
     case kFormula4:
@@ -745,8 +757,9 @@ SheetRead SheetCells::read(Records& records, qint64 at)
     int depth = 1;
     while (records.next(r)) {
         if (r.type == kBof || r.type == kEof) {
-            if (pending_)
-                return SheetRead::Damaged;
+            const SheetRead s = pending_ ? noResult() : SheetRead::Ok;
+            if (s != SheetRead::Ok)
+                return s;
             depth += r.type == kBof ? 1 : -1;
             if (depth == 0)
                 return SheetRead::Ok;
@@ -796,6 +809,8 @@ SheetRead SheetCells::handOut(RowFeed& feed)
             case Cell::Text: kept = texts_.at(c.index); break;
             case Cell::Date: text = DateSerialText(numbers_[c.index], g_.date1904, dateParts_[c.index]); break;
             case Cell::Number: text = NumberText(numbers_[c.index]); break;
+            case Cell::NoResult: feed.faulty(c.column, CellFault::NoResult); continue;
+            case Cell::Error: feed.faulty(c.column, CellFault::Error); continue;
             }
             if (!feed.spend(text.size() + kept.size()))
                 return SheetRead::TooLarge;
@@ -804,7 +819,7 @@ SheetRead SheetCells::handOut(RowFeed& feed)
             else
                 feed.cell(c.column, kept);
         }
-        const SheetRead r = feed.row(row < hidden_.size() && hidden_[row]);
+        const SheetRead r = feed.row(qint64(row) + 1, row < hidden_.size() && hidden_[row]);
         if (r != SheetRead::Ok)
             return r;
     }

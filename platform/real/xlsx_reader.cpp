@@ -436,7 +436,11 @@ SheetRead takeOnce(QString& part, bool& taken, const QString& target)
     return SheetRead::Ok;
 }
 
-SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date1904)
+// An attribute's truth value, as the schema writes it.
+bool truth(QByteArrayView v) { return Equals(v, "1") || Equals(v, "true"); }
+
+// Also sets the workbook's own properties in `book`.
+SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, XlsxBook& book)
 {
     // The package names its workbook; a package that does not is taken to
     // keep it where Excel does.
@@ -458,16 +462,17 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
     bool found = false;
     int sheets = 0;
     {
-        ZipPart book(zip, bookPart);
-        const SheetRead r = ForEachXmlToken(book.source(), [&](const XmlToken& x) {
+        ZipPart part(zip, bookPart);
+        const SheetRead r = ForEachXmlToken(part.source(), [&](const XmlToken& x) {
             if (x.kind() != XmlToken::Start)
                 return SheetRead::Ok;
             // Another kind of document (a text, a presentation) is none.
             if (x.depth() == 1 && !x.is("workbook"))
                 return SheetRead::NotWorkbook;
             if (x.is("workbookPr")) {
-                const QByteArray v = x.attributeBytes("date1904");
-                date1904 = v == "1" || v == "true";
+                book.date1904 = truth(x.attributeBytes("date1904"));
+            } else if (x.is("calcPr")) {
+                book.fullCalcOnLoad = truth(x.attributeBytes("fullCalcOnLoad"));
             } else if (x.is("sheet")) {
                 const QString name = x.attribute("name");
                 if (++sheets == 1) {
@@ -483,7 +488,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, bool& date
                 }
             }
             return SheetRead::Ok;
-        }, book.tokens());
+        }, part.tokens());
         if (r != SheetRead::Ok)
             return r;
         if (!found && sheets != 1)
@@ -639,9 +644,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     bool hidden = false;  // the row
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
-    // (within <is>), a formula's text, a truth value or an error (in <v>),
-    // or an ISO 8601 date.
-    enum class Kind { Number, Shared, Inline, Text, Date } kind = Kind::Number;
+    // (within <is>), a formula's text or a truth value (in <v>), an ISO 8601
+    // date, or an error (#N/A), which tells no value.
+    enum class Kind { Number, Shared, Inline, Text, Date, Error } kind = Kind::Number;
+    // Whether the cell holds a formula, and gives its <v> or <is>: a formula
+    // saved without its result has neither, or an empty <v> where its value
+    // is no text (as openpyxl writes it).
+    bool formula = false, valueGiven = false;
     int dateStyle = 0;  // the DateParts the cell's style shows
     std::string value;  // a number, or a shared string's index, as the cell gives it
     // A text the cell holds itself: the feed's own texts from here on.
@@ -677,7 +686,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 if (number < 1 || number - 1 < row || number > kSheetLastRow)
                     return SheetRead::Damaged;
                 if (number - 1 > row) {
-                    const SheetRead handed = feed.row(hidden);
+                    const SheetRead handed = feed.row(row + 1, hidden);
                     if (handed != SheetRead::Ok)
                         return handed;
                     row = number - 1;
@@ -687,8 +696,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 given = -1;
                 inRow = true;
                 // A row given again is hidden where any of its elements says so.
-                const QByteArray h = x.attributeBytes("hidden");
-                hidden = hidden || h == "1" || h == "true";
+                hidden = hidden || truth(x.attributeBytes("hidden"));
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // Cells come left to right, each in its own row.
                 const QByteArray ref = x.attributeBytes("r");
@@ -712,6 +720,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                        : Equals(t, "s")              ? Kind::Shared
                        : Equals(t, "inlineStr")      ? Kind::Inline
                        : Equals(t, "d")              ? Kind::Date
+                       : Equals(t, "e")              ? Kind::Error
                                                      : Kind::Text;
                 // A cell without a style has the first, which a workbook
                 // without styles has too; one naming a style past the
@@ -724,10 +733,13 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 dateStyle = style < qint64(book.dateStyles.size()) ? book.dateStyles[size_t(style)] : 0;
                 value.clear();
                 text = own.size();
+                formula = valueGiven = false;
             } else if (inCell && depth == data + 3 && x.is("v")) {
-                inV = true;
+                inV = valueGiven = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {
-                inIs = true;
+                inIs = valueGiven = true;
+            } else if (inCell && depth == data + 3 && x.is("f")) {
+                formula = true;
             } else if (inIs && x.is("rPh")) {
                 ++phonetic;
             } else if (inIs && phonetic == 0 && x.is("t")) {
@@ -765,6 +777,19 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inIs = false;
             } else if (inCell && depth == data + 2 && x.is("c")) {
                 inCell = false;
+                // An error tells no value, nor does a formula saved without
+                // its result: the cell is named, empty. A text result may be
+                // empty, given as an empty <v>. A workbook to be computed
+                // again on load keeps no result of any formula: what it holds
+                // stands in for one (XlsxWriter's 0).
+                const bool ofText = kind == Kind::Text || kind == Kind::Inline;
+                const bool none = ofText ? !valueGiven : value.empty() && own.size() == text;
+                const bool stale = formula && book.fullCalcOnLoad;
+                if (stale || (kind == Kind::Error && (formula || valueGiven)) || (formula && none)) {
+                    own.truncate(text);
+                    feed.faulty(column, kind == Kind::Error && !stale ? CellFault::Error : CellFault::NoResult);
+                    return SheetRead::Ok;
+                }
                 // A shared string that the table has not, or a number that
                 // is none, is no cell of a sound sheet.
                 const QByteArrayView v(value.data(), qsizetype(value.size()));
@@ -804,7 +829,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inRow = false;
             } else if (inData && depth == data && x.is("sheetData")) {
                 inData = false;
-                return feed.row(hidden);
+                return feed.row(row + 1, hidden);
             }
             break;
         }
@@ -825,7 +850,7 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QS
     BookParts parts;
     XlsxBook book;
     if (r == SheetRead::Ok)
-        r = findParts(zip, sheet, parts, book.date1904);
+        r = findParts(zip, sheet, parts, book);
     if (name)
         *name = parts.name;
     // Shared strings or styles that the workbook names but the zip lacks

@@ -17,6 +17,9 @@ struct XlsxBook {
     StringTable strings;
     std::vector<uint8_t> dateStyles;  // by style index (a cell's "s"): the DateParts it shows
     bool date1904 = false;
+    // The formulas' results it holds are not to be trusted: the workbook is
+    // computed again when it is opened (calcPr's fullCalcOnLoad).
+    bool fullCalcOnLoad = false;
 };
 
 // The parts, each from its source, the tokens read taken from `tokens` when given.

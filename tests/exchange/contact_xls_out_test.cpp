@@ -1,5 +1,6 @@
 #include "exchange/contact_xls_out.h"
 #include "exchange/file_loaders.h"
+#include "exchange/preview_rows.h"
 #include "xlsx_read.h"
 
 #include "core/tab_type.h"
@@ -340,6 +341,48 @@ TEST_F(ContactXlsOutTest, ADateCellReadsAsItsFormatShowsIt)
                                     QStringLiteral("全日期|1980-03-05|"),
                                     QStringLiteral("短横|2024-12-31|公历/农历生日:12-31")}))
             << file;
+    }
+}
+
+// A formula openpyxl saved without its result and an error value are cells
+// that cannot be read: their fields stay empty, a row whose name is one is
+// told of, and the preview names them. LibreOffice saves its results: only
+// the error is left. XlsxWriter saves a 0 for each result, the workbook to be
+// computed again on load: none is read.
+TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
+{
+    const QString error = QStringLiteral("有1个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\")!");
+    const struct {
+        const char* file;
+        QStringList contacts;  // name|mobile|birthday|remark
+        QString notice;
+    } cases[] = {
+        {"openpyxl-3.0/contacts_unread.xlsx",
+         {QStringLiteral("张三|||"), QStringLiteral("李四|||")},
+         QStringLiteral("另有1行没有姓名,未列出,不能导入!有3个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、"
+                        "第3行\"姓名\"、第4行\"备注\"),请用Excel打开并保存该文件后再导入!") +
+             error},
+        {"xlsxwriter-3.0/contacts_unread.xlsx",
+         {QStringLiteral("张三|||"), QStringLiteral("李四|||")},
+         QStringLiteral("另有1行没有姓名,未列出,不能导入!有4个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、"
+                        "第2行\"公/农历生日\"、第3行\"姓名\"等),请用Excel打开并保存该文件后再导入!")},
+        {"libreoffice-7.4/contacts_unread.xlsx",
+         {QStringLiteral("张三|13800138000||"), QStringLiteral("客户乙|13900001111||"), QStringLiteral("李四|||张三李四")},
+         error},
+        {"libreoffice-7.4/contacts_unread.xls",
+         {QStringLiteral("张三|13800138000||"), QStringLiteral("客户乙|13900001111||"), QStringLiteral("李四|||张三李四")},
+         error},
+    };
+    for (const auto& c : cases) {
+        LoadedFile in;
+        ASSERT_TRUE(LoadWorkbook52(TestDataFile(QStringLiteral("workbooks/") + c.file),
+                                   QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in))
+            << c.file << in.error.toStdString();
+        QStringList got;
+        for (const ImportRecord& r : in.records)
+            got << QStringList{r.columns[0], r.columns[3], r.columns[5], r.beizhu}.join('|');
+        EXPECT_EQ(got, c.contacts) << c.file;
+        EXPECT_EQ(RowsNotice(in), c.notice) << c.file;
     }
 }
 

@@ -56,6 +56,15 @@ protected:
         fakes().fileDialogs.answers.push_back(path);
         w->cmdFind_Click();
     }
+    // A version-5.2 workbook.
+    void chooseWorkbook(const QString& path)
+    {
+        child<QComboBox>(w.get(), "cboVer")->setCurrentIndex(0);
+        w->cboVer_Click();
+        child<QRadioButton>(w.get(), "optType_1")->setChecked(true);
+        fakes().fileDialogs.answers.push_back(path);
+        w->cmdFind_Click();
+    }
     // Runs OK with `script` standing in for the user of the preview.
     void ok(const std::function<int(FrmFileIn*)>& script)
     {
@@ -183,11 +192,7 @@ TEST_F(FrmVerSelectTest, ThePreviewSaysWhichRowsTheSheetHides)
                                   {BirthXlsColumns(), {QStringLiteral("张三"), QStringLiteral("客户")},
                                    {QStringLiteral("李四"), QStringLiteral("客户")}}}};
     fakes().excel.hiddenRows[path] = {2};
-    child<QComboBox>(w.get(), "cboVer")->setCurrentIndex(0);
-    w->cboVer_Click();
-    child<QRadioButton>(w.get(), "optType_1")->setChecked(true);
-    fakes().fileDialogs.answers.push_back(path);
-    w->cmdFind_Click();
+    chooseWorkbook(path);
     ok([&](FrmFileIn* p) {
         const QAbstractItemModel* list = p->recordList()->model();
         EXPECT_EQ(list->rowCount(), 2);
@@ -197,6 +202,34 @@ TEST_F(FrmVerSelectTest, ThePreviewSaysWhichRowsTheSheetHides)
         return 0;
     });
     fakes().excel.hiddenRows.clear();
+}
+
+// Cells whose value could not be read (a formula saved without its result,
+// an error value) leave their fields empty, and the preview says so, naming
+// the first by row and column; a row whose name is such a cell is told of as
+// nameless, its cell named too.
+TEST_F(FrmVerSelectTest, ThePreviewNamesTheCellsThatCouldNotBeRead)
+{
+    const QString path = folder.path(QStringLiteral("名单.xlsx"));
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"),
+                                  {BirthXlsColumns(),
+                                   {QStringLiteral("张三"), QStringLiteral("客户")},
+                                   {QStringLiteral("李四"), QStringLiteral("客户"), QString(), QStringLiteral("13800138000")},
+                                   {QString(), QStringLiteral("客户")}}}};
+    fakes().excel.faultyCells[path] = {{1, {{3, CellFault::NoResult}, {5, CellFault::Error}}},
+                                       {2, {{4, CellFault::Error}}},
+                                       {3, {{0, CellFault::NoResult}}}};
+    chooseWorkbook(path);
+    ok([&](FrmFileIn* p) {
+        EXPECT_EQ(p->recordList()->model()->rowCount(), 2);
+        EXPECT_EQ(p->status(),
+                  QStringLiteral("另有1行没有姓名,未列出,不能导入!"
+                                 "有2个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、第4行\"姓名\"),"
+                                 "请用Excel打开并保存该文件后再导入!"
+                                 "有2个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\"、第3行\"其他电话\")!"));
+        return 0;
+    });
+    fakes().excel.faultyCells.clear();
 }
 
 TEST_F(FrmVerSelectTest, CancellingThePreviewWritesNothingAndEmptiesThePanel)

@@ -424,6 +424,65 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
     fakes().excel.hiddenRows.clear();
 }
 
+// Cells that cannot be read are counted where their rows are taken, or told
+// of for want of a name, never in a caption or a row of titles; the first
+// three of each kind are named by row and column.
+TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
+{
+    const QString path = folder.path("book.xlsx");
+    const QStringList titles = BirthXlsColumns();
+    const QStringList caption{QString()};  // a caption made by a formula saved without its result
+    const QStringList named{QStringLiteral("甲")};  // a name beside a cell that cannot be read
+    const FaultyCell noName{0, CellFault::NoResult}, noMobile{3, CellFault::NoResult}, error{5, CellFault::Error};
+    const QString unread = QStringLiteral("个公式单元格没有保存计算结果,未能读出(");
+    const QString advice = QStringLiteral("),请用Excel打开并保存该文件后再导入!");
+    const struct {
+        const char* name;
+        QList<QStringList> rows;
+        QMap<int, QList<FaultyCell>> faulty;  // by row, from 0
+        QStringList names;                    // of the contacts taken
+        QString notice;                       // or the failure, when none is taken
+    } cases[] = {
+        {"a caption above the titles", {caption, titles, fiftyCells("乙")}, {{0, {noName}}}, {"乙"}, {}},
+        {"a caption above titles repeated below",
+         {titles, fiftyCells("乙"), caption, titles, fiftyCells("丙")}, {{2, {noName}}}, {"乙", "丙"}, {}},
+        {"titles that cannot be read are told as missing", {titles, fiftyCells("乙")}, {{0, {noMobile}}}, {},
+         QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第4列(D列)没有标题,"
+                        "应为本软件导出的\"移动电话\",各列须按导出时的顺序排列!")},
+        {"a name beside such a cell is no caption",
+         {titles, named, titles, fiftyCells("乙")}, {{1, {noMobile}}}, {"甲", "乙"},
+         QStringLiteral("有1") + unread + QStringLiteral("第2行\"移动电话\"") + advice},
+        {"contacts and a row whose name cannot be read",
+         {titles, fiftyCells("乙"), fiftyCells(QString()), fiftyCells("丙")},
+         {{1, {noMobile, error}}, {2, {noName}}, {3, {error}}}, {"乙", "丙"},
+         QStringLiteral("另有1行没有姓名,未列出,不能导入!有2") + unread +
+             QStringLiteral("第2行\"移动电话\"、第3行\"姓名\"") + advice +
+             QStringLiteral("有2个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\"、第4行\"公/农历生日\")!")},
+        {"more than three named",
+         {titles, fiftyCells("乙"), fiftyCells("丙"), fiftyCells("丁"), fiftyCells("戊")},
+         {{1, {noMobile}}, {2, {noMobile}}, {3, {noMobile}}, {4, {noMobile}}}, {"乙", "丙", "丁", "戊"},
+         QStringLiteral("有4") + unread + QStringLiteral("第2行\"移动电话\"、第3行\"移动电话\"、第4行\"移动电话\"等") +
+             advice},
+        {"no name could be read", {titles, fiftyCells(QString())}, {{1, {noName}}}, {},
+         path + QStringLiteral("中的1行都没有姓名,没有可导入的生日记录!有1") + unread + QStringLiteral("第2行\"姓名\"") +
+             advice},
+    };
+    for (const auto& c : cases) {
+        QList<QStringList> rows = c.rows;
+        for (QStringList& r : rows)
+            r.resize(50);
+        fakes().excel.books[path] = {{QStringLiteral("Sheet1"), rows}};
+        fakes().excel.faultyCells[path] = c.faulty;
+        port.names.clear();
+        port.notice.clear();
+        port.panel.clear();
+        RunImport(0, true, path, kVerNow, port);
+        EXPECT_EQ(port.names, c.names) << c.name;
+        EXPECT_EQ(c.names.isEmpty() ? port.panel : port.notice, c.notice) << c.name;
+    }
+    fakes().excel.faultyCells.clear();
+}
+
 // The titles of a workbook's failures name the kind of file chosen.
 TEST_F(RunImportTest, AnXlsxWorkbooksFailuresNameItsKind)
 {

@@ -123,11 +123,15 @@ public:
             width = std::max(width, std::min(int(rows[r].size()), columns));
             std::vector<QStringView> cells = RowViews(rows[r]);
             cells.resize(size_t(columns));
-            if (!row(cells, x_.hiddenRows.value(path).contains(int(r))))
+            // As the real reader: a cell that cannot be read is empty.
+            const QList<FaultyCell> faulty = x_.faultyCells.value(path).value(int(r));
+            for (const FaultyCell& f : faulty)
+                cells[size_t(f.column)] = {};
+            if (!row(SheetRow{cells, r + 1, x_.hiddenRows.value(path).contains(int(r)), faulty}))
                 return SheetRead::TooLarge;
         }
         if (rows.isEmpty())
-            row(RowViews(QStringList(columns)));
+            row(SheetRow{RowViews(QStringList(columns)), 1, false, {}});
         return SheetRead::Ok;
     }
 

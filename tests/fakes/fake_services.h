@@ -200,6 +200,8 @@ public:
     QMap<QString, SheetRead> refusals;
     // The rows a workbook's sheet hides, from 0.
     QMap<QString, QSet<int>> hiddenRows;
+    // The cells of a workbook whose value cannot be read, by row (from 0).
+    QMap<QString, QMap<int, QList<FaultyCell>>> faultyCells;
 };
 
 // The fakes in use by the tests.

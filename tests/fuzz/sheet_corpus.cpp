@@ -370,7 +370,7 @@ QList<FuzzCase> HostileWorkbooks()
          R::Protected, {}},
         {QStringLiteral("xls a million empty CONTINUE records"), FuzzInput(FuzzKind::File, XlsBytes(flood)), R::Ok, 2, false},
         {QStringLiteral("xls formulas of Excel 4.0's id"), xls({oldFormulas}), R::Ok, 3},
-        {QStringLiteral("xls a formula's text missing"), xls({textless}), R::Damaged, {}},
+        {QStringLiteral("xls a formula's text missing: a cell without its result"), xls({textless}), R::Ok, 3},
         {QStringLiteral("xls stream"), xlsStream(ownStream), R::Ok, 2},
         {QStringLiteral("xls stream, a shared string longer than the table"),
          xlsStream(patched(ownStream, 0x00FC, 8, QByteArray::fromHex("ff7f"))), R::Damaged, {}},

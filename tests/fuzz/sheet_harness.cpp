@@ -23,13 +23,25 @@ public:
     explicit RowCheck(qint64 fileBytes) : limit_(TextBudget::TextLimit(fileBytes)) {}
     SheetRowSink sink()
     {
-        return [this](std::span<const QStringView> cells) {
+        return [this](const SheetRow& row) {
             ++rows_;
-            held_ = held_ && cells.size() == kFuzzColumns && rows_ <= kSheetLastRow;
-            for (const QStringView c : cells) {
+            // Rows in the order of their numbers, within the grid.
+            held_ = held_ && row.cells.size() == kFuzzColumns && rows_ <= kSheetLastRow && row.number > number_ &&
+                    row.number <= kSheetLastRow;
+            number_ = row.number;
+            for (const QStringView c : row.cells) {
                 chars_ += c.size();
                 digest_ = qHashMulti(digest_, c);
             }
+            // Cells that cannot be read: of the row, left to right, and empty.
+            int last = -1;
+            for (const FaultyCell& f : row.faulty) {
+                held_ = held_ && f.column > last && f.column < int(row.cells.size()) &&
+                        row.cells[size_t(f.column)].isEmpty();
+                last = f.column;
+                digest_ = qHashMulti(digest_, f.column, int(f.fault));
+            }
+            digest_ = qHashMulti(digest_, row.number);
             held_ = held_ && chars_ <= limit_;
             return true;
         };
@@ -49,7 +61,7 @@ public:
 private:
     qint64 limit_;
     int rows_ = 0;
-    qint64 chars_ = 0;
+    qint64 number_ = 0, chars_ = 0;
     bool held_ = true;
     size_t digest_ = 0;
 };
@@ -170,8 +182,8 @@ SheetRead ReadSheetRows(const QString& path, const QString& sheet, int columns, 
     out = SheetRows();
     return ReadSheet(
         path, sheet, columns,
-        [&](std::span<const QStringView> cells) {
-            out.rows << RowTexts(cells);
+        [&](const SheetRow& row) {
+            out.rows << RowTexts(row);
             return true;
         },
         out.columns);

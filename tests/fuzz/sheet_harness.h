@@ -49,7 +49,8 @@ ByteSource PiecesSource(const QByteArray& data, qsizetype piece);
 // again.
 qsizetype FuzzPiece(qsizetype size);
 
-// A sheet's rows as they were handed on, and its width.
+// A sheet's rows as they were handed on (RowTexts: their cells that cannot be
+// read marked), and its width.
 struct SheetRows {
     QList<QStringList> rows;
     int columns = 0;

@@ -4,27 +4,34 @@
 
 #include <gtest/gtest.h>
 
-// A row is handed on whole once a cell holds a value, each cell seen as the
-// reader gave it, and begins the next one empty; a sink that takes no more
-// ends the read as too large.
+// A row is handed on whole once a cell holds a value (or one that cannot be
+// read), each cell seen as the reader gave it, with its number, and begins
+// the next one empty; a sink that takes no more ends the read as too large.
 TEST(RowFeed, HandsOnRowsOfKeptAndOwnTextsAndStopsWhenTheSinkTakesNoMore)
 {
     QList<QStringList> rows;
-    int takes = 2;
-    RowFeed feed(3, [&](std::span<const QStringView> cells) {
-        rows << RowTexts(cells);
+    QList<qint64> numbers;
+    int takes = 3;
+    RowFeed feed(3, [&](const SheetRow& row) {
+        rows << RowTexts(row);
+        numbers << row.number;
         return --takes > 0;
     });
     const QString shared = QStringLiteral("共享");
-    EXPECT_EQ(feed.row(), SheetRead::Ok) << "a row without a value is none";
+    EXPECT_EQ(feed.row(1), SheetRead::Ok) << "a row without a value is none";
     feed.cell(2, QStringView(shared));
     feed.cell(0, QStringLiteral("自有"));
     feed.cell(1, QString());
     feed.cell(3, QStringLiteral("过宽"));
-    EXPECT_EQ(feed.row(), SheetRead::Ok);
+    feed.faulty(3, CellFault::Error);
+    EXPECT_EQ(feed.row(2), SheetRead::Ok);
+    feed.faulty(0, CellFault::NoResult);
+    feed.faulty(2, CellFault::Error);
+    EXPECT_EQ(feed.row(4), SheetRead::Ok);
     feed.cell(1, QStringLiteral("乙"));
-    EXPECT_EQ(feed.row(), SheetRead::TooLarge);
-    EXPECT_EQ(rows, (QList<QStringList>{{"自有", "", "共享"}, {"", "乙", ""}}));
+    EXPECT_EQ(feed.row(9), SheetRead::TooLarge);
+    EXPECT_EQ(rows, (QList<QStringList>{{"自有", "", "共享"}, {"<no result>", "", "<error>"}, {"", "乙", ""}}));
+    EXPECT_EQ(numbers, (QList<qint64>{2, 4, 9}));
 }
 
 // What a read holds (its shared strings) is bounded below what it hands out.

@@ -55,13 +55,18 @@ QString writeFile(const TestFolder& folder, const QString& name, const QByteArra
     return path;
 }
 
-// Rows as a reader hands them on, kept.
+// Rows as a reader hands them on, kept, their cells that cannot be read
+// marked, with their numbers and whether the sheet hides them.
 struct Kept {
     QList<QStringList> rows;
+    QList<qint64> numbers;
+    QList<bool> hidden;
     SheetRowSink sink()
     {
-        return [this](std::span<const QStringView> cells) {
-            rows << RowTexts(cells);
+        return [this](const SheetRow& row) {
+            rows << RowTexts(row);
+            numbers << row.number;
+            hidden << row.hidden;
             return true;
         };
     }
@@ -189,6 +194,26 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a value right of the columns asked for is not read",
          R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>2</v></c></row><row r="2"><c r="D2"><v>3</v></c></row>)",
          SheetRead::Ok, {{"1", "", ""}}},
+        // A formula saved without its result (as openpyxl and scripts write
+        // it) and an error value tell no value: each is a cell that cannot
+        // be read. A text result may be empty.
+        {"formulas without their results",
+         R"(<row r="1"><c r="A1"><f>B1&amp;C1</f></c><c r="B1"><f>1/0</f><v></v></c><c r="C1" t="str"><f>X1</f></c></row>)"
+         R"(<row r="2"><c r="A2" t="inlineStr"><f>x</f></c><c r="B2" t="d"><f>TODAY()</f><v/></c><c r="C2" t="b"><f>TRUE()</f></c></row>)"
+         R"(<row r="3"><c r="A3" s="1"><f t="shared" ref="A3:A4" si="0">B3</f><v>29285</v></c></row>)"
+         R"(<row r="4"><c r="A4" s="1"><f t="shared" si="0"/></c><c r="B4" t="s"><f>Y1</f></c></row>)",
+         SheetRead::Ok,
+         {{"<no result>", "<no result>", "<no result>"},
+          {"<no result>", "<no result>", "<no result>"},
+          {"1980-03-05", "", ""},
+          {"<no result>", "<no result>", ""}}},
+        {"formulas with their results, an empty text among them",
+         R"(<row r="1"><c r="A1" t="str"><f>""</f><v></v></c><c r="B1"><f>1+1</f><v>2</v></c><c r="C1" t="str"><f>A1&amp;"x"</f><v>x</v></c></row>)",
+         SheetRead::Ok, {{"", "2", "x"}}},
+        {"error values, typed or a formula's",
+         R"(<row r="1"><c r="A1" t="e"><v>#N/A</v></c><c r="B1" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="C1" t="e"/></row>)"
+         R"(<row r="2"><c r="B2" t="e"><f>X1</f></c></row>)",
+         SheetRead::Ok, {{"<error>", "<error>", ""}, {"", "<error>", ""}}},
         {"a shared string cell without an index reads empty",
          R"(<row r="1"><c r="A1" t="s"/><c r="B1" t="s"><v></v></c><c r="C1" t="s"><v> 1 </v></c></row>)",
          SheetRead::Ok, {{"", "", "乙"}}},
@@ -546,8 +571,10 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
 
 // Excel 2010 and later write, after the workbook's own properties, those of
 // their extensions under the same local name: the date system is the
-// workbook's own.
-TEST(ReadSheet, TheDateSystemIsTheWorkbooksOwnBesideItsExtensions)
+// workbook's own. So is its calculation's: a workbook to be computed again
+// on load (as XlsxWriter and openpyxl write it) holds no formula's result,
+// whatever its cell holds; the cells without a formula are read.
+TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
 {
     TestFolder folder;
     const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -564,39 +591,63 @@ TEST(ReadSheet, TheDateSystemIsTheWorkbooksOwnBesideItsExtensions)
                              R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x15")"
                              R"( xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">)"
                              R"(<fileVersion appName="xl" lastEdited="7" lowestEdited="7" rupBuild="22228"/>)";
+    const QByteArray strict = R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main" )"
+                              R"(xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships">)";
+    // XlsxWriter's own.
+    const QByteArray computedOnLoad = R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)";
+    // A date, then formulas of a number, a text and an error, with what they held when saved.
+    const QByteArray row = R"(<row r="1"><c r="A1" s="1"><v>27823</v></c><c r="B1"><f>3+4</f><v>7</v></c>)"
+                           R"(<c r="C1" t="str"><f>"x"</f><v>x</v></c><c r="D1" t="e"><f>NA()</f><v>#N/A</v></c></row>)";
+    const QStringList results{"7", "x", "<error>"};
+    const QStringList noResults{"<no result>", "<no result>", "<no result>"};
     struct Case {
         const char* name;
         QByteArray workbook;
         const char* day;
+        QStringList formulas;
     };
     const Case cases[] = {
         {"Excel 2016's, with x15's properties after", excel + R"(<workbookPr date1904="1" defaultThemeVersion="166925"/>)" +
                                                            R"(<mc:AlternateContent><mc:Choice Requires="x15"><x15ac:absPath url="C:\" )"
                                                            R"(xmlns:x15ac="http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac"/>)"
                                                            R"(</mc:Choice></mc:AlternateContent>)" + sheets + x15 + "</workbook>",
-         "1980-03-05"},
-        {"x14's properties after", excel + R"(<workbookPr date1904="1"/>)" + sheets + x14 + "</workbook>", "1980-03-05"},
+         "1980-03-05", results},
+        {"x14's properties after", excel + R"(<workbookPr date1904="1"/>)" + sheets + x14 + "</workbook>", "1980-03-05",
+         results},
         {"x15's properties without the 1904 system", excel + R"(<workbookPr defaultThemeVersion="166925"/>)" + sheets + x15 +
                                                          "</workbook>",
-         "1976-03-04"},
+         "1976-03-04", results},
         {"under a prefix", R"(<x:workbook xmlns:x=")" + main + R"(" )" + r + R"(><x:workbookPr date1904="true"/><x:sheets>)"
                            R"(<x:sheet name="Sheet1" sheetId="1" r:id="rId1"/></x:sheets>)" + x15 + "</x:workbook>",
-         "1980-03-05"},
-        {"of the strict form", R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main" )"
-                               R"(xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships"><workbookPr date1904="true"/>)" +
-                                   sheets + "</workbook>",
-         "1980-03-05"},
+         "1980-03-05", results},
+        {"of the strict form", strict + R"(<workbookPr date1904="true"/>)" + sheets + "</workbook>", "1980-03-05", results},
+        {"computed again on load, its cached results placeholders",
+         excel + "<workbookPr/>" + sheets + computedOnLoad + x15 + "</workbook>", "1976-03-04", noResults},
+        {"computed again on load, of the strict form", strict + sheets + R"(<calcPr fullCalcOnLoad="true"/>)" + "</workbook>",
+         "1976-03-04", noResults},
+        {"computed again on load under a prefix",
+         R"(<x:workbook xmlns:x=")" + main + R"(" )" + r + R"(><x:sheets><x:sheet name="Sheet1" sheetId="1" r:id="rId1"/>)"
+         R"(</x:sheets><x:calcPr fullCalcOnLoad="1"/></x:workbook>)",
+         "1976-03-04", noResults},
+        {"not computed again on load", excel + sheets + R"(<calcPr calcId="191029" fullCalcOnLoad="false"/>)" + "</workbook>",
+         "1976-03-04", results},
+        {"calculated as Excel does by default", excel + sheets + R"(<calcPr calcId="191029"/>)" + "</workbook>",
+         "1976-03-04", results},
+        {"an extension's element of the name",
+         excel + sheets + R"(<extLst><ext uri="{x}" xmlns:x9="urn:x9"><x9:calcPr fullCalcOnLoad="1"/></ext></extLst>)" +
+             "</workbook>",
+         "1976-03-04", results},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" s="1"><v>27823</v></c></row>)"), {},
+        ZipParts parts = XlsxParts(SheetXml(row), {},
                                    InMainNamespace(R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"));
         for (auto& part : parts)
             if (part.first == QLatin1String("xl/workbook.xml"))
                 part.second = c.workbook;
         SheetRows s;
-        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 1, s), SheetRead::Ok);
-        EXPECT_EQ(s.rows, QList<QStringList>{{QString::fromLatin1(c.day)}});
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 4, s), SheetRead::Ok);
+        EXPECT_EQ(s.rows, QList<QStringList>{QStringList{QString::fromLatin1(c.day)} + c.formulas});
     }
 }
 
@@ -1134,30 +1185,19 @@ TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
 
 // Whether the sheet hides a row goes with it: an .xlsx row's "hidden", an
 // .xls ROW record's flag.
-TEST(ReadSheet, ARowTheSheetHidesSaysSo)
+TEST(ReadSheet, ARowSaysItsNumberAndWhetherTheSheetHidesIt)
 {
-    struct Seen {
-        QList<QStringList> rows;
-        QList<bool> hidden;
-        SheetRowSink sink()
-        {
-            return [this](std::span<const QStringView> cells, bool h) {
-                rows << RowTexts(cells);
-                hidden << h;
-                return true;
-            };
-        }
-    };
-    Seen x;
+    Kept x;
     RowFeed xmlFeed(1, x.sink());
     int width = 0;
     ASSERT_EQ(ReadSheetXml(BufferSource(SheetXml(R"(<row r="1"><c><v>1</v></c></row><row r="2" hidden="1"><c><v>2</v></c></row>)"
                                                  R"(<row r="3" hidden="true"><c><v>3</v></c></row><row r="4" hidden="0"><c><v>4</v></c></row>)"
-                                                 R"(<row r="5" hidden="1"/>)")),
+                                                 R"(<row r="5" hidden="1"/><row r="9"><c><f>A1</f></c></row>)")),
                            XlsxBook(), xmlFeed, width),
               SheetRead::Ok);
-    EXPECT_EQ(x.rows, (QList<QStringList>{{"1"}, {"2"}, {"3"}, {"4"}}));
-    EXPECT_EQ(x.hidden, (QList<bool>{false, true, true, false}));
+    EXPECT_EQ(x.rows, (QList<QStringList>{{"1"}, {"2"}, {"3"}, {"4"}, {"<no result>"}}));
+    EXPECT_EQ(x.hidden, (QList<bool>{false, true, true, false, false}));
+    EXPECT_EQ(x.numbers, (QList<qint64>{1, 2, 3, 4, 9}));
 
     // ROW records: row 2 hidden; row 3 of another size tells nothing.
     auto rowRecord = [](int row, int flags, int size = 16) {
@@ -1170,11 +1210,12 @@ TEST(ReadSheet, ARowTheSheetHidesSaysSo)
                    {{QStringLiteral("一")}, {QStringLiteral("二")}, {QStringLiteral("三")}, {QStringLiteral("四")}},
                    {},
                    {rowRecord(1, 0x20), rowRecord(2, 0x20, 14), rowRecord(3, 0x40)}};
-    Seen b;
+    Kept b;
     RowFeed xlsFeed(1, b.sink());
     ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), xlsFeed, width), SheetRead::Ok);
     EXPECT_EQ(b.rows.size(), 4);
     EXPECT_EQ(b.hidden, (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(b.numbers, (QList<qint64>{1, 2, 3, 4}));
 }
 
 // A workbook without a sheet of the name asked for is read from its only
@@ -1404,7 +1445,7 @@ TEST(ReadXlsStream, EveryKindOfCellRecord)
                   << cell(0x0203, 3, "000000004099dc40", kXlsChineseDate)  // 29285 under the workbook's own date format
                   << cell(0x00BD, 4, "0a000000 0100 0e000000 0500")       // 2, then 3 under the date style
                   << cell(0x0205, 6, "0100")                       // true
-                  << cell(0x0205, 7, "0701")                       // #DIV/0!
+                  << cell(0x0205, 7, "0701")                       // #DIV/0!, which tells no value
                   << cell(0x0006, 8, "000000004099dc40 0000 00000000 0000", kXlsDate)  // a formula's date
                   << cell(0x0006, 9, "000000000000ffff 0000 00000000 0000")            // a formula's text ...
                   << XlsRecord(0x0207, QByteArray::fromHex("0300 00 4142"))          // ... in two pieces
@@ -1418,7 +1459,8 @@ TEST(ReadXlsStream, EveryKindOfCellRecord)
     EXPECT_EQ(width, 16);
     ASSERT_EQ(kept.rows.size(), 2);
     EXPECT_EQ(kept.rows[1], (QStringList{"ABC", QStringLiteral("中文"), "0.02", "1980-03-05", "2", "1900-01-03", "1",
-                                         "#DIV/0!", "1980-03-05", QStringLiteral("AB中"), "", "", "", "", "", ""}));
+                                         "<error>", "1980-03-05", QStringLiteral("AB中"), "", "", "", "", "", ""}));
+    EXPECT_EQ(kept.numbers, (QList<qint64>{1, 2}));
 }
 
 TEST(ReadXlsStream, TheDateSystemOfTheWorkbook)
@@ -1925,7 +1967,11 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
         {"a text ending in NUL bytes", cell(0x0204, 0, "0300 00 414243 0000") + cell(0x0204, 1, "0100 00 44 00"),
          SheetRead::Ok, {"ABC", "D", "", ""}},
         {"a truth value and an error of nine bytes (OpenOffice.org)",
-         cell(0x0205, 0, "0100 00") + cell(0x0205, 1, "0701 00"), SheetRead::Ok, {"1", "#DIV/0!", "", ""}},
+         cell(0x0205, 0, "0100 00") + cell(0x0205, 1, "0701 00"), SheetRead::Ok, {"1", "<error>", "", ""}},
+        {"errors of a formula, of Excel 2.1 and of a code Excel has not",
+         cell(0x0006, 0, "02002a000000ffff 0000 00000000 0000") + record(0x0005, "0100 0100 000000 07 01") +
+             cell(0x0205, 2, "ff01"),
+         SheetRead::Ok, {"<error>", "<error>", "<error>", ""}},
         {"formulas under the ids of Excel 3.0 and 4.0 (Apple Numbers)",
          cell(0x0406, 0, "0000000000000440 0000 00000000 0000") + cell(0x0206, 1, "010001000000ffff 0000 0000") +
              cell(0x0406, 2, "000000004099dc40 0000 00000000 0000", kXlsDate) + cell(0x0406, 3, text) +
@@ -1951,11 +1997,16 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
         {"a text of eight bytes claiming characters", cell(0x0204, 0, "0100"), SheetRead::Damaged, {}},
         {"a text ending in bytes other than NUL", cell(0x0204, 0, "0300 00 414243 0041"), SheetRead::Damaged, {}},
         {"a truth value of ten bytes", cell(0x0205, 0, "0100 0000"), SheetRead::Damaged, {}},
+        // A formula saved without its text (a writer that left computing it
+        // to the program that opens the file) has no result.
         {"a formula's text missing before the next cell", cell(0x0006, 0, text) + cell(0x0203, 1, "0000000000000440"),
-         SheetRead::Damaged, {}},
-        {"a formula's text missing at the sheet's end", cell(0x0006, 0, text), SheetRead::Damaged, {}},
+         SheetRead::Ok, {"<no result>", "2.5", "", ""}},
+        {"a formula's text missing before the next formula's", cell(0x0006, 0, text) + cell(0x0006, 2, text) +
+                                                                   record(0x0207, "0200 00 4142"),
+         SheetRead::Ok, {"<no result>", "", "AB", ""}},
+        {"a formula's text missing at the sheet's end", cell(0x0006, 0, text), SheetRead::Ok, {"<no result>", "", "", ""}},
         {"a formula's text missing before a chart", cell(0x0006, 0, text) + record(0x0809, "00062000") + record(0x000A, ""),
-         SheetRead::Damaged, {}},
+         SheetRead::Ok, {"<no result>", "", "", ""}},
         {"a formula's result of no kind", cell(0x0006, 0, "040000000000ffff 0000 00000000 0000"), SheetRead::Damaged, {}},
         {"a formula of Excel 4.0's id shorter than its result", cell(0x0406, 0, "0000000000000440 0000"),
          SheetRead::Damaged, {}},

@@ -39,12 +39,13 @@ TEST(SheetWriters, EachWritersWorkbookGivesItsCells)
          {kTitles,
           {"张三ABC", remark, "150", "1980-03-05", "1", "张三ABCx"},
           {"李四", "_x0041_ <&> 中文", "2.5", "2024-02-29", "0", "5"}}},
-        // Formulas without their results read empty; a text that reads like
-        // an escape, not written escaped, is the character Excel shows.
+        // Formulas without their results are cells that cannot be read; a
+        // text that reads like an escape, not written escaped, is the
+        // character Excel shows.
         {"openpyxl-3.0/cells.xlsx",
          {kTitles,
-          {"张三ABC", QStringLiteral("第一行\r\n第二行 2024-01-01,+100"), "150", "1980-03-05", "1", ""},
-          {"李四", "A <&> 中文", "2.5", "2024-02-29", "0", ""}}},
+          {"张三ABC", QStringLiteral("第一行\r\n第二行 2024-01-01,+100"), "150", "1980-03-05", "1", "<no result>"},
+          {"李四", "A <&> 中文", "2.5", "2024-02-29", "0", "<no result>"}}},
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.file);
@@ -61,13 +62,13 @@ TEST(SheetWriters, EachWritersWorkbookGivesItsCells)
 
 // Excel 97-2003 workbooks saved by other programs (contacts*.xls): the same
 // sheet of texts, dates, numbers, formulas with text, number, truth and
-// error results, an empty row and a text of two lines.
+// error results (which tell no value), an empty row and a text of two lines.
 TEST(SheetWriters, EachWritersXlsGivesItsCells)
 {
     const QList<QStringList> rows{
         {"姓名", "生日", "积分", "备注", "称呼", "双倍", "大于", "错误"},
-        {"张三", "1980-03-05", "150", "Smith, 约翰 #1", "张三先生", "300", "1", "#DIV/0!"},
-        {"李四", "1943-07-15", "2.5", "", "abc", "2.75", "0", "#N/A"},
+        {"张三", "1980-03-05", "150", "Smith, 约翰 #1", "张三先生", "300", "1", "<error>"},
+        {"李四", "1943-07-15", "2.5", "", "abc", "2.75", "0", "<error>"},
         {"王五", "", "-7", "多行\n备注", "", "", "", ""},
     };
     const QPair<const char*, SheetRead> files[] = {
