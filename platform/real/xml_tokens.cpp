@@ -122,9 +122,9 @@ void appendUtf8(QByteArray& out, char32_t c)
 }
 
 // The reference whose "&" is at `at` of `raw`: its character, and where its
-// ";" is (-1 for a reference that is none). A character reference has at
-// most 8 digits, read as they are met: some texts are a reference for each
-// character.
+// ";" is (-1 for a reference that is none). A character reference's digits
+// are read as they are met (some texts are a reference for each character),
+// as many leading zeros as it has; one past the last character is none.
 qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
 {
     if (at + 1 < raw.size() && raw[at + 1] == '#') {
@@ -132,14 +132,14 @@ qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
         const qsizetype first = at + (hex ? 3 : 2);
         qsizetype i = first;
         char32_t value = 0;
-        for (; i < raw.size() && i - first <= 8; ++i) {
+        for (; i < raw.size() && value <= 0x10FFFF; ++i) {
             const char d = raw[i];
             const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
             if (v < 0)
                 break;
             value = value * (hex ? 16 : 10) + char32_t(v);
         }
-        if (i == first || i - first > 8 || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
+        if (i == first || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
             return -1;
         c = value;
         return i;
