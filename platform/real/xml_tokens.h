@@ -1,22 +1,29 @@
 #pragma once
 // The XML of a workbook's parts, read token by token: start and end tags with
-// their attributes, and text. It reads UTF-8, the encoding every workbook
-// writer uses, and what XML gives a workbook part: the five predefined entity
-// and character references, character data sections, comments, processing
-// instructions and namespaces. A document type is refused, and so are a tag
-// with more attributes, elements nested deeper and a token longer than any
-// sound part has; so is what is not well formed (an end tag that closes
-// another element, a reference that is none, bytes that are no UTF-8, an
-// element whose prefix names no namespace). Each token is handed on before
-// the next is read, and nothing of a part is kept.
+// their attributes, and text. It reads UTF-8, the encoding most workbook
+// writers use, and UTF-16 (read as UTF-8 as it comes), and what XML gives a
+// workbook part: the five predefined entity and character references,
+// character data sections, comments, processing instructions and namespaces;
+// and markup compatibility as the package format has it: of alternate
+// content, only the branch chosen is handed on, in the place of the whole,
+// and elements of namespaces declared ignorable and not read here are passed
+// over. A document type is refused, and so are a tag with more attributes,
+// elements nested deeper and a token longer than any sound part has; so is
+// what is not well formed (an end tag that closes another element, a
+// reference that is none, bytes that are no UTF-8 or UTF-16, an element whose
+// prefix names no namespace). Each token is handed on before the next is
+// read, and nothing of a part is kept.
 #include "platform/services.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
@@ -50,11 +57,11 @@ inline int HexDigit(char32_t c)
 }
 
 // The namespaces a workbook's parts are read in: the elements of a workbook
-// (in either form of the standard), those of a package's relationships, and
-// the attributes that name a relationship (r:id). Another is none of these:
-// an extension's elements (x14:, x15:) share local names with the workbook's
-// own and are never taken for them.
-enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationships, Other };
+// (in either form of the standard), those of a package's relationships, the
+// attributes that name a relationship (r:id), and markup compatibility's.
+// Another is none of these: an extension's elements (x14:, x15:) share local
+// names with the workbook's own and are never taken for them.
+enum class XmlNs : uint8_t { None, Spreadsheet, PackageRelationships, Relationships, Compatibility, Other };
 
 class XmlReader;
 template <typename Each>
@@ -206,7 +213,7 @@ private:
     QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;
-    int depth_ = 0;
+    int depth_ = 0;  // as handed on: without the markup compatibility around it
     XmlNs ns_ = XmlNs::None;
     const char* data_ = nullptr;
     const XmlReader* reader_ = nullptr;
@@ -219,7 +226,12 @@ private:
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
     mutable bool passOver_ = false;
+    // Of markup compatibility, or in its markup: to be looked at before it
+    // is handed on.
+    bool compatibility_ = false;
 };
+
+class Utf16Source;
 
 // The tokens of one source, read a chunk at a time into a buffer that holds
 // the token being read and what follows it.
@@ -227,38 +239,72 @@ class XmlReader {
 public:
     // Tokens taken from `tokens`, when given: TooLarge once it holds none.
     explicit XmlReader(const ByteSource& more, TokenBudget* tokens = nullptr);
+    ~XmlReader();
 
-    // Reads the first bytes (passing over a byte order mark) for tokens to
-    // be read into `t`.
+    // Reads the first bytes (passing over a byte order mark, and reading
+    // UTF-16 as UTF-8 from there on) for tokens to be read into `t`.
     SheetRead begin(XmlToken& t);
-    // The next token, or none at the source's end.
+    // The next token to hand on, or none at the source's end.
     SheetRead next(XmlToken& t)
     {
-        if (!takeTokens(1))
-            return SheetRead::TooLarge;
-        if (!closeNext_)
-            return read(t);
-        // The end of an empty element's tag, as its own token: its name is
-        // still where its start tag was read.
-        closeNext_ = false;
-        setToken(t, XmlToken::End, depth_);
-        close(t);
-        return SheetRead::Ok;
+        for (;;) {
+            if (!takeTokens(1))
+                return SheetRead::TooLarge;
+            SheetRead r = SheetRead::Ok;
+            if (!closeNext_) {
+                r = read(t);
+            } else {
+                // The end of an empty element's tag, as its own token: its
+                // name is still where its start tag was read.
+                closeNext_ = false;
+                setToken(t, XmlToken::End, depth_);
+                close(t);
+            }
+            if (r != SheetRead::Ok || !t.compatibility_)
+                return r;
+            r = compatibility(t);
+            if (r != SheetRead::Ok || !t.compatibility_)
+                return r;
+        }
     }
     // Whether the root element's end has been read.
     bool rootClosed() const { return rootSeen_ && depth_ == 0; }
     // Reads the rest after the root closed.
     SheetRead finish(XmlToken& t);
-    // Reads on, handing nothing on, up to the end tag of the open element at
-    // `depth` (an element holding the token read), which is read next.
-    SheetRead passOver(XmlToken& t, int depth);
+    // Of the start tag read: reads on, handing nothing on, up to the end tag
+    // of the element holding it as it was handed on, which is read next.
+    SheetRead passOverTheRest(XmlToken& t);
     // The namespace a prefix names where the token read stands: false for a
     // prefix that names none.
-    bool resolve(QByteArrayView prefix, XmlNs& ns) const;
+    bool resolve(QByteArrayView prefix, XmlNs& ns) const
+    {
+        if (prefix.isEmpty()) {
+            ns = default_;
+            return true;
+        }
+        const Namespace* n = bound(prefix);
+        // "xml" is bound by XML itself; no other prefix is bound without a declaration.
+        ns = n ? n->ns : XmlNs::Other;
+        return n || prefix == "xml";
+    }
 
 private:
     // The next token after the one read, when that was no empty element's start.
     SheetRead read(XmlToken& t);
+    // Reads on, handing nothing on, up to the end tag of the open element at
+    // `depth` (an element holding the token read), which is read next.
+    SheetRead passOver(XmlToken& t, int depth);
+    // The start tag read and the rest of its element, passed over.
+    SheetRead passOverElement(XmlToken& t);
+    // A token of markup compatibility or in its markup: left as it is to be
+    // handed on, or read (its `compatibility_` set) and not handed on.
+    SheetRead compatibility(XmlToken& t);
+    // Of alternate content: whether a choice's Requires names namespaces that
+    // are all read here.
+    bool requirementsMet(const XmlToken& t) const;
+    // The namespaces the element read declares ignorable, and those of their
+    // elements whose content is read, for it and what it holds.
+    SheetRead declareCompatibility(XmlToken& t);
     // More bytes after the ones held: Ok (`ended_` at the source's end) or
     // the source's fault.
     SheetRead fill();
@@ -278,30 +324,49 @@ private:
     {
         const Open& o = open_[depth_ - 1];
         t.ns_ = o.ns;
-        if (o.declared > 0)
-            undeclare(o.declared);
+        if (o.declared > 0 || o.compatibility)
+            closeScopes(t);
         --depth_;
     }
+    // Of the innermost element: drops what it declared, and leaves the
+    // markup compatibility it was.
+    void closeScopes(XmlToken& t);
     // False once the budget, when there is one, holds fewer than `n` more.
     bool takeTokens(qint64 n) { return !tokens_ || tokens_->take(n); }
     // Drops the namespaces an element declared.
     void undeclare(int declared);
     SheetRead declaration(QByteArrayView pi);
+    // More bytes from the source, as UTF-8.
+    qint64 pull(char* data, qint64 size);
     // What starts "<?" or "<!" at pos_: a processing instruction or a
     // comment, passed over, or character data (`token` set).
     SheetRead markup(XmlToken& t, bool& token);
     void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
     {
         t.kind_ = kind;
-        t.depth_ = depth;
+        t.depth_ = depth - hidden_;
         t.malformed_ = false;
         t.passOver_ = false;
         t.cdata_ = false;
+        t.compatibility_ = false;
         t.attributeCount_ = 0;
+    }
+    // Text in alternate content, out of its branches, is none of the part's.
+    void setText(XmlToken& t, int at, int size) const
+    {
+        setToken(t, XmlToken::Text, depth_);
+        t.text_ = {at, size};
+        t.compatibility_ = open_[depth_ - 1].compatibility & kAlternate;
     }
 
     const ByteSource& more_;
     TokenBudget* tokens_;
+    // A source in UTF-16, read as UTF-8 (asked for 4 bytes at least); the
+    // encoding the declaration may name, which must name it where no byte
+    // order mark tells it.
+    std::unique_ptr<Utf16Source> utf16_;
+    enum class Encoding : uint8_t { Utf8, Utf16Le, Utf16Be } encoding_ = Encoding::Utf8;
+    bool unmarked_ = false;
     // The bytes held: those of `size_` from `pos_` on are still to be read;
     // zero bytes always follow them, where scans of names and white space
     // stop without counting.
@@ -311,24 +376,55 @@ private:
     qsizetype textScanned_ = 0;
     bool ended_ = false, atEnd_ = false, rootSeen_ = false, closeNext_ = false;
     // The open elements, the innermost last: the size of each one's name
-    // (kept in names_), where its local part begins in it, its namespace and
-    // how many namespaces it declared.
+    // (kept in names_), where its local part begins in it, its namespace,
+    // what it is to markup compatibility, how many namespaces it declared and
+    // how many names of markup compatibility.
+    enum : uint8_t {
+        kHidden = 1,      // not handed on: a tag of its markup, or a branch chosen
+        kAlternate = 2,   // alternate content
+        kChosen = 4,      // alternate content whose branch is chosen
+        kNames = 8,       // declares namespaces ignorable, or elements whose content is read
+    };
     struct Open {
         int size, local;
         XmlNs ns;
+        uint8_t compatibility;
         int declared;
+        int names;  // added to compatibilityNames_
     };
     Open open_[kXmlMaxDepth];
     char names_[kXmlMaxDepth][kXmlMaxNameBytes];
     int depth_ = 0;
-    // The namespaces declared by the open elements, the innermost last; the
-    // one an element without a prefix is in.
-    struct Binding {
-        QByteArray prefix;
-        XmlNs ns;
+    // Open elements of markup compatibility's own, not handed on: what is
+    // within them is handed on that much less deep.
+    int hidden_ = 0;
+    // The namespace each prefix names where the token read stands, looked up
+    // at once however many are declared; the default one under no prefix.
+    // What a declaration hid is kept beside it, the innermost last, and
+    // named again when its element closes.
+    struct Namespace {
+        XmlNs ns = XmlNs::None;
+        QByteArray uri;  // of another namespace, which markup compatibility tells apart
     };
-    std::vector<Binding> bindings_;
+    const Namespace* bound(QByteArrayView prefix) const
+    {
+        const auto it = namespaces_.constFind(QByteArray::fromRawData(prefix.data(), prefix.size()));
+        return it == namespaces_.cend() ? nullptr : &*it;
+    }
+    QHash<QByteArray, Namespace> namespaces_;
+    struct Declared {
+        QByteArray prefix;
+        std::optional<Namespace> hid;
+    };
+    std::vector<Declared> declared_;
     XmlNs default_ = XmlNs::None;
+    // Where the token read stands: the namespaces (of none read here)
+    // declared ignorable, by their names, and the elements of theirs whose
+    // content is read as if they were not there, by the name of their
+    // namespace, a zero byte and their local name (or "*" for all); each
+    // once, and in the order declared.
+    QSet<QByteArray> compatibilityNames_;
+    std::vector<QByteArray> compatibilityOrder_;
 };
 
 
@@ -352,7 +448,7 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
         if (t.malformed_)
             return SheetRead::Damaged;
         if (r == SheetRead::Ok && t.passOver_ && t.kind_ == XmlToken::Start)
-            r = reader.passOver(t, t.depth_ - 1);
+            r = reader.passOverTheRest(t);
     }
     return r == SheetRead::Ok ? reader.finish(t) : r;
 }
