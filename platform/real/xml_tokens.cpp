@@ -121,23 +121,42 @@ void appendUtf8(QByteArray& out, char32_t c)
     }
 }
 
+// The value of a character reference's digits from `i` on, read as they are
+// met (some texts are a reference for each character): at most 9, one more
+// than a character has; `i` is left past them. In place, as a call would
+// take longer.
+[[gnu::always_inline]] inline char32_t referenceDigits(QByteArrayView raw, qsizetype& i, bool hex)
+{
+    const qsizetype first = i;
+    char32_t value = 0;
+    for (; i < raw.size() && i - first <= 8; ++i) {
+        const char d = raw[i];
+        const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
+        if (v < 0)
+            break;
+        value = value * (hex ? 16 : 10) + char32_t(v);
+    }
+    return value;
+}
+
 // The reference whose "&" is at `at` of `raw`: its character, and where its
-// ";" is (-1 for a reference that is none). A character reference's digits
-// are read as they are met (some texts are a reference for each character),
-// as many leading zeros as it has; one past the last character is none.
+// ";" is (-1 for a reference that is none).
 qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
 {
     if (at + 1 < raw.size() && raw[at + 1] == '#') {
         const bool hex = at + 2 < raw.size() && raw[at + 2] == 'x';
         const qsizetype first = at + (hex ? 3 : 2);
         qsizetype i = first;
-        char32_t value = 0;
-        for (; i < raw.size() && value <= 0x10FFFF; ++i) {
-            const char d = raw[i];
-            const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
-            if (v < 0)
-                break;
-            value = value * (hex ? 16 : 10) + char32_t(v);
+        char32_t value = referenceDigits(raw, i, hex);
+        if (i - first > 8) [[unlikely]] {
+            // Leading zeros count for nothing, however many (&#0000019977;).
+            qsizetype from = first;
+            while (from < raw.size() && raw[from] == '0')
+                ++from;
+            i = from;
+            value = referenceDigits(raw, i, hex);
+            if (i - from > 8)
+                return -1;
         }
         if (i == first || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
             return -1;
@@ -532,7 +551,7 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
             return false;
         const QByteArray key = prefix.toByteArray();
         auto it = namespaces_.find(key);
-        declared_.push_back({key, it == namespaces_.end() ? std::nullopt : std::optional<Namespace>(*it)});
+        hid_.push_back({key, it == namespaces_.end() ? std::nullopt : std::optional<Namespace>(*it)});
         if (it == namespaces_.end())
             it = namespaces_.insert(key, {});
         it->ns = namespaceNamed(uri);
@@ -562,7 +581,9 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
         return Tag::Damaged;
     const char* const nameStop = p;
     int count = 0;
-    bool declares = false, compatible = false;
+    // Whether an attribute declares a namespace (1), and whether one has a
+    // prefix (2).
+    unsigned marks = 0;
     for (;;) {
         const char* const before = p;
         p = skipSpace(p);
@@ -603,11 +624,7 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
         const int prefix = attributeColon ? int(attributeColon - attribute) : 0;
         // "xmlns" or "xmlns:" and a prefix declares a namespace.
         const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(attribute, "xmlns", 5) == 0;
-        declares = declares || declaration;
-        // What may be of markup compatibility, told by its local name.
-        if (prefix && !declaration)
-            compatible = compatible || (attributeEnd - local == 9 && memcmp(local, "Ignorable", 9) == 0) ||
-                         (attributeEnd - local == 14 && memcmp(local, "ProcessContent", 14) == 0);
+        marks |= unsigned(declaration) | unsigned(prefix != 0) << 1;
         t.attributes_[count++] = {{int(local - b), int(attributeEnd - local)}, {int(p + 1 - b), int(close - p - 1)},
                                   prefix, declaration};
         p = close + 1;
@@ -615,7 +632,7 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
     setToken(t, XmlToken::Start, depth_ + 1);
     t.attributeCount_ = count;
     int declared = 0;
-    if (declares && !declare(t, declared))
+    if ((marks & 1) && !declare(t, declared))
         return Tag::Damaged;
     XmlNs ns = default_;
     if (colon && !resolve(QByteArrayView(name, colon - name), ns))
@@ -623,13 +640,17 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
     const char* const local = colon ? colon + 1 : name;
     t.ns_ = ns;
     t.local_ = {int(local - b), int(nameStop - local)};
-    // Markup compatibility's elements and attributes, an element of another
-    // namespace where some are ignorable, and what alternate content holds
-    // are looked at before they are handed on.
-    t.compatibility_ = compatible ||
-                       (ns >= XmlNs::Compatibility && (ns == XmlNs::Compatibility || !compatibilityNames_.isEmpty())) ||
-                       (depth_ > 0 && (open_[depth_ - 1].compatibility & kAlternate));
-    open_[depth_] = {int(nameStop - name), int(local - name), ns, 0, declared, 0};
+    // Markup compatibility's elements and attributes, and an element of
+    // another namespace where some are ignorable, are looked at before they
+    // are handed on.
+    if (ns >= XmlNs::Compatibility || marks >= 2)
+        t.compatibility_ = ns == XmlNs::Compatibility || (ns == XmlNs::Other && !compatibilityNames_.isEmpty()) ||
+                           (marks >= 2 && compatibilityAttributes(t));
+    open_[depth_] = {int(nameStop - name), int(local - name), ns, 0};
+    if (declared > 0) {
+        open_[depth_].scope = kDeclares;
+        declared_[depth_] = declared;
+    }
     // Most names are of 16 bytes or fewer, copied as 16 at once: the buffer
     // and the names kept have room past them.
     if (nameStop - name <= 16)
@@ -646,12 +667,12 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
 void XmlReader::undeclare(int declared)
 {
     for (; declared > 0; --declared) {
-        Declared& d = declared_.back();
+        Declared& d = hid_.back();
         if (d.hid)
             namespaces_[d.prefix] = *d.hid;
         else
             namespaces_.remove(d.prefix);
-        declared_.pop_back();
+        hid_.pop_back();
     }
     const Namespace* n = bound({});
     default_ = n ? n->ns : XmlNs::None;
@@ -660,13 +681,13 @@ void XmlReader::undeclare(int declared)
 void XmlReader::closeScopes(XmlToken& t)
 {
     const Open& o = open_[depth_ - 1];
-    if (o.declared > 0)
-        undeclare(o.declared);
-    if (o.compatibility & kHidden) {
+    if (o.scope & kDeclares)
+        undeclare(declared_[depth_ - 1]);
+    if (o.scope & kHidden) {
         --hidden_;
         t.compatibility_ = true;
     }
-    for (int k = 0; k < o.names; ++k) {
+    for (int k = (o.scope & kNames) ? namesAdded_[depth_ - 1] : 0; k > 0; --k) {
         compatibilityNames_.remove(compatibilityOrder_.back());
         compatibilityOrder_.pop_back();
     }
@@ -926,7 +947,7 @@ SheetRead XmlReader::passOverTheRest(XmlToken& t)
     // The element holding it as it was handed on: markup compatibility's
     // own between are none.
     int parent = depth_ - 1;
-    while (parent > 0 && (open_[parent - 1].compatibility & kHidden))
+    while (parent > 0 && (open_[parent - 1].scope & kHidden))
         --parent;
     return passOver(t, parent);
 }
@@ -946,6 +967,16 @@ SheetRead XmlReader::passOverElement(XmlToken& t)
     }
     t.compatibility_ = true;
     return r;
+}
+
+bool XmlReader::compatibilityAttributes(const XmlToken& t)
+{
+    for (int k = 0; k < t.attributeCount_; ++k) {
+        const QByteArrayView local = t.span(t.attributes_[k].local);
+        if (t.attributes_[k].prefixSize && (Equals(local, "Ignorable") || Equals(local, "ProcessContent")))
+            return true;
+    }
+    return false;
 }
 
 bool XmlReader::requirementsMet(const XmlToken& t) const
@@ -969,8 +1000,10 @@ SheetRead XmlReader::declareCompatibility(XmlToken& t)
             return;
         compatibilityNames_.insert(name);
         compatibilityOrder_.push_back(name);
-        ++o.names;
-        o.compatibility |= kNames;
+        if (!(o.scope & kNames))
+            namesAdded_[depth_ - 1] = 0;
+        ++namesAdded_[depth_ - 1];
+        o.scope |= kNames;
     };
     for (int k = 0; k < t.attributeCount_; ++k) {
         const XmlToken::Attribute& a = t.attributes_[k];
@@ -1007,27 +1040,27 @@ SheetRead XmlReader::compatibility(XmlToken& t)
     const QByteArrayView local = t.span(t.local_);
     // A part's root is its own: one not handed on would leave the part none.
     auto hide = [&] {
-        o.compatibility |= kHidden;
+        o.scope |= kHidden;
         ++hidden_;
         return depth_ > 1 ? SheetRead::Ok : SheetRead::Damaged;
     };
-    auto passOver = [&] { return depth_ > 1 ? passOverElement(t) : SheetRead::Damaged; };
+    auto leaveOut = [&] { return depth_ > 1 ? passOverElement(t) : SheetRead::Damaged; };
     // Of alternate content, the first choice whose requirements are met, else
     // its fallback, stands in its place; what else it holds is passed over.
-    if (depth_ > 1 && (open_[depth_ - 2].compatibility & kAlternate)) {
+    if (depth_ > 1 && (open_[depth_ - 2].scope & kAlternate)) {
         Open& alternate = open_[depth_ - 2];
         const bool choice = o.ns == XmlNs::Compatibility && Equals(local, "Choice");
         const bool fallback = o.ns == XmlNs::Compatibility && Equals(local, "Fallback");
-        if (!(alternate.compatibility & kChosen) && (fallback || (choice && requirementsMet(t)))) {
-            alternate.compatibility |= kChosen;
+        if (!(alternate.scope & kChosen) && (fallback || (choice && requirementsMet(t)))) {
+            alternate.scope |= kChosen;
             return hide();
         }
-        return t.malformed_ ? SheetRead::Damaged : passOver();
+        return t.malformed_ ? SheetRead::Damaged : leaveOut();
     }
     if (o.ns == XmlNs::Compatibility) {
         if (!Equals(local, "AlternateContent"))
-            return passOver();
-        o.compatibility |= kAlternate;
+            return leaveOut();
+        o.scope |= kAlternate;
         return hide();
     }
     // An element of a namespace declared ignorable is passed over, but where
@@ -1038,9 +1071,28 @@ SheetRead XmlReader::compatibility(XmlToken& t)
             const QByteArray element = n->uri + '\0';
             if (compatibilityNames_.contains(element + local.toByteArray()) || compatibilityNames_.contains(element + '*'))
                 return hide();
-            return passOver();
+            return leaveOut();
         }
     }
     t.compatibility_ = false;
     return SheetRead::Ok;
+}
+
+SheetRead XmlReader::nextCompatible(XmlToken& t)
+{
+    for (;;) {
+        SheetRead r = compatibility(t);
+        if (r != SheetRead::Ok || !t.compatibility_)
+            return r;
+        r = nextToken(t);
+        if (r != SheetRead::Ok)
+            return r;
+        // What alternate content holds is read here, as its start is never
+        // handed on: its branches, and text beside them.
+        const int parent = t.kind_ == XmlToken::Start ? depth_ - 1 : depth_;
+        if (t.kind_ != XmlToken::End && parent > 0 && (open_[parent - 1].scope & kAlternate))
+            t.compatibility_ = true;
+        if (!t.compatibility_)
+            return r;
+    }
 }

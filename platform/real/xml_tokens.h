@@ -218,11 +218,12 @@ private:
     const char* data_ = nullptr;
     const XmlReader* reader_ = nullptr;
     Span local_, text_;  // local_: the name without its prefix
-    bool cdata_ = false;
     // A start tag's attributes: the first `attributeCount_` (at most 64, as
     // the reader bounds them).
     Attribute attributes_[64];
     int attributeCount_ = 0;
+    // Side by side, as each token sets them all.
+    bool cdata_ = false;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
     mutable bool passOver_ = false;
@@ -247,25 +248,8 @@ public:
     // The next token to hand on, or none at the source's end.
     SheetRead next(XmlToken& t)
     {
-        for (;;) {
-            if (!takeTokens(1))
-                return SheetRead::TooLarge;
-            SheetRead r = SheetRead::Ok;
-            if (!closeNext_) {
-                r = read(t);
-            } else {
-                // The end of an empty element's tag, as its own token: its
-                // name is still where its start tag was read.
-                closeNext_ = false;
-                setToken(t, XmlToken::End, depth_);
-                close(t);
-            }
-            if (r != SheetRead::Ok || !t.compatibility_)
-                return r;
-            r = compatibility(t);
-            if (r != SheetRead::Ok || !t.compatibility_)
-                return r;
-        }
+        const SheetRead r = nextToken(t);
+        return r != SheetRead::Ok || !t.compatibility_ ? r : nextCompatible(t);
     }
     // Whether the root element's end has been read.
     bool rootClosed() const { return rootSeen_ && depth_ == 0; }
@@ -289,6 +273,23 @@ public:
     }
 
 private:
+    // The next token, whether it is to be handed on or not.
+    SheetRead nextToken(XmlToken& t)
+    {
+        if (!takeTokens(1))
+            return SheetRead::TooLarge;
+        if (!closeNext_)
+            return read(t);
+        // The end of an empty element's tag, as its own token: its name is
+        // still where its start tag was read.
+        closeNext_ = false;
+        setToken(t, XmlToken::End, depth_);
+        close(t);
+        return SheetRead::Ok;
+    }
+    // From a token of markup compatibility or in its markup on: the next
+    // token to hand on.
+    SheetRead nextCompatible(XmlToken& t);
     // The next token after the one read, when that was no empty element's start.
     SheetRead read(XmlToken& t);
     // Reads on, handing nothing on, up to the end tag of the open element at
@@ -302,6 +303,9 @@ private:
     // Of alternate content: whether a choice's Requires names namespaces that
     // are all read here.
     bool requirementsMet(const XmlToken& t) const;
+    // Whether a start tag may have markup compatibility's attributes, by
+    // their local names.
+    static bool compatibilityAttributes(const XmlToken& t);
     // The namespaces the element read declares ignorable, and those of their
     // elements whose content is read, for it and what it holds.
     SheetRead declareCompatibility(XmlToken& t);
@@ -324,7 +328,7 @@ private:
     {
         const Open& o = open_[depth_ - 1];
         t.ns_ = o.ns;
-        if (o.declared > 0 || o.compatibility)
+        if (o.scope)
             closeScopes(t);
         --depth_;
     }
@@ -351,12 +355,10 @@ private:
         t.compatibility_ = false;
         t.attributeCount_ = 0;
     }
-    // Text in alternate content, out of its branches, is none of the part's.
     void setText(XmlToken& t, int at, int size) const
     {
         setToken(t, XmlToken::Text, depth_);
         t.text_ = {at, size};
-        t.compatibility_ = open_[depth_ - 1].compatibility & kAlternate;
     }
 
     const ByteSource& more_;
@@ -376,24 +378,25 @@ private:
     qsizetype textScanned_ = 0;
     bool ended_ = false, atEnd_ = false, rootSeen_ = false, closeNext_ = false;
     // The open elements, the innermost last: the size of each one's name
-    // (kept in names_), where its local part begins in it, its namespace,
-    // what it is to markup compatibility, how many namespaces it declared and
-    // how many names of markup compatibility.
+    // (kept in names_), where its local part begins in it, its namespace, and
+    // what closing it undoes and what it is to markup compatibility.
     enum : uint8_t {
-        kHidden = 1,      // not handed on: a tag of its markup, or a branch chosen
-        kAlternate = 2,   // alternate content
-        kChosen = 4,      // alternate content whose branch is chosen
-        kNames = 8,       // declares namespaces ignorable, or elements whose content is read
+        kDeclares = 1,    // declares namespaces
+        kHidden = 2,      // not handed on: a tag of markup compatibility's, or a branch chosen
+        kAlternate = 4,   // alternate content
+        kChosen = 8,      // alternate content whose branch is chosen
+        kNames = 16,      // declares namespaces ignorable, or elements whose content is read
     };
     struct Open {
         int size, local;
         XmlNs ns;
-        uint8_t compatibility;
-        int declared;
-        int names;  // added to compatibilityNames_
+        uint8_t scope;
     };
     Open open_[kXmlMaxDepth];
     char names_[kXmlMaxDepth][kXmlMaxNameBytes];
+    // Of an element of kDeclares: how many namespaces it declared; of one of
+    // kNames, how many names it added to compatibilityNames_.
+    int declared_[kXmlMaxDepth], namesAdded_[kXmlMaxDepth];
     int depth_ = 0;
     // Open elements of markup compatibility's own, not handed on: what is
     // within them is handed on that much less deep.
@@ -416,7 +419,7 @@ private:
         QByteArray prefix;
         std::optional<Namespace> hid;
     };
-    std::vector<Declared> declared_;
+    std::vector<Declared> hid_;
     XmlNs default_ = XmlNs::None;
     // Where the token read stands: the namespaces (of none read here)
     // declared ignorable, by their names, and the elements of theirs whose
