@@ -101,6 +101,27 @@ SheetRead readXml(const QByteArray& xml, const XlsxBook& book, int columns, QLis
 
 QList<QVariant> fifty() { return QList<QVariant>(50); }
 
+// A sheet's XML (or its rows alone), what a read of it answers and the rows
+// it hands on.
+struct SheetCase {
+    const char* name;
+    QByteArray xml;
+    SheetRead result;
+    QList<QStringList> expect;
+};
+
+void expectSheets(std::span<const SheetCase> cases, const XlsxBook& book, int columns, bool rowsAlone = false)
+{
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(rowsAlone ? SheetXml(c.xml) : c.xml, book, columns, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, c.expect);
+        }
+    }
+}
+
 // A part's XML whose root is in the namespace of a workbook's own elements.
 ByteSource mainSource(const QByteArray& xml) { return BufferSource(InMainNamespace(xml)); }
 
@@ -462,13 +483,8 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
 {
     const QByteArray x14 = R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main")";
     const XlsxBook book = bookOf({QStringLiteral("甲")}, {false, true});
-    struct Case {
-        const char* name;
-        QByteArray xml;
-        SheetRead result;
-        QList<QStringList> expect;  // 2 columns asked for
-    };
-    const Case cases[] = {
+    // 2 columns asked for
+    const SheetCase cases[] = {
         {"an extension's row, cell and value", SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row><x14:row )" + x14 +
                                                         R"( r="2"><x14:c r="A2"><x14:v>2</x14:v></x14:c></x14:row>)"),
          SheetRead::Ok, {{"1", ""}}},
@@ -494,14 +510,7 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
          SheetRead::Damaged, {}},
         {"a chart sheet", InMainNamespace("<chartsheet><sheetPr/></chartsheet>"), SheetRead::NoSheet, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QList<QStringList> rows;
-        ASSERT_EQ(readXml(c.xml, book, 2, rows), c.result);
-        if (c.result == SheetRead::Ok) {
-            EXPECT_EQ(rows, c.expect);
-        }
-    }
+    expectSheets(cases, book, 2);
 }
 
 // A prefix names the namespace of its innermost declaration, wherever it
@@ -569,13 +578,8 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
                                  R"( mc:Ignorable="u")";
     auto inlineCell = [](const QByteArray& is) -> QByteArray { return R"(<c r="A1" t="inlineStr"><is>)" + is + "</is></c>"; };
     const QByteArray note = "<u:note><t>x</t></u:note><t>y</t>";
-    struct Case {
-        const char* name;
-        QByteArray rows;
-        SheetRead result;
-        QList<QStringList> expect;  // 3 columns asked for
-    };
-    const Case cases[] = {
+    // Rows, 3 columns asked for
+    const SheetCase cases[] = {
         {"a choice of a namespace not read: its fallback",
          "<row r=\"1\">" + ac + choice("x14", cell("A1", "1")) + fallback(cell("A1", "2")) + end + cell("B1", "3") + "</row>",
          SheetRead::Ok, {{"2", "3", ""}}},
@@ -625,14 +629,7 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
          "<row r=\"1\">" + ac + "<mc:Choice Requires=\"x\" Requires=\"x\">" + cell("A1", "1") + "</mc:Choice>" + end + "</row>",
          SheetRead::Damaged, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QList<QStringList> rows;
-        ASSERT_EQ(readXml(SheetXml(c.rows), {}, 3, rows), c.result);
-        if (c.result == SheetRead::Ok) {
-            EXPECT_EQ(rows, c.expect);
-        }
-    }
+    expectSheets(cases, {}, 3, true);
 }
 
 // Excel 2010 and later write, after the workbook's own properties, those of
