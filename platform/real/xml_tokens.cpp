@@ -21,6 +21,10 @@ constexpr qsizetype kPadBytes = 16;
 // Attributes (with namespace declarations) of one tag: a sound part's richest
 // carry about twenty-five.
 constexpr int kMaxAttributes = 64;
+// Names of markup compatibility (namespaces ignorable, elements whose content
+// is read) in scope: as many as namespaces may be, far more than any writer
+// declares.
+constexpr qsizetype kMaxCompatibilityNames = kMaxAttributes * kXmlMaxDepth;
 
 // Bytes that end a name (white space, and markup) or stop a scan of one (a
 // colon, the zero byte after those held).
@@ -551,12 +555,20 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
             return false;
         const QByteArray key = prefix.toByteArray();
         auto it = namespaces_.find(key);
-        hid_.push_back({key, it == namespaces_.end() ? std::nullopt : std::optional<Namespace>(*it)});
+        hid_.push_back({key, it == namespaces_.end() ? std::nullopt : std::optional<Namespace>(*it), {}});
         if (it == namespaces_.end())
             it = namespaces_.insert(key, {});
         it->ns = namespaceNamed(uri);
-        // A copy: the value may be the reader's own bytes.
-        it->uri = it->ns == XmlNs::Other ? QByteArray(uri.constData(), uri.size()) : QByteArray();
+        it->uri = 0;
+        if (it->ns == XmlNs::Other) {
+            auto u = uris_.find(QByteArray::fromRawData(uri.constData(), uri.size()));
+            // A copy: the value may be the reader's own bytes.
+            if (u == uris_.end())
+                u = uris_.insert(QByteArray(uri.constData(), uri.size()), {++lastUri_, 0});
+            ++u->declarations;
+            it->uri = u->number;
+            hid_.back().uri = u.key();
+        }
         ++declared;
     }
     if (declared > 0) {
@@ -672,6 +684,11 @@ void XmlReader::undeclare(int declared)
             namespaces_[d.prefix] = *d.hid;
         else
             namespaces_.remove(d.prefix);
+        if (!d.uri.isNull()) {
+            const auto u = uris_.find(d.uri);
+            if (--u->declarations == 0)
+                uris_.erase(u);
+        }
         hid_.pop_back();
     }
     const Namespace* n = bound({});
@@ -995,8 +1012,12 @@ bool XmlReader::requirementsMet(const XmlToken& t) const
 SheetRead XmlReader::declareCompatibility(XmlToken& t)
 {
     Open& o = open_[depth_ - 1];
-    auto add = [&](const QByteArray& name) {
+    bool tooMany = false;
+    auto add = [&](const std::pair<int, QByteArray>& name) {
         if (compatibilityNames_.contains(name))
+            return;
+        tooMany = tooMany || compatibilityNames_.size() == kMaxCompatibilityNames;
+        if (tooMany)
             return;
         compatibilityNames_.insert(name);
         compatibilityOrder_.push_back(name);
@@ -1015,16 +1036,15 @@ SheetRead XmlReader::declareCompatibility(XmlToken& t)
             ns != XmlNs::Compatibility)
             continue;
         // Prefixes that name no namespace, or one read here, make nothing
-        // ignorable.
+        // ignorable; a name of no local part names no element.
         forEachName(t.valueBytes(a), [&](QByteArrayView name) {
             const qsizetype colon = content ? name.indexOf(':') : name.size();
             const Namespace* n = colon > 0 ? bound(name.first(colon)) : nullptr;
-            if (!n || n->ns != XmlNs::Other)
-                return;
-            add(content ? n->uri + '\0' + name.sliced(colon + 1).toByteArray() : n->uri);
+            if (n && n->ns == XmlNs::Other && (!content || colon + 1 < name.size()))
+                add({n->uri, content ? name.sliced(colon + 1).toByteArray() : QByteArray()});
         });
     }
-    return t.malformed_ ? SheetRead::Damaged : SheetRead::Ok;
+    return t.malformed_ ? SheetRead::Damaged : tooMany ? SheetRead::TooLarge : SheetRead::Ok;
 }
 
 SheetRead XmlReader::compatibility(XmlToken& t)
@@ -1067,9 +1087,9 @@ SheetRead XmlReader::compatibility(XmlToken& t)
     // its content is to be read: then that stands in its place.
     if (o.ns == XmlNs::Other && !compatibilityNames_.isEmpty()) {
         const Namespace* n = bound(QByteArrayView(names_[depth_ - 1], std::max(o.local - 1, 0)));
-        if (n && compatibilityNames_.contains(n->uri)) {
-            const QByteArray element = n->uri + '\0';
-            if (compatibilityNames_.contains(element + local.toByteArray()) || compatibilityNames_.contains(element + '*'))
+        if (n && compatibilityNames_.contains({n->uri, QByteArray()})) {
+            if (compatibilityNames_.contains({n->uri, QByteArray::fromRawData(local.data(), local.size())}) ||
+                compatibilityNames_.contains({n->uri, QByteArray("*")}))
                 return hide();
             return leaveOut();
         }

@@ -407,7 +407,9 @@ private:
     // named again when its element closes.
     struct Namespace {
         XmlNs ns = XmlNs::None;
-        QByteArray uri;  // of another namespace, which markup compatibility tells apart
+        // Of another namespace, which markup compatibility tells apart: the
+        // number of its name among those in scope.
+        int uri = 0;
     };
     const Namespace* bound(QByteArrayView prefix) const
     {
@@ -418,16 +420,23 @@ private:
     struct Declared {
         QByteArray prefix;
         std::optional<Namespace> hid;
+        QByteArray uri;  // of another namespace
     };
     std::vector<Declared> hid_;
     XmlNs default_ = XmlNs::None;
+    // The names of the other namespaces in scope, each numbered once, however
+    // long, and how many declarations name it.
+    struct Uri {
+        int number, declarations;
+    };
+    QHash<QByteArray, Uri> uris_;
+    int lastUri_ = 0;
     // Where the token read stands: the namespaces (of none read here)
-    // declared ignorable, by their names, and the elements of theirs whose
-    // content is read as if they were not there, by the name of their
-    // namespace, a zero byte and their local name (or "*" for all); each
-    // once, and in the order declared.
-    QSet<QByteArray> compatibilityNames_;
-    std::vector<QByteArray> compatibilityOrder_;
+    // declared ignorable, by their numbers with no local name, and the
+    // elements of theirs whose content is read as if they were not there,
+    // with theirs (or "*" for all); each once, and in the order declared.
+    QSet<std::pair<int, QByteArray>> compatibilityNames_;
+    std::vector<std::pair<int, QByteArray>> compatibilityOrder_;
 };
 
 

@@ -578,6 +578,14 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
                                  R"( mc:Ignorable="u")";
     auto inlineCell = [](const QByteArray& is) -> QByteArray { return R"(<c r="A1" t="inlineStr"><is>)" + is + "</is></c>"; };
     const QByteArray note = "<u:note><t>x</t></u:note><t>y</t>";
+    // An element whose content is to be read, of names as many as that and
+    // the ignorable namespace make `n`.
+    auto processed = [&](int n) -> QByteArray {
+        QByteArray names;
+        for (int k = 1; k < n; ++k)
+            names += " u:e" + QByteArray::number(k);
+        return "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"" + names + "\">" + cell("A1", "1") + "</row>";
+    };
     // Rows, 3 columns asked for
     const SheetCase cases[] = {
         {"a choice of a namespace not read: its fallback",
@@ -625,6 +633,8 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
          R"(<row r="1" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="m" )"
          R"(xmlns:m="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" + inlineCell("<m:t>x</m:t>") + "</row>",
          SheetRead::Ok, {{"x", "", ""}}},
+        {"as many names of markup compatibility as a reader keeps", processed(2048), SheetRead::Ok, {{"1", "", ""}}},
+        {"more names of markup compatibility", processed(2049), SheetRead::TooLarge, {}},
         {"a choice's Requires twice",
          "<row r=\"1\">" + ac + "<mc:Choice Requires=\"x\" Requires=\"x\">" + cell("A1", "1") + "</mc:Choice>" + end + "</row>",
          SheetRead::Damaged, {}},
