@@ -553,29 +553,30 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
         const QByteArrayView prefix = a.prefixSize ? t.span(a.local) : QByteArrayView();
         if (t.malformed_ || (a.prefixSize && uri.isEmpty()) || prefix == "xmlns")
             return false;
-        const QByteArray key = prefix.toByteArray();
-        auto it = namespaces_.find(key);
-        hid_.push_back({key, it == namespaces_.end() ? std::nullopt : std::optional<Namespace>(*it), {}});
-        if (it == namespaces_.end())
-            it = namespaces_.insert(key, {});
-        it->ns = namespaceNamed(uri);
-        it->uri = 0;
-        if (it->ns == XmlNs::Other) {
-            auto u = uris_.find(QByteArray::fromRawData(uri.constData(), uri.size()));
-            // A copy: the value may be the reader's own bytes.
-            if (u == uris_.end())
-                u = uris_.insert(QByteArray(uri.constData(), uri.size()), {++lastUri_, 0});
-            ++u->declarations;
-            it->uri = u->number;
-            hid_.back().uri = u.key();
+        const XmlNs ns = namespaceNamed(uri);
+        bindings_.push_back({declarations_.size(), int(prefix.size()), int(uri.size()), ns});
+        declarations_.append(prefix.data(), size_t(prefix.size()));
+        declarations_.append(uri.constData(), size_t(uri.size()));
+        if (prefix.isEmpty()) {
+            defaults_.push_back(ns);
+            default_ = ns;
         }
         ++declared;
     }
-    if (declared > 0) {
-        const Namespace* n = bound({});
-        default_ = n ? n->ns : XmlNs::None;
-    }
     return true;
+}
+
+void XmlReader::index() const
+{
+    for (; indexed_ < bindings_.size(); ++indexed_) {
+        Binding& d = bindings_[indexed_];
+        d.hash = prefixHash(d.prefix(declarations_));
+        const size_t slot = slotOf(d.prefix(declarations_), d.hash);
+        d.hides = index_[slot] - 1;
+        if (d.ns == XmlNs::Other)
+            d.uri = qHash(QByteArrayView(declarations_.data() + d.at + d.size, d.uriSize), QHashSeed::globalSeed());
+        index_[slot] = int(indexed_ + 1);
+    }
 }
 
 // Within read(): a call for each start tag would cost a tenth of the
@@ -679,20 +680,20 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
 void XmlReader::undeclare(int declared)
 {
     for (; declared > 0; --declared) {
-        Declared& d = hid_.back();
-        if (d.hid)
-            namespaces_[d.prefix] = *d.hid;
-        else
-            namespaces_.remove(d.prefix);
-        if (!d.uri.isNull()) {
-            const auto u = uris_.find(d.uri);
-            if (--u->declarations == 0)
-                uris_.erase(u);
+        const Binding& d = bindings_.back();
+        if (indexed_ == bindings_.size()) {
+            // Its slot is the binding's it hid, or free: bindings leave in
+            // the order opposite to the one they came in, and only one that
+            // came after it, none of which is left, may have looked past it.
+            index_[slotOf(d.prefix(declarations_), d.hash)] = d.hides + 1;
+            --indexed_;
         }
-        hid_.pop_back();
+        if (d.size == 0)
+            defaults_.pop_back();
+        declarations_.resize(d.at);
+        bindings_.pop_back();
     }
-    const Namespace* n = bound({});
-    default_ = n ? n->ns : XmlNs::None;
+    default_ = defaults_.empty() ? XmlNs::None : defaults_.back();
 }
 
 void XmlReader::closeScopes(XmlToken& t)
@@ -1002,7 +1003,7 @@ bool XmlReader::requirementsMet(const XmlToken& t) const
     // requires nothing is none.
     bool any = false, all = true;
     forEachName(t.attributeBytes("Requires"), [&](QByteArrayView prefix) {
-        const Namespace* n = bound(prefix);
+        const Binding* n = bound(prefix);
         any = true;
         all = all && n && n->ns != XmlNs::Other;
     });
@@ -1013,7 +1014,7 @@ SheetRead XmlReader::declareCompatibility(XmlToken& t)
 {
     Open& o = open_[depth_ - 1];
     bool tooMany = false;
-    auto add = [&](const std::pair<int, QByteArray>& name) {
+    auto add = [&](const std::pair<size_t, QByteArray>& name) {
         if (compatibilityNames_.contains(name))
             return;
         tooMany = tooMany || compatibilityNames_.size() == kMaxCompatibilityNames;
@@ -1039,7 +1040,7 @@ SheetRead XmlReader::declareCompatibility(XmlToken& t)
         // ignorable; a name of no local part names no element.
         forEachName(t.valueBytes(a), [&](QByteArrayView name) {
             const qsizetype colon = content ? name.indexOf(':') : name.size();
-            const Namespace* n = colon > 0 ? bound(name.first(colon)) : nullptr;
+            const Binding* n = colon > 0 ? bound(name.first(colon)) : nullptr;
             if (n && n->ns == XmlNs::Other && (!content || colon + 1 < name.size()))
                 add({n->uri, content ? name.sliced(colon + 1).toByteArray() : QByteArray()});
         });
@@ -1086,7 +1087,7 @@ SheetRead XmlReader::compatibility(XmlToken& t)
     // An element of a namespace declared ignorable is passed over, but where
     // its content is to be read: then that stands in its place.
     if (o.ns == XmlNs::Other && !compatibilityNames_.isEmpty()) {
-        const Namespace* n = bound(QByteArrayView(names_[depth_ - 1], std::max(o.local - 1, 0)));
+        const Binding* n = bound(QByteArrayView(names_[depth_ - 1], std::max(o.local - 1, 0)));
         if (n && compatibilityNames_.contains({n->uri, QByteArray()})) {
             if (compatibilityNames_.contains({n->uri, QByteArray::fromRawData(local.data(), local.size())}) ||
                 compatibilityNames_.contains({n->uri, QByteArray("*")}))

@@ -20,10 +20,11 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 // A source of bytes (a zip part, a buffer): `more` fills at most `size` bytes
@@ -266,7 +267,7 @@ public:
             ns = default_;
             return true;
         }
-        const Namespace* n = bound(prefix);
+        const Binding* n = bound(prefix);
         // "xml" is bound by XML itself; no other prefix is bound without a declaration.
         ns = n ? n->ns : XmlNs::Other;
         return n || prefix == "xml";
@@ -401,42 +402,66 @@ private:
     // Open elements of markup compatibility's own, not handed on: what is
     // within them is handed on that much less deep.
     int hidden_ = 0;
-    // The namespace each prefix names where the token read stands, looked up
-    // at once however many are declared; the default one under no prefix.
-    // What a declaration hid is kept beside it, the innermost last, and
-    // named again when its element closes.
-    struct Namespace {
-        XmlNs ns = XmlNs::None;
-        // Of another namespace, which markup compatibility tells apart: the
-        // number of its name among those in scope.
-        int uri = 0;
+    // The namespace each prefix names where the token read stands (the
+    // default one under no prefix), looked up at once however many are
+    // declared. Each declaration is a binding, the innermost last, its prefix
+    // and its namespace's name kept end to end in `declarations_`. A binding is
+    // indexed when a lookup first follows it: `index_` then finds the
+    // innermost binding of a prefix by a hash of it under the process's
+    // random seed, which no file can aim at (each slot the binding's number
+    // + 1, 0 for none, looking on from slot to slot where one is taken), and
+    // the binding keeps the one it hid.
+    struct Binding {
+        size_t at;  // its prefix in declarations_, its namespace's name after it
+        int size, uriSize;
+        XmlNs ns;
+        // Once indexed: the hash of its prefix, the binding of the prefix it
+        // hides (-1 for none) and, of another namespace, which markup
+        // compatibility tells apart, its name told by such a hash of 64 bits.
+        size_t hash = 0;
+        int hides = -1;
+        size_t uri = 0;
+        QByteArrayView prefix(const std::string& declarations) const { return QByteArrayView(declarations.data() + at, size); }
     };
-    const Namespace* bound(QByteArrayView prefix) const
+    // Twice as many as an element's attributes and the open elements make.
+    static constexpr size_t kIndexSlots = 2 * 64 * kXmlMaxDepth;
+    const Binding* bound(QByteArrayView prefix) const
     {
-        const auto it = namespaces_.constFind(QByteArray::fromRawData(prefix.data(), prefix.size()));
-        return it == namespaces_.cend() ? nullptr : &*it;
+        if (indexed_ < bindings_.size())
+            index();
+        const int b = index_[slotOf(prefix, prefixHash(prefix))] - 1;
+        return b < 0 ? nullptr : &bindings_[size_t(b)];
     }
-    QHash<QByteArray, Namespace> namespaces_;
-    struct Declared {
-        QByteArray prefix;
-        std::optional<Namespace> hid;
-        QByteArray uri;  // of another namespace
-    };
-    std::vector<Declared> hid_;
+    static size_t prefixHash(QByteArrayView prefix) { return qHash(prefix, QHashSeed::globalSeed()); }
+    // The slot of the prefix's innermost binding, or the free one it would take.
+    size_t slotOf(QByteArrayView prefix, size_t hash) const
+    {
+        for (size_t s = hash % kIndexSlots;; s = (s + 1) % kIndexSlots) {
+            const int b = index_[s] - 1;
+            if (b < 0)
+                return s;
+            const Binding& d = bindings_[size_t(b)];
+            if (d.hash == hash && d.prefix(declarations_) == prefix)
+                return s;
+        }
+    }
+    // Indexes the bindings not indexed yet.
+    void index() const;
+    // Bindings and their index are looked up from what reads a token (a
+    // cache of what the start tags declared).
+    mutable std::vector<Binding> bindings_;
+    mutable size_t indexed_ = 0;  // the first bindings
+    mutable std::array<int, kIndexSlots> index_{};
+    std::string declarations_;
+    // The default namespaces declared, the innermost last.
+    std::vector<XmlNs> defaults_;
     XmlNs default_ = XmlNs::None;
-    // The names of the other namespaces in scope, each numbered once, however
-    // long, and how many declarations name it.
-    struct Uri {
-        int number, declarations;
-    };
-    QHash<QByteArray, Uri> uris_;
-    int lastUri_ = 0;
     // Where the token read stands: the namespaces (of none read here)
-    // declared ignorable, by their numbers with no local name, and the
+    // declared ignorable, by their names' hashes with no local name, and the
     // elements of theirs whose content is read as if they were not there,
     // with theirs (or "*" for all); each once, and in the order declared.
-    QSet<std::pair<int, QByteArray>> compatibilityNames_;
-    std::vector<std::pair<int, QByteArray>> compatibilityOrder_;
+    QSet<std::pair<size_t, QByteArray>> compatibilityNames_;
+    std::vector<std::pair<size_t, QByteArray>> compatibilityOrder_;
 };
 
 

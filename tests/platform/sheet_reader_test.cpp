@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+#include <random>
 #include <xlsxwriter.h>
 
 namespace {
@@ -557,6 +558,68 @@ TEST(XmlTokens, APrefixNamesItsInnermostDeclarationAmongMany)
     EXPECT_EQ(seen, "mmom" "oo" "om" "mm");
     // A prefix whose element closed names none.
     EXPECT_EQ(read(xml + "<n25_1:x/>" + close5 + close5, seen), SheetRead::Damaged);
+}
+
+// Prefixes declared, hidden by others of the same name and dropped in any
+// order of nesting: each names what its innermost declaration in scope names.
+TEST(XmlTokens, PrefixesDeclaredAndDroppedAtRandomNameTheirInnermostDeclaration)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    std::mt19937 random(56);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    // Prefixes of a few sizes, enough of them for the bindings in scope to
+    // come near the most a part may have (2,048), where the slots they take
+    // meet often; some of them named again within.
+    QList<QByteArray> prefixes;
+    for (int k = 0; k < 3000; ++k)
+        prefixes << "p" + QByteArray::number(k) + QByteArray(k % 3, 'q');
+    // What each prefix names in each open element, as a stack of scopes.
+    QList<QHash<QByteArray, bool>> scopes{{}};
+    auto inMain = [&](const QByteArray& prefix, bool& main) {
+        for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
+            if (s->contains(prefix)) {
+                main = s->value(prefix);
+                return true;
+            }
+        return false;
+    };
+    QByteArray xml = "<e>", expect;
+    for (int step = 0; step < 20000; ++step) {
+        const int what = pick(10);
+        if (what < 4 && scopes.size() < 31) {
+            // An element of up to 64 declarations of distinct prefixes.
+            QHash<QByteArray, bool> scope;
+            xml += "<e";
+            for (int n = 32 + pick(33); scope.size() < n;) {
+                const QByteArray p = prefixes[pick(prefixes.size())];
+                if (scope.contains(p))
+                    continue;
+                scope.insert(p, pick(2) == 0);
+                xml += " xmlns:" + p + "=\"" + (scope.value(p) ? main : "urn:" + p) + "\"";
+            }
+            xml += ">";
+            scopes << scope;
+        } else if (what < 7 && scopes.size() > 1) {
+            xml += "</e>";
+            scopes.removeLast();
+        } else {
+            const QByteArray p = prefixes[pick(prefixes.size())];
+            bool main = false;
+            if (inMain(p, main)) {
+                xml += "<" + p + ":x/>";
+                expect += main ? 'm' : 'o';
+            }
+        }
+    }
+    xml += QByteArray("</e>").repeated(scopes.size());
+    QByteArray seen;
+    ASSERT_EQ(ForEachXmlToken(BufferSource(xml), [&](const XmlToken& x) {
+                  if (x.kind() == XmlToken::Start && !x.is(XmlNs::None, "e"))
+                      seen += x.is("x") ? 'm' : x.is(XmlNs::Other, "x") ? 'o' : '?';
+                  return SheetRead::Ok;
+              }),
+              SheetRead::Ok);
+    EXPECT_EQ(seen, expect);
 }
 
 // Of alternate content (markup compatibility), the first choice whose
