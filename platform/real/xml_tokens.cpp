@@ -347,17 +347,20 @@ public:
         char* to = data;
         // A character takes at most 4 bytes of UTF-8.
         char* const last = data + size - 4;
+        // What comes before bytes that are no UTF-16 is handed on first, as
+        // it would be were it read apart.
+        const auto damaged = [&] { return to > data ? to - data : -1; };
         for (;;) {
             while (to <= last && size_ - at_ >= 2) {
                 char32_t c = unit(at_);
                 if (c >= 0xDC00 && c <= 0xDFFF)
-                    return -1;
+                    return damaged();
                 if (c >= 0xD800 && c <= 0xDBFF) {
                     if (size_ - at_ < 4)
                         break;
                     const char32_t low = unit(at_ + 2);
                     if (low < 0xDC00 || low > 0xDFFF)
-                        return -1;
+                        return damaged();
                     c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                     at_ += 2;
                 }

@@ -1036,11 +1036,14 @@ TEST(ReadSheetXml, APartInUtf16)
     };
     auto le = [](const QByteArray& xml) { return Utf16Bytes(xml, false); };
     auto be = [](const QByteArray& xml) { return Utf16Bytes(xml, true); };
-    // "@" made a surrogate alone, of either half.
-    auto lone = [&](char16_t half) {
+    // "@" made a surrogate alone, of either half; or so after a whole row,
+    // which is handed on however the reads fall.
+    auto lone = [&](char16_t half, const QByteArray& xml) {
         const char unit[] = {char(half & 0xFF), char(half >> 8)};
-        return le(sheet).replace(QByteArray("@\0", 2), QByteArray(unit, 2));
+        return le(xml).replace(QByteArray("@\0", 2), QByteArray(unit, 2));
     };
+    const QByteArray utf16 = declared("UTF-16");
+    const QByteArray rowBefore = QByteArray(utf16).replace(R"(<row r="1">)", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2">)");
     const struct {
         const char* name;
         QByteArray xml;
@@ -1060,11 +1063,14 @@ TEST(ReadSheetXml, APartInUtf16)
         {"without a byte order mark or a declaration", Utf16Bytes(sheet.mid(sheet.indexOf("?>") + 2), false, false),
          SheetRead::Damaged},
         {"UTF-8 declared UTF-16", declared("UTF-16"), SheetRead::Damaged},
-        {"a high surrogate alone", lone(0xD800), SheetRead::Damaged},
-        {"a low surrogate alone", lone(0xDFFF), SheetRead::Damaged},
-        {"a high surrogate at the end", le(sheet) + "\x3D\xD8", SheetRead::Damaged},
-        {"half a unit at the end", le(sheet) + "\x20", SheetRead::Damaged},
-        {"UTF-32", "\xFF\xFE\0\0" + le(sheet).mid(2).replace(QByteArray("\0", 1), QByteArray("\0\0\0", 3)), SheetRead::Damaged},
+        {"a high surrogate alone", lone(0xD800, utf16), SheetRead::Damaged},
+        {"a low surrogate alone", lone(0xDFFF, utf16), SheetRead::Damaged},
+        {"a low surrogate alone after a row", lone(0xDFFF, rowBefore), SheetRead::Damaged},
+        {"a high surrogate alone after a row", lone(0xD800, rowBefore), SheetRead::Damaged},
+        {"a high surrogate at the end", le(utf16) + "\x3D\xD8", SheetRead::Damaged},
+        {"half a unit at the end", le(utf16) + "\x20", SheetRead::Damaged},
+        {"UTF-32", "\xFF\xFE\0\0" + le(utf16).mid(2).replace(QByteArray("\0", 1), QByteArray("\0\0\0", 3)),
+         SheetRead::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
