@@ -106,23 +106,31 @@ bool isXmlChar(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void appendUtf8(QByteArray& out, char32_t c)
+// A character's UTF-8 (at most 4 bytes) written at `to`: where they end.
+char* utf8(char* to, char32_t c)
 {
     if (c < 0x80) {
-        out += char(c);
+        *to++ = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
+        *to++ = char(0xC0 | c >> 6);
+        *to++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *to++ = char(0xE0 | c >> 12);
+        *to++ = char(0x80 | (c >> 6 & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *to++ = char(0xF0 | c >> 18);
+        *to++ = char(0x80 | (c >> 12 & 0x3F));
+        *to++ = char(0x80 | (c >> 6 & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
     }
+    return to;
+}
+
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    char bytes[4];
+    out.append(bytes, utf8(bytes, c) - bytes);
 }
 
 // The value of a character reference's digits from `i` on, read as they are
@@ -389,25 +397,6 @@ private:
     {
         const auto first = uint8_t(in_[size_t(at)]), second = uint8_t(in_[size_t(at + 1)]);
         return big_ ? char32_t(first << 8 | second) : char32_t(second << 8 | first);
-    }
-    static char* utf8(char* to, char32_t c)
-    {
-        if (c < 0x80) {
-            *to++ = char(c);
-        } else if (c < 0x800) {
-            *to++ = char(0xC0 | c >> 6);
-            *to++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *to++ = char(0xE0 | c >> 12);
-            *to++ = char(0x80 | (c >> 6 & 0x3F));
-            *to++ = char(0x80 | (c & 0x3F));
-        } else {
-            *to++ = char(0xF0 | c >> 18);
-            *to++ = char(0x80 | (c >> 12 & 0x3F));
-            *to++ = char(0x80 | (c >> 6 & 0x3F));
-            *to++ = char(0x80 | (c & 0x3F));
-        }
-        return to;
     }
 
     const ByteSource& more_;

@@ -421,7 +421,10 @@ private:
         size_t hash = 0;
         int hides = -1;
         size_t uri = 0;
-        QByteArrayView prefix(const std::string& declarations) const { return QByteArrayView(declarations.data() + at, size); }
+        QByteArrayView prefix(const std::string& declarations) const
+        {
+            return QByteArrayView(declarations.data() + at, size);
+        }
     };
     // Twice as many as an element's attributes and the open elements make.
     static constexpr size_t kIndexSlots = 2 * 64 * kXmlMaxDepth;
