@@ -182,7 +182,7 @@ void BM_ReadXlsxOfTheSlowestSheetUnder64MB(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXlsxOfTheSlowestSheetUnder64MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A file of some 13 KB: a sheet whose root and the 29 elements within it
+// A file of some 16 KB: a sheet whose root and the 29 elements within it
 // declare 64 namespaces each, and within them a million empty elements of a
 // prefix the root declares.
 void BM_ReadXlsxOfAMillionPrefixedElementsUnder30LevelsOfDeclarations(benchmark::State& state)
