@@ -401,6 +401,14 @@ QList<FuzzCase> HostileWorkbooks()
          sheetXml(R"(<row r="4"><c r="A4" t="s"><v>0</v></c><c r="AY4" t="inlineStr"><is><t><![CDATA[</row><row r="9">]]>)"
                   R"(</t></is></c><!-- </row> --><c/><c><v>1</v></c><c/></row><row r="5"><c r="A5"><v>5</v></c></row>)"),
          R::Ok, 5},
+        {QStringLiteral("sheet XML, empty cells past the columns asked for in alternate content"),
+         sheetXml(R"(<row r="4" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                  R"(xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                  R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"><c r="A4" t="s"><v>0</v></c>)"
+                  R"(<c r="AY4"/><c/><mc:AlternateContent><mc:Choice Requires="x14"><c/><c/><c/></mc:Choice>)"
+                  R"(<mc:Fallback><c/><c/></mc:Fallback></mc:AlternateContent><mc:AlternateContent><mc:Choice Requires="x">)"
+                  R"(<c/><c/></mc:Choice><mc:Fallback><c/></mc:Fallback></mc:AlternateContent><c r="BE4"><v>1</v></c></row>)"),
+         R::Ok, 4},
         {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::Damaged, {}},
         {QStringLiteral("shared strings"), FuzzInput(FuzzKind::SharedXml, kShared), R::Ok, 2},
         {QStringLiteral("styles"), FuzzInput(FuzzKind::StylesXml, kStyles), R::Ok, 3},

@@ -378,6 +378,8 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
         {"a later cell going back within the columns asked for", R"(<c r="D1"><v>4</v></c><c r="B1"><v>2</v></c></row>)",
          SheetRead::Damaged},
         {"a later cell where an empty one stood", R"(<c r="D1"/><c/><c/><c r="F1"/></row>)", SheetRead::Damaged},
+        {"an empty cell of a prefix only the cell before it declared",
+         R"(<x:c r="D1" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/><x:c/></row>)", SheetRead::Damaged},
         {"empty cells past the last column", R"(<c r="XFC1"/><c/><c/></row>)", SheetRead::Damaged},
         {"empty cells up to the last column", R"(<c r="XFC1"/><c/></row>)", SheetRead::Ok},
         {"an end tag closing another element", R"(<c r="D1"><v>1</c></v></row>)", SheetRead::Damaged},
@@ -448,6 +450,80 @@ TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
         // The two <e/> after the first, told to the token after them.
         EXPECT_EQ(twins, way == Way::TwinsPassedOver ? 2 : 0);
         EXPECT_EQ(read(18), SheetRead::TooLarge);
+    }
+}
+
+// Empty elements passed over after an end tag stand for the elements a read
+// hands on one by one, of the same namespace and depth, and take as many
+// tokens: a run of them ends where markup compatibility's own elements, or
+// those it passes over or hides, stand.
+TEST(XmlTokens, EmptyTwinsPassedOverStandForTheElementsAReadHandsOn)
+{
+    const QByteArray mc = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+                          R"( xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:u="urn:u")";
+    auto alternate = [](const char* needs, const QByteArray& choice, const QByteArray& fallback) -> QByteArray {
+        return "<mc:AlternateContent><mc:Choice Requires=\"" + QByteArray(needs) + "\">" + choice + "</mc:Choice><mc:Fallback>" +
+               fallback + "</mc:Fallback></mc:AlternateContent>";
+    };
+    const QByteArray b2 = QByteArray("<b/>").repeated(2), b3 = QByteArray("<b/>").repeated(3);
+    const struct {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"twins and an element of another name between", "<r>" + b3 + "<c/>" + b2 + "<b>x</b><b/></r>"},
+        {"twins in a choice chosen", "<r" + mc + "><b/>" + alternate("x", b2, b3) + b2 + "</r>"},
+        {"twins in a fallback chosen", "<r" + mc + "><b/>" + alternate("u", b3, b2) + b2 + "</r>"},
+        {"twins in a branch within a branch", "<r" + mc + "><b/>" + alternate("x", b2 + alternate("u", b2, b3) + b2, b3) + "</r>"},
+        {"twins beside elements of an ignorable namespace", "<r" + mc + " mc:Ignorable=\"u\"><b/><u:b/>" + b2 + "<u:b/><u:b/><b/></r>"},
+        {"twins in an element whose content is read",
+         "<r" + mc + " mc:Ignorable=\"u\" mc:ProcessContent=\"u:p\"><b/><u:p>" + b2 + "</u:p>" + b2 + "</r>"},
+        {"twins of an element that makes its own namespace ignorable", "<r" + mc + "><u:b mc:Ignorable=\"u\"/><u:b/><u:b/></r>"},
+        {"twins of an element that declares the default namespace", "<r><b xmlns=\"urn:o\"/>" + b2 + "</r>"},
+        {"twins of an element that declares its prefix", "<r><p:b xmlns:p=\"urn:p\"/><p:b/></r>"},
+    };
+    auto describe = [](const XmlToken& x) -> QByteArray {
+        if (x.kind() == XmlToken::Text)
+            return "text" + x.textBytes();
+        QByteArray d = (x.kind() == XmlToken::Start ? "<" : "</") + QByteArray::number(x.depth());
+        for (const XmlNs ns : {XmlNs::None, XmlNs::Spreadsheet, XmlNs::Other})
+            if (x.is(ns, "r") || x.is(ns, "b") || x.is(ns, "c") || x.is(ns, "p"))
+                d += " " + QByteArray::number(int(ns)) + (x.is(ns, "r") ? "r" : x.is(ns, "b") ? "b" : x.is(ns, "c") ? "c" : "p");
+        return d;
+    };
+    // The tokens handed on, each twin passed over told as the elements it
+    // stands for, the answer and the tokens taken.
+    auto read = [&](const ByteSource& source, bool twins, QByteArrayList& seen, qint64& taken) {
+        seen.clear();
+        QByteArray start, end;  // of the element closed last
+        TokenBudget budget(1 << 20);
+        const SheetRead r = ForEachXmlToken(
+            source,
+            [&](const XmlToken& x) {
+                for (qint64 k = x.emptyTwinsBefore(); k > 0; --k)
+                    seen << start << end;
+                seen << describe(x);
+                if (twins && x.kind() == XmlToken::End) {
+                    end = seen.last();
+                    start = "<" + end.sliced(2);
+                    x.passOverEmptyTwins();
+                }
+                return SheetRead::Ok;
+            },
+            &budget);
+        taken = (1 << 20) - budget.left();
+        return r;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArrayList each, passed;
+        qint64 eachTaken = 0, passedTaken = 0;
+        const SheetRead r = read(BufferSource(c.xml), false, each, eachTaken);
+        for (const qsizetype piece : {qsizetype(c.xml.size()), qsizetype(1), qsizetype(3)}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(read(PiecesSource(c.xml, piece), true, passed, passedTaken), r);
+            EXPECT_EQ(passed, each);
+            EXPECT_EQ(passedTaken, eachTaken);
+        }
     }
 }
 
@@ -690,6 +766,12 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
             names += " u:e" + QByteArray::number(k);
         return "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"" + names + "\">" + cell("A1", "1") + "</row>";
     };
+    // Empty cells right of the columns asked for, from D1 on: two in the
+    // branch chosen, four in the other, then `next`.
+    const QByteArray two = QByteArray("<c/>").repeated(2), four = QByteArray("<c/>").repeated(4);
+    auto far = [&](const QByteArray& branches, const char* next) -> QByteArray {
+        return "<row r=\"1\">" + cell("A1", "1") + R"(<c r="D1"/>)" + ac + branches + end + "<c r=\"" + next + "\"/></row>";
+    };
     // Rows, 3 columns asked for
     const SheetCase cases[] = {
         {"a choice of a namespace not read: its fallback",
@@ -716,10 +798,21 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
          ac + choice("x", "<row r=\"1\">" + cell("A1", "1") + "</row>") + fallback("<row r=\"1\">" + cell("A1", "9") + "</row>") +
              end + "<row r=\"2\">" + cell("A2", "2") + "</row>",
          SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
-        {"a cell of a branch past the columns asked for: the rest of its row passed over",
+        {"a cell of a branch past the columns asked for: the rest of its row checked but not read",
          "<row r=\"1\">" + ac + choice("x", cell("A1", "1") + cell("D1", "4") + cell("E1", "5")) + fallback(cell("A1", "9")) + end +
              cell("F1", "6") + "</row><row r=\"2\">" + cell("A2", "2") + "</row>",
          SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
+        {"empty cells past the columns asked for, in a choice chosen: each a column",
+         far(choice("x", two) + fallback(four), "G1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a choice chosen: no more", far(choice("x", two) + fallback(four), "F1"),
+         SheetRead::Damaged, {}},
+        {"empty cells past the columns asked for, in a fallback chosen: each a column",
+         far(choice("x14", four) + fallback(two), "G1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a fallback chosen: no more", far(choice("x14", four) + fallback(two), "F1"),
+         SheetRead::Damaged, {}},
+        {"empty cells past the columns asked for beside elements of an ignorable namespace",
+         "<row r=\"1\"" + ignorable + ">" + cell("A1", "1") + R"(<c r="D1"/><c/><u:c/><u:c/><c/><c r="G1"/></row>)",
+         SheetRead::Ok, {{"1", "", ""}}},
         {"a branch out of alternate content", "<row r=\"1\"" + ignorable + ">" + fallback(cell("A1", "1")) + cell("B1", "2") + "</row>",
          SheetRead::Ok, {{"", "2", ""}}},
         {"an element of an ignorable namespace", "<row r=\"1\"" + ignorable + ">" + inlineCell(note) + "</row>", SheetRead::Ok,
