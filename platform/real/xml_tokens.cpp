@@ -1116,12 +1116,12 @@ SheetRead XmlReader::passOverTwins(qint64& twins)
 {
     // The element closed last is the one past the open ones. Its twins stand
     // where it stood, with the namespaces and markup compatibility it had,
-    // unless it changed them for itself.
+    // unless it changed them for itself; none follows the root.
     const Open& o = open_[depth_];
     const int size = o.size;
     const char* const name = names_[depth_];
     twins = 0;
-    if (o.scope != 0)
+    if (o.scope != 0 || depth_ == 0)
         return SheetRead::Ok;
     for (;;) {
         const char* const b = buf_.get();

@@ -480,6 +480,7 @@ TEST(XmlTokens, EmptyTwinsPassedOverStandForTheElementsAReadHandsOn)
         {"twins of an element that makes its own namespace ignorable", "<r" + mc + "><u:b mc:Ignorable=\"u\"/><u:b/><u:b/></r>"},
         {"twins of an element that declares the default namespace", "<r><b xmlns=\"urn:o\"/>" + b2 + "</r>"},
         {"twins of an element that declares its prefix", "<r><p:b xmlns:p=\"urn:p\"/><p:b/></r>"},
+        {"twins of the root", "<r/><r/>"},
     };
     auto describe = [](const XmlToken& x) -> QByteArray {
         if (x.kind() == XmlToken::Text)
