@@ -3,9 +3,10 @@
 // same encrypted, with a file of noise and one whose password is hashed a
 // million times), and the same with a directory that claims 4 GB for every
 // part; styles of noise beside a sheet of empty cells; a gigabyte of each of
-// the slowest forms a sheet or its shared strings may unpack; and a file under
-// 64 MB that holds the slowest of them up to the bounds of a read. Targets:
-// under 3 s, read or refused.
+// the slowest forms a sheet or its shared strings may unpack; a file under
+// 64 MB that holds the slowest of them up to the bounds of a read; and a small
+// one of the most namespaces declared and a prefix looked up among them again
+// and again. Targets: under 3 s, read or refused.
 #include "platform/real/xlsx_reader.h"
 #include "support/office_crypt_writer.h"
 #include "support/test_db.h"
@@ -281,5 +282,18 @@ void BM_ReadXlsxOfTheSlowestSheetUnder64MB(benchmark::State& state)
     readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadXlsxOfTheSlowestSheetUnder64MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A file of some 16 KB: a sheet whose root and the 29 elements within it
+// declare 64 namespaces each, and within them a million empty elements of a
+// prefix the root declares.
+void BM_ReadXlsxOfAMillionPrefixedElementsUnder30LevelsOfDeclarations(benchmark::State& state)
+{
+    static const HostileFile file = [] {
+        const QByteArray sheet = DeclarationsSheetXml(1000000);
+        return HostileFile(QStringLiteral("declarations.xlsx"), ZipBytes(XlsxParts(sheet)), sheet.size());
+    }();
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOfAMillionPrefixedElementsUnder30LevelsOfDeclarations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

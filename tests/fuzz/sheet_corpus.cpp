@@ -261,6 +261,19 @@ QList<FuzzCase> HostileWorkbooks()
                                 R"(relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
     const QByteArray extensionRows = R"(<x14:row xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" r="9">)"
                                      R"(<x14:c r="A9"><x14:v>1</x14:v></x14:c></x14:row>)";
+    // Hancom Office's styles, a cell style in alternate content; a row of
+    // cells in alternate content, of a choice not read and a fallback.
+    const QByteArray alternateCells =
+        R"(<row r="4"><mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+        R"(<mc:Choice Requires="x14" xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">)"
+        R"(<c r="A4" s="1"><v>29285</v></c></mc:Choice><mc:Fallback><c r="A4" s="3"><v>29285</v></c><c r="B4" t="s"><v>0</v></c>)"
+        R"(</mc:Fallback></mc:AlternateContent></row>)";
+    const ZipParts hancom = XlsxParts(SheetXml(ownRows() + alternateCells), kShared, HancomStylesXml());
+    // A namespace of a long name declared ignorable, and a million elements
+    // of it, each passed over.
+    const QByteArray longIgnorable = R"(<row r="1" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                                     R"(mc:Ignorable="u" xmlns:u="urn:)" + QByteArray(512 << 10, 'u') + R"(">)" +
+                                     QByteArray("<u:x/>").repeated(1000000) + "</row>";
 
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
@@ -388,6 +401,14 @@ QList<FuzzCase> HostileWorkbooks()
          sheetXml(R"(<row r="4"><c r="A4" t="s"><v>0</v></c><c r="AY4" t="inlineStr"><is><t><![CDATA[</row><row r="9">]]>)"
                   R"(</t></is></c><!-- </row> --><c/><c><v>1</v></c><c/></row><row r="5"><c r="A5"><v>5</v></c></row>)"),
          R::Ok, 5},
+        {QStringLiteral("sheet XML, empty cells past the columns asked for in alternate content"),
+         sheetXml(R"(<row r="4" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                  R"(xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                  R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"><c r="A4" t="s"><v>0</v></c>)"
+                  R"(<c r="AY4"/><c/><mc:AlternateContent><mc:Choice Requires="x14"><c/><c/><c/></mc:Choice>)"
+                  R"(<mc:Fallback><c/><c/></mc:Fallback></mc:AlternateContent><mc:AlternateContent><mc:Choice Requires="x">)"
+                  R"(<c/><c/></mc:Choice><mc:Fallback><c/></mc:Fallback></mc:AlternateContent><c r="BE4"><v>1</v></c></row>)"),
+         R::Ok, 4},
         {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::Damaged, {}},
         {QStringLiteral("shared strings"), FuzzInput(FuzzKind::SharedXml, kShared), R::Ok, 2},
         {QStringLiteral("styles"), FuzzInput(FuzzKind::StylesXml, kStyles), R::Ok, 3},
@@ -404,5 +425,15 @@ QList<FuzzCase> HostileWorkbooks()
          FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(emptyValues)))), R::TooLarge, {}, false},
         {QStringLiteral("rich text runs as LibreOffice writes them"),
          FuzzInput(FuzzKind::File, ZipBytes(LibreOfficeXlsxParts(libreRows, {}))), R::Ok, 3},
+        {QStringLiteral("a cell style in alternate content, as Hancom Office writes it"),
+         FuzzInput(FuzzKind::File, ZipBytes(hancom)), R::Ok, 4},
+        {QStringLiteral("every part in UTF-16, as Microsoft's mobile Excel writes it"),
+         FuzzInput(FuzzKind::File, ZipBytes(InUtf16(hancom))), R::Ok, 4},
+        {QStringLiteral("styles in big-endian UTF-16"), FuzzInput(FuzzKind::StylesXml, Utf16Xml(HancomStylesXml(), true)),
+         R::Ok, 4},
+        {QStringLiteral("a million elements of an ignorable namespace of a name of 512 KB"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(longIgnorable)))), R::Ok, 1, false},
+        {QStringLiteral("a million prefixed elements under 30 levels of 64 namespace declarations"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(DeclarationsSheetXml(1000000)))), R::Ok, 1, false},
     };
 }

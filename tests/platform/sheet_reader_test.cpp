@@ -106,6 +106,27 @@ SheetRead readXml(const QByteArray& xml, const XlsxBook& book, int columns, QLis
 
 QList<QVariant> fifty() { return QList<QVariant>(50); }
 
+// A sheet's XML (or its rows alone), what a read of it answers and the rows
+// it hands on.
+struct SheetCase {
+    const char* name;
+    QByteArray xml;
+    SheetRead result;
+    QList<QStringList> expect;
+};
+
+void expectSheets(std::span<const SheetCase> cases, const XlsxBook& book, int columns, bool rowsAlone = false)
+{
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(rowsAlone ? SheetXml(c.xml) : c.xml, book, columns, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, c.expect);
+        }
+    }
+}
+
 // A part's XML whose root is in the namespace of a workbook's own elements.
 ByteSource mainSource(const QByteArray& xml) { return BufferSource(InMainNamespace(xml)); }
 
@@ -274,11 +295,15 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"a character that XML has not", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row>)",
          SheetRead::Damaged, {}},
-        {"character references of up to eight digits",
-         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x0001f600;&#00019968;&#x4e2D;</t></is></c></row>)",
-         SheetRead::Ok, {{QStringLiteral("\U0001F600一中"), "", ""}}},
-        {"a character reference of nine digits",
-         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#000019968;</t></is></c></row>)", SheetRead::Damaged, {}},
+        {"character references of any number of leading zeros",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x0001f600;&#00019968;&#x4e2D;&#0000019977;</t></is></c>)"
+         R"(<c r="B1" t="inlineStr"><is><t>&#x000000000000000000004E2D;&#0000000000000000001114111;</t></is></c></row>)",
+         SheetRead::Ok, {{QStringLiteral("\U0001F600一中三"), QStringLiteral("中\U0010FFFF"), ""}}},
+        {"a character reference past the last character",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x110000;</t></is></c></row>)", SheetRead::Damaged, {}},
+        {"a character reference of more digits than any character",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#100000000000000000019968;</t></is></c></row>)", SheetRead::Damaged,
+         {}},
         {"a character reference of an upper-case X",
          R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#X4E2D;</t></is></c></row>)", SheetRead::Damaged, {}},
         {"a character reference of no digits", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x;</t></is></c></row>)",
@@ -355,6 +380,8 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
         {"a later cell going back within the columns asked for", R"(<c r="D1"><v>4</v></c><c r="B1"><v>2</v></c></row>)",
          SheetRead::Damaged},
         {"a later cell where an empty one stood", R"(<c r="D1"/><c/><c/><c r="F1"/></row>)", SheetRead::Damaged},
+        {"an empty cell of a prefix only the cell before it declared",
+         R"(<x:c r="D1" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/><x:c/></row>)", SheetRead::Damaged},
         {"empty cells past the last column", R"(<c r="XFC1"/><c/><c/></row>)", SheetRead::Damaged},
         {"empty cells up to the last column", R"(<c r="XFC1"/><c/></row>)", SheetRead::Ok},
         {"an end tag closing another element", R"(<c r="D1"><v>1</c></v></row>)", SheetRead::Damaged},
@@ -425,6 +452,81 @@ TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
         // The two <e/> after the first, told to the token after them.
         EXPECT_EQ(twins, way == Way::TwinsPassedOver ? 2 : 0);
         EXPECT_EQ(read(18), SheetRead::TooLarge);
+    }
+}
+
+// Empty elements passed over after an end tag stand for the elements a read
+// hands on one by one, of the same namespace and depth, and take as many
+// tokens: a run of them ends where markup compatibility's own elements, or
+// those it passes over or hides, stand.
+TEST(XmlTokens, EmptyTwinsPassedOverStandForTheElementsAReadHandsOn)
+{
+    const QByteArray mc = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+                          R"( xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:u="urn:u")";
+    auto alternate = [](const char* needs, const QByteArray& choice, const QByteArray& fallback) -> QByteArray {
+        return "<mc:AlternateContent><mc:Choice Requires=\"" + QByteArray(needs) + "\">" + choice + "</mc:Choice><mc:Fallback>" +
+               fallback + "</mc:Fallback></mc:AlternateContent>";
+    };
+    const QByteArray b2 = QByteArray("<b/>").repeated(2), b3 = QByteArray("<b/>").repeated(3);
+    const struct {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"twins and an element of another name between", "<r>" + b3 + "<c/>" + b2 + "<b>x</b><b/></r>"},
+        {"twins in a choice chosen", "<r" + mc + "><b/>" + alternate("x", b2, b3) + b2 + "</r>"},
+        {"twins in a fallback chosen", "<r" + mc + "><b/>" + alternate("u", b3, b2) + b2 + "</r>"},
+        {"twins in a branch within a branch", "<r" + mc + "><b/>" + alternate("x", b2 + alternate("u", b2, b3) + b2, b3) + "</r>"},
+        {"twins beside elements of an ignorable namespace", "<r" + mc + " mc:Ignorable=\"u\"><b/><u:b/>" + b2 + "<u:b/><u:b/><b/></r>"},
+        {"twins in an element whose content is read",
+         "<r" + mc + " mc:Ignorable=\"u\" mc:ProcessContent=\"u:p\"><b/><u:p>" + b2 + "</u:p>" + b2 + "</r>"},
+        {"twins of an element that makes its own namespace ignorable", "<r" + mc + "><u:b mc:Ignorable=\"u\"/><u:b/><u:b/></r>"},
+        {"twins of an element that declares the default namespace", "<r><b xmlns=\"urn:o\"/>" + b2 + "</r>"},
+        {"twins of an element that declares its prefix", "<r><p:b xmlns:p=\"urn:p\"/><p:b/></r>"},
+        {"twins of the root", "<r/><r/>"},
+    };
+    auto describe = [](const XmlToken& x) -> QByteArray {
+        if (x.kind() == XmlToken::Text)
+            return "text" + x.textBytes();
+        QByteArray d = (x.kind() == XmlToken::Start ? "<" : "</") + QByteArray::number(x.depth());
+        for (const XmlNs ns : {XmlNs::None, XmlNs::Spreadsheet, XmlNs::Other})
+            if (x.is(ns, "r") || x.is(ns, "b") || x.is(ns, "c") || x.is(ns, "p"))
+                d += " " + QByteArray::number(int(ns)) + (x.is(ns, "r") ? "r" : x.is(ns, "b") ? "b" : x.is(ns, "c") ? "c" : "p");
+        return d;
+    };
+    // The tokens handed on, each twin passed over told as the elements it
+    // stands for, the answer and the tokens taken.
+    auto read = [&](const ByteSource& source, bool twins, QByteArrayList& seen, qint64& taken) {
+        seen.clear();
+        QByteArray start, end;  // of the element closed last
+        TokenBudget budget(1 << 20);
+        const SheetRead r = ForEachXmlToken(
+            source,
+            [&](const XmlToken& x) {
+                for (qint64 k = x.emptyTwinsBefore(); k > 0; --k)
+                    seen << start << end;
+                seen << describe(x);
+                if (twins && x.kind() == XmlToken::End) {
+                    end = seen.last();
+                    start = "<" + end.sliced(2);
+                    x.passOverEmptyTwins();
+                }
+                return SheetRead::Ok;
+            },
+            &budget);
+        taken = (1 << 20) - budget.left();
+        return r;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArrayList each, passed;
+        qint64 eachTaken = 0, passedTaken = 0;
+        const SheetRead r = read(BufferSource(c.xml), false, each, eachTaken);
+        for (const qsizetype piece : {qsizetype(c.xml.size()), qsizetype(1), qsizetype(3)}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(read(PiecesSource(c.xml, piece), true, passed, passedTaken), r);
+            EXPECT_EQ(passed, each);
+            EXPECT_EQ(passedTaken, eachTaken);
+        }
     }
 }
 
@@ -502,13 +604,8 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
 {
     const QByteArray x14 = R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main")";
     const XlsxBook book = bookOf({QStringLiteral("甲")}, {false, true});
-    struct Case {
-        const char* name;
-        QByteArray xml;
-        SheetRead result;
-        QList<QStringList> expect;  // 2 columns asked for
-    };
-    const Case cases[] = {
+    // 2 columns asked for
+    const SheetCase cases[] = {
         {"an extension's row, cell and value", SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row><x14:row )" + x14 +
                                                         R"( r="2"><x14:c r="A2"><x14:v>2</x14:v></x14:c></x14:row>)"),
          SheetRead::Ok, {{"1", ""}}},
@@ -534,14 +631,215 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
          SheetRead::Damaged, {}},
         {"a chart sheet", InMainNamespace("<chartsheet><sheetPr/></chartsheet>"), SheetRead::NoSheet, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QList<QStringList> rows;
-        ASSERT_EQ(readXml(c.xml, book, 2, rows), c.result);
-        if (c.result == SheetRead::Ok) {
-            EXPECT_EQ(rows, c.expect);
+    expectSheets(cases, book, 2);
+}
+
+// A prefix names the namespace of its innermost declaration, wherever it
+// stands among many: 30 elements of 64 declarations each, some naming one
+// prefix again, the default namespace among them.
+TEST(XmlTokens, APrefixNamesItsInnermostDeclarationAmongMany)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    // Level L declares n<L>_0 (the workbook's namespace) to n<L>_61 (others);
+    // some levels also p, the default namespace or both.
+    const struct {
+        int level;
+        const char *p, *d;  // "m" for the workbook's namespace, null for none
+    } again[] = {{0, "m", "m"}, {10, "urn:p", "m"}, {15, nullptr, "urn:d"}, {20, "m", "m"}};
+    auto uri = [&](const char* u) -> QByteArray { return qstrcmp(u, "m") == 0 ? main : QByteArray(u); };
+    auto level = [&](int L) -> QByteArray {
+        QByteArray tag = "<e";
+        for (int k = 0; k < 62; ++k)
+            tag += " xmlns:n" + QByteArray::number(L) + "_" + QByteArray::number(k) + "=\"" +
+                   (k == 0 ? main : "urn:" + QByteArray::number(L * 64 + k)) + "\"";
+        for (const auto& a : again)
+            if (a.level == L) {
+                if (a.p)
+                    tag += " xmlns:p=\"" + uri(a.p) + "\"";
+                tag += " xmlns=\"" + uri(a.d) + "\"";
+            }
+        return tag + ">";
+    };
+    auto read = [](const QByteArray& xml, QByteArray& seen) {
+        seen.clear();
+        return ForEachXmlToken(BufferSource(xml), [&](const XmlToken& x) {
+            if (x.kind() == XmlToken::Start && !x.is(XmlNs::Other, "e") && !x.is("e"))
+                seen += x.is("x") ? 'm' : x.is(XmlNs::Other, "x") ? 'o' : '?';
+            return SheetRead::Ok;
+        });
+    };
+    QByteArray xml;
+    for (int L = 0; L < 30; ++L)
+        xml += level(L);
+    const QByteArray close5 = QByteArray("</e>").repeated(5);
+    xml += "<p:x/><n0_0:x/><n29_1:x/><x/>" + close5 + close5 + "<p:x/><x/>" + close5 + "<p:x/><x/>" + close5 + "<p:x/><x/>";
+    QByteArray seen;
+    ASSERT_EQ(read(xml + close5 + close5, seen), SheetRead::Ok);
+    EXPECT_EQ(seen, "mmom" "oo" "om" "mm");
+    // A prefix whose element closed names none.
+    EXPECT_EQ(read(xml + "<n25_1:x/>" + close5 + close5, seen), SheetRead::Damaged);
+}
+
+// Prefixes declared, hidden by others of the same name and dropped in any
+// order of nesting: each names what its innermost declaration in scope names.
+TEST(XmlTokens, PrefixesDeclaredAndDroppedAtRandomNameTheirInnermostDeclaration)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    std::mt19937 random(56);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    // Prefixes of a few sizes, enough of them for the bindings in scope to
+    // come near the most a part may have (2,048), where the slots they take
+    // meet often; some of them named again within.
+    QList<QByteArray> prefixes;
+    for (int k = 0; k < 3000; ++k)
+        prefixes << "p" + QByteArray::number(k) + QByteArray(k % 3, 'q');
+    // What each prefix names in each open element, as a stack of scopes.
+    QList<QHash<QByteArray, bool>> scopes{{}};
+    auto inMain = [&](const QByteArray& prefix, bool& main) {
+        for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
+            if (s->contains(prefix)) {
+                main = s->value(prefix);
+                return true;
+            }
+        return false;
+    };
+    QByteArray xml = "<e>", expect;
+    for (int step = 0; step < 20000; ++step) {
+        const int what = pick(10);
+        if (what < 4 && scopes.size() < 31) {
+            // An element of up to 64 declarations of distinct prefixes.
+            QHash<QByteArray, bool> scope;
+            xml += "<e";
+            for (int n = 32 + pick(33); scope.size() < n;) {
+                const QByteArray p = prefixes[pick(prefixes.size())];
+                if (scope.contains(p))
+                    continue;
+                scope.insert(p, pick(2) == 0);
+                xml += " xmlns:" + p + "=\"" + (scope.value(p) ? main : "urn:" + p) + "\"";
+            }
+            xml += ">";
+            scopes << scope;
+        } else if (what < 7 && scopes.size() > 1) {
+            xml += "</e>";
+            scopes.removeLast();
+        } else {
+            const QByteArray p = prefixes[pick(prefixes.size())];
+            bool main = false;
+            if (inMain(p, main)) {
+                xml += "<" + p + ":x/>";
+                expect += main ? 'm' : 'o';
+            }
         }
     }
+    xml += QByteArray("</e>").repeated(scopes.size());
+    QByteArray seen;
+    ASSERT_EQ(ForEachXmlToken(BufferSource(xml), [&](const XmlToken& x) {
+                  if (x.kind() == XmlToken::Start && !x.is(XmlNs::None, "e"))
+                      seen += x.is("x") ? 'm' : x.is(XmlNs::Other, "x") ? 'o' : '?';
+                  return SheetRead::Ok;
+              }),
+              SheetRead::Ok);
+    EXPECT_EQ(seen, expect);
+}
+
+// Of alternate content (markup compatibility), the first choice whose
+// namespaces are all read here stands in its place, else its fallback;
+// nothing else of it counts. Elements of a namespace declared ignorable are
+// passed over, but where their content is to be read.
+TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
+{
+    const QByteArray ac = R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                          R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
+                          R"(xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    const QByteArray end = "</mc:AlternateContent>";
+    auto cell = [](const char* ref, const char* v) -> QByteArray { return "<c r=\"" + QByteArray(ref) + "\"><v>" + v + "</v></c>"; };
+    auto choice = [](const char* needs, const QByteArray& content) -> QByteArray {
+        return "<mc:Choice Requires=\"" + QByteArray(needs) + "\">" + content + "</mc:Choice>";
+    };
+    auto fallback = [](const QByteArray& content) -> QByteArray { return "<mc:Fallback>" + content + "</mc:Fallback>"; };
+    const QByteArray ignorable = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:u="urn:u")"
+                                 R"( mc:Ignorable="u")";
+    auto inlineCell = [](const QByteArray& is) -> QByteArray { return R"(<c r="A1" t="inlineStr"><is>)" + is + "</is></c>"; };
+    const QByteArray note = "<u:note><t>x</t></u:note><t>y</t>";
+    // An element whose content is to be read, of names as many as that and
+    // the ignorable namespace make `n`.
+    auto processed = [&](int n) -> QByteArray {
+        QByteArray names;
+        for (int k = 1; k < n; ++k)
+            names += " u:e" + QByteArray::number(k);
+        return "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"" + names + "\">" + cell("A1", "1") + "</row>";
+    };
+    // Empty cells right of the columns asked for, from D1 on: two in the
+    // branch chosen, four in the other, then `next`.
+    const QByteArray two = QByteArray("<c/>").repeated(2), four = QByteArray("<c/>").repeated(4);
+    auto far = [&](const QByteArray& branches, const char* next) -> QByteArray {
+        return "<row r=\"1\">" + cell("A1", "1") + R"(<c r="D1"/>)" + ac + branches + end + "<c r=\"" + next + "\"/></row>";
+    };
+    // Rows, 3 columns asked for
+    const SheetCase cases[] = {
+        {"a choice of a namespace not read: its fallback",
+         "<row r=\"1\">" + ac + choice("x14", cell("A1", "1")) + fallback(cell("A1", "2")) + end + cell("B1", "3") + "</row>",
+         SheetRead::Ok, {{"2", "3", ""}}},
+        {"the first choice whose namespaces are all read",
+         "<row r=\"1\">" + ac + choice("x14", cell("A1", "1")) + choice(" x\t", cell("A1", "2")) + choice("x", cell("A1", "3")) +
+             fallback(cell("A1", "4")) + end + "</row>",
+         SheetRead::Ok, {{"2", "", ""}}},
+        {"choices of one namespace not read among others, of none, of a prefix declared nowhere",
+         "<row r=\"1\">" + ac + choice("x x14", cell("A1", "1")) + choice("", cell("A1", "2")) + choice("y", cell("A1", "3")) +
+             "<mc:Choice>" + cell("A1", "4") + "</mc:Choice>" + fallback(cell("A1", "5")) + end + "</row>",
+         SheetRead::Ok, {{"5", "", ""}}},
+        {"no choice met and no fallback", "<row r=\"1\">" + ac + choice("x14", cell("A1", "1")) + end + cell("B1", "3") + "</row>",
+         SheetRead::Ok, {{"", "3", ""}}},
+        {"what alternate content holds beside its branches",
+         "<row r=\"1\">" + ac + "text" + cell("A1", "1") + fallback(cell("B1", "2")) + fallback(cell("C1", "3")) + end + "</row>",
+         SheetRead::Ok, {{"", "2", ""}}},
+        {"alternate content within the branch chosen",
+         "<row r=\"1\">" + ac + choice("x", ac + choice("x14", cell("A1", "1")) + fallback(cell("A1", "2")) + end + cell("B1", "3")) +
+             fallback(cell("C1", "4")) + end + "</row>",
+         SheetRead::Ok, {{"2", "3", ""}}},
+        {"rows in a branch",
+         ac + choice("x", "<row r=\"1\">" + cell("A1", "1") + "</row>") + fallback("<row r=\"1\">" + cell("A1", "9") + "</row>") +
+             end + "<row r=\"2\">" + cell("A2", "2") + "</row>",
+         SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
+        {"a cell of a branch past the columns asked for: the rest of its row checked but not read",
+         "<row r=\"1\">" + ac + choice("x", cell("A1", "1") + cell("D1", "4") + cell("E1", "5")) + fallback(cell("A1", "9")) + end +
+             cell("F1", "6") + "</row><row r=\"2\">" + cell("A2", "2") + "</row>",
+         SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
+        {"empty cells past the columns asked for, in a choice chosen: each a column",
+         far(choice("x", two) + fallback(four), "G1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a choice chosen: no more", far(choice("x", two) + fallback(four), "F1"),
+         SheetRead::Damaged, {}},
+        {"empty cells past the columns asked for, in a fallback chosen: each a column",
+         far(choice("x14", four) + fallback(two), "G1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a fallback chosen: no more", far(choice("x14", four) + fallback(two), "F1"),
+         SheetRead::Damaged, {}},
+        {"empty cells past the columns asked for beside elements of an ignorable namespace",
+         "<row r=\"1\"" + ignorable + ">" + cell("A1", "1") + R"(<c r="D1"/><c/><u:c/><u:c/><c/><c r="G1"/></row>)",
+         SheetRead::Ok, {{"1", "", ""}}},
+        {"a branch out of alternate content", "<row r=\"1\"" + ignorable + ">" + fallback(cell("A1", "1")) + cell("B1", "2") + "</row>",
+         SheetRead::Ok, {{"", "2", ""}}},
+        {"an element of an ignorable namespace", "<row r=\"1\"" + ignorable + ">" + inlineCell(note) + "</row>", SheetRead::Ok,
+         {{"y", "", ""}}},
+        {"an element of an ignorable namespace whose content is read",
+         "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"u:note\">" + inlineCell(note) + "</row>", SheetRead::Ok,
+         {{"xy", "", ""}}},
+        {"every element of an ignorable namespace whose content is read",
+         "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"u:*\">" + inlineCell(note) + "</row>", SheetRead::Ok,
+         {{"xy", "", ""}}},
+        {"an element of a namespace declared ignorable only after it",
+         "<row r=\"1\">" + inlineCell("<u:note xmlns:u=\"urn:u\"><t>x</t></u:note><t" + ignorable + ">y</t>") + "</row>",
+         SheetRead::Ok, {{"xy", "", ""}}},
+        {"the workbook's namespace declared ignorable",
+         R"(<row r="1" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="m" )"
+         R"(xmlns:m="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" + inlineCell("<m:t>x</m:t>") + "</row>",
+         SheetRead::Ok, {{"x", "", ""}}},
+        {"as many names of markup compatibility as a reader keeps", processed(2048), SheetRead::Ok, {{"1", "", ""}}},
+        {"more names of markup compatibility", processed(2049), SheetRead::TooLarge, {}},
+        {"a choice's Requires twice",
+         "<row r=\"1\">" + ac + "<mc:Choice Requires=\"x\" Requires=\"x\">" + cell("A1", "1") + "</mc:Choice>" + end + "</row>",
+         SheetRead::Damaged, {}},
+    };
+    expectSheets(cases, {}, 3, true);
 }
 
 // Excel 2010 and later write, after the workbook's own properties, those of
@@ -576,6 +874,10 @@ TEST(ReadSheet, TheDateSystemIsTheWorkbooksOwnBesideItsExtensions)
                                                            R"(</mc:Choice></mc:AlternateContent>)" + sheets + x15 + "</workbook>",
          "1980-03-05"},
         {"x14's properties after", excel + R"(<workbookPr date1904="1"/>)" + sheets + x14 + "</workbook>", "1980-03-05"},
+        {"the 1904 system in a branch of alternate content not chosen",
+         excel + R"(<workbookPr/><mc:AlternateContent><mc:Choice Requires="x15"><workbookPr date1904="1"/></mc:Choice>)"
+                 R"(</mc:AlternateContent>)" + sheets + "</workbook>",
+         "1976-03-04"},
         {"x15's properties without the 1904 system", excel + R"(<workbookPr defaultThemeVersion="166925"/>)" + sheets + x15 +
                                                          "</workbook>",
          "1976-03-04"},
@@ -715,6 +1017,25 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     EXPECT_EQ(ReadSharedStrings(mainSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
 }
 
+// Strings within alternate content count as the branch chosen has them, the
+// later ones keeping their numbers; so do the runs of a string.
+TEST(ReadSharedStrings, OfAlternateContentOnlyTheBranchChosenCounts)
+{
+    const QByteArray ac = R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                          R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"><mc:Choice Requires="x14">)";
+    StringTable strings;
+    TextBudget budget;
+    ASSERT_EQ(ReadSharedStrings(mainSource("<sst>" + ac + "<si><t>a</t></si></mc:Choice><mc:Fallback><si><t>b</t></si>"
+                                           "</mc:Fallback></mc:AlternateContent><si><t>c</t></si><si><t>d</t>" +
+                                           ac + "<t>e</t></mc:Choice><mc:Fallback><t>f</t></mc:Fallback></mc:AlternateContent></si></sst>"),
+                                strings, budget),
+              SheetRead::Ok);
+    ASSERT_EQ(strings.size(), 3);
+    EXPECT_EQ(strings.at(0), QStringLiteral("b"));
+    EXPECT_EQ(strings.at(1), QStringLiteral("c"));
+    EXPECT_EQ(strings.at(2), QStringLiteral("df"));
+}
+
 TEST(ReadSharedStrings, TheTextATableHoldsFollowsTheFilesSize)
 {
     // Forty strings of a million characters: more than a read of a small
@@ -752,6 +1073,23 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(t.at(i), kept[i]) << i;
     EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
+}
+
+// Hancom Office writes a cell style within alternate content: it counts once,
+// as the branch chosen has it, and the styles after it keep their numbers.
+TEST(ReadStyles, AStyleInAlternateContentCountsOnceInItsPlace)
+{
+    const QByteArray read = QByteArray(R"(Requires="x" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main")");
+    const QPair<QByteArray, std::vector<bool>> cases[] = {
+        {HancomStylesXml(), {false, true, false, true}},
+        // A choice of the workbook's namespace is taken, not the fallback.
+        {HancomStylesXml().replace(R"(Requires="x14ac")", read), {false, false, false, true}},
+    };
+    for (const auto& [xml, expect] : cases) {
+        std::vector<bool> dates;
+        ASSERT_EQ(ReadStyles(BufferSource(xml), dates), SheetRead::Ok);
+        EXPECT_EQ(dates, expect);
+    }
 }
 
 TEST(ReadStyles, TheCellStylesThatShowADate)
@@ -864,6 +1202,88 @@ TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
     for (int i = 0; i <= kMaxNumberFormats; ++i)
         many += R"(<numFmt numFmtId=")" + QByteArray::number(164 + i) + R"(" formatCode="0.0"/>)";
     EXPECT_EQ(ReadStyles(mainSource(many + "</numFmts></styleSheet>"), dates), SheetRead::TooLarge);
+}
+
+// A part in UTF-16 is read as the same part in UTF-8, wherever a source's
+// reads end within its characters; one whose bytes are no UTF-16, or whose
+// declaration names another encoding, is refused.
+TEST(ReadSheetXml, APartInUtf16)
+{
+    const QByteArray sheet = SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>张三@😀</t></is></c><c r="B1"><v>7</v></c></row>)");
+    auto declared = [&](const char* encoding) -> QByteArray {
+        return QByteArray(sheet).replace(R"(encoding="UTF-8")", encoding ? "encoding=\"" + QByteArray(encoding) + "\"" : QByteArray());
+    };
+    auto le = [](const QByteArray& xml) { return Utf16Bytes(xml, false); };
+    auto be = [](const QByteArray& xml) { return Utf16Bytes(xml, true); };
+    // "@" made a surrogate alone, of either half; or so after a whole row,
+    // which is handed on however the reads fall.
+    auto lone = [&](char16_t half, const QByteArray& xml) {
+        const char unit[] = {char(half & 0xFF), char(half >> 8)};
+        return le(xml).replace(QByteArray("@\0", 2), QByteArray(unit, 2));
+    };
+    const QByteArray utf16 = declared("UTF-16");
+    const QByteArray rowBefore = QByteArray(utf16).replace(R"(<row r="1">)", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2">)");
+    const struct {
+        const char* name;
+        QByteArray xml;
+        SheetRead result;
+    } cases[] = {
+        {"little-endian, declared UTF-16", le(declared("UTF-16")), SheetRead::Ok},
+        {"big-endian, declared utf-16", be(declared("utf-16")), SheetRead::Ok},
+        {"without a declaration", le(sheet.mid(sheet.indexOf("?>") + 2)), SheetRead::Ok},
+        {"declared with its byte order", le(declared("UTF-16LE")), SheetRead::Ok},
+        {"big-endian declared with its byte order", be(declared("UTF-16BE")), SheetRead::Ok},
+        {"declared without an encoding", be(declared(nullptr)), SheetRead::Ok},
+        {"without a byte order mark, declared UTF-16", Utf16Bytes(declared("UTF-16"), false, false), SheetRead::Ok},
+        {"without a byte order mark, big-endian", Utf16Bytes(declared("UTF-16BE"), true, false), SheetRead::Ok},
+        {"declared with the other byte order", be(declared("UTF-16LE")), SheetRead::Damaged},
+        {"declared UTF-8", le(declared("UTF-8")), SheetRead::Damaged},
+        {"without a byte order mark or an encoding declared", Utf16Bytes(declared(nullptr), false, false), SheetRead::Damaged},
+        {"without a byte order mark or a declaration", Utf16Bytes(sheet.mid(sheet.indexOf("?>") + 2), false, false),
+         SheetRead::Damaged},
+        {"UTF-8 declared UTF-16", declared("UTF-16"), SheetRead::Damaged},
+        {"a high surrogate alone", lone(0xD800, utf16), SheetRead::Damaged},
+        {"a low surrogate alone", lone(0xDFFF, utf16), SheetRead::Damaged},
+        {"a low surrogate alone after a row", lone(0xDFFF, rowBefore), SheetRead::Damaged},
+        {"a high surrogate alone after a row", lone(0xD800, rowBefore), SheetRead::Damaged},
+        {"a high surrogate at the end", le(utf16) + "\x3D\xD8", SheetRead::Damaged},
+        {"half a unit at the end", le(utf16) + "\x20", SheetRead::Damaged},
+        {"UTF-32", "\xFF\xFE\0\0" + le(utf16).mid(2).replace(QByteArray("\0", 1), QByteArray("\0\0\0", 3)),
+         SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(c.xml, {}, 2, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, (QList<QStringList>{{QStringLiteral("张三@😀"), "7"}}));
+        }
+    }
+}
+
+// Workbooks of writers that write what the program's export does not: the
+// cells read as they were meant.
+TEST(ReadSheet, WorkbooksInTheFormsOfOtherWriters)
+{
+    TestFolder folder;
+    const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>29285</v></c>)"
+                                              R"(<c r="C1" s="2"><v>29285</v></c><c r="D1" s="3"><v>29285</v></c></row>)"),
+                                     InMainNamespace(R"(<?xml version="1.0" encoding="UTF-8"?><sst><si><t>张三😀</t></si></sst>)"),
+                                     HancomStylesXml());
+    const struct {
+        const char* name;
+        ZipParts parts;
+    } cases[] = {
+        {"Hancom Office's: a cell style in alternate content", parts},
+        {"Microsoft's mobile Excel: every part in UTF-16", InUtf16(parts)},
+        {"every part in big-endian UTF-16", InUtf16(parts, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(c.parts)), QStringLiteral("Sheet1"), 4, s), SheetRead::Ok);
+        EXPECT_EQ(s.rows, (QList<QStringList>{{QStringLiteral("张三😀"), "1980-03-05", "29285", "1980-03-05"}}));
+    }
 }
 
 TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)

@@ -201,6 +201,67 @@ QByteArray SheetXml(const QByteArray& rows)
            "<worksheet " + kMainNamespace + "><sheetData>" + rows + "</sheetData></worksheet>";
 }
 
+QByteArray Utf16Bytes(const QByteArray& utf8, bool bigEndian, bool mark)
+{
+    QByteArray out = mark ? QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE") : QByteArray();
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+QByteArray Utf16Xml(const QByteArray& xml, bool bigEndian)
+{
+    return Utf16Bytes(QByteArray(xml).replace(R"(encoding="UTF-8")", R"(encoding="UTF-16")"), bigEndian);
+}
+
+ZipParts InUtf16(ZipParts parts, bool bigEndian)
+{
+    for (auto& [name, xml] : parts)
+        xml = Utf16Xml(xml, bigEndian);
+    return parts;
+}
+
+QByteArray HancomStylesXml()
+{
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+           R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac" )"
+           R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac">)"
+           R"(<numFmts count="1">)"
+           R"(<numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>)"
+           R"(<cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+           R"(<mc:AlternateContent><mc:Choice Requires="x14ac">)"
+           R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" x14ac:applyQuotePrefix="1"/></mc:Choice>)"
+           R"(<mc:Fallback><xf numFmtId="176" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+           R"(</mc:Fallback></mc:AlternateContent>)"
+           R"(<xf numFmtId="2" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+           R"(<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>)"
+           R"(</styleSheet>)";
+}
+
+QByteArray DeclarationsSheetXml(int elements)
+{
+    constexpr int kLevels = 30, kDeclarations = 64;
+    // Prefixes of two letters or digits each, all of one size: none told
+    // apart from another by its size alone.
+    static const QByteArray letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const QByteArray digits = letters + "0123456789";
+    auto prefix = [](int n) -> QByteArray { return QByteArray(1, letters[n / digits.size()]) + digits[n % digits.size()]; };
+    QByteArray open, close;
+    for (int level = 0; level < kLevels; ++level) {
+        open += level == 0 ? "<worksheet " + kMainNamespace : QByteArray(level == 1 ? "<sheetData><d" : "<d");
+        for (int k = level == 0 ? 1 : 0; k < kDeclarations; ++k)
+            open += " xmlns:" + prefix(level * kDeclarations + k) + "=\"urn:x\"";
+        open += ">";
+        close.prepend(level == 0 ? "</worksheet>" : level == 1 ? "</d></sheetData>" : "</d>");
+    }
+    const QByteArray element = "<" + prefix(1) + ":x/>";
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)" + open + element.repeated(elements) + close;
+}
+
 QByteArray ColumnLetters(int c)
 {
     QByteArray ref;
