@@ -297,24 +297,6 @@ void unescape(QString& text, qsizetype from)
     text.truncate(to + text.size() - run);
 }
 
-QString unescaped(QString text)
-{
-    unescape(text, 0);
-    return text;
-}
-
-// Whether a text may hold such escapes: most texts have no "_x".
-bool hasExcelEscape(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    const char* const end = text.data() + text.size();
-    for (const char* p = text.data(); (p = static_cast<const char*>(memchr(p, '_', size_t(end - p)))) && p + 1 < end; ++p)
-        if (p[1] == 'x')
-            return true;
-    return false;
-}
-
 // The day of an ISO 8601 date cell ("1943-07-15T00:00:00"), in the
 // program's short date form; a text that is no such day stays as written.
 QString isoDayText(const QString& text)
@@ -480,37 +462,45 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
 {
     strings = StringTable();
     // The text of a string is that of its <t> elements, runs included; the
-    // phonetic guides (<rPh>) beside it are no part of it.
+    // phonetic guides (<rPh>) beside it are no part of it, nor are a run's
+    // properties (<rPr>) of any meaning to it.
     bool inSi = false, inT = false;
     int phonetic = 0;
+    qsizetype t = 0;  // where the text of the <t> being read begins in the table
     return ForEachXmlToken(more, [&](const XmlToken& x) {
         switch (x.kind()) {
         case XmlToken::Start:
             if (x.depth() == 1 && !x.is("sst"))
                 return SheetRead::Damaged;
-            if (x.depth() == 2 && x.is("si"))
+            if (x.depth() == 2 && x.is("si")) {
                 inSi = true;
-            else if (inSi && x.is("rPh"))
+            } else if (inSi && x.is("rPr")) {
+                x.passOverElement();
+            } else if (inSi && x.is("rPh")) {
                 ++phonetic;
-            else if (inSi && phonetic == 0 && x.is("t"))
+            } else if (inSi && phonetic == 0 && x.is("t")) {
                 inT = true;
+                t = strings.chars();
+            }
             break;
         case XmlToken::Text:
             if (inT) {
-                // Decoded straight into the table, but where Excel's escapes
-                // are to be read.
-                const QByteArray bytes = x.textBytes();
+                // Decoded straight into the table, where it has room.
                 const qsizetype before = strings.chars();
-                if (hasExcelEscape(bytes))
-                    strings.append(unescaped(x.text()));
-                else if (!strings.appendUtf8(bytes))
-                    return SheetRead::Damaged;
+                x.appendText(strings.room(x.textSize()));
                 if (!budget.spend(strings.chars() - before))
                     return SheetRead::TooLarge;
             }
             break;
         case XmlToken::End:
             if (x.is("t")) {
+                // Excel's escapes, read within each <t> (whatever comments
+                // stand in its text), as LibreOffice reads them.
+                if (inT && strings.chars() > t) {
+                    qsizetype at = 0;
+                    QString& block = strings.tail(t, at);
+                    unescape(block, at);
+                }
                 inT = false;
             } else if (x.is("rPh") && phonetic > 0) {
                 --phonetic;
@@ -582,7 +572,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     std::string value;  // a number, or a shared string's index, as the cell gives it
     // A text the cell holds itself: the feed's own texts from here on.
     QString& own = feed.ownTexts();
-    qsizetype text = 0;
+    qsizetype text = 0, t = 0;  // where the cell's text, and that of its <t> being read, begin
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
         switch (x.kind()) {
@@ -649,6 +639,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 ++phonetic;
             } else if (inIs && phonetic == 0 && x.is("t")) {
                 inT = true;
+                t = own.size();
             }
             break;
         case XmlToken::Text:
@@ -668,6 +659,8 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             if (inV && x.is("v")) {
                 inV = false;
             } else if (inT && x.is("t")) {
+                // Excel's escapes, read within each <t>, as in a shared string.
+                unescape(own, t);
                 inT = false;
             } else if (inIs && x.is("rPh") && phonetic > 0) {
                 --phonetic;
@@ -697,7 +690,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     const QString day = isoDayText(own.sliced(text));
                     own.truncate(text);
                     own += day;
-                } else {
+                } else if (kind != Kind::Inline) {
                     unescape(own, text);
                 }
                 if (!feed.spend(own.size() - text + shared.size()))

@@ -256,6 +256,41 @@ bool utf8(QByteArrayView bytes, QString& text)
 }
 
 
+// Where the empty element whose tag begins at `p` ends, when it is one that
+// startTag() reads as sound and that declares no namespace: its name and its
+// attributes' without a prefix, at most kMaxAttributes of them, each apart
+// from what stands before it. Null for any other markup, and for a tag that
+// goes on past the bytes held (zero bytes follow them, where every scan
+// stops): read() then reads it as a token.
+const char* emptyElementEnd(const char* p)
+{
+    // Not "<?" nor "<!", which begin no element, nor "</".
+    if (*p != '<' || p[1] == '?' || p[1] == '!')
+        return nullptr;
+    const char* q = p + 1;
+    while (!(kClasses[uint8_t(*q)] & kStopsName))
+        ++q;
+    if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes)
+        return nullptr;
+    for (int count = 0; space(*q); ++count) {
+        q = skipSpace(q);
+        if (*q == '/')
+            break;
+        const char* const name = q;
+        while (!(kClasses[uint8_t(*q)] & kStopsName))
+            ++q;
+        const char quote = q[1];
+        if (q == name || *q != '=' || (quote != '"' && quote != '\'') || count == kMaxAttributes ||
+            (q - name == 5 && memcmp(name, "xmlns", 5) == 0))
+            return nullptr;
+        for (q += 2; *q != quote; ++q)
+            if (*q == '\0')
+                return nullptr;
+        ++q;
+    }
+    return q[0] == '/' && q[1] == '>' ? q + 2 : nullptr;
+}
+
 }  // namespace
 
 QByteArray XmlToken::resolvedValue(QByteArrayView raw) const
@@ -702,7 +737,8 @@ SheetRead XmlReader::finish(XmlToken& t)
 
 SheetRead XmlReader::passOver(XmlToken& t, int depth)
 {
-    if (depth < 1)
+    // An empty element's end is read next as it is.
+    if (depth < 1 || (closeNext_ && depth == depth_))
         return SheetRead::Ok;
     for (;;) {
         if (closeNext_) {
@@ -720,25 +756,14 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         const char* const b = buf_.get();
         if (depth_ == depth && b[pos_] == '<' && b[pos_ + 1] == '/')
             return SheetRead::Ok;
-        // Most of what is passed over is empty elements without attributes
-        // ("<c/>"), each passed over here at once; what is more is read as a
-        // token.
+        // Most of what is passed over is empty elements ("<c/>", a run's
+        // properties: "<sz val="11"/>"), each passed over here at once; what
+        // is more is read as a token.
         if (depth_ < kXmlMaxDepth) {
             const char* p = b + pos_;
-            const char* const end = b + size_;
             qint64 elements = 0;
-            for (;;) {
-                // Not "<?" nor "<!", which begin no element.
-                if (*p != '<' || p[1] == '?' || p[1] == '!')
-                    break;
-                const char* q = p + 1;
-                while (!(kClasses[uint8_t(*q)] & kStopsName))
-                    ++q;
-                if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes || end - q < 2 || q[0] != '/' || q[1] != '>')
-                    break;
-                p = q + 2;
+            for (const char* q; (q = emptyElementEnd(p)); p = q)
                 ++elements;
-            }
             if (elements > 0) {
                 // Counted as read() would: a start and an end each.
                 if (!takeTokens(2 * elements))

@@ -123,6 +123,9 @@ public:
     QString text() const;
     // The same characters appended to `out`.
     void appendText(QString& out) const;
+    // The bytes a text takes in the part: its characters take as many UTF-16
+    // units at most.
+    qsizetype textSize() const { return text_.size; }
     QByteArray textBytes() const
     {
         const QByteArrayView raw = span(text_);
@@ -133,6 +136,9 @@ public:
     // to the parent's end tag (the next token handed on), are read as XML
     // but handed on to no one.
     void passOverTheRest() const { passOver_ = true; }
+    // Of a start tag: its element, to its end tag, is read as XML but handed
+    // on to no one (a run's properties, which no reader takes).
+    void passOverElement() const { passOverElement_ = true; }
 
 private:
     friend class XmlReader;
@@ -219,6 +225,7 @@ private:
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
     mutable bool passOver_ = false;
+    mutable bool passOverElement_ = false;
 };
 
 // The tokens of one source, read a chunk at a time into a buffer that holds
@@ -250,7 +257,8 @@ public:
     // Reads the rest after the root closed.
     SheetRead finish(XmlToken& t);
     // Reads on, handing nothing on, up to the end tag of the open element at
-    // `depth` (an element holding the token read), which is read next.
+    // `depth` (the element of the start tag read, or one holding it), which
+    // is read next.
     SheetRead passOver(XmlToken& t, int depth);
     // The namespace a prefix names where the token read stands: false for a
     // prefix that names none.
@@ -296,6 +304,7 @@ private:
         t.depth_ = depth;
         t.malformed_ = false;
         t.passOver_ = false;
+        t.passOverElement_ = false;
         t.cdata_ = false;
         t.attributeCount_ = 0;
     }
@@ -353,6 +362,11 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
             return SheetRead::Damaged;
         if (r == SheetRead::Ok && t.passOver_ && t.kind_ == XmlToken::Start)
             r = reader.passOver(t, t.depth_ - 1);
+        else if (r == SheetRead::Ok && t.passOverElement_ && t.kind_ == XmlToken::Start) {
+            r = reader.passOver(t, t.depth_);
+            if (r == SheetRead::Ok)
+                r = reader.next(t);
+        }
     }
     return r == SheetRead::Ok ? reader.finish(t) : r;
 }

@@ -104,6 +104,29 @@ QList<QVariant> fifty() { return QList<QVariant>(50); }
 // A part's XML whose root is in the namespace of a workbook's own elements.
 ByteSource mainSource(const QByteArray& xml) { return BufferSource(InMainNamespace(xml)); }
 
+// The shared strings of `xml` (its root put in the workbook's namespace),
+// read as readXml() reads a sheet: whole, then in pieces to the same answer.
+SheetRead readStrings(const QByteArray& xml, QStringList& strings)
+{
+    const QByteArray part = InMainNamespace(xml);
+    auto read = [](const ByteSource& source, QStringList& out) {
+        StringTable table;
+        TextBudget budget;
+        const SheetRead r = ReadSharedStrings(source, table, budget);
+        out.clear();
+        for (qsizetype i = 0; i < table.size(); ++i)
+            out << table.at(i).toString();
+        return r;
+    };
+    const SheetRead r = read(BufferSource(part), strings);
+    for (const qsizetype piece : {1, 2, 3, 5, 8}) {
+        QStringList again;
+        EXPECT_EQ(read(PiecesSource(part, piece), again), r) << "in pieces of " << piece;
+        EXPECT_EQ(again, strings) << "in pieces of " << piece;
+    }
+    return r;
+}
+
 }  // namespace
 
 TEST(ReadSheet, AnXlsxSheetByNameWithEveryCellAsText)
@@ -349,6 +372,15 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
         {"a tag of more attributes than any of a sheet", "<c r=\"D1\"/><c" + QByteArray(" a=\"\"").repeated(65) + "/></row>",
          SheetRead::Damaged},
         {"a tag never closed", R"(<c r="D1"/><c </row>)", SheetRead::Damaged},
+        {"empty elements with attributes in either quotes, white space before their end",
+         R"(<c r="D1" s="1" t='n'/><c t="s" />)" + QByteArray(R"(<c s="2"/><x a="&lt;>" b = '"'/>)").repeated(200) +
+             R"(<c r="Z1" xmlns="urn:x"/><p:c xmlns:p="urn:p" p:a="1"/></row>)",
+         SheetRead::Ok},
+        {"an attribute without its value", R"(<c r="D1"/><c a/></row>)", SheetRead::Damaged},
+        {"a value without quotes", R"(<c r="D1"/><c a=1/></row>)", SheetRead::Damaged},
+        {"a value never closed", R"(<c r="D1"/><c a="1/></row>)", SheetRead::Damaged},
+        {"an attribute right after a value", R"(<c r="D1"/><c a="1"b="2"/></row>)", SheetRead::Damaged},
+        {"an attribute of no name", R"(<c r="D1"/><c ="1"/></row>)", SheetRead::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,22 +397,65 @@ TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
     // A start and an end for each element, each text, comment and
     // instruction, the one after the root included (16), and the look for the
     // source's end after it.
-    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/></d></a><!-- after -->";
-    for (const bool passOver : {false, true}) {
-        SCOPED_TRACE(passOver ? "passed over" : "read");
+    const QByteArray xml = R"(<a><b/><c>x</c><!-- y --><?z?><d><e/><e f="1" g='2' /></d></a><!-- after -->)";
+    for (const char* passOver : {"", "the rest", "each element"}) {
+        SCOPED_TRACE(passOver);
         auto read = [&](qint64 tokens) {
             TokenBudget budget(tokens);
             return ForEachXmlToken(
                 BufferSource(xml),
                 [&](const XmlToken& x) {
-                    if (passOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                    if (x.kind() == XmlToken::Start && x.depth() == 2 && passOver == QLatin1String("the rest"))
                         x.passOverTheRest();
+                    else if (x.kind() == XmlToken::Start && x.depth() == 2 && passOver == QLatin1String("each element"))
+                        x.passOverElement();
                     return SheetRead::Ok;
                 },
                 &budget);
         };
         EXPECT_EQ(read(17), SheetRead::Ok);
         EXPECT_EQ(read(16), SheetRead::TooLarge);
+    }
+}
+
+TEST(XmlTokens, AnElementPassedOverIsReadToItsEndAndNoneOfItHandedOn)
+{
+    // Each element under the root passed over: its start tag is the last of
+    // it handed on, and the texts after it are read.
+    const struct {
+        const char* name;
+        QByteArray inside;  // of the root
+        SheetRead result;
+    } cases[] = {
+        {"empty, with attributes and without", R"(<b x="1" y='&amp;' />1<c/>2)", SheetRead::Ok},
+        {"nested, with texts, comments, instructions and character data",
+         R"(<b><c><d a="1"/>x<![CDATA[</b>]]><!-- </b> --><?p </b>?></c><c/></b>1<b/>2)", SheetRead::Ok},
+        {"holding elements of declared namespaces", R"(<p:b xmlns:p="urn:p"><p:c/><c xmlns="urn:q"/></p:b>1<b/>2)",
+         SheetRead::Ok},
+        {"an end tag closing another element", R"(<b><c></b></c>1<b/>2)", SheetRead::Damaged},
+        {"an element whose prefix names no namespace", R"(<b><p:c/></b>1<b/>2)", SheetRead::Damaged},
+        {"a value never closed", R"(<b><c a="1/></b>1<b/>2)", SheetRead::Damaged},
+        {"a document type", R"(<b><!DOCTYPE x></b>1<b/>2)", SheetRead::Damaged},
+        {"elements nested deeper than any", "<b>" + QByteArray("<c>").repeated(40) + QByteArray("</c>").repeated(40) + "</b>1<b/>2",
+         SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = "<a>" + c.inside + "</a>";
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), xml.size()}) {
+            QStringList seen;
+            const SheetRead r = ForEachXmlToken(PiecesSource(xml, piece), [&](const XmlToken& x) {
+                if (x.kind() == XmlToken::Start && x.depth() == 2)
+                    x.passOverElement();
+                // Kind and depth, and a text's characters.
+                seen << QStringLiteral("%1%2%3").arg(x.kind()).arg(x.depth()).arg(x.kind() == XmlToken::Text ? x.text() : QString());
+                return SheetRead::Ok;
+            });
+            ASSERT_EQ(r, c.result) << "in pieces of " << piece;
+            if (r == SheetRead::Ok) {
+                EXPECT_EQ(seen, QStringList({"01", "02", "211", "02", "212", "11"})) << "in pieces of " << piece;
+            }
+        }
     }
 }
 
@@ -644,6 +719,84 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     EXPECT_EQ(ReadSharedStrings(mainSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
 }
 
+TEST(ReadSharedStrings, ARunsPropertiesAreReadAsXmlAlone)
+{
+    const QByteArray latin = R"(<rPr><sz val="11"/><color rgb="FF000000"/><rFont val="Calibri"/><family val="2"/>)"
+                             R"(<charset val="1"/></rPr>)";
+    const struct {
+        const char* name;
+        QByteArray si;  // its content
+        SheetRead result;
+        QString text;
+    } cases[] = {
+        {"as LibreOffice writes them",
+         R"(<r><rPr><sz val="11"/><color rgb="FF000000"/><rFont val="Noto Sans CJK SC"/><family val="2"/></rPr>)"
+         R"(<t xml:space="preserve">张三</t></r><r>)" + latin + R"(<t xml:space="preserve">ABC</t></r>)",
+         SheetRead::Ok, QStringLiteral("张三ABC")},
+        {"empty, or holding texts of no meaning",
+         R"(<r><rPr/><t>a</t></r><r><rPr><b/>x<!-- c --><x><t>no</t></x><![CDATA[y]]></rPr><t>b</t></r>)", SheetRead::Ok,
+         "ab"},
+        {"an end tag closing another element", "<r><rPr><b></rPr></b><t>a</t></r>", SheetRead::Damaged, {}},
+        {"an element whose prefix names no namespace", "<r><rPr><p:b/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"a value without quotes", "<r><rPr><b val=1/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"a document type", "<r><rPr><!DOCTYPE x></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList strings;
+        ASSERT_EQ(readStrings("<sst><si>" + c.si + "</si><si><t>next</t></si></sst>", strings), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(strings, QStringList({c.text, "next"}));
+        }
+    }
+}
+
+// Excel's escapes are read within each <t> of a text, a shared string's as
+// an inline string's, whatever comments or character data stand in it; an
+// escape that only runs of the text make together is none, as LibreOffice
+// reads them.
+TEST(ReadXlsxTexts, AnEscapeIsReadWithinItsTextElementAlone)
+{
+    const struct {
+        const char* name;
+        QByteArray text;  // within <si> or <is>
+        QString read;
+    } cases[] = {
+        {"whole", "<t>_x0041_</t>", "A"},
+        {"split by a comment", "<t>_x00<!-- -->41_</t>", "A"},
+        {"split by character data and an instruction", "<t>_x0<![CDATA[04]]><?p?>1_</t>", "A"},
+        {"each run's own", "<r><t>a_x000D_</t></r><r><t>_x000A_b</t></r>", "a\r\nb"},
+        {"split across runs", "<r><t>_x00</t></r><r><t>41_</t></r>", "_x0041_"},
+        {"its underscore escaped", "<t>_x005F_x0041_</t>", "_x0041_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList strings;
+        ASSERT_EQ(readStrings("<sst><si>" + c.text + "</si></sst>", strings), SheetRead::Ok);
+        EXPECT_EQ(strings, QStringList{c.read});
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is>)" + c.text + "</is></c></row>"), {}, 1, rows),
+                  SheetRead::Ok);
+        EXPECT_EQ(rows, QList<QStringList>{{c.read}});
+    }
+}
+
+// A string given in thousands of small parts, comments between them, is
+// held once in a block grown in place: what the table holds follows the text
+// it holds, however the file cuts it.
+TEST(ReadSharedStrings, AStringInThousandsOfPartsIsHeldOnce)
+{
+    const QByteArray part(667, 'x');
+    const QByteArray xml = "<sst><si><t>a</t></si><si><t>" + QByteArray(part + "<!---->").repeated(3000) + "</t></si><si><t>b</t></si></sst>";
+    StringTable strings;
+    TextBudget budget;
+    ASSERT_EQ(ReadSharedStrings(mainSource(xml), strings, budget), SheetRead::Ok);
+    ASSERT_EQ(strings.size(), 3);
+    EXPECT_EQ(strings.at(1), QString(QLatin1StringView(part.repeated(3000))));
+    EXPECT_EQ(strings.at(2), QStringLiteral("b"));
+    EXPECT_LE(strings.capacity(), 2 * strings.chars() + kStringBlockChars);
+}
+
 TEST(ReadSharedStrings, TheTextATableHoldsFollowsTheFilesSize)
 {
     // Forty strings of a million characters: more than a read of a small
@@ -681,6 +834,7 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(t.at(i), kept[i]) << i;
     EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
+    EXPECT_LE(t.capacity(), 2 * t.chars() + kStringBlockChars);
 }
 
 TEST(ReadStyles, TheCellStylesThatShowADate)
