@@ -469,34 +469,35 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
     qsizetype t = 0;  // where the text of the <t> being read begins in the table
     return ForEachXmlToken(more, [&](const XmlToken& x) {
         switch (x.kind()) {
+        case XmlToken::Text:
+            if (inT) {
+                // Decoded straight into the table, where it has room.
+                QString& block = strings.room(x.textSize());
+                const qsizetype held = block.size();
+                x.appendText(block);
+                if (!budget.spend(block.size() - held))
+                    return SheetRead::TooLarge;
+            }
+            break;
         case XmlToken::Start:
             if (x.depth() == 1 && !x.is("sst"))
                 return SheetRead::Damaged;
-            if (x.depth() == 2 && x.is("si")) {
-                inSi = true;
+            if (x.depth() == 2) {
+                inSi = x.is("si");
+            } else if (inSi && x.is("t")) {
+                inT = phonetic == 0;
+                t = strings.chars();
             } else if (inSi && x.is("rPr")) {
                 x.passOverElement();
             } else if (inSi && x.is("rPh")) {
                 ++phonetic;
-            } else if (inSi && phonetic == 0 && x.is("t")) {
-                inT = true;
-                t = strings.chars();
-            }
-            break;
-        case XmlToken::Text:
-            if (inT) {
-                // Decoded straight into the table, where it has room.
-                const qsizetype before = strings.chars();
-                x.appendText(strings.room(x.textSize()));
-                if (!budget.spend(strings.chars() - before))
-                    return SheetRead::TooLarge;
             }
             break;
         case XmlToken::End:
-            if (x.is("t")) {
+            if (inT && x.is("t")) {
                 // Excel's escapes, read within each <t> (whatever comments
                 // stand in its text), as LibreOffice reads them.
-                if (inT && strings.chars() > t) {
+                if (strings.chars() > t) {
                     qsizetype at = 0;
                     QString& block = strings.tail(t, at);
                     unescape(block, at);
@@ -504,7 +505,7 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
                 inT = false;
             } else if (x.is("rPh") && phonetic > 0) {
                 --phonetic;
-            } else if (x.depth() == 2 && x.is("si") && inSi) {
+            } else if (x.depth() == 2 && inSi && x.is("si")) {
                 inSi = false;
                 strings.end();
                 if (strings.size() > kMaxSharedStrings)

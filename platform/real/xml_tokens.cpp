@@ -762,8 +762,34 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         if (depth_ < kXmlMaxDepth) {
             const char* p = b + pos_;
             qint64 elements = 0;
+            // A run's properties are most often those of one of the two runs
+            // before it (a text of two scripts, a font for each): bytes the
+            // same as empty elements passed over before are those elements
+            // again, passed over at once.
+            const char* const from = p;
+            int slot = 1 - latest_;  // the one a stretch read here takes
+            for (int k : {latest_, 1 - latest_}) {
+                const Repeated& r = repeated_[k];
+                if (r.size > 0 && size_ - pos_ >= r.size && memcmp(p, r.bytes, size_t(r.size)) == 0) {
+                    p += r.size;
+                    elements = r.elements;
+                    latest_ = slot = k;
+                    break;
+                }
+            }
+            qint64 scanned = 0;
             for (const char* q; (q = emptyElementEnd(p)); p = q)
-                ++elements;
+                ++scanned;
+            elements += scanned;
+            // Kept when read to an end tag: whole, not cut short by the bytes
+            // held; in place of the stretch found at its start, if one was.
+            if (scanned > 0 && p[0] == '<' && p[1] == '/' && p - from <= kRepeatedBytes) {
+                latest_ = slot;
+                Repeated& r = repeated_[slot];
+                r.size = p - from;
+                r.elements = elements;
+                memcpy(r.bytes, from, size_t(r.size));
+            }
             if (elements > 0) {
                 // Counted as read() would: a start and an end each.
                 if (!takeTokens(2 * elements))

@@ -338,6 +338,17 @@ private:
     };
     std::vector<Binding> bindings_;
     XmlNs default_ = XmlNs::None;
+    // The two stretches of empty elements (without prefixes or declarations)
+    // last passed over at once, if not longer than a run's properties are,
+    // and how many elements each is; the latest first looked for.
+    static constexpr qsizetype kRepeatedBytes = 256;
+    struct Repeated {
+        qsizetype size = 0;
+        qint64 elements = 0;
+        char bytes[kRepeatedBytes];
+    };
+    Repeated repeated_[2];
+    int latest_ = 0;
 };
 
 
