@@ -395,26 +395,32 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsReadAsXmlAlone)
 TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
 {
     // A start and an end for each element, each text, comment and
-    // instruction, the one after the root included (16), and the look for the
-    // source's end after it.
-    const QByteArray xml = R"(<a><b/><c>x</c><!-- y --><?z?><d><e/><e f="1" g='2' /></d></a><!-- after -->)";
-    for (const char* passOver : {"", "the rest", "each element"}) {
-        SCOPED_TRACE(passOver);
-        auto read = [&](qint64 tokens) {
-            TokenBudget budget(tokens);
-            return ForEachXmlToken(
-                BufferSource(xml),
-                [&](const XmlToken& x) {
-                    if (x.kind() == XmlToken::Start && x.depth() == 2 && passOver == QLatin1String("the rest"))
-                        x.passOverTheRest();
-                    else if (x.kind() == XmlToken::Start && x.depth() == 2 && passOver == QLatin1String("each element"))
-                        x.passOverElement();
-                    return SheetRead::Ok;
-                },
-                &budget);
-        };
-        EXPECT_EQ(read(17), SheetRead::Ok);
-        EXPECT_EQ(read(16), SheetRead::TooLarge);
+    // instruction, the one after the root included, and the look for the
+    // source's end after it: 16 and 1. The elements of the second passed
+    // over anew, and found again as bytes passed over before: 53 and 1.
+    const QPair<QByteArray, qint64> docs[] = {
+        {R"(<a><b/><c>x</c><!-- y --><?z?><d><e/><e f="1" g='2' /></d></a><!-- after -->)", 17},
+        {"<a>" + QByteArray(R"(<r><p><x v="1"/><y/></p><t>x</t></r><r><p><x v="2"/></p></r>)").repeated(3) + "</a>", 54},
+    };
+    for (const auto& [xml, needed] : docs) {
+        for (const char* passOver : {"", "the rest", "each element"}) {
+            SCOPED_TRACE(xml.left(20).toStdString() + " " + passOver);
+            auto read = [&](qint64 tokens) {
+                TokenBudget budget(tokens);
+                return ForEachXmlToken(
+                    BufferSource(xml),
+                    [&](const XmlToken& x) {
+                        if (x.kind() == XmlToken::Start && x.depth() == 2 && passOver == QLatin1String("the rest"))
+                            x.passOverTheRest();
+                        else if (x.kind() == XmlToken::Start && x.depth() == 2 && passOver == QLatin1String("each element"))
+                            x.passOverElement();
+                        return SheetRead::Ok;
+                    },
+                    &budget);
+            };
+            EXPECT_EQ(read(needed), SheetRead::Ok);
+            EXPECT_EQ(read(needed - 1), SheetRead::TooLarge);
+        }
     }
 }
 
@@ -432,28 +438,38 @@ TEST(XmlTokens, AnElementPassedOverIsReadToItsEndAndNoneOfItHandedOn)
          R"(<b><c><d a="1"/>x<![CDATA[</b>]]><!-- </b> --><?p </b>?></c><c/></b>1<b/>2)", SheetRead::Ok},
         {"holding elements of declared namespaces", R"(<p:b xmlns:p="urn:p"><p:c/><c xmlns="urn:q"/></p:b>1<b/>2)",
          SheetRead::Ok},
+        {"the same empty elements again, and others after them",
+         R"(<b><x v="1"/><y/></b><b><x v="2"/><y/></b><b><x v="1"/><y/></b>1<b><x v="1"/><y/><z/></b>2)", SheetRead::Ok},
         {"an end tag closing another element", R"(<b><c></b></c>1<b/>2)", SheetRead::Damaged},
         {"an element whose prefix names no namespace", R"(<b><p:c/></b>1<b/>2)", SheetRead::Damaged},
         {"a value never closed", R"(<b><c a="1/></b>1<b/>2)", SheetRead::Damaged},
         {"a document type", R"(<b><!DOCTYPE x></b>1<b/>2)", SheetRead::Damaged},
         {"elements nested deeper than any", "<b>" + QByteArray("<c>").repeated(40) + QByteArray("</c>").repeated(40) + "</b>1<b/>2",
          SheetRead::Damaged},
+        {"the same empty elements again, then one not well formed",
+         R"(<b><x v="1"/><y/></b>1<b><x v="1"/><y/><z a=1/></b>2)", SheetRead::Damaged},
+        {"as many bytes as empty elements before, not well formed", R"(<b><x v="1"/><y/></b>1<b><x v=1 /><y/></b>2)",
+         SheetRead::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray xml = "<a>" + c.inside + "</a>";
         for (const qsizetype piece : {qsizetype(1), qsizetype(3), xml.size()}) {
-            QStringList seen;
+            QStringList texts;
+            int within = 0;  // tokens handed on from within an element passed over, its end tag included
             const SheetRead r = ForEachXmlToken(PiecesSource(xml, piece), [&](const XmlToken& x) {
                 if (x.kind() == XmlToken::Start && x.depth() == 2)
                     x.passOverElement();
-                // Kind and depth, and a text's characters.
-                seen << QStringLiteral("%1%2%3").arg(x.kind()).arg(x.depth()).arg(x.kind() == XmlToken::Text ? x.text() : QString());
+                if (x.kind() == XmlToken::Text)
+                    texts << x.text();
+                else if (x.depth() > 2 || (x.kind() == XmlToken::End && x.depth() == 2))
+                    ++within;
                 return SheetRead::Ok;
             });
             ASSERT_EQ(r, c.result) << "in pieces of " << piece;
             if (r == SheetRead::Ok) {
-                EXPECT_EQ(seen, QStringList({"01", "02", "211", "02", "212", "11"})) << "in pieces of " << piece;
+                EXPECT_EQ(texts, QStringList({"1", "2"})) << "in pieces of " << piece;
+                EXPECT_EQ(within, 0) << "in pieces of " << piece;
             }
         }
     }
