@@ -103,13 +103,12 @@ public:
     QString& room(qsizetype chars);
     void end() { ends_.push_back(chars()); }
     // The block of the string being appended, and where in it the characters
-    // appended from `from` on (within that string) begin: they may be
-    // rewritten in place, never lengthened.
+    // appended from `from` on (within that string, before chars()) begin:
+    // they may be rewritten in place, never lengthened.
     QString& tail(qsizetype from, qsizetype& at)
     {
-        QString& block = room(0);
         at = from - starts_.back();
-        return block;
+        return blocks_.back();
     }
     // The characters appended so far.
     qsizetype chars() const { return starts_.empty() ? 0 : starts_.back() + blocks_.back().size(); }

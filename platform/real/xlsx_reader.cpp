@@ -500,7 +500,9 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
                 if (strings.chars() > t) {
                     qsizetype at = 0;
                     QString& block = strings.tail(t, at);
-                    unescape(block, at);
+                    // Most texts hold no "_", looked for in place.
+                    if (std::find(block.cbegin() + at, block.cend(), u'_') != block.cend())
+                        unescape(block, at);
                 }
                 inT = false;
             } else if (x.is("rPh") && phonetic > 0) {

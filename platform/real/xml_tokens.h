@@ -8,7 +8,8 @@
 // sound part has; so is what is not well formed (an end tag that closes
 // another element, a reference that is none, bytes that are no UTF-8, an
 // element whose prefix names no namespace). Each token is handed on before
-// the next is read, and nothing of a part is kept.
+// the next is read, and nothing of a part is kept but the few empty elements
+// last passed over, to know them again.
 #include "platform/services.h"
 
 #include <QByteArray>
