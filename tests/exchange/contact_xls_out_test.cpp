@@ -220,8 +220,8 @@ TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
 
 // LibreOffice 7.4's copy of the export of three contacts with every field
 // filled and card histories of their own (tests/data/workbooks): read cell
-// for cell as the export itself, and the very form the test writer gives
-// LibreOffice's workbooks.
+// for cell as the rows exported, as the export itself is, and the very form
+// the test writer gives LibreOffice's workbooks.
 TEST_F(ContactXlsOutTest, LibreOfficesCopyOfTheExportReadsAsTheExport)
 {
     {
@@ -249,15 +249,15 @@ TEST_F(ContactXlsOutTest, LibreOfficesCopyOfTheExportReadsAsTheExport)
         EXPECT_EQ(width, 50);
         return rows;
     };
-    const QList<QStringList> exported = cells(out);
-    ASSERT_EQ(exported.size(), 4);
-    EXPECT_EQ(cells(copy), exported);
-
     QList<QStringList> rows{BirthXlsColumns()};
     ASSERT_TRUE(ForEachOutContact(true, kXlsAllTabs, [&](const BirthRow& row) {
         rows << BirthXlsValues(row, QStringLiteral("-"));
         return true;
     }));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(cells(out), rows);
+    EXPECT_EQ(cells(copy), rows);
+
     // Its cells' parts; the package around them is the test writer's own.
     int compared = 0;
     for (const auto& [name, xml] : LibreOfficeXlsxParts(rows, {11, 14})) {
