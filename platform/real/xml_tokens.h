@@ -136,10 +136,10 @@ public:
     // Of a start tag: its element and what follows it within its parent, up
     // to the parent's end tag (the next token handed on), are read as XML
     // but handed on to no one.
-    void passOverTheRest() const { passOver_ = true; }
+    void passOverTheRest() const { passOver_ = PassOver::TheRest; }
     // Of a start tag: its element, to its end tag, is read as XML but handed
     // on to no one (a run's properties, which no reader takes).
-    void passOverElement() const { passOverElement_ = true; }
+    void passOverElement() const { passOver_ = PassOver::Element; }
 
 private:
     friend class XmlReader;
@@ -225,8 +225,9 @@ private:
     int attributeCount_ = 0;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
-    mutable bool passOver_ = false;
-    mutable bool passOverElement_ = false;
+    // What a start tag's reader asks to be passed over after it.
+    enum class PassOver : uint8_t { None, TheRest, Element };
+    mutable PassOver passOver_ = PassOver::None;
 };
 
 // The tokens of one source, read a chunk at a time into a buffer that holds
@@ -304,8 +305,7 @@ private:
         t.kind_ = kind;
         t.depth_ = depth;
         t.malformed_ = false;
-        t.passOver_ = false;
-        t.passOverElement_ = false;
+        t.passOver_ = XmlToken::PassOver::None;
         t.cdata_ = false;
         t.attributeCount_ = 0;
     }
@@ -372,11 +372,11 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
         r = token(static_cast<const XmlToken&>(t));
         if (t.malformed_)
             return SheetRead::Damaged;
-        if (r == SheetRead::Ok && t.passOver_ && t.kind_ == XmlToken::Start)
-            r = reader.passOver(t, t.depth_ - 1);
-        else if (r == SheetRead::Ok && t.passOverElement_ && t.kind_ == XmlToken::Start) {
-            r = reader.passOver(t, t.depth_);
-            if (r == SheetRead::Ok)
+        if (r == SheetRead::Ok && t.passOver_ != XmlToken::PassOver::None && t.kind_ == XmlToken::Start) {
+            // The rest of the parent, or the element and its end tag.
+            const bool element = t.passOver_ == XmlToken::PassOver::Element;
+            r = reader.passOver(t, element ? t.depth_ : t.depth_ - 1);
+            if (r == SheetRead::Ok && element)
                 r = reader.next(t);
         }
     }
