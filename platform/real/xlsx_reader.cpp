@@ -663,7 +663,8 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inV = false;
             } else if (inT && x.is("t")) {
                 // Excel's escapes, read within each <t>, as in a shared string.
-                unescape(own, t);
+                if (own.size() > t)
+                    unescape(own, t);
                 inT = false;
             } else if (inIs && x.is("rPh") && phonetic > 0) {
                 --phonetic;
