@@ -287,6 +287,41 @@ bool utf8(QByteArrayView bytes, QString& text)
 }
 
 
+// Where the empty element whose tag begins at `p` ends, when it is one that
+// startTag() reads as sound and that declares no namespace: its name and its
+// attributes' without a prefix, at most kMaxAttributes of them, each apart
+// from what stands before it. Null for any other markup, and for a tag that
+// goes on past the bytes held (zero bytes follow them, where every scan
+// stops): read() then reads it as a token.
+const char* emptyElementEnd(const char* p)
+{
+    // Not "<?" nor "<!", which begin no element, nor "</".
+    if (*p != '<' || p[1] == '?' || p[1] == '!')
+        return nullptr;
+    const char* q = p + 1;
+    while (!(kClasses[uint8_t(*q)] & kStopsName))
+        ++q;
+    if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes)
+        return nullptr;
+    for (int count = 0; space(*q); ++count) {
+        q = skipSpace(q);
+        if (*q == '/')
+            break;
+        const char* const name = q;
+        while (!(kClasses[uint8_t(*q)] & kStopsName))
+            ++q;
+        const char quote = q[1];
+        if (q == name || *q != '=' || (quote != '"' && quote != '\'') || count == kMaxAttributes ||
+            (q - name == 5 && memcmp(name, "xmlns", 5) == 0))
+            return nullptr;
+        for (q += 2; *q != quote; ++q)
+            if (*q == '\0')
+                return nullptr;
+        ++q;
+    }
+    return q[0] == '/' && q[1] == '>' ? q + 2 : nullptr;
+}
+
 }  // namespace
 
 QByteArray XmlToken::resolvedValue(QByteArrayView raw) const
@@ -916,24 +951,39 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         const char* const b = buf_.get();
         if (depth_ == depth && b[pos_] == '<' && b[pos_ + 1] == '/')
             return SheetRead::Ok;
-        // Most of what is passed over is empty elements without attributes
-        // ("<c/>"), each passed over here at once; what is more is read as a
-        // token.
+        // Most of what is passed over is empty elements ("<c/>", a run's
+        // properties: "<sz val="11"/>"), each passed over here at once; what
+        // is more is read as a token.
         if (depth_ < kXmlMaxDepth) {
             const char* p = b + pos_;
-            const char* const end = b + size_;
             qint64 elements = 0;
-            for (;;) {
-                // Not "<?" nor "<!", which begin no element.
-                if (*p != '<' || p[1] == '?' || p[1] == '!')
+            // A run's properties are most often those of one of the two runs
+            // before it (a text of two scripts, a font for each): bytes the
+            // same as empty elements passed over before are those elements
+            // again, passed over at once.
+            const char* const from = p;
+            int slot = 1 - latest_;  // the one a stretch read here takes
+            for (int k : {latest_, 1 - latest_}) {
+                const Repeated& r = repeated_[k];
+                if (r.size > 0 && size_ - pos_ >= r.size && memcmp(p, r.bytes, size_t(r.size)) == 0) {
+                    p += r.size;
+                    elements = r.elements;
+                    latest_ = slot = k;
                     break;
-                const char* q = p + 1;
-                while (!(kClasses[uint8_t(*q)] & kStopsName))
-                    ++q;
-                if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes || end - q < 2 || q[0] != '/' || q[1] != '>')
-                    break;
-                p = q + 2;
-                ++elements;
+                }
+            }
+            qint64 scanned = 0;
+            for (const char* q; (q = emptyElementEnd(p)); p = q)
+                ++scanned;
+            elements += scanned;
+            // Kept when read to an end tag: whole, not cut short by the bytes
+            // held; in place of the stretch found at its start, if one was.
+            if (scanned > 0 && p[0] == '<' && p[1] == '/' && p - from <= kRepeatedBytes) {
+                latest_ = slot;
+                Repeated& r = repeated_[slot];
+                r.size = p - from;
+                r.elements = elements;
+                memcpy(r.bytes, from, size_t(r.size));
             }
             if (elements > 0) {
                 // Counted as read() would: a start and an end each.
@@ -977,7 +1027,6 @@ SheetRead XmlReader::passOverElement(XmlToken& t)
         if (r == SheetRead::Ok)
             r = takeTokens(1) ? read(t) : SheetRead::TooLarge;
     }
-    t.compatibility_ = true;
     return r;
 }
 
@@ -1059,7 +1108,14 @@ SheetRead XmlReader::compatibility(XmlToken& t)
         ++hidden_;
         return depth_ > 1 ? SheetRead::Ok : SheetRead::Damaged;
     };
-    auto leaveOut = [&] { return depth_ > 1 ? passOverElement(t) : SheetRead::Damaged; };
+    auto leaveOut = [&] {
+        if (depth_ == 1)
+            return SheetRead::Damaged;
+        const SheetRead r = passOverElement(t);
+        // Not handed on: read on to the token after it.
+        t.compatibility_ = true;
+        return r;
+    };
     // Of alternate content, the first choice whose requirements are met, else
     // its fallback, stands in its place; what else it holds is passed over.
     if (depth_ > 1 && (open_[depth_ - 2].scope & kAlternate)) {

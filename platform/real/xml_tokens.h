@@ -12,7 +12,8 @@
 // what is not well formed (an end tag that closes another element, a
 // reference that is none, bytes that are no UTF-8 or UTF-16, an element whose
 // prefix names no namespace). Each token is handed on before the next is
-// read, and nothing of a part is kept.
+// read, and nothing of a part is kept but the few empty elements last passed
+// over, to know them again.
 #include "platform/services.h"
 
 #include <QByteArray>
@@ -145,6 +146,9 @@ public:
     QString text() const;
     // The same characters appended to `out`.
     void appendText(QString& out) const;
+    // The bytes a text takes in the part: its characters take as many UTF-16
+    // units at most.
+    qsizetype textSize() const { return text_.size; }
     QByteArray textBytes() const
     {
         const QByteArrayView raw = span(text_);
@@ -154,11 +158,14 @@ public:
     // Of a start tag: its element and what follows it within its parent, up
     // to the parent's end tag (the next token handed on), are read as XML
     // but handed on to no one.
-    void passOverTheRest() const { passOver_ = true; }
+    void passOverTheRest() const { passOver_ = PassOver::TheRest; }
+    // Of a start tag: its element, to its end tag, is read as XML but handed
+    // on to no one (a run's properties, which no reader takes).
+    void passOverElement() const { passOver_ = PassOver::Element; }
     // Of an end tag: the empty elements of its name without attributes that
     // follow it ("<c/><c/>"), passed over; the next token handed on tells
     // how many.
-    void passOverEmptyTwins() const { passOverTwins_ = true; }
+    void passOverEmptyTwins() const { passOver_ = PassOver::Twins; }
     qint64 emptyTwinsBefore() const { return twinsBefore_; }
 
 private:
@@ -246,7 +253,10 @@ private:
     bool cdata_ = false;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
-    mutable bool passOver_ = false, passOverTwins_ = false;
+    // What the reader of a tag asks to be passed over after it: of a start
+    // tag, the rest of its parent or its element; of an end tag, its twins.
+    enum class PassOver : uint8_t { None, TheRest, Element, Twins };
+    mutable PassOver passOver_ = PassOver::None;
     // Of markup compatibility, or in its markup: to be looked at before it
     // is handed on.
     bool compatibility_ = false;
@@ -279,6 +289,9 @@ public:
     // Of the start tag read: reads on, handing nothing on, up to the end tag
     // of the element holding it as it was handed on, which is read next.
     SheetRead passOverTheRest(XmlToken& t);
+    // Of the start tag read: reads on, handing nothing on, up to its
+    // element's end tag, and that too.
+    SheetRead passOverElement(XmlToken& t);
     // Of the end tag read: reads on over the empty elements without
     // attributes named as it, up to the first that is not: how many in
     // `twins`.
@@ -318,10 +331,9 @@ private:
     // The next token after the one read, when that was no empty element's start.
     SheetRead read(XmlToken& t);
     // Reads on, handing nothing on, up to the end tag of the open element at
-    // `depth` (an element holding the token read), which is read next.
+    // `depth` (the element of the start tag read, or one holding it), which
+    // is read next.
     SheetRead passOver(XmlToken& t, int depth);
-    // The start tag read and the rest of its element, passed over.
-    SheetRead passOverElement(XmlToken& t);
     // A token of markup compatibility or in its markup: left as it is to be
     // handed on, or read (its `compatibility_` set) and not handed on.
     SheetRead compatibility(XmlToken& t);
@@ -375,8 +387,7 @@ private:
         t.kind_ = kind;
         t.depth_ = depth - hidden_;
         t.malformed_ = false;
-        t.passOver_ = false;
-        t.passOverTwins_ = false;
+        t.passOver_ = XmlToken::PassOver::None;
         t.cdata_ = false;
         t.compatibility_ = false;
         t.attributeCount_ = 0;
@@ -490,6 +501,17 @@ private:
     // with theirs (or "*" for all); each once, and in the order declared.
     QSet<std::pair<size_t, QByteArray>> compatibilityNames_;
     std::vector<std::pair<size_t, QByteArray>> compatibilityOrder_;
+    // The two stretches of empty elements (without prefixes or declarations)
+    // last passed over at once, if not longer than a run's properties are,
+    // and how many elements each is; the latest first looked for.
+    static constexpr qsizetype kRepeatedBytes = 256;
+    struct Repeated {
+        qsizetype size = 0;
+        qint64 elements = 0;
+        char bytes[kRepeatedBytes];
+    };
+    Repeated repeated_[2];
+    int latest_ = 0;
 };
 
 
@@ -514,9 +536,13 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
         r = token(static_cast<const XmlToken&>(t));
         if (t.malformed_)
             return SheetRead::Damaged;
-        if (r == SheetRead::Ok && t.passOver_ && t.kind_ == XmlToken::Start)
+        if (r != SheetRead::Ok || t.passOver_ == XmlToken::PassOver::None)
+            continue;
+        if (t.kind_ == XmlToken::Start && t.passOver_ == XmlToken::PassOver::TheRest)
             r = reader.passOverTheRest(t);
-        else if (r == SheetRead::Ok && t.passOverTwins_ && t.kind_ == XmlToken::End)
+        else if (t.kind_ == XmlToken::Start && t.passOver_ == XmlToken::PassOver::Element)
+            r = reader.passOverElement(t);
+        else if (t.kind_ == XmlToken::End && t.passOver_ == XmlToken::PassOver::Twins)
             r = reader.passOverTwins(twins);
     }
     return r == SheetRead::Ok ? reader.finish(t) : r;

@@ -206,6 +206,21 @@ QList<FuzzCase> HostileWorkbooks()
     for (char& c : noise)
         c = char(0x80 | noiseBytes() % 128);
     const QByteArray emptyValues = "<!--" + noise + "--><row><c>" + QByteArray("<v/>").repeated(25 << 20) + "</c></row>";
+    // One shared string of 2M characters in 3,000 parts, a comment between
+    // each two; Excel's escapes split by comments and character data, and
+    // across runs.
+    const QByteArray partedString =
+        InMainNamespace("<sst><si><t>" + QByteArray(QByteArray(667, 'x') + "<!---->").repeated(3000) + "</t></si></sst>");
+    const QByteArray splitEscapes = InMainNamespace(
+        "<sst><si><t>_x00<!-- -->41_</t></si><si><t>_x0<![CDATA[04]]>1_</t></si><si><r><t>_x00</t></r><r><t>41_</t></r></si></sst>");
+    // Runs with their properties in alternate content's branches, in an
+    // element whose content is read and in one of an ignorable namespace.
+    const QByteArray rPr = R"(<rPr><sz val="11"/><rFont val="Arial"/><family val="2"/></rPr>)";
+    const QByteArray compatibleRuns = InMainNamespace(
+        R"(<sst xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:u="urn:u" mc:Ignorable="u" )"
+        R"(mc:ProcessContent="u:p"><si><r>)" + rPr + R"(<t>a</t></r><mc:AlternateContent><mc:Choice Requires="u"><r>)" + rPr +
+        R"(<t>b</t></r></mc:Choice><mc:Fallback><r>)" + rPr + R"(<t>c</t></r></mc:Fallback></mc:AlternateContent></si>)"
+        R"(<si><u:p><r>)" + rPr + R"(<t>d</t></r><u:q><r>)" + rPr + R"(<t>e</t></r></u:q></u:p></si></sst>)");
     // The own rows as LibreOffice writes them.
     QList<QStringList> libreRows{{"姓名", "类别"}, {"张三ABC", "客户"}, {"李四", "2024-01-01 积分+100"}};
 
@@ -411,6 +426,10 @@ QList<FuzzCase> HostileWorkbooks()
          R::Ok, 4},
         {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::Damaged, {}},
         {QStringLiteral("shared strings"), FuzzInput(FuzzKind::SharedXml, kShared), R::Ok, 2},
+        {QStringLiteral("a shared string in 3,000 parts between comments"), FuzzInput(FuzzKind::SharedXml, partedString),
+         R::Ok, 1},
+        {QStringLiteral("escapes split by comments and across runs"), FuzzInput(FuzzKind::SharedXml, splitEscapes), R::Ok, 3},
+        {QStringLiteral("runs' properties in markup compatibility"), FuzzInput(FuzzKind::SharedXml, compatibleRuns), R::Ok, 2},
         {QStringLiteral("styles"), FuzzInput(FuzzKind::StylesXml, kStyles), R::Ok, 3},
         {QStringLiteral("a format of a million characters named by 20000 styles"),
          FuzzInput(FuzzKind::StylesXml, longFormat), R::Ok, 20000, false},

@@ -89,7 +89,8 @@ FuzzRun readPart(FuzzKind kind, const ByteSource& source, size_t& digest)
         TextBudget budget;
         run.result = ReadSharedStrings(source, strings, budget);
         run.rows = int(strings.size());
-        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kTextFloorChars;
+        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kTextFloorChars &&
+                         strings.capacity() <= 2 * strings.chars() + kStringBlockChars;
         for (qsizetype i = 0; i < strings.size(); ++i)
             digest = qHashMulti(digest, strings.at(i));
         break;

@@ -130,6 +130,29 @@ void expectSheets(std::span<const SheetCase> cases, const XlsxBook& book, int co
 // A part's XML whose root is in the namespace of a workbook's own elements.
 ByteSource mainSource(const QByteArray& xml) { return BufferSource(InMainNamespace(xml)); }
 
+// The shared strings of `xml` (its root put in the workbook's namespace),
+// read as readXml() reads a sheet: whole, then in pieces to the same answer.
+SheetRead readStrings(const QByteArray& xml, QStringList& strings)
+{
+    const QByteArray part = InMainNamespace(xml);
+    auto read = [](const ByteSource& source, QStringList& out) {
+        StringTable table;
+        TextBudget budget;
+        const SheetRead r = ReadSharedStrings(source, table, budget);
+        out.clear();
+        for (qsizetype i = 0; i < table.size(); ++i)
+            out << table.at(i).toString();
+        return r;
+    };
+    const SheetRead r = read(BufferSource(part), strings);
+    for (const qsizetype piece : {1, 2, 3, 5, 8}) {
+        QStringList again;
+        EXPECT_EQ(read(PiecesSource(part, piece), again), r) << "in pieces of " << piece;
+        EXPECT_EQ(again, strings) << "in pieces of " << piece;
+    }
+    return r;
+}
+
 }  // namespace
 
 TEST(ReadSheet, AnXlsxSheetByNameWithEveryCellAsText)
@@ -400,6 +423,15 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
         {"a tag of more attributes than any of a sheet", "<c r=\"D1\"/><c" + QByteArray(" a=\"\"").repeated(65) + "/></row>",
          SheetRead::Damaged},
         {"a tag never closed", R"(<c r="D1"/><c </row>)", SheetRead::Damaged},
+        {"empty elements with attributes in either quotes, white space before their end",
+         R"(<c r="D1" s="1" t='n'/><c t="s" />)" + QByteArray(R"(<c s="2"/><x a="&lt;>" b = '"'/>)").repeated(200) +
+             R"(<c r="Z1" xmlns="urn:x"/><p:c xmlns:p="urn:p" p:a="1"/></row>)",
+         SheetRead::Ok},
+        {"an attribute without its value", R"(<c r="D1"/><c a/></row>)", SheetRead::Damaged},
+        {"a value without quotes", R"(<c r="D1"/><c a=1/></row>)", SheetRead::Damaged},
+        {"a value never closed", R"(<c r="D1"/><c a="1/></row>)", SheetRead::Damaged},
+        {"an attribute right after a value", R"(<c r="D1"/><c a="1"b="2"/></row>)", SheetRead::Damaged},
+        {"an attribute of no name", R"(<c r="D1"/><c ="1"/></row>)", SheetRead::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,31 +459,44 @@ TEST(ReadSheetXml, OnlyTheRowsOfTheSheetDataAreRead)
 TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
 {
     // A start and an end for each element, each text, comment and
-    // instruction, the one after the root included (18), and the look for the
-    // source's end after it.
-    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/><e/></d></a><!-- after -->";
-    enum class Way { Read, RestPassedOver, TwinsPassedOver };
-    for (const Way way : {Way::Read, Way::RestPassedOver, Way::TwinsPassedOver}) {
-        SCOPED_TRACE(int(way));
-        qint64 twins = 0;
-        auto read = [&](qint64 tokens) {
-            TokenBudget budget(tokens);
-            return ForEachXmlToken(
-                BufferSource(xml),
-                [&](const XmlToken& x) {
-                    twins += x.emptyTwinsBefore();
-                    if (way == Way::RestPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
-                        x.passOverTheRest();
-                    if (way == Way::TwinsPassedOver && x.kind() == XmlToken::End)
-                        x.passOverEmptyTwins();
-                    return SheetRead::Ok;
-                },
-                &budget);
-        };
-        EXPECT_EQ(read(19), SheetRead::Ok);
-        // The two <e/> after the first, told to the token after them.
-        EXPECT_EQ(twins, way == Way::TwinsPassedOver ? 2 : 0);
-        EXPECT_EQ(read(18), SheetRead::TooLarge);
+    // instruction, the one after the root included, and the look for the
+    // source's end after it: 18 and 1, 16 and 1. The elements of the third
+    // passed over anew, and found again as bytes passed over before: 53 and
+    // 1. Empty twins passed over are told to the token after them.
+    const struct {
+        QByteArray xml;
+        qint64 needed, twins;
+    } docs[] = {
+        {"<a><b/><c>x</c><!-- y --><?z?><d><e/><e/><e/></d></a><!-- after -->", 19, 2},
+        {R"(<a><b/><c>x</c><!-- y --><?z?><d><e/><e f="1" g='2' /></d></a><!-- after -->)", 17, 0},
+        {"<a>" + QByteArray(R"(<r><p><x v="1"/><y/></p><t>x</t></r><r><p><x v="2"/></p></r>)").repeated(3) + "</a>", 54, 0},
+    };
+    enum class Way { Read, RestPassedOver, ElementsPassedOver, TwinsPassedOver };
+    for (const auto& doc : docs) {
+        for (const Way way : {Way::Read, Way::RestPassedOver, Way::ElementsPassedOver, Way::TwinsPassedOver}) {
+            SCOPED_TRACE(doc.xml.left(20).toStdString() + " " + std::to_string(int(way)));
+            qint64 twins = 0;
+            auto read = [&](qint64 tokens) {
+                twins = 0;
+                TokenBudget budget(tokens);
+                return ForEachXmlToken(
+                    BufferSource(doc.xml),
+                    [&](const XmlToken& x) {
+                        twins += x.emptyTwinsBefore();
+                        if (way == Way::RestPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                            x.passOverTheRest();
+                        else if (way == Way::ElementsPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                            x.passOverElement();
+                        else if (way == Way::TwinsPassedOver && x.kind() == XmlToken::End)
+                            x.passOverEmptyTwins();
+                        return SheetRead::Ok;
+                    },
+                    &budget);
+            };
+            EXPECT_EQ(read(doc.needed), SheetRead::Ok);
+            EXPECT_EQ(twins, way == Way::TwinsPassedOver ? doc.twins : 0);
+            EXPECT_EQ(read(doc.needed - 1), SheetRead::TooLarge);
+        }
     }
 }
 
@@ -526,6 +571,91 @@ TEST(XmlTokens, EmptyTwinsPassedOverStandForTheElementsAReadHandsOn)
             EXPECT_EQ(read(PiecesSource(c.xml, piece), true, passed, passedTaken), r);
             EXPECT_EQ(passed, each);
             EXPECT_EQ(passedTaken, eachTaken);
+        }
+    }
+}
+
+TEST(XmlTokens, AnElementPassedOverIsReadToItsEndAndNoneOfItHandedOn)
+{
+    // Each element under the root passed over: its start tag is the last of
+    // it handed on, and the texts after it are read, as many tokens taken as
+    // when each is read. Markup compatibility's own elements and those it
+    // hides stand between, unseen: the one passed over ends where it ends.
+    const QByteArray mc = R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")";
+    const struct {
+        const char* name;
+        QByteArray inside;  // of the root
+        SheetRead result;
+    } cases[] = {
+        {"empty, with attributes and without", R"(<b x="1" y='&amp;' />1<c/>2)", SheetRead::Ok},
+        {"nested, with texts, comments, instructions and character data",
+         R"(<b><c><d a="1"/>x<![CDATA[</b>]]><!-- </b> --><?p </b>?></c><c/></b>1<b/>2)", SheetRead::Ok},
+        {"holding elements of declared namespaces", R"(<p:b xmlns:p="urn:p"><p:c/><c xmlns="urn:q"/></p:b>1<b/>2)",
+         SheetRead::Ok},
+        {"the same empty elements again, and others after them",
+         R"(<b><x v="1"/><y/></b><b><x v="2"/><y/></b><b><x v="1"/><y/></b>1<b><x v="1"/><y/><z/></b>2)", SheetRead::Ok},
+        {"an end tag closing another element", R"(<b><c></b></c>1<b/>2)", SheetRead::Damaged},
+        {"an element whose prefix names no namespace", R"(<b><p:c/></b>1<b/>2)", SheetRead::Damaged},
+        {"a value never closed", R"(<b><c a="1/></b>1<b/>2)", SheetRead::Damaged},
+        {"a document type", R"(<b><!DOCTYPE x></b>1<b/>2)", SheetRead::Damaged},
+        {"elements nested deeper than any", "<b>" + QByteArray("<c>").repeated(40) + QByteArray("</c>").repeated(40) + "</b>1<b/>2",
+         SheetRead::Damaged},
+        {"the same empty elements again, then one not well formed",
+         R"(<b><x v="1"/><y/></b>1<b><x v="1"/><y/><z a=1/></b>2)", SheetRead::Damaged},
+        {"as many bytes as empty elements before, not well formed", R"(<b><x v="1"/><y/></b>1<b><x v=1 /><y/></b>2)",
+         SheetRead::Damaged},
+        {"in a choice chosen, the same in the fallback passed over",
+         "<mc:AlternateContent " + mc + R"( xmlns:m="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+             R"(<mc:Choice Requires="m"><b><x v="1"/><y/></b>1</mc:Choice><mc:Fallback><b><x v="1"/><y/></b>no)"
+             R"(</mc:Fallback></mc:AlternateContent><b><x v="1"/><y/></b>2)",
+         SheetRead::Ok},
+        {"in a fallback chosen, the same in the choice passed over",
+         "<mc:AlternateContent " + mc + R"( xmlns:u="urn:u"><mc:Choice Requires="u"><b><x v="1"/><y/></b>no</mc:Choice>)"
+             R"(<mc:Fallback><b><x v="1"/><y/></b>1</mc:Fallback></mc:AlternateContent><b><x v="1"/><y/></b>2)",
+         SheetRead::Ok},
+        {"in an element whose content is read, the same in one of an ignorable namespace",
+         "<u:p " + mc + R"( xmlns:u="urn:u" mc:Ignorable="u" mc:ProcessContent="u:p"><b><x v="1"/><y/></b>1)"
+             R"(<u:q><b><x v="1"/><y/></b>no</u:q></u:p><b><x v="1"/><y/></b>2)",
+         SheetRead::Ok},
+        {"the same empty elements again beside elements of an ignorable namespace",
+         "<b " + mc + R"( xmlns:u="urn:u" mc:Ignorable="u"><u:q/><x v="1"/><y/></b>1<b xmlns:u="urn:u"><x v="1"/><y/>)"
+             R"(<u:q>x</u:q></b>2)",
+         SheetRead::Ok},
+        {"the same empty elements again, then one whose prefix names no namespace",
+         "<b " + mc + R"( xmlns:u="urn:u" mc:Ignorable="u"><u:q/><x v="1"/><y/></b>1<b><x v="1"/><y/><u:q/></b>2)",
+         SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = "<a>" + c.inside + "</a>";
+        qint64 eachTaken = 0;
+        {
+            TokenBudget budget(1 << 20);
+            ForEachXmlToken(BufferSource(xml), [](const XmlToken&) { return SheetRead::Ok; }, &budget);
+            eachTaken = (1 << 20) - budget.left();
+        }
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), xml.size()}) {
+            QStringList texts;
+            int within = 0;  // tokens handed on from within an element passed over, its end tag included
+            TokenBudget budget(1 << 20);
+            const SheetRead r = ForEachXmlToken(
+                PiecesSource(xml, piece),
+                [&](const XmlToken& x) {
+                    if (x.kind() == XmlToken::Start && x.depth() == 2)
+                        x.passOverElement();
+                    if (x.kind() == XmlToken::Text)
+                        texts << x.text();
+                    else if (x.depth() > 2 || (x.kind() == XmlToken::End && x.depth() == 2))
+                        ++within;
+                    return SheetRead::Ok;
+                },
+                &budget);
+            ASSERT_EQ(r, c.result) << "in pieces of " << piece;
+            if (r == SheetRead::Ok) {
+                EXPECT_EQ(texts, QStringList({"1", "2"})) << "in pieces of " << piece;
+                EXPECT_EQ(within, 0) << "in pieces of " << piece;
+                EXPECT_EQ((1 << 20) - budget.left(), eachTaken) << "in pieces of " << piece;
+            }
         }
     }
 }
@@ -1036,6 +1166,102 @@ TEST(ReadSharedStrings, OfAlternateContentOnlyTheBranchChosenCounts)
     EXPECT_EQ(strings.at(2), QStringLiteral("df"));
 }
 
+TEST(ReadSharedStrings, ARunsPropertiesAreReadAsXmlAlone)
+{
+    const QByteArray latin = R"(<rPr><sz val="11"/><color rgb="FF000000"/><rFont val="Calibri"/><family val="2"/>)"
+                             R"(<charset val="1"/></rPr>)";
+    // Markup compatibility around runs: the properties of a run in the branch
+    // or the element read are passed over to their end alone, those of runs
+    // passed over with them.
+    const QByteArray mc = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:u="urn:u")";
+    auto alternate = [&](const char* needs, const QByteArray& choice, const QByteArray& fallback) -> QByteArray {
+        return "<mc:AlternateContent" + mc + R"( xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+               "<mc:Choice Requires=\"" + needs + "\">" + choice + "</mc:Choice><mc:Fallback>" + fallback +
+               "</mc:Fallback></mc:AlternateContent>";
+    };
+    auto run = [&](const char* text) -> QByteArray { return "<r>" + latin + "<t>" + text + "</t></r>"; };
+    const struct {
+        const char* name;
+        QByteArray si;  // its content
+        SheetRead result;
+        QString text;
+    } cases[] = {
+        {"as LibreOffice writes them",
+         R"(<r><rPr><sz val="11"/><color rgb="FF000000"/><rFont val="Noto Sans CJK SC"/><family val="2"/></rPr>)"
+         R"(<t xml:space="preserve">张三</t></r><r>)" + latin + R"(<t xml:space="preserve">ABC</t></r>)",
+         SheetRead::Ok, QStringLiteral("张三ABC")},
+        {"empty, or holding texts of no meaning",
+         R"(<r><rPr/><t>a</t></r><r><rPr><b/>x<!-- c --><x><t>no</t></x><![CDATA[y]]></rPr><t>b</t></r>)", SheetRead::Ok,
+         "ab"},
+        {"an end tag closing another element", "<r><rPr><b></rPr></b><t>a</t></r>", SheetRead::Damaged, {}},
+        {"an element whose prefix names no namespace", "<r><rPr><p:b/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"a value without quotes", "<r><rPr><b val=1/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"a document type", "<r><rPr><!DOCTYPE x></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"in alternate content's choice chosen", run("a") + alternate("x", run("b"), run("no")) + run("c"), SheetRead::Ok,
+         "abc"},
+        {"in alternate content's fallback chosen", run("a") + alternate("u", run("no"), run("b")) + run("c"), SheetRead::Ok,
+         "abc"},
+        {"in an element whose content is read, beside one of an ignorable namespace",
+         run("a") + "<u:p" + mc + R"( mc:Ignorable="u" mc:ProcessContent="u:p">)" + run("b") + "<u:q>" + run("no") +
+             "</u:q>" + run("c") + "</u:p>" + run("d"),
+         SheetRead::Ok, "abcd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList strings;
+        ASSERT_EQ(readStrings("<sst><si>" + c.si + "</si><si><t>next</t></si></sst>", strings), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(strings, QStringList({c.text, "next"}));
+        }
+    }
+}
+
+// Excel's escapes are read within each <t> of a text, a shared string's as
+// an inline string's, whatever comments or character data stand in it; an
+// escape that only runs of the text make together is none, as LibreOffice
+// reads them.
+TEST(ReadXlsxTexts, AnEscapeIsReadWithinItsTextElementAlone)
+{
+    const struct {
+        const char* name;
+        QByteArray text;  // within <si> or <is>
+        QString read;
+    } cases[] = {
+        {"whole", "<t>_x0041_</t>", "A"},
+        {"split by a comment", "<t>_x00<!-- -->41_</t>", "A"},
+        {"split by character data and an instruction", "<t>_x0<![CDATA[04]]><?p?>1_</t>", "A"},
+        {"each run's own", "<r><t>a_x000D_</t></r><r><t>_x000A_b</t></r>", "a\r\nb"},
+        {"split across runs", "<r><t>_x00</t></r><r><t>41_</t></r>", "_x0041_"},
+        {"its underscore escaped", "<t>_x005F_x0041_</t>", "_x0041_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList strings;
+        ASSERT_EQ(readStrings("<sst><si>" + c.text + "</si></sst>", strings), SheetRead::Ok);
+        EXPECT_EQ(strings, QStringList{c.read});
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is>)" + c.text + "</is></c></row>"), {}, 1, rows),
+                  SheetRead::Ok);
+        EXPECT_EQ(rows, QList<QStringList>{{c.read}});
+    }
+}
+
+// A string given in thousands of small parts, comments between them, is
+// held once in a block grown in place: what the table holds follows the text
+// it holds, however the file cuts it.
+TEST(ReadSharedStrings, AStringInThousandsOfPartsIsHeldOnce)
+{
+    const QByteArray part(667, 'x');
+    const QByteArray xml = "<sst><si><t>a</t></si><si><t>" + QByteArray(part + "<!---->").repeated(3000) + "</t></si><si><t>b</t></si></sst>";
+    StringTable strings;
+    TextBudget budget;
+    ASSERT_EQ(ReadSharedStrings(mainSource(xml), strings, budget), SheetRead::Ok);
+    ASSERT_EQ(strings.size(), 3);
+    EXPECT_EQ(strings.at(1), QString(QLatin1StringView(part.repeated(3000))));
+    EXPECT_EQ(strings.at(2), QStringLiteral("b"));
+    EXPECT_LE(strings.capacity(), 2 * strings.chars() + kStringBlockChars);
+}
+
 TEST(ReadSharedStrings, TheTextATableHoldsFollowsTheFilesSize)
 {
     // Forty strings of a million characters: more than a read of a small
@@ -1073,6 +1299,7 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(t.at(i), kept[i]) << i;
     EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
+    EXPECT_LE(t.capacity(), 2 * t.chars() + kStringBlockChars);
 }
 
 // Hancom Office writes a cell style within alternate content: it counts once,
@@ -1080,13 +1307,13 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
 TEST(ReadStyles, AStyleInAlternateContentCountsOnceInItsPlace)
 {
     const QByteArray read = QByteArray(R"(Requires="x" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main")");
-    const QPair<QByteArray, std::vector<bool>> cases[] = {
-        {HancomStylesXml(), {false, true, false, true}},
+    const QPair<QByteArray, std::vector<uint8_t>> cases[] = {
+        {HancomStylesXml(), {0, kDateFull, 0, kDateFull}},
         // A choice of the workbook's namespace is taken, not the fallback.
-        {HancomStylesXml().replace(R"(Requires="x14ac")", read), {false, false, false, true}},
+        {HancomStylesXml().replace(R"(Requires="x14ac")", read), {0, 0, 0, kDateFull}},
     };
     for (const auto& [xml, expect] : cases) {
-        std::vector<bool> dates;
+        std::vector<uint8_t> dates;
         ASSERT_EQ(ReadStyles(BufferSource(xml), dates), SheetRead::Ok);
         EXPECT_EQ(dates, expect);
     }

@@ -66,10 +66,13 @@ QByteArray HancomStylesXml();
 QByteArray DeclarationsSheetXml(int elements);
 
 // A workbook whose only sheet "Sheet1" holds `rows` written the way
-// LibreOffice Calc writes one: every text a shared string, one that mixes
-// Chinese with other letters, digits or signs as rich text with a run (and
-// its font) for each, every cell styled, every row with its attributes.
-// The cells of `numberColumns` that read as numbers are numbers.
+// LibreOffice Calc 7.4 writes the program's own export again: every text a
+// shared string, one that mixes Chinese with other letters, digits or signs
+// as rich text with a run for each and the properties of its script's font
+// (size, colour, name, family and Calibri's character set), every cell
+// styled by the script it begins with, every row with its attributes; its
+// sheet, shared strings and styles are LibreOffice's own bytes for those
+// rows. The cells of `numberColumns` that read as numbers are numbers.
 ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns);
 
 // The same rows written the way openpyxl writes a workbook: every text a
