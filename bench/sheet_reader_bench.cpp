@@ -2,10 +2,12 @@
 // empty cells packed a thousand to one beside a part that packs nothing (the
 // same encrypted, with a file of noise and one whose password is hashed a
 // million times), and the same with a directory that claims 4 GB for every
-// part; styles of noise beside a sheet of empty cells; a gigabyte of each of
-// the slowest forms a sheet or its shared strings may unpack; and a file under
-// 64 MB that holds the slowest of them up to the bounds of a read. Targets:
-// under 3 s, read or refused.
+// part; styles of noise beside a sheet of empty cells; one shared string
+// given in thousands of parts; a gigabyte of each of the slowest forms a
+// sheet or its shared strings may unpack; a file under 64 MB that holds the
+// slowest of them up to the bounds of a read; and a small one of the most
+// namespaces declared and a prefix looked up among them again and again.
+// Targets: under 3 s, read or refused.
 #include "platform/real/xlsx_reader.h"
 #include "support/office_crypt_writer.h"
 #include "support/test_db.h"
@@ -191,6 +193,23 @@ void BM_ReadXlsxOfStylesOf48MBOfCommentsBeside211MEmptyCells(benchmark::State& s
 }
 BENCHMARK(BM_ReadXlsxOfStylesOf48MBOfCommentsBeside211MEmptyCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A file of some 9 KB whose one shared string of 2M characters, named by a
+// cell, comes in 3,000 parts with a comment between each two.
+HostileFile partedStringFile()
+{
+    const QByteArray shared = InMainNamespace("<sst><si><t>" + QByteArray(QByteArray(667, 'x') + "<!---->").repeated(3000) +
+                                              "</t></si></sst>");
+    const QByteArray sheet = SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+    return HostileFile(QStringLiteral("parted_string.xlsx"), ZipBytes(XlsxParts(sheet, shared)), sheet.size());
+}
+
+void BM_ReadXlsxOfOneSharedStringOf2MCharsIn3000Parts(benchmark::State& state)
+{
+    static const HostileFile file = partedStringFile();
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOfOneSharedStringOf2MCharsIn3000Parts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The sheet reader over 1 GB of rows of `row`, from memory.
 void readSheetXmlOf1GB(benchmark::State& state, const QByteArray& row)
 {
@@ -281,5 +300,18 @@ void BM_ReadXlsxOfTheSlowestSheetUnder64MB(benchmark::State& state)
     readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadXlsxOfTheSlowestSheetUnder64MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A file of some 16 KB: a sheet whose root and the 29 elements within it
+// declare 64 namespaces each, and within them a million empty elements of a
+// prefix the root declares.
+void BM_ReadXlsxOfAMillionPrefixedElementsUnder30LevelsOfDeclarations(benchmark::State& state)
+{
+    static const HostileFile file = [] {
+        const QByteArray sheet = DeclarationsSheetXml(1000000);
+        return HostileFile(QStringLiteral("declarations.xlsx"), ZipBytes(XlsxParts(sheet)), sheet.size());
+    }();
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOfAMillionPrefixedElementsUnder30LevelsOfDeclarations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

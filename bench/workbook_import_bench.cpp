@@ -4,8 +4,11 @@
 // 3 s, and under 400 MB (decimal) of memory at most while it runs; from the
 // program's own .xlsx and an .xls of the same rows, and from workbooks of
 // contacts with every field filled and a card history of twenty transactions
-// as LibreOffice writes an .xlsx (shared strings, runs), as openpyxl writes
-// one (inline strings, character references) and as an Excel 97-2003 .xls.
+// of their own: as LibreOffice 7.4 writes their export again as an .xlsx (a
+// shared string for each text, a run with its font's properties for each
+// stretch of Chinese and other letters: 880 MB of shared strings' XML), as
+// openpyxl writes one (inline strings, character references) and as an
+// Excel 97-2003 .xls.
 // The full contacts' workbooks are also imported whole as the user runs it,
 // from the version window's OK to the preview window shown and drawn (the
 // same targets). Beside them, a workbook made to hurt (one shared string of
@@ -115,7 +118,8 @@ struct Workbooks {
     }
 
     // The same number of contacts with every field filled and a card
-    // history, exported, and written again as other programs write them.
+    // history, each its own as a shop's are, exported, and written again as
+    // other programs write them.
     bool writeFullContacts()
     {
         Station full;
@@ -125,7 +129,7 @@ struct Workbooks {
             if (!d.open(db, QStringLiteral("913748")) || !d.begin())
                 return false;
             for (int i = 0; i < kContacts; ++i)
-                if (AddContact(d, FullContact(i, kHistoryEntries)) == 0)
+                if (AddContact(d, FullContact(i, kHistoryEntries, true)) == 0)
                     return false;
             if (!d.commit())
                 return false;

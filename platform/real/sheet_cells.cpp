@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <climits>
@@ -196,49 +195,35 @@ int NumberFormats::dateParts(qint64 id) const
     return id >= 0 && id <= INT_MAX ? DateFormatParts(int(id), nullptr) : 0;
 }
 
-namespace {
-
-constexpr qsizetype kBlockChars = 1 << 20;
-
-}  // namespace
-
 QString& StringTable::room(qsizetype chars)
 {
-    if (blocks_.empty() || blocks_.back().size() + chars > blocks_.back().capacity()) {
-        // A new block, to which the string begun in the last one moves.
-        const qsizetype begun = (ends_.empty() ? 0 : ends_.back()) - (starts_.empty() ? 0 : starts_.back());
-        const QStringView open = blocks_.empty() ? QStringView() : QStringView(blocks_.back()).sliced(begun);
-        QString block;
-        block.reserve(std::max(kBlockChars, open.size() + chars));
-        block += open;
-        if (!blocks_.empty())
-            blocks_.back().truncate(begun);
-        starts_.push_back(ends_.empty() ? 0 : ends_.back());
-        blocks_.push_back(std::move(block));
+    if (!blocks_.empty() && blocks_.back().size() + chars <= blocks_.back().capacity())
+        return blocks_.back();
+    // Where the string begun in the last block begins in it.
+    const qsizetype begun = (ends_.empty() ? 0 : ends_.back()) - (starts_.empty() ? 0 : starts_.back());
+    if (!blocks_.empty() && begun == 0) {
+        // A block of that string alone grows in place to twice its room: a
+        // string given in many small parts is not copied at each.
+        QString& block = blocks_.back();
+        block.reserve(std::max(2 * block.capacity(), block.size() + chars));
+        return block;
     }
+    // A new block, to which the string begun in the last one moves; the last
+    // keeps no more room than its ended strings take.
+    const QStringView open = blocks_.empty() ? QStringView() : QStringView(blocks_.back()).sliced(begun);
+    QString block;
+    block.reserve(std::max(kStringBlockChars, open.size() + chars));
+    block += open;
+    if (!blocks_.empty()) {
+        blocks_.back().truncate(begun);
+        blocks_.back().squeeze();
+    }
+    starts_.push_back(ends_.empty() ? 0 : ends_.back());
+    blocks_.push_back(std::move(block));
     return blocks_.back();
 }
 
 void StringTable::append(QStringView part) { room(part.size()) += part; }
-
-bool StringTable::appendUtf8(QByteArrayView part)
-{
-    // A byte of UTF-8 gives at most one UTF-16 unit; ASCII gives one each.
-    QString& block = room(part.size());
-    uint8_t bits = 0;
-    for (const char c : part)
-        bits |= uint8_t(c);
-    if (bits < 0x80) {
-        block.append(QLatin1StringView(part.data(), part.size()));
-        return true;
-    }
-    const qsizetype held = block.size();
-    block.resize(held + part.size());
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QChar* end = decode.appendToBuffer(block.data() + held, part);
-    block.truncate(decode.hasError() ? held : end - block.constData());
-    return !decode.hasError();
-}
 
 QStringView StringTable::at(qint64 i) const
 {

@@ -113,27 +113,46 @@ private:
     QHash<qint64, int> dates_;
 };
 
+// The least characters a block of a string table has room for.
+constexpr qsizetype kStringBlockChars = 1 << 20;
+
 // A workbook's shared strings (or a sheet's own texts), kept end to end in
 // blocks of a million characters or more, each string whole in one block: the
-// table grows without copying what it holds, and without holding twice its
-// size while it grows.
+// table grows without copying the strings it ended, and without holding twice
+// its size while it grows; a string longer than a block grows in place, its
+// block twice as large each time.
 class StringTable {
 public:
     // A string is appended in parts, then ended.
     void append(QStringView part);
-    // A part in UTF-8: false, with nothing appended, when it is no UTF-8.
-    bool appendUtf8(QByteArrayView part);
+    // The block the string being appended goes on in, with room for `chars`
+    // more characters, which a reader may append to it itself.
+    QString& room(qsizetype chars);
     void end() { ends_.push_back(chars()); }
+    // The block of the string being appended, and where in it the characters
+    // appended from `from` on (within that string, before chars()) begin:
+    // they may be rewritten in place, never lengthened.
+    QString& tail(qsizetype from, qsizetype& at)
+    {
+        at = from - starts_.back();
+        return blocks_.back();
+    }
     // The characters appended so far.
     qsizetype chars() const { return starts_.empty() ? 0 : starts_.back() + blocks_.back().size(); }
+    // The characters its blocks have room for: never more than twice those
+    // it holds and kStringBlockChars, however its strings came in parts.
+    qsizetype capacity() const
+    {
+        qsizetype n = 0;
+        for (const QString& b : blocks_)
+            n += b.capacity();
+        return n;
+    }
     qsizetype size() const { return qsizetype(ends_.size()); }
     // String i; an empty text for an index that names none.
     QStringView at(qint64 i) const;
 
 private:
-    // The last block, with room for `chars` more characters.
-    QString& room(qsizetype chars);
-
     std::vector<QString> blocks_;
     std::vector<qsizetype> starts_;  // where each block begins among all characters
     std::vector<qsizetype> ends_;    // where each string ends

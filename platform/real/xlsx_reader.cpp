@@ -339,24 +339,6 @@ void unescape(QString& text, qsizetype from)
     text.truncate(to + text.size() - run);
 }
 
-QString unescaped(QString text)
-{
-    unescape(text, 0);
-    return text;
-}
-
-// Whether a text may hold such escapes: most texts have no "_x".
-bool hasExcelEscape(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    const char* const end = text.data() + text.size();
-    for (const char* p = text.data(); (p = static_cast<const char*>(memchr(p, '_', size_t(end - p)))) && p + 1 < end; ++p)
-        if (p[1] == 'x')
-            return true;
-    return false;
-}
-
 // The day of an ISO 8601 date cell ("1943-07-15T00:00:00"), in the
 // program's short date form, of the parts its style shows (all under a
 // style of no date); a text that is no such day stays as written.
@@ -543,41 +525,52 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
 {
     strings = StringTable();
     // The text of a string is that of its <t> elements, runs included; the
-    // phonetic guides (<rPh>) beside it are no part of it.
+    // phonetic guides (<rPh>) beside it are no part of it, nor are a run's
+    // properties (<rPr>) of any meaning to it.
     bool inSi = false, inT = false;
     int phonetic = 0;
+    qsizetype t = 0;  // where the text of the <t> being read begins in the table
     return ForEachXmlToken(more, [&](const XmlToken& x) {
         switch (x.kind()) {
-        case XmlToken::Start:
-            if (x.depth() == 1 && !x.is("sst"))
-                return SheetRead::Damaged;
-            if (x.depth() == 2 && x.is("si"))
-                inSi = true;
-            else if (inSi && x.is("rPh"))
-                ++phonetic;
-            else if (inSi && phonetic == 0 && x.is("t"))
-                inT = true;
-            break;
         case XmlToken::Text:
             if (inT) {
-                // Decoded straight into the table, but where Excel's escapes
-                // are to be read.
-                const QByteArray bytes = x.textBytes();
-                const qsizetype before = strings.chars();
-                if (hasExcelEscape(bytes))
-                    strings.append(unescaped(x.text()));
-                else if (!strings.appendUtf8(bytes))
-                    return SheetRead::Damaged;
-                if (!budget.spend(strings.chars() - before))
+                // Decoded straight into the table, where it has room.
+                QString& block = strings.room(x.textSize());
+                const qsizetype held = block.size();
+                x.appendText(block);
+                if (!budget.spend(block.size() - held))
                     return SheetRead::TooLarge;
             }
             break;
+        case XmlToken::Start:
+            if (x.depth() == 1 && !x.is("sst"))
+                return SheetRead::Damaged;
+            if (x.depth() == 2) {
+                inSi = x.is("si");
+            } else if (inSi && x.is("t")) {
+                inT = phonetic == 0;
+                t = strings.chars();
+            } else if (inSi && x.is("rPr")) {
+                x.passOverElement();
+            } else if (inSi && x.is("rPh")) {
+                ++phonetic;
+            }
+            break;
         case XmlToken::End:
-            if (x.is("t")) {
+            if (inT && x.is("t")) {
+                // Excel's escapes, read within each <t> (whatever comments
+                // stand in its text), as LibreOffice reads them.
+                if (strings.chars() > t) {
+                    qsizetype at = 0;
+                    QString& block = strings.tail(t, at);
+                    // Most texts hold no "_", looked for in place.
+                    if (std::find(block.cbegin() + at, block.cend(), u'_') != block.cend())
+                        unescape(block, at);
+                }
                 inT = false;
             } else if (x.is("rPh") && phonetic > 0) {
                 --phonetic;
-            } else if (x.depth() == 2 && x.is("si") && inSi) {
+            } else if (x.depth() == 2 && inSi && x.is("si")) {
                 inSi = false;
                 strings.end();
                 if (strings.size() > kMaxSharedStrings)
@@ -655,7 +648,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     std::string value;  // a number, or a shared string's index, as the cell gives it
     // A text the cell holds itself: the feed's own texts from here on.
     QString& own = feed.ownTexts();
-    qsizetype text = 0;
+    qsizetype text = 0, t = 0;  // where the cell's text, and that of its <t> being read, begin
     const SheetRead r = ForEachXmlToken(more, [&](const XmlToken& x) {
         const int depth = x.depth();
         // Empty cells passed over after one right of the columns asked for,
@@ -744,6 +737,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 ++phonetic;
             } else if (inIs && phonetic == 0 && x.is("t")) {
                 inT = true;
+                t = own.size();
             }
             break;
         case XmlToken::Text:
@@ -770,6 +764,9 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             if (inV && x.is("v")) {
                 inV = false;
             } else if (inT && x.is("t")) {
+                // Excel's escapes, read within each <t>, as in a shared string.
+                if (own.size() > t)
+                    unescape(own, t);
                 inT = false;
             } else if (inIs && x.is("rPh") && phonetic > 0) {
                 --phonetic;
@@ -812,7 +809,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     const QString day = isoDayText(own.sliced(text), dateStyle);
                     own.truncate(text);
                     own += day;
-                } else {
+                } else if (kind != Kind::Inline) {
                     unescape(own, text);
                 }
                 if (!feed.spend(own.size() - text + shared.size()))

@@ -21,6 +21,10 @@ constexpr qsizetype kPadBytes = 16;
 // Attributes (with namespace declarations) of one tag: a sound part's richest
 // carry about twenty-five.
 constexpr int kMaxAttributes = 64;
+// Names of markup compatibility (namespaces ignorable, elements whose content
+// is read) in scope: as many as namespaces may be, far more than any writer
+// declares.
+constexpr qsizetype kMaxCompatibilityNames = kMaxAttributes * kXmlMaxDepth;
 
 // Bytes that end a name (white space, and markup) or stop a scan of one (a
 // colon, the zero byte after those held).
@@ -102,44 +106,71 @@ bool isXmlChar(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void appendUtf8(QByteArray& out, char32_t c)
+// A character's UTF-8 (at most 4 bytes) written at `to`: where they end.
+char* utf8(char* to, char32_t c)
 {
     if (c < 0x80) {
-        out += char(c);
+        *to++ = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
+        *to++ = char(0xC0 | c >> 6);
+        *to++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *to++ = char(0xE0 | c >> 12);
+        *to++ = char(0x80 | (c >> 6 & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *to++ = char(0xF0 | c >> 18);
+        *to++ = char(0x80 | (c >> 12 & 0x3F));
+        *to++ = char(0x80 | (c >> 6 & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
     }
+    return to;
+}
+
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    char bytes[4];
+    out.append(bytes, utf8(bytes, c) - bytes);
+}
+
+// The value of a character reference's digits from `i` on, read as they are
+// met (some texts are a reference for each character): at most 9, one more
+// than a character has; `i` is left past them. In place, as a call would
+// take longer.
+[[gnu::always_inline]] inline char32_t referenceDigits(QByteArrayView raw, qsizetype& i, bool hex)
+{
+    const qsizetype first = i;
+    char32_t value = 0;
+    for (; i < raw.size() && i - first <= 8; ++i) {
+        const char d = raw[i];
+        const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
+        if (v < 0)
+            break;
+        value = value * (hex ? 16 : 10) + char32_t(v);
+    }
+    return value;
 }
 
 // The reference whose "&" is at `at` of `raw`: its character, and where its
-// ";" is (-1 for a reference that is none). A character reference has at
-// most 8 digits, read as they are met: some texts are a reference for each
-// character.
+// ";" is (-1 for a reference that is none).
 qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
 {
     if (at + 1 < raw.size() && raw[at + 1] == '#') {
         const bool hex = at + 2 < raw.size() && raw[at + 2] == 'x';
         const qsizetype first = at + (hex ? 3 : 2);
         qsizetype i = first;
-        char32_t value = 0;
-        for (; i < raw.size() && i - first <= 8; ++i) {
-            const char d = raw[i];
-            const int v = hex ? HexDigit(char32_t(uint8_t(d))) : d >= '0' && d <= '9' ? d - '0' : -1;
-            if (v < 0)
-                break;
-            value = value * (hex ? 16 : 10) + char32_t(v);
+        char32_t value = referenceDigits(raw, i, hex);
+        if (i - first > 8) [[unlikely]] {
+            // Leading zeros count for nothing, however many (&#0000019977;).
+            qsizetype from = first;
+            while (from < raw.size() && raw[from] == '0')
+                ++from;
+            i = from;
+            value = referenceDigits(raw, i, hex);
+            if (i - from > 8)
+                return -1;
         }
-        if (i == first || i - first > 8 || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
+        if (i == first || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
             return -1;
         c = value;
         return i;
@@ -256,6 +287,41 @@ bool utf8(QByteArrayView bytes, QString& text)
 }
 
 
+// Where the empty element whose tag begins at `p` ends, when it is one that
+// startTag() reads as sound and that declares no namespace: its name and its
+// attributes' without a prefix, at most kMaxAttributes of them, each apart
+// from what stands before it. Null for any other markup, and for a tag that
+// goes on past the bytes held (zero bytes follow them, where every scan
+// stops): read() then reads it as a token.
+const char* emptyElementEnd(const char* p)
+{
+    // Not "<?" nor "<!", which begin no element, nor "</".
+    if (*p != '<' || p[1] == '?' || p[1] == '!')
+        return nullptr;
+    const char* q = p + 1;
+    while (!(kClasses[uint8_t(*q)] & kStopsName))
+        ++q;
+    if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes)
+        return nullptr;
+    for (int count = 0; space(*q); ++count) {
+        q = skipSpace(q);
+        if (*q == '/')
+            break;
+        const char* const name = q;
+        while (!(kClasses[uint8_t(*q)] & kStopsName))
+            ++q;
+        const char quote = q[1];
+        if (q == name || *q != '=' || (quote != '"' && quote != '\'') || count == kMaxAttributes ||
+            (q - name == 5 && memcmp(name, "xmlns", 5) == 0))
+            return nullptr;
+        for (q += 2; *q != quote; ++q)
+            if (*q == '\0')
+                return nullptr;
+        ++q;
+    }
+    return q[0] == '/' && q[1] == '>' ? q + 2 : nullptr;
+}
+
 }  // namespace
 
 QByteArray XmlToken::resolvedValue(QByteArrayView raw) const
@@ -306,17 +372,74 @@ QString XmlToken::text() const
     return text;
 }
 
-bool XmlReader::resolve(QByteArrayView prefix, XmlNs& ns) const
-{
-    for (auto b = bindings_.rbegin(); b != bindings_.rend(); ++b)
-        if (b->prefix == prefix) {
-            ns = b->ns;
-            return true;
+// A source of UTF-16 read as UTF-8, a character at a time: a source may end
+// a read within one. Its bytes that are no UTF-16 (half a unit at its end, a
+// surrogate without its other half) are damage.
+class Utf16Source {
+public:
+    // `held` are the source's first bytes, already read.
+    Utf16Source(const ByteSource& more, bool bigEndian, QByteArrayView held, bool ended)
+        : more_(more), big_(bigEndian), in_(std::max<qsizetype>(kInBytes, held.size())), ended_(ended)
+    {
+        std::copy(held.begin(), held.end(), in_.begin());
+        size_ = held.size();
+    }
+
+    qint64 read(char* data, qint64 size)
+    {
+        char* to = data;
+        // A character takes at most 4 bytes of UTF-8.
+        char* const last = data + size - 4;
+        // What comes before bytes that are no UTF-16 is handed on first, as
+        // it would be were it read apart.
+        const auto damaged = [&] { return to > data ? to - data : -1; };
+        for (;;) {
+            while (to <= last && size_ - at_ >= 2) {
+                char32_t c = unit(at_);
+                if (c >= 0xDC00 && c <= 0xDFFF)
+                    return damaged();
+                if (c >= 0xD800 && c <= 0xDBFF) {
+                    if (size_ - at_ < 4)
+                        break;
+                    const char32_t low = unit(at_ + 2);
+                    if (low < 0xDC00 || low > 0xDFFF)
+                        return damaged();
+                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    at_ += 2;
+                }
+                at_ += 2;
+                to = utf8(to, c);
+            }
+            if (to > data)
+                return to - data;
+            if (ended_)
+                return at_ == size_ ? 0 : -1;
+            // Less than a character held: the rest of it first.
+            std::copy(in_.begin() + at_, in_.begin() + size_, in_.begin());
+            size_ -= at_;
+            at_ = 0;
+            const qint64 n = more_(in_.data() + size_, qint64(in_.size()) - size_);
+            if (n < 0)
+                return n;
+            ended_ = n == 0;
+            size_ += n;
         }
-    // "xml" is bound by XML itself; no other prefix is bound without a declaration.
-    ns = prefix.isEmpty() ? XmlNs::None : XmlNs::Other;
-    return prefix.isEmpty() || prefix == "xml";
-}
+    }
+
+private:
+    static constexpr qsizetype kInBytes = 128 << 10;
+    char32_t unit(qsizetype at) const
+    {
+        const auto first = uint8_t(in_[size_t(at)]), second = uint8_t(in_[size_t(at + 1)]);
+        return big_ ? char32_t(first << 8 | second) : char32_t(second << 8 | first);
+    }
+
+    const ByteSource& more_;
+    bool big_;
+    std::vector<char> in_;
+    qsizetype at_ = 0, size_ = 0;  // the bytes held not yet read: from at_ to size_
+    bool ended_;
+};
 
 XmlReader::XmlReader(const ByteSource& more, TokenBudget* tokens)
     // Only the pages a source fills are ever touched.
@@ -324,6 +447,10 @@ XmlReader::XmlReader(const ByteSource& more, TokenBudget* tokens)
 {
     memset(buf_.get(), 0, kPadBytes);
 }
+
+XmlReader::~XmlReader() = default;
+
+qint64 XmlReader::pull(char* data, qint64 size) { return utf16_ ? utf16_->read(data, size) : more_(data, size); }
 
 SheetRead XmlReader::fill()
 {
@@ -337,7 +464,7 @@ SheetRead XmlReader::fill()
         size_ = held;
         pos_ = 0;
     }
-    const qint64 n = more_(buf_.get() + size_, std::max(kChunkBytes, held));
+    const qint64 n = pull(buf_.get() + size_, std::max(kChunkBytes, held));
     size_ += std::max<qint64>(n, 0);
     memset(buf_.get() + size_, 0, kPadBytes);
     if (n < 0)
@@ -373,10 +500,12 @@ SheetRead XmlReader::more()
 
 SheetRead XmlReader::declaration(QByteArrayView pi)
 {
-    // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>: UTF-8 only.
+    // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>: the encoding
+    // the part is in, which is UTF-8 where it is not named. UTF-16 without a
+    // byte order mark is told by the declaration alone, which must name it.
     const qsizetype at = pi.indexOf("encoding");
     if (at < 0)
-        return SheetRead::Ok;
+        return unmarked_ ? SheetRead::Damaged : SheetRead::Ok;
     qsizetype i = at + 8;
     while (i < pi.size() && space(pi[i]))
         ++i;
@@ -390,8 +519,13 @@ SheetRead XmlReader::declaration(QByteArrayView pi)
     const qsizetype close = pi.indexOf(pi[i], i + 1);
     if (close < 0)
         return SheetRead::Damaged;
-    return pi.sliced(i + 1, close - i - 1).compare("UTF-8", Qt::CaseInsensitive) == 0 ? SheetRead::Ok
-                                                                                     : SheetRead::Damaged;
+    const QByteArrayView name = pi.sliced(i + 1, close - i - 1);
+    auto is = [&](const char* encoding) { return name.compare(encoding, Qt::CaseInsensitive) == 0; };
+    // A part in UTF-16 may name its byte order too.
+    const bool named = encoding_ == Encoding::Utf8
+                           ? is("UTF-8")
+                           : is("UTF-16") || is(encoding_ == Encoding::Utf16Be ? "UTF-16BE" : "UTF-16LE");
+    return named ? SheetRead::Ok : SheetRead::Damaged;
 }
 
 namespace {
@@ -414,7 +548,24 @@ XmlNs namespaceNamed(QByteArrayView uri)
     for (const auto& k : known)
         if (uri == QByteArrayView(k.uri))
             return k.ns;
+    if (uri == QByteArrayView("http://schemas.openxmlformats.org/markup-compatibility/2006"))
+        return XmlNs::Compatibility;
     return uri.isEmpty() ? XmlNs::None : XmlNs::Other;
+}
+
+// Each of the names a list of them holds apart by white space.
+template <typename Each>
+void forEachName(QByteArrayView list, Each&& each)
+{
+    for (qsizetype i = 0; i < list.size();) {
+        while (i < list.size() && space(list[i]))
+            ++i;
+        const qsizetype from = i;
+        while (i < list.size() && !space(list[i]))
+            ++i;
+        if (i > from)
+            each(list.sliced(from, i - from));
+    }
 }
 
 }  // namespace
@@ -431,12 +582,30 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
         const QByteArrayView prefix = a.prefixSize ? t.span(a.local) : QByteArrayView();
         if (t.malformed_ || (a.prefixSize && uri.isEmpty()) || prefix == "xmlns")
             return false;
-        bindings_.push_back({prefix.toByteArray(), namespaceNamed(uri)});
+        const XmlNs ns = namespaceNamed(uri);
+        bindings_.push_back({declarations_.size(), int(prefix.size()), int(uri.size()), ns});
+        declarations_.append(prefix.data(), size_t(prefix.size()));
+        declarations_.append(uri.constData(), size_t(uri.size()));
+        if (prefix.isEmpty()) {
+            defaults_.push_back(ns);
+            default_ = ns;
+        }
         ++declared;
     }
-    if (declared > 0)
-        resolve({}, default_);
     return true;
+}
+
+void XmlReader::index() const
+{
+    for (; indexed_ < bindings_.size(); ++indexed_) {
+        Binding& d = bindings_[indexed_];
+        d.hash = prefixHash(d.prefix(declarations_));
+        const size_t slot = slotOf(d.prefix(declarations_), d.hash);
+        d.hides = index_[slot] - 1;
+        if (d.ns == XmlNs::Other)
+            d.uri = qHash(QByteArrayView(declarations_.data() + d.at + d.size, d.uriSize), QHashSeed::globalSeed());
+        index_[slot] = int(indexed_ + 1);
+    }
 }
 
 // Within read(): a call for each start tag would cost a tenth of the
@@ -454,7 +623,9 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
         return Tag::Damaged;
     const char* const nameStop = p;
     int count = 0;
-    bool declares = false;
+    // Whether an attribute declares a namespace (1), and whether one has a
+    // prefix (2).
+    unsigned marks = 0;
     for (;;) {
         const char* const before = p;
         p = skipSpace(p);
@@ -495,7 +666,7 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
         const int prefix = attributeColon ? int(attributeColon - attribute) : 0;
         // "xmlns" or "xmlns:" and a prefix declares a namespace.
         const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(attribute, "xmlns", 5) == 0;
-        declares = declares || declaration;
+        marks |= unsigned(declaration) | unsigned(prefix != 0) << 1;
         t.attributes_[count++] = {{int(local - b), int(attributeEnd - local)}, {int(p + 1 - b), int(close - p - 1)},
                                   prefix, declaration};
         p = close + 1;
@@ -503,7 +674,7 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
     setToken(t, XmlToken::Start, depth_ + 1);
     t.attributeCount_ = count;
     int declared = 0;
-    if (declares && !declare(t, declared))
+    if ((marks & 1) && !declare(t, declared))
         return Tag::Damaged;
     XmlNs ns = default_;
     if (colon && !resolve(QByteArrayView(name, colon - name), ns))
@@ -511,7 +682,17 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
     const char* const local = colon ? colon + 1 : name;
     t.ns_ = ns;
     t.local_ = {int(local - b), int(nameStop - local)};
-    open_[depth_] = {int(nameStop - name), int(local - name), ns, declared};
+    // Markup compatibility's elements and attributes, and an element of
+    // another namespace where some are ignorable, are looked at before they
+    // are handed on.
+    if (ns >= XmlNs::Compatibility || marks >= 2)
+        t.compatibility_ = ns == XmlNs::Compatibility || (ns == XmlNs::Other && !compatibilityNames_.isEmpty()) ||
+                           (marks >= 2 && compatibilityAttributes(t));
+    open_[depth_] = {int(nameStop - name), int(local - name), ns, 0};
+    if (declared > 0) {
+        open_[depth_].scope = kDeclares;
+        declared_[depth_] = declared;
+    }
     // Most names are of 16 bytes or fewer, copied as 16 at once: the buffer
     // and the names kept have room past them.
     if (nameStop - name <= 16)
@@ -527,8 +708,36 @@ bool XmlReader::declare(const XmlToken& t, int& declared)
 
 void XmlReader::undeclare(int declared)
 {
-    bindings_.resize(bindings_.size() - size_t(declared));
-    resolve({}, default_);
+    for (; declared > 0; --declared) {
+        const Binding& d = bindings_.back();
+        if (indexed_ == bindings_.size()) {
+            // Its slot is the binding's it hid, or free: bindings leave in
+            // the order opposite to the one they came in, and only one that
+            // came after it, none of which is left, may have looked past it.
+            index_[slotOf(d.prefix(declarations_), d.hash)] = d.hides + 1;
+            --indexed_;
+        }
+        if (d.size == 0)
+            defaults_.pop_back();
+        declarations_.resize(d.at);
+        bindings_.pop_back();
+    }
+    default_ = defaults_.empty() ? XmlNs::None : defaults_.back();
+}
+
+void XmlReader::closeScopes(XmlToken& t)
+{
+    const Open& o = open_[depth_ - 1];
+    if (o.scope & kDeclares)
+        undeclare(declared_[depth_ - 1]);
+    if (o.scope & kHidden) {
+        --hidden_;
+        t.compatibility_ = true;
+    }
+    for (int k = (o.scope & kNames) ? namesAdded_[depth_ - 1] : 0; k > 0; --k) {
+        compatibilityNames_.remove(compatibilityOrder_.back());
+        compatibilityOrder_.pop_back();
+    }
 }
 
 inline XmlReader::Tag XmlReader::endTag(XmlToken& t)
@@ -569,14 +778,36 @@ SheetRead XmlReader::begin(XmlToken& t)
 {
     t.data_ = buf_.get();
     t.reader_ = this;
-    while (size_ < 3 && !ended_) {
+    while (size_ < 4 && !ended_) {
         const SheetRead r = fill();
         if (r != SheetRead::Ok)
             return r;
     }
-    if (QByteArrayView(buf_.get(), size_).startsWith("\xEF\xBB\xBF"))
+    const QByteArrayView head(buf_.get(), size_);
+    if (head.startsWith("\xEF\xBB\xBF")) {
         pos_ = 3;
-    return SheetRead::Ok;
+        return SheetRead::Ok;
+    }
+    // UTF-16, told by its byte order mark or, as XML tells it without one,
+    // by the "<?" its declaration begins with.
+    if (head.startsWith("\xFF\xFE") || head.startsWith(QByteArrayView("<\0?\0", 4)))
+        encoding_ = Encoding::Utf16Le;
+    else if (head.startsWith("\xFE\xFF") || head.startsWith(QByteArrayView("\0<\0?", 4)))
+        encoding_ = Encoding::Utf16Be;
+    else
+        return SheetRead::Ok;
+    unmarked_ = head[0] == '<' || head[0] == '\0';
+    utf16_ = std::make_unique<Utf16Source>(more_, encoding_ == Encoding::Utf16Be, head.sliced(unmarked_ ? 0 : 2), ended_);
+    size_ = 0;
+    ended_ = false;
+    SheetRead r = SheetRead::Ok;
+    while (r == SheetRead::Ok && size_ < 6 && !ended_)
+        r = fill();
+    // Without a mark, what begins "<?" is the declaration that names UTF-16.
+    const bool declared = size_ >= 6 && QByteArrayView(buf_.get(), size_).startsWith("<?xml") && space(buf_[5]);
+    if (r == SheetRead::Ok && unmarked_ && !declared)
+        return SheetRead::Damaged;
+    return r;
 }
 
 SheetRead XmlReader::read(XmlToken& t)
@@ -619,8 +850,7 @@ SheetRead XmlReader::read(XmlToken& t)
                 pos_ = end;
                 continue;
             }
-            setToken(t, XmlToken::Text, depth_);
-            t.text_ = {int(pos_), int(end - pos_)};
+            setText(t, int(pos_), int(end - pos_));
             pos_ = end;
             return SheetRead::Ok;
         }
@@ -674,9 +904,8 @@ SheetRead XmlReader::markup(XmlToken& t, bool& token)
             return fault;
         if (depth_ == 0)
             return SheetRead::Damaged;
-        setToken(t, XmlToken::Text, depth_);
+        setText(t, int(pos_ + 9), int(end - pos_ - 9));
         t.cdata_ = true;
-        t.text_ = {int(pos_ + 9), int(end - pos_ - 9)};
         pos_ = end + 3;
         token = true;
     } else {
@@ -722,24 +951,39 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
         const char* const b = buf_.get();
         if (depth_ == depth && b[pos_] == '<' && b[pos_ + 1] == '/')
             return SheetRead::Ok;
-        // Most of what is passed over is empty elements without attributes
-        // ("<c/>"), each passed over here at once; what is more is read as a
-        // token.
+        // Most of what is passed over is empty elements ("<c/>", a run's
+        // properties: "<sz val="11"/>"), each passed over here at once; what
+        // is more is read as a token.
         if (depth_ < kXmlMaxDepth) {
             const char* p = b + pos_;
-            const char* const end = b + size_;
             qint64 elements = 0;
-            for (;;) {
-                // Not "<?" nor "<!", which begin no element.
-                if (*p != '<' || p[1] == '?' || p[1] == '!')
+            // A run's properties are most often those of one of the two runs
+            // before it (a text of two scripts, a font for each): bytes the
+            // same as empty elements passed over before are those elements
+            // again, passed over at once.
+            const char* const from = p;
+            int slot = 1 - latest_;  // the one a stretch read here takes
+            for (int k : {latest_, 1 - latest_}) {
+                const Repeated& r = repeated_[k];
+                if (r.size > 0 && size_ - pos_ >= r.size && memcmp(p, r.bytes, size_t(r.size)) == 0) {
+                    p += r.size;
+                    elements = r.elements;
+                    latest_ = slot = k;
                     break;
-                const char* q = p + 1;
-                while (!(kClasses[uint8_t(*q)] & kStopsName))
-                    ++q;
-                if (q == p + 1 || q - p - 1 > kXmlMaxNameBytes || end - q < 2 || q[0] != '/' || q[1] != '>')
-                    break;
-                p = q + 2;
-                ++elements;
+                }
+            }
+            qint64 scanned = 0;
+            for (const char* q; (q = emptyElementEnd(p)); p = q)
+                ++scanned;
+            elements += scanned;
+            // Kept when read to an end tag: whole, not cut short by the bytes
+            // held; in place of the stretch found at its start, if one was.
+            if (scanned > 0 && p[0] == '<' && p[1] == '/' && p - from <= kRepeatedBytes) {
+                latest_ = slot;
+                Repeated& r = repeated_[slot];
+                r.size = p - from;
+                r.elements = elements;
+                memcpy(r.bytes, from, size_t(r.size));
             }
             if (elements > 0) {
                 // Counted as read() would: a start and an end each.
@@ -760,14 +1004,180 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
     }
 }
 
+SheetRead XmlReader::passOverTheRest(XmlToken& t)
+{
+    // The element holding it as it was handed on: markup compatibility's
+    // own between are none.
+    int parent = depth_ - 1;
+    while (parent > 0 && (open_[parent - 1].scope & kHidden))
+        --parent;
+    return passOver(t, parent);
+}
+
+SheetRead XmlReader::passOverElement(XmlToken& t)
+{
+    SheetRead r = SheetRead::Ok;
+    if (closeNext_) {
+        closeNext_ = false;
+        if (!takeTokens(1))
+            return SheetRead::TooLarge;
+        close(t);
+    } else {
+        r = passOver(t, depth_);
+        if (r == SheetRead::Ok)
+            r = takeTokens(1) ? read(t) : SheetRead::TooLarge;
+    }
+    return r;
+}
+
+bool XmlReader::compatibilityAttributes(const XmlToken& t)
+{
+    for (int k = 0; k < t.attributeCount_; ++k) {
+        const QByteArrayView local = t.span(t.attributes_[k].local);
+        if (t.attributes_[k].prefixSize && (Equals(local, "Ignorable") || Equals(local, "ProcessContent")))
+            return true;
+    }
+    return false;
+}
+
+bool XmlReader::requirementsMet(const XmlToken& t) const
+{
+    // Each prefix it names is of a namespace read here; a choice that
+    // requires nothing is none.
+    bool any = false, all = true;
+    forEachName(t.attributeBytes("Requires"), [&](QByteArrayView prefix) {
+        const Binding* n = bound(prefix);
+        any = true;
+        all = all && n && n->ns != XmlNs::Other;
+    });
+    return any && all;
+}
+
+SheetRead XmlReader::declareCompatibility(XmlToken& t)
+{
+    Open& o = open_[depth_ - 1];
+    bool tooMany = false;
+    auto add = [&](const std::pair<size_t, QByteArray>& name) {
+        if (compatibilityNames_.contains(name))
+            return;
+        tooMany = tooMany || compatibilityNames_.size() == kMaxCompatibilityNames;
+        if (tooMany)
+            return;
+        compatibilityNames_.insert(name);
+        compatibilityOrder_.push_back(name);
+        if (!(o.scope & kNames))
+            namesAdded_[depth_ - 1] = 0;
+        ++namesAdded_[depth_ - 1];
+        o.scope |= kNames;
+    };
+    for (int k = 0; k < t.attributeCount_; ++k) {
+        const XmlToken::Attribute& a = t.attributes_[k];
+        const QByteArrayView local = t.span(a.local);
+        const bool ignorable = Equals(local, "Ignorable"), content = Equals(local, "ProcessContent");
+        XmlNs ns = XmlNs::None;
+        if (a.declaration || !a.prefixSize || !(ignorable || content) ||
+            !resolve(QByteArrayView(t.data_ + a.local.at - 1 - a.prefixSize, a.prefixSize), ns) ||
+            ns != XmlNs::Compatibility)
+            continue;
+        // Prefixes that name no namespace, or one read here, make nothing
+        // ignorable; a name of no local part names no element.
+        forEachName(t.valueBytes(a), [&](QByteArrayView name) {
+            const qsizetype colon = content ? name.indexOf(':') : name.size();
+            const Binding* n = colon > 0 ? bound(name.first(colon)) : nullptr;
+            if (n && n->ns == XmlNs::Other && (!content || colon + 1 < name.size()))
+                add({n->uri, content ? name.sliced(colon + 1).toByteArray() : QByteArray()});
+        });
+    }
+    return t.malformed_ ? SheetRead::Damaged : tooMany ? SheetRead::TooLarge : SheetRead::Ok;
+}
+
+SheetRead XmlReader::compatibility(XmlToken& t)
+{
+    // A text in alternate content, out of its branches, and the end of markup
+    // compatibility's own element, are none of the part's.
+    if (t.kind_ != XmlToken::Start)
+        return SheetRead::Ok;
+    const SheetRead r = declareCompatibility(t);
+    if (r != SheetRead::Ok)
+        return r;
+    Open& o = open_[depth_ - 1];
+    const QByteArrayView local = t.span(t.local_);
+    // A part's root is its own: one not handed on would leave the part none.
+    auto hide = [&] {
+        o.scope |= kHidden;
+        ++hidden_;
+        return depth_ > 1 ? SheetRead::Ok : SheetRead::Damaged;
+    };
+    auto leaveOut = [&] {
+        if (depth_ == 1)
+            return SheetRead::Damaged;
+        const SheetRead r = passOverElement(t);
+        // Not handed on: read on to the token after it.
+        t.compatibility_ = true;
+        return r;
+    };
+    // Of alternate content, the first choice whose requirements are met, else
+    // its fallback, stands in its place; what else it holds is passed over.
+    if (depth_ > 1 && (open_[depth_ - 2].scope & kAlternate)) {
+        Open& alternate = open_[depth_ - 2];
+        const bool choice = o.ns == XmlNs::Compatibility && Equals(local, "Choice");
+        const bool fallback = o.ns == XmlNs::Compatibility && Equals(local, "Fallback");
+        if (!(alternate.scope & kChosen) && (fallback || (choice && requirementsMet(t)))) {
+            alternate.scope |= kChosen;
+            return hide();
+        }
+        return t.malformed_ ? SheetRead::Damaged : leaveOut();
+    }
+    if (o.ns == XmlNs::Compatibility) {
+        if (!Equals(local, "AlternateContent"))
+            return leaveOut();
+        o.scope |= kAlternate;
+        return hide();
+    }
+    // An element of a namespace declared ignorable is passed over, but where
+    // its content is to be read: then that stands in its place.
+    if (o.ns == XmlNs::Other && !compatibilityNames_.isEmpty()) {
+        const Binding* n = bound(QByteArrayView(names_[depth_ - 1], std::max(o.local - 1, 0)));
+        if (n && compatibilityNames_.contains({n->uri, QByteArray()})) {
+            if (compatibilityNames_.contains({n->uri, QByteArray::fromRawData(local.data(), local.size())}) ||
+                compatibilityNames_.contains({n->uri, QByteArray("*")}))
+                return hide();
+            return leaveOut();
+        }
+    }
+    t.compatibility_ = false;
+    return SheetRead::Ok;
+}
+
+SheetRead XmlReader::nextCompatible(XmlToken& t)
+{
+    for (;;) {
+        SheetRead r = compatibility(t);
+        if (r != SheetRead::Ok || !t.compatibility_)
+            return r;
+        r = nextToken(t);
+        if (r != SheetRead::Ok)
+            return r;
+        // What alternate content holds is read here, as its start is never
+        // handed on: its branches, and text beside them.
+        const int parent = t.kind_ == XmlToken::Start ? depth_ - 1 : depth_;
+        if (t.kind_ != XmlToken::End && parent > 0 && (open_[parent - 1].scope & kAlternate))
+            t.compatibility_ = true;
+        if (!t.compatibility_)
+            return r;
+    }
+}
+
 SheetRead XmlReader::passOverTwins(qint64& twins)
 {
-    // The element closed last is the one past the open ones. Its twins are
-    // in its namespace unless it declared one of its own.
-    const int size = open_[depth_].size;
+    // The element closed last is the one past the open ones. Its twins stand
+    // where it stood, with the namespaces and markup compatibility it had,
+    // unless it changed them for itself; none follows the root.
+    const Open& o = open_[depth_];
+    const int size = o.size;
     const char* const name = names_[depth_];
     twins = 0;
-    if (open_[depth_].declared > 0)
+    if (o.scope != 0 || depth_ == 0)
         return SheetRead::Ok;
     for (;;) {
         const char* const b = buf_.get();

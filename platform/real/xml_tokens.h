@@ -1,22 +1,31 @@
 #pragma once
 // The XML of a workbook's parts, read token by token: start and end tags with
-// their attributes, and text. It reads UTF-8, the encoding every workbook
-// writer uses, and what XML gives a workbook part: the five predefined entity
-// and character references, character data sections, comments, processing
-// instructions and namespaces. A document type is refused, and so are a tag
-// with more attributes, elements nested deeper and a token longer than any
-// sound part has; so is what is not well formed (an end tag that closes
-// another element, a reference that is none, bytes that are no UTF-8, an
-// element whose prefix names no namespace). Each token is handed on before
-// the next is read, and nothing of a part is kept.
+// their attributes, and text. It reads UTF-8, the encoding most workbook
+// writers use, and UTF-16 (read as UTF-8 as it comes), and what XML gives a
+// workbook part: the five predefined entity and character references,
+// character data sections, comments, processing instructions and namespaces;
+// and markup compatibility as the package format has it: of alternate
+// content, only the branch chosen is handed on, in the place of the whole,
+// and elements of namespaces declared ignorable and not read here are passed
+// over. A document type is refused, and so are a tag with more attributes,
+// elements nested deeper and a token longer than any sound part has; so is
+// what is not well formed (an end tag that closes another element, a
+// reference that is none, bytes that are no UTF-8 or UTF-16, an element whose
+// prefix names no namespace). Each token is handed on before the next is
+// read, and nothing of a part is kept but the few empty elements last passed
+// over, to know them again.
 #include "platform/services.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,11 +61,13 @@ inline int HexDigit(char32_t c)
 }
 
 // The namespaces a workbook's parts are read in: the elements of a workbook
-// (in either form of the standard), those of a package's relationships, and
-// the attributes that name a relationship (r:id). Another is none of these:
-// an extension's elements (x14:, x15:) share local names with the workbook's
-// own and are never taken for them. An encrypted workbook tells how it is
-// encrypted in the elements of Office's encryption and of its password.
+// (in either form of the standard), those of a package's relationships, the
+// attributes that name a relationship (r:id), and markup compatibility's. An
+// encrypted workbook tells how it is encrypted in the elements of Office's
+// encryption and of its password. Another is none of these: an extension's
+// elements (x14:, x15:) share local names with the workbook's own and are
+// never taken for them. Compatibility and Other come last: the reader tells
+// them from the rest by their order.
 enum class XmlNs : uint8_t {
     None,
     Spreadsheet,
@@ -64,6 +75,7 @@ enum class XmlNs : uint8_t {
     Relationships,
     Encryption,
     PasswordKeyEncryptor,
+    Compatibility,
     Other
 };
 
@@ -134,6 +146,9 @@ public:
     QString text() const;
     // The same characters appended to `out`.
     void appendText(QString& out) const;
+    // The bytes a text takes in the part: its characters take as many UTF-16
+    // units at most.
+    qsizetype textSize() const { return text_.size; }
     QByteArray textBytes() const
     {
         const QByteArrayView raw = span(text_);
@@ -143,11 +158,14 @@ public:
     // Of a start tag: its element and what follows it within its parent, up
     // to the parent's end tag (the next token handed on), are read as XML
     // but handed on to no one.
-    void passOverTheRest() const { passOver_ = true; }
+    void passOverTheRest() const { passOver_ = PassOver::TheRest; }
+    // Of a start tag: its element, to its end tag, is read as XML but handed
+    // on to no one (a run's properties, which no reader takes).
+    void passOverElement() const { passOver_ = PassOver::Element; }
     // Of an end tag: the empty elements of its name without attributes that
     // follow it ("<c/><c/>"), passed over; the next token handed on tells
     // how many.
-    void passOverEmptyTwins() const { passOverTwins_ = true; }
+    void passOverEmptyTwins() const { passOver_ = PassOver::Twins; }
     qint64 emptyTwinsBefore() const { return twinsBefore_; }
 
 private:
@@ -222,21 +240,30 @@ private:
     QString utf8Text(const QByteArray& bytes) const;
 
     Kind kind_ = Text;
-    int depth_ = 0;
+    int depth_ = 0;  // as handed on: without the markup compatibility around it
     XmlNs ns_ = XmlNs::None;
     const char* data_ = nullptr;
     const XmlReader* reader_ = nullptr;
     Span local_, text_;  // local_: the name without its prefix
-    bool cdata_ = false;
     // A start tag's attributes: the first `attributeCount_` (at most 64, as
     // the reader bounds them).
     Attribute attributes_[64];
     int attributeCount_ = 0;
+    // Side by side, as each token sets them all.
+    bool cdata_ = false;
     // Set when a value read from the token turns out not to be well formed.
     mutable bool malformed_ = false;
-    mutable bool passOver_ = false, passOverTwins_ = false;
+    // What the reader of a tag asks to be passed over after it: of a start
+    // tag, the rest of its parent or its element; of an end tag, its twins.
+    enum class PassOver : uint8_t { None, TheRest, Element, Twins };
+    mutable PassOver passOver_ = PassOver::None;
+    // Of markup compatibility, or in its markup: to be looked at before it
+    // is handed on.
+    bool compatibility_ = false;
     qint64 twinsBefore_ = 0;
 };
+
+class Utf16Source;
 
 // The tokens of one source, read a chunk at a time into a buffer that holds
 // the token being read and what follows it.
@@ -244,12 +271,48 @@ class XmlReader {
 public:
     // Tokens taken from `tokens`, when given: TooLarge once it holds none.
     explicit XmlReader(const ByteSource& more, TokenBudget* tokens = nullptr);
+    ~XmlReader();
 
-    // Reads the first bytes (passing over a byte order mark) for tokens to
-    // be read into `t`.
+    // Reads the first bytes (passing over a byte order mark, and reading
+    // UTF-16 as UTF-8 from there on) for tokens to be read into `t`.
     SheetRead begin(XmlToken& t);
-    // The next token, or none at the source's end.
+    // The next token to hand on, or none at the source's end.
     SheetRead next(XmlToken& t)
+    {
+        const SheetRead r = nextToken(t);
+        return r != SheetRead::Ok || !t.compatibility_ ? r : nextCompatible(t);
+    }
+    // Whether the root element's end has been read.
+    bool rootClosed() const { return rootSeen_ && depth_ == 0; }
+    // Reads the rest after the root closed.
+    SheetRead finish(XmlToken& t);
+    // Of the start tag read: reads on, handing nothing on, up to the end tag
+    // of the element holding it as it was handed on, which is read next.
+    SheetRead passOverTheRest(XmlToken& t);
+    // Of the start tag read: reads on, handing nothing on, up to its
+    // element's end tag, and that too.
+    SheetRead passOverElement(XmlToken& t);
+    // Of the end tag read: reads on over the empty elements without
+    // attributes named as it, up to the first that is not: how many in
+    // `twins`.
+    SheetRead passOverTwins(qint64& twins);
+    // The namespace a prefix names where the token read stands: false for a
+    // prefix that names none.
+    bool resolve(QByteArrayView prefix, XmlNs& ns) const
+    {
+        if (prefix.isEmpty()) {
+            ns = default_;
+            return true;
+        }
+        const Binding* n = bound(prefix);
+        // "xml" is bound by XML itself; no other prefix is bound without a declaration.
+        ns = n ? n->ns : XmlNs::Other;
+        return n || prefix == "xml";
+    }
+
+private:
+    // The next token, whether it is to be handed on or not.
+    SheetRead nextToken(XmlToken& t)
     {
         if (!takeTokens(1))
             return SheetRead::TooLarge;
@@ -262,23 +325,27 @@ public:
         close(t);
         return SheetRead::Ok;
     }
-    // Whether the root element's end has been read.
-    bool rootClosed() const { return rootSeen_ && depth_ == 0; }
-    // Reads the rest after the root closed.
-    SheetRead finish(XmlToken& t);
-    // Reads on, handing nothing on, up to the end tag of the open element at
-    // `depth` (an element holding the token read), which is read next.
-    SheetRead passOver(XmlToken& t, int depth);
-    // Reads on over the empty elements without attributes named as the one
-    // just closed, up to the first that is not: how many in `twins`.
-    SheetRead passOverTwins(qint64& twins);
-    // The namespace a prefix names where the token read stands: false for a
-    // prefix that names none.
-    bool resolve(QByteArrayView prefix, XmlNs& ns) const;
-
-private:
+    // From a token of markup compatibility or in its markup on: the next
+    // token to hand on.
+    SheetRead nextCompatible(XmlToken& t);
     // The next token after the one read, when that was no empty element's start.
     SheetRead read(XmlToken& t);
+    // Reads on, handing nothing on, up to the end tag of the open element at
+    // `depth` (the element of the start tag read, or one holding it), which
+    // is read next.
+    SheetRead passOver(XmlToken& t, int depth);
+    // A token of markup compatibility or in its markup: left as it is to be
+    // handed on, or read (its `compatibility_` set) and not handed on.
+    SheetRead compatibility(XmlToken& t);
+    // Of alternate content: whether a choice's Requires names namespaces that
+    // are all read here.
+    bool requirementsMet(const XmlToken& t) const;
+    // Whether a start tag may have markup compatibility's attributes, by
+    // their local names.
+    static bool compatibilityAttributes(const XmlToken& t);
+    // The namespaces the element read declares ignorable, and those of their
+    // elements whose content is read, for it and what it holds.
+    SheetRead declareCompatibility(XmlToken& t);
     // More bytes after the ones held: Ok (`ended_` at the source's end) or
     // the source's fault.
     SheetRead fill();
@@ -298,31 +365,47 @@ private:
     {
         const Open& o = open_[depth_ - 1];
         t.ns_ = o.ns;
-        if (o.declared > 0)
-            undeclare(o.declared);
+        if (o.scope)
+            closeScopes(t);
         --depth_;
     }
+    // Of the innermost element: drops what it declared, and leaves the
+    // markup compatibility it was.
+    void closeScopes(XmlToken& t);
     // False once the budget, when there is one, holds fewer than `n` more.
     bool takeTokens(qint64 n) { return !tokens_ || tokens_->take(n); }
     // Drops the namespaces an element declared.
     void undeclare(int declared);
     SheetRead declaration(QByteArrayView pi);
+    // More bytes from the source, as UTF-8.
+    qint64 pull(char* data, qint64 size);
     // What starts "<?" or "<!" at pos_: a processing instruction or a
     // comment, passed over, or character data (`token` set).
     SheetRead markup(XmlToken& t, bool& token);
     void setToken(XmlToken& t, XmlToken::Kind kind, int depth) const
     {
         t.kind_ = kind;
-        t.depth_ = depth;
+        t.depth_ = depth - hidden_;
         t.malformed_ = false;
-        t.passOver_ = false;
-        t.passOverTwins_ = false;
+        t.passOver_ = XmlToken::PassOver::None;
         t.cdata_ = false;
+        t.compatibility_ = false;
         t.attributeCount_ = 0;
+    }
+    void setText(XmlToken& t, int at, int size) const
+    {
+        setToken(t, XmlToken::Text, depth_);
+        t.text_ = {at, size};
     }
 
     const ByteSource& more_;
     TokenBudget* tokens_;
+    // A source in UTF-16, read as UTF-8 (asked for 4 bytes at least); the
+    // encoding the declaration may name, which must name it where no byte
+    // order mark tells it.
+    std::unique_ptr<Utf16Source> utf16_;
+    enum class Encoding : uint8_t { Utf8, Utf16Le, Utf16Be } encoding_ = Encoding::Utf8;
+    bool unmarked_ = false;
     // The bytes held: those of `size_` from `pos_` on are still to be read;
     // zero bytes always follow them, where scans of names and white space
     // stop without counting.
@@ -332,24 +415,103 @@ private:
     qsizetype textScanned_ = 0;
     bool ended_ = false, atEnd_ = false, rootSeen_ = false, closeNext_ = false;
     // The open elements, the innermost last: the size of each one's name
-    // (kept in names_), where its local part begins in it, its namespace and
-    // how many namespaces it declared.
+    // (kept in names_), where its local part begins in it, its namespace, and
+    // what closing it undoes and what it is to markup compatibility.
+    enum : uint8_t {
+        kDeclares = 1,    // declares namespaces
+        kHidden = 2,      // not handed on: a tag of markup compatibility's, or a branch chosen
+        kAlternate = 4,   // alternate content
+        kChosen = 8,      // alternate content whose branch is chosen
+        kNames = 16,      // declares namespaces ignorable, or elements whose content is read
+    };
     struct Open {
         int size, local;
         XmlNs ns;
-        int declared;
+        uint8_t scope;
     };
     Open open_[kXmlMaxDepth];
     char names_[kXmlMaxDepth][kXmlMaxNameBytes];
+    // Of an element of kDeclares: how many namespaces it declared; of one of
+    // kNames, how many names it added to compatibilityNames_.
+    int declared_[kXmlMaxDepth], namesAdded_[kXmlMaxDepth];
     int depth_ = 0;
-    // The namespaces declared by the open elements, the innermost last; the
-    // one an element without a prefix is in.
+    // Open elements of markup compatibility's own, not handed on: what is
+    // within them is handed on that much less deep.
+    int hidden_ = 0;
+    // The namespace each prefix names where the token read stands (the
+    // default one under no prefix), looked up at once however many are
+    // declared. Each declaration is a binding, the innermost last, its prefix
+    // and its namespace's name kept end to end in `declarations_`. A binding is
+    // indexed when a lookup first follows it: `index_` then finds the
+    // innermost binding of a prefix by a hash of it under the process's
+    // random seed, which no file can aim at (each slot the binding's number
+    // + 1, 0 for none, looking on from slot to slot where one is taken), and
+    // the binding keeps the one it hid.
     struct Binding {
-        QByteArray prefix;
+        size_t at;  // its prefix in declarations_, its namespace's name after it
+        int size, uriSize;
         XmlNs ns;
+        // Once indexed: the hash of its prefix, the binding of the prefix it
+        // hides (-1 for none) and, of another namespace, which markup
+        // compatibility tells apart, its name told by such a hash of 64 bits.
+        size_t hash = 0;
+        int hides = -1;
+        size_t uri = 0;
+        QByteArrayView prefix(const std::string& declarations) const
+        {
+            return QByteArrayView(declarations.data() + at, size);
+        }
     };
-    std::vector<Binding> bindings_;
+    // Twice as many as an element's attributes and the open elements make.
+    static constexpr size_t kIndexSlots = 2 * 64 * kXmlMaxDepth;
+    const Binding* bound(QByteArrayView prefix) const
+    {
+        if (indexed_ < bindings_.size())
+            index();
+        const int b = index_[slotOf(prefix, prefixHash(prefix))] - 1;
+        return b < 0 ? nullptr : &bindings_[size_t(b)];
+    }
+    static size_t prefixHash(QByteArrayView prefix) { return qHash(prefix, QHashSeed::globalSeed()); }
+    // The slot of the prefix's innermost binding, or the free one it would take.
+    size_t slotOf(QByteArrayView prefix, size_t hash) const
+    {
+        for (size_t s = hash % kIndexSlots;; s = (s + 1) % kIndexSlots) {
+            const int b = index_[s] - 1;
+            if (b < 0)
+                return s;
+            const Binding& d = bindings_[size_t(b)];
+            if (d.hash == hash && d.prefix(declarations_) == prefix)
+                return s;
+        }
+    }
+    // Indexes the bindings not indexed yet.
+    void index() const;
+    // Bindings and their index are looked up from what reads a token (a
+    // cache of what the start tags declared).
+    mutable std::vector<Binding> bindings_;
+    mutable size_t indexed_ = 0;  // the first bindings
+    mutable std::array<int, kIndexSlots> index_{};
+    std::string declarations_;
+    // The default namespaces declared, the innermost last.
+    std::vector<XmlNs> defaults_;
     XmlNs default_ = XmlNs::None;
+    // Where the token read stands: the namespaces (of none read here)
+    // declared ignorable, by their names' hashes with no local name, and the
+    // elements of theirs whose content is read as if they were not there,
+    // with theirs (or "*" for all); each once, and in the order declared.
+    QSet<std::pair<size_t, QByteArray>> compatibilityNames_;
+    std::vector<std::pair<size_t, QByteArray>> compatibilityOrder_;
+    // The two stretches of empty elements (without prefixes or declarations)
+    // last passed over at once, if not longer than a run's properties are,
+    // and how many elements each is; the latest first looked for.
+    static constexpr qsizetype kRepeatedBytes = 256;
+    struct Repeated {
+        qsizetype size = 0;
+        qint64 elements = 0;
+        char bytes[kRepeatedBytes];
+    };
+    Repeated repeated_[2];
+    int latest_ = 0;
 };
 
 
@@ -374,9 +536,13 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
         r = token(static_cast<const XmlToken&>(t));
         if (t.malformed_)
             return SheetRead::Damaged;
-        if (r == SheetRead::Ok && t.passOver_ && t.kind_ == XmlToken::Start)
-            r = reader.passOver(t, t.depth_ - 1);
-        else if (r == SheetRead::Ok && t.passOverTwins_ && t.kind_ == XmlToken::End)
+        if (r != SheetRead::Ok || t.passOver_ == XmlToken::PassOver::None)
+            continue;
+        if (t.kind_ == XmlToken::Start && t.passOver_ == XmlToken::PassOver::TheRest)
+            r = reader.passOverTheRest(t);
+        else if (t.kind_ == XmlToken::Start && t.passOver_ == XmlToken::PassOver::Element)
+            r = reader.passOverElement(t);
+        else if (t.kind_ == XmlToken::End && t.passOver_ == XmlToken::PassOver::Twins)
             r = reader.passOverTwins(twins);
     }
     return r == SheetRead::Ok ? reader.finish(t) : r;

@@ -1,4 +1,5 @@
 #include "exchange/contact_xls_out.h"
+#include "exchange/contact_file_out.h"
 #include "exchange/file_loaders.h"
 #include "exchange/preview_rows.h"
 #include "xlsx_read.h"
@@ -227,6 +228,59 @@ TEST_F(ContactXlsOutTest, AnExportOfManyCardHistoriesReadsBack)
     EXPECT_GT(history, qint64(kTextFloorChars));
 }
 
+// LibreOffice 7.4's copy of the export of three contacts with every field
+// filled and card histories of their own (tests/data/workbooks): read cell
+// for cell as the rows exported, as the export itself is, and the very form
+// the test writer gives LibreOffice's workbooks.
+TEST_F(ContactXlsOutTest, LibreOfficesCopyOfTheExportReadsAsTheExport)
+{
+    {
+        Db d;
+        ASSERT_TRUE(d.open(db, DbDefaultKey()) && d.begin());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(AddContact(d, FullContact(i, 20, true)), 0);
+        ASSERT_TRUE(d.commit());
+    }
+    ASSERT_TRUE(write(kXlsAllTabs));
+    const QString copy = TestDataFile(QStringLiteral("workbooks/libreoffice-7.4/contacts.xlsx"));
+    auto cells = [](const QString& path) {
+        QList<QStringList> rows;
+        int width = 0;
+        QString name;
+        EXPECT_EQ(svc().excel->reader()->readSheet(path, QStringLiteral("Sheet1"), 50,
+                                                   [&](std::span<const QStringView> row) {
+                                                       QStringList r;
+                                                       for (const QStringView c : row)
+                                                           r << c.toString();
+                                                       rows << r;
+                                                       return true;
+                                                   },
+                                                   width, name),
+                  SheetRead::Ok);
+        EXPECT_EQ(width, 50);
+        return rows;
+    };
+    QList<QStringList> rows{BirthXlsColumns()};
+    ASSERT_TRUE(ForEachOutContact(true, kXlsAllTabs, [&](const BirthRow& row) {
+        rows << BirthXlsValues(row, QStringLiteral("-"));
+        return true;
+    }));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(cells(out), rows);
+    EXPECT_EQ(cells(copy), rows);
+
+    // Its cells' parts; the package around them is the test writer's own.
+    int compared = 0;
+    for (const auto& [name, xml] : LibreOfficeXlsxParts(rows, {11, 14})) {
+        if (name.endsWith(QLatin1String("sheet1.xml")) || name.endsWith(QLatin1String("sharedStrings.xml")) ||
+            name.endsWith(QLatin1String("styles.xml"))) {
+            EXPECT_EQ(xml, XlsxPart(copy, name.toUtf8().constData())) << name.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 3);
+}
+
 // Lists as people make them, as LibreOffice and openpyxl write them: a
 // caption above the column titles, a mobile typed with blanks or +86, a
 // landline in the mobile column, cells of several lines, a row without a
@@ -298,8 +352,8 @@ TEST_F(ContactXlsOutTest, LongNumbersAndHiddenRowsAsSpreadsheetsWriteThem)
         ZipParts (*parts)(const QList<QStringList>&, const QList<int>&);
         QByteArray shown, hidden;  // the opening of row 4, shown and hidden
     } writers[] = {
-        {"LibreOffice", LibreOfficeXlsxParts, R"(<row r="4" customFormat="false" ht="12.8" hidden="false")",
-         R"(<row r="4" customFormat="false" ht="12.8" hidden="true")"},
+        {"LibreOffice", LibreOfficeXlsxParts, R"(<row r="4" customFormat="false" ht="15" hidden="false")",
+         R"(<row r="4" customFormat="false" ht="15" hidden="true")"},
         {"openpyxl", OpenpyxlXlsxParts, R"(<row r="4">)", R"(<row r="4" hidden="1">)"},
     };
     for (const auto& w : writers) {

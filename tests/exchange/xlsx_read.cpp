@@ -116,3 +116,13 @@ QList<XlsxSheet> ReadXlsx(const QString& path)
     unzClose(zip);
     return sheets;
 }
+
+QByteArray XlsxPart(const QString& path, const char* name)
+{
+    unzFile zip = unzOpen(QFile::encodeName(path).constData());
+    if (!zip)
+        return {};
+    const QByteArray bytes = part(zip, name);
+    unzClose(zip);
+    return bytes;
+}

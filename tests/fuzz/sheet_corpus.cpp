@@ -206,6 +206,21 @@ QList<FuzzCase> HostileWorkbooks()
     for (char& c : noise)
         c = char(0x80 | noiseBytes() % 128);
     const QByteArray emptyValues = "<!--" + noise + "--><row><c>" + QByteArray("<v/>").repeated(25 << 20) + "</c></row>";
+    // One shared string of 2M characters in 3,000 parts, a comment between
+    // each two; Excel's escapes split by comments and character data, and
+    // across runs.
+    const QByteArray partedString =
+        InMainNamespace("<sst><si><t>" + QByteArray(QByteArray(667, 'x') + "<!---->").repeated(3000) + "</t></si></sst>");
+    const QByteArray splitEscapes = InMainNamespace(
+        "<sst><si><t>_x00<!-- -->41_</t></si><si><t>_x0<![CDATA[04]]>1_</t></si><si><r><t>_x00</t></r><r><t>41_</t></r></si></sst>");
+    // Runs with their properties in alternate content's branches, in an
+    // element whose content is read and in one of an ignorable namespace.
+    const QByteArray rPr = R"(<rPr><sz val="11"/><rFont val="Arial"/><family val="2"/></rPr>)";
+    const QByteArray compatibleRuns = InMainNamespace(
+        R"(<sst xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:u="urn:u" mc:Ignorable="u" )"
+        R"(mc:ProcessContent="u:p"><si><r>)" + rPr + R"(<t>a</t></r><mc:AlternateContent><mc:Choice Requires="u"><r>)" + rPr +
+        R"(<t>b</t></r></mc:Choice><mc:Fallback><r>)" + rPr + R"(<t>c</t></r></mc:Fallback></mc:AlternateContent></si>)"
+        R"(<si><u:p><r>)" + rPr + R"(<t>d</t></r><u:q><r>)" + rPr + R"(<t>e</t></r></u:q></u:p></si></sst>)");
     // The own rows as LibreOffice writes them.
     QList<QStringList> libreRows{{"姓名", "类别"}, {"张三ABC", "客户"}, {"李四", "2024-01-01 积分+100"}};
 
@@ -261,6 +276,19 @@ QList<FuzzCase> HostileWorkbooks()
                                 R"(relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
     const QByteArray extensionRows = R"(<x14:row xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" r="9">)"
                                      R"(<x14:c r="A9"><x14:v>1</x14:v></x14:c></x14:row>)";
+    // Hancom Office's styles, a cell style in alternate content; a row of
+    // cells in alternate content, of a choice not read and a fallback.
+    const QByteArray alternateCells =
+        R"(<row r="4"><mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+        R"(<mc:Choice Requires="x14" xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">)"
+        R"(<c r="A4" s="1"><v>29285</v></c></mc:Choice><mc:Fallback><c r="A4" s="3"><v>29285</v></c><c r="B4" t="s"><v>0</v></c>)"
+        R"(</mc:Fallback></mc:AlternateContent></row>)";
+    const ZipParts hancom = XlsxParts(SheetXml(ownRows() + alternateCells), kShared, HancomStylesXml());
+    // A namespace of a long name declared ignorable, and a million elements
+    // of it, each passed over.
+    const QByteArray longIgnorable = R"(<row r="1" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                                     R"(mc:Ignorable="u" xmlns:u="urn:)" + QByteArray(512 << 10, 'u') + R"(">)" +
+                                     QByteArray("<u:x/>").repeated(1000000) + "</row>";
 
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
@@ -388,8 +416,20 @@ QList<FuzzCase> HostileWorkbooks()
          sheetXml(R"(<row r="4"><c r="A4" t="s"><v>0</v></c><c r="AY4" t="inlineStr"><is><t><![CDATA[</row><row r="9">]]>)"
                   R"(</t></is></c><!-- </row> --><c/><c><v>1</v></c><c/></row><row r="5"><c r="A5"><v>5</v></c></row>)"),
          R::Ok, 5},
+        {QStringLiteral("sheet XML, empty cells past the columns asked for in alternate content"),
+         sheetXml(R"(<row r="4" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                  R"(xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                  R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"><c r="A4" t="s"><v>0</v></c>)"
+                  R"(<c r="AY4"/><c/><mc:AlternateContent><mc:Choice Requires="x14"><c/><c/><c/></mc:Choice>)"
+                  R"(<mc:Fallback><c/><c/></mc:Fallback></mc:AlternateContent><mc:AlternateContent><mc:Choice Requires="x">)"
+                  R"(<c/><c/></mc:Choice><mc:Fallback><c/></mc:Fallback></mc:AlternateContent><c r="BE4"><v>1</v></c></row>)"),
+         R::Ok, 4},
         {QStringLiteral("sheet XML, long letters"), sheetXml(longLetters), R::Damaged, {}},
         {QStringLiteral("shared strings"), FuzzInput(FuzzKind::SharedXml, kShared), R::Ok, 2},
+        {QStringLiteral("a shared string in 3,000 parts between comments"), FuzzInput(FuzzKind::SharedXml, partedString),
+         R::Ok, 1},
+        {QStringLiteral("escapes split by comments and across runs"), FuzzInput(FuzzKind::SharedXml, splitEscapes), R::Ok, 3},
+        {QStringLiteral("runs' properties in markup compatibility"), FuzzInput(FuzzKind::SharedXml, compatibleRuns), R::Ok, 2},
         {QStringLiteral("styles"), FuzzInput(FuzzKind::StylesXml, kStyles), R::Ok, 3},
         {QStringLiteral("a format of a million characters named by 20000 styles"),
          FuzzInput(FuzzKind::StylesXml, longFormat), R::Ok, 20000, false},
@@ -404,5 +444,15 @@ QList<FuzzCase> HostileWorkbooks()
          FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(emptyValues)))), R::TooLarge, {}, false},
         {QStringLiteral("rich text runs as LibreOffice writes them"),
          FuzzInput(FuzzKind::File, ZipBytes(LibreOfficeXlsxParts(libreRows, {}))), R::Ok, 3},
+        {QStringLiteral("a cell style in alternate content, as Hancom Office writes it"),
+         FuzzInput(FuzzKind::File, ZipBytes(hancom)), R::Ok, 4},
+        {QStringLiteral("every part in UTF-16, as Microsoft's mobile Excel writes it"),
+         FuzzInput(FuzzKind::File, ZipBytes(InUtf16(hancom))), R::Ok, 4},
+        {QStringLiteral("styles in big-endian UTF-16"), FuzzInput(FuzzKind::StylesXml, Utf16Xml(HancomStylesXml(), true)),
+         R::Ok, 4},
+        {QStringLiteral("a million elements of an ignorable namespace of a name of 512 KB"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(SheetXml(longIgnorable)))), R::Ok, 1, false},
+        {QStringLiteral("a million prefixed elements under 30 levels of 64 namespace declarations"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(DeclarationsSheetXml(1000000)))), R::Ok, 1, false},
     };
 }

@@ -90,7 +90,9 @@ FuzzRun readPart(FuzzKind kind, const ByteSource& source, size_t& digest)
         RowCheck check(0);
         RowFeed feed(kFuzzColumns, check.sink());
         int width = 0;
-        run = check.run(ReadSheetXml(source, fuzzBook(), feed, width), width);
+        // The width once read: arguments are evaluated in no set order.
+        const SheetRead r = ReadSheetXml(source, fuzzBook(), feed, width);
+        run = check.run(r, width);
         digest = check.digest();
         break;
     }
@@ -99,7 +101,8 @@ FuzzRun readPart(FuzzKind kind, const ByteSource& source, size_t& digest)
         TextBudget budget;
         run.result = ReadSharedStrings(source, strings, budget);
         run.rows = int(strings.size());
-        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kTextFloorChars;
+        run.boundsHeld = strings.size() <= kMaxSharedStrings && strings.chars() <= kTextFloorChars &&
+                         strings.capacity() <= 2 * strings.chars() + kStringBlockChars;
         for (qsizetype i = 0; i < strings.size(); ++i)
             digest = qHashMulti(digest, strings.at(i));
         break;
@@ -161,8 +164,10 @@ FuzzRun FuzzSheet(const uint8_t* data, size_t size)
         f.remove();
         return check.run(r, width);
     }
-    case FuzzKind::XlsStream:
-        return check.run(ReadXlsStream(payload, QStringLiteral("Sheet1"), feed, width), width);
+    case FuzzKind::XlsStream: {
+        const SheetRead r = ReadXlsStream(payload, QStringLiteral("Sheet1"), feed, width);
+        return check.run(r, width);
+    }
     case FuzzKind::SheetXml:
     case FuzzKind::SharedXml:
     case FuzzKind::StylesXml: {

@@ -111,8 +111,52 @@ SheetRead readXml(const QByteArray& xml, const XlsxBook& book, int columns, QLis
 
 QList<QVariant> fifty() { return QList<QVariant>(50); }
 
+// A sheet's XML (or its rows alone), what a read of it answers and the rows
+// it hands on.
+struct SheetCase {
+    const char* name;
+    QByteArray xml;
+    SheetRead result;
+    QList<QStringList> expect;
+};
+
+void expectSheets(std::span<const SheetCase> cases, const XlsxBook& book, int columns, bool rowsAlone = false)
+{
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(rowsAlone ? SheetXml(c.xml) : c.xml, book, columns, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, c.expect);
+        }
+    }
+}
+
 // A part's XML whose root is in the namespace of a workbook's own elements.
 ByteSource mainSource(const QByteArray& xml) { return BufferSource(InMainNamespace(xml)); }
+
+// The shared strings of `xml` (its root put in the workbook's namespace),
+// read as readXml() reads a sheet: whole, then in pieces to the same answer.
+SheetRead readStrings(const QByteArray& xml, QStringList& strings)
+{
+    const QByteArray part = InMainNamespace(xml);
+    auto read = [](const ByteSource& source, QStringList& out) {
+        StringTable table;
+        TextBudget budget;
+        const SheetRead r = ReadSharedStrings(source, table, budget);
+        out.clear();
+        for (qsizetype i = 0; i < table.size(); ++i)
+            out << table.at(i).toString();
+        return r;
+    };
+    const SheetRead r = read(BufferSource(part), strings);
+    for (const qsizetype piece : {1, 2, 3, 5, 8}) {
+        QStringList again;
+        EXPECT_EQ(read(PiecesSource(part, piece), again), r) << "in pieces of " << piece;
+        EXPECT_EQ(again, strings) << "in pieces of " << piece;
+    }
+    return r;
+}
 
 }  // namespace
 
@@ -299,11 +343,15 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"a character that XML has not", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row>)",
          SheetRead::Damaged, {}},
-        {"character references of up to eight digits",
-         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x0001f600;&#00019968;&#x4e2D;</t></is></c></row>)",
-         SheetRead::Ok, {{QStringLiteral("\U0001F600一中"), "", ""}}},
-        {"a character reference of nine digits",
-         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#000019968;</t></is></c></row>)", SheetRead::Damaged, {}},
+        {"character references of any number of leading zeros",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x0001f600;&#00019968;&#x4e2D;&#0000019977;</t></is></c>)"
+         R"(<c r="B1" t="inlineStr"><is><t>&#x000000000000000000004E2D;&#0000000000000000001114111;</t></is></c></row>)",
+         SheetRead::Ok, {{QStringLiteral("\U0001F600一中三"), QStringLiteral("中\U0010FFFF"), ""}}},
+        {"a character reference past the last character",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x110000;</t></is></c></row>)", SheetRead::Damaged, {}},
+        {"a character reference of more digits than any character",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#100000000000000000019968;</t></is></c></row>)", SheetRead::Damaged,
+         {}},
         {"a character reference of an upper-case X",
          R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#X4E2D;</t></is></c></row>)", SheetRead::Damaged, {}},
         {"a character reference of no digits", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x;</t></is></c></row>)",
@@ -380,6 +428,8 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
         {"a later cell going back within the columns asked for", R"(<c r="D1"><v>4</v></c><c r="B1"><v>2</v></c></row>)",
          SheetRead::Damaged},
         {"a later cell where an empty one stood", R"(<c r="D1"/><c/><c/><c r="F1"/></row>)", SheetRead::Damaged},
+        {"an empty cell of a prefix only the cell before it declared",
+         R"(<x:c r="D1" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/><x:c/></row>)", SheetRead::Damaged},
         {"empty cells past the last column", R"(<c r="XFC1"/><c/><c/></row>)", SheetRead::Damaged},
         {"empty cells up to the last column", R"(<c r="XFC1"/><c/></row>)", SheetRead::Ok},
         {"an end tag closing another element", R"(<c r="D1"><v>1</c></v></row>)", SheetRead::Damaged},
@@ -398,6 +448,15 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
         {"a tag of more attributes than any of a sheet", "<c r=\"D1\"/><c" + QByteArray(" a=\"\"").repeated(65) + "/></row>",
          SheetRead::Damaged},
         {"a tag never closed", R"(<c r="D1"/><c </row>)", SheetRead::Damaged},
+        {"empty elements with attributes in either quotes, white space before their end",
+         R"(<c r="D1" s="1" t='n'/><c t="s" />)" + QByteArray(R"(<c s="2"/><x a="&lt;>" b = '"'/>)").repeated(200) +
+             R"(<c r="Z1" xmlns="urn:x"/><p:c xmlns:p="urn:p" p:a="1"/></row>)",
+         SheetRead::Ok},
+        {"an attribute without its value", R"(<c r="D1"/><c a/></row>)", SheetRead::Damaged},
+        {"a value without quotes", R"(<c r="D1"/><c a=1/></row>)", SheetRead::Damaged},
+        {"a value never closed", R"(<c r="D1"/><c a="1/></row>)", SheetRead::Damaged},
+        {"an attribute right after a value", R"(<c r="D1"/><c a="1"b="2"/></row>)", SheetRead::Damaged},
+        {"an attribute of no name", R"(<c r="D1"/><c ="1"/></row>)", SheetRead::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,31 +484,204 @@ TEST(ReadSheetXml, OnlyTheRowsOfTheSheetDataAreRead)
 TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
 {
     // A start and an end for each element, each text, comment and
-    // instruction, the one after the root included (18), and the look for the
-    // source's end after it.
-    const QByteArray xml = "<a><b/><c>x</c><!-- y --><?z?><d><e/><e/><e/></d></a><!-- after -->";
-    enum class Way { Read, RestPassedOver, TwinsPassedOver };
-    for (const Way way : {Way::Read, Way::RestPassedOver, Way::TwinsPassedOver}) {
-        SCOPED_TRACE(int(way));
-        qint64 twins = 0;
-        auto read = [&](qint64 tokens) {
-            TokenBudget budget(tokens);
-            return ForEachXmlToken(
-                BufferSource(xml),
+    // instruction, the one after the root included, and the look for the
+    // source's end after it: 18 and 1, 16 and 1. The elements of the third
+    // passed over anew, and found again as bytes passed over before: 53 and
+    // 1. Empty twins passed over are told to the token after them.
+    const struct {
+        QByteArray xml;
+        qint64 needed, twins;
+    } docs[] = {
+        {"<a><b/><c>x</c><!-- y --><?z?><d><e/><e/><e/></d></a><!-- after -->", 19, 2},
+        {R"(<a><b/><c>x</c><!-- y --><?z?><d><e/><e f="1" g='2' /></d></a><!-- after -->)", 17, 0},
+        {"<a>" + QByteArray(R"(<r><p><x v="1"/><y/></p><t>x</t></r><r><p><x v="2"/></p></r>)").repeated(3) + "</a>", 54, 0},
+    };
+    enum class Way { Read, RestPassedOver, ElementsPassedOver, TwinsPassedOver };
+    for (const auto& doc : docs) {
+        for (const Way way : {Way::Read, Way::RestPassedOver, Way::ElementsPassedOver, Way::TwinsPassedOver}) {
+            SCOPED_TRACE(doc.xml.left(20).toStdString() + " " + std::to_string(int(way)));
+            qint64 twins = 0;
+            auto read = [&](qint64 tokens) {
+                twins = 0;
+                TokenBudget budget(tokens);
+                return ForEachXmlToken(
+                    BufferSource(doc.xml),
+                    [&](const XmlToken& x) {
+                        twins += x.emptyTwinsBefore();
+                        if (way == Way::RestPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                            x.passOverTheRest();
+                        else if (way == Way::ElementsPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
+                            x.passOverElement();
+                        else if (way == Way::TwinsPassedOver && x.kind() == XmlToken::End)
+                            x.passOverEmptyTwins();
+                        return SheetRead::Ok;
+                    },
+                    &budget);
+            };
+            EXPECT_EQ(read(doc.needed), SheetRead::Ok);
+            EXPECT_EQ(twins, way == Way::TwinsPassedOver ? doc.twins : 0);
+            EXPECT_EQ(read(doc.needed - 1), SheetRead::TooLarge);
+        }
+    }
+}
+
+// Empty elements passed over after an end tag stand for the elements a read
+// hands on one by one, of the same namespace and depth, and take as many
+// tokens: a run of them ends where markup compatibility's own elements, or
+// those it passes over or hides, stand.
+TEST(XmlTokens, EmptyTwinsPassedOverStandForTheElementsAReadHandsOn)
+{
+    const QByteArray mc = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+                          R"( xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:u="urn:u")";
+    auto alternate = [](const char* needs, const QByteArray& choice, const QByteArray& fallback) -> QByteArray {
+        return "<mc:AlternateContent><mc:Choice Requires=\"" + QByteArray(needs) + "\">" + choice + "</mc:Choice><mc:Fallback>" +
+               fallback + "</mc:Fallback></mc:AlternateContent>";
+    };
+    const QByteArray b2 = QByteArray("<b/>").repeated(2), b3 = QByteArray("<b/>").repeated(3);
+    const struct {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"twins and an element of another name between", "<r>" + b3 + "<c/>" + b2 + "<b>x</b><b/></r>"},
+        {"twins in a choice chosen", "<r" + mc + "><b/>" + alternate("x", b2, b3) + b2 + "</r>"},
+        {"twins in a fallback chosen", "<r" + mc + "><b/>" + alternate("u", b3, b2) + b2 + "</r>"},
+        {"twins in a branch within a branch", "<r" + mc + "><b/>" + alternate("x", b2 + alternate("u", b2, b3) + b2, b3) + "</r>"},
+        {"twins beside elements of an ignorable namespace", "<r" + mc + " mc:Ignorable=\"u\"><b/><u:b/>" + b2 + "<u:b/><u:b/><b/></r>"},
+        {"twins in an element whose content is read",
+         "<r" + mc + " mc:Ignorable=\"u\" mc:ProcessContent=\"u:p\"><b/><u:p>" + b2 + "</u:p>" + b2 + "</r>"},
+        {"twins of an element that makes its own namespace ignorable", "<r" + mc + "><u:b mc:Ignorable=\"u\"/><u:b/><u:b/></r>"},
+        {"twins of an element that declares the default namespace", "<r><b xmlns=\"urn:o\"/>" + b2 + "</r>"},
+        {"twins of an element that declares its prefix", "<r><p:b xmlns:p=\"urn:p\"/><p:b/></r>"},
+        {"twins of the root", "<r/><r/>"},
+    };
+    auto describe = [](const XmlToken& x) -> QByteArray {
+        if (x.kind() == XmlToken::Text)
+            return "text" + x.textBytes();
+        QByteArray d = (x.kind() == XmlToken::Start ? "<" : "</") + QByteArray::number(x.depth());
+        for (const XmlNs ns : {XmlNs::None, XmlNs::Spreadsheet, XmlNs::Other})
+            if (x.is(ns, "r") || x.is(ns, "b") || x.is(ns, "c") || x.is(ns, "p"))
+                d += " " + QByteArray::number(int(ns)) + (x.is(ns, "r") ? "r" : x.is(ns, "b") ? "b" : x.is(ns, "c") ? "c" : "p");
+        return d;
+    };
+    // The tokens handed on, each twin passed over told as the elements it
+    // stands for, the answer and the tokens taken.
+    auto read = [&](const ByteSource& source, bool twins, QByteArrayList& seen, qint64& taken) {
+        seen.clear();
+        QByteArray start, end;  // of the element closed last
+        TokenBudget budget(1 << 20);
+        const SheetRead r = ForEachXmlToken(
+            source,
+            [&](const XmlToken& x) {
+                for (qint64 k = x.emptyTwinsBefore(); k > 0; --k)
+                    seen << start << end;
+                seen << describe(x);
+                if (twins && x.kind() == XmlToken::End) {
+                    end = seen.last();
+                    start = "<" + end.sliced(2);
+                    x.passOverEmptyTwins();
+                }
+                return SheetRead::Ok;
+            },
+            &budget);
+        taken = (1 << 20) - budget.left();
+        return r;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArrayList each, passed;
+        qint64 eachTaken = 0, passedTaken = 0;
+        const SheetRead r = read(BufferSource(c.xml), false, each, eachTaken);
+        for (const qsizetype piece : {qsizetype(c.xml.size()), qsizetype(1), qsizetype(3)}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(read(PiecesSource(c.xml, piece), true, passed, passedTaken), r);
+            EXPECT_EQ(passed, each);
+            EXPECT_EQ(passedTaken, eachTaken);
+        }
+    }
+}
+
+TEST(XmlTokens, AnElementPassedOverIsReadToItsEndAndNoneOfItHandedOn)
+{
+    // Each element under the root passed over: its start tag is the last of
+    // it handed on, and the texts after it are read, as many tokens taken as
+    // when each is read. Markup compatibility's own elements and those it
+    // hides stand between, unseen: the one passed over ends where it ends.
+    const QByteArray mc = R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")";
+    const struct {
+        const char* name;
+        QByteArray inside;  // of the root
+        SheetRead result;
+    } cases[] = {
+        {"empty, with attributes and without", R"(<b x="1" y='&amp;' />1<c/>2)", SheetRead::Ok},
+        {"nested, with texts, comments, instructions and character data",
+         R"(<b><c><d a="1"/>x<![CDATA[</b>]]><!-- </b> --><?p </b>?></c><c/></b>1<b/>2)", SheetRead::Ok},
+        {"holding elements of declared namespaces", R"(<p:b xmlns:p="urn:p"><p:c/><c xmlns="urn:q"/></p:b>1<b/>2)",
+         SheetRead::Ok},
+        {"the same empty elements again, and others after them",
+         R"(<b><x v="1"/><y/></b><b><x v="2"/><y/></b><b><x v="1"/><y/></b>1<b><x v="1"/><y/><z/></b>2)", SheetRead::Ok},
+        {"an end tag closing another element", R"(<b><c></b></c>1<b/>2)", SheetRead::Damaged},
+        {"an element whose prefix names no namespace", R"(<b><p:c/></b>1<b/>2)", SheetRead::Damaged},
+        {"a value never closed", R"(<b><c a="1/></b>1<b/>2)", SheetRead::Damaged},
+        {"a document type", R"(<b><!DOCTYPE x></b>1<b/>2)", SheetRead::Damaged},
+        {"elements nested deeper than any", "<b>" + QByteArray("<c>").repeated(40) + QByteArray("</c>").repeated(40) + "</b>1<b/>2",
+         SheetRead::Damaged},
+        {"the same empty elements again, then one not well formed",
+         R"(<b><x v="1"/><y/></b>1<b><x v="1"/><y/><z a=1/></b>2)", SheetRead::Damaged},
+        {"as many bytes as empty elements before, not well formed", R"(<b><x v="1"/><y/></b>1<b><x v=1 /><y/></b>2)",
+         SheetRead::Damaged},
+        {"in a choice chosen, the same in the fallback passed over",
+         "<mc:AlternateContent " + mc + R"( xmlns:m="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+             R"(<mc:Choice Requires="m"><b><x v="1"/><y/></b>1</mc:Choice><mc:Fallback><b><x v="1"/><y/></b>no)"
+             R"(</mc:Fallback></mc:AlternateContent><b><x v="1"/><y/></b>2)",
+         SheetRead::Ok},
+        {"in a fallback chosen, the same in the choice passed over",
+         "<mc:AlternateContent " + mc + R"( xmlns:u="urn:u"><mc:Choice Requires="u"><b><x v="1"/><y/></b>no</mc:Choice>)"
+             R"(<mc:Fallback><b><x v="1"/><y/></b>1</mc:Fallback></mc:AlternateContent><b><x v="1"/><y/></b>2)",
+         SheetRead::Ok},
+        {"in an element whose content is read, the same in one of an ignorable namespace",
+         "<u:p " + mc + R"( xmlns:u="urn:u" mc:Ignorable="u" mc:ProcessContent="u:p"><b><x v="1"/><y/></b>1)"
+             R"(<u:q><b><x v="1"/><y/></b>no</u:q></u:p><b><x v="1"/><y/></b>2)",
+         SheetRead::Ok},
+        {"the same empty elements again beside elements of an ignorable namespace",
+         "<b " + mc + R"( xmlns:u="urn:u" mc:Ignorable="u"><u:q/><x v="1"/><y/></b>1<b xmlns:u="urn:u"><x v="1"/><y/>)"
+             R"(<u:q>x</u:q></b>2)",
+         SheetRead::Ok},
+        {"the same empty elements again, then one whose prefix names no namespace",
+         "<b " + mc + R"( xmlns:u="urn:u" mc:Ignorable="u"><u:q/><x v="1"/><y/></b>1<b><x v="1"/><y/><u:q/></b>2)",
+         SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = "<a>" + c.inside + "</a>";
+        qint64 eachTaken = 0;
+        {
+            TokenBudget budget(1 << 20);
+            ForEachXmlToken(BufferSource(xml), [](const XmlToken&) { return SheetRead::Ok; }, &budget);
+            eachTaken = (1 << 20) - budget.left();
+        }
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), xml.size()}) {
+            QStringList texts;
+            int within = 0;  // tokens handed on from within an element passed over, its end tag included
+            TokenBudget budget(1 << 20);
+            const SheetRead r = ForEachXmlToken(
+                PiecesSource(xml, piece),
                 [&](const XmlToken& x) {
-                    twins += x.emptyTwinsBefore();
-                    if (way == Way::RestPassedOver && x.kind() == XmlToken::Start && x.depth() == 2)
-                        x.passOverTheRest();
-                    if (way == Way::TwinsPassedOver && x.kind() == XmlToken::End)
-                        x.passOverEmptyTwins();
+                    if (x.kind() == XmlToken::Start && x.depth() == 2)
+                        x.passOverElement();
+                    if (x.kind() == XmlToken::Text)
+                        texts << x.text();
+                    else if (x.depth() > 2 || (x.kind() == XmlToken::End && x.depth() == 2))
+                        ++within;
                     return SheetRead::Ok;
                 },
                 &budget);
-        };
-        EXPECT_EQ(read(19), SheetRead::Ok);
-        // The two <e/> after the first, told to the token after them.
-        EXPECT_EQ(twins, way == Way::TwinsPassedOver ? 2 : 0);
-        EXPECT_EQ(read(18), SheetRead::TooLarge);
+            ASSERT_EQ(r, c.result) << "in pieces of " << piece;
+            if (r == SheetRead::Ok) {
+                EXPECT_EQ(texts, QStringList({"1", "2"})) << "in pieces of " << piece;
+                EXPECT_EQ(within, 0) << "in pieces of " << piece;
+                EXPECT_EQ((1 << 20) - budget.left(), eachTaken) << "in pieces of " << piece;
+            }
+        }
     }
 }
 
@@ -527,13 +759,8 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
 {
     const QByteArray x14 = R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main")";
     const XlsxBook book = bookOf({QStringLiteral("甲")}, {false, true});
-    struct Case {
-        const char* name;
-        QByteArray xml;
-        SheetRead result;
-        QList<QStringList> expect;  // 2 columns asked for
-    };
-    const Case cases[] = {
+    // 2 columns asked for
+    const SheetCase cases[] = {
         {"an extension's row, cell and value", SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row><x14:row )" + x14 +
                                                         R"( r="2"><x14:c r="A2"><x14:v>2</x14:v></x14:c></x14:row>)"),
          SheetRead::Ok, {{"1", ""}}},
@@ -559,14 +786,215 @@ TEST(ReadSheetXml, OnlyTheWorkbooksOwnElementsAndAttributesAreRead)
          SheetRead::Damaged, {}},
         {"a chart sheet", InMainNamespace("<chartsheet><sheetPr/></chartsheet>"), SheetRead::NoSheet, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QList<QStringList> rows;
-        ASSERT_EQ(readXml(c.xml, book, 2, rows), c.result);
-        if (c.result == SheetRead::Ok) {
-            EXPECT_EQ(rows, c.expect);
+    expectSheets(cases, book, 2);
+}
+
+// A prefix names the namespace of its innermost declaration, wherever it
+// stands among many: 30 elements of 64 declarations each, some naming one
+// prefix again, the default namespace among them.
+TEST(XmlTokens, APrefixNamesItsInnermostDeclarationAmongMany)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    // Level L declares n<L>_0 (the workbook's namespace) to n<L>_61 (others);
+    // some levels also p, the default namespace or both.
+    const struct {
+        int level;
+        const char *p, *d;  // "m" for the workbook's namespace, null for none
+    } again[] = {{0, "m", "m"}, {10, "urn:p", "m"}, {15, nullptr, "urn:d"}, {20, "m", "m"}};
+    auto uri = [&](const char* u) -> QByteArray { return qstrcmp(u, "m") == 0 ? main : QByteArray(u); };
+    auto level = [&](int L) -> QByteArray {
+        QByteArray tag = "<e";
+        for (int k = 0; k < 62; ++k)
+            tag += " xmlns:n" + QByteArray::number(L) + "_" + QByteArray::number(k) + "=\"" +
+                   (k == 0 ? main : "urn:" + QByteArray::number(L * 64 + k)) + "\"";
+        for (const auto& a : again)
+            if (a.level == L) {
+                if (a.p)
+                    tag += " xmlns:p=\"" + uri(a.p) + "\"";
+                tag += " xmlns=\"" + uri(a.d) + "\"";
+            }
+        return tag + ">";
+    };
+    auto read = [](const QByteArray& xml, QByteArray& seen) {
+        seen.clear();
+        return ForEachXmlToken(BufferSource(xml), [&](const XmlToken& x) {
+            if (x.kind() == XmlToken::Start && !x.is(XmlNs::Other, "e") && !x.is("e"))
+                seen += x.is("x") ? 'm' : x.is(XmlNs::Other, "x") ? 'o' : '?';
+            return SheetRead::Ok;
+        });
+    };
+    QByteArray xml;
+    for (int L = 0; L < 30; ++L)
+        xml += level(L);
+    const QByteArray close5 = QByteArray("</e>").repeated(5);
+    xml += "<p:x/><n0_0:x/><n29_1:x/><x/>" + close5 + close5 + "<p:x/><x/>" + close5 + "<p:x/><x/>" + close5 + "<p:x/><x/>";
+    QByteArray seen;
+    ASSERT_EQ(read(xml + close5 + close5, seen), SheetRead::Ok);
+    EXPECT_EQ(seen, "mmom" "oo" "om" "mm");
+    // A prefix whose element closed names none.
+    EXPECT_EQ(read(xml + "<n25_1:x/>" + close5 + close5, seen), SheetRead::Damaged);
+}
+
+// Prefixes declared, hidden by others of the same name and dropped in any
+// order of nesting: each names what its innermost declaration in scope names.
+TEST(XmlTokens, PrefixesDeclaredAndDroppedAtRandomNameTheirInnermostDeclaration)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    std::mt19937 random(56);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    // Prefixes of a few sizes, enough of them for the bindings in scope to
+    // come near the most a part may have (2,048), where the slots they take
+    // meet often; some of them named again within.
+    QList<QByteArray> prefixes;
+    for (int k = 0; k < 3000; ++k)
+        prefixes << "p" + QByteArray::number(k) + QByteArray(k % 3, 'q');
+    // What each prefix names in each open element, as a stack of scopes.
+    QList<QHash<QByteArray, bool>> scopes{{}};
+    auto inMain = [&](const QByteArray& prefix, bool& main) {
+        for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
+            if (s->contains(prefix)) {
+                main = s->value(prefix);
+                return true;
+            }
+        return false;
+    };
+    QByteArray xml = "<e>", expect;
+    for (int step = 0; step < 20000; ++step) {
+        const int what = pick(10);
+        if (what < 4 && scopes.size() < 31) {
+            // An element of up to 64 declarations of distinct prefixes.
+            QHash<QByteArray, bool> scope;
+            xml += "<e";
+            for (int n = 32 + pick(33); scope.size() < n;) {
+                const QByteArray p = prefixes[pick(prefixes.size())];
+                if (scope.contains(p))
+                    continue;
+                scope.insert(p, pick(2) == 0);
+                xml += " xmlns:" + p + "=\"" + (scope.value(p) ? main : "urn:" + p) + "\"";
+            }
+            xml += ">";
+            scopes << scope;
+        } else if (what < 7 && scopes.size() > 1) {
+            xml += "</e>";
+            scopes.removeLast();
+        } else {
+            const QByteArray p = prefixes[pick(prefixes.size())];
+            bool main = false;
+            if (inMain(p, main)) {
+                xml += "<" + p + ":x/>";
+                expect += main ? 'm' : 'o';
+            }
         }
     }
+    xml += QByteArray("</e>").repeated(scopes.size());
+    QByteArray seen;
+    ASSERT_EQ(ForEachXmlToken(BufferSource(xml), [&](const XmlToken& x) {
+                  if (x.kind() == XmlToken::Start && !x.is(XmlNs::None, "e"))
+                      seen += x.is("x") ? 'm' : x.is(XmlNs::Other, "x") ? 'o' : '?';
+                  return SheetRead::Ok;
+              }),
+              SheetRead::Ok);
+    EXPECT_EQ(seen, expect);
+}
+
+// Of alternate content (markup compatibility), the first choice whose
+// namespaces are all read here stands in its place, else its fallback;
+// nothing else of it counts. Elements of a namespace declared ignorable are
+// passed over, but where their content is to be read.
+TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
+{
+    const QByteArray ac = R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                          R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
+                          R"(xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    const QByteArray end = "</mc:AlternateContent>";
+    auto cell = [](const char* ref, const char* v) -> QByteArray { return "<c r=\"" + QByteArray(ref) + "\"><v>" + v + "</v></c>"; };
+    auto choice = [](const char* needs, const QByteArray& content) -> QByteArray {
+        return "<mc:Choice Requires=\"" + QByteArray(needs) + "\">" + content + "</mc:Choice>";
+    };
+    auto fallback = [](const QByteArray& content) -> QByteArray { return "<mc:Fallback>" + content + "</mc:Fallback>"; };
+    const QByteArray ignorable = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:u="urn:u")"
+                                 R"( mc:Ignorable="u")";
+    auto inlineCell = [](const QByteArray& is) -> QByteArray { return R"(<c r="A1" t="inlineStr"><is>)" + is + "</is></c>"; };
+    const QByteArray note = "<u:note><t>x</t></u:note><t>y</t>";
+    // An element whose content is to be read, of names as many as that and
+    // the ignorable namespace make `n`.
+    auto processed = [&](int n) -> QByteArray {
+        QByteArray names;
+        for (int k = 1; k < n; ++k)
+            names += " u:e" + QByteArray::number(k);
+        return "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"" + names + "\">" + cell("A1", "1") + "</row>";
+    };
+    // Empty cells right of the columns asked for, from D1 on: two in the
+    // branch chosen, four in the other, then `next`.
+    const QByteArray two = QByteArray("<c/>").repeated(2), four = QByteArray("<c/>").repeated(4);
+    auto far = [&](const QByteArray& branches, const char* next) -> QByteArray {
+        return "<row r=\"1\">" + cell("A1", "1") + R"(<c r="D1"/>)" + ac + branches + end + "<c r=\"" + next + "\"/></row>";
+    };
+    // Rows, 3 columns asked for
+    const SheetCase cases[] = {
+        {"a choice of a namespace not read: its fallback",
+         "<row r=\"1\">" + ac + choice("x14", cell("A1", "1")) + fallback(cell("A1", "2")) + end + cell("B1", "3") + "</row>",
+         SheetRead::Ok, {{"2", "3", ""}}},
+        {"the first choice whose namespaces are all read",
+         "<row r=\"1\">" + ac + choice("x14", cell("A1", "1")) + choice(" x\t", cell("A1", "2")) + choice("x", cell("A1", "3")) +
+             fallback(cell("A1", "4")) + end + "</row>",
+         SheetRead::Ok, {{"2", "", ""}}},
+        {"choices of one namespace not read among others, of none, of a prefix declared nowhere",
+         "<row r=\"1\">" + ac + choice("x x14", cell("A1", "1")) + choice("", cell("A1", "2")) + choice("y", cell("A1", "3")) +
+             "<mc:Choice>" + cell("A1", "4") + "</mc:Choice>" + fallback(cell("A1", "5")) + end + "</row>",
+         SheetRead::Ok, {{"5", "", ""}}},
+        {"no choice met and no fallback", "<row r=\"1\">" + ac + choice("x14", cell("A1", "1")) + end + cell("B1", "3") + "</row>",
+         SheetRead::Ok, {{"", "3", ""}}},
+        {"what alternate content holds beside its branches",
+         "<row r=\"1\">" + ac + "text" + cell("A1", "1") + fallback(cell("B1", "2")) + fallback(cell("C1", "3")) + end + "</row>",
+         SheetRead::Ok, {{"", "2", ""}}},
+        {"alternate content within the branch chosen",
+         "<row r=\"1\">" + ac + choice("x", ac + choice("x14", cell("A1", "1")) + fallback(cell("A1", "2")) + end + cell("B1", "3")) +
+             fallback(cell("C1", "4")) + end + "</row>",
+         SheetRead::Ok, {{"2", "3", ""}}},
+        {"rows in a branch",
+         ac + choice("x", "<row r=\"1\">" + cell("A1", "1") + "</row>") + fallback("<row r=\"1\">" + cell("A1", "9") + "</row>") +
+             end + "<row r=\"2\">" + cell("A2", "2") + "</row>",
+         SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
+        {"a cell of a branch past the columns asked for: the rest of its row checked but not read",
+         "<row r=\"1\">" + ac + choice("x", cell("A1", "1") + cell("D1", "4") + cell("E1", "5")) + fallback(cell("A1", "9")) + end +
+             cell("F1", "6") + "</row><row r=\"2\">" + cell("A2", "2") + "</row>",
+         SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
+        {"empty cells past the columns asked for, in a choice chosen: each a column",
+         far(choice("x", two) + fallback(four), "G1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a choice chosen: no more", far(choice("x", two) + fallback(four), "F1"),
+         SheetRead::Damaged, {}},
+        {"empty cells past the columns asked for, in a fallback chosen: each a column",
+         far(choice("x14", four) + fallback(two), "G1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a fallback chosen: no more", far(choice("x14", four) + fallback(two), "F1"),
+         SheetRead::Damaged, {}},
+        {"empty cells past the columns asked for beside elements of an ignorable namespace",
+         "<row r=\"1\"" + ignorable + ">" + cell("A1", "1") + R"(<c r="D1"/><c/><u:c/><u:c/><c/><c r="G1"/></row>)",
+         SheetRead::Ok, {{"1", "", ""}}},
+        {"a branch out of alternate content", "<row r=\"1\"" + ignorable + ">" + fallback(cell("A1", "1")) + cell("B1", "2") + "</row>",
+         SheetRead::Ok, {{"", "2", ""}}},
+        {"an element of an ignorable namespace", "<row r=\"1\"" + ignorable + ">" + inlineCell(note) + "</row>", SheetRead::Ok,
+         {{"y", "", ""}}},
+        {"an element of an ignorable namespace whose content is read",
+         "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"u:note\">" + inlineCell(note) + "</row>", SheetRead::Ok,
+         {{"xy", "", ""}}},
+        {"every element of an ignorable namespace whose content is read",
+         "<row r=\"1\"" + ignorable + " mc:ProcessContent=\"u:*\">" + inlineCell(note) + "</row>", SheetRead::Ok,
+         {{"xy", "", ""}}},
+        {"an element of a namespace declared ignorable only after it",
+         "<row r=\"1\">" + inlineCell("<u:note xmlns:u=\"urn:u\"><t>x</t></u:note><t" + ignorable + ">y</t>") + "</row>",
+         SheetRead::Ok, {{"xy", "", ""}}},
+        {"the workbook's namespace declared ignorable",
+         R"(<row r="1" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="m" )"
+         R"(xmlns:m="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" + inlineCell("<m:t>x</m:t>") + "</row>",
+         SheetRead::Ok, {{"x", "", ""}}},
+        {"as many names of markup compatibility as a reader keeps", processed(2048), SheetRead::Ok, {{"1", "", ""}}},
+        {"more names of markup compatibility", processed(2049), SheetRead::TooLarge, {}},
+        {"a choice's Requires twice",
+         "<row r=\"1\">" + ac + "<mc:Choice Requires=\"x\" Requires=\"x\">" + cell("A1", "1") + "</mc:Choice>" + end + "</row>",
+         SheetRead::Damaged, {}},
+    };
+    expectSheets(cases, {}, 3, true);
 }
 
 // Excel 2010 and later write, after the workbook's own properties, those of
@@ -614,6 +1042,10 @@ TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
          "1980-03-05", results},
         {"x14's properties after", excel + R"(<workbookPr date1904="1"/>)" + sheets + x14 + "</workbook>", "1980-03-05",
          results},
+        {"the 1904 system in a branch of alternate content not chosen",
+         excel + R"(<workbookPr/><mc:AlternateContent><mc:Choice Requires="x15"><workbookPr date1904="1"/></mc:Choice>)"
+                 R"(</mc:AlternateContent>)" + sheets + "</workbook>",
+         "1976-03-04", results},
         {"x15's properties without the 1904 system", excel + R"(<workbookPr defaultThemeVersion="166925"/>)" + sheets + x15 +
                                                          "</workbook>",
          "1976-03-04", results},
@@ -766,6 +1198,121 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     EXPECT_EQ(ReadSharedStrings(mainSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
 }
 
+// Strings within alternate content count as the branch chosen has them, the
+// later ones keeping their numbers; so do the runs of a string.
+TEST(ReadSharedStrings, OfAlternateContentOnlyTheBranchChosenCounts)
+{
+    const QByteArray ac = R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                          R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"><mc:Choice Requires="x14">)";
+    StringTable strings;
+    TextBudget budget;
+    ASSERT_EQ(ReadSharedStrings(mainSource("<sst>" + ac + "<si><t>a</t></si></mc:Choice><mc:Fallback><si><t>b</t></si>"
+                                           "</mc:Fallback></mc:AlternateContent><si><t>c</t></si><si><t>d</t>" +
+                                           ac + "<t>e</t></mc:Choice><mc:Fallback><t>f</t></mc:Fallback></mc:AlternateContent></si></sst>"),
+                                strings, budget),
+              SheetRead::Ok);
+    ASSERT_EQ(strings.size(), 3);
+    EXPECT_EQ(strings.at(0), QStringLiteral("b"));
+    EXPECT_EQ(strings.at(1), QStringLiteral("c"));
+    EXPECT_EQ(strings.at(2), QStringLiteral("df"));
+}
+
+TEST(ReadSharedStrings, ARunsPropertiesAreReadAsXmlAlone)
+{
+    const QByteArray latin = R"(<rPr><sz val="11"/><color rgb="FF000000"/><rFont val="Calibri"/><family val="2"/>)"
+                             R"(<charset val="1"/></rPr>)";
+    // Markup compatibility around runs: the properties of a run in the branch
+    // or the element read are passed over to their end alone, those of runs
+    // passed over with them.
+    const QByteArray mc = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:u="urn:u")";
+    auto alternate = [&](const char* needs, const QByteArray& choice, const QByteArray& fallback) -> QByteArray {
+        return "<mc:AlternateContent" + mc + R"( xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+               "<mc:Choice Requires=\"" + needs + "\">" + choice + "</mc:Choice><mc:Fallback>" + fallback +
+               "</mc:Fallback></mc:AlternateContent>";
+    };
+    auto run = [&](const char* text) -> QByteArray { return "<r>" + latin + "<t>" + text + "</t></r>"; };
+    const struct {
+        const char* name;
+        QByteArray si;  // its content
+        SheetRead result;
+        QString text;
+    } cases[] = {
+        {"as LibreOffice writes them",
+         R"(<r><rPr><sz val="11"/><color rgb="FF000000"/><rFont val="Noto Sans CJK SC"/><family val="2"/></rPr>)"
+         R"(<t xml:space="preserve">张三</t></r><r>)" + latin + R"(<t xml:space="preserve">ABC</t></r>)",
+         SheetRead::Ok, QStringLiteral("张三ABC")},
+        {"empty, or holding texts of no meaning",
+         R"(<r><rPr/><t>a</t></r><r><rPr><b/>x<!-- c --><x><t>no</t></x><![CDATA[y]]></rPr><t>b</t></r>)", SheetRead::Ok,
+         "ab"},
+        {"an end tag closing another element", "<r><rPr><b></rPr></b><t>a</t></r>", SheetRead::Damaged, {}},
+        {"an element whose prefix names no namespace", "<r><rPr><p:b/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"a value without quotes", "<r><rPr><b val=1/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"a document type", "<r><rPr><!DOCTYPE x></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"in alternate content's choice chosen", run("a") + alternate("x", run("b"), run("no")) + run("c"), SheetRead::Ok,
+         "abc"},
+        {"in alternate content's fallback chosen", run("a") + alternate("u", run("no"), run("b")) + run("c"), SheetRead::Ok,
+         "abc"},
+        {"in an element whose content is read, beside one of an ignorable namespace",
+         run("a") + "<u:p" + mc + R"( mc:Ignorable="u" mc:ProcessContent="u:p">)" + run("b") + "<u:q>" + run("no") +
+             "</u:q>" + run("c") + "</u:p>" + run("d"),
+         SheetRead::Ok, "abcd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList strings;
+        ASSERT_EQ(readStrings("<sst><si>" + c.si + "</si><si><t>next</t></si></sst>", strings), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(strings, QStringList({c.text, "next"}));
+        }
+    }
+}
+
+// Excel's escapes are read within each <t> of a text, a shared string's as
+// an inline string's, whatever comments or character data stand in it; an
+// escape that only runs of the text make together is none, as LibreOffice
+// reads them.
+TEST(ReadXlsxTexts, AnEscapeIsReadWithinItsTextElementAlone)
+{
+    const struct {
+        const char* name;
+        QByteArray text;  // within <si> or <is>
+        QString read;
+    } cases[] = {
+        {"whole", "<t>_x0041_</t>", "A"},
+        {"split by a comment", "<t>_x00<!-- -->41_</t>", "A"},
+        {"split by character data and an instruction", "<t>_x0<![CDATA[04]]><?p?>1_</t>", "A"},
+        {"each run's own", "<r><t>a_x000D_</t></r><r><t>_x000A_b</t></r>", "a\r\nb"},
+        {"split across runs", "<r><t>_x00</t></r><r><t>41_</t></r>", "_x0041_"},
+        {"its underscore escaped", "<t>_x005F_x0041_</t>", "_x0041_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList strings;
+        ASSERT_EQ(readStrings("<sst><si>" + c.text + "</si></sst>", strings), SheetRead::Ok);
+        EXPECT_EQ(strings, QStringList{c.read});
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is>)" + c.text + "</is></c></row>"), {}, 1, rows),
+                  SheetRead::Ok);
+        EXPECT_EQ(rows, QList<QStringList>{{c.read}});
+    }
+}
+
+// A string given in thousands of small parts, comments between them, is
+// held once in a block grown in place: what the table holds follows the text
+// it holds, however the file cuts it.
+TEST(ReadSharedStrings, AStringInThousandsOfPartsIsHeldOnce)
+{
+    const QByteArray part(667, 'x');
+    const QByteArray xml = "<sst><si><t>a</t></si><si><t>" + QByteArray(part + "<!---->").repeated(3000) + "</t></si><si><t>b</t></si></sst>";
+    StringTable strings;
+    TextBudget budget;
+    ASSERT_EQ(ReadSharedStrings(mainSource(xml), strings, budget), SheetRead::Ok);
+    ASSERT_EQ(strings.size(), 3);
+    EXPECT_EQ(strings.at(1), QString(QLatin1StringView(part.repeated(3000))));
+    EXPECT_EQ(strings.at(2), QStringLiteral("b"));
+    EXPECT_LE(strings.capacity(), 2 * strings.chars() + kStringBlockChars);
+}
+
 TEST(ReadSharedStrings, TheTextATableHoldsFollowsTheFilesSize)
 {
     // Forty strings of a million characters: more than a read of a small
@@ -803,6 +1350,24 @@ TEST(StringTable, StringsOnEitherSideOfABlocksEndReadWhole)
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(t.at(i), kept[i]) << i;
     EXPECT_EQ(t.chars(), 11 * 300001 + 3000000);
+    EXPECT_LE(t.capacity(), 2 * t.chars() + kStringBlockChars);
+}
+
+// Hancom Office writes a cell style within alternate content: it counts once,
+// as the branch chosen has it, and the styles after it keep their numbers.
+TEST(ReadStyles, AStyleInAlternateContentCountsOnceInItsPlace)
+{
+    const QByteArray read = QByteArray(R"(Requires="x" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main")");
+    const QPair<QByteArray, std::vector<uint8_t>> cases[] = {
+        {HancomStylesXml(), {0, kDateFull, 0, kDateFull}},
+        // A choice of the workbook's namespace is taken, not the fallback.
+        {HancomStylesXml().replace(R"(Requires="x14ac")", read), {0, 0, 0, kDateFull}},
+    };
+    for (const auto& [xml, expect] : cases) {
+        std::vector<uint8_t> dates;
+        ASSERT_EQ(ReadStyles(BufferSource(xml), dates), SheetRead::Ok);
+        EXPECT_EQ(dates, expect);
+    }
 }
 
 TEST(ReadStyles, TheCellStylesThatShowADate)
@@ -915,6 +1480,88 @@ TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
     for (int i = 0; i <= kMaxNumberFormats; ++i)
         many += R"(<numFmt numFmtId=")" + QByteArray::number(164 + i) + R"(" formatCode="0.0"/>)";
     EXPECT_EQ(ReadStyles(mainSource(many + "</numFmts></styleSheet>"), dates), SheetRead::TooLarge);
+}
+
+// A part in UTF-16 is read as the same part in UTF-8, wherever a source's
+// reads end within its characters; one whose bytes are no UTF-16, or whose
+// declaration names another encoding, is refused.
+TEST(ReadSheetXml, APartInUtf16)
+{
+    const QByteArray sheet = SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>张三@😀</t></is></c><c r="B1"><v>7</v></c></row>)");
+    auto declared = [&](const char* encoding) -> QByteArray {
+        return QByteArray(sheet).replace(R"(encoding="UTF-8")", encoding ? "encoding=\"" + QByteArray(encoding) + "\"" : QByteArray());
+    };
+    auto le = [](const QByteArray& xml) { return Utf16Bytes(xml, false); };
+    auto be = [](const QByteArray& xml) { return Utf16Bytes(xml, true); };
+    // "@" made a surrogate alone, of either half; or so after a whole row,
+    // which is handed on however the reads fall.
+    auto lone = [&](char16_t half, const QByteArray& xml) {
+        const char unit[] = {char(half & 0xFF), char(half >> 8)};
+        return le(xml).replace(QByteArray("@\0", 2), QByteArray(unit, 2));
+    };
+    const QByteArray utf16 = declared("UTF-16");
+    const QByteArray rowBefore = QByteArray(utf16).replace(R"(<row r="1">)", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2">)");
+    const struct {
+        const char* name;
+        QByteArray xml;
+        SheetRead result;
+    } cases[] = {
+        {"little-endian, declared UTF-16", le(declared("UTF-16")), SheetRead::Ok},
+        {"big-endian, declared utf-16", be(declared("utf-16")), SheetRead::Ok},
+        {"without a declaration", le(sheet.mid(sheet.indexOf("?>") + 2)), SheetRead::Ok},
+        {"declared with its byte order", le(declared("UTF-16LE")), SheetRead::Ok},
+        {"big-endian declared with its byte order", be(declared("UTF-16BE")), SheetRead::Ok},
+        {"declared without an encoding", be(declared(nullptr)), SheetRead::Ok},
+        {"without a byte order mark, declared UTF-16", Utf16Bytes(declared("UTF-16"), false, false), SheetRead::Ok},
+        {"without a byte order mark, big-endian", Utf16Bytes(declared("UTF-16BE"), true, false), SheetRead::Ok},
+        {"declared with the other byte order", be(declared("UTF-16LE")), SheetRead::Damaged},
+        {"declared UTF-8", le(declared("UTF-8")), SheetRead::Damaged},
+        {"without a byte order mark or an encoding declared", Utf16Bytes(declared(nullptr), false, false), SheetRead::Damaged},
+        {"without a byte order mark or a declaration", Utf16Bytes(sheet.mid(sheet.indexOf("?>") + 2), false, false),
+         SheetRead::Damaged},
+        {"UTF-8 declared UTF-16", declared("UTF-16"), SheetRead::Damaged},
+        {"a high surrogate alone", lone(0xD800, utf16), SheetRead::Damaged},
+        {"a low surrogate alone", lone(0xDFFF, utf16), SheetRead::Damaged},
+        {"a low surrogate alone after a row", lone(0xDFFF, rowBefore), SheetRead::Damaged},
+        {"a high surrogate alone after a row", lone(0xD800, rowBefore), SheetRead::Damaged},
+        {"a high surrogate at the end", le(utf16) + "\x3D\xD8", SheetRead::Damaged},
+        {"half a unit at the end", le(utf16) + "\x20", SheetRead::Damaged},
+        {"UTF-32", "\xFF\xFE\0\0" + le(utf16).mid(2).replace(QByteArray("\0", 1), QByteArray("\0\0\0", 3)),
+         SheetRead::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> rows;
+        ASSERT_EQ(readXml(c.xml, {}, 2, rows), c.result);
+        if (c.result == SheetRead::Ok) {
+            EXPECT_EQ(rows, (QList<QStringList>{{QStringLiteral("张三@😀"), "7"}}));
+        }
+    }
+}
+
+// Workbooks of writers that write what the program's export does not: the
+// cells read as they were meant.
+TEST(ReadSheet, WorkbooksInTheFormsOfOtherWriters)
+{
+    TestFolder folder;
+    const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>29285</v></c>)"
+                                              R"(<c r="C1" s="2"><v>29285</v></c><c r="D1" s="3"><v>29285</v></c></row>)"),
+                                     InMainNamespace(R"(<?xml version="1.0" encoding="UTF-8"?><sst><si><t>张三😀</t></si></sst>)"),
+                                     HancomStylesXml());
+    const struct {
+        const char* name;
+        ZipParts parts;
+    } cases[] = {
+        {"Hancom Office's: a cell style in alternate content", parts},
+        {"Microsoft's mobile Excel: every part in UTF-16", InUtf16(parts)},
+        {"every part in big-endian UTF-16", InUtf16(parts, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRows s;
+        ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(c.parts)), QStringLiteral("Sheet1"), 4, s), SheetRead::Ok);
+        EXPECT_EQ(s.rows, (QList<QStringList>{{QStringLiteral("张三😀"), "1980-03-05", "29285", "1980-03-05"}}));
+    }
 }
 
 TEST(ReadSheet, PartsNamedRelativeToTheWorkbookOrFromTheRoot)

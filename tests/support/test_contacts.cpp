@@ -94,7 +94,7 @@ TestContact GeneratedContact(int i)
     return c;
 }
 
-TestContact FullContact(int i, int historyEntries)
+TestContact FullContact(int i, int historyEntries, bool ownTimes)
 {
     TestContact c = GeneratedContact(i);
     c.set(QStringLiteral("Tel"), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
@@ -116,10 +116,15 @@ TestContact FullContact(int i, int historyEntries)
     for (int e = 0; e < historyEntries; ++e) {
         const int change = 10 + (i + e) % 90;
         sum += change;
-        history << QStringLiteral("2024-%1-%2 %3:05:03")
+        // With its own times, the first entry falls on the contact's own second of the day.
+        const int hour = ownTimes ? (e + i / 3600) % 24 : e % 24;
+        const int minute = ownTimes ? i / 60 % 60 : 5, second = ownTimes ? i % 60 : 3;
+        history << QStringLiteral("2024-%1-%2 %3:%4:%5")
                        .arg(1 + e % 12, 2, 10, QLatin1Char('0'))
                        .arg(1 + e % 28, 2, 10, QLatin1Char('0'))
-                       .arg(e % 24, 2, 10, QLatin1Char(' '))
+                       .arg(hour, 2, 10, QLatin1Char(' '))
+                       .arg(minute, 2, 10, QLatin1Char('0'))
+                       .arg(second, 2, 10, QLatin1Char('0'))
                 << QStringLiteral("%1.00").arg(change * 10) << QStringLiteral("礼品%1号").arg(e % 7)
                 << QStringLiteral("+%1").arg(change);
     }

@@ -28,6 +28,8 @@ TestContact GeneratedContact(int i);
 // The same contact with every other field filled too: both phones, the
 // wedding day, a card, nickname, QQ, ID number, photo, eight extra dates and
 // the return visit (a card history only when `historyEntries` > 0, that many).
-TestContact FullContact(int i, int historyEntries = 0);
+// Histories repeat every 90 contacts, unless `ownTimes` gives each entry a
+// time of day of its contact's own, as a shop's are: no two are then alike.
+TestContact FullContact(int i, int historyEntries = 0, bool ownTimes = false);
 // Inserts n generated contacts in one transaction; false on failure.
 bool AddGeneratedContacts(Db& db, int n);

@@ -201,6 +201,67 @@ QByteArray SheetXml(const QByteArray& rows)
            "<worksheet " + kMainNamespace + "><sheetData>" + rows + "</sheetData></worksheet>";
 }
 
+QByteArray Utf16Bytes(const QByteArray& utf8, bool bigEndian, bool mark)
+{
+    QByteArray out = mark ? QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE") : QByteArray();
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+QByteArray Utf16Xml(const QByteArray& xml, bool bigEndian)
+{
+    return Utf16Bytes(QByteArray(xml).replace(R"(encoding="UTF-8")", R"(encoding="UTF-16")"), bigEndian);
+}
+
+ZipParts InUtf16(ZipParts parts, bool bigEndian)
+{
+    for (auto& [name, xml] : parts)
+        xml = Utf16Xml(xml, bigEndian);
+    return parts;
+}
+
+QByteArray HancomStylesXml()
+{
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+           R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac" )"
+           R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac">)"
+           R"(<numFmts count="1">)"
+           R"(<numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>)"
+           R"(<cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+           R"(<mc:AlternateContent><mc:Choice Requires="x14ac">)"
+           R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" x14ac:applyQuotePrefix="1"/></mc:Choice>)"
+           R"(<mc:Fallback><xf numFmtId="176" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+           R"(</mc:Fallback></mc:AlternateContent>)"
+           R"(<xf numFmtId="2" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+           R"(<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>)"
+           R"(</styleSheet>)";
+}
+
+QByteArray DeclarationsSheetXml(int elements)
+{
+    constexpr int kLevels = 30, kDeclarations = 64;
+    // Prefixes of two letters or digits each, all of one size: none told
+    // apart from another by its size alone.
+    static const QByteArray letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const QByteArray digits = letters + "0123456789";
+    auto prefix = [](int n) -> QByteArray { return QByteArray(1, letters[n / digits.size()]) + digits[n % digits.size()]; };
+    QByteArray open, close;
+    for (int level = 0; level < kLevels; ++level) {
+        open += level == 0 ? "<worksheet " + kMainNamespace : QByteArray(level == 1 ? "<sheetData><d" : "<d");
+        for (int k = level == 0 ? 1 : 0; k < kDeclarations; ++k)
+            open += " xmlns:" + prefix(level * kDeclarations + k) + "=\"urn:x\"";
+        open += ">";
+        close.prepend(level == 0 ? "</worksheet>" : level == 1 ? "</d></sheetData>" : "</d>");
+    }
+    const QByteArray element = "<" + prefix(1) + ":x/>";
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)" + open + element.repeated(elements) + close;
+}
+
 QByteArray ColumnLetters(int c)
 {
     QByteArray ref;
@@ -219,7 +280,8 @@ QByteArray escaped(const QString& text)
 bool chinese(QChar c) { return c.unicode() >= 0x2E80; }
 
 // A shared string as LibreOffice writes it: one run for each stretch of
-// Chinese and of other characters, when it holds both.
+// Chinese and of other characters, when it holds both, each with the
+// properties of its script's font.
 QByteArray sharedString(const QString& text)
 {
     static const QByteArray t = R"(<t xml:space="preserve">)";
@@ -234,9 +296,10 @@ QByteArray sharedString(const QString& text)
         return "<si>" + t + escaped(text) + "</t></si>";
     QByteArray si = "<si>";
     for (const QStringView run : runs)
-        si += R"(<r><rPr><sz val="10"/><rFont val=")" +
-              QByteArray(chinese(run[0]) ? "Noto Sans CJK SC" : "DejaVu Sans") +
-              R"("/><family val="2"/></rPr>)" + t + escaped(run.toString()) + "</t></r>";
+        si += R"(<r><rPr><sz val="11"/><color rgb="FF000000"/>)" +
+              QByteArray(chinese(run[0]) ? R"(<rFont val="Noto Sans CJK SC"/><family val="2"/>)"
+                                         : R"(<rFont val="Calibri"/><family val="2"/><charset val="1"/>)") +
+              "</rPr>" + t + escaped(run.toString()) + "</t></r>";
     return si + "</si>";
 }
 
@@ -271,6 +334,14 @@ QByteArray rowsXml(const QList<QStringList>& rows, const QList<int>& numberColum
 
 ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns)
 {
+    // The used range, as the sheet's dimension gives it.
+    qsizetype width = 1;
+    for (const QStringList& r : rows)
+        for (qsizetype c = r.size(); c > width; --c)
+            if (!r[c - 1].isEmpty()) {
+                width = c;
+                break;
+            }
     QHash<QString, int> index;
     QByteArray strings;
     QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -279,16 +350,23 @@ ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& 
                        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
                        R"(xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
                        R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
+                       R"(xmlns:xr2="http://schemas.microsoft.com/office/spreadsheetml/2015/revision2" )"
                        R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
-                       R"(<sheetPr filterMode="false"><pageSetUpPr fitToPage="false"/></sheetPr>)"
-                       R"(<sheetFormatPr defaultColWidth="11.53515625" defaultRowHeight="12.8" zeroHeight="false" )"
+                       R"(<sheetPr filterMode="false"><pageSetUpPr fitToPage="false"/></sheetPr><dimension ref="A1:)" +
+                       ColumnLetters(int(width) - 1) + QByteArray::number(std::max<qsizetype>(rows.size(), 1)) +
+                       R"("/><sheetViews><sheetView showFormulas="false" showGridLines="true" showRowColHeaders="true" )"
+                       R"(showZeros="true" rightToLeft="false" tabSelected="true" showOutlineSymbols="true" )"
+                       R"(defaultGridColor="true" view="normal" topLeftCell="A1" colorId="64" zoomScale="100" )"
+                       R"(zoomScaleNormal="100" zoomScalePageLayoutView="60" workbookViewId="0"><selection pane="topLeft" )"
+                       R"(activeCell="A1" activeCellId="0" sqref="A1"/></sheetView></sheetViews>)"
+                       R"(<sheetFormatPr defaultColWidth="8.5390625" defaultRowHeight="15" zeroHeight="false" )"
                        R"(outlineLevelRow="0" outlineLevelCol="0"></sheetFormatPr><sheetData>)";
     int uses = 0;
     sheet += rowsXml(
         rows, numberColumns,
         [](const QByteArray& n) -> QByteArray {
             return R"(<row r=")" + n +
-                   R"(" customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0" collapsed="false">)";
+                   R"(" customFormat="false" ht="15" hidden="false" customHeight="false" outlineLevel="0" collapsed="false">)";
         },
         [](const QByteArray& ref, const QString& v) -> QByteArray {
             return R"(<c r=")" + ref + R"(" s="0" t="n"><v>)" + v.toUtf8() + "</v></c>";
@@ -300,35 +378,58 @@ ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& 
                 strings += sharedString(v);
             }
             ++uses;
-            return R"(<c r=")" + ref + R"(" s="1" t="s"><v>)" + QByteArray::number(*it) + "</v></c>";
+            // A text that begins with Chinese takes the style of the Chinese font.
+            return R"(<c r=")" + ref + (chinese(v[0]) ? R"(" s="1")" : R"(" s="0")") + R"( t="s"><v>)" +
+                   QByteArray::number(*it) + "</v></c>";
         });
     sheet += R"(</sheetData><printOptions headings="false" gridLines="false" gridLinesSet="true" horizontalCentered="false" )"
-             R"(verticalCentered="false"/><pageMargins left="0.7875" right="0.7875" top="1.05277777777778" )"
-             R"(bottom="1.05277777777778" header="0.7875" footer="0.7875"/></worksheet>)";
+             R"(verticalCentered="false"/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" )"
+             R"(header="0.511811023622047" footer="0.511811023622047"/><pageSetup paperSize="9" scale="100" )"
+             R"(fitToWidth="1" fitToHeight="1" pageOrder="downThenOver" orientation="portrait" blackAndWhite="false" )"
+             R"(draft="false" cellComments="none" horizontalDpi="300" verticalDpi="300" copies="1"/>)"
+             R"(<headerFooter differentFirst="false" differentOddEven="false"><oddHeader></oddHeader><oddFooter></oddFooter>)"
+             R"(</headerFooter></worksheet>)";
     const QByteArray shared = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                               "\n"
                               R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count=")" +
                               QByteArray::number(uses) + R"(" uniqueCount=")" + QByteArray::number(index.size()) +
                               R"(">)" + strings + "</sst>";
-    const QByteArray styles =
-        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-        "\n"
-        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1">)"
-        R"(<numFmt numFmtId="164" formatCode="General"/></numFmts><fonts count="2"><font><sz val="10"/>)"
-        R"(<name val="Arial"/><family val="2"/></font><font><sz val="10"/><name val="Noto Sans CJK SC"/>)"
-        R"(<family val="2"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill>)"
-        R"(<fill><patternFill patternType="gray125"/></fill></fills><borders count="1"><border diagonalUp="false" )"
-        R"(diagonalDown="false"><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1">)"
-        R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" applyFont="true" applyBorder="true" )"
-        R"(applyAlignment="true" applyProtection="true"><alignment horizontal="general" vertical="bottom" )"
-        R"(textRotation="0" wrapText="false" indent="0" shrinkToFit="false"/><protection locked="true" )"
-        R"(hidden="false"/></xf></cellStyleXfs><cellXfs count="2"><xf numFmtId="164" fontId="0" fillId="0" )"
-        R"(borderId="0" xfId="0" applyFont="false" applyBorder="false" applyAlignment="false" )"
-        R"(applyProtection="false"/><xf numFmtId="49" fontId="1" fillId="0" borderId="0" xfId="0" )"
-        R"(applyFont="true" applyBorder="false" applyAlignment="false" applyProtection="false"/></cellXfs>)"
-        R"(</styleSheet>)";
-    ZipParts parts = XlsxParts(sheet, shared, styles);
-    return parts;
+    // The styles of the program's own export as LibreOffice writes them.
+    const auto font = [](const char* name, const char* extra) -> QByteArray {
+        return R"(<font><sz val="11"/><color rgb="FF000000"/><name val=")" + QByteArray(name) + R"("/><family val="2"/>)" +
+               extra + "</font>";
+    };
+    const QByteArray arial = R"(<font><sz val="10"/><name val="Arial"/><family val="0"/></font>)";
+    const auto styleXf = [](int format, int font) -> QByteArray {
+        return R"(<xf numFmtId=")" + QByteArray::number(format) + R"(" fontId=")" + QByteArray::number(font) +
+               R"(" fillId="0" borderId="0" applyFont="true" applyBorder="false" applyAlignment="false" )"
+               R"(applyProtection="false"></xf>)";
+    };
+    const QByteArray layout = R"(<alignment horizontal="general" vertical="bottom" textRotation="0" wrapText="false" )"
+                              R"(indent="0" shrinkToFit="false"/><protection locked="true" hidden="false"/>)";
+    QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                        "\n"
+                        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1">)"
+                        R"(<numFmt numFmtId="164" formatCode="General"/></numFmts><fonts count="5">)" +
+                        font("Calibri", R"(<charset val="1"/>)") + arial + arial + arial + font("Noto Sans CJK SC", "") +
+                        R"(</fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill>)"
+                        R"(<patternFill patternType="gray125"/></fill></fills><borders count="1"><border diagonalUp="false" )"
+                        R"(diagonalDown="false"><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+                        R"(<cellStyleXfs count="20"><xf numFmtId="164" fontId="0" fillId="0" borderId="0" applyFont="true" )"
+                        R"(applyBorder="true" applyAlignment="true" applyProtection="true">)" + layout + "</xf>" +
+                        styleXf(0, 1) + styleXf(0, 1) + styleXf(0, 2) + styleXf(0, 2);
+    for (int k = 0; k < 10; ++k)
+        styles += styleXf(0, 0);
+    styles += styleXf(43, 1) + styleXf(41, 1) + styleXf(44, 1) + styleXf(42, 1) + styleXf(9, 1) +
+              R"(</cellStyleXfs><cellXfs count="2"><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" )"
+              R"(applyFont="false" applyBorder="false" applyAlignment="false" applyProtection="false">)" + layout +
+              R"(</xf><xf numFmtId="164" fontId="4" fillId="0" borderId="0" xfId="0" applyFont="true" applyBorder="false" )"
+              R"(applyAlignment="false" applyProtection="false">)" + layout +
+              R"(</xf></cellXfs><cellStyles count="6"><cellStyle name="Normal" xfId="0" builtinId="0"/>)"
+              R"(<cellStyle name="Comma" xfId="15" builtinId="3"/><cellStyle name="Comma [0]" xfId="16" builtinId="6"/>)"
+              R"(<cellStyle name="Currency" xfId="17" builtinId="4"/><cellStyle name="Currency [0]" xfId="18" builtinId="7"/>)"
+              R"(<cellStyle name="Percent" xfId="19" builtinId="5"/></cellStyles></styleSheet>)";
+    return XlsxParts(sheet, shared, styles);
 }
 
 namespace {

@@ -45,11 +45,34 @@ QByteArray InMainNamespace(QByteArray xml);
 // A worksheet's XML around the given <row> elements.
 QByteArray SheetXml(const QByteArray& rows);
 
+// An XML part in UTF-16 of either byte order, after a byte order mark, its
+// declaration naming it; and the parts with every one so, as Microsoft's
+// mobile Excel writes them.
+QByteArray Utf16Xml(const QByteArray& xml, bool bigEndian = false);
+ZipParts InUtf16(ZipParts parts, bool bigEndian = false);
+// XML in UTF-16, its characters as they are: with or without a byte order mark.
+QByteArray Utf16Bytes(const QByteArray& utf8, bool bigEndian, bool mark = true);
+
+// Styles as Hancom Office writes them, a cell style within alternate content
+// (markup compatibility): style 1, that one, shows a date in the branch a
+// reader of the workbook's namespace alone takes (the fallback) and none in
+// the other; style 2 shows a number, style 3 a date.
+QByteArray HancomStylesXml();
+
+// A sheet of no cells whose root and the 29 elements nested in it declare 64
+// namespaces each, and within them `elements` empty elements of a prefix
+// the root declares: a prefix looked up among the most declarations a part
+// may hold, again and again.
+QByteArray DeclarationsSheetXml(int elements);
+
 // A workbook whose only sheet "Sheet1" holds `rows` written the way
-// LibreOffice Calc writes one: every text a shared string, one that mixes
-// Chinese with other letters, digits or signs as rich text with a run (and
-// its font) for each, every cell styled, every row with its attributes.
-// The cells of `numberColumns` that read as numbers are numbers.
+// LibreOffice Calc 7.4 writes the program's own export again: every text a
+// shared string, one that mixes Chinese with other letters, digits or signs
+// as rich text with a run for each and the properties of its script's font
+// (size, colour, name, family and Calibri's character set), every cell
+// styled by the script it begins with, every row with its attributes; its
+// sheet, shared strings and styles are LibreOffice's own bytes for those
+// rows. The cells of `numberColumns` that read as numbers are numbers.
 ZipParts LibreOfficeXlsxParts(const QList<QStringList>& rows, const QList<int>& numberColumns);
 
 // The same rows written the way openpyxl writes a workbook: every text a
