@@ -143,9 +143,9 @@ int codeDateParts(const QString& code)
                                       inside.count(u's') == inside.size()))
                 runs.append({u'h', 1});
             i = close < 0 ? code.size() : close;
-        } else if (code.sliced(i).startsWith(u"am/pm", Qt::CaseInsensitive)) {
+        } else if (QStringView(code).sliced(i).startsWith(u"am/pm", Qt::CaseInsensitive)) {
             i += 4;
-        } else if (code.sliced(i).startsWith(u"a/p", Qt::CaseInsensitive)) {
+        } else if (QStringView(code).sliced(i).startsWith(u"a/p", Qt::CaseInsensitive)) {
             i += 2;
         } else if (QStringView(u"ymdhse").contains(QChar(c))) {
             if (!runs.isEmpty() && runs.back().first == c && i > 0 && QChar::toLower(code[i - 1].unicode()) == c)
