@@ -35,7 +35,7 @@ ImportRecord TakenRecord(const ImportLine& line, FileVersion v);
 // taken and in those told of for want of a name: their fields stay empty, and
 // the preview says how many of each kind, naming the first few.
 struct UnreadCells {
-    static constexpr int kNamed = 3;
+    static constexpr int kNamed = 3;  // how many the preview names (of hidden rows too)
     struct Place {
         qint64 row;  // in the sheet, from 1
         int column;

@@ -107,6 +107,16 @@ QString KeptValuesText(int kept)
     return QStringLiteral("(%1个值不能照原样放入其栏目,已原样记入备注)").arg(kept);
 }
 
+namespace {
+
+// The first few of `count` things by name, "等" after them when there are more.
+QString FirstNamed(const QStringList& named, int count)
+{
+    return named.join(QStringLiteral("、")) + (count > named.size() ? QStringLiteral("等") : QString());
+}
+
+}  // namespace
+
 QString UnreadCellsText(const UnreadCells& unread)
 {
     const QStringList titles = PreviewTitles();
@@ -114,7 +124,7 @@ QString UnreadCellsText(const UnreadCells& unread)
         QStringList named;
         for (const UnreadCells::Place& p : t.first)
             named << QStringLiteral("第%1行\"%2\"").arg(p.row).arg(titles.value(p.column));
-        return named.join(QStringLiteral("、")) + (t.count > int(t.first.size()) ? QStringLiteral("等") : QString());
+        return FirstNamed(named, t.count);
     };
     QString text;
     if (unread.noResult.count > 0)
@@ -341,14 +351,14 @@ QString RowsNotice(const LoadedFile& file)
     for (const ImportRecord& r : file.records) {
         if (!r.hidden)
             continue;
-        if (++hidden <= 3)
+        if (++hidden <= UnreadCells::kNamed)
             names << r.columns.at(0);
     }
     QString notice;
     if (hidden > 0)
-        notice = QStringLiteral("工作表中隐藏的%1行(%2%3)也已列出并选中,如果不需要导入,请取消选择!")
+        notice = QStringLiteral("工作表中隐藏的%1行(%2)也已列出并选中,如果不需要导入,请取消选择!")
                      .arg(hidden)
-                     .arg(names.join(QStringLiteral("、")), hidden > 3 ? QStringLiteral("等") : QString());
+                     .arg(FirstNamed(names, hidden));
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
     return notice + UnreadCellsText(file.unread);
