@@ -4,7 +4,7 @@
 set -e
 packages="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-translations-l10n
-  libsqlcipher-dev sqlcipher libssl-dev libxlsxwriter-dev libminizip-dev zlib1g-dev mdbtools-dev libglib2.0-dev libxcb1-dev
+  libsqlcipher-dev sqlcipher libssl-dev libxlsxwriter-dev libminizip-dev zlib1g-dev libdeflate-dev mdbtools-dev libglib2.0-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-noto-cjk
   xvfb xauth trayer imagemagick"

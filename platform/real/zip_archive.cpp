@@ -2,6 +2,8 @@
 
 #include "little_endian.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -176,7 +178,7 @@ ZipArchive::Part::Part(ZipArchive& zip, const Entry& entry) : zip_(zip), entry_(
         in_.reset(new char[size_t(kPackedChunk)]);
     }
     packedLeft_ = entry.packed;
-    crc_ = crc32(0, nullptr, 0);
+    crc_ = 0;
     state_ = SheetRead::Ok;
 }
 
@@ -244,7 +246,7 @@ qint64 ZipArchive::Part::give(char* data, qint64 size)
     given_ += quint64(n);
     if (given_ > entry_.size)
         return -1;
-    crc_ = quint32(crc32_z(crc_, reinterpret_cast<const Bytef*>(data), size_t(n)));
+    crc_ = libdeflate_crc32(crc_, data, size_t(n));
     if (ended_ && (given_ != entry_.size || crc_ != entry_.crc))
         return -1;
     return n;
