@@ -72,8 +72,8 @@ Rc4::Rc4(const QByteArray& key)
     // Every block of a stream has a key of its own: this runs for each.
     const auto* bytes = reinterpret_cast<const uint8_t*>(key.constData());
     const qsizetype n = key.size();
-    for (int k = 0; k < 256; ++k)
-        s_[k] = uint8_t(k);
+    for (uint32_t k = 0; k < 256; ++k)
+        s_[k] = k;
     uint8_t j = 0;
     for (qsizetype k = 0, at = 0; k < 256; ++k, at = at + 1 == n ? 0 : at + 1) {
         j = uint8_t(j + s_[k] + bytes[at]);
@@ -85,12 +85,29 @@ void Rc4::apply(char* data, qsizetype n)
 {
     // The state in locals: a store through `data` could be to any of it.
     uint8_t i = i_, j = j_;
-    uint8_t* s = s_;
+    uint32_t* s = s_;
     for (qsizetype k = 0; k < n; ++k) {
         ++i;
-        j = uint8_t(j + s[i]);
-        std::swap(s[i], s[j]);
-        data[k] = char(data[k] ^ s[uint8_t(s[i] + s[j])]);
+        const uint32_t si = s[i];
+        j = uint8_t(j + si);
+        const uint32_t sj = s[j];
+        s[i] = sj;
+        s[j] = si;
+        data[k] = char(uint8_t(data[k]) ^ s[uint8_t(si + sj)]);
+    }
+    i_ = i;
+    j_ = j;
+}
+
+void Rc4::skip(qsizetype n)
+{
+    uint8_t i = i_, j = j_;
+    for (qsizetype k = 0; k < n; ++k) {
+        ++i;
+        const uint32_t si = s_[i];
+        j = uint8_t(j + si);
+        s_[i] = s_[j];
+        s_[j] = si;
     }
     i_ = i;
     j_ = j;
@@ -178,8 +195,8 @@ void XlsDecryptor::decrypt(qint64 at, char* data, qsizetype n)
             block_ = b;
             used_ = 0;
         }
-        for (; used_ < in; ++used_)
-            rc4_->next();
+        rc4_->skip(in - used_);
+        used_ = in;
         const qsizetype take = std::min(n, kBlockBytes - in);
         rc4_->apply(data, take);
         used_ += take;

@@ -22,18 +22,15 @@ QByteArray PasswordBytes(const QString& password);
 class Rc4 {
 public:
     explicit Rc4(const QByteArray& key);
-    uint8_t next()
-    {
-        ++i_;
-        j_ = uint8_t(j_ + s_[i_]);
-        std::swap(s_[i_], s_[j_]);
-        return s_[uint8_t(s_[i_] + s_[j_])];
-    }
     // `n` bytes XORed with the key stream.
     void apply(char* data, qsizetype n);
+    // The key stream `n` bytes on, as if they were applied.
+    void skip(qsizetype n);
 
 private:
-    uint8_t s_[256];
+    // Bytes, each kept in a word: loads and stores of words take a quarter
+    // less of the time per byte than those of bytes.
+    uint32_t s_[256];
     uint8_t i_ = 0, j_ = 0;
 };
 
