@@ -414,6 +414,17 @@ struct WrittenDate {
     QStringView view() const { return QStringView(text.data(), text.size()); }
 };
 
+// "yyyy-MM-dd" in ASCII digits.
+bool isExportDate(QStringView t)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return false;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(t[i]))
+            return false;
+    return true;
+}
+
 // Reads a date as people write it: "Y-M-D" (with "/" or "." at will for "-"),
 // "Y年M月D日" and "YYYYMMDD", each at will with a time of day after it, which
 // is dropped; "M-D" and "M月D日" without a year; "公历" before a solar date,
@@ -425,6 +436,14 @@ WrittenDate writtenDate(QStringView field, bool lunar)
 {
     WrittenDate w;
     field = trimmedBlanks(field);
+    // The export's own form, that of most dates of a long file, is read as
+    // it stands.
+    if (isExportDate(field)) {
+        w.kind = WrittenDate::Date;
+        w.hasYear = true;
+        w.text.append(field.utf16(), field.size());
+        return w;
+    }
     QString joined;
     if (firstChanged(field) < field.size())
         field = joined = plainText(field);
