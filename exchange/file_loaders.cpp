@@ -575,6 +575,11 @@ public:
         if (!fault_.isEmpty())
             return true;
         const std::span<const QStringView> cells = row.cells;
+        // A row's cells lie wherever the reader keeps its texts: asked for
+        // all at once, the memory brings them side by side rather than one
+        // after another as they are looked at.
+        for (const QStringView c : cells)
+            __builtin_prefetch(c.utf16());
         int values = int(row.faulty.size()), titles = 0;
         for (const QStringView c : cells) {
             const auto first = std::find_if_not(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); });

@@ -35,14 +35,7 @@ QStringView trimmedBlanks(QStringView v, bool endOnly = false)
 class Fields {
 public:
     explicit Fields(QStringView line) : line_(line) {}
-    explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true)
-    {
-        // A row's cells lie wherever the reader keeps its texts: asked for
-        // all at once, the memory brings them side by side rather than one
-        // after another as the fields are read.
-        for (const QStringView c : cells)
-            __builtin_prefetch(c.utf16());
-    }
+    explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true) {}
 
     // Trimmed of blanks at both ends, or at the end only.
     bool next(QStringView& field, bool endOnly = false)
