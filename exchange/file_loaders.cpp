@@ -63,7 +63,7 @@ void settleGreeting(FileVersion v, ImportLine& line)
     const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
     const bool noDate = !line.dateKept && (v5 ? !hasAnyDate(r) : TrimBlanks(r.strSr).isEmpty());
     if (v == FileVersion::V10 || !IsTelNo(TrimBlanks(r.Tel)) || noDate)
-        r.Duanxin = QStringLiteral("否");
+        r.Duanxin.assign(u"否");
 }
 
 QString emptyText(FileVersion v, const QString& path)
@@ -107,9 +107,8 @@ public:
     {
         if (header(line))
             return;
-        ImportLine rec;
-        parse_(line, rec, now_);
-        keep(std::move(rec));
+        parse_(line, line_, now_);
+        keep(line_);
     }
 
     // A line of a version-5 file's header: a settings line or the file's own
@@ -150,9 +149,8 @@ public:
     // once the import holds all it may.
     bool takeRow(std::span<const QStringView> cells, bool hidden)
     {
-        ImportLine rec;
-        ParseBirthRowV52(cells, rec, now_);
-        return keep(std::move(rec), hidden);
+        ParseBirthRowV52(cells, line_, now_);
+        return keep(line_, hidden);
     }
 
     // Passes over the last `n` contacts taken.
@@ -192,7 +190,7 @@ public:
 private:
     // Keeps a contact (a line whose name is not empty); false once the
     // remarks and histories kept are more than an import holds.
-    bool keep(ImportLine&& rec, bool hidden = false)
+    bool keep(ImportLine& rec, bool hidden = false)
     {
         if (tooLarge())
             return false;
@@ -227,6 +225,8 @@ private:
     LoadedFile& out_;
     const TextSink& progress_;
     Parser parse_ = ParseBirthLineV52;
+    // Every line is read into this one, whose fields keep their blocks.
+    ImportLine line_;
     QString tag_, taking_;
     bool header_ = false, accepted_ = false, ownBlock_ = false, ownTitles_ = false;
     qint64 held_ = 0;  // characters of the remarks and histories kept
