@@ -1140,35 +1140,48 @@ void parseV52(Fields& f, ImportLine& out, const QDateTime& now)
 
 namespace {
 
-// Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss", whether or
-// not the year, month and day make a date. Read by hand: a workbook may hold
-// a date in every date column of 65,535 rows and twenty in each card history.
-bool fileSolarParts(QStringView text, int& y, int& m, int& d)
-{
-    // The text read from its start, unit by unit.
-    struct Cursor {
-        const char16_t* p;
-        const char16_t* const end;
-        // The value of `min` to `max` ASCII digits, or -1.
-        int number(int min, int max)
-        {
-            int value = 0, count = 0;
-            for (; p < end && count < max && *p >= u'0' && *p <= u'9'; ++p, ++count)
-                value = value * 10 + (*p - u'0');
-            return count >= min ? value : -1;
-        }
-        bool take(char16_t c)
-        {
-            if (p == end || *p != c)
-                return false;
+// A text read from its start, unit by unit: to its end, or item by item
+// where a comma ends an item (a card history).
+struct UnitCursor {
+    const char16_t* p;
+    const char16_t* const end;
+    bool commaEnds = false;
+
+    explicit UnitCursor(QStringView text) : p(text.utf16()), end(text.utf16() + text.size()) {}
+    // The value of `min` to `max` ASCII digits, or -1.
+    int number(int min, int max)
+    {
+        int value = 0, count = 0;
+        for (; p < end && count < max && *p >= u'0' && *p <= u'9'; ++p, ++count)
+            value = value * 10 + (*p - u'0');
+        return count >= min ? value : -1;
+    }
+    bool take(char16_t c)
+    {
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    }
+    // At the end of the text or of its item.
+    bool ended() const { return p == end || (commaEnds && *p == u','); }
+    void passItem()
+    {
+        while (!ended())
             ++p;
-            return true;
-        }
-    } at{text.utf16(), text.utf16() + text.size()};
+    }
+};
+
+// Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss", to the end
+// of the text or item, whether or not the year, month and day make a date.
+// Read by hand: a workbook may hold a date in every date column of 65,535
+// rows and twenty in each card history.
+bool readSolarParts(UnitCursor& at, int& y, int& m, int& d)
+{
     if ((y = at.number(4, 4)) < 0 || !at.take(u'-') || (m = at.number(1, 2)) < 0 || !at.take(u'-') ||
         (d = at.number(1, 2)) < 0)
         return false;
-    if (at.p == at.end)
+    if (at.ended())
         return true;
     if (!at.take(u' '))
         return false;
@@ -1179,7 +1192,13 @@ bool fileSolarParts(QStringView text, int& y, int& m, int& d)
         return false;
     const int mi = at.number(2, 2);
     int sec = 0;
-    return mi >= 0 && (!at.take(u':') || (sec = at.number(2, 2)) >= 0) && at.p == at.end && QTime::isValid(h, mi, sec);
+    return mi >= 0 && (!at.take(u':') || (sec = at.number(2, 2)) >= 0) && at.ended() && QTime::isValid(h, mi, sec);
+}
+
+bool fileSolarParts(QStringView text, int& y, int& m, int& d)
+{
+    UnitCursor at(text);
+    return readSolarParts(at, y, m, d);
 }
 
 }  // namespace
@@ -1195,38 +1214,38 @@ bool ChkJifenProc(QStringView history, int32_t balance)
     // Every comma ends an item: a comma at the end adds an empty last item,
     // and an empty history is one empty item. The items are taken in groups
     // of four; running out within a group means their number is no multiple
-    // of four.
-    const qsizetype n = history.size();
-    qsizetype at = 0;
+    // of four. The date and the amount are read where they stand, so that
+    // the history is passed over once.
+    UnitCursor at(history);
+    at.commaEnds = true;
     qint64 sum = 0;
-    for (bool first = true; at <= n; first = false) {
-        QStringView item[4];
-        for (QStringView& v : item) {
-            if (at > n)
-                return false;
-            qsizetype comma = at;
-            while (comma < n && history[comma] != u',')
-                ++comma;
-            v = history.sliced(at, comma - at);
-            at = comma + 1;
-        }
+    for (bool first = true;; first = false) {
         int y = 0, m = 0, d = 0;
-        if (!fileSolarParts(item[0], y, m, d) || !QDate::isValid(y, m, d))
+        if (!readSolarParts(at, y, m, d) || !QDate::isValid(y, m, d))
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            if (!at.take(u','))
+                return false;
+            at.passItem();
+        }
+        if (!at.take(u','))
             return false;
         // A sign, then one to eight digits without a leading zero; the first adds.
-        const QStringView amount = item[3];
-        if (amount.size() < 2 || (amount[0] != u'+' && amount[0] != u'-') || (first && amount[0] != u'+') ||
-            amount[1] == u'0' || !digitsOnly(amount.sliced(1), 8))
+        const bool minus = !first && at.take(u'-');
+        if (!minus && !at.take(u'+'))
             return false;
-        qint64 value = 0;
-        for (const QChar c : amount.sliced(1))
-            value = value * 10 + (c.unicode() - u'0');
-        sum += amount[0] == u'-' ? -value : value;
+        if (at.p != at.end && *at.p == u'0')
+            return false;
+        const int value = at.number(1, 8);
+        if (value < 0 || !at.ended())
+            return false;
+        sum += minus ? -value : value;
         // A sum outside the balance's range fails the test.
         if (sum > INT32_MAX || sum < INT32_MIN)
             return false;
+        if (!at.take(u','))
+            return sum == balance;
     }
-    return sum == balance;
 }
 
 void KeepInRemark(ImportLine& line, QStringView title, QStringView value)
