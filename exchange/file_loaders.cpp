@@ -491,13 +491,18 @@ namespace {
 // text longer than a title is.
 constexpr qsizetype kTitleKeyChars = 32;
 using TitleKey = QVarLengthArray<char16_t, kTitleKeyChars>;
+
+// QChar::isSpace, which asks the character tables of a character past ASCII:
+// a CJK ideograph, as most cells begin with, is no space without them.
+bool isSpace(QChar c) { return (c < u'\u4E00' || c > u'\u9FFF') && c.isSpace(); }
+
 TitleKey titleKey(QStringView cell)
 {
     TitleKey key;
     if (cell.size() > kTitleKeyChars)
         return key;
     for (const QChar c : cell) {
-        if (c.isSpace())
+        if (isSpace(c))
             continue;
         key.append(c == u'/' ? u'_' : c == u'他' ? u'它' : c.unicode());
     }
@@ -582,7 +587,7 @@ public:
             __builtin_prefetch(c.utf16());
         int values = int(row.faulty.size()), titles = 0;
         for (const QStringView c : cells) {
-            const auto first = std::find_if_not(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); });
+            const auto first = std::find_if_not(c.begin(), c.end(), isSpace);
             if (first == c.end())
                 continue;
             ++values;
