@@ -205,7 +205,7 @@ private:
         out_.records.back().hidden = hidden;
         out_.records.back().keptValues = int(rec.kept.size());
         if (progress_)
-            progress_(taking_ + QString::number(out_.records.size()));
+            progress_(CountedText(taking_, qint64(out_.records.size())));
         return true;
     }
 
@@ -442,7 +442,7 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
         r.Duanxin = QStringLiteral("否");
         rec.beizhu = items[2];
         out.records.push_back(TakenRecord(rec, FileVersion::V10));
-        Tell(progress, taking + QString::number(out.records.size()));
+        Tell(progress, CountedText(taking, qint64(out.records.size())));
     }
     if (out.records.empty()) {
         out.error = emptyText(FileVersion::V10, QString());
