@@ -304,20 +304,24 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     rows_.reserve(file.records.size());
     index_.reserve(qsizetype(file.records.size()));
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
+    // The texts the probes are asked, each copied into a block that every
+    // row reuses (unless a probe keeps it).
+    QString noText, telText, typeText, nameText, classText;
+    const auto text = [](QString& block, QStringView v) -> const QString& { return block.setUnicode(v.data(), v.size()); };
     for (size_t n = 0; n < file.records.size(); ++n) {
         // The record's columns: its values trimmed.
         const PreviewCells& c = file.records[n].columns;
         const QStringView no = c.view(9), tel = c.view(3);
         int mark = kDupNone;
         if (numbers) {
-            const int held = no.isEmpty() ? -1 : db.MyNoHave(no.toString());
+            const int held = no.isEmpty() ? -1 : db.MyNoHave(text(noText, no));
             if (held == 0) {
                 error = QStringLiteral("判别卡号时数据库访问失败,") + title + QStringLiteral("失败!");
                 return false;
             }
             if (held == 1)
                 mark |= kDupCard;
-            const int telHeld = tel.isEmpty() ? -1 : db.MyTelHave(tel.toString());
+            const int telHeld = tel.isEmpty() ? -1 : db.MyTelHave(text(telText, tel));
             if (telHeld == 0) {
                 error = QStringLiteral("判别移动时数据库访问失败,") + title + QStringLiteral("失败!");
                 return false;
@@ -325,7 +329,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
             if (telHeld == 1)
                 mark |= kDupMobile;
         }
-        if (db.MyAboutHave(c.at(1), c.at(0), c.at(2)))
+        if (db.MyAboutHave(text(typeText, c.view(1)), text(nameText, c.view(0)), text(classText, c.view(2))))
             mark |= kDupName;
         PreviewRow row;
         row.key = rowKey(n);
@@ -338,7 +342,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         rows_.back().mark = mark;
         rows_.back().ticked = mark == kDupNone;
         if (progress)
-            progress(progressText + QString::number(n));
+            progress(CountedText(progressText, qint64(n)));
     }
     return true;
 }
