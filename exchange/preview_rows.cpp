@@ -150,12 +150,14 @@ std::optional<std::array<int, 3>> DupMarkColour(int mark)
     }
 }
 
-size_t qHash(const NameKey& key, size_t seed) { return qHashMulti(seed, key.type, key.name, key.cls); }
-
 NameKey MakeNameKey(QStringView type, QStringView name, QStringView cls)
 {
-    return {blanksTrimmed(type), blanksTrimmed(name), blanksTrimmed(cls)};
+    NameKey key{blanksTrimmed(type), blanksTrimmed(name), blanksTrimmed(cls)};
+    key.hash = qHashMulti(QHashSeed::globalSeed(), key.type, key.name, key.cls);
+    return key;
 }
+
+NumberKey::NumberKey(QStringView t) : text(t), hash(qHash(t, QHashSeed::globalSeed())) {}
 
 namespace {
 
@@ -247,9 +249,9 @@ int PreviewIndex::add(const PreviewRow& r)
     int repeats = kDupNone;
     if (held(abouts_, MakeNameKey(c.view(1), c.view(0), c.view(2))))
         repeats |= kDupName;
-    if (const QStringView tel = blanksTrimmed(c.view(3)); !tel.isEmpty() && held(tels_, tel))
+    if (const QStringView tel = blanksTrimmed(c.view(3)); !tel.isEmpty() && held(tels_, NumberKey(tel)))
         repeats |= kDupMobile;
-    if (const QStringView no = blanksTrimmed(c.view(9)); !no.isEmpty() && held(nos_, no))
+    if (const QStringView no = blanksTrimmed(c.view(9)); !no.isEmpty() && held(nos_, NumberKey(no)))
         repeats |= kDupCard;
     return repeats;
 }
@@ -278,13 +280,13 @@ bool PreviewIndex::hasAbout(QStringView type, QStringView name, QStringView cls)
 bool PreviewIndex::hasTel(QStringView tel) const
 {
     const QStringView t = blanksTrimmed(tel);
-    return !t.isEmpty() && tels_.contains(t);
+    return !t.isEmpty() && tels_.contains(NumberKey(t));
 }
 
 bool PreviewIndex::hasNo(QStringView no) const
 {
     const QStringView t = blanksTrimmed(no);
-    return !t.isEmpty() && nos_.contains(t);
+    return !t.isEmpty() && nos_.contains(NumberKey(t));
 }
 
 bool PreviewRows::MyFiAboutHave(QStringView type, QStringView name, QStringView cls) const
