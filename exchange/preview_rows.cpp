@@ -37,9 +37,9 @@ void addDate(PreviewCells::Builder& b, const QString& d)
     b << (t.isEmpty() ? QStringView() : t.startsWith(u"公历") ? QStringView(u"按公历提醒") : QStringView(u"按农历提醒"));
 }
 
-void addNumber(PreviewCells::Builder& b, qint64 n)
+// A number's text, written in `digits`, which it views.
+QStringView numberText(qint64 n, char16_t (&digits)[24])
 {
-    char16_t digits[24];
     char16_t* p = std::end(digits);
     const bool negative = n < 0;
     quint64 u = negative ? 0 - quint64(n) : quint64(n);
@@ -49,7 +49,7 @@ void addNumber(PreviewCells::Builder& b, qint64 n)
     } while (u);
     if (negative)
         *--p = u'-';
-    b << QStringView(p, std::end(digits) - p);
+    return QStringView(p, std::end(digits) - p);
 }
 
 }  // namespace
@@ -72,18 +72,19 @@ PreviewCells PreviewColumns(const ImportLine& l, FileVersion v)
     const BirthRec& r = l.rec;
     const bool v5x = v == FileVersion::V52 || v == FileVersion::V51;
     PreviewCells::Builder c;
+    char16_t jifen[24], nums[24];  // the numbers' texts, until the row is done
     c << blanksTrimmed(r.About) << blanksTrimmed(r.Type) << blanksTrimmed(r.Class) << blanksTrimmed(r.Tel)
       << blanksTrimmed(r.gdTel);
     addDate(c, r.strSr);
     addDate(c, r.strHr);
     c << blanksTrimmed(r.No) << blanksTrimmed(r.NoType);
-    addNumber(c, r.Jifen);
+    c << numberText(r.Jifen, jifen);
     if (v5x)
         addShortened(c, l.jifenProc);
     else
         c << (v == FileVersion::V50 ? QStringView(l.jifenProc) : QStringView());
     c << blanksTrimmed(r.jsNo);
-    addNumber(c, r.intNums);
+    c << numberText(r.intNums, nums);
     c << blanksTrimmed(r.Duanxin) << blanksTrimmed(r.Sex) << blanksTrimmed(r.Nichen) << blanksTrimmed(r.Chenhu)
       << blanksTrimmed(r.QQ_MSN) << blanksTrimmed(r.Company) << blanksTrimmed(r.Address);
     c << (v5x ? blanksTrimmed(r.SfzNo) : QStringView()) << (v5x ? blanksTrimmed(r.strPic) : QStringView());
