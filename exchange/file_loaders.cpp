@@ -492,8 +492,8 @@ namespace {
 constexpr qsizetype kTitleKeyChars = 32;
 using TitleKey = QVarLengthArray<char16_t, kTitleKeyChars>;
 
-// QChar::isSpace, which asks the character tables of a character past ASCII:
-// a CJK ideograph, as most cells begin with, is no space without them.
+// QChar::isSpace, which looks a character past ASCII up in the character
+// tables: a CJK ideograph, with which most cells begin, is none without them.
 bool isSpace(QChar c) { return (c < u'\u4E00' || c > u'\u9FFF') && c.isSpace(); }
 
 TitleKey titleKey(QStringView cell)

@@ -1223,6 +1223,7 @@ bool ChkJifenProc(QStringView history, int32_t balance)
         int y = 0, m = 0, d = 0;
         if (!readSolarParts(at, y, m, d) || !QDate::isValid(y, m, d))
             return false;
+        // The two texts after it, as they are.
         for (int i = 0; i < 2; ++i) {
             if (!at.take(u','))
                 return false;
