@@ -226,7 +226,44 @@ bool resolve(QByteArrayView raw, bool value, bool cdata, QByteArray& out)
     return true;
 }
 
-constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+// A character as UTF-16 written at `to`: one unit, or two.
+void writeUtf16(QChar*& to, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        *to++ = QChar(QChar::highSurrogate(c));
+        *to++ = QChar(QChar::lowSurrogate(c));
+    } else {
+        *to++ = QChar(char16_t(c));
+    }
+}
+
+// The character of UTF-8 past ASCII whose first byte is at `at` of `raw`,
+// written at `to`: where its bytes end, or -1 for bytes that are no UTF-8
+// (cut short, an overlong form, a surrogate, past U+10FFFF), as the UTF-8
+// decoder of the other texts finds them. Here rather than the decoder's, as
+// its call for each character of a text cost more than the decoding.
+[[gnu::always_inline]] inline qsizetype utf8Char(QByteArrayView raw, qsizetype at, QChar*& to)
+{
+    const auto lead = uint8_t(raw[at]);
+    // C0 and C1 lead only overlong forms; past F4 lies past U+10FFFF.
+    if (lead < 0xC2 || lead > 0xF4)
+        return -1;
+    const int follow = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    if (raw.size() - at <= follow)
+        return -1;
+    char32_t c = lead & (0x7F >> (follow + 1));
+    for (int k = 1; k <= follow; ++k) {
+        const auto next = uint8_t(raw[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        c = c << 6 | (next & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[follow] || c > 0x10FFFF || QChar::isSurrogate(c))
+        return -1;
+    writeUtf16(to, c);
+    return at + follow + 1;
+}
 
 // A text's characters as resolve() gives its bytes, appended to `out` as
 // they are read: false where a reference is none or the bytes are no UTF-8.
@@ -242,29 +279,18 @@ bool appendResolved(QByteArrayView raw, bool cdata, QString& out)
     out.resize(held + raw.size());
     QChar* const begin = out.data();
     QChar* to = begin + held;
-    QStringDecoder decode(QStringDecoder::Utf8, kUtf8Flags);
     for (qsizetype i = 0; i < raw.size();) {
         const char c = raw[i];
         if (uint8_t(c) >= 0x80) {
-            // Bytes past ASCII up to the next ASCII one: whole characters.
-            qsizetype past = i + 1;
-            while (past < raw.size() && uint8_t(raw[past]) >= 0x80)
-                ++past;
-            to = decode.appendToBuffer(to, raw.sliced(i, past - i));
-            if (decode.hasError())
+            i = utf8Char(raw, i, to);
+            if (i < 0)
                 return false;
-            i = past;
         } else if (c == '&' && !cdata) {
             char32_t ref = 0;
             const qsizetype semi = referenceAt(raw, i, ref);
             if (semi < 0)
                 return false;
-            if (QChar::requiresSurrogates(ref)) {
-                *to++ = QChar(QChar::highSurrogate(ref));
-                *to++ = QChar(QChar::lowSurrogate(ref));
-            } else {
-                *to++ = QChar(char16_t(ref));
-            }
+            writeUtf16(to, ref);
             i = semi + 1;
         } else if (c == '\r') {
             *to++ = u'\n';
@@ -277,6 +303,8 @@ bool appendResolved(QByteArrayView raw, bool cdata, QString& out)
     out.truncate(to - begin);
     return true;
 }
+
+constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
 
 // UTF-8 as a text; false when the bytes are no UTF-8.
 bool utf8(QByteArrayView bytes, QString& text)
