@@ -652,7 +652,8 @@ void XmlReader::index() const
     const char* const nameStop = p;
     int count = 0;
     // Whether an attribute declares a namespace (1), and whether one has a
-    // prefix (2).
+    // prefix and a local name as long as one of markup compatibility's (2),
+    // which most prefixed ones (xml:space) have not.
     unsigned marks = 0;
     for (;;) {
         const char* const before = p;
@@ -694,8 +695,10 @@ void XmlReader::index() const
         const int prefix = attributeColon ? int(attributeColon - attribute) : 0;
         // "xmlns" or "xmlns:" and a prefix declares a namespace.
         const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(attribute, "xmlns", 5) == 0;
-        marks |= unsigned(declaration) | unsigned(prefix != 0) << 1;
-        t.attributes_[count++] = {{int(local - b), int(attributeEnd - local)}, {int(p + 1 - b), int(close - p - 1)},
+        const qsizetype localSize = attributeEnd - local;
+        const bool compatible = prefix != 0 && (localSize == 9 || localSize == 14);  // Ignorable, ProcessContent
+        marks |= unsigned(declaration) | unsigned(compatible) << 1;
+        t.attributes_[count++] = {{int(local - b), int(localSize)}, {int(p + 1 - b), int(close - p - 1)},
                                   prefix, declaration};
         p = close + 1;
     }
@@ -991,9 +994,18 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
             // again, passed over at once.
             const char* const from = p;
             int slot = 1 - latest_;  // the one a stretch read here takes
+            auto found = [&](const Repeated& r) {
+                if (r.size == 0 || size_ - pos_ < r.size)
+                    return false;
+                // Its last bytes first: the stretches of two runs most often
+                // differ there (a font's charset), far from where they begin.
+                if (r.size >= 8 && memcmp(p + r.size - 8, r.bytes + r.size - 8, 8) != 0)
+                    return false;
+                return memcmp(p, r.bytes, size_t(r.size)) == 0;
+            };
             for (int k : {latest_, 1 - latest_}) {
                 const Repeated& r = repeated_[k];
-                if (r.size > 0 && size_ - pos_ >= r.size && memcmp(p, r.bytes, size_t(r.size)) == 0) {
+                if (found(r)) {
                     p += r.size;
                     elements = r.elements;
                     latest_ = slot = k;

@@ -88,12 +88,8 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
 template <size_t N>
 bool Equals(QByteArrayView bytes, const char (&text)[N])
 {
-    if (bytes.size() != qsizetype(N - 1))
-        return false;
-    for (size_t i = 0; i + 1 < N; ++i)
-        if (bytes[i] != text[i])
-            return false;
-    return true;
+    // Of a length known here, compared as a word or two.
+    return bytes.size() == qsizetype(N - 1) && memcmp(bytes.data(), text, N - 1) == 0;
 }
 
 // Elements within elements: a sheet's deepest (an extension's rule in a list
