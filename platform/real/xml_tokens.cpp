@@ -280,6 +280,12 @@ bool appendResolved(QByteArrayView raw, bool cdata, QString& out)
     QChar* const begin = out.data();
     QChar* to = begin + held;
     for (qsizetype i = 0; i < raw.size();) {
+        // Most bytes are ASCII as it stands, copied at once up to the next
+        // that is not.
+        while (i < raw.size() && uint8_t(raw[i]) < 0x80 && raw[i] != '&' && raw[i] != '\r')
+            *to++ = QChar(char16_t(raw[i++]));
+        if (i == raw.size())
+            break;
         const char c = raw[i];
         if (uint8_t(c) >= 0x80) {
             i = utf8Char(raw, i, to);
@@ -771,7 +777,7 @@ void XmlReader::closeScopes(XmlToken& t)
     }
 }
 
-inline XmlReader::Tag XmlReader::endTag(XmlToken& t)
+[[gnu::always_inline]] inline XmlReader::Tag XmlReader::endTag(XmlToken& t)
 {
     const char* const b = buf_.get();
     const char* const end = b + size_;
@@ -1064,8 +1070,9 @@ SheetRead XmlReader::passOverElement(XmlToken& t)
         close(t);
     } else {
         r = passOver(t, depth_);
+        // It stops at the element's end tag, most often read here at once.
         if (r == SheetRead::Ok)
-            r = takeTokens(1) ? read(t) : SheetRead::TooLarge;
+            r = !takeTokens(1) ? SheetRead::TooLarge : endTag(t) == Tag::Read ? SheetRead::Ok : read(t);
     }
     return r;
 }
