@@ -121,7 +121,7 @@ public:
     // references resolved: null when the tag has none; the bytes stay valid
     // until the next token.
     template <size_t N>
-    QByteArray attributeBytes(const char (&name)[N]) const
+    [[gnu::always_inline]] QByteArray attributeBytes(const char (&name)[N]) const
     {
         const Attribute* a = attributeNamed(XmlNs::None, name);
         return a ? valueBytes(*a) : QByteArray();
