@@ -241,7 +241,8 @@ void writeUtf16(QChar*& to, char32_t c)
 // written at `to`: where its bytes end, or -1 for bytes that are no UTF-8
 // (cut short, an overlong form, a surrogate, past U+10FFFF), as the UTF-8
 // decoder of the other texts finds them. Here rather than the decoder's, as
-// its call for each character of a text cost more than the decoding.
+// its call for each run of such characters (a text has few) cost more than
+// the decoding.
 [[gnu::always_inline]] inline qsizetype utf8Char(QByteArrayView raw, qsizetype at, QChar*& to)
 {
     const auto lead = uint8_t(raw[at]);

@@ -88,6 +88,7 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
 template <size_t N>
 bool Equals(QByteArrayView bytes, const char (&text)[N])
 {
+    static_assert(N > 1, "a name of a byte at least");
     // Of a length known here, compared as a word or two.
     return bytes.size() == qsizetype(N - 1) && memcmp(bytes.data(), text, N - 1) == 0;
 }
@@ -119,7 +120,7 @@ public:
     // A start tag's attribute of that name and of no namespace, as the
     // workbook's own attributes are (or, with `ns`, of that namespace), its
     // references resolved: null when the tag has none; the bytes stay valid
-    // until the next token.
+    // until the next token. Inlined, as the reader of a cell asks for three.
     template <size_t N>
     [[gnu::always_inline]] QByteArray attributeBytes(const char (&name)[N]) const
     {
