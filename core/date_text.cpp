@@ -241,10 +241,15 @@ bool ReadNlDateStr(QStringView text, NlDate& date)
 
 QString NlDateMidText(const NlDate& date, QStringView prefix)
 {
-    // "YYYY-MM-DD" or "YYYY-闰MM-DD".
     QString s(prefix.size() + (date.leap ? 11 : 10), Qt::Uninitialized);
-    char16_t* p = reinterpret_cast<char16_t*>(s.data());
-    p = std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), p);
+    WriteNlDateMidText(date, prefix, reinterpret_cast<char16_t*>(s.data()));
+    return s;
+}
+
+qsizetype WriteNlDateMidText(const NlDate& date, QStringView prefix, char16_t* out)
+{
+    // "YYYY-MM-DD" or "YYYY-闰MM-DD".
+    char16_t* p = std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), out);
     put4(p, date.year);
     p += 4;
     *p++ = u'-';
@@ -253,7 +258,7 @@ QString NlDateMidText(const NlDate& date, QStringView prefix)
     put2(p, date.month);
     p[2] = u'-';
     put2(p + 3, date.day);
-    return s;
+    return p + 5 - out;
 }
 
 bool ChkNlDateStr(const QString& text, QString& result)

@@ -59,3 +59,6 @@ bool ReadNlDateStr(QStringView text, NlDate& date);
 // The normalised text of a lunar date after `prefix`: "YYYY-MM-DD" or
 // "YYYY-闰MM-DD" (a year of four digits, month and day of two).
 QString NlDateMidText(const NlDate& date, QStringView prefix = {});
+// The same written at `out`, which has room for the prefix and 11 units; the
+// number of units written.
+qsizetype WriteNlDateMidText(const NlDate& date, QStringView prefix, char16_t* out);

@@ -2,17 +2,26 @@
 // A text field of a record: holds at most W characters, a longer value is cut
 // on assignment (the way the records of the original kept their widths).
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
 #include <utility>
 
-inline QString CutToWidth(const QString& s, int w)
+// How many units of a text a field of width w keeps.
+inline qsizetype KeptWidth(QStringView s, int w)
 {
     if (s.size() <= w)
-        return s;
+        return s.size();
     int n = w;
     if (n > 0 && s.at(n - 1).isHighSurrogate())
         --n;  // never split a character in two
-    return s.left(n);
+    return n;
+}
+
+inline QString CutToWidth(const QString& s, int w)
+{
+    const qsizetype n = KeptWidth(s, w);
+    return n == s.size() ? s : s.left(n);
 }
 
 template <int W>
@@ -37,6 +46,20 @@ public:
         return *this;
     }
     FixedText& operator=(const char* s) { return *this = QString::fromUtf8(s); }
+    // The value (no view of the field itself) copied into the field's own
+    // block when it has one with room: a record that a loader fills line
+    // after line allocates nothing once its fields have grown.
+    FixedText& assign(QStringView s)
+    {
+        s = s.first(KeptWidth(s, W));
+        if (s.isEmpty()) {
+            v_.truncate(0);
+            return *this;
+        }
+        v_.resize(s.size());
+        std::copy(s.begin(), s.end(), v_.begin());
+        return *this;
+    }
     operator const QString&() const { return v_; }
     const QString& str() const { return v_; }
     QString trimmed() const { return v_.trimmed(); }

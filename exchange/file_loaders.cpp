@@ -63,7 +63,7 @@ void settleGreeting(FileVersion v, ImportLine& line)
     const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
     const bool noDate = !line.dateKept && (v5 ? !hasAnyDate(r) : TrimBlanks(r.strSr).isEmpty());
     if (v == FileVersion::V10 || !IsTelNo(TrimBlanks(r.Tel)) || noDate)
-        r.Duanxin = QStringLiteral("否");
+        r.Duanxin.assign(u"否");
 }
 
 QString emptyText(FileVersion v, const QString& path)
@@ -107,9 +107,8 @@ public:
     {
         if (header(line))
             return;
-        ImportLine rec;
-        parse_(line, rec, now_);
-        keep(std::move(rec));
+        parse_(line, line_, now_);
+        keep(line_);
     }
 
     // A line of a version-5 file's header: a settings line or the file's own
@@ -150,9 +149,8 @@ public:
     // once the import holds all it may.
     bool takeRow(std::span<const QStringView> cells, bool hidden)
     {
-        ImportLine rec;
-        ParseBirthRowV52(cells, rec, now_);
-        return keep(std::move(rec), hidden);
+        ParseBirthRowV52(cells, line_, now_);
+        return keep(line_, hidden);
     }
 
     // Passes over the last `n` contacts taken.
@@ -192,7 +190,7 @@ public:
 private:
     // Keeps a contact (a line whose name is not empty); false once the
     // remarks and histories kept are more than an import holds.
-    bool keep(ImportLine&& rec, bool hidden = false)
+    bool keep(ImportLine& rec, bool hidden = false)
     {
         if (tooLarge())
             return false;
@@ -207,7 +205,7 @@ private:
         out_.records.back().hidden = hidden;
         out_.records.back().keptValues = int(rec.kept.size());
         if (progress_)
-            progress_(taking_ + QString::number(out_.records.size()));
+            progress_(CountedText(taking_, qint64(out_.records.size())));
         return true;
     }
 
@@ -227,6 +225,8 @@ private:
     LoadedFile& out_;
     const TextSink& progress_;
     Parser parse_ = ParseBirthLineV52;
+    // Every line is read into this one, whose fields keep their blocks.
+    ImportLine line_;
     QString tag_, taking_;
     bool header_ = false, accepted_ = false, ownBlock_ = false, ownTitles_ = false;
     qint64 held_ = 0;  // characters of the remarks and histories kept
@@ -442,7 +442,7 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
         r.Duanxin = QStringLiteral("否");
         rec.beizhu = items[2];
         out.records.push_back(TakenRecord(rec, FileVersion::V10));
-        Tell(progress, taking + QString::number(out.records.size()));
+        Tell(progress, CountedText(taking, qint64(out.records.size())));
     }
     if (out.records.empty()) {
         out.error = emptyText(FileVersion::V10, QString());
@@ -491,13 +491,18 @@ namespace {
 // text longer than a title is.
 constexpr qsizetype kTitleKeyChars = 32;
 using TitleKey = QVarLengthArray<char16_t, kTitleKeyChars>;
+
+// QChar::isSpace, which looks a character past ASCII up in the character
+// tables: a CJK ideograph, with which most cells begin, is none without them.
+bool isSpace(QChar c) { return (c < u'\u4E00' || c > u'\u9FFF') && c.isSpace(); }
+
 TitleKey titleKey(QStringView cell)
 {
     TitleKey key;
     if (cell.size() > kTitleKeyChars)
         return key;
     for (const QChar c : cell) {
-        if (c.isSpace())
+        if (isSpace(c))
             continue;
         key.append(c == u'/' ? u'_' : c == u'他' ? u'它' : c.unicode());
     }
@@ -575,9 +580,14 @@ public:
         if (!fault_.isEmpty())
             return true;
         const std::span<const QStringView> cells = row.cells;
+        // A row's cells lie wherever the reader keeps its texts: asked for
+        // all at once, the memory brings them side by side rather than one
+        // after another as they are looked at.
+        for (const QStringView c : cells)
+            __builtin_prefetch(c.utf16());
         int values = int(row.faulty.size()), titles = 0;
         for (const QStringView c : cells) {
-            const auto first = std::find_if_not(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); });
+            const auto first = std::find_if_not(c.begin(), c.end(), isSpace);
             if (first == c.end())
                 continue;
             ++values;

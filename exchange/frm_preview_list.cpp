@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
@@ -167,12 +168,16 @@ void SortByColumn(QTreeView* view, int column)
 void SetPanelNow(QLabel* panel, const QString& text)
 {
     panel->setText(text);
-    // Each panel keeps the moment of its last paint.
-    const char* const kPainted = "natusPaintedAt";
-    const QVariant painted = panel->property(kPainted);
+    // The moment each panel was last painted, found by the panel: an import
+    // sets its panel for every row, and a property of the panel would be
+    // looked up by its name among all a label has.
+    static QHash<const QLabel*, qint64> paintedAt;
     const qint64 now = svc().clock->msecs();
-    if (painted.isValid() && now >= painted.toLongLong() && now - painted.toLongLong() < 100)
+    const auto painted = paintedAt.constFind(panel);
+    if (painted != paintedAt.cend() && now >= *painted && now - *painted < 100)
         return;
-    panel->setProperty(kPainted, now);
+    if (painted == paintedAt.cend())
+        QObject::connect(panel, &QObject::destroyed, [panel] { paintedAt.remove(panel); });
+    paintedAt.insert(panel, now);
     panel->repaint();
 }

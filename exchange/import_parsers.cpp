@@ -35,14 +35,7 @@ QStringView trimmedBlanks(QStringView v, bool endOnly = false)
 class Fields {
 public:
     explicit Fields(QStringView line) : line_(line) {}
-    explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true)
-    {
-        // A row's cells lie wherever the reader keeps its texts: asked for
-        // all at once, the memory brings them side by side rather than one
-        // after another as the fields are read.
-        for (const QStringView c : cells)
-            __builtin_prefetch(c.utf16());
-    }
+    explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true) {}
 
     // Trimmed of blanks at both ends, or at the end only.
     bool next(QStringView& field, bool endOnly = false)
@@ -137,20 +130,35 @@ QString valueText(QStringView v, QStringView lineBreak)
     return out;
 }
 
-// A field as a one-line value: its lines joined by a blank, no blank at its ends.
-QString plainText(QStringView v)
+// A field as a one-line value: its lines joined by a blank, no blank at its
+// ends. A view of the field, or of `joined` where its lines were joined.
+QStringView plainView(QStringView v, QString& joined)
 {
     v = trimmedBlanks(v);
     if (firstChanged(v) == v.size())
-        return v.toString();
-    return TrimBlanks(valueText(v, u" "));
+        return v;
+    joined = TrimBlanks(valueText(v, u" "));
+    return joined;
 }
 
-QString removed(QString s, QStringView chars)
+QString plainText(QStringView v)
 {
+    QString joined;
+    const QStringView t = plainView(v, joined);
+    return joined.isNull() ? t.toString() : joined;
+}
+
+// A text without `chars`: the text itself when it holds none of them (as
+// most do), else a copy of it without them in `own`.
+QStringView without(QStringView text, QStringView chars, QString& own)
+{
+    const auto listed = [&](QChar c) { return std::find(chars.begin(), chars.end(), c) != chars.end(); };
+    if (std::none_of(text.begin(), text.end(), listed))
+        return text;
+    own = text.toString();
     for (const QChar c : chars)
-        s.remove(c);
-    return s;
+        own.remove(c);
+    return own;
 }
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -232,24 +240,34 @@ bool solarInRange(QStringView t)
     return ymd >= 19010301 && ymd <= 21001231;
 }
 
+// The intermediate text of a date: "公历" or "农历" and the date, at most 13
+// units, made where the parse keeps it rather than in a block of its own.
+using DateText = QVarLengthArray<char16_t, 16>;
+
 // The solar rule: "公历" + the text, trying the four years before last for a
-// text without a year.
-QString solarDate(QStringView t, int year)
+// text without a year. False when it makes no date of the range.
+bool solarDate(QStringView t, int year, DateText& out)
 {
+    const auto put = [&](QStringView date) {
+        const QStringView prefix = u"公历";
+        out.append(prefix.utf16(), prefix.size());
+        out.append(date.utf16(), date.size());
+        return true;
+    };
     if (t.isEmpty())
-        return {};
+        return false;
     if (t.size() <= 5) {
         // A month and day without a year, "M-d"; a number alone is none.
         if (!t.contains(QLatin1Char('-')))
-            return {};
+            return false;
         for (int y = year - 2; y >= year - 5; --y) {
             const QString full = QString::number(y) + QLatin1Char('-') + t;
             if (solarInRange(full))
-                return QStringLiteral("公历") + full;
+                return put(full);
         }
-        return {};
+        return false;
     }
-    return solarInRange(t) ? QStringLiteral("公历") + t : QString();
+    return solarInRange(t) && put(t);
 }
 
 // 1 to `most` ASCII digits.
@@ -286,22 +304,29 @@ bool lunarMonthDay(QStringView t, bool& leap, int& month)
     return month >= 1 && month <= 12 && day >= 1 && day <= 30;
 }
 
-QString lunarDate(QStringView t, int year)
+bool lunarDate(QStringView t, int year, DateText& out)
 {
     if (t.isEmpty())
-        return {};
+        return false;
     NlDate date;
+    bool found = false;
     if (t.size() <= 6) {
         bool leap = false;
         int month = 0;
         if (!lunarMonthDay(t, leap, month))
-            return {};
-        for (int y = year - 2; y >= year - 81; --y)
-            if ((!leap || GetNlLeapMonth(y) == month) && ReadNlDateStr(QString(QString::number(y) + QLatin1Char('-') + t), date))
-                return NlDateMidText(date, u"农历");
-        return {};
+            return false;
+        for (int y = year - 2; y >= year - 81 && !found; --y)
+            found = (!leap || GetNlLeapMonth(y) == month) &&
+                    ReadNlDateStr(QString(QString::number(y) + QLatin1Char('-') + t), date);
+    } else {
+        found = ReadNlDateStr(t, date);
     }
-    return ReadNlDateStr(t, date) ? NlDateMidText(date, u"农历") : QString();
+    if (!found)
+        return false;
+    const QStringView prefix = u"农历";
+    out.resize(prefix.size() + 11);
+    out.resize(WriteNlDateMidText(date, prefix, out.data()));
+    return true;
 }
 
 // A written date read from its start, token by token; blanks before a token
@@ -414,6 +439,17 @@ struct WrittenDate {
     QStringView view() const { return QStringView(text.data(), text.size()); }
 };
 
+// "yyyy-MM-dd" in ASCII digits.
+bool isExportDate(QStringView t)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return false;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(t[i]))
+            return false;
+    return true;
+}
+
 // Reads a date as people write it: "Y-M-D" (with "/" or "." at will for "-"),
 // "Y年M月D日" and "YYYYMMDD", each at will with a time of day after it, which
 // is dropped; "M-D" and "M月D日" without a year; "公历" before a solar date,
@@ -425,6 +461,14 @@ WrittenDate writtenDate(QStringView field, bool lunar)
 {
     WrittenDate w;
     field = trimmedBlanks(field);
+    // The export's own form, that of most dates of a long file, is read as
+    // it stands.
+    if (isExportDate(field)) {
+        w.kind = WrittenDate::Date;
+        w.hasYear = true;
+        w.text.append(field.utf16(), field.size());
+        return w;
+    }
     QString joined;
     if (firstChanged(field) < field.size())
         field = joined = plainText(field);
@@ -502,14 +546,17 @@ WrittenDate writtenDate(QStringView field, bool lunar)
     return w;
 }
 
-// The intermediate text of a date read: "公历" or "农历" and the date, its
-// year chosen by the rules when it has none (`year`; 0 where such a date is
-// none). Empty when it makes no date of the range.
-QString dateOf(const WrittenDate& w, bool lunar, int year)
+// The intermediate text of a date read, its year chosen by the rules when it
+// has none (`year`; 0 where such a date is none), as a view of `out`. Empty
+// when it makes no date of the range.
+QStringView dateOf(const WrittenDate& w, bool lunar, int year, DateText& out)
 {
+    out.clear();
     if (w.kind != WrittenDate::Date || (!w.hasYear && year == 0))
         return {};
-    return lunar ? lunarDate(w.view(), year) : solarDate(w.view(), year);
+    if (!(lunar ? lunarDate(w.view(), year, out) : solarDate(w.view(), year, out)))
+        return {};
+    return QStringView(out.data(), out.size());
 }
 
 bool isMobile(QStringView s) { return s.size() == 11 && s[0] == u'1' && digitsOnly(s, 11); }
@@ -538,34 +585,36 @@ QStringView withoutT(QStringView s)
 
 void reset(ImportLine& out)
 {
+    // Its fields are emptied, not freed: a loader reads every line into one
+    // record, whose fields keep their blocks.
     BirthRec& r = out.rec;
-    r.About.clear();
-    r.Nichen.clear();
-    r.Type.clear();
-    r.Tel.clear();
-    r.gdTel.clear();
-    r.Beizhu.clear();
-    r.strSr.clear();
-    r.strHr.clear();
+    r.About.assign({});
+    r.Nichen.assign({});
+    r.Type.assign({});
+    r.Tel.assign({});
+    r.gdTel.assign({});
+    r.Beizhu.assign({});
+    r.strSr.assign({});
+    r.strHr.assign({});
     r.intNums = 0;
-    r.Duanxin.clear();
-    r.Sex.clear();
-    r.Chenhu.clear();
-    r.Class.clear();
-    r.QQ_MSN.clear();
-    r.Company.clear();
-    r.Address.clear();
-    r.SfzNo.clear();
-    r.strPic.clear();
-    r.No.clear();
-    r.NoType.clear();
+    r.Duanxin.assign({});
+    r.Sex.assign({});
+    r.Chenhu.assign({});
+    r.Class.assign({});
+    r.QQ_MSN.assign({});
+    r.Company.assign({});
+    r.Address.assign({});
+    r.SfzNo.assign({});
+    r.strPic.assign({});
+    r.No.assign({});
+    r.NoType.assign({});
     r.Jifen = 0;
-    r.jsNo.clear();
+    r.jsNo.assign({});
     for (int k = 0; k < 8; ++k) {
-        r.AboutFj[k].clear();
-        r.strSrFj[k].clear();
+        r.AboutFj[k].assign({});
+        r.strSrFj[k].assign({});
     }
-    r.strHfr.clear();
+    r.strHfr.assign({});
     out.beizhu.clear();
     out.jifenProc.clear();
     out.kept.clear();
@@ -576,16 +625,17 @@ void reset(ImportLine& out)
 struct Parse {
     Fields& f;
     ImportLine& out;
+    DateText dateText = {};  // of the last date()
 
     BirthRec& r() { return out.rec; }
     void keep(int column, QStringView value) { KeepInRemark(out, columnTitle(column), value); }
     // The value into its field when it fits the width; otherwise the field
     // stays empty and the value is kept.
     template <int W>
-    void fit(FixedText<W>& into, QString&& value, int column)
+    void fit(FixedText<W>& into, QStringView value, int column)
     {
         if (value.size() <= W)
-            into = std::move(value);
+            into.assign(value);
         else
             keep(column, value);
     }
@@ -601,13 +651,13 @@ struct Parse {
     // A date column read as solar or lunar, with its mode: its intermediate
     // text, or empty with the date kept. A date without a year takes the one
     // the rules choose (`year`; 0 where such a date is none) and is kept as
-    // written as well.
-    QString date(QStringView field, bool lunar, QStringView mode, int year, int column, bool occasion = true)
+    // written as well. A view that the next date() replaces.
+    QStringView date(QStringView field, bool lunar, QStringView mode, int year, int column, bool occasion = true)
     {
         const WrittenDate w = writtenDate(field, lunar);
         if (w.kind == WrittenDate::None)
             return {};
-        const QString d = dateOf(w, lunar, year);
+        const QStringView d = dateOf(w, lunar, year, dateText);
         if (d.isEmpty())
             keepDate(column, field, mode, occasion);
         else if (!w.hasYear)
@@ -627,12 +677,13 @@ bool isBlankOrBreak(QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c
 // A field of one word (its rule removes the blanks): its first line that
 // holds a word, `chars` removed. A line after it would join its first word
 // to that line's last, and a word longer than `width` fits no field: the
-// whole field is then to be kept, and a word too long is none.
+// whole field is then to be kept, and a word too long is none. The word is
+// a view of the field, or of `own` where its text had to change.
 struct Word {
-    QString word;
+    QStringView word;
     bool keep = false;
 };
-Word oneWord(QStringView v, QStringView chars, int width)
+Word oneWord(QStringView v, QStringView chars, int width, QString& own)
 {
     Word w;
     while (!v.isEmpty() && isBlankOrBreak(v.front()))
@@ -643,12 +694,12 @@ Word oneWord(QStringView v, QStringView chars, int width)
         qsizetype br = at;
         while (br < v.size() && v[br] != u'\r' && v[br] != u'\n')
             ++br;
-        w.word = removed(plainText(v.sliced(at, br - at)), chars);
+        w.word = without(plainView(v.sliced(at, br - at), own), chars, own);
         w.keep = br < v.size();
         at = br + 1;
     }
     if (w.word.size() > width) {
-        w.word.clear();
+        w.word = {};
         w.keep = true;
     }
     return w;
@@ -658,10 +709,11 @@ template <int W>
 void readWord(Parse& p, FixedText<W>& into, QStringView chars, int column)
 {
     const QStringView v = p.f.next();
-    Word w = oneWord(v, chars, W);
+    QString own;
+    const Word w = oneWord(v, chars, W, own);
     if (w.keep)
         p.keep(column, v);
-    into = std::move(w.word);
+    into.assign(w.word);
 }
 
 const QStringView kBlankComma = u" ,";
@@ -671,33 +723,36 @@ const QStringView kBlankComma = u" ,";
 bool readName(Parse& p)
 {
     const QStringView v = p.f.next();
-    Word w = oneWord(v, kBlankComma, INT_MAX);
+    QString own;
+    const Word w = oneWord(v, kBlankComma, INT_MAX, own);
     if (w.word.isEmpty())
         return false;
     if (w.keep || w.word.size() > 16)
         p.keep(kColName, v);
     BirthRec& r = p.r();
-    r.About = CutToWidth(w.word, 16);
-    r.Type = QStringLiteral("其他");
+    r.About.assign(w.word);  // cut to its width
+    r.Type.assign(u"其他");
     r.intNums = 7;
-    r.Sex.clear();
-    r.Duanxin = QStringLiteral("否");
+    r.Sex.assign({});
+    r.Duanxin.assign(u"否");
     return true;
 }
 
 void readType(Parse& p)
 {
     const QStringView v = p.f.next();
-    Word w = oneWord(v, kBlankComma, 10);
+    QString own;
+    const Word w = oneWord(v, kBlankComma, 10, own);
     if (w.keep)
         p.keep(kColType, v);
     if (!w.word.isEmpty())
-        p.r().Type = w.word;
+        p.r().Type.assign(w.word);
 }
 template <int W>
 void readPlain(Parse& p, FixedText<W>& into, int column)
 {
-    p.fit(into, plainText(p.f.next()), column);
+    QString joined;
+    p.fit(into, plainView(p.f.next(), joined), column);
 }
 void readRemark(Parse& p)
 {
@@ -744,7 +799,7 @@ void readDuanxin(Parse& p)
 {
     const QStringView v = p.f.next();
     if (v == u"是")
-        p.r().Duanxin = QStringLiteral("是");
+        p.r().Duanxin.assign(u"是");
     else if (!v.isEmpty() && v != u"否")
         p.keep(kColDuanxin, v);
 }
@@ -752,16 +807,16 @@ void readSex(Parse& p)
 {
     const QStringView v = p.f.next();
     if (v == u"男" || v == u"女")
-        p.r().Sex = v.toString();
+        p.r().Sex.assign(v);
     else if (!v.isEmpty())
         p.keep(kColSex, v);
 }
 
 // The first mobile of a phone column as people type it: eleven digits with
 // blanks of any width, dashes, dots or brackets between them, "+86", "(+86)",
-// "0086" or "86" before them and "手机" or "手机:" before all; `rest` what
-// follows it. Empty when the column begins otherwise.
-QString firstMobile(QStringView v, QStringView& rest)
+// "0086" or "86" before them and "手机" or "手机:" before all, as a view of
+// `digits`; `rest` what follows it. Empty when the column begins otherwise.
+QStringView firstMobile(QStringView v, QStringView& rest, char16_t (&digits)[16])
 {
     const Folded f(v);
     const QStringView s = f.text();
@@ -781,7 +836,6 @@ QString firstMobile(QStringView v, QStringView& rest)
         if (i < s.size() && s[i] == u':')
             ++i;
     }
-    char16_t digits[16];
     qsizetype count = 0;
     bool plus = false;
     for (; i < s.size() && count < qsizetype(std::size(digits)); ++i) {
@@ -815,7 +869,7 @@ QString firstMobile(QStringView v, QStringView& rest)
             while (from < s.size() && QStringView(u" ,;/|、").contains(s[from]))
                 ++from;
             rest = v.sliced(from);
-            return n.toString();
+            return n;
         }
         if (c == u'+' && count == 0 && !plus)
             plus = true;
@@ -833,24 +887,26 @@ QString firstMobile(QStringView v, QStringView& rest)
 void placePhones(Parse& p, QStringView mobileField, QStringView otherField, QStringView title)
 {
     BirthRec& r = p.r();
-    const QString mobile = plainText(mobileField), other = plainText(otherField);
+    QString joinedMobile, joinedOther;
+    const QStringView mobile = plainView(mobileField, joinedMobile), other = plainView(otherField, joinedOther);
     if (!other.isEmpty()) {
         if (other.size() <= FixedText<20>::width)
-            r.gdTel = other;
+            r.gdTel.assign(other);
         else
             p.keep(kColOther, other);
     }
     if (mobile.isEmpty())
         return;
     QStringView rest;
-    if (QString m = firstMobile(mobile, rest); !m.isEmpty()) {
-        r.Tel = std::move(m);
+    char16_t digits[16];
+    if (const QStringView m = firstMobile(mobile, rest, digits); !m.isEmpty()) {
+        r.Tel.assign(m);
         if (!rest.isEmpty())
             KeepInRemark(p.out, title, rest);
     } else if (mobile[0] == u'1' && digitsOnly(mobile, FixedText<11>::width)) {
-        r.Tel = mobile;
+        r.Tel.assign(mobile);
     } else if (r.gdTel.isEmpty() && mobile.size() <= FixedText<20>::width) {
-        r.gdTel = mobile;
+        r.gdTel.assign(mobile);
     } else {
         KeepInRemark(p.out, title, mobile);
     }
@@ -867,7 +923,7 @@ template <int W>
 void readDate(Parse& p, FixedText<W>& into, int year, int column)
 {
     const QStringView field = p.f.next(), mode = p.f.next();
-    into = p.date(field, mode == kLunarMode, mode, year, column);
+    into.assign(p.date(field, mode == kLunarMode, mode, year, column));
 }
 
 // A card history as written, its line breaks read: one after the fourth item
@@ -920,18 +976,20 @@ void readCard5(Parse& p)
     BirthRec& r = out.rec;
     const QStringView noField = p.f.next(), typeField = p.f.next(), balance = p.f.next(),
                       historyField = p.f.next(), jsField = p.f.next();
-    const QString no = plainText(noField), type = plainText(typeField), js = plainText(jsField);
+    QString joinedNo, joinedType, joinedJs;
+    const QStringView no = plainView(noField, joinedNo), type = plainView(typeField, joinedType),
+                      js = plainView(jsField, joinedJs);
     QString history = historyText(historyField);
-    const bool points = type == QStringLiteral("积分卡");
+    const bool points = type == u"积分卡";
     const int jifen = balanceDigits(balance).toInt();
-    if (!no.isEmpty() && no.size() <= FixedText<12>::width && (points || type == QStringLiteral("储值卡")) &&
-        isBalance(balance) && (history.isEmpty() ? jifen == 0 : ChkJifenProc(history, jifen))) {
-        r.No = no;
-        r.NoType = type;
+    if (!no.isEmpty() && no.size() <= FixedText<12>::width && (points || type == u"储值卡") && isBalance(balance) &&
+        (history.isEmpty() ? jifen == 0 : ChkJifenProc(history, jifen))) {
+        r.No.assign(no);
+        r.NoType.assign(type);
         r.Jifen = jifen;
         out.jifenProc = std::move(history);
         if (points)
-            p.fit(r.jsNo, QString(js), kColJsNo);
+            p.fit(r.jsNo, js, kColJsNo);
         else if (!js.isEmpty())
             p.keep(kColJsNo, js);
         return;
@@ -964,7 +1022,7 @@ void readCard50(Parse& p, const QDateTime& now)
     }
     r.No = no;
     r.Jifen = balanceDigits(balance).toInt();
-    r.NoType = QStringLiteral("积分卡");
+    r.NoType.assign(u"积分卡");
     if (r.Jifen > 0)
         out.jifenProc = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(",,,+") +
                         QString::number(r.Jifen);
@@ -975,7 +1033,7 @@ void readCard31(Parse& p)
     BirthRec& r = p.r();
     readPlain(p, r.No, kColNo);
     if (!r.No.isEmpty())
-        r.NoType = QStringLiteral("积分卡");
+        r.NoType.assign(u"积分卡");
 }
 
 // Eight groups of a name, a date and its mode. A name and a date are taken
@@ -990,17 +1048,18 @@ void readExtraDates(Parse& p, int year)
             return;
         const bool modeRead = p.f.next(dateField) && p.f.next(mode);
         const bool lunar = mode == kLunarMode;
-        const Word name = oneWord(nameField, u" ", 16);
+        QString own;
+        const Word name = oneWord(nameField, u" ", 16, own);
         const WrittenDate w = writtenDate(dateField, lunar);
-        const QString d = name.word.isEmpty() ? QString() : dateOf(w, lunar, year);
+        const QStringView d = name.word.isEmpty() ? QStringView() : dateOf(w, lunar, year, p.dateText);
         if (d.isEmpty()) {
             if (name.keep || !name.word.isEmpty())
                 p.keep(column, nameField);
             if (w.kind != WrittenDate::None)
                 p.keepDate(column + 1, dateField, mode);
         } else {
-            r.AboutFj[k] = name.word;
-            r.strSrFj[k] = d;
+            r.AboutFj[k].assign(name.word);
+            r.strSrFj[k].assign(d);
             if (name.keep)
                 p.keep(column, nameField);
             if (!w.hasYear)
@@ -1013,7 +1072,7 @@ void readExtraDates(Parse& p, int year)
 
 void readReturnVisit(Parse& p)
 {
-    p.r().strHfr = p.date(p.f.next(), false, {}, 0, kColReturn, false);
+    p.r().strHfr.assign(p.date(p.f.next(), false, {}, 0, kColReturn, false));
 }
 
 // Columns 1 to 23 of versions 5.2 and 5.1.
@@ -1081,35 +1140,48 @@ void parseV52(Fields& f, ImportLine& out, const QDateTime& now)
 
 namespace {
 
-// Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss", whether or
-// not the year, month and day make a date. Read by hand: a workbook may hold
-// a date in every date column of 65,535 rows and twenty in each card history.
-bool fileSolarParts(QStringView text, int& y, int& m, int& d)
-{
-    // The text read from its start, unit by unit.
-    struct Cursor {
-        const char16_t* p;
-        const char16_t* const end;
-        // The value of `min` to `max` ASCII digits, or -1.
-        int number(int min, int max)
-        {
-            int value = 0, count = 0;
-            for (; p < end && count < max && *p >= u'0' && *p <= u'9'; ++p, ++count)
-                value = value * 10 + (*p - u'0');
-            return count >= min ? value : -1;
-        }
-        bool take(char16_t c)
-        {
-            if (p == end || *p != c)
-                return false;
+// A text read from its start, unit by unit: to its end, or item by item
+// where a comma ends an item (a card history).
+struct UnitCursor {
+    const char16_t* p;
+    const char16_t* const end;
+    bool commaEnds = false;
+
+    explicit UnitCursor(QStringView text) : p(text.utf16()), end(text.utf16() + text.size()) {}
+    // The value of `min` to `max` ASCII digits, or -1.
+    int number(int min, int max)
+    {
+        int value = 0, count = 0;
+        for (; p < end && count < max && *p >= u'0' && *p <= u'9'; ++p, ++count)
+            value = value * 10 + (*p - u'0');
+        return count >= min ? value : -1;
+    }
+    bool take(char16_t c)
+    {
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    }
+    // At the end of the text or of its item.
+    bool ended() const { return p == end || (commaEnds && *p == u','); }
+    void passItem()
+    {
+        while (!ended())
             ++p;
-            return true;
-        }
-    } at{text.utf16(), text.utf16() + text.size()};
+    }
+};
+
+// Reads "yyyy-M-d", then at will blanks and "H:mm" or "H:mm:ss", to the end
+// of the text or item, whether or not the year, month and day make a date.
+// Read by hand: a workbook may hold a date in every date column of 65,535
+// rows and twenty in each card history.
+bool readSolarParts(UnitCursor& at, int& y, int& m, int& d)
+{
     if ((y = at.number(4, 4)) < 0 || !at.take(u'-') || (m = at.number(1, 2)) < 0 || !at.take(u'-') ||
         (d = at.number(1, 2)) < 0)
         return false;
-    if (at.p == at.end)
+    if (at.ended())
         return true;
     if (!at.take(u' '))
         return false;
@@ -1120,7 +1192,13 @@ bool fileSolarParts(QStringView text, int& y, int& m, int& d)
         return false;
     const int mi = at.number(2, 2);
     int sec = 0;
-    return mi >= 0 && (!at.take(u':') || (sec = at.number(2, 2)) >= 0) && at.p == at.end && QTime::isValid(h, mi, sec);
+    return mi >= 0 && (!at.take(u':') || (sec = at.number(2, 2)) >= 0) && at.ended() && QTime::isValid(h, mi, sec);
+}
+
+bool fileSolarParts(QStringView text, int& y, int& m, int& d)
+{
+    UnitCursor at(text);
+    return readSolarParts(at, y, m, d);
 }
 
 }  // namespace
@@ -1136,38 +1214,39 @@ bool ChkJifenProc(QStringView history, int32_t balance)
     // Every comma ends an item: a comma at the end adds an empty last item,
     // and an empty history is one empty item. The items are taken in groups
     // of four; running out within a group means their number is no multiple
-    // of four.
-    const qsizetype n = history.size();
-    qsizetype at = 0;
+    // of four. The date and the amount are read where they stand, so that
+    // the history is passed over once.
+    UnitCursor at(history);
+    at.commaEnds = true;
     qint64 sum = 0;
-    for (bool first = true; at <= n; first = false) {
-        QStringView item[4];
-        for (QStringView& v : item) {
-            if (at > n)
-                return false;
-            qsizetype comma = at;
-            while (comma < n && history[comma] != u',')
-                ++comma;
-            v = history.sliced(at, comma - at);
-            at = comma + 1;
-        }
+    for (bool first = true;; first = false) {
         int y = 0, m = 0, d = 0;
-        if (!fileSolarParts(item[0], y, m, d) || !QDate::isValid(y, m, d))
+        if (!readSolarParts(at, y, m, d) || !QDate::isValid(y, m, d))
+            return false;
+        // The two texts after it, as they are.
+        for (int i = 0; i < 2; ++i) {
+            if (!at.take(u','))
+                return false;
+            at.passItem();
+        }
+        if (!at.take(u','))
             return false;
         // A sign, then one to eight digits without a leading zero; the first adds.
-        const QStringView amount = item[3];
-        if (amount.size() < 2 || (amount[0] != u'+' && amount[0] != u'-') || (first && amount[0] != u'+') ||
-            amount[1] == u'0' || !digitsOnly(amount.sliced(1), 8))
+        const bool minus = !first && at.take(u'-');
+        if (!minus && !at.take(u'+'))
             return false;
-        qint64 value = 0;
-        for (const QChar c : amount.sliced(1))
-            value = value * 10 + (c.unicode() - u'0');
-        sum += amount[0] == u'-' ? -value : value;
+        if (at.p != at.end && *at.p == u'0')
+            return false;
+        const int value = at.number(1, 8);
+        if (value < 0 || !at.ended())
+            return false;
+        sum += minus ? -value : value;
         // A sum outside the balance's range fails the test.
         if (sum > INT32_MAX || sum < INT32_MIN)
             return false;
+        if (!at.take(u','))
+            return sum == balance;
     }
-    return sum == balance;
 }
 
 void KeepInRemark(ImportLine& line, QStringView title, QStringView value)
@@ -1238,7 +1317,7 @@ void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& no
     if (!readHead31(p))
         return;
     const QStringView date = f.next(), mode = f.next();
-    out.rec.strSr = p.date(date, mode == kLunarMode, mode, 0, kColBirth);
+    out.rec.strSr.assign(p.date(date, mode == kLunarMode, mode, 0, kColBirth));
     readTail31(p);
     readCard31(p);
     p.endRemark();
@@ -1263,7 +1342,7 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
         p.endRemark();
         return;
     }
-    const QString solar = p.date(date, false, mode, 0, kColBirth);
+    const QString solar = p.date(date, false, mode, 0, kColBirth).toString();
     NlDate nl;
     if (solar.isEmpty()) {
         // no birthday

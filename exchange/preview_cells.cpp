@@ -5,13 +5,14 @@ PreviewCells PreviewCells::Builder::done() const
     PreviewCells cells;
     cells.count_ = int(ends_.size());
     // Of its size exactly: a long import keeps one for each contact.
-    cells.text_ = QString(2 * ends_.size() + text_.size(), Qt::Uninitialized);
+    cells.text_ = QString(2 * ends_.size() + size_, Qt::Uninitialized);
     char16_t* to = reinterpret_cast<char16_t*>(cells.text_.data());
     for (const qsizetype end : ends_) {
         *to++ = char16_t(end & 0xFFFF);
         *to++ = char16_t(end >> 16);
     }
-    std::copy(text_.begin(), text_.end(), to);
+    for (const QStringView part : parts_)
+        to = std::copy(part.utf16(), part.utf16() + part.size(), to);
     return cells;
 }
 

@@ -11,25 +11,28 @@
 class PreviewCells {
 public:
     // Made column by column, each of one or more parts, without a block of
-    // its own for any of them.
+    // its own for any of them: the parts are copied once, into the row's
+    // block, when it is done. What a part views must last until then.
     class Builder {
     public:
         Builder& add(QStringView part)
         {
-            text_.append(part.utf16(), part.size());
+            parts_.append(part);
+            size_ += part.size();
             return *this;
         }
         Builder& end()
         {
-            ends_.append(text_.size());
+            ends_.append(size_);
             return *this;
         }
         Builder& operator<<(QStringView column) { return add(column).end(); }
         PreviewCells done() const;
 
     private:
-        QVarLengthArray<char16_t, 2048> text_;
+        QVarLengthArray<QStringView, 64> parts_;
         QVarLengthArray<qsizetype, 64> ends_;
+        qsizetype size_ = 0;
     };
 
     PreviewCells() = default;

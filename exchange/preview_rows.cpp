@@ -37,9 +37,9 @@ void addDate(PreviewCells::Builder& b, const QString& d)
     b << (t.isEmpty() ? QStringView() : t.startsWith(u"公历") ? QStringView(u"按公历提醒") : QStringView(u"按农历提醒"));
 }
 
-void addNumber(PreviewCells::Builder& b, qint64 n)
+// A number's text, written in `digits`, which it views.
+QStringView numberText(qint64 n, char16_t (&digits)[24])
 {
-    char16_t digits[24];
     char16_t* p = std::end(digits);
     const bool negative = n < 0;
     quint64 u = negative ? 0 - quint64(n) : quint64(n);
@@ -49,7 +49,7 @@ void addNumber(PreviewCells::Builder& b, qint64 n)
     } while (u);
     if (negative)
         *--p = u'-';
-    b << QStringView(p, std::end(digits) - p);
+    return QStringView(p, std::end(digits) - p);
 }
 
 }  // namespace
@@ -72,18 +72,19 @@ PreviewCells PreviewColumns(const ImportLine& l, FileVersion v)
     const BirthRec& r = l.rec;
     const bool v5x = v == FileVersion::V52 || v == FileVersion::V51;
     PreviewCells::Builder c;
+    char16_t jifen[24], nums[24];  // the numbers' texts, until the row is done
     c << blanksTrimmed(r.About) << blanksTrimmed(r.Type) << blanksTrimmed(r.Class) << blanksTrimmed(r.Tel)
       << blanksTrimmed(r.gdTel);
     addDate(c, r.strSr);
     addDate(c, r.strHr);
     c << blanksTrimmed(r.No) << blanksTrimmed(r.NoType);
-    addNumber(c, r.Jifen);
+    c << numberText(r.Jifen, jifen);
     if (v5x)
         addShortened(c, l.jifenProc);
     else
         c << (v == FileVersion::V50 ? QStringView(l.jifenProc) : QStringView());
     c << blanksTrimmed(r.jsNo);
-    addNumber(c, r.intNums);
+    c << numberText(r.intNums, nums);
     c << blanksTrimmed(r.Duanxin) << blanksTrimmed(r.Sex) << blanksTrimmed(r.Nichen) << blanksTrimmed(r.Chenhu)
       << blanksTrimmed(r.QQ_MSN) << blanksTrimmed(r.Company) << blanksTrimmed(r.Address);
     c << (v5x ? blanksTrimmed(r.SfzNo) : QStringView()) << (v5x ? blanksTrimmed(r.strPic) : QStringView());
@@ -150,12 +151,14 @@ std::optional<std::array<int, 3>> DupMarkColour(int mark)
     }
 }
 
-size_t qHash(const NameKey& key, size_t seed) { return qHashMulti(seed, key.type, key.name, key.cls); }
-
 NameKey MakeNameKey(QStringView type, QStringView name, QStringView cls)
 {
-    return {blanksTrimmed(type), blanksTrimmed(name), blanksTrimmed(cls)};
+    NameKey key{blanksTrimmed(type), blanksTrimmed(name), blanksTrimmed(cls)};
+    key.hash = qHashMulti(QHashSeed::globalSeed(), key.type, key.name, key.cls);
+    return key;
 }
+
+NumberKey::NumberKey(QStringView t) : text(t), hash(qHash(t, QHashSeed::globalSeed())) {}
 
 namespace {
 
@@ -247,9 +250,9 @@ int PreviewIndex::add(const PreviewRow& r)
     int repeats = kDupNone;
     if (held(abouts_, MakeNameKey(c.view(1), c.view(0), c.view(2))))
         repeats |= kDupName;
-    if (const QStringView tel = blanksTrimmed(c.view(3)); !tel.isEmpty() && held(tels_, tel))
+    if (const QStringView tel = blanksTrimmed(c.view(3)); !tel.isEmpty() && held(tels_, NumberKey(tel)))
         repeats |= kDupMobile;
-    if (const QStringView no = blanksTrimmed(c.view(9)); !no.isEmpty() && held(nos_, no))
+    if (const QStringView no = blanksTrimmed(c.view(9)); !no.isEmpty() && held(nos_, NumberKey(no)))
         repeats |= kDupCard;
     return repeats;
 }
@@ -278,13 +281,13 @@ bool PreviewIndex::hasAbout(QStringView type, QStringView name, QStringView cls)
 bool PreviewIndex::hasTel(QStringView tel) const
 {
     const QStringView t = blanksTrimmed(tel);
-    return !t.isEmpty() && tels_.contains(t);
+    return !t.isEmpty() && tels_.contains(NumberKey(t));
 }
 
 bool PreviewIndex::hasNo(QStringView no) const
 {
     const QStringView t = blanksTrimmed(no);
-    return !t.isEmpty() && nos_.contains(t);
+    return !t.isEmpty() && nos_.contains(NumberKey(t));
 }
 
 bool PreviewRows::MyFiAboutHave(QStringView type, QStringView name, QStringView cls) const
@@ -304,20 +307,24 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     rows_.reserve(file.records.size());
     index_.reserve(qsizetype(file.records.size()));
     const bool numbers = v != FileVersion::V30 && v != FileVersion::V20 && v != FileVersion::V10;
+    // The texts the probes are asked, each copied into a block that every
+    // row reuses (unless a probe keeps it).
+    QString noText, telText, typeText, nameText, classText;
+    const auto text = [](QString& block, QStringView v) -> const QString& { return block.setUnicode(v.data(), v.size()); };
     for (size_t n = 0; n < file.records.size(); ++n) {
         // The record's columns: its values trimmed.
         const PreviewCells& c = file.records[n].columns;
         const QStringView no = c.view(9), tel = c.view(3);
         int mark = kDupNone;
         if (numbers) {
-            const int held = no.isEmpty() ? -1 : db.MyNoHave(no.toString());
+            const int held = no.isEmpty() ? -1 : db.MyNoHave(text(noText, no));
             if (held == 0) {
                 error = QStringLiteral("判别卡号时数据库访问失败,") + title + QStringLiteral("失败!");
                 return false;
             }
             if (held == 1)
                 mark |= kDupCard;
-            const int telHeld = tel.isEmpty() ? -1 : db.MyTelHave(tel.toString());
+            const int telHeld = tel.isEmpty() ? -1 : db.MyTelHave(text(telText, tel));
             if (telHeld == 0) {
                 error = QStringLiteral("判别移动时数据库访问失败,") + title + QStringLiteral("失败!");
                 return false;
@@ -325,7 +332,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
             if (telHeld == 1)
                 mark |= kDupMobile;
         }
-        if (db.MyAboutHave(c.at(1), c.at(0), c.at(2)))
+        if (db.MyAboutHave(text(typeText, c.view(1)), text(nameText, c.view(0)), text(classText, c.view(2))))
             mark |= kDupName;
         PreviewRow row;
         row.key = rowKey(n);
@@ -338,7 +345,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         rows_.back().mark = mark;
         rows_.back().ticked = mark == kDupNone;
         if (progress)
-            progress(progressText + QString::number(n));
+            progress(CountedText(progressText, qint64(n)));
     }
     return true;
 }

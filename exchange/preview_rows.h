@@ -47,15 +47,27 @@ public:
 
 // A name with its category and department, as views of texts held
 // elsewhere, trimmed of blanks at their ends (as the lists compare them).
+// It keeps its hash (made with the process's seed): a lookup compares the
+// hashes of the keys it meets before their texts, which lie far apart.
 struct NameKey {
     QStringView type, name, cls;
+    size_t hash = 0;
     friend bool operator==(const NameKey& a, const NameKey& b)
     {
-        return a.type == b.type && a.name == b.name && a.cls == b.cls;
+        return a.hash == b.hash && a.type == b.type && a.name == b.name && a.cls == b.cls;
     }
 };
-size_t qHash(const NameKey& key, size_t seed = 0);
+inline size_t qHash(const NameKey& key, size_t = 0) { return key.hash; }
 NameKey MakeNameKey(QStringView type, QStringView name, QStringView cls);
+
+// A number of the rows (a mobile or a card number), the same way.
+struct NumberKey {
+    QStringView text;
+    size_t hash = 0;
+    explicit NumberKey(QStringView t);
+    friend bool operator==(const NumberKey& a, const NumberKey& b) { return a.hash == b.hash && a.text == b.text; }
+};
+inline size_t qHash(const NumberKey& key, size_t = 0) { return key.hash; }
 
 // The main window's probes, answered for a long file without a query or a
 // list scan per row: the database's mobile and card numbers (through gCnWork)
@@ -113,7 +125,7 @@ public:
 private:
     std::vector<PreviewCells> texts_;  // of the rows added
     QSet<NameKey> abouts_;
-    QSet<QStringView> tels_, nos_;
+    QSet<NumberKey> tels_, nos_;
 };
 
 // What the preview says of the rows a list's sheet hides, which it lists

@@ -195,10 +195,8 @@ int NumberFormats::dateParts(qint64 id) const
     return id >= 0 && id <= INT_MAX ? DateFormatParts(int(id), nullptr) : 0;
 }
 
-QString& StringTable::room(qsizetype chars)
+QString& StringTable::grow(qsizetype chars)
 {
-    if (!blocks_.empty() && blocks_.back().size() + chars <= blocks_.back().capacity())
-        return blocks_.back();
     // Where the string begun in the last block begins in it.
     const qsizetype begun = (ends_.empty() ? 0 : ends_.back()) - (starts_.empty() ? 0 : starts_.back());
     if (!blocks_.empty() && begun == 0) {

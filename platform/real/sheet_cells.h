@@ -127,7 +127,12 @@ public:
     void append(QStringView part);
     // The block the string being appended goes on in, with room for `chars`
     // more characters, which a reader may append to it itself.
-    QString& room(qsizetype chars);
+    QString& room(qsizetype chars)
+    {
+        if (!blocks_.empty() && blocks_.back().size() + chars <= blocks_.back().capacity())
+            return blocks_.back();
+        return grow(chars);
+    }
     void end() { ends_.push_back(chars()); }
     // The block of the string being appended, and where in it the characters
     // appended from `from` on (within that string, before chars()) begin:
@@ -153,6 +158,9 @@ public:
     QStringView at(qint64 i) const;
 
 private:
+    // room() where the last block has none.
+    QString& grow(qsizetype chars);
+
     std::vector<QString> blocks_;
     std::vector<qsizetype> starts_;  // where each block begins among all characters
     std::vector<qsizetype> ends_;    // where each string ends

@@ -226,7 +226,45 @@ bool resolve(QByteArrayView raw, bool value, bool cdata, QByteArray& out)
     return true;
 }
 
-constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+// A character as UTF-16 written at `to`: one unit, or two.
+void writeUtf16(QChar*& to, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        *to++ = QChar(QChar::highSurrogate(c));
+        *to++ = QChar(QChar::lowSurrogate(c));
+    } else {
+        *to++ = QChar(char16_t(c));
+    }
+}
+
+// The character of UTF-8 past ASCII whose first byte is at `at` of `raw`,
+// written at `to`: where its bytes end, or -1 for bytes that are no UTF-8
+// (cut short, an overlong form, a surrogate, past U+10FFFF), as the UTF-8
+// decoder of the other texts finds them. Here rather than the decoder's, as
+// its call for each run of such characters (a text has few) cost more than
+// the decoding.
+[[gnu::always_inline]] inline qsizetype utf8Char(QByteArrayView raw, qsizetype at, QChar*& to)
+{
+    const auto lead = uint8_t(raw[at]);
+    // C0 and C1 lead only overlong forms; past F4 lies past U+10FFFF.
+    if (lead < 0xC2 || lead > 0xF4)
+        return -1;
+    const int follow = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    if (raw.size() - at <= follow)
+        return -1;
+    char32_t c = lead & (0x7F >> (follow + 1));
+    for (int k = 1; k <= follow; ++k) {
+        const auto next = uint8_t(raw[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        c = c << 6 | (next & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[follow] || c > 0x10FFFF || QChar::isSurrogate(c))
+        return -1;
+    writeUtf16(to, c);
+    return at + follow + 1;
+}
 
 // A text's characters as resolve() gives its bytes, appended to `out` as
 // they are read: false where a reference is none or the bytes are no UTF-8.
@@ -242,29 +280,24 @@ bool appendResolved(QByteArrayView raw, bool cdata, QString& out)
     out.resize(held + raw.size());
     QChar* const begin = out.data();
     QChar* to = begin + held;
-    QStringDecoder decode(QStringDecoder::Utf8, kUtf8Flags);
     for (qsizetype i = 0; i < raw.size();) {
+        // Most bytes are ASCII as it stands, copied at once up to the next
+        // that is not.
+        while (i < raw.size() && uint8_t(raw[i]) < 0x80 && raw[i] != '&' && raw[i] != '\r')
+            *to++ = QChar(char16_t(raw[i++]));
+        if (i == raw.size())
+            break;
         const char c = raw[i];
         if (uint8_t(c) >= 0x80) {
-            // Bytes past ASCII up to the next ASCII one: whole characters.
-            qsizetype past = i + 1;
-            while (past < raw.size() && uint8_t(raw[past]) >= 0x80)
-                ++past;
-            to = decode.appendToBuffer(to, raw.sliced(i, past - i));
-            if (decode.hasError())
+            i = utf8Char(raw, i, to);
+            if (i < 0)
                 return false;
-            i = past;
         } else if (c == '&' && !cdata) {
             char32_t ref = 0;
             const qsizetype semi = referenceAt(raw, i, ref);
             if (semi < 0)
                 return false;
-            if (QChar::requiresSurrogates(ref)) {
-                *to++ = QChar(QChar::highSurrogate(ref));
-                *to++ = QChar(QChar::lowSurrogate(ref));
-            } else {
-                *to++ = QChar(char16_t(ref));
-            }
+            writeUtf16(to, ref);
             i = semi + 1;
         } else if (c == '\r') {
             *to++ = u'\n';
@@ -277,6 +310,8 @@ bool appendResolved(QByteArrayView raw, bool cdata, QString& out)
     out.truncate(to - begin);
     return true;
 }
+
+constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
 
 // UTF-8 as a text; false when the bytes are no UTF-8.
 bool utf8(QByteArrayView bytes, QString& text)
@@ -624,7 +659,8 @@ void XmlReader::index() const
     const char* const nameStop = p;
     int count = 0;
     // Whether an attribute declares a namespace (1), and whether one has a
-    // prefix (2).
+    // prefix and a local name as long as one of markup compatibility's (2),
+    // which most prefixed ones (xml:space) have not.
     unsigned marks = 0;
     for (;;) {
         const char* const before = p;
@@ -666,8 +702,10 @@ void XmlReader::index() const
         const int prefix = attributeColon ? int(attributeColon - attribute) : 0;
         // "xmlns" or "xmlns:" and a prefix declares a namespace.
         const bool declaration = (prefix ? prefix : attributeEnd - attribute) == 5 && memcmp(attribute, "xmlns", 5) == 0;
-        marks |= unsigned(declaration) | unsigned(prefix != 0) << 1;
-        t.attributes_[count++] = {{int(local - b), int(attributeEnd - local)}, {int(p + 1 - b), int(close - p - 1)},
+        const qsizetype localSize = attributeEnd - local;
+        const bool compatible = prefix != 0 && (localSize == 9 || localSize == 14);  // Ignorable, ProcessContent
+        marks |= unsigned(declaration) | unsigned(compatible) << 1;
+        t.attributes_[count++] = {{int(local - b), int(localSize)}, {int(p + 1 - b), int(close - p - 1)},
                                   prefix, declaration};
         p = close + 1;
     }
@@ -740,7 +778,7 @@ void XmlReader::closeScopes(XmlToken& t)
     }
 }
 
-inline XmlReader::Tag XmlReader::endTag(XmlToken& t)
+[[gnu::always_inline]] inline XmlReader::Tag XmlReader::endTag(XmlToken& t)
 {
     const char* const b = buf_.get();
     const char* const end = b + size_;
@@ -963,9 +1001,18 @@ SheetRead XmlReader::passOver(XmlToken& t, int depth)
             // again, passed over at once.
             const char* const from = p;
             int slot = 1 - latest_;  // the one a stretch read here takes
+            auto found = [&](const Repeated& r) {
+                if (r.size == 0 || size_ - pos_ < r.size)
+                    return false;
+                // Its last bytes first: the stretches of two runs most often
+                // differ there (a font's charset), far from where they begin.
+                if (r.size >= 8 && memcmp(p + r.size - 8, r.bytes + r.size - 8, 8) != 0)
+                    return false;
+                return memcmp(p, r.bytes, size_t(r.size)) == 0;
+            };
             for (int k : {latest_, 1 - latest_}) {
                 const Repeated& r = repeated_[k];
-                if (r.size > 0 && size_ - pos_ >= r.size && memcmp(p, r.bytes, size_t(r.size)) == 0) {
+                if (found(r)) {
                     p += r.size;
                     elements = r.elements;
                     latest_ = slot = k;
@@ -1024,8 +1071,9 @@ SheetRead XmlReader::passOverElement(XmlToken& t)
         close(t);
     } else {
         r = passOver(t, depth_);
+        // It stops at the element's end tag, most often read here at once.
         if (r == SheetRead::Ok)
-            r = takeTokens(1) ? read(t) : SheetRead::TooLarge;
+            r = !takeTokens(1) ? SheetRead::TooLarge : endTag(t) == Tag::Read ? SheetRead::Ok : read(t);
     }
     return r;
 }

@@ -88,12 +88,9 @@ SheetRead ForEachXmlToken(const ByteSource& more, Each&& token, TokenBudget* tok
 template <size_t N>
 bool Equals(QByteArrayView bytes, const char (&text)[N])
 {
-    if (bytes.size() != qsizetype(N - 1))
-        return false;
-    for (size_t i = 0; i + 1 < N; ++i)
-        if (bytes[i] != text[i])
-            return false;
-    return true;
+    static_assert(N > 1, "a name of a byte at least");
+    // Of a length known here, compared as a word or two.
+    return bytes.size() == qsizetype(N - 1) && memcmp(bytes.data(), text, N - 1) == 0;
 }
 
 // Elements within elements: a sheet's deepest (an extension's rule in a list
@@ -123,9 +120,9 @@ public:
     // A start tag's attribute of that name and of no namespace, as the
     // workbook's own attributes are (or, with `ns`, of that namespace), its
     // references resolved: null when the tag has none; the bytes stay valid
-    // until the next token.
+    // until the next token. Inlined, as the reader of a cell asks for three.
     template <size_t N>
-    QByteArray attributeBytes(const char (&name)[N]) const
+    [[gnu::always_inline]] QByteArray attributeBytes(const char (&name)[N]) const
     {
         const Attribute* a = attributeNamed(XmlNs::None, name);
         return a ? valueBytes(*a) : QByteArray();

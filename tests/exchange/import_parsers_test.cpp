@@ -352,6 +352,40 @@ TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
     EXPECT_EQ(t.beizhu, QStringLiteral("甲>>乙"));
 }
 
+// The loaders read every line into one record: what a line leaves in it is
+// what the line gives, whatever the line before it held.
+TEST(ParseBirthLine, ARecordReadAgainHoldsNothingOfTheLineBefore)
+{
+    QStringList full{"张三", "客户", "部门", "13800138000 13900139000", "0571-88888888", "1980-3-5", "按农历提醒",
+                     "2000-5-1", "按公历提醒", "C1", "积分卡", "10", "2020-1-1,购物,,+10", "C2", "3", "是", "男", "小张",
+                     "先生", "12345", "某某公司", "文三路1号", "110101199001010011", "a.jpg", "第一行\n第二行"};
+    for (int k = 0; k < 8; ++k)
+        full << QStringLiteral("附加%1").arg(k) << QStringLiteral("1990-1-%1").arg(k + 1) << QStringLiteral("按公历提醒");
+    full << QStringLiteral("2025-6-1");
+    const QStringList later{"李四", "王五\t\t\t\t\t1990-1-1\t按公历提醒", "\t客户\t部门", "赵六\t\t\t\t\t\t\t\t\t\t\t\t\t\t99"};
+    const auto all = [](const ImportLine& l) {
+        return describe(l) << l.kept << QString::number(l.dateKept);
+    };
+    for (const Parser parse : {ParseBirthLineV52, ParseBirthLineV51, ParseBirthLineV50, ParseBirthLineV31, ParseBirthLineV20}) {
+        for (const QString& line : later) {
+            ImportLine again, fresh;
+            parse(full.join(QLatin1Char('\t')), again, kParseNow);
+            parse(line, again, kParseNow);
+            parse(line, fresh, kParseNow);
+            EXPECT_EQ(all(again), all(fresh)) << line.toStdString();
+        }
+    }
+    for (const QString& line : later) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        cells.resize(50);
+        ImportLine again, fresh;
+        ParseBirthRowV52(RowViews(full), again, kParseNow);
+        ParseBirthRowV52(RowViews(cells), again, kParseNow);
+        ParseBirthRowV52(RowViews(cells), fresh, kParseNow);
+        EXPECT_EQ(all(again), all(fresh)) << line.toStdString();
+    }
+}
+
 // A row's cells are read as the line they would make joined by TAB: the same
 // record, an empty last cell included.
 TEST(ParseBirthRow, ReadsAsItsCellsJoinedByTab)

@@ -1198,6 +1198,43 @@ TEST(ReadSharedStrings, EveryRunOfAStringWithoutItsPhoneticGuideAndTheBounds)
     EXPECT_EQ(ReadSharedStrings(mainSource("<sst><si><t>a</t>"), strings, budget), SheetRead::Damaged);
 }
 
+// A text's UTF-8 is read character by character as UTF-8 is defined: its
+// shortest form of every code point, noncharacters and a byte order mark
+// among them, and nothing else.
+TEST(ReadSharedStrings, UTF8AsItIsDefined)
+{
+    const struct {
+        const char* bytes;
+        const char16_t* text;  // null for bytes that are no UTF-8
+    } cases[] = {
+        {"\xC2\x80\xDF\xBF", u"\u0080\u07FF"},
+        {"\xE0\xA0\x80\xEF\xBF\xBF\xEF\xBB\xBF", u"\u0800\uFFFF\uFEFF"},
+        {"a\xF0\x90\x80\x80\xF4\x8F\xBF\xBF" "b", u"a\U00010000\U0010FFFFb"},
+        {"\xC0\x80", nullptr},
+        {"\xC1\xBF", nullptr},
+        {"\xE0\x9F\xBF", nullptr},
+        {"\xF0\x8F\xBF\xBF", nullptr},
+        {"\xED\xA0\x80", nullptr},
+        {"\xED\xBF\xBF", nullptr},
+        {"\xF4\x90\x80\x80", nullptr},
+        {"\xF5\x80\x80\x80", nullptr},
+        {"\xFF", nullptr},
+        {"\xE4\xB8", nullptr},
+        {"\xE4\xB8" "a", nullptr},
+        {"\xE4" "a\xB8", nullptr},
+        {"\xF0\x9F\x98", nullptr},
+    };
+    for (const auto& c : cases) {
+        StringTable strings;
+        TextBudget budget;
+        const SheetRead r = ReadSharedStrings(mainSource(QByteArray("<sst><si><t>") + c.bytes + "</t></si></sst>"), strings, budget);
+        EXPECT_EQ(r, c.text ? SheetRead::Ok : SheetRead::Damaged) << QByteArray(c.bytes).toHex().constData();
+        if (c.text && r == SheetRead::Ok) {
+            EXPECT_EQ(strings.at(0), QString::fromUtf16(c.text)) << QByteArray(c.bytes).toHex().constData();
+        }
+    }
+}
+
 // Strings within alternate content count as the branch chosen has them, the
 // later ones keeping their numbers; so do the runs of a string.
 TEST(ReadSharedStrings, OfAlternateContentOnlyTheBranchChosenCounts)
