@@ -147,11 +147,23 @@ public:
 
     // A workbook's row, its cells the columns of a version-5.2 line. False
     // once the import holds all it may.
-    bool takeRow(std::span<const QStringView> cells, bool hidden)
+    // The cells after the fiftieth are kept in the remark under `titles`;
+    // what they hold is counted against what the import holds before any
+    // of it is copied.
+    bool takeRow(std::span<const QStringView> cells, bool hidden, std::span<const QString> titles = {})
     {
-        ParseBirthRowV52(cells, line_, now_);
+        qint64 more = 0;
+        for (size_t i = kWorkbookColumns; i < cells.size(); ++i)
+            if (!cells[i].isEmpty())
+                more += cells[i].size() + 1 + (i - kWorkbookColumns < titles.size() ? titles[i - kWorkbookColumns].size() : 8);
+        if (held_ + more > kImportTextChars) {
+            held_ = kImportTextChars + 1;
+            return false;
+        }
+        ParseBirthRowV52(cells, line_, now_, titles);
         return keep(line_, hidden);
     }
+    ImportRecord& record(size_t i) { return out_.records[i]; }
 
     // Passes over the last `n` contacts taken.
     void dropLast(size_t n)
@@ -164,6 +176,24 @@ public:
         }
     }
     size_t taken() const { return out_.records.size(); }
+    // Passes over the contacts at `at` (ascending), the others keeping their order.
+    void dropAt(const std::vector<size_t>& at)
+    {
+        std::deque<ImportRecord>& records = out_.records;
+        size_t to = at.empty() ? records.size() : at.front(), k = 0;
+        for (size_t from = to; from < records.size(); ++from) {
+            if (k < at.size() && at[k] == from) {
+                held_ -= records[from].beizhu.size() + records[from].jifenProc.size();
+                out_.keptValues -= records[from].keptValues;
+                ++k;
+                continue;
+            }
+            if (to != from)
+                records[to] = std::move(records[from]);
+            ++to;
+        }
+        records.resize(to);
+    }
 
     // What the file holds beyond what the import takes (see kImportTextChars).
     bool tooLarge() const { return held_ > kImportTextChars; }
@@ -558,17 +588,72 @@ QString columnLetters(int c)
     return (c >= 26 ? QString(QChar(u'A' + c / 26 - 1)) : QString()) + QChar(u'A' + c % 26);
 }
 
+// The place of a column: "第51列", and its letters in a sheet ("第51列(AY列)").
+QString columnPlace(int c, bool sheet)
+{
+    return sheet ? QStringLiteral("第%1列(%2列)").arg(c + 1).arg(columnLetters(c)) : QStringLiteral("第%1列").arg(c + 1);
+}
+
+// A value that reads as a note or a heading of a list rather than a name: it
+// holds ":", ",", "。" or "、" (in either width), or begins with a numbering,
+// "1." "1)" "(1)" "(一)".
+bool looksLikeNote(QStringView cell)
+{
+    static const QStringView numerals = u"0123456789０１２３４５６７８９一二三四五六七八九十";
+    static const QStringView marks = u":：,，。、";
+    for (const QChar c : cell)
+        if (marks.contains(c))
+            return true;
+    cell = cell.trimmed();
+    const bool open = cell.startsWith(u'(') || cell.startsWith(u'（');
+    qsizetype i = open ? 1 : 0;
+    const qsizetype from = i;
+    while (i < cell.size() && numerals.contains(cell[i]))
+        ++i;
+    if (i == from || i >= cell.size())
+        return false;
+    const QChar after = cell[i];
+    if (open)
+        return after == u')' || after == u'）';
+    return after == u'.' || after == u'．' || after == u')' || after == u'）';
+}
+
+// A caption's value as the preview names it: its first characters.
+QString captionText(QStringView cell)
+{
+    const QString t = cell.trimmed().toString().simplified();
+    return t.size() > 20 ? t.first(20) + QStringLiteral("...") : t;
+}
+
+// Columns of a contact that a caption or a note has none of: the category,
+// the phones, the dates.
+bool holdsContactValues(std::span<const QStringView> cells)
+{
+    auto filled = [&](int c) { return c < int(cells.size()) && !cells[size_t(c)].trimmed().isEmpty(); };
+    for (const int c : {1, 3, 4, 5, 7, 49})
+        if (filled(c))
+            return true;
+    for (int k = 0; k < 8; ++k)
+        if (filled(26 + 3 * k))
+            return true;
+    return false;
+}
+
 // A list's rows as the import takes them: a workbook's, or the lines of a
 // version-5.2 text file after its header. A row whose name column holds a
 // title of names, or that holds two of the export's column titles, is a row
 // of titles and no contact; titles not those of the export in order refuse
 // the list, whatever rows came before them: its columns would be read into
-// the wrong fields. The rows above the first titles are their caption; above
-// titles repeated further down (as a list made for printing has them on
-// every page), the rows of one value. Every other row is a contact when its
-// name is not empty; a row of values without a name is counted. A cell whose
-// value cannot be read is a value: it is counted (UnreadCells) where its row
-// is taken or counted.
+// the wrong fields. The rows of one value right above titles are their
+// caption, passed over and counted. Every other row is a contact when its
+// name is not empty (above the first titles, one without a category, a phone
+// or a date is listed unticked, as a caption of more values may be); a row
+// of values without a name is counted. Below the titles a row of one value
+// that reads as a note or a heading, or that follows an empty row below the
+// last row of more values, is listed unticked; a list of names alone stays
+// a list of contacts. A cell whose value cannot be read is a value: it is
+// counted (UnreadCells) where its row is taken or counted. The cells after
+// the fiftieth are kept under the titles of their columns.
 class ContactRows {
 public:
     // `sheet`: a workbook's sheet, its columns named by letters too, and of
@@ -583,24 +668,50 @@ public:
         // A row's cells lie wherever the reader keeps its texts: asked for
         // all at once, the memory brings them side by side rather than one
         // after another as they are looked at.
-        for (const QStringView c : cells)
-            __builtin_prefetch(c.utf16());
+        const size_t own = std::min(cells.size(), size_t(kWorkbookColumns));
+        for (size_t c = 0; c < own; ++c)
+            __builtin_prefetch(cells[c].utf16());
         int values = int(row.faulty.size()), titles = 0;
+        QStringView one;
         for (const QStringView c : cells) {
+            if (c.isEmpty())
+                continue;
             const auto first = std::find_if_not(c.begin(), c.end(), isSpace);
             if (first == c.end())
                 continue;
             ++values;
+            one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
+        // An empty row, or rows a sheet's reader passed over for holding none.
+        if (values == 0 || row.number > lastRow_ + 1)
+            gapSince_ = contactSeen_;
+        lastRow_ = row.number;
         if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0])))) {
             checkTitles(cells);
-            lines_.dropLast(titled_ ? caption_ : lines_.taken());
-            nameless_ = titled_ ? nameless_ - namelessCaption_ : 0;
-            if (!titled_)
-                unread_ = UnreadCells();
+            takeTitles(cells);
+            if (!titled_) {
+                // Above the first titles every row of one value is a caption.
+                for (const size_t i : std::as_const(looseAbove_))
+                    lines_.record(i).note = true;
+                lines_.dropAt(aboveOne_);
+                nameless_ -= aboveNameless_;
+                captionUnread_ = std::exchange(aboveUnread_, UnreadCells());
+            } else {
+                lines_.dropLast(caption_);
+                nameless_ -= namelessCaption_;
+            }
+            captions_ += captionRows_;
+            for (const QString& t : std::as_const(captionTexts_))
+                if (captionNamed_.size() < UnreadCells::kNamed)
+                    captionNamed_ << t;
+            looseAbove_.clear();
+            aboveOne_.clear();
+            aboveNameless_ = 0;
+            std::erase_if(gapNotes_, [&](size_t i) { return i >= lines_.taken(); });
             titled_ = true;
-            caption_ = namelessCaption_ = 0;
+            caption_ = namelessCaption_ = captionRows_ = 0;
+            captionTexts_.clear();
             captionUnread_ = UnreadCells();
             return true;
         }
@@ -608,21 +719,54 @@ public:
         // shows whether it is a caption; no more of them are held than
         // contacts.
         const size_t before = lines_.taken();
-        if (values > 1) {
-            caption_ = namelessCaption_ = 0;
+        if (values > 1 && titled_) {
+            caption_ = namelessCaption_ = captionRows_ = 0;
+            captionTexts_.clear();
             unread_.add(std::exchange(captionUnread_, UnreadCells()));
         }
-        const bool more = lines_.takeRow(cells, row.hidden);
-        if (values == 1)
+        if (values > 1) {
+            for (const size_t i : std::as_const(gapNotes_))
+                lines_.record(i).note = false;
+            gapNotes_.clear();
+            gapSince_ = false;
+        }
+        growTitles(cells.size());
+        const bool more = lines_.takeRow(cells, row.hidden, extraTitles_);
+        const bool taken = lines_.taken() > before;
+        if (values == 1) {
             caption_ += lines_.taken() - before;
+            if (!titled_ && taken)
+                aboveOne_.push_back(before);
+            aboveNameless_ += !titled_ && more && !taken ? 1 : 0;
+            // A caption is counted by what it says; one whose value cannot
+            // be read says nothing.
+            if (!one.isEmpty()) {
+                ++captionRows_;
+                if (captionTexts_.size() < UnreadCells::kNamed)
+                    captionTexts_ << captionText(one);
+            }
+        }
+        if (taken && values == 1 && titled_) {
+            ImportRecord& r = lines_.record(before);
+            r.note = looksLikeNote(cells[0]);
+            if (!r.note && gapSince_) {
+                r.note = true;
+                gapNotes_.push_back(before);
+            }
+        } else if (taken && values > 1) {
+            contactSeen_ = true;
+            if (!titled_ && !holdsContactValues(cells))
+                looseAbove_.push_back(before);
+        }
         for (const FaultyCell& c : row.faulty)
-            (values == 1 ? captionUnread_ : unread_).add(row.number, c);
-        if (more && values > 0 && lines_.taken() == before) {
+            (values != 1 ? unread_ : titled_ ? captionUnread_ : aboveUnread_).add(row.number, c);
+        if (more && values > 0 && !taken) {
             ++nameless_;
             namelessCaption_ += values == 1 ? 1 : 0;
         }
+        const size_t captions = titled_ ? caption_ : aboveOne_.size();
         if (sheet_ &&
-            (lines_.taken() - caption_ > size_t(kWorkbookMaxContacts) || caption_ > size_t(kWorkbookMaxContacts))) {
+            (lines_.taken() - captions > size_t(kWorkbookMaxContacts) || captions > size_t(kWorkbookMaxContacts))) {
             tooMany_ = true;
             return false;
         }
@@ -640,8 +784,17 @@ public:
     UnreadCells unread() const
     {
         UnreadCells all = unread_;
+        all.add(aboveUnread_);
         all.add(captionUnread_);
         return all;
+    }
+    // What the list says of the rows passed over.
+    void tell(LoadedFile& out) const
+    {
+        out.nameless = nameless();
+        out.unread = unread();
+        out.captions = captions_;
+        out.captionTexts = captionNamed_;
     }
 
 private:
@@ -652,13 +805,30 @@ private:
             const QStringView cell = c < int(cells.size()) ? cells[size_t(c)].trimmed() : QStringView();
             if (titleColumn(titleKey(cell)) == c)
                 continue;
-            const QString at = sheet_ ? QStringLiteral("第%1列(%2列)").arg(c + 1).arg(columnLetters(c))
-                                      : QStringLiteral("第%1列").arg(c + 1);
+            const QString at = columnPlace(c, sheet_);
             const QString should = QStringLiteral(",应为本软件导出的\"%1\",各列须按导出时的顺序排列!").arg(titles[c]);
             fault_ = cell.isEmpty() ? at + QStringLiteral("没有标题") + should
                                     : at + QStringLiteral("的标题是\"%1\"").arg(cell) + should;
             return;
         }
+    }
+    // The titles of the columns after the fiftieth, under which their
+    // values are kept: each as written on one line (its first characters),
+    // or the column's place where it has none.
+    void takeTitles(std::span<const QStringView> cells)
+    {
+        extraTitles_.clear();
+        for (size_t c = kWorkbookColumns; c < cells.size(); ++c) {
+            QString t = cells[c].trimmed().first(std::min<qsizetype>(cells[c].trimmed().size(), kTitleKeyChars))
+                            .toString()
+                            .simplified();
+            extraTitles_ << (t.isEmpty() ? columnPlace(int(c), sheet_) : t);
+        }
+    }
+    void growTitles(size_t cells)
+    {
+        for (size_t c = size_t(kWorkbookColumns) + size_t(extraTitles_.size()); c < cells; ++c)
+            extraTitles_ << columnPlace(int(c), sheet_);
     }
 
     ContactLines& lines_;
@@ -666,7 +836,21 @@ private:
     bool titled_ = false;  // a row of titles was met
     size_t caption_ = 0;   // contacts taken last from rows of one value
     int nameless_ = 0, namelessCaption_ = 0;  // the same of rows without a name
+    int captionRows_ = 0, captions_ = 0;      // rows of one value last, and those passed over
+    QStringList captionTexts_, captionNamed_;  // the first few of each
     UnreadCells unread_, captionUnread_;      // the same of cells that cannot be read
+    // Above the first titles: the contacts taken from rows of one value, the
+    // rows of one value without a name, and their cells that cannot be read.
+    std::vector<size_t> aboveOne_;
+    int aboveNameless_ = 0;
+    UnreadCells aboveUnread_;
+    // Contacts of more values above the first titles without a category, a
+    // phone or a date; those of one value below them, after an empty row
+    // below the last row of more values.
+    std::vector<size_t> looseAbove_, gapNotes_;
+    bool contactSeen_ = false, gapSince_ = false;
+    qint64 lastRow_ = 0;
+    QStringList extraTitles_;
     QString fault_;
     bool tooMany_ = false;
 };
@@ -737,7 +921,7 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
         out.error = LoaderTitle(v) + QStringLiteral("失败!") + rows.fault();
         return false;
     }
-    out.nameless = rows.nameless();
+    rows.tell(out);
     return taker.finish(path, LoaderTitle(v));
 }
 
@@ -748,7 +932,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return false;
     Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
     // Without an Excel service nothing is read. Cells after the fiftieth are
-    // never taken, so they are not read. Each row goes to the parser as it
+    // kept in the remark, as far as an old sheet has them. Each row goes to the parser as it
     // comes. Once titles refuse the workbook the rest of the sheet is read
     // for its width alone: a sheet too narrow says so first.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
@@ -757,7 +941,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     const SheetRowSink row = [&](const SheetRow& r) { return rows.take(r); };
     int width = 0;
     QString sheet;
-    const SheetRead read = reader ? reader->readSheet(path, QStringLiteral("Sheet1"), kWorkbookColumns, row, width, sheet)
+    const SheetRead read = reader ? reader->readSheet(path, QStringLiteral("Sheet1"), kWorkbookReadColumns, row, width, sheet)
                                   : SheetRead::Unreadable;
     const QString failed = WorkbookTitle(path) + QStringLiteral("失败!");
     auto refuse = [&](const QString& cause) {
@@ -765,12 +949,15 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         out.error = failed + cause;
         return false;
     };
-    if (read == SheetRead::Ok && width < kWorkbookColumns)
-        return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
+    // Titles name the first column missing; a sheet without them says how
+    // many it has.
     if (read == SheetRead::Ok && !rows.fault().isEmpty())
         return refuse(QStringLiteral("工作表") + sheet + rows.fault());
-    out.nameless = rows.nameless();
-    out.unread = rows.unread();
+    if (read == SheetRead::Ok && width == 0)
+        return refuse(QStringLiteral("工作表%1是空的!本软件只导入名为Sheet1的工作表中的生日记录,请确认要导入的记录在该工作表中!").arg(sheet));
+    if (read == SheetRead::Ok && width < kWorkbookColumns)
+        return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
+    rows.tell(out);
     if (rows.tooMany())
         return refuse(QStringLiteral("工作表%1过大,超出可导入的范围(最多%2条生日记录)!").arg(sheet).arg(kWorkbookMaxContacts));
     if (read != SheetRead::Ok && !lines.tooLarge())

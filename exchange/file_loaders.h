@@ -26,6 +26,9 @@ struct ImportRecord {
     PreviewCells columns;
     QString beizhu, jifenProc;
     bool hidden = false;  // a row the workbook's sheet hides
+    // A row that reads as a note or a heading of the list rather than a
+    // contact: listed unticked, and named in the preview.
+    bool note = false;
     int keptValues = 0;   // values kept whole in its remark
 };
 // The record of a parsed line of a version's file.
@@ -63,6 +66,10 @@ struct LoadedFile {
     // Rows of a list that hold values but no name, which is no contact: the
     // preview says how many.
     int nameless = 0;
+    // Rows of one value right above a row of titles, their caption: passed
+    // over, the preview says how many and names the first few.
+    int captions = 0;
+    QStringList captionTexts;
     UnreadCells unread;
     QString error;    // the panel text of a failure; empty on success
 };
@@ -111,6 +118,9 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 // export's columns. A refused workbook is reported with its cause. The title
 // names the kind the path ends with (.xls or .xlsx).
 constexpr int kWorkbookColumns = 50;
+// The columns of a sheet read, those after the fiftieth kept in the remark
+// under their titles: as many as an Excel 97-2003 sheet has.
+constexpr int kWorkbookReadColumns = 256;
 // The contacts a workbook may hold: as many as an Excel 97-2003 sheet has
 // rows under its titles.
 constexpr int kWorkbookMaxContacts = 65535;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kSolarMode = QStringLiteral("按公历提醒");
-const QString kLunarMode = QStringLiteral("按农历提醒");
 
 QStringView trimmedBlanks(QStringView v, bool endOnly = false)
 {
@@ -190,6 +188,26 @@ public:
 private:
     QVarLengthArray<char16_t, 48> t_;
 };
+
+// The calendar a mode column names: the program's words "按公历提醒" and
+// "按农历提醒", and those people write for them, "按" before and "提醒"
+// after at will: 公历, 阳历, 新历 solar; 农历, 阴历 lunar. An empty mode is
+// solar; any other word names neither, and its date is no date of either.
+enum class Mode { Solar, Lunar, Other };
+Mode readMode(QStringView mode)
+{
+    if (mode.isEmpty())
+        return Mode::Solar;
+    if (mode.startsWith(u'按'))
+        mode = mode.sliced(1);
+    if (mode.endsWith(u"提醒"))
+        mode.chop(2);
+    if (mode == u"农历" || mode == u"阴历")
+        return Mode::Lunar;
+    if (mode == u"公历" || mode == u"阳历" || mode == u"新历")
+        return Mode::Solar;
+    return Mode::Other;
+}
 
 // The columns of a version-5.2 line; those of the other versions hold the
 // same values. A value kept in the remark goes under its column's title.
@@ -625,6 +643,7 @@ void reset(ImportLine& out)
 struct Parse {
     Fields& f;
     ImportLine& out;
+    const QDateTime& now;
     DateText dateText = {};  // of the last date()
 
     BirthRec& r() { return out.rec; }
@@ -648,6 +667,20 @@ struct Parse {
             keep(column + 1, mode);
         out.dateKept = out.dateKept || occasion;
     }
+    // A time of day that a workbook gives a date column as the number it
+    // holds, a fraction of a day ("0.354166666666667"), kept as the sheet
+    // shows it ("08:30"); false for any other text.
+    bool keepTimeOfDay(int column, QStringView field, QStringView mode, bool occasion = true)
+    {
+        if (!field.startsWith(u"0.") || field.size() < 3 || !digitsOnly(field.sliced(2), 20))
+            return false;
+        const int seconds = qRound(field.toDouble() * 86400);
+        if (seconds <= 0 || seconds >= 86400)
+            return false;
+        const QTime t = QTime(0, 0).addSecs(seconds);
+        keepDate(column, t.toString(t.second() ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm")), mode, occasion);
+        return true;
+    }
     // A date column read as solar or lunar, with its mode: its intermediate
     // text, or empty with the date kept. A date without a year takes the one
     // the rules choose (`year`; 0 where such a date is none) and is kept as
@@ -658,11 +691,26 @@ struct Parse {
         if (w.kind == WrittenDate::None)
             return {};
         const QStringView d = dateOf(w, lunar, year, dateText);
-        if (d.isEmpty())
-            keepDate(column, field, mode, occasion);
-        else if (!w.hasYear)
+        if (d.isEmpty()) {
+            if (w.kind == WrittenDate::Date || !keepTimeOfDay(column, field, mode, occasion))
+                keepDate(column, field, mode, occasion);
+        } else if (!w.hasYear) {
             keep(column, field);
+        }
         return d;
+    }
+    // A date column read by the calendar its mode names. A mode that names
+    // none is kept whole with its date, which is no date of either calendar.
+    QStringView dated(QStringView field, QStringView mode, int year, int column, bool occasion = true)
+    {
+        const Mode m = readMode(mode);
+        if (m != Mode::Other)
+            return date(field, m == Mode::Lunar, mode, year, column, occasion);
+        if (writtenDate(field, false).kind != WrittenDate::None)
+            keepDate(column, field, mode, occasion);
+        else
+            keep(column + 1, mode);
+        return {};
     }
     // The kept values, a line of the remark each.
     void endRemark()
@@ -718,6 +766,17 @@ void readWord(Parse& p, FixedText<W>& into, QStringView chars, int column)
 
 const QStringView kBlankComma = u" ,";
 
+// A word that its rule changed from the field written on one line: blanks
+// or commas were taken out of it ("Mary Smith" is MarySmith).
+bool changedWord(QStringView field, QStringView word)
+{
+    while (!field.isEmpty() && isBlankOrBreak(field.front()))
+        field = field.sliced(1);
+    while (!field.isEmpty() && isBlankOrBreak(field.back()))
+        field.chop(1);
+    return !word.isEmpty() && word.size() != field.size();
+}
+
 // Rule of the name column; false when the line holds no contact. A name too
 // long for its field is cut there, and kept whole.
 bool readName(Parse& p)
@@ -727,7 +786,7 @@ bool readName(Parse& p)
     const Word w = oneWord(v, kBlankComma, INT_MAX, own);
     if (w.word.isEmpty())
         return false;
-    if (w.keep || w.word.size() > 16)
+    if (w.keep || w.word.size() > 16 || changedWord(v, w.word))
         p.keep(kColName, v);
     BirthRec& r = p.r();
     r.About.assign(w.word);  // cut to its width
@@ -743,7 +802,7 @@ void readType(Parse& p)
     const QStringView v = p.f.next();
     QString own;
     const Word w = oneWord(v, kBlankComma, 10, own);
-    if (w.keep)
+    if (w.keep || changedWord(v, w.word))
         p.keep(kColType, v);
     if (!w.word.isEmpty())
         p.r().Type.assign(w.word);
@@ -764,19 +823,24 @@ void readRemark(Parse& p)
 
 void readNums(Parse& p)
 {
-    // A decimal number with a sign and a point at will.
-    const QStringView v = p.f.next();
+    // A decimal number with a sign and a point at will, its digits of any
+    // width. A fraction is no whole day: the days take the whole part, and
+    // the number as written is kept.
+    const QStringView field = p.f.next();
+    const Folded folded(field);
+    const QStringView v = folded.text();
     const auto other = [&] {
-        if (!v.isEmpty())
-            p.keep(kColNums, v);
+        if (!field.isEmpty())
+            p.keep(kColNums, field);
     };
     qsizetype i = v.startsWith(u'+') || v.startsWith(u'-') ? 1 : 0;
     int digits = 0, points = 0;
+    bool fraction = false;
     for (qsizetype k = i; k < v.size(); ++k) {
         if (v[k] == u'.')
             ++points;
         else if (v[k] >= u'0' && v[k] <= u'9')
-            ++digits;
+            ++digits, fraction = fraction || (points > 0 && v[k] != u'0');
         else
             return other();
     }
@@ -790,25 +854,56 @@ void readNums(Parse& p)
             d = d * 10 + (c.unicode() - u'0');
     else
         d = v.toDouble();
-    if (d >= 0 && d <= 14)
+    if (d >= 0 && d <= 14) {
         p.r().intNums = static_cast<int16_t>(d);
-    else
+        if (fraction)
+            other();
+    } else {
         other();
+    }
 }
+
+// A word that people write for yes or for no, or a truth cell as a workbook
+// gives it ("1", "0"): 1 yes, 0 no, -1 neither. Latin letters in either case.
+int yesNo(QStringView field)
+{
+    // The program's own words, those of most rows, need no folding.
+    if (field == u"是" || field == u"否")
+        return field == u"是" ? 1 : 0;
+    const Folded folded(field);
+    const QString v = folded.text().toString().toUpper();
+    static const QStringList yes{"是", "Y", "YES", "1", "√", "✓", "✔", "TRUE", "真", "ON"};
+    static const QStringList no{"否", "N", "NO", "0", "×", "✗", "✘", "FALSE", "假", "OFF"};
+    return yes.contains(v) ? 1 : no.contains(v) ? 0 : -1;
+}
+
 void readDuanxin(Parse& p)
 {
     const QStringView v = p.f.next();
-    if (v == u"是")
+    if (v.isEmpty())
+        return;
+    const int said = yesNo(v);
+    if (said == 1)
         p.r().Duanxin.assign(u"是");
-    else if (!v.isEmpty() && v != u"否")
+    else if (said < 0)
         p.keep(kColDuanxin, v);
 }
 void readSex(Parse& p)
 {
     const QStringView v = p.f.next();
-    if (v == u"男" || v == u"女")
+    if (v.isEmpty())
+        return;
+    if (v == u"男" || v == u"女") {
         p.r().Sex.assign(v);
-    else if (!v.isEmpty())
+        return;
+    }
+    const Folded folded(v);
+    const QString w = folded.text().toString().toUpper();
+    if (w == u"男" || w == u"M" || w == u"MALE")
+        p.r().Sex.assign(u"男");
+    else if (w == u"女" || w == u"F" || w == u"FEMALE")
+        p.r().Sex.assign(u"女");
+    else
         p.keep(kColSex, v);
 }
 
@@ -923,7 +1018,7 @@ template <int W>
 void readDate(Parse& p, FixedText<W>& into, int year, int column)
 {
     const QStringView field = p.f.next(), mode = p.f.next();
-    into.assign(p.date(field, mode == kLunarMode, mode, year, column));
+    into.assign(p.dated(field, mode, year, column));
 }
 
 // A card history as written, its line breaks read: one after the fourth item
@@ -967,9 +1062,18 @@ QString historyText(QStringView v)
     return out;
 }
 
+// The card history of a balance that comes without one: one transaction at
+// the time of the import that adds the whole balance.
+QString openingEntry(const QDateTime& now, int jifen)
+{
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(",,,+") + QString::number(jifen);
+}
+
 // Versions 5.2 and 5.1: card number, type, balance, history, introducer. A
-// card that breaks a card rule is none, and what the file gives of it is
-// kept (a balance of 0 is every contact's without a card).
+// card whose number and type are sound is a card: a blank balance is 0, a
+// balance without a history is its opening entry. One whose balance is no
+// whole number or whose history does not add up to it is none, and what the
+// file gives of it is kept (a balance of 0 is every contact's without a card).
 void readCard5(Parse& p)
 {
     ImportLine& out = p.out;
@@ -982,12 +1086,12 @@ void readCard5(Parse& p)
     QString history = historyText(historyField);
     const bool points = type == u"积分卡";
     const int jifen = balanceDigits(balance).toInt();
-    if (!no.isEmpty() && no.size() <= FixedText<12>::width && (points || type == u"储值卡") && isBalance(balance) &&
-        (history.isEmpty() ? jifen == 0 : ChkJifenProc(history, jifen))) {
+    if (!no.isEmpty() && no.size() <= FixedText<12>::width && (points || type == u"储值卡") &&
+        (balance.isEmpty() || isBalance(balance)) && (history.isEmpty() || ChkJifenProc(history, jifen))) {
         r.No.assign(no);
         r.NoType.assign(type);
         r.Jifen = jifen;
-        out.jifenProc = std::move(history);
+        out.jifenProc = history.isEmpty() && jifen > 0 ? openingEntry(p.now, jifen) : std::move(history);
         if (points)
             p.fit(r.jsNo, js, kColJsNo);
         else if (!js.isEmpty())
@@ -1024,8 +1128,7 @@ void readCard50(Parse& p, const QDateTime& now)
     r.Jifen = balanceDigits(balance).toInt();
     r.NoType.assign(u"积分卡");
     if (r.Jifen > 0)
-        out.jifenProc = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(",,,+") +
-                        QString::number(r.Jifen);
+        out.jifenProc = openingEntry(now, r.Jifen);
 }
 
 void readCard31(Parse& p)
@@ -1047,16 +1150,22 @@ void readExtraDates(Parse& p, int year)
         if (!p.f.next(nameField))
             return;
         const bool modeRead = p.f.next(dateField) && p.f.next(mode);
-        const bool lunar = mode == kLunarMode;
+        const Mode m = readMode(mode);
+        const bool lunar = m == Mode::Lunar;
         QString own;
         const Word name = oneWord(nameField, u" ", 16, own);
         const WrittenDate w = writtenDate(dateField, lunar);
-        const QStringView d = name.word.isEmpty() ? QStringView() : dateOf(w, lunar, year, p.dateText);
+        const QStringView d =
+            name.word.isEmpty() || m == Mode::Other ? QStringView() : dateOf(w, lunar, year, p.dateText);
         if (d.isEmpty()) {
             if (name.keep || !name.word.isEmpty())
                 p.keep(column, nameField);
-            if (w.kind != WrittenDate::None)
+            if (w.kind == WrittenDate::None) {
+                if (m == Mode::Other)
+                    p.keep(column + 2, mode);
+            } else if (w.kind == WrittenDate::Date || !p.keepTimeOfDay(column + 1, dateField, mode)) {
                 p.keepDate(column + 1, dateField, mode);
+            }
         } else {
             r.AboutFj[k].assign(name.word);
             r.strSrFj[k].assign(d);
@@ -1122,10 +1231,13 @@ void readTail31(Parse& p)
     readPlain(p, r.Address, kColAddress);
 }
 
-void parseV52(Fields& f, ImportLine& out, const QDateTime& now)
+// `more`: the cells after the fiftieth, each kept under its title in
+// `titles`, or under its place where it has none.
+void parseV52(Fields& f, ImportLine& out, const QDateTime& now, std::span<const QStringView> more = {},
+              std::span<const QString> titles = {})
 {
     reset(out);
-    Parse p{f, out};
+    Parse p{f, out, now};
     const int year = now.date().year();
     if (!readHead51(p, year))
         return;
@@ -1133,6 +1245,15 @@ void parseV52(Fields& f, ImportLine& out, const QDateTime& now)
     readRemark(p);
     readExtraDates(p, year);
     readReturnVisit(p);
+    for (size_t i = 0; i < more.size(); ++i) {
+        QString joined;
+        if (plainView(more[i], joined).isEmpty())
+            continue;
+        const QString place = i < titles.size() && !titles[i].isEmpty()
+                                  ? titles[i]
+                                  : QStringLiteral("第%1列").arg(qsizetype(i) + kColReturn + 2);
+        KeepInRemark(out, place, more[i]);
+    }
     p.endRemark();
 }
 
@@ -1260,17 +1381,19 @@ void ParseBirthLineV52(const QString& line, ImportLine& out, const QDateTime& no
     parseV52(f, out, now);
 }
 
-void ParseBirthRowV52(std::span<const QStringView> cells, ImportLine& out, const QDateTime& now)
+void ParseBirthRowV52(std::span<const QStringView> cells, ImportLine& out, const QDateTime& now,
+                      std::span<const QString> titles)
 {
-    Fields f(cells);
-    parseV52(f, out, now);
+    const size_t own = std::min(cells.size(), size_t(kColReturn + 1));
+    Fields f(cells.first(own));
+    parseV52(f, out, now, cells.subspan(own), titles);
 }
 
 void ParseBirthLineV51(const QString& line, ImportLine& out, const QDateTime& now)
 {
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out};
+    Parse p{f, out, now};
     const int year = now.date().year();
     if (!readHead51(p, year))
         return;
@@ -1283,7 +1406,7 @@ void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& no
 {
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out};
+    Parse p{f, out, now};
     const int year = now.date().year();
     if (!readName(p))
         return;
@@ -1310,14 +1433,13 @@ void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& no
 // Versions 4.x and 3.1 read their birthday without a year-less form.
 void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& now)
 {
-    Q_UNUSED(now);
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out};
+    Parse p{f, out, now};
     if (!readHead31(p))
         return;
     const QStringView date = f.next(), mode = f.next();
-    out.rec.strSr.assign(p.date(date, mode == kLunarMode, mode, 0, kColBirth));
+    out.rec.strSr.assign(p.dated(date, mode, 0, kColBirth));
     readTail31(p);
     readCard31(p);
     p.endRemark();
@@ -1327,10 +1449,9 @@ void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& no
 // take it only with its mode.
 void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& now)
 {
-    Q_UNUSED(now);
     reset(out);
     Fields f{QStringView(line)};
-    Parse p{f, out};
+    Parse p{f, out, now};
     if (!readHead31(p))
         return;
     BirthRec& r = out.rec;
@@ -1342,11 +1463,18 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
         p.endRemark();
         return;
     }
-    const QString solar = p.date(date, false, mode, 0, kColBirth).toString();
+    const Mode m = readMode(mode);
+    QString solar;
+    if (m != Mode::Other)
+        solar = p.date(date, false, mode, 0, kColBirth).toString();
+    else if (writtenDate(date, false).kind != WrittenDate::None)
+        p.keepDate(kColBirth, date, mode);
+    else
+        p.keep(kColBirth + 1, mode);
     NlDate nl;
     if (solar.isEmpty()) {
         // no birthday
-    } else if (mode == kLunarMode) {
+    } else if (m == Mode::Lunar) {
         if (GlToNlDate(ReadFileSolarDate(QStringView(solar).sliced(2)), nl))
             r.strSr = NlDateMidText(nl, u"农历");
     } else {

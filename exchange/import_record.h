@@ -32,8 +32,12 @@ void KeepInRemark(ImportLine& line, QStringView title, QStringView value);
 // (the year of year-less dates, the time stamp of a made-up card history).
 // The record's key and sent flags are left as they were.
 void ParseBirthLineV52(const QString& line, ImportLine& out, const QDateTime& now);
-// The same over a workbook's row, each cell one column.
-void ParseBirthRowV52(std::span<const QStringView> cells, ImportLine& out, const QDateTime& now);
+// The same over a workbook's row, each cell one column. The cells after the
+// fiftieth, which no field takes, are kept in the remark, each under its
+// title in `titles` (that of the 51st cell first), or under its place
+// ("第51列") where it has none.
+void ParseBirthRowV52(std::span<const QStringView> cells, ImportLine& out, const QDateTime& now,
+                      std::span<const QString> titles = {});
 void ParseBirthLineV51(const QString& line, ImportLine& out, const QDateTime& now);
 void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& now);
 void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& now);

@@ -343,7 +343,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         const int earlier = index_.add(rows_.back());
         mark |= numbers ? earlier : earlier & kDupName;
         rows_.back().mark = mark;
-        rows_.back().ticked = mark == kDupNone;
+        rows_.back().ticked = mark == kDupNone && !file.records[n].note;
         if (progress)
             progress(CountedText(progressText, qint64(n)));
     }
@@ -366,6 +366,23 @@ QString RowsNotice(const LoadedFile& file)
         notice = QStringLiteral("工作表中隐藏的%1行(%2)也已列出并选中,如果不需要导入,请取消选择!")
                      .arg(hidden)
                      .arg(FirstNamed(names, hidden));
+    // Rows that read as notes or headings, listed unticked, by name too.
+    int notes = 0;
+    QStringList noteNames;
+    for (const ImportRecord& r : file.records) {
+        if (!r.note)
+            continue;
+        if (++notes <= UnreadCells::kNamed)
+            noteNames << r.columns.at(0);
+    }
+    if (notes > 0)
+        notice += QStringLiteral("有%1行(%2)像是说明文字或分组标题,已列出但未选中,如果是生日记录,请选中后再导入!")
+                      .arg(notes)
+                      .arg(FirstNamed(noteNames, notes));
+    if (file.captions > 0)
+        notice += QStringLiteral("栏目标题行上方的%1行说明文字(%2)不是生日记录,未列出!")
+                      .arg(file.captions)
+                      .arg(FirstNamed(file.captionTexts, file.captions));
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
     return notice + UnreadCellsText(file.unread);

@@ -129,8 +129,10 @@ private:
 };
 
 // What the preview says of the rows a list's sheet hides, which it lists
-// ticked, of those it does not list, holding values but no name, and of the
-// cells that could not be read; empty when there are none.
+// ticked, of those that read as notes or headings, which it lists unticked,
+// of those it does not list (captions above the titles, and rows holding
+// values but no name), and of the cells that could not be read; empty when
+// there are none.
 QString RowsNotice(const LoadedFile& file);
 
 class PreviewRows {

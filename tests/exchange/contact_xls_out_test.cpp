@@ -320,7 +320,7 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
         EXPECT_EQ(in.nameless, 1) << w.writer << ": a row of values without a name is told";
     }
 
-    // A sheet narrower than the export's fifty columns says so.
+    // A sheet narrower than the export's fifty columns names the first title it lacks.
     QList<QStringList> narrow;
     for (const QStringList& r : rows)
         narrow << r.mid(0, 12);
@@ -331,7 +331,8 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
     LoadedFile in;
     EXPECT_FALSE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in));
     EXPECT_EQ(in.error,
-              QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1只有12列,少于本软件导出的50列!"));
+              QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第13列(M列)没有标题,"
+                             "应为本软件导出的\"积分_储值记录\",各列须按导出时的顺序排列!"));
 }
 
 // Long numbers and hidden rows as spreadsheets write them: an ID or QQ

@@ -318,3 +318,69 @@ TEST(LoadContactLines, ProgressCountsTheContactsTaken)
         EXPECT_EQ(texts.value(1), QString::fromUtf8(c.last));
     }
 }
+
+// Every row of a list that holds a value is taken or told: contacts typed
+// above the titles are contacts; a caption of one value right above them is
+// passed over and counted; a note under the list or a heading between its
+// groups is listed unticked; a list of names alone stays a list of
+// contacts; the columns after the fiftieth are kept under their titles.
+TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
+{
+    const QString titles = BirthXlsColumns().join(QLatin1Char('\t'));
+    const auto line = [](std::initializer_list<std::pair<int, const char*>> cells) {
+        QStringList c(50);
+        for (const auto& [at, text] : cells) {
+            if (at >= c.size())
+                c.resize(at + 1);
+            c[at] = QString::fromUtf8(text);
+        }
+        return c.join(QLatin1Char('\t'));
+    };
+    const auto contact = [&](const char* name) { return line({{0, name}, {3, "13900001111"}}); };
+    struct Case {
+        const char* what;
+        QStringList lines;
+        const char* rows;  // the names listed, "?" after those listed unticked
+        int captions;
+        const char* captionTexts;
+    };
+    const Case cases[] = {
+        {"contacts typed above the titles", {contact("甲"), contact("乙"), titles, contact("丙")}, "甲|乙|丙", 0, ""},
+        {"a caption above the titles", {"2026年客户名单", titles, contact("甲")}, "甲", 1, "2026年客户名单"},
+        {"a caption above contacts typed above the titles",
+         {"2026年客户名单", contact("甲"), "制表人:王", titles, contact("乙")}, "甲|乙", 2, "2026年客户名单|制表人:王"},
+        {"a caption of two values without a contact's values",
+         {line({{0, "会员名单"}, {24, "2024年"}}), titles, contact("甲")}, "会员名单?|甲", 0, ""},
+        {"a note under the list after an empty row",
+         {titles, contact("甲"), contact("乙"), "", "注:以上为2024年会员,共16人"}, "甲|乙|注:以上为2024年会员共16人?", 0, ""},
+        {"headings between groups", {titles, "一、VIP客户", contact("甲"), "(二)普通客户", contact("乙")},
+         "一、VIP客户?|甲|(二)普通客户?|乙", 0, ""},
+        {"a name alone after an empty row below the last contact", {titles, contact("甲"), "", "王五", "赵六"},
+         "甲|王五?|赵六?", 0, ""},
+        {"a name alone after an empty row, contacts after it", {titles, contact("甲"), "", "王五", contact("乙")},
+         "甲|王五|乙", 0, ""},
+        {"a list of names alone", {titles, "甲", "", "乙", "丙"}, "甲|乙|丙", 0, ""},
+    };
+    for (const Case& c : cases) {
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(FileVersion::V52, c.lines, true, "p", kLoadNow, f)) << c.what << f.error.toStdString();
+        QStringList got;
+        for (const ImportRecord& r : f.records)
+            got << r.columns[0] + (r.note ? QStringLiteral("?") : QString());
+        EXPECT_EQ(got.join('|'), QString::fromUtf8(c.rows)) << c.what;
+        EXPECT_EQ(f.captions, c.captions) << c.what;
+        EXPECT_EQ(f.captionTexts.join('|'), QString::fromUtf8(c.captionTexts)) << c.what;
+    }
+
+    // Columns a shop added after the fiftieth.
+    LoadedFile f;
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52,
+                                 {titles + QStringLiteral("\t微信\t\t生日礼品"),
+                                  line({{0, "甲"}, {24, "老客户"}, {50, "wx_jia"}, {52, "鲜花"}}),
+                                  line({{0, "乙"}, {51, "无标题"}})},
+                                 true, "p", kLoadNow, f));
+    ASSERT_EQ(f.records.size(), 2u);
+    EXPECT_EQ(f.records[0].beizhu, QStringLiteral("老客户>>微信:wx_jia>>生日礼品:鲜花"));
+    EXPECT_EQ(f.records[1].beizhu, QStringLiteral("第52列:无标题"));
+    EXPECT_EQ(f.keptValues, 3);
+}

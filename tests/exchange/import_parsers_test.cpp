@@ -110,14 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "strHr=农历1984-闰10-01|intNums=3|Duanxin=是|Sex=男|Chenhu=先生|Class=销售部|QQ_MSN=12345|"
                   "Company=公司|Address=地址|SfzNo=110101198003050011|strPic=pic.jpg|No=C001|NoType=积分卡|Jifen=150|"
                   "jsNo=C000|AboutFj0=妈妈|strSrFj0=公历2024-3-5|AboutFj3=老师|strSrFj3=农历2024-08-15|"
-                  "strHfr=公历2025-6-1|remark= 备注>>第二行>>附加提醒1公/农历日期:3-5>>附加提醒2名称:爸爸>>"
+                  "strHfr=公历2025-6-1|remark= 备注>>第二行>>姓名:张 三>>附加提醒1公/农历日期:3-5>>附加提醒2名称:爸爸>>"
                   "附加提醒3公/农历日期:2000-1-1>>附加提醒3提醒方式:按公历提醒>>附加提醒4公/农历日期:8-15|"
                   "history=2020-01-01 10:00:00,a,b,+200,2020-02-01,,,-50",
                   "About=李四|Type=其他|intNums=7|Duanxin=否",
                   "",
                   "",
-                  "About=ABC|Type=其他|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否|remark=类别:客户客户客户客户客户客户>>"
-                  "公历/农历生日:2-29>>卡号:C2>>卡型:储值卡>>积分/金额:100>>介绍卡号:J1",
+                  "About=ABC|Type=其他|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否|No=C2|NoType=储值卡|"
+                  "Jifen=100|remark=姓名:A B C>>类别:客户客户客户客户客户客户>>公历/农历生日:2-29>>介绍卡号:J1>>提醒天数:3.7|"
+                  "history=2026-05-10 10:00:00,,,+100",
                   "About=赵六|Type=其他|intNums=7|Duanxin=否|No=C3|NoType=储值卡|remark=介绍卡号:J2>>提醒天数:15",
                   "About=钱七|Type=其他|intNums=7|Duanxin=否|remark=卡号:C4>>卡型:积分卡>>积分/金额:0100",
                   "About=孙八|Type=其他|intNums=7|Duanxin=否|remark=卡号:C5>>卡型:积分卡>>积分/金额:50>>"
@@ -427,7 +428,10 @@ class CellFixture : public ::testing::TestWithParam<CellCase> {};
 TEST_P(CellFixture, LandsInItsFieldOrWholeInTheRemark)
 {
     const CellCase& c = GetParam();
-    QStringList cells(50);
+    int width = 50;
+    for (const auto& [column, text] : c.cells)
+        width = std::max(width, column + 1);
+    QStringList cells(width);
     cells[0] = QStringLiteral("张三");
     for (const auto& [column, text] : c.cells)
         cells[column] = QString::fromUtf8(text);
@@ -538,6 +542,79 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{1, "重要客户重要客户重要客户"}}, "remark=类别:重要客户重要客户重要客户"},
         // Values of no rule's form.
         CellCase{{{14, "30"}}, "remark=提醒天数:30"},
-        CellCase{{{15, "Y"}}, "remark=短信祝福:Y"},
         CellCase{{{15, "否"}}, ""},
-        CellCase{{{16, "M"}}, "remark=性别:M"}));
+        // Reminder modes as people write them: read as the calendar they
+        // name; any other word kept with its date, never taken for solar.
+        CellCase{{{5, "1980-08-15"}, {6, "农历"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-08-15"}, {6, "阴历"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-08-15"}, {6, "按农历"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-08-15"}, {6, "农历提醒"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-3-5"}, {6, "公历"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "阳历"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "新历"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "按公历"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "公历提醒"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-08-15"}, {6, "过生日"}}, "remark=公历/农历生日:1980-08-15>>生日提醒方式:过生日"},
+        CellCase{{{6, "过生日"}}, "remark=生日提醒方式:过生日"},
+        CellCase{{{7, "1984-10-01"}, {8, "农历"}}, "strHr=农历1984-10-01"},
+        CellCase{{{7, "1984-10-01"}, {8, "旧"}}, "remark=公历/农历婚日:1984-10-01>>婚日提醒方式:旧"},
+        CellCase{{{25, "妈妈"}, {26, "1960-3-5"}, {27, "阴历"}}, "AboutFj0=妈妈|strSrFj0=农历1960-03-05"},
+        CellCase{{{25, "妈妈"}, {26, "1960-3-5"}, {27, "按月"}},
+                 "remark=附加提醒1名称:妈妈>>附加提醒1公/农历日期:1960-3-5>>附加提醒1提醒方式:按月"},
+        CellCase{{{25, "妈妈"}, {27, "按月"}}, "remark=附加提醒1名称:妈妈>>附加提醒1提醒方式:按月"},
+        // Yes and no, male and female, as people and spreadsheets write them
+        // (a truth cell comes as 1 or 0); other words kept.
+        CellCase{{{15, "Y"}}, "Duanxin=是"},
+        CellCase{{{15, "y"}}, "Duanxin=是"},
+        CellCase{{{15, "1"}}, "Duanxin=是"},
+        CellCase{{{15, "√"}}, "Duanxin=是"},
+        CellCase{{{15, "TRUE"}}, "Duanxin=是"},
+        CellCase{{{15, "真"}}, "Duanxin=是"},
+        CellCase{{{15, "on"}}, "Duanxin=是"},
+        CellCase{{{15, "Ｙ"}}, "Duanxin=是"},
+        CellCase{{{15, "N"}}, ""},
+        CellCase{{{15, "0"}}, ""},
+        CellCase{{{15, "×"}}, ""},
+        CellCase{{{15, "✗"}}, ""},
+        CellCase{{{15, "FALSE"}}, ""},
+        CellCase{{{15, "假"}}, ""},
+        CellCase{{{15, "要发"}}, "remark=短信祝福:要发"},
+        CellCase{{{16, "M"}}, "Sex=男"},
+        CellCase{{{16, "male"}}, "Sex=男"},
+        CellCase{{{16, "F"}}, "Sex=女"},
+        CellCase{{{16, "Female"}}, "Sex=女"},
+        CellCase{{{16, "男士"}}, "remark=性别:男士"},
+        // Reminder days: any width of digits; a fraction kept as written.
+        CellCase{{{14, "３"}}, "intNums=3"},
+        CellCase{{{14, "3.0"}}, "intNums=3"},
+        CellCase{{{14, "2.5"}}, "intNums=2|remark=提醒天数:2.5"},
+        // A name or a category its rule changed keeps its written form.
+        CellCase{{{0, "Mary Smith"}}, "About=MarySmith|remark=姓名:Mary Smith"},
+        CellCase{{{1, "VIP,客户"}}, "Type=VIP客户|remark=类别:VIP,客户"},
+        // A card with a sound number and type: a blank balance is 0, a
+        // balance without a history its opening entry.
+        CellCase{{{9, "C1"}, {10, "储值卡"}}, "No=C1|NoType=储值卡"},
+        CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "100"}},
+                 "No=C1|NoType=储值卡|Jifen=100|history=2026-05-10 10:00:00,,,+100"},
+        CellCase{{{9, "C1"}, {10, "积分卡"}, {11, "20"}, {13, "C0"}},
+                 "No=C1|NoType=积分卡|Jifen=20|jsNo=C0|history=2026-05-10 10:00:00,,,+20"},
+        // A time of day in a date column, as a workbook gives it: kept as the sheet shows it.
+        CellCase{{{5, "0.354166666666667"}}, "remark=公历/农历生日:08:30"},
+        CellCase{{{25, "晨会"}, {26, "0.375"}}, "remark=附加提醒1名称:晨会>>附加提醒1公/农历日期:09:00"},
+        // Columns after the fiftieth, here without titles: kept by place.
+        CellCase{{{50, "wx_zhang"}, {52, "鲜花"}}, "remark=第51列:wx_zhang>>第53列:鲜花"}));
+
+// The cells after the fiftieth are kept under their titles.
+TEST(ParseBirthRow, CellsAfterTheFiftiethAreKeptUnderTheirTitles)
+{
+    QStringList cells(53);
+    cells[0] = QStringLiteral("张三");
+    cells[24] = QStringLiteral("老客户");
+    cells[50] = QStringLiteral("wx_zhang");
+    cells[52] = QStringLiteral("鲜花\n一束");
+    const QString titles[] = {QStringLiteral("微信"), QStringLiteral("生日礼品"), QStringLiteral("礼品")};
+    ImportLine l;
+    ParseBirthRowV52(RowViews(cells), l, kParseNow, titles);
+    EXPECT_EQ(l.beizhu, QStringLiteral("老客户>>微信:wx_zhang>>礼品:鲜花 一束"));
+    EXPECT_EQ(l.kept.size(), 2);
+}

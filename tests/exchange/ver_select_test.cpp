@@ -224,7 +224,8 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
         r.removeLast();
     fakes().excel.books[path]["Sheet1"] = narrow;
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1只有49列,少于本软件导出的50列!"));
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1第50列(AX列)没有标题,"
+                                         "应为本软件导出的\"回访日期\",各列须按导出时的顺序排列!"));
 
     fakes().excel.books[path]["Sheet1"] = {sheet[0]};
     RunImport(0, true, path, kVerNow, port);
@@ -302,10 +303,13 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
         QString error;
     } cases[] = {
         {"a caption above the titles", {caption, titles, contact("甲")}, {"甲"}, {}},
-        {"two caption rows, one of two values",
-         {QStringList{QStringLiteral("客户名单")}, QStringList{QStringLiteral("制表人"), QStringLiteral("王")}, spaced,
+        {"two caption rows", {QStringList{QStringLiteral("客户名单")}, QStringList{QStringLiteral("制表人:王")}, spaced,
           contact("甲"), contact("乙")},
          {"甲", "乙"}, {}},
+        {"a name with a category above the titles is a contact",
+         {QStringList{QStringLiteral("客户名单")}, QStringList{QStringLiteral("丙"), QStringLiteral("客户")}, spaced,
+          contact("甲"), contact("乙")},
+         {"丙", "甲", "乙"}, {}},
         {"the titles repeated below", {titles, contact("甲"), titles, contact("乙")}, {"甲", "乙"}, {}},
         {"caption and titles on every page",
          {caption, titles, contact("甲"), caption, titles, contact("乙")}, {"甲", "乙"}, {}},
@@ -342,13 +346,49 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
     }
 }
 
+// The program's export sorted with its title row inside the range: the
+// contacts above the titles are imported as those below them.
+TEST_F(RunImportTest, EveryContactOfASortedExportIsImported)
+{
+    const QString path = folder.path("排序后.xlsx");
+    QList<QStringList> rows;
+    for (int i = 0; i < 60; ++i) {
+        if (i == 22)
+            rows << BirthXlsColumns();
+        rows << fiftyCells(QStringLiteral("客%1").arg(i));
+    }
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), rows}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.names.size(), 60) << port.panel.toStdString();
+    EXPECT_TRUE(port.unticked.isEmpty());
+}
+
+// A sheet that says why it cannot be read: an empty Sheet1 beside the list
+// in another sheet; the export with columns deleted, by its first missing
+// title.
+TEST_F(RunImportTest, AnEmptyOrCutSheetSaysWhy)
+{
+    const QString path = folder.path("book.xlsx");
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {}},
+                                 {QStringLiteral("Sheet2"), {BirthXlsColumns(), fiftyCells(QStringLiteral("甲"))}}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1是空的!"
+                                         "本软件只导入名为Sheet1的工作表中的生日记录,请确认要导入的记录在该工作表中!"));
+
+    QList<QStringList> cut{BirthXlsColumns().mid(0, 25) + BirthXlsColumns().mid(49)};
+    cut << QStringList{QStringLiteral("甲")};
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), cut}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第26列(Z列)的标题是"
+                                         "\"回访日期\",应为本软件导出的\"附加提醒1名称\",各列须按导出时的顺序排列!"));
+}
+
 // 65,535 contacts are taken whatever rows lie above their titles; one more
 // refuses the workbook.
 TEST_F(RunImportTest, AWorkbookHoldsAsManyContactsAsAnOldSheetUnderACaption)
 {
     const QString path = folder.path("book.xls");
-    QList<QStringList> rows{{QStringLiteral("2026年客户生日名单")}, {QStringLiteral("制表人"), QStringLiteral("王")},
-                            BirthXlsColumns()};
+    QList<QStringList> rows{{QStringLiteral("2026年客户生日名单")}, {QStringLiteral("制表人:王")}, BirthXlsColumns()};
     for (int i = 0; i < kWorkbookMaxContacts; ++i)
         rows << QStringList{QStringLiteral("客%1").arg(i), QStringLiteral("客户")};
     LoadedFile in;
@@ -375,10 +415,10 @@ TEST_F(RunImportTest, TheOnlySheetOfAWorkbookIsReadWhateverItsName)
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names, QStringList{QStringLiteral("甲")}) << port.panel.toStdString();
 
-    // What it says of the sheet names the sheet it read.
-    QList<QStringList> narrow = sheet;
-    for (QStringList& r : narrow)
-        r.removeLast();
+    // What it says of the sheet names the sheet it read (here one without
+    // titles, whose width tells).
+    QList<QStringList> narrow{sheet[1]};
+    narrow[0].removeLast();
     fakes().excel.books[path] = {{QStringLiteral("客户名单"), narrow}};
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.panel,
@@ -422,6 +462,22 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
     EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的4行(甲、乙、丙等)也已列出并选中,如果不需要导入,请取消选择!"
                                           "另有1行没有姓名,未列出,不能导入!"));
     fakes().excel.hiddenRows.clear();
+}
+
+// A note under the list is listed unticked and named; a caption above the
+// titles is passed over and named.
+TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
+{
+    const QString path = folder.path("book.xlsx");
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"),
+                                  {{QStringLiteral("2026年客户名单")}, BirthXlsColumns(), fiftyCells(QStringLiteral("甲")),
+                                   fiftyCells(QStringLiteral("乙")), {}, {QStringLiteral("注:以上为2024年会员,共2人")}}}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("注:以上为2024年会员共2人")}));
+    EXPECT_EQ(port.unticked, QStringList{QStringLiteral("注:以上为2024年会员共2人")});
+    EXPECT_EQ(port.notice, QStringLiteral("有1行(注:以上为2024年会员共2人)像是说明文字或分组标题,已列出但未选中,"
+                                          "如果是生日记录,请选中后再导入!"
+                                          "栏目标题行上方的1行说明文字(2026年客户名单)不是生日记录,未列出!"));
 }
 
 // Cells that cannot be read are counted where their rows are taken, or told
