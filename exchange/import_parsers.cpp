@@ -13,7 +13,6 @@
 
 namespace {
 
-
 QStringView trimmedBlanks(QStringView v, bool endOnly = false)
 {
     qsizetype a = 0, b = v.size();
@@ -840,7 +839,7 @@ void readNums(Parse& p)
         if (v[k] == u'.')
             ++points;
         else if (v[k] >= u'0' && v[k] <= u'9')
-            ++digits, fraction = fraction || (points > 0 && v[k] != u'0');
+            digits += 1, fraction = fraction || (points > 0 && v[k] != u'0');
         else
             return other();
     }
