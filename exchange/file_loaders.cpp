@@ -648,10 +648,10 @@ bool holdsContactValues(std::span<const QStringView> cells)
 // caption, passed over and counted. Every other row is a contact when its
 // name is not empty (above the first titles, one without a category, a phone
 // or a date is listed unticked, as a caption of more values may be); a row
-// of values without a name is counted. Below the titles a row of one value
-// that reads as a note or a heading, or that follows an empty row below the
-// last row of more values, is listed unticked; a list of names alone stays
-// a list of contacts. A cell whose value cannot be read is a value: it is
+// of values without a name is counted. Below the titles (or in a list
+// without them) a row of one value that reads as a note or a heading, or
+// that follows an empty row below the last row of more values, is listed
+// unticked; a list of names alone stays a list of contacts. A cell whose value cannot be read is a value: it is
 // counted (UnreadCells) where its row is taken or counted. The cells after
 // the fiftieth are kept under the titles of their columns.
 class ContactRows {
@@ -664,7 +664,10 @@ public:
     {
         if (!fault_.isEmpty())
             return true;
-        const std::span<const QStringView> cells = row.cells;
+        // As many columns as a sheet is read for: a line of a text file may
+        // hold any number of TABs.
+        const std::span<const QStringView> cells =
+            row.cells.first(std::min(row.cells.size(), size_t(kWorkbookReadColumns)));
         // A row's cells lie wherever the reader keeps its texts: asked for
         // all at once, the memory brings them side by side rather than one
         // after another as they are looked at.
@@ -705,6 +708,10 @@ public:
             for (const QString& t : std::as_const(captionTexts_))
                 if (captionNamed_.size() < UnreadCells::kNamed)
                     captionNamed_ << t;
+            // The notes left are those of rows of one value below earlier
+            // titles: those above the first are passed over with the rest.
+            if (!titled_)
+                gapNotes_.clear();
             looseAbove_.clear();
             aboveOne_.clear();
             aboveNameless_ = 0;
@@ -746,7 +753,7 @@ public:
                     captionTexts_ << captionText(one);
             }
         }
-        if (taken && values == 1 && titled_) {
+        if (taken && values == 1) {
             ImportRecord& r = lines_.record(before);
             r.note = looksLikeNote(cells[0]);
             if (!r.note && gapSince_) {

@@ -118,8 +118,9 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 // export's columns. A refused workbook is reported with its cause. The title
 // names the kind the path ends with (.xls or .xlsx).
 constexpr int kWorkbookColumns = 50;
-// The columns of a sheet read, those after the fiftieth kept in the remark
-// under their titles: as many as an Excel 97-2003 sheet has.
+// The columns of a sheet (or of a list's line of text) read, those after the
+// fiftieth kept in the remark under their titles: as many as an Excel
+// 97-2003 sheet has.
 constexpr int kWorkbookReadColumns = 256;
 // The contacts a workbook may hold: as many as an Excel 97-2003 sheet has
 // rows under its titles.

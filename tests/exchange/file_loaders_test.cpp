@@ -360,6 +360,7 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
         {"a name alone after an empty row, contacts after it", {titles, contact("甲"), "", "王五", contact("乙")},
          "甲|王五|乙", 0, ""},
         {"a list of names alone", {titles, "甲", "", "乙", "丙"}, "甲|乙|丙", 0, ""},
+        {"a note under a list without titles", {contact("甲"), "", "王五", "注:共1人"}, "甲|王五?|注:共1人?", 0, ""},
     };
     for (const Case& c : cases) {
         LoadedFile f;

@@ -464,6 +464,32 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
     fakes().excel.hiddenRows.clear();
 }
 
+// Columns after the fiftieth are kept under their titles, counted among the
+// values kept; what they hold is weighed against what an import holds before
+// it is copied.
+TEST_F(RunImportTest, ColumnsAfterTheFiftiethAreKeptAndWeighed)
+{
+    const QString path = folder.path("book.xlsx");
+    QStringList titles = BirthXlsColumns();
+    titles << QStringLiteral("微信") << QStringLiteral("生日礼品");
+    QStringList jia = fiftyCells(QStringLiteral("甲"));
+    jia << QStringLiteral("wx_jia") << QStringLiteral("鲜花");
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {titles, jia}}};
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(path, kVerNow, in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 1u);
+    EXPECT_EQ(in.records[0].beizhu, QStringLiteral("微信:wx_jia>>生日礼品:鲜花"));
+    EXPECT_EQ(in.keptValues, 2);
+
+    const QString huge(8 << 20, QChar(u'字'));
+    for (int i = 0; i < 10; ++i)
+        jia << huge;
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {titles, jia}}};
+    EXPECT_FALSE(LoadWorkbook52(path, kVerNow, in));
+    EXPECT_EQ(in.error, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!") + TooMuchText());
+    EXPECT_TRUE(in.records.empty());
+}
+
 // A note under the list is listed unticked and named; a caption above the
 // titles is passed over and named.
 TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
