@@ -155,7 +155,8 @@ public:
         qint64 more = 0;
         for (size_t i = kWorkbookColumns; i < cells.size(); ++i)
             if (!cells[i].isEmpty())
-                more += cells[i].size() + 1 + (i - kWorkbookColumns < titles.size() ? titles[i - kWorkbookColumns].size() : 8);
+                more += cells[i].size() + 1 +
+                        (i - kWorkbookColumns < titles.size() ? titles[i - kWorkbookColumns].size() : 8);
         if (held_ + more > kImportTextChars) {
             held_ = kImportTextChars + 1;
             return false;
@@ -644,16 +645,19 @@ bool holdsContactValues(std::span<const QStringView> cells)
 // title of names, or that holds two of the export's column titles, is a row
 // of titles and no contact; titles not those of the export in order refuse
 // the list, whatever rows came before them: its columns would be read into
-// the wrong fields. The rows of one value right above titles are their
-// caption, passed over and counted. Every other row is a contact when its
-// name is not empty (above the first titles, one without a category, a phone
-// or a date is listed unticked, as a caption of more values may be); a row
-// of values without a name is counted. Below the titles (or in a list
-// without them) a row of one value that reads as a note or a heading, or
-// that follows an empty row below the last row of more values, is listed
-// unticked; a list of names alone stays a list of contacts. A cell whose value cannot be read is a value: it is
-// counted (UnreadCells) where its row is taken or counted. The cells after
-// the fiftieth are kept under the titles of their columns.
+// the wrong fields. Above the first titles every row of one value is their
+// caption; above titles repeated further down (as a list made for printing
+// has them on every page), the rows of one value right above them: captions
+// are passed over and counted. Every other row is a contact when its name is
+// not empty (above the first titles, one without a category, a phone or a
+// date is listed unticked, as a caption of more values may be); a row of
+// values without a name is counted. Below the titles (or in a list without
+// them) a row of one value that reads as a note or a heading, or that
+// follows an empty row below the last row of more values, is listed
+// unticked; a list of names alone stays a list of contacts. A cell whose
+// value cannot be read is a value: it is counted (UnreadCells) where its row
+// is taken or counted. The cells after the fiftieth are kept under the
+// titles of their columns.
 class ContactRows {
 public:
     // `sheet`: a workbook's sheet, its columns named by letters too, and of
@@ -939,9 +943,9 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return false;
     Tell(progress, QStringLiteral("对") + WorkbookWords() + QStringLiteral("数据分析提取中,请稍候..."));
     // Without an Excel service nothing is read. Cells after the fiftieth are
-    // kept in the remark, as far as an old sheet has them. Each row goes to the parser as it
-    // comes. Once titles refuse the workbook the rest of the sheet is read
-    // for its width alone: a sheet too narrow says so first.
+    // kept in the remark, as far as an old sheet has them. Each row goes to
+    // the parser as it comes. Once titles refuse the workbook the rest of the
+    // sheet is read for its width alone.
     std::unique_ptr<ExcelReader> reader = svc().excel ? svc().excel->reader() : nullptr;
     ContactLines lines(FileVersion::V52, false, now, out, progress, WorkbookWords());
     ContactRows rows(lines, true);
@@ -961,7 +965,9 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     if (read == SheetRead::Ok && !rows.fault().isEmpty())
         return refuse(QStringLiteral("工作表") + sheet + rows.fault());
     if (read == SheetRead::Ok && width == 0)
-        return refuse(QStringLiteral("工作表%1是空的!本软件只导入名为Sheet1的工作表中的生日记录,请确认要导入的记录在该工作表中!").arg(sheet));
+        return refuse(QStringLiteral("工作表%1是空的!本软件只导入名为Sheet1的工作表中的生日记录,"
+                                     "请确认要导入的记录在该工作表中!")
+                          .arg(sheet));
     if (read == SheetRead::Ok && width < kWorkbookColumns)
         return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
     rows.tell(out);

@@ -66,7 +66,7 @@ struct LoadedFile {
     // Rows of a list that hold values but no name, which is no contact: the
     // preview says how many.
     int nameless = 0;
-    // Rows of one value right above a row of titles, their caption: passed
+    // Rows of one value above a row of titles, their caption: passed
     // over, the preview says how many and names the first few.
     int captions = 0;
     QStringList captionTexts;
@@ -101,9 +101,10 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
 
 // The same over lines already read. After a version-5.2 file's header its
 // lines are a list's rows, as a workbook's are: a row of titles is none of
-// them and must be the export's, and the rows above it are a caption; unless
-// the header held the program's own titles, a cell in quotes is read as a
-// spreadsheet quotes it.
+// them and must be the export's, and the rows of one value above it are a
+// caption, passed over and counted (the rows of more values are contacts);
+// unless the header held the program's own titles, a cell in quotes is read
+// as a spreadsheet quotes it.
 // `words` names the source in the progress texts (the version's by default).
 bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
                       const QDateTime& now, LoadedFile& out, const TextSink& progress = {},
@@ -114,9 +115,11 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 // at a time as the reader hands them on. A row of column titles is none of
 // them; it must be the export's titles in order, else the workbook is
 // refused, naming the column that differs. Neither is a caption: a row of one
-// value above a row of titles. A sheet without titles is read as the
-// export's columns. A refused workbook is reported with its cause. The title
-// names the kind the path ends with (.xls or .xlsx).
+// value above a row of titles, which is counted. A sheet without titles is
+// read as the export's columns. A refused workbook is reported with its cause
+// (an empty sheet as such; a cut one by the first title it lacks, or without
+// titles by its width). The title names the kind the path ends with (.xls or
+// .xlsx).
 constexpr int kWorkbookColumns = 50;
 // The columns of a sheet (or of a list's line of text) read, those after the
 // fiftieth kept in the remark under their titles: as many as an Excel
