@@ -147,10 +147,10 @@ public:
 
     // A workbook's row, its cells the columns of a version-5.2 line. False
     // once the import holds all it may.
-    bool takeRow(std::span<const QStringView> cells, bool hidden)
+    bool takeRow(std::span<const QStringView> cells, bool hidden, bool merged = false)
     {
         ParseBirthRowV52(cells, line_, now_);
-        return keep(line_, hidden);
+        return keep(line_, hidden, merged);
     }
 
     // Passes over the last `n` contacts taken.
@@ -190,7 +190,7 @@ public:
 private:
     // Keeps a contact (a line whose name is not empty); false once the
     // remarks and histories kept are more than an import holds.
-    bool keep(ImportLine& rec, bool hidden = false)
+    bool keep(ImportLine& rec, bool hidden = false, bool merged = false)
     {
         if (tooLarge())
             return false;
@@ -203,6 +203,7 @@ private:
         out_.keptValues += int(rec.kept.size());
         out_.records.push_back(TakenRecord(rec, v_));
         out_.records.back().hidden = hidden;
+        out_.records.back().merged = merged;
         out_.records.back().keptValues = int(rec.kept.size());
         if (progress_)
             progress_(CountedText(taking_, qint64(out_.records.size())));
@@ -612,7 +613,7 @@ public:
             caption_ = namelessCaption_ = 0;
             unread_.add(std::exchange(captionUnread_, UnreadCells()));
         }
-        const bool more = lines_.takeRow(cells, row.hidden);
+        const bool more = lines_.takeRow(cells, row.hidden, row.merged);
         if (values == 1)
             caption_ += lines_.taken() - before;
         for (const FaultyCell& c : row.faulty)

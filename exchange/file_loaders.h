@@ -26,6 +26,7 @@ struct ImportRecord {
     PreviewCells columns;
     QString beizhu, jifenProc;
     bool hidden = false;  // a row the workbook's sheet hides
+    bool merged = false;  // a row given a value of cells merged above it (SheetRow::merged)
     int keptValues = 0;   // values kept whole in its remark
 };
 // The record of a parsed line of a version's file.

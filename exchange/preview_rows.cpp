@@ -366,6 +366,17 @@ QString RowsNotice(const LoadedFile& file)
         notice = QStringLiteral("工作表中隐藏的%1行(%2)也已列出并选中,如果不需要导入,请取消选择!")
                      .arg(hidden)
                      .arg(FirstNamed(names, hidden));
+    // The rows that take the value of cells merged over them, as the sheet
+    // shows it, but the file holds it in the first row alone.
+    int merged = 0;
+    QStringList mergedNames;
+    for (const ImportRecord& r : file.records)
+        if (r.merged && ++merged <= UnreadCells::kNamed)
+            mergedNames << r.columns.at(0);
+    if (merged > 0)
+        notice += QStringLiteral("工作表中合并单元格的值已填入其覆盖的%1行(%2),请核对!")
+                      .arg(merged)
+                      .arg(FirstNamed(mergedNames, merged));
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
     return notice + UnreadCellsText(file.unread);
