@@ -107,6 +107,7 @@ public:
     {
         if (header(line))
             return;
+        line_.room = room();
         parse_(line, line_, now_);
         keep(line_);
     }
@@ -149,6 +150,7 @@ public:
     // once the import holds all it may.
     bool takeRow(std::span<const QStringView> cells, bool hidden, bool merged = false)
     {
+        line_.room = room();
         ParseBirthRowV52(cells, line_, now_);
         return keep(line_, hidden, merged);
     }
@@ -167,6 +169,8 @@ public:
 
     // What the file holds beyond what the import takes (see kImportTextChars).
     bool tooLarge() const { return held_ > kImportTextChars; }
+    // What the import may still hold of remarks and card histories.
+    qint64 room() const { return std::max<qint64>(0, kImportTextChars - held_); }
 
     // After the last line: false with the panel text when the file gave
     // nothing, or more than an import takes.
@@ -196,7 +200,8 @@ private:
             return false;
         if (TrimBlanks(rec.rec.About).isEmpty())
             return true;
-        held_ += rec.beizhu.size() + rec.jifenProc.size();
+        // A remark that would be more than the import holds was not made.
+        held_ += rec.tooLarge ? kImportTextChars + 1 : rec.beizhu.size() + rec.jifenProc.size();
         if (tooLarge())
             return false;
         settleGreeting(v_, rec);
