@@ -1,7 +1,8 @@
 #pragma once
 // What the two workbook readers (.xlsx and .xls) share: the bounds of a read,
-// the text of a number cell (a date when its style shows one), the table of
-// shared strings, and the hand-over of rows in order.
+// the text of a number cell (a date, or padded with zeros, when its style
+// shows one so), the table of shared strings, and the hand-over of rows in
+// order, merged cells given the values the sheet shows in them.
 #include "platform/services.h"
 
 #include <QDate>
@@ -228,7 +229,8 @@ public:
     TextBudget& budget() { return budget_; }
 
 private:
-    // The cells of row `number` that merged ranges cover given their values.
+    // The cells of row `number` that merged ranges cover given their values;
+    // false past what the read may hold or hand out.
     bool fillMerged(qint64 number);
 
     int columns_;

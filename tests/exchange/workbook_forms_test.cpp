@@ -88,7 +88,13 @@ QByteArray xlsxOf(const QList<Cell>& cells, const QList<Merge>& merges)
     return ZipBytes(XlsxParts(sheet, {}, stylesXml));
 }
 
-QByteArray u16(int v) { return QByteArray() + char(v & 0xFF) + char(v >> 8 & 0xFF); }
+QByteArray u16(int v)
+{
+    QByteArray b(2, '\0');
+    b[0] = char(v & 0xFF);
+    b[1] = char(v >> 8 & 0xFF);
+    return b;
+}
 
 // The same as an .xls: texts shared, numbers in NUMBER records under a style
 // (after the writer's three) of a FORMAT each, the ranges in a MERGEDCELLS
