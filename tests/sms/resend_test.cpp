@@ -8,6 +8,8 @@
 #include "sms/greetings.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
+#include "sms/queue.h"
+#include "sms/send_journal.h"
 
 namespace {
 
