@@ -9,6 +9,8 @@
 // stretch of Chinese and other letters: 880 MB of shared strings' XML), as
 // openpyxl writes one (inline strings, character references) and as an
 // Excel 97-2003 .xls.
+// The full contacts are also read with the category of every two merged
+// into one cell, from LibreOffice's .xlsx and the .xls.
 // The full contacts' workbooks are also imported whole as the user runs it,
 // from the version window's OK to the preview window shown and drawn (the
 // same targets). Beside them, a workbook made to hurt (one shared string of
@@ -155,7 +157,45 @@ struct Workbooks {
         fullXls = folder.path(QStringLiteral("full.xls"));
         return writeFile(libreOffice, ZipBytes(parts)) &&
                writeFile(openpyxl, ZipBytes(OpenpyxlXlsxParts(rows, kNumberColumns))) &&
-               writeFile(fullXls, XlsBytes({xlsSheet(rows)}));
+               writeFile(fullXls, XlsBytes({xlsSheet(rows)})) && writeMerged(parts, rows);
+    }
+
+    // The same with the category of every two contacts merged into one
+    // cell: 32,767 ranges, after the cells of the .xlsx sheet as its
+    // writers give them.
+    bool writeMerged(ZipParts parts, const QList<QStringList>& rows)
+    {
+        QByteArray mergeCells = "<mergeCells count=\"32767\">";
+        QByteArray ranges;
+        int inRecord = 0;
+        XlsSheet sheet = xlsSheet(rows);
+        auto u16 = [](int v) {
+            QByteArray b(2, '\0');
+            b[0] = char(v & 0xFF);
+            b[1] = char(v >> 8 & 0xFF);
+            return b;
+        };
+        auto flush = [&] {
+            if (inRecord > 0)
+                sheet.records << XlsRecord(0x00E5, u16(inRecord) + ranges);
+            ranges.clear();
+            inRecord = 0;
+        };
+        for (int r = 2; r + 1 <= kContacts + 1; r += 2) {
+            mergeCells += "<mergeCell ref=\"B" + QByteArray::number(r) + ":B" + QByteArray::number(r + 1) + "\"/>";
+            ranges += u16(r - 1) + u16(r) + u16(1) + u16(1);
+            if (++inRecord == 1000)
+                flush();
+        }
+        flush();
+        mergeCells.prepend("</sheetData>");
+        mergeCells += "</mergeCells>";
+        for (auto& [name, xml] : parts)
+            if (name.endsWith(QLatin1String("sheet1.xml")))
+                xml.replace("</sheetData>", mergeCells);
+        mergedXlsx = folder.path(QStringLiteral("merged.xlsx"));
+        mergedXls = folder.path(QStringLiteral("merged.xls"));
+        return writeFile(mergedXlsx, ZipBytes(parts)) && writeFile(mergedXls, XlsBytes({sheet}));
     }
 
     // The titles, then one row whose 50 cells name one shared string of 5M
@@ -180,7 +220,7 @@ struct Workbooks {
 
     TestFolder folder;
     Station station;
-    QString xlsx, xls, libreOffice, openpyxl, fullXls, oneString;
+    QString xlsx, xls, libreOffice, openpyxl, fullXls, oneString, mergedXlsx, mergedXls;
     QList<QStringList> fullRows;
     QByteArray sheetXml;
     bool ok = false;
@@ -262,6 +302,17 @@ BENCHMARK(BM_WorkbookImport65535ContactsOpenpyxlXlsx)->Unit(benchmark::kMillisec
 
 void BM_WorkbookImport65535FullContactsXls(benchmark::State& state) { import(state, workbooks().fullXls); }
 BENCHMARK(BM_WorkbookImport65535FullContactsXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The full contacts with the category of every two merged into one cell:
+// the .xlsx sheet read twice, its merged ranges first.
+void BM_WorkbookImport65535FullContactsMergedLibreOfficeXlsx(benchmark::State& state)
+{
+    import(state, workbooks().mergedXlsx);
+}
+BENCHMARK(BM_WorkbookImport65535FullContactsMergedLibreOfficeXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorkbookImport65535FullContactsMergedXls(benchmark::State& state) { import(state, workbooks().mergedXls); }
+BENCHMARK(BM_WorkbookImport65535FullContactsMergedXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The .xls reader alone on the full contacts, its rows handed to a sink that
 // keeps none: the most memory the read itself holds (decimal MB).

@@ -107,6 +107,7 @@ public:
     {
         if (header(line))
             return;
+        line_.room = room();
         parse_(line, line_, now_);
         keep(line_);
     }
@@ -150,7 +151,8 @@ public:
     // The cells after the fiftieth are kept in the remark under `titles`;
     // what they hold is counted against what the import holds before any
     // of it is copied.
-    bool takeRow(std::span<const QStringView> cells, bool hidden, std::span<const QString> titles = {})
+    bool takeRow(std::span<const QStringView> cells, bool hidden, bool merged = false,
+                 std::span<const QString> titles = {})
     {
         qint64 more = 0;
         for (size_t i = kWorkbookColumns; i < cells.size(); ++i)
@@ -161,8 +163,9 @@ public:
             held_ = kImportTextChars + 1;
             return false;
         }
+        line_.room = room();
         ParseBirthRowV52(cells, line_, now_, titles);
-        return keep(line_, hidden);
+        return keep(line_, hidden, merged);
     }
     ImportRecord& record(size_t i) { return out_.records[i]; }
 
@@ -198,6 +201,8 @@ public:
 
     // What the file holds beyond what the import takes (see kImportTextChars).
     bool tooLarge() const { return held_ > kImportTextChars; }
+    // What the import may still hold of remarks and card histories.
+    qint64 room() const { return std::max<qint64>(0, kImportTextChars - held_); }
 
     // After the last line: false with the panel text when the file gave
     // nothing, or more than an import takes.
@@ -221,19 +226,21 @@ public:
 private:
     // Keeps a contact (a line whose name is not empty); false once the
     // remarks and histories kept are more than an import holds.
-    bool keep(ImportLine& rec, bool hidden = false)
+    bool keep(ImportLine& rec, bool hidden = false, bool merged = false)
     {
         if (tooLarge())
             return false;
         if (TrimBlanks(rec.rec.About).isEmpty())
             return true;
-        held_ += rec.beizhu.size() + rec.jifenProc.size();
+        // A remark that would be more than the import holds was not made.
+        held_ += rec.tooLarge ? kImportTextChars + 1 : rec.beizhu.size() + rec.jifenProc.size();
         if (tooLarge())
             return false;
         settleGreeting(v_, rec);
         out_.keptValues += int(rec.kept.size());
         out_.records.push_back(TakenRecord(rec, v_));
         out_.records.back().hidden = hidden;
+        out_.records.back().merged = merged;
         out_.records.back().keptValues = int(rec.kept.size());
         if (progress_)
             progress_(CountedText(taking_, qint64(out_.records.size())));
@@ -742,7 +749,7 @@ public:
             gapSince_ = false;
         }
         growTitles(cells.size());
-        const bool more = lines_.takeRow(cells, row.hidden, extraTitles_);
+        const bool more = lines_.takeRow(cells, row.hidden, row.merged, extraTitles_);
         const bool taken = lines_.taken() > before;
         if (values == 1) {
             caption_ += lines_.taken() - before;

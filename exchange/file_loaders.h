@@ -29,6 +29,7 @@ struct ImportRecord {
     // A row that reads as a note or a heading of the list rather than a
     // contact: listed unticked, and named in the preview.
     bool note = false;
+    bool merged = false;  // a row given a value of cells merged above it (SheetRow::merged)
     int keptValues = 0;   // values kept whole in its remark
 };
 // The record of a parsed line of a version's file.

@@ -34,10 +34,16 @@ public:
     explicit Fields(QStringView line) : line_(line) {}
     explicit Fields(std::span<const QStringView> cells) : cells_(cells), row_(true) {}
 
+    // Reads no more fields once `stop` holds (a line past what the import
+    // holds): each then reads as one not reached.
+    void stopWhen(const bool& stop) { stop_ = &stop; }
+
     // Trimmed of blanks at both ends, or at the end only.
     bool next(QStringView& field, bool endOnly = false)
     {
         field = {};
+        if (stop_ && *stop_)
+            return false;
         QStringView v;
         if (row_) {
             const qsizetype n = qsizetype(cells_.size());
@@ -73,6 +79,7 @@ private:
     std::span<const QStringView> cells_;
     bool row_ = false;
     qsizetype at_ = 0;
+    const bool* stop_ = nullptr;
 };
 
 // A character that a value does not keep as it is: NUL, TAB, CR, LF.
@@ -143,6 +150,56 @@ QString plainText(QStringView v)
     QString joined;
     const QStringView t = plainView(v, joined);
     return joined.isNull() ? t.toString() : joined;
+}
+
+// The size of valueText(v, lineBreak) with the blanks at its end (and at its
+// start with `bothEnds`) trimmed, found without making it.
+qsizetype valueSize(QStringView v, qsizetype lineBreak, bool bothEnds)
+{
+    if (firstChanged(v) == v.size()) {
+        const QStringView t = trimmedBlanks(v, !bothEnds);
+        return t.size();
+    }
+    // The units it makes; the blanks at its start, and those since its last
+    // unit that is no blank.
+    qsizetype size = 0, lead = 0, trail = 0;
+    bool begun = false;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'\0')
+            continue;
+        qsizetype units = 1;
+        bool blank = c == u' ' || c == u'\t';
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n')
+                ++i;
+            units = lineBreak;
+            blank = lineBreak == 1;
+        }
+        size += units;
+        if (!blank) {
+            begun = true;
+            trail = 0;
+        } else {
+            trail += units;
+            lead += begun ? 0 : units;
+        }
+    }
+    if (!begun)
+        return 0;
+    return size - trail - (bothEnds ? lead : 0);
+}
+
+// Counts `chars` against what the line may still hold; false, the line
+// marked, once it would hold more.
+bool spendRoom(ImportLine& line, qint64 chars)
+{
+    if (line.tooLarge || chars > line.room) {
+        line.tooLarge = true;
+        return false;
+    }
+    line.room -= chars;
+    return true;
 }
 
 // A text without `chars`: the text itself when it holds none of them (as
@@ -636,6 +693,7 @@ void reset(ImportLine& out)
     out.jifenProc.clear();
     out.kept.clear();
     out.dateKept = false;
+    out.tooLarge = false;
 }
 
 // One parse: the fields of the line and the record they fill.
@@ -714,6 +772,8 @@ struct Parse {
     // The kept values, a line of the remark each.
     void endRemark()
     {
+        if (out.tooLarge)
+            return;
         for (const QString& k : std::as_const(out.kept))
             out.beizhu += (out.beizhu.isEmpty() || out.beizhu.endsWith(u">>") ? QString() : QStringLiteral(">>")) + k;
     }
@@ -817,7 +877,8 @@ void readRemark(Parse& p)
     QStringView v;
     p.f.next(v, true);
     // The program's own line break in a remark.
-    p.out.beizhu = RTrimBlanks(valueText(v, u">>"));
+    if (spendRoom(p.out, valueSize(v, 2, false)))
+        p.out.beizhu = RTrimBlanks(valueText(v, u">>"));
 }
 
 void readNums(Parse& p)
@@ -1371,12 +1432,15 @@ bool ChkJifenProc(QStringView history, int32_t balance)
 
 void KeepInRemark(ImportLine& line, QStringView title, QStringView value)
 {
-    line.kept << title + QLatin1Char(':') + plainText(value);
+    // With the ">>" that parts it from what goes before it in the remark.
+    if (spendRoom(line, 2 + title.size() + 1 + valueSize(trimmedBlanks(value), 1, true)))
+        line.kept << title + QLatin1Char(':') + plainText(value);
 }
 
 void ParseBirthLineV52(const QString& line, ImportLine& out, const QDateTime& now)
 {
     Fields f{QStringView(line)};
+    f.stopWhen(out.tooLarge);
     parseV52(f, out, now);
 }
 
@@ -1385,6 +1449,7 @@ void ParseBirthRowV52(std::span<const QStringView> cells, ImportLine& out, const
 {
     const size_t own = std::min(cells.size(), size_t(kColReturn + 1));
     Fields f(cells.first(own));
+    f.stopWhen(out.tooLarge);
     parseV52(f, out, now, cells.subspan(own), titles);
 }
 
@@ -1392,6 +1457,7 @@ void ParseBirthLineV51(const QString& line, ImportLine& out, const QDateTime& no
 {
     reset(out);
     Fields f{QStringView(line)};
+    f.stopWhen(out.tooLarge);
     Parse p{f, out, now};
     const int year = now.date().year();
     if (!readHead51(p, year))
@@ -1405,6 +1471,7 @@ void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& no
 {
     reset(out);
     Fields f{QStringView(line)};
+    f.stopWhen(out.tooLarge);
     Parse p{f, out, now};
     const int year = now.date().year();
     if (!readName(p))
@@ -1434,6 +1501,7 @@ void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& no
 {
     reset(out);
     Fields f{QStringView(line)};
+    f.stopWhen(out.tooLarge);
     Parse p{f, out, now};
     if (!readHead31(p))
         return;
@@ -1450,6 +1518,7 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
 {
     reset(out);
     Fields f{QStringView(line)};
+    f.stopWhen(out.tooLarge);
     Parse p{f, out, now};
     if (!readHead31(p))
         return;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <limits>
 #include <span>
 
 struct ImportLine {
@@ -20,6 +21,13 @@ struct ImportLine {
     // Among them a date the contact has (a birthday, a wedding day or an
     // extra date): its greeting is not switched off for want of one.
     bool dateKept = false;
+    // The characters of remark and card history the import may still hold,
+    // set before the line is read: the remark, and each value kept whole in
+    // it, count against it before they are copied. A line that would hold
+    // more is `tooLarge`: what is past it is never copied, and the reading
+    // of its fields stops there.
+    qint64 room = std::numeric_limits<qint64>::max();
+    bool tooLarge = false;
 };
 
 // Keeps a value of the file that no field takes as it is written: whole (its

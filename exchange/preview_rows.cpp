@@ -383,6 +383,17 @@ QString RowsNotice(const LoadedFile& file)
         notice += QStringLiteral("栏目标题行上方的%1行说明文字(%2)不是生日记录,未列出!")
                       .arg(file.captions)
                       .arg(FirstNamed(file.captionTexts, file.captions));
+    // The rows that take the value of cells merged over them, as the sheet
+    // shows it, but the file holds it in the first row alone.
+    int merged = 0;
+    QStringList mergedNames;
+    for (const ImportRecord& r : file.records)
+        if (r.merged && ++merged <= UnreadCells::kNamed)
+            mergedNames << r.columns.at(0);
+    if (merged > 0)
+        notice += QStringLiteral("工作表中合并单元格的值已填入其覆盖的%1行(%2),请核对!")
+                      .arg(merged)
+                      .arg(FirstNamed(mergedNames, merged));
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
     return notice + UnreadCellsText(file.unread);

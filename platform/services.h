@@ -201,6 +201,11 @@ struct SheetRow {
     qint64 number = 1;
     bool hidden = false;
     std::span<const FaultyCell> faulty;
+    // A cell of it lies in a range of cells merged into one (a 类别 merged
+    // over a group of rows) below the range's first row: it gives the
+    // range's value, the value the sheet shows there, as the range's first
+    // row does.
+    bool merged = false;
 };
 
 // Takes a sheet's rows. It answers false when it takes no more rows (what the

@@ -45,33 +45,22 @@ QString NumberText(double value)
 
 namespace {
 
-// The parts shown, in their order, as the program's files write a day, and
-// a day without its year ("3-5").
-QString dayText(int year, int month, int day, int parts)
+// A day as the program's files write it.
+QString dayText(int year, int month, int day)
 {
-    if (parts == kDateFull || parts == 0) {
-        const char16_t t[] = {char16_t(u'0' + year / 1000 % 10), char16_t(u'0' + year / 100 % 10),
-                              char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
-                              u'-',                              char16_t(u'0' + month / 10),
-                              char16_t(u'0' + month % 10),       u'-',
-                              char16_t(u'0' + day / 10),         char16_t(u'0' + day % 10)};
-        return QString(reinterpret_cast<const QChar*>(t), std::size(t));
-    }
-    QStringList shown;
-    if (parts & kDateYear)
-        shown << QString::number(year);
-    if (parts & kDateMonth)
-        shown << ((parts & kDateYear) ? QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) : QString::number(month));
-    if (parts & kDateDay)
-        shown << QString::number(day);
-    return shown.join(QLatin1Char('-'));
+    const char16_t t[] = {char16_t(u'0' + year / 1000 % 10), char16_t(u'0' + year / 100 % 10),
+                          char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
+                          u'-',                              char16_t(u'0' + month / 10),
+                          char16_t(u'0' + month % 10),       u'-',
+                          char16_t(u'0' + day / 10),         char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), std::size(t));
 }
 
 }  // namespace
 
-QString DayText(QDate day, int parts) { return dayText(day.year(), day.month(), day.day(), parts); }
+QString DayText(QDate day) { return dayText(day.year(), day.month(), day.day()); }
 
-QString DateSerialText(double serial, bool date1904, int parts)
+QString DateSerialText(double serial, bool date1904)
 {
     // 9999-12-31 is day 2958465 of the 1900 system, the last a workbook shows.
     if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
@@ -85,7 +74,7 @@ QString DateSerialText(double serial, bool date1904, int parts)
         d = QDate(1899, 12, 30).addDays(day);
     } else if (day == 60) {
         // The 1900 system counts a 29 February 1900 that never was.
-        return dayText(1900, 2, 29, parts);
+        return dayText(1900, 2, 29);
     } else if (day >= 1) {
         d = QDate(1899, 12, 31).addDays(day);
     } else {
@@ -93,40 +82,63 @@ QString DateSerialText(double serial, bool date1904, int parts)
     }
     if (!d.isValid() || d.year() > 9999)
         return NumberText(serial);
-    return DayText(d, parts);
+    return DayText(d);
+}
+
+void PadDigits(QString& text, qsizetype from, int width)
+{
+    if (from < text.size() && (text[from] == u'-' || text[from] == u'+'))
+        ++from;
+    const qsizetype digits = text.size() - from;
+    if (digits < width)
+        text.insert(from, QString(width - digits, u'0'));
+}
+
+QString PaddedText(double value, int width)
+{
+    // As a spreadsheet rounds a number to a format of no decimals: half
+    // away from zero.
+    const double whole = std::round(value);
+    if (!std::isfinite(whole) || std::fabs(whole) >= kWholeExactBelow)
+        return NumberText(value);
+    QString text = QString::number(static_cast<qlonglong>(whole));
+    PadDigits(text, 0, width);
+    return text;
 }
 
 namespace {
 
 // The built-in formats that show a date: 14 to 17 and 22 everywhere, and the
 // year, month and day formats of a Chinese Excel (its 32 to 35, 55 and 56 are
-// times of day): d-mmm and m"月"d"日" without a year, mmm-yy and
-// yyyy"年"m"月" without a day.
-int builtInDate(int id)
+// times of day).
+bool builtInDate(int id)
 {
     switch (id) {
-    case 14: case 15: case 22: case 30: case 31:
-        return kDateFull;
-    case 16: case 28: case 29: case 51: case 53: case 54: case 58:
-        return kDateMonth | kDateDay;
-    case 17: case 27: case 36: case 50: case 52: case 57:
-        return kDateYear | kDateMonth;
+    case 14: case 15: case 16: case 17: case 22:
+    case 27: case 28: case 29: case 30: case 31: case 36:
+    case 50: case 51: case 52: case 53: case 54: case 57: case 58:
+        return true;
     default:
-        return 0;
+        return false;
     }
 }
 
-// A format code shows a date when its first section (the one for a positive
-// number) holds a year, a day or a month: an "m" right after hours or right
-// before seconds is a minute. Quoted and escaped characters, fills, spacers,
-// AM/PM and bracketed parts (colours, locales) are literal; [h], [m] and [s]
-// are spans of time. Its parts: a year ("y", or the era year "e" beside a
-// month or day), a day ("d" or "dd"; "ddd" is a weekday's name) and a month.
-int codeDateParts(const QString& code)
+// The widest padding read: no writer pads a number to more digits.
+constexpr int kMostPadding = 255;
+
+// What a format code shows. A date when its first section (the one for a
+// positive number) holds a year, a day or a month: an "m" right after hours
+// or right before seconds is a minute. Quoted and escaped characters, fills,
+// spacers, AM/PM and bracketed parts (colours, locales) are literal; [h], [m]
+// and [s] are spans of time. A padding when that section is two zeros or
+// more and nothing else but its colour, locale, spacers and fills.
+int codeShows(const QString& code)
 {
     // The runs of the letters of dates and times, in order: 'y', 'm', 'd',
-    // 'h' (hours, or a span of time), 's' and 'e', with their lengths.
-    QVarLengthArray<std::pair<char16_t, qsizetype>, 16> runs;
+    // 'h' (hours, or a span of time), 's' and 'e'.
+    QVarLengthArray<char16_t, 16> runs;
+    qsizetype zeros = 0;
+    bool other = false;  // the section shows more than zeros
     for (qsizetype i = 0; i < code.size(); ++i) {
         const char16_t c = QChar::toLower(code[i].unicode());
         if (c == u';') {
@@ -134,65 +146,71 @@ int codeDateParts(const QString& code)
         } else if (c == u'"') {
             const qsizetype close = code.indexOf(u'"', i + 1);
             i = close < 0 ? code.size() : close;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            other = true;
+        } else if (c == u'\\') {
+            ++i;
+            other = true;
+        } else if (c == u'_' || c == u'*') {
             ++i;
         } else if (c == u'[') {
             const qsizetype close = code.indexOf(u']', i + 1);
             const QString inside = code.mid(i + 1, (close < 0 ? code.size() : close) - i - 1).toLower();
             if (!inside.isEmpty() && (inside.count(u'h') == inside.size() || inside.count(u'm') == inside.size() ||
                                       inside.count(u's') == inside.size()))
-                runs.append({u'h', 1});
+                runs.append(u'h');
+            // A condition ([<100]) chooses what the section shows.
+            other = other || inside.startsWith(u'<') || inside.startsWith(u'>') || inside.startsWith(u'=');
             i = close < 0 ? code.size() : close;
         } else if (QStringView(code).sliced(i).startsWith(u"am/pm", Qt::CaseInsensitive)) {
             i += 4;
+            other = true;
         } else if (QStringView(code).sliced(i).startsWith(u"a/p", Qt::CaseInsensitive)) {
             i += 2;
+            other = true;
         } else if (QStringView(u"ymdhse").contains(QChar(c))) {
-            if (!runs.isEmpty() && runs.back().first == c && i > 0 && QChar::toLower(code[i - 1].unicode()) == c)
-                ++runs.back().second;
-            else
-                runs.append({c, 1});
+            if (runs.isEmpty() || runs.back() != c || i == 0 || QChar::toLower(code[i - 1].unicode()) != c)
+                runs.append(c);
+            other = true;
+        } else if (c == u'0') {
+            ++zeros;
+        } else {
+            other = true;
         }
     }
-    bool year = false, month = false, day = false, date = false;
+    bool date = false;
     for (qsizetype r = 0; r < runs.size(); ++r) {
-        const auto [c, length] = runs[r];
-        if (c == u'm') {
-            const bool minute = (r > 0 && runs[r - 1].first == u'h') || (r + 1 < runs.size() && runs[r + 1].first == u's');
-            month = month || !minute;
-        }
-        year = year || c == u'y' || c == u'e';
-        day = day || (c == u'd' && length <= 2);
-        date = date || c == u'y' || c == u'd';
+        const char16_t c = runs[r];
+        const bool minute = c == u'm' && ((r > 0 && runs[r - 1] == u'h') || (r + 1 < runs.size() && runs[r + 1] == u's'));
+        date = date || c == u'y' || c == u'd' || (c == u'm' && !minute);
     }
-    if (!date && !month)
-        return 0;
-    const int parts = (year ? kDateYear : 0) | (month ? kDateMonth : 0) | (day ? kDateDay : 0);
-    // A weekday's name alone is shown as the day it names.
-    return parts ? parts : kDateFull;
+    if (date)
+        return kShowDate;
+    return !other && zeros >= 2 && zeros <= kMostPadding ? int(zeros) : kShowNumber;
 }
 
 }  // namespace
 
-int DateFormatParts(int id, const QString* code)
+int FormatShows(int id, const QString* code)
 {
-    return code ? codeDateParts(*code) : builtInDate(id);
+    if (code)
+        return codeShows(*code);
+    return builtInDate(id) ? kShowDate : kShowNumber;
 }
 
 bool NumberFormats::define(qint64 id, const QString& code)
 {
-    if (!dates_.contains(id) && dates_.size() >= kMaxNumberFormats)
+    if (!shows_.contains(id) && shows_.size() >= kMaxNumberFormats)
         return false;
-    dates_.insert(id, DateFormatParts(int(std::min<qint64>(id, INT_MAX)), &code));
+    shows_.insert(id, uint8_t(FormatShows(int(std::min<qint64>(id, INT_MAX)), &code)));
     return true;
 }
 
-int NumberFormats::dateParts(qint64 id) const
+int NumberFormats::shows(qint64 id) const
 {
-    const auto it = dates_.constFind(id);
-    if (it != dates_.constEnd())
+    const auto it = shows_.constFind(id);
+    if (it != shows_.constEnd())
         return *it;
-    return id >= 0 && id <= INT_MAX ? DateFormatParts(int(id), nullptr) : 0;
+    return id >= 0 && id <= INT_MAX ? FormatShows(int(id), nullptr) : kShowNumber;
 }
 
 QString& StringTable::grow(qsizetype chars)
@@ -281,6 +299,63 @@ constexpr qsizetype kOwnKeptChars = 1 << 16;
 
 }  // namespace
 
+bool RowFeed::merge(qint64 first, qint64 last, int column)
+{
+    if (column < 0 || column >= columns_ || last <= first)
+        return true;
+    if (merges_.size() >= kMaxMerges)
+        return false;
+    mergesSorted_ = mergesSorted_ && (merges_.empty() || merges_.back().first <= first);
+    merges_.push_back({first, last, column});
+    return true;
+}
+
+bool RowFeed::fillMerged(qint64 number)
+{
+    if (!std::exchange(mergesSorted_, true))
+        std::stable_sort(merges_.begin(), merges_.end(), [](const Merge& a, const Merge& b) { return a.first < b.first; });
+    if (covering_.empty())
+        covering_.resize(size_t(columns_));
+    // The ranges whose first row is this one, or one passed that held no
+    // value: the last to begin covers its column.
+    for (; nextMerge_ < merges_.size() && merges_[nextMerge_].first <= number; ++nextMerge_) {
+        const Merge& m = merges_[nextMerge_];
+        Covering& c = covering_[size_t(m.column)];
+        coverings_ += c.last == 0 ? 1 : 0;
+        c.first = m.first;
+        c.last = m.last;
+        c.value.clear();
+        if (m.first == number) {
+            const QStringView first = cells_[size_t(m.column)];
+            // Kept as long as the range covers rows: what the read holds.
+            if (!budget_.spend(first.size()))
+                return false;
+            c.value = first.toString();
+        }
+    }
+    bool merged = false;
+    for (size_t column = 0; coverings_ > 0 && column < covering_.size(); ++column) {
+        Covering& c = covering_[column];
+        if (c.last == 0 || c.first >= number)
+            continue;
+        if (c.last < number) {
+            c = Covering();
+            --coverings_;
+            continue;
+        }
+        // A range whose first cell holds no value gives none.
+        if (c.value.isEmpty())
+            continue;
+        if (!handOut_.spend(c.value.size()))
+            return false;
+        cells_[column] = c.value;
+        std::erase_if(faulty_, [&](const FaultyCell& f) { return f.column == int(column); });
+        merged = true;
+    }
+    merged_ = merged;
+    return true;
+}
+
 SheetRead RowFeed::row(qint64 number, bool hidden)
 {
     if (!std::exchange(holds_, false))
@@ -288,7 +363,9 @@ SheetRead RowFeed::row(qint64 number, bool hidden)
     for (size_t c = 0; c < owned_.size(); ++c)
         if (owned_[c].size > 0)
             cells_[c] = QStringView(own_).sliced(owned_[c].from, owned_[c].size);
-    const bool more = sink_(SheetRow{cells_, number, hidden, faulty_});
+    if (!merges_.empty() && !fillMerged(number))
+        return SheetRead::TooLarge;
+    const bool more = sink_(SheetRow{cells_, number, hidden, faulty_, std::exchange(merged_, false)});
     ++handed_;
     std::fill(cells_.begin(), cells_.end(), QStringView());
     std::fill(owned_.begin(), owned_.end(), Own());

@@ -1,7 +1,8 @@
 #pragma once
 // What the two workbook readers (.xlsx and .xls) share: the bounds of a read,
-// the text of a number cell (a date when its style shows one), the table of
-// shared strings, and the hand-over of rows in order.
+// the text of a number cell (a date, or padded with zeros, when its style
+// shows one so), the table of shared strings, and the hand-over of rows in
+// order, merged cells given the values the sheet shows in them.
 #include "platform/services.h"
 
 #include <QDate>
@@ -79,38 +80,50 @@ constexpr double kWholeExactBelow = 9007199254740992.0;
 // other in its shortest form of at most 15 significant digits.
 QString NumberText(double value);
 
-// The parts of a day a date format shows; none for a format that shows no
-// date. A spreadsheet gives a date typed without its year ("3/5", shown as
-// 3月5日) the year it was typed in, and one without its day the first: the
-// cell reads as it shows, without them.
-enum DateParts : uint8_t { kDateYear = 1, kDateMonth = 2, kDateDay = 4, kDateFull = 7 };
+// What a cell's number format shows of a number, as a reader gives it:
+// the number as General shows it (kShowNumber: General, "0.00", and "@",
+// which marks the cell as text and shows a number as General does), the
+// day it holds (kShowDate: the whole date, its year and day included,
+// whatever of it the format shows: a date typed as 3/5 and shown as 3月5日
+// holds the year it was typed in, and "mmm-yy" the day), or a whole number
+// padded with zeros to a width of 2 to 255 digits ("000000" shows 123 as
+// 000123), the width its value.
+enum NumberShow : uint8_t { kShowNumber = 0, kShowDate = 1 };
 
 // A number under a date style (an Excel date serial, in the 1900 or the 1904
 // system): the day in the program's short date form, 29285 -> "1980-03-05",
-// its time of day left out, of the parts the style shows ("3-5" without a
-// year, "1980-03" without a day). A number that is no day a workbook can
-// show (before its first day, past 9999-12-31) keeps its own text.
-QString DateSerialText(double serial, bool date1904, int parts = kDateFull);
-// A day in that form, of those parts.
-QString DayText(QDate day, int parts = kDateFull);
+// its time of day left out. A number that is no day a workbook can show
+// (before its first day, past 9999-12-31) keeps its own text.
+QString DateSerialText(double serial, bool date1904);
+// A day in that form.
+QString DayText(QDate day);
 
-// The parts of a day a number format shows (DateParts; 0 when it shows no
-// date): the format code when the workbook defines one, else the built-in
-// format `id` (those of a Chinese Excel). A format of a time of day alone
-// shows no date.
-int DateFormatParts(int id, const QString* code);
+// A number under a format that pads it with zeros to `width` digits, as the
+// format shows it: rounded to a whole one (123.5 -> "000124"), its sign
+// before the zeros. One too large to be told from the next whole number
+// keeps its own text.
+QString PaddedText(double value, int width);
+// Pads the whole number written from `from` on in `text` (its digits after
+// a sign) with zeros to `width` digits, in place.
+void PadDigits(QString& text, qsizetype from, int width);
 
-// The number formats a workbook defines, each told once what it shows of a
-// date however many styles name it; a format the workbook does not define is
-// a built-in one.
+// What a number format shows (NumberShow, or the width it pads to): the
+// format code when the workbook defines one, else the built-in format `id`
+// (those of a Chinese Excel). A format of a time of day alone shows the
+// number.
+int FormatShows(int id, const QString* code);
+
+// The number formats a workbook defines, each told once what it shows
+// however many styles name it; a format the workbook does not define is a
+// built-in one.
 class NumberFormats {
 public:
     // False past the formats a workbook may define.
     bool define(qint64 id, const QString& code);
-    int dateParts(qint64 id) const;
+    int shows(qint64 id) const;
 
 private:
-    QHash<qint64, int> dates_;
+    QHash<qint64, uint8_t> shows_;
 };
 
 // The least characters a block of a string table has room for.
@@ -201,12 +214,25 @@ public:
     SheetRead row(qint64 number, bool hidden = false);
     // The empty row of a sheet that gave none.
     void end();
+    // A range of cells merged into one, from row `first` to row `last` (in
+    // the sheet, from 1) and from column `column` on; told before the rows.
+    // The cell of that column of each row the range covers after its first
+    // gives the value of the range's first cell (the value the sheet shows
+    // over the range), whatever it holds itself, in every row handed on. A
+    // range of one row, right of the columns asked for, or whose first cell
+    // holds no value, changes nothing.
+    // False past the ranges a read takes.
+    bool merge(qint64 first, qint64 last, int column);
     // Counts text the read hands out: false once past its bound.
     bool spend(qint64 chars) { return handOut_.spend(chars); }
     // What the read holds.
     TextBudget& budget() { return budget_; }
 
 private:
+    // The cells of row `number` that merged ranges cover given their values;
+    // false past what the read may hold or hand out.
+    bool fillMerged(qint64 number);
+
     int columns_;
     SheetRowSink sink_;
     TextBudget budget_, handOut_;
@@ -220,4 +246,25 @@ private:
     std::vector<FaultyCell> faulty_;
     QString own_;
     bool holds_ = false;
+    // The merged ranges, by their first rows once the rows begin; those
+    // whose first row is passed, the one of each column that covers rows
+    // being read, with the value of its first cell.
+    struct Merge {
+        qint64 first, last;
+        int column;
+    };
+    std::vector<Merge> merges_;
+    size_t nextMerge_ = 0;
+    bool mergesSorted_ = true;
+    struct Covering {
+        qint64 first = 0, last = 0;  // none where last is 0
+        QString value;
+    };
+    std::vector<Covering> covering_;
+    int coverings_ = 0;
+    bool merged_ = false;  // the row being handed on
 };
+
+// The merged ranges a read takes (some 24 MB): more than a sheet of 65,536
+// rows of fifty columns has in ranges of four rows.
+constexpr size_t kMaxMerges = 1 << 20;

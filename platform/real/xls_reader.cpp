@@ -18,7 +18,7 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDateMode =
                    kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD,
                    kLabel = 0x0204, kRString = 0x00D6, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
                    kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kBlank = 0x0201, kMulBlank = 0x00BE,
-                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236, kRow = 0x0208;
+                   kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236, kRow = 0x0208, kMergedCells = 0x00E5;
 // The formula records of Excel 3.0 and 4.0, which some writers (Apple
 // Numbers) give the cells of an Excel 97-2003 sheet: their result lies where
 // it does in the later record.
@@ -355,8 +355,8 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
             g.date1904 = r.u16(0) == 1;
             break;
         case kFormat: {
-            // A format only tells whether a number is a date: one whose code
-            // cannot be read shows none.
+            // A format only tells whether a number is a date or padded with
+            // zeros: one whose code cannot be read shows it as General.
             if (r.size < 2)
                 break;
             const uint16_t id = r.u16(0);
@@ -481,8 +481,8 @@ private:
     // The formula whose text did not come.
     SheetRead noResult();
     SheetRead oldCell(const Record& r, uint16_t row, uint16_t column);
-    // The DateParts the style shows.
-    int dateParts(uint16_t xf);
+    // What the style shows of a number (NumberShow).
+    int shows(uint16_t xf);
 
     const Globals& g_;
     int columns_;
@@ -491,14 +491,20 @@ private:
     int width_ = 0;
     std::vector<Cell> cells_;
     std::vector<double> numbers_;
-    std::vector<uint8_t> dateParts_;  // of each number, its style's
+    std::vector<uint8_t> shows_;  // of each number, what its style shows
     // Whether the cells came in the order of their rows and columns, as
     // writers give them, so that they need no sorting.
     bool inOrder_ = true;
     StringTable texts_;
     QString scratch_;             // a text being read, its room kept
-    std::vector<int8_t> dateXf_;  // per cell style: its DateParts, -1 not yet known
+    std::vector<int16_t> showsXf_;  // per cell style: what it shows, -1 not yet known
     std::vector<bool> hidden_;    // by row, once a row is hidden
+    // The merged ranges of several rows that begin in a column asked for:
+    // first row, last row, column.
+    struct Merge {
+        uint16_t first, last, column;
+    };
+    std::vector<Merge> merges_;
     // A formula whose text result comes in the STRING record after it.
     bool pending_ = false;
     uint16_t pendingRow_ = 0, pendingColumn_ = 0;
@@ -519,11 +525,11 @@ SheetRead SheetCells::number(uint16_t row, uint16_t column, int xf, double value
         return SheetRead::Damaged;
     if (column >= columns_)
         return SheetRead::Ok;
-    const int parts = xf >= 0 ? dateParts(uint16_t(xf)) : 0;
-    const SheetRead s = keep(row, column, parts ? Cell::Date : Cell::Number, uint32_t(numbers_.size()));
+    const int show = xf >= 0 ? shows(uint16_t(xf)) : kShowNumber;
+    const SheetRead s = keep(row, column, show == kShowDate ? Cell::Date : Cell::Number, uint32_t(numbers_.size()));
     if (s == SheetRead::Ok) {
         numbers_.push_back(value);
-        dateParts_.push_back(uint8_t(parts));
+        shows_.push_back(uint8_t(show));
     }
     return s;
 }
@@ -660,6 +666,22 @@ SheetRead SheetCells::cellRecord(const Record& r, Records& records)
             return SheetRead::Damaged;
         return std::exchange(pending_, false) ? ownText(pendingRow_, pendingColumn_, scratch_) : SheetRead::Ok;
     }
+    // Cells merged into one: ranges of eight bytes each after their count.
+    if (r.type == kMergedCells) {
+        if (r.size < 2 || r.size != 2 + 8 * qsizetype(r.u16(0)))
+            return SheetRead::Damaged;
+        for (qsizetype at = 2; at < r.size; at += 8) {
+            const uint16_t top = r.u16(at), bottom = r.u16(at + 2), left = r.u16(at + 4), right = r.u16(at + 6);
+            if (std::min(left, right) >= kXlsColumns)
+                return SheetRead::Damaged;
+            if (top == bottom || std::min(left, right) >= columns_)
+                continue;
+            if (merges_.size() >= kMaxMerges)
+                return SheetRead::TooLarge;
+            merges_.push_back({std::min(top, bottom), std::max(top, bottom), std::min(left, right)});
+        }
+        return SheetRead::Ok;
+    }
     // A row the sheet hides: a ROW record with its flag. One of another
     // size tells nothing of its row.
     if (r.type == kRow) {
@@ -772,19 +794,22 @@ SheetRead SheetCells::read(Records& records, qint64 at)
     return SheetRead::Damaged;
 }
 
-int SheetCells::dateParts(uint16_t xf)
+int SheetCells::shows(uint16_t xf)
 {
     if (xf >= g_.xfFormats.size())
-        return 0;
-    if (dateXf_.empty())
-        dateXf_.assign(g_.xfFormats.size(), -1);
-    if (dateXf_[xf] < 0)
-        dateXf_[xf] = int8_t(g_.formats.dateParts(g_.xfFormats[xf]));
-    return dateXf_[xf];
+        return kShowNumber;
+    if (showsXf_.empty())
+        showsXf_.assign(g_.xfFormats.size(), -1);
+    if (showsXf_[xf] < 0)
+        showsXf_[xf] = int16_t(g_.formats.shows(g_.xfFormats[xf]));
+    return showsXf_[xf];
 }
 
 SheetRead SheetCells::handOut(RowFeed& feed)
 {
+    for (const Merge& m : merges_)
+        if (!feed.merge(qint64(m.first) + 1, qint64(m.last) + 1, m.column))
+            return SheetRead::TooLarge;
     // Cells out of order are read as if in order; one cell written twice is
     // then beside itself.
     if (!inOrder_)
@@ -807,8 +832,11 @@ SheetRead SheetCells::handOut(RowFeed& feed)
             switch (c.kind) {
             case Cell::Shared: kept = g_.sst.at(c.index); break;
             case Cell::Text: kept = texts_.at(c.index); break;
-            case Cell::Date: text = DateSerialText(numbers_[c.index], g_.date1904, dateParts_[c.index]); break;
-            case Cell::Number: text = NumberText(numbers_[c.index]); break;
+            case Cell::Date: text = DateSerialText(numbers_[c.index], g_.date1904); break;
+            case Cell::Number:
+                text = shows_[c.index] == kShowNumber ? NumberText(numbers_[c.index])
+                                                      : PaddedText(numbers_[c.index], shows_[c.index]);
+                break;
             case Cell::NoResult: feed.faulty(c.column, CellFault::NoResult); continue;
             case Cell::Error: feed.faulty(c.column, CellFault::Error); continue;
             }

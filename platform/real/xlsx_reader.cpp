@@ -194,7 +194,11 @@ const ZipArchive::Entry* Zip::find(const QString& part) const
 // packed bytes buy, beside the floor the parts of a read share.
 class ZipPart {
 public:
-    ZipPart(Zip& zip, const QString& name) : zip_(zip)
+    // `again`: a part read once more (for what the read needs before its
+    // first reading), whose bytes the read already counts: it may unpack what
+    // the part's first reading may, beside what the parts read before it
+    // unpacked, and counts among them no more.
+    ZipPart(Zip& zip, const QString& name, bool again = false) : zip_(zip), again_(again)
     {
         const ZipArchive::Entry* entry = zip.find(name);
         if (entry)
@@ -224,9 +228,10 @@ public:
             const qint64 n = part_->read(data, std::min<qint64>(size, kUnzipChunkBytes));
             if (n < 0)
                 return -1;
-            zip_.unpacked_ += n;
+            zip_.unpacked_ += again_ ? 0 : n;
             unpacked_ += n;
-            if ((unpacked_ > ownBytes_ && zip_.unpacked_ > kXmlFloorBytes) || zip_.unpacked_ > kXmlMostBytes)
+            const qint64 all = zip_.unpacked_ + (again_ ? unpacked_ : 0);
+            if ((unpacked_ > ownBytes_ && all > kXmlFloorBytes) || all > kXmlMostBytes)
                 return kSourceTooLarge;
             return n;
         };
@@ -238,6 +243,7 @@ private:
     TokenBudget tokens_{0};
     qint64 ownBytes_ = 0, ownTokens_ = 0, unpacked_ = 0;
     bool open_ = false;
+    const bool again_;
 };
 
 // Appends the digits of a whole number as its text writes them, digit for
@@ -340,14 +346,13 @@ void unescape(QString& text, qsizetype from)
 }
 
 // The day of an ISO 8601 date cell ("1943-07-15T00:00:00"), in the
-// program's short date form, of the parts its style shows (all under a
-// style of no date); a text that is no such day stays as written.
-QString isoDayText(const QString& text, int parts)
+// program's short date form; a text that is no such day stays as written.
+QString isoDayText(const QString& text)
 {
     const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid() || (text.size() > 10 && text[10] != u'T'))
         return text;
-    return DayText(day, parts ? parts : kDateFull);
+    return DayText(day);
 }
 
 // The part a relationship of the part `from` names, as the package resolves
@@ -582,9 +587,9 @@ SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBu
     }, tokens);
 }
 
-SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& dateStyles, TokenBudget* tokens)
+SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& shows, TokenBudget* tokens)
 {
-    dateStyles.clear();
+    shows.clear();
     NumberFormats codes;        // the workbook's own number formats
     std::vector<qint64> formats;  // of each cell style, in order; -1 for one that is none
     // Under the root: <numFmts> holds the formats, <cellXfs> the cell styles.
@@ -598,7 +603,7 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& dateStyles, T
         } else if (x.depth() == 3 && x.kind() == XmlToken::Start) {
             // An id that is no number (of 32 bits without a sign) names no
             // format: one the workbook defines is left out, and a style
-            // naming it shows no date.
+            // naming it shows a number as General does.
             qint64 id = -1;
             if (!digits(x.attributeBytes("numFmtId"), UINT32_MAX, id))
                 id = -1;
@@ -616,8 +621,38 @@ SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& dateStyles, T
     if (r != SheetRead::Ok)
         return r;
     for (const qint64 id : formats)
-        dateStyles.push_back(uint8_t(id >= 0 ? codes.dateParts(id) : 0));
+        shows.push_back(uint8_t(id >= 0 ? codes.shows(id) : kShowNumber));
     return SheetRead::Ok;
+}
+
+SheetRead ReadMerges(const ByteSource& more, RowFeed& feed, TokenBudget* tokens)
+{
+    bool inMerges = false;
+    return ForEachXmlToken(more, [&](const XmlToken& x) {
+        // What is no worksheet the sheet's own reading tells.
+        if (x.depth() == 1 && x.kind() == XmlToken::Start && !x.is("worksheet"))
+            return SheetRead::Ok;
+        if (x.depth() == 2 && x.kind() == XmlToken::Start) {
+            inMerges = x.is("mergeCells");
+            if (x.is("sheetData"))
+                x.passOverElement();
+        } else if (x.depth() == 2 && x.kind() == XmlToken::End) {
+            inMerges = false;
+        } else if (inMerges && x.depth() == 3 && x.kind() == XmlToken::Start && x.is("mergeCell")) {
+            // "B2:B5"; a range of one cell merges nothing.
+            const QByteArray ref = x.attributeBytes("ref");
+            const qsizetype colon = ref.indexOf(':');
+            int left = 0, right = 0;
+            qint64 top = 0, bottom = 0;
+            if (colon < 0 ? !cellRef(ref, left, top)
+                          : !cellRef(QByteArrayView(ref).first(colon), left, top) ||
+                                !cellRef(QByteArrayView(ref).sliced(colon + 1), right, bottom))
+                return SheetRead::Damaged;
+            if (colon >= 0 && !feed.merge(std::min(top, bottom) + 1, std::max(top, bottom) + 1, std::min(left, right)))
+                return SheetRead::TooLarge;
+        }
+        return SheetRead::Ok;
+    }, tokens);
 }
 
 SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width, TokenBudget* tokens)
@@ -644,7 +679,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     // saved without its result has neither, or an empty <v> where its value
     // is no text (as openpyxl writes it).
     bool formula = false, valueGiven = false;
-    int dateStyle = 0;  // the DateParts the cell's style shows
+    int shows = kShowNumber;  // what the cell's style shows of a number
     std::string value;  // a number, or a shared string's index, as the cell gives it
     // A text the cell holds itself: the feed's own texts from here on.
     QString& own = feed.ownTexts();
@@ -723,7 +758,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 qint64 style = 0;
                 if (!s.isEmpty() && !digits(s, UINT32_MAX, style))
                     return SheetRead::Damaged;
-                dateStyle = style < qint64(book.dateStyles.size()) ? book.dateStyles[size_t(style)] : 0;
+                shows = style < qint64(book.shows.size()) ? int(book.shows[size_t(style)]) : int(kShowNumber);
                 value.clear();
                 text = own.size();
                 formula = valueGiven = false;
@@ -797,16 +832,21 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                         n >= book.strings.size())
                         return SheetRead::Damaged;
                     shared = book.strings.at(n);
-                } else if (kind == Kind::Number && !dateStyle && appendWrittenWhole(v, own)) {
-                    // Its digits, as its text writes them.
+                } else if (kind == Kind::Number && shows != kShowDate && appendWrittenWhole(v, own)) {
+                    // Its digits, as its text writes them, padded as its
+                    // format pads them.
+                    if (shows != kShowNumber)
+                        PadDigits(own, text, shows);
                 } else if (kind == Kind::Number && !v.isEmpty()) {
                     bool ok = false;
                     const double number = v.toDouble(&ok);
                     if (!ok || !std::isfinite(number))
                         return SheetRead::Damaged;
-                    own += dateStyle ? DateSerialText(number, book.date1904, dateStyle) : NumberText(number);
+                    own += shows == kShowDate     ? DateSerialText(number, book.date1904)
+                           : shows == kShowNumber ? NumberText(number)
+                                                  : PaddedText(number, shows);
                 } else if (kind == Kind::Date) {
-                    const QString day = isoDayText(own.sliced(text), dateStyle);
+                    const QString day = isoDayText(own.sliced(text));
                     own.truncate(text);
                     own += day;
                 } else if (kind != Kind::Inline) {
@@ -840,6 +880,44 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
 
 namespace {
 
+// Whether a part's XML may hold merged cells: its bytes name the element
+// (a part in UTF-16 is taken to), found without reading it as XML.
+SheetRead mayMerge(Zip& zip, const QString& name, bool& may)
+{
+    may = false;
+    ZipPart part(zip, name, true);
+    if (!part.isOpen())
+        return SheetRead::Damaged;
+    const ByteSource source = part.source();
+    static constexpr char kName[] = "mergeCell";
+    constexpr qsizetype kKept = sizeof kName - 2;  // the bytes kept before a chunk
+    std::vector<char> buffer(size_t(kUnzipChunkBytes + kKept));
+    qsizetype held = 0;
+    for (bool first = true;; first = false) {
+        const qint64 n = source(buffer.data() + held, kUnzipChunkBytes);
+        if (n == kSourceTooLarge)
+            return SheetRead::TooLarge;
+        if (n < 0)
+            return SheetRead::Damaged;
+        if (n == 0)
+            return SheetRead::Ok;
+        held += qsizetype(n);
+        // UTF-16, with or without its byte order mark, has a NUL byte in
+        // its first two.
+        if (first && (buffer[0] == '\0' || (held > 1 && buffer[1] == '\0') || uint8_t(buffer[0]) >= 0xFE)) {
+            may = true;
+            return SheetRead::Ok;
+        }
+        if (std::search(buffer.data(), buffer.data() + held, kName, kName + sizeof kName - 1) != buffer.data() + held) {
+            may = true;
+            return SheetRead::Ok;
+        }
+        const qsizetype keep = std::min(held, kKept);
+        memmove(buffer.data(), buffer.data() + held - keep, size_t(keep));
+        held = keep;
+    }
+}
+
 SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
@@ -861,8 +939,17 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QS
         });
     if (r == SheetRead::Ok)
         r = readPart(zip, parts.styles, [&](const ByteSource& s, TokenBudget* tokens) {
-            return ReadStyles(s, book.dateStyles, tokens);
+            return ReadStyles(s, book.shows, tokens);
         });
+    // Merged cells come after the sheet's cells, and tell what the cells
+    // before them give: they are read first, where the sheet may have any.
+    bool merges = false;
+    if (r == SheetRead::Ok)
+        r = mayMerge(zip, parts.sheet, merges);
+    if (r == SheetRead::Ok && merges) {
+        ZipPart part(zip, parts.sheet, true);
+        r = ReadMerges(part.source(), feed, part.tokens());
+    }
     if (r == SheetRead::Ok)
         r = readPart(zip, parts.sheet, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSheetXml(s, book, feed, width, tokens);

@@ -15,7 +15,7 @@ ByteSource BufferSource(const QByteArray& data);
 // What the cells of a sheet refer to outside it.
 struct XlsxBook {
     StringTable strings;
-    std::vector<uint8_t> dateStyles;  // by style index (a cell's "s"): the DateParts it shows
+    std::vector<uint8_t> shows;  // by style index (a cell's "s"): what it shows of a number (NumberShow)
     bool date1904 = false;
     // The formulas' results it holds are not to be trusted: the workbook is
     // computed again when it is opened (calcPr's fullCalcOnLoad).
@@ -25,9 +25,12 @@ struct XlsxBook {
 // The parts, each from its source, the tokens read taken from `tokens` when given.
 SheetRead ReadSharedStrings(const ByteSource& more, StringTable& strings, TextBudget& budget,
                             TokenBudget* tokens = nullptr);
-SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& dateStyles, TokenBudget* tokens = nullptr);
+SheetRead ReadStyles(const ByteSource& more, std::vector<uint8_t>& shows, TokenBudget* tokens = nullptr);
 SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& feed, int& width,
                        TokenBudget* tokens = nullptr);
+// The ranges of a sheet's merged cells, told to `feed` (RowFeed::merge); its
+// cells are passed over.
+SheetRead ReadMerges(const ByteSource& more, RowFeed& feed, TokenBudget* tokens = nullptr);
 
 // The sheet named `sheet` of the workbook at `path`, or its only sheet when
 // it has none of that name; `name` gets the name of the sheet read.

@@ -377,11 +377,10 @@ TEST_F(ContactXlsOutTest, LongNumbersAndHiddenRowsAsSpreadsheetsWriteThem)
     }
 }
 
-// A date cell is read as its format shows it: a birthday typed without its
-// year (which the spreadsheet gave the year it was typed in) takes a year as
-// a year-less date does and is kept as written, and one without its day is
-// kept whole, never read with a day the file does not show.
-TEST_F(ContactXlsOutTest, ADateCellReadsAsItsFormatShowsIt)
+// A date cell gives the date it holds, its year and day included, whatever
+// of it its format shows: a birthday shown as 3月5日 or 1980年3月 is the day
+// the cell holds, as every spreadsheet reads it, and nothing is kept aside.
+TEST_F(ContactXlsOutTest, ADateCellGivesTheDateItHolds)
 {
     for (const char* file : {"openpyxl-3.0/dates_without_year.xlsx", "libreoffice-7.4/dates_without_year.xls"}) {
         LoadedFile in;
@@ -391,10 +390,8 @@ TEST_F(ContactXlsOutTest, ADateCellReadsAsItsFormatShowsIt)
         QStringList got;
         for (const ImportRecord& r : in.records)
             got << r.columns[0] + '|' + r.columns[5] + '|' + r.beizhu;
-        EXPECT_EQ(got, (QStringList{QStringLiteral("月日|2024-3-5|公历/农历生日:3-5"),
-                                    QStringLiteral("年月||公历/农历生日:1980-03>>生日提醒方式:按公历提醒"),
-                                    QStringLiteral("全日期|1980-03-05|"),
-                                    QStringLiteral("短横|2024-12-31|公历/农历生日:12-31")}))
+        EXPECT_EQ(got, (QStringList{QStringLiteral("月日|2026-03-05|"), QStringLiteral("年月|1980-03-01|"),
+                                    QStringLiteral("全日期|1980-03-05|"), QStringLiteral("短横|2026-12-31|")}))
             << file;
     }
 }

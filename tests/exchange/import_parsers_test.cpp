@@ -353,6 +353,36 @@ TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
     EXPECT_EQ(t.beizhu, QStringLiteral("甲>>乙"));
 }
 
+// What a line may hold of remark (set before it is read) counts the remark
+// and each value kept whole in it before it is copied, with the ">>" before
+// it: a line that would hold more is marked, keeps nothing past it, and
+// reads no field after it.
+TEST(ParseBirthRow, TheRemarkCountsAgainstWhatTheImportHoldsBeforeItIsCopied)
+{
+    QStringList cells(50);
+    cells[0] = QStringLiteral("张三\r\n李四");    // kept: ">>姓名:张三 李四", 10
+    cells[1] = QStringLiteral("客户\nVIP");       // kept: ">>类别:客户 VIP", 11
+    cells[24] = QStringLiteral("第一行\r\n第二行\n第三行\r第四行\r\n");  // 20
+    cells[25] = QStringLiteral("妈妈");
+    cells[26] = QStringLiteral("1980-3-5");
+    for (const qint64 room : {41, 40, 21, 9}) {
+        SCOPED_TRACE(room);
+        ImportLine l;
+        l.room = room;
+        ParseBirthRowV52(RowViews(cells), l, kParseNow);
+        EXPECT_EQ(l.tooLarge, room < 41);
+        EXPECT_EQ(l.rec.About.str(), QStringLiteral("张三"));
+        if (room >= 41) {
+            EXPECT_EQ(l.beizhu, QStringLiteral("第一行>>第二行>>第三行>>第四行>>姓名:张三 李四>>类别:客户 VIP"));
+            EXPECT_EQ(l.rec.AboutFj[0].str(), QStringLiteral("妈妈"));
+        } else {
+            EXPECT_EQ(l.beizhu, QString());
+            EXPECT_EQ(l.kept.size(), room >= 21 ? 2 : room >= 10 ? 1 : 0);
+            EXPECT_EQ(l.rec.AboutFj[0].str(), QString()) << "no field after it is read";
+        }
+    }
+}
+
 // The loaders read every line into one record: what a line leaves in it is
 // what the line gives, whatever the line before it held.
 TEST(ParseBirthLine, ARecordReadAgainHoldsNothingOfTheLineBefore)

@@ -74,7 +74,7 @@ const XlsxBook& fuzzBook()
             b.strings.append(s);
             b.strings.end();
         }
-        b.dateStyles = {0, kDateFull};
+        b.shows = {0, kShowDate, 6};
         return b;
     }();
     return book;

@@ -60,28 +60,28 @@ QString writeFile(const TestFolder& folder, const QString& name, const QByteArra
 struct Kept {
     QList<QStringList> rows;
     QList<qint64> numbers;
-    QList<bool> hidden;
+    QList<bool> hidden, merged;
     SheetRowSink sink()
     {
         return [this](const SheetRow& row) {
             rows << RowTexts(row);
             numbers << row.number;
             hidden << row.hidden;
+            merged << row.merged;
             return true;
         };
     }
 };
 
-// `dateStyles`: whether each style shows a whole date.
-XlsxBook bookOf(const QStringList& strings, const std::vector<bool>& dateStyles = {}, bool date1904 = false)
+// `shows`: what each style shows of a number (true: a date).
+XlsxBook bookOf(const QStringList& strings, std::vector<uint8_t> shows = {}, bool date1904 = false)
 {
     XlsxBook b;
     for (const QString& s : strings) {
         b.strings.append(s);
         b.strings.end();
     }
-    for (const bool date : dateStyles)
-        b.dateStyles.push_back(date ? kDateFull : 0);
+    b.shows = std::move(shows);
     b.date1904 = date1904;
     return b;
 }
@@ -155,6 +155,17 @@ SheetRead readStrings(const QByteArray& xml, QStringList& strings)
         EXPECT_EQ(read(PiecesSource(part, piece), again), r) << "in pieces of " << piece;
         EXPECT_EQ(again, strings) << "in pieces of " << piece;
     }
+    return r;
+}
+
+// The rows of the sheet "Sheet1" of a workbook stream.
+SheetRead readStream(const QByteArray& stream, int columns, QList<QStringList>& rows)
+{
+    Kept kept;
+    RowFeed feed(columns, kept.sink());
+    int width = 0;
+    const SheetRead r = ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width);
+    rows = kept.rows;
     return r;
 }
 
@@ -1396,9 +1407,9 @@ TEST(ReadStyles, AStyleInAlternateContentCountsOnceInItsPlace)
 {
     const QByteArray read = QByteArray(R"(Requires="x" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main")");
     const QPair<QByteArray, std::vector<uint8_t>> cases[] = {
-        {HancomStylesXml(), {0, kDateFull, 0, kDateFull}},
+        {HancomStylesXml(), {0, kShowDate, 0, kShowDate}},
         // A choice of the workbook's namespace is taken, not the fallback.
-        {HancomStylesXml().replace(R"(Requires="x14ac")", read), {0, 0, 0, kDateFull}},
+        {HancomStylesXml().replace(R"(Requires="x14ac")", read), {0, 0, 0, kShowDate}},
     };
     for (const auto& [xml, expect] : cases) {
         std::vector<uint8_t> dates;
@@ -1418,41 +1429,46 @@ TEST(ReadStyles, TheCellStylesThatShowADate)
                                       R"(<dxfs><dxf><numFmt numFmtId="177" formatCode="yyyy"/></dxf></dxfs></styleSheet>)"),
                          dates),
               SheetRead::Ok);
-    EXPECT_EQ(dates, (std::vector<uint8_t>{0, kDateFull, kDateYear | kDateMonth, 0, kDateFull, 0}));
+    EXPECT_EQ(dates, (std::vector<uint8_t>{0, kShowDate, kShowDate, 0, kShowDate, 0}));
 }
 
-TEST(SheetCells, DateFormatsAndTheirDays)
+TEST(SheetCells, WhatAFormatShowsAndTheDaysOfDates)
 {
-    // The parts of a day a format shows: a date typed without its year or
-    // day shows none, though the cell holds one.
-    constexpr int kYm = kDateYear | kDateMonth, kMd = kDateMonth | kDateDay;
+    // A date format shows a date whatever of it it shows: the cell holds
+    // the whole day. Two zeros or more alone pad a number; "@" shows it as
+    // General does.
+    constexpr int D = kShowDate;
     struct Format {
         const char* code;
-        int parts;
+        int shows;
     };
     const Format formats[] = {
-        {"General", 0},          {"0.00E+00", 0},        {"yyyy/m/d", kDateFull},
-        {"m/d/yy h:mm", kDateFull}, {"mmm-yy", kYm},      {"h:mm AM/PM", 0},
+        {"General", 0},          {"0.00E+00", 0},        {"yyyy/m/d", D},
+        {"m/d/yy h:mm", D},      {"mmm-yy", D},          {"h:mm AM/PM", 0},
         {"mm:ss", 0},            {"[h]:mm", 0},          {"[mm]", 0},
-        {"[$-804]yyyy\"年\"m\"月\"d\"日\"", kDateFull}, {"#,##0.00_);[Red](#,##0.00)", 0},
+        {"[$-804]yyyy\"年\"m\"月\"d\"日\"", D},           {"#,##0.00_);[Red](#,##0.00)", 0},
         {"0 \"days\"", 0},        {"\\d0", 0},             {"@", 0},
-        {"[DBNum1][$-804]m\"月\"d\"日\";@", kMd},       {"0;yyyy", 0},
-        {"M月D日", kMd},          {"MM/DD", kMd},         {"d-mmm", kMd},
-        {"m/d h:mm", kMd},       {"yyyy\"年\"m\"月\"", kYm}, {"dddd, mmmm dd, yyyy", kDateFull},
-        {"e\"年\"m\"月\"d\"日\"", kDateFull}, {"dddd", kDateFull},   {"yyyy/m/d h:mm AM/PM", kDateFull},
-        {"h:mm:ss A/P", 0},      {"[$-F800]dddd, mmmm dd, yyyy", kDateFull},
+        {"[DBNum1][$-804]m\"月\"d\"日\";@", D},           {"0;yyyy", 0},
+        {"M月D日", D},            {"MM/DD", D},           {"d-mmm", D},
+        {"m/d h:mm", D},         {"yyyy\"年\"m\"月\"", D}, {"dddd, mmmm dd, yyyy", D},
+        {"e\"年\"m\"月\"d\"日\"", D}, {"dddd", D},         {"yyyy/m/d h:mm AM/PM", D},
+        {"h:mm:ss A/P", 0},      {"[$-F800]dddd, mmmm dd, yyyy", D},
+        {"000000", 6},           {"00", 2},              {"0", 0},
+        {"[Red]00000000000_ ;@", 11},                    {"000000;-000000;0", 6},
+        {"000.00", 0},           {"#000000", 0},         {"\"NO.\"000000", 0},
+        {"[<=9999]0000;0", 0},   {"0000 yyyy", D},
     };
     for (const Format& f : formats) {
         const QString code = QString::fromUtf8(f.code);
-        EXPECT_EQ(DateFormatParts(0, &code), f.parts) << f.code;
+        EXPECT_EQ(FormatShows(0, &code), f.shows) << f.code;
     }
-    const QPair<int, int> builtIn[] = {{14, kDateFull}, {15, kDateFull}, {16, kMd},       {17, kYm},
-                                       {22, kDateFull}, {27, kYm},       {28, kMd},       {31, kDateFull},
-                                       {36, kYm},       {50, kYm},       {57, kYm},       {58, kMd}};
-    for (const auto& [id, parts] : builtIn)
-        EXPECT_EQ(DateFormatParts(id, nullptr), parts) << id;
+    const QString widest(255, u'0'), wider(256, u'0');
+    EXPECT_EQ(FormatShows(0, &widest), 255);
+    EXPECT_EQ(FormatShows(0, &wider), 0);
+    for (int id : {14, 15, 16, 17, 22, 27, 28, 31, 36, 50, 57, 58})
+        EXPECT_EQ(FormatShows(id, nullptr), D) << id;
     for (int id : {0, 1, 10, 18, 20, 21, 32, 35, 45, 49, 55, 56, 176})
-        EXPECT_EQ(DateFormatParts(id, nullptr), 0) << id;
+        EXPECT_EQ(FormatShows(id, nullptr), 0) << id;
 
     struct Day {
         double serial;
@@ -1471,11 +1487,13 @@ TEST(SheetCells, DateFormatsAndTheirDays)
     };
     for (const Day& d : days)
         EXPECT_EQ(DateSerialText(d.serial, d.date1904), QString::fromUtf8(d.text)) << d.serial;
-    // Of the parts its format shows.
-    EXPECT_EQ(DateSerialText(29285, false, kMd), "3-5");
-    EXPECT_EQ(DateSerialText(29285, false, kYm), "1980-03");
-    EXPECT_EQ(DateSerialText(60, false, kMd), "2-29");
-    EXPECT_EQ(DateSerialText(-1, false, kMd), "-1");
+
+    const QPair<double, const char*> padded[] = {
+        {123, "000123"},       {123.5, "000124"},      {-123.5, "-000124"},  {0, "000000"},
+        {1234567, "1234567"},  {1e300, "1e+300"},      {9007199254740992.0, "9.00719925474099e+15"},
+    };
+    for (const auto& [value, text] : padded)
+        EXPECT_EQ(PaddedText(value, 6), QString::fromLatin1(text)) << value;
 }
 
 TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
@@ -1490,7 +1508,7 @@ TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
                                       R"(</cellXfs></styleSheet>)"),
                          dates),
               SheetRead::Ok);
-    EXPECT_EQ(dates, (std::vector<uint8_t>{0, 0, 0, 0, kDateFull}));
+    EXPECT_EQ(dates, (std::vector<uint8_t>{0, 0, 0, 0, kShowDate}));
     // An id of 32 bits without a sign is one, the largest among them.
     ASSERT_EQ(ReadStyles(mainSource(R"(<styleSheet><numFmts><numFmt numFmtId="2147483648" formatCode="yyyy/m/d"/>)"
                                       R"(<numFmt numFmtId="4294967295" formatCode="m&quot;月&quot;d&quot;日&quot;"/>)"
@@ -1499,7 +1517,7 @@ TEST(ReadStyles, AFormatWhoseIdIsNoNumberNamesNothing)
                                       R"(<xf numFmtId="2147483647"/></cellXfs></styleSheet>)"),
                          dates),
               SheetRead::Ok);
-    EXPECT_EQ(dates, (std::vector<uint8_t>{kDateFull, kDateMonth | kDateDay, 0, 0}));
+    EXPECT_EQ(dates, (std::vector<uint8_t>{kShowDate, kShowDate, 0, 0}));
 }
 
 TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
@@ -1511,7 +1529,7 @@ TEST(ReadStyles, OneFormatNamedByManyStylesAndTooManyFormats)
         xml += R"(<xf numFmtId="200"/>)";
     std::vector<uint8_t> dates;
     ASSERT_EQ(ReadStyles(mainSource(xml + "</cellXfs></styleSheet>"), dates), SheetRead::Ok);
-    EXPECT_EQ(dates, std::vector<uint8_t>(20000, kDateYear));
+    EXPECT_EQ(dates, std::vector<uint8_t>(20000, kShowDate));
     // More formats than any workbook defines.
     QByteArray many = "<styleSheet><numFmts>";
     for (int i = 0; i <= kMaxNumberFormats; ++i)
@@ -1865,6 +1883,205 @@ TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
     ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), feed, width), SheetRead::Ok);
     EXPECT_EQ(kept.rows, (QList<QStringList>{{"6222021234567891", "1000000000000000", "3.30106198001011e+17",
                                               "-1e+20", "150", "1.15292150460685e+18"}}));
+}
+
+// A number cell gives what its format shows: a date the whole day it holds,
+// whatever of it the format shows; a number its format pads with zeros
+// padded; one marked as text ("@") as General shows it. In an .xlsx and an
+// .xls alike: each case a cell under a format of its own.
+TEST(ReadSheet, ANumberCellGivesWhatItsFormatShows)
+{
+    struct Case {
+        const char* code;
+        const char* written;  // in the .xlsx; the .xls holds its double
+        const char* text;
+    };
+    const Case cases[] = {
+        {"General", "123", "123"},
+        {"000000", "123", "000123"},                        // a card number
+        {"00000", "12", "00012"},                           // an introducer's
+        {"000000", "123.5", "000124"},                      // shown rounded
+        {"000000", "12345678", "12345678"},                 // longer than it pads
+        {"00000000000", "13800138000", "13800138000"},
+        {"[Red]0000000000_ ;@", "1380013", "0001380013"},
+        {"@", "123", "123"},                                // text: shown as General
+        {"@", "6222021234567891", "6222021234567891"},
+        {"0.00", "2.5", "2.5"},
+        {"\"NO.\"000000", "123", "123"},                    // not zeros alone
+        {"m\"月\"d\"日\"", "29285", "1980-03-05"},           // a date without its year shown
+        {"m/d", "45931", "2025-10-01"},
+        {"mmm-yy", "29285", "1980-03-05"},                  // without its day shown
+        {"yyyy\"年\"m\"月\"", "29285", "1980-03-05"},
+        {"[DBNum1][$-804]m\"月\"d\"日\";@", "29285", "1980-03-05"},
+        {"yyyy/m/d", "29285", "1980-03-05"},
+        {"h:mm", "0.5", "0.5"},
+    };
+    QByteArray formats, styles = R"(<xf numFmtId="0"/>)", rows;
+    XlsSheet sheet{QStringLiteral("Sheet1"), {}, {}, {}};
+    QList<QByteArray> globals;
+    QList<QStringList> expect;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        const QString code = QString::fromUtf8(c.code);
+        const QByteArray id = QByteArray::number(200 + i), n = QByteArray::number(i + 1);
+        formats += R"(<numFmt numFmtId=")" + id + R"(" formatCode=")" + code.toHtmlEscaped().toUtf8() + R"("/>)";
+        styles += R"(<xf numFmtId=")" + id + R"("/>)";
+        rows += R"(<row r=")" + n + R"("><c r="A)" + n + R"(" s=")" + QByteArray::number(i + 1) + R"("><v>)" + c.written +
+                "</v></c></row>";
+        // FORMAT 200 + i and the style 3 + i naming it; a NUMBER in row i.
+        QByteArray format;
+        format += char(200 + i);
+        format += '\0';
+        format += char(code.size());
+        format += '\0';
+        format += '\1';
+        for (const QChar ch : code) {
+            format += char(ch.unicode() & 0xFF);
+            format += char(ch.unicode() >> 8);
+        }
+        globals << XlsRecord(0x041E, format);
+        globals << XlsRecord(0x00E0, QByteArray("\0\0", 2) + char(200 + i) + '\0' + QByteArray(16, '\0'));
+        const double value = QByteArray(c.written).toDouble();
+        QByteArray number;
+        number += char(i);
+        number += '\0';
+        number += QByteArray(2, '\0');
+        number += char(3 + i);
+        number += '\0';
+        number += QByteArray(reinterpret_cast<const char*>(&value), 8);
+        sheet.records << XlsRecord(0x0203, number);
+        expect << QStringList{QString::fromUtf8(c.text)};
+    }
+    XlsxBook book;
+    ASSERT_EQ(ReadStyles(mainSource("<styleSheet><numFmts>" + formats + "</numFmts><cellXfs>" + styles +
+                                    "</cellXfs></styleSheet>"),
+                         book.shows),
+              SheetRead::Ok);
+    QList<QStringList> got;
+    ASSERT_EQ(readXml(SheetXml(rows), book, 1, got), SheetRead::Ok);
+    EXPECT_EQ(got, expect);
+
+    ASSERT_EQ(readStream(XlsStream(XlsBook{{sheet}, globals, 8224}), 1, got), SheetRead::Ok);
+    EXPECT_EQ(got, expect);
+}
+
+// A range of cells merged into one gives its value to every row it covers,
+// in the column of its first cell, as the sheet shows it there: whatever a
+// covered cell holds, and in the rows that hold a value of their own alone.
+// In an .xlsx (<mergeCells>, after the cells) and an .xls (MERGEDCELLS).
+TEST(ReadSheet, AMergedRangeGivesItsValueToEveryRowItCovers)
+{
+    struct Case {
+        const char* range;  // as the .xlsx writes it
+        const char* what;
+    };
+    const Case ranges[] = {
+        {"B2:B4", "a category over a group of rows, the last holding a text of its own"},
+        {"A1:D1", "a caption over the columns of one row, which changes nothing"},
+        {"D7:C9", "over two columns: the first column alone, from either corner"},
+        {"A10:A11", "a range whose first cell is empty gives no value: a covered cell keeps its own"},
+        {"B12:B14", "a row between holding nothing is none"},
+        {"E2:E5", "right of the columns asked for"},
+        {"C15", "one cell"},
+    };
+    // The cells as written; "·" for none.
+    const QList<QStringList> written = {
+        {"名单", "·", "·", "·"},
+        {"张三", "VIP", "1", "·"},
+        {"李四", "·", "2", "·"},
+        {"王五", "旧", "3", "·"},
+        {"赵六", "普通", "4", "·"},
+        {"·", "·", "·", "·"},
+        {"钱七", "·", "备", "·"},
+        {"孙八", "·", "·", "·"},
+        {"李九", "·", "·", "x"},
+        {"·", "·", "5", "·"},
+        {"周十", "·", "·", "·"},
+        {"吴一", "熟客", "·", "·"},
+        {"·", "·", "·", "·"},
+        {"郑二", "·", "·", "·"},
+        {"冯三", "·", "6", "·"},
+    };
+    // The rows handed on, and whether a merged range gave a value to each.
+    const QList<QStringList> expect = {
+        {"名单", "", "", ""},       {"张三", "VIP", "1", ""},  {"李四", "VIP", "2", ""}, {"王五", "VIP", "3", ""},
+        {"赵六", "普通", "4", ""},  {"钱七", "", "备", ""},    {"孙八", "", "备", ""},   {"李九", "", "备", "x"},
+        {"", "", "5", ""},          {"周十", "", "", ""},      {"吴一", "熟客", "", ""}, {"郑二", "熟客", "", ""},
+        {"冯三", "", "6", ""},
+    };
+    const QList<bool> merged = {false, false, true, true, false, false, true, true, false, false, false, true, false};
+
+    QByteArray rows, cells;
+    XlsSheet sheet{QStringLiteral("Sheet1"), {}, {}, {}};
+    for (int r = 0; r < written.size(); ++r) {
+        QByteArray row;
+        QList<QVariant> xls;
+        for (int c = 0; c < written[r].size(); ++c) {
+            const QString v = written[r][c];
+            xls << (v == u"·" ? QVariant() : QVariant(v));
+            if (v != u"·")
+                row += "<c r=\"" + ColumnLetters(c) + QByteArray::number(r + 1) + "\" t=\"inlineStr\"><is><t>" +
+                       v.toUtf8() + "</t></is></c>";
+        }
+        sheet.cells << xls;
+        if (!row.isEmpty())
+            rows += "<row r=\"" + QByteArray::number(r + 1) + "\">" + row + "</row>";
+    }
+    QByteArray mergeCells, merge;
+    for (const Case& c : ranges) {
+        mergeCells += "<mergeCell ref=\"" + QByteArray(c.range) + "\"/>";
+        int left = 0, right = 0;
+        qint64 top = 0, bottom = 0;
+        const QList<QByteArray> ends = QByteArray(c.range).split(':');
+        for (int e = 0; e < ends.size(); ++e) {
+            const QByteArray& end = ends[e];
+            const int column = end[0] - 'A';
+            const int row = end.mid(1).toInt() - 1;
+            (e == 0 ? left : right) = column;
+            (e == 0 ? top : bottom) = row;
+        }
+        if (ends.size() == 1) {
+            right = left;
+            bottom = top;
+        }
+        for (const int v : {int(top), int(bottom), left, right}) {
+            merge += char(v & 0xFF);
+            merge += char(v >> 8);
+        }
+    }
+    const int count = int(std::size(ranges));
+    sheet.records << XlsRecord(0x00E5, QByteArray() + char(count) + '\0' + merge);
+
+    TestFolder folder;
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><worksheet )" + kMainNamespace + "><sheetData>" +
+                           rows + "</sheetData><mergeCells count=\"" + QByteArray::number(count) + "\">" +
+                           mergeCells + "</mergeCells></worksheet>";
+    const QString paths[] = {writeFile(folder, QStringLiteral("merged.xlsx"), ZipBytes(XlsxParts(xml))),
+                             writeFile(folder, QStringLiteral("merged.xls"), XlsBytes({sheet}))};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        Kept kept;
+        int width = 0;
+        ASSERT_EQ(ReadSheet(path, QStringLiteral("Sheet1"), 4, kept.sink(), width), SheetRead::Ok);
+        EXPECT_EQ(kept.rows, expect);
+        EXPECT_EQ(kept.merged, merged);
+    }
+
+    // What the .xlsx names a range by is a range of cells.
+    for (const char* ref : {"B2:", "B2:B", "2:3", "B2:B0"}) {
+        SCOPED_TRACE(ref);
+        Kept kept;
+        int width = 0;
+        QByteArray bad = xml;
+        bad.replace("B2:B4", ref);
+        EXPECT_EQ(ReadSheet(writeFile(folder, QStringLiteral("bad.xlsx"), ZipBytes(XlsxParts(bad))),
+                            QStringLiteral("Sheet1"), 4, kept.sink(), width),
+                  SheetRead::Damaged);
+    }
+    // And an .xls record of ranges holds its count of them.
+    sheet.records = {XlsRecord(0x00E5, QByteArray::fromHex("0200 0100 0300 0100 0100"))};
+    QList<QStringList> got;
+    EXPECT_EQ(readStream(XlsStream(XlsBook{{sheet}, {}, 8224}), 4, got), SheetRead::Damaged);
 }
 
 // Whether the sheet hides a row goes with it: an .xlsx row's "hidden", an
@@ -2337,16 +2554,6 @@ QByteArray withBof(QByteArray stream, const char* type, const char* bytes)
 // Where a stream's FILEPASS record begins: after its first record.
 qsizetype filePassAt(const QByteArray& stream) { return 4 + (uint8_t(stream[2]) | uint8_t(stream[3]) << 8); }
 
-SheetRead readStream(const QByteArray& stream, int columns, QList<QStringList>& rows)
-{
-    Kept kept;
-    RowFeed feed(columns, kept.sink());
-    int width = 0;
-    const SheetRead r = ReadXlsStream(stream, QStringLiteral("Sheet1"), feed, width);
-    rows = kept.rows;
-    return r;
-}
-
 }  // namespace
 
 // Some writers end the file with the workbook stream's last byte, inside a
@@ -2716,8 +2923,8 @@ TEST(ReadXlsStream, CellRecordsOfOtherWritersAreReadWhereTheirCellsAreClear)
     }
 }
 
-// A number format tells whether a number shows a date, and which of its
-// parts ("00yy" its year alone): one whose code cannot be read shows none.
+// A number format tells whether a number shows a date ("00yy" its year
+// alone, read as the whole day): one whose code cannot be read shows none.
 TEST(ReadXlsStream, ANumberFormatThatCannotBeReadShowsNoDate)
 {
     // Day 29285 under style 2, whose format 176 the writer defines as a date.
@@ -2735,7 +2942,7 @@ TEST(ReadXlsStream, ANumberFormatThatCannotBeReadShowsNoDate)
         {"a code longer than its record", {format("b000 ffff 00 4142")}, "29285"},
         {"a code of Excel 95's form", {format("b000 04 79797979")}, "29285"},
         {"a code going on in a CONTINUE record",
-         {format("b000 0400 00 3030"), XlsRecord(0x003C, QByteArray::fromHex("00 7979"))}, "1980"},
+         {format("b000 0400 00 3030"), XlsRecord(0x003C, QByteArray::fromHex("00 7979"))}, "1980-03-05"},
         {"a code whose CONTINUE record is missing", {format("b000 0400 00 7979")}, "29285"},
         {"a record too short for its id, which is no format", {format("b0")}, "1980-03-05"},
     };
