@@ -253,14 +253,15 @@ QString workbookFault(SheetRead r)
 
 void UnreadCells::add(qint64 row, const FaultyCell& cell)
 {
-    Tally& t = cell.fault == CellFault::Error ? errors : noResult;
+    Tally& t = cell.fault == CellFault::Error ? errors : cell.fault == CellFault::Stale ? stale : noResult;
     if (++t.count <= kNamed)
         t.first.push_back({row, cell.column});
 }
 
 void UnreadCells::add(const UnreadCells& later)
 {
-    for (auto [to, from] : {std::pair{&noResult, &later.noResult}, std::pair{&errors, &later.errors}}) {
+    for (auto [to, from] : {std::pair{&noResult, &later.noResult}, std::pair{&errors, &later.errors},
+                            std::pair{&stale, &later.stale}}) {
         to->count += from->count;
         for (const Place& p : from->first)
             if (qsizetype(to->first.size()) < kNamed)
@@ -585,7 +586,11 @@ public:
         // after another as they are looked at.
         for (const QStringView c : cells)
             __builtin_prefetch(c.utf16());
-        int values = int(row.faulty.size()), titles = 0;
+        // A cell that cannot be read is a value; a stale one is one where it
+        // holds a text.
+        int values = int(std::count_if(row.faulty.begin(), row.faulty.end(),
+                                       [](const FaultyCell& f) { return f.fault != CellFault::Stale; })),
+            titles = 0;
         for (const QStringView c : cells) {
             const auto first = std::find_if_not(c.begin(), c.end(), isSpace);
             if (first == c.end())

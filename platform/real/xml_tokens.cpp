@@ -82,13 +82,14 @@ const char* findByte(const char* p, const char* end, char c)
     return p < end ? static_cast<const char*>(memchr(p, c, size_t(end - p))) : nullptr;
 }
 
-// Where the value from `p` ends at its closing `quote`, or `end`.
+// Where the value from `p` ends at its closing `quote`, or `end`; or the
+// "<" within it, which no value holds.
 const char* valueEnd(const char* p, const char* end, char quote)
 {
     for (;; ++p) {
-        while (*p != quote && *p != '\0')
+        while (*p != quote && *p != '\0' && *p != '<')
             ++p;
-        if (*p == quote || p == end)
+        if (*p != '\0' || p == end)
             return p;
     }
 }
@@ -105,11 +106,11 @@ bool sameBytes(const char* a, const char* b, int size)
     return true;
 }
 
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
+// A character a reference may stand for: any a text may hold as it stands,
+// those XML leaves out too (U+0001, U+FFFF), which texts hold as their
+// writers gave them, raw or referred to alike; not a surrogate, which is half
+// of one.
+bool referable(char32_t c) { return c <= 0x10FFFF && !QChar::isSurrogate(c); }
 
 // A character's UTF-8 (at most 4 bytes) written at `to`: where they end.
 char* utf8(char* to, char32_t c)
@@ -175,7 +176,7 @@ qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
             if (i - from > 8)
                 return -1;
         }
-        if (i == first || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
+        if (i == first || i >= raw.size() || raw[i] != ';' || !referable(value))
             return -1;
         c = value;
         return i;
@@ -355,7 +356,7 @@ const char* emptyElementEnd(const char* p)
             (q - name == 5 && memcmp(name, "xmlns", 5) == 0))
             return nullptr;
         for (q += 2; *q != quote; ++q)
-            if (*q == '\0')
+            if (*q == '\0' || *q == '<')
                 return nullptr;
         ++q;
     }
@@ -703,6 +704,8 @@ void XmlReader::index() const
         const char* const close = valueEnd(p + 1, end, quote);
         if (close == end)
             return Tag::Incomplete;
+        if (*close == '<')
+            return Tag::Damaged;
         if (count == kMaxAttributes)
             return Tag::Damaged;
         const char* const local = attributeColon ? attributeColon + 1 : attribute;
