@@ -5,8 +5,9 @@
 // part; styles of noise beside a sheet of empty cells; one shared string
 // given in thousands of parts; a gigabyte of each of the slowest forms a
 // sheet or its shared strings may unpack; a file under 64 MB that holds the
-// slowest of them up to the bounds of a read; and a small one of the most
-// namespaces declared and a prefix looked up among them again and again.
+// slowest of them up to the bounds of a read; a small one of the most
+// namespaces declared and a prefix looked up among them again and again; and
+// elements carrying lists of markup compatibility of a megabyte each.
 // Targets: under 3 s, read or refused.
 #include "platform/real/xlsx_reader.h"
 #include "support/office_crypt_writer.h"
@@ -313,5 +314,83 @@ void BM_ReadXlsxOfAMillionPrefixedElementsUnder30LevelsOfDeclarations(benchmark:
     readHostileFile(state, file);
 }
 BENCHMARK(BM_ReadXlsxOfAMillionPrefixedElementsUnder30LevelsOfDeclarations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sheets of elements each carrying a list of markup compatibility of a
+// megabyte: `elements` of them within the sheet data, after `noise` bytes of
+// noise in comments (which pack as they are, and so raise the tokens a read
+// may take).
+QByteArray listsSheetXml(const QByteArray& element, int elements, qsizetype noise = 0)
+{
+    QByteArray xml = InMainNamespace(R"(<worksheet xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+                                     R"(xmlns:q="urn:q" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)");
+    const QByteArray end = "</sheetData></worksheet>";
+    xml.reserve(xml.size() + noise + noise / 64 + qsizetype(elements) * element.size() + end.size() + 64);
+    if (noise > 0) {
+        QByteArray bytes(noise, Qt::Uninitialized);
+        QRandomGenerator rng(48);
+        for (char& c : bytes) {
+            // No "-", so that no comment ends early.
+            c = char(rng.bounded(255));
+            if (c == '-')
+                c = '+';
+        }
+        for (qsizetype at = 0; at < noise; at += 512 << 10)
+            xml += "<!--" + bytes.mid(at, 512 << 10) + "-->";
+    }
+    xml += "<sheetData>";
+    for (int k = 0; k < elements; ++k)
+        xml += element;
+    return xml + end;
+}
+
+// A list of `names` repeated to a megabyte.
+QByteArray megabyteList(const QByteArray& names) { return repeated(names, 1 << 20); }
+
+HostileFile listsFile(const QString& name, const QByteArray& element, int elements, qsizetype noise = 0)
+{
+    const QByteArray sheet = listsSheetXml(element, elements, noise);
+    return HostileFile(name, ZipBytes(XlsxParts(sheet)), sheet.size());
+}
+
+// A file of some 12 MB: 1,200 elements each making one namespace ignorable
+// half a million times over (1.2 GB of XML).
+void BM_ReadXlsxOf1200ElementsEachOfAMegabyteOfIgnorableNames(benchmark::State& state)
+{
+    static const HostileFile file = listsFile(QStringLiteral("ignorable.xlsx"),
+                                              "<q:e mc:Ignorable=\"" + megabyteList("q ") + "\"/>", 1200);
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOf1200ElementsEachOfAMegabyteOfIgnorableNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same of elements whose content is to be read, two names in turn.
+void BM_ReadXlsxOf1200ElementsEachOfAMegabyteOfNamesWhoseContentIsRead(benchmark::State& state)
+{
+    static const HostileFile file = listsFile(QStringLiteral("content.xlsx"),
+                                              "<q:e mc:Ignorable=\"q\" mc:ProcessContent=\"" + megabyteList("q:a q:b ") + "\"/>",
+                                              1200);
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOf1200ElementsEachOfAMegabyteOfNamesWhoseContentIsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same of choices that require a megabyte of namespaces read here.
+void BM_ReadXlsxOf1200ChoicesEachRequiringAMegabyteOfNames(benchmark::State& state)
+{
+    static const HostileFile file =
+        listsFile(QStringLiteral("requires.xlsx"),
+                  "<mc:AlternateContent><mc:Choice Requires=\"" + megabyteList("x ") + "\"/></mc:AlternateContent>", 1200);
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOf1200ChoicesEachRequiringAMegabyteOfNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A file of some 60 MB made to take the longest: 57 MiB of noise, then lists
+// of the costliest names to look up, up to more than the tokens the noise buys.
+void BM_ReadXlsxOfTheCostliestNamesBeside57MiBOfNoise(benchmark::State& state)
+{
+    static const HostileFile file = listsFile(
+        QStringLiteral("names.xlsx"), "<q:e mc:Ignorable=\"q\" mc:ProcessContent=\"" + megabyteList("q:a q:b ") + "\"/>", 300,
+        57 << 20);
+    readHostileFile(state, file);
+}
+BENCHMARK(BM_ReadXlsxOfTheCostliestNamesBeside57MiBOfNoise)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

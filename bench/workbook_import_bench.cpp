@@ -313,6 +313,44 @@ BENCHMARK(BM_WorkbookImport65535FullContactsMergedLibreOfficeXlsx)->Unit(benchma
 
 void BM_WorkbookImport65535FullContactsMergedXls(benchmark::State& state) { import(state, workbooks().mergedXls); }
 BENCHMARK(BM_WorkbookImport65535FullContactsMergedXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+// An .xls of 65,535 rows of 50 whole numbers, each row one MULRK record, no
+// row of titles: every row a contact of numbers alone.
+void BM_WorkbookImport65535RowsOf50NumbersInMulRkXls(benchmark::State& state)
+{
+    static const struct File {
+        File()
+        {
+            XlsSheet sheet{QStringLiteral("Sheet1"), {}, QPair<quint32, quint16>(kContacts, 50), {}};
+            for (int r = 0; r < kContacts; ++r) {
+                QByteArray data;
+                auto u16 = [&](int v) { data += char(v & 0xFF), data += char(v >> 8 & 0xFF); };
+                u16(r);
+                u16(0);
+                for (int c = 0; c < 50; ++c) {
+                    u16(0);
+                    const quint32 rk = quint32(r * 50 + c + 1) << 2 | 2;
+                    for (int k = 0; k < 4; ++k)
+                        data += char(rk >> (8 * k) & 0xFF);
+                }
+                u16(49);
+                sheet.records << XlsRecord(0x00BD, data);
+            }
+            path = folder.path(QStringLiteral("mulrk.xls"));
+            QFile f(path);
+            const QByteArray bytes = XlsBytes({sheet});
+            ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        }
+        TestFolder folder;
+        QString path;
+        bool ok = false;
+    } file;
+    if (!file.ok) {
+        state.SkipWithError("no file");
+        return;
+    }
+    import(state, file.path);
+}
+BENCHMARK(BM_WorkbookImport65535RowsOf50NumbersInMulRkXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The .xls reader alone on the full contacts, its rows handed to a sink that
 // keeps none: the most memory the read itself holds (decimal MB).

@@ -291,14 +291,15 @@ QString workbookFault(SheetRead r)
 
 void UnreadCells::add(qint64 row, const FaultyCell& cell)
 {
-    Tally& t = cell.fault == CellFault::Error ? errors : noResult;
+    Tally& t = cell.fault == CellFault::Error ? errors : cell.fault == CellFault::Stale ? stale : noResult;
     if (++t.count <= kNamed)
         t.first.push_back({row, cell.column});
 }
 
 void UnreadCells::add(const UnreadCells& later)
 {
-    for (auto [to, from] : {std::pair{&noResult, &later.noResult}, std::pair{&errors, &later.errors}}) {
+    for (auto [to, from] : {std::pair{&noResult, &later.noResult}, std::pair{&errors, &later.errors},
+                            std::pair{&stale, &later.stale}}) {
         to->count += from->count;
         for (const Place& p : from->first)
             if (qsizetype(to->first.size()) < kNamed)
@@ -308,7 +309,10 @@ void UnreadCells::add(const UnreadCells& later)
 
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v)
 {
-    return {PreviewColumns(line, v), line.beizhu, line.jifenProc};
+    // The remark and history are kept of their size: the line's grew by
+    // appending, and a long import keeps one of each for every contact.
+    auto compact = [](const QString& s) { return s.isEmpty() ? QString() : QString(s.constData(), s.size()); };
+    return {PreviewColumns(line, v), compact(line.beizhu), compact(line.jifenProc)};
 }
 
 QString TooMuchText() { return QStringLiteral("文件内容过多,超出可导入的范围!"); }
@@ -685,7 +689,11 @@ public:
         const size_t own = std::min(cells.size(), size_t(kWorkbookColumns));
         for (size_t c = 0; c < own; ++c)
             __builtin_prefetch(cells[c].utf16());
-        int values = int(row.faulty.size()), titles = 0;
+        // A cell that cannot be read is a value; a stale one is one where it
+        // holds a text.
+        int values = int(std::count_if(row.faulty.begin(), row.faulty.end(),
+                                       [](const FaultyCell& f) { return f.fault != CellFault::Stale; })),
+            titles = 0;
         QStringView one;
         for (const QStringView c : cells) {
             if (c.isEmpty())

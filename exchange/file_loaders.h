@@ -37,7 +37,9 @@ ImportRecord TakenRecord(const ImportLine& line, FileVersion v);
 
 // Cells of a workbook whose value could not be read (CellFault), in the rows
 // taken and in those told of for want of a name: their fields stay empty, and
-// the preview says how many of each kind, naming the first few.
+// the preview says how many of each kind, naming the first few. So for the
+// formulas' results that a workbook asks to be computed again: they are read
+// as the file holds them, and named.
 struct UnreadCells {
     static constexpr int kNamed = 3;  // how many the preview names (of hidden rows too)
     struct Place {
@@ -48,7 +50,7 @@ struct UnreadCells {
         int count = 0;
         std::vector<Place> first;  // the first kNamed, in the sheet's order
     };
-    Tally noResult, errors;
+    Tally noResult, errors, stale;
 
     void add(qint64 row, const FaultyCell& cell);
     // Those of rows after the ones added so far.

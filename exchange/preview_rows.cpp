@@ -134,6 +134,11 @@ QString UnreadCellsText(const UnreadCells& unread)
                     .arg(places(unread.noResult));
     if (unread.errors.count > 0)
         text += QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
+    if (unread.stale.count > 0)
+        text += QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2),"
+                               "请核对,或用Excel打开并保存该文件后再导入!")
+                    .arg(unread.stale.count)
+                    .arg(places(unread.stale));
     return text;
 }
 

@@ -184,7 +184,11 @@ constexpr qint64 kImportTextChars = qint64(65535) * 1024;
 // A cell whose value a reader cannot give, handed on empty: a formula its
 // writer saved without its result (leaving the computing to the program that
 // opens the file), or an error value (#N/A, #DIV/0!), typed or a formula's.
-enum class CellFault : uint8_t { NoResult, Error };
+// Or one whose value may not be what it shows (Stale), handed on as the file
+// holds it: a formula's result in a workbook that asks for its formulas to be
+// computed again when it is opened, whose writer may have stored a stand-in
+// there (XlsxWriter stores 0) that nothing tells from a result.
+enum class CellFault : uint8_t { NoResult, Error, Stale };
 struct FaultyCell {
     int column;
     CellFault fault;
@@ -193,7 +197,8 @@ struct FaultyCell {
 
 // One row of a sheet: its cells as texts, as many as asked for (an empty
 // cell as an empty text), its number in the sheet (from 1), whether the sheet
-// hides it, and its cells whose value cannot be read, left to right. The
+// hides it, and its cells whose value cannot be read or may be stale, left to
+// right. The
 // texts are the reader's, seen only while the sink runs: a row costs no copy
 // of what its cells hold.
 struct SheetRow {

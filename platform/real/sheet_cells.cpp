@@ -291,6 +291,26 @@ void RowFeed::faulty(int column, CellFault fault)
     holds_ = true;
 }
 
+void RowFeed::stale(int column)
+{
+    if (column < 0 || column >= columns_)
+        return;
+    faulty_.push_back({column, CellFault::Stale});
+    holds_ = true;
+}
+
+void RowFeed::forget(int column)
+{
+    if (column < 0 || column >= columns_)
+        return;
+    cells_[size_t(column)] = {};
+    owned_[size_t(column)] = {};
+    // Faulty cells come left to right: the column's is the last, if any.
+    if (!faulty_.empty() && faulty_.back().column == column)
+        faulty_.pop_back();
+    forgot_ = true;
+}
+
 namespace {
 
 // A row's own texts past this are let go once it is handed on, not kept
@@ -358,6 +378,14 @@ bool RowFeed::fillMerged(qint64 number)
 
 SheetRead RowFeed::row(qint64 number, bool hidden)
 {
+    if (std::exchange(forgot_, false) && holds_) {
+        holds_ = !faulty_.empty();
+        for (size_t c = 0; c < cells_.size() && !holds_; ++c)
+            holds_ = !cells_[c].isEmpty() || owned_[c].size > 0;
+        // The texts of the cells forgotten are none of the next row's.
+        if (!holds_)
+            own_.truncate(0);
+    }
     if (!std::exchange(holds_, false))
         return SheetRead::Ok;
     for (size_t c = 0; c < owned_.size(); ++c)

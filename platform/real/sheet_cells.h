@@ -207,6 +207,12 @@ public:
     // A cell of the row whose value cannot be read: handed on empty, named
     // among the row's faulty cells. Cells come left to right.
     void faulty(int column, CellFault fault);
+    // The cell of that column, given, may not be what it shows: it is named
+    // among the row's faulty cells as Stale.
+    void stale(int column);
+    // The cell of that column given so far is none: the row's last given,
+    // which a later one of the column replaces.
+    void forget(int column);
     // Hands the row on when one of its cells holds a value (or one that
     // cannot be read), with its number in the sheet (from 1) and whether the
     // sheet hides it, then begins the next one empty. TooLarge when the sink
@@ -263,6 +269,8 @@ private:
     std::vector<Covering> covering_;
     int coverings_ = 0;
     bool merged_ = false;  // the row being handed on
+    // A cell was forgotten: whether the row holds a value is told again.
+    bool forgot_ = false;
 };
 
 // The merged ranges a read takes (some 24 MB): more than a sheet of 65,536

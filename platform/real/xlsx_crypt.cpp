@@ -493,8 +493,12 @@ SheetRead ReadEncryptedXlsx(const CompoundFile& file, const QString& sheet, RowF
 {
     width = 0;
     StreamBytes infoStream, stream;
+    // A package that is not there whole is damage; but the password is
+    // tested first: one under a password of its user's is protected, whatever
+    // became of its package.
+    const CompoundFile::Stream packageStream = file.stream(QStringLiteral("EncryptedPackage"), stream);
     if (file.stream(QStringLiteral("EncryptionInfo"), infoStream) != CompoundFile::Stream::Found ||
-        file.stream(QStringLiteral("EncryptedPackage"), stream) != CompoundFile::Stream::Found)
+        packageStream == CompoundFile::Stream::Missing || file.unreadable())
         return file.unreadable() ? SheetRead::Unreadable : SheetRead::Damaged;
     if (infoStream.size() > kMaxInfoBytes)
         return SheetRead::TooLarge;
@@ -503,6 +507,8 @@ SheetRead ReadEncryptedXlsx(const CompoundFile& file, const QString& sheet, RowF
         return SheetRead::Unreadable;
     std::unique_ptr<Decrypted> package;
     SheetRead r = openPackage(info, stream, package);
+    if (r == SheetRead::Ok && packageStream != CompoundFile::Stream::Found)
+        r = SheetRead::Damaged;
     if (r == SheetRead::Ok)
         r = ReadXlsx(*package, sheet, feed, width, name);
     if (!stream.failed())

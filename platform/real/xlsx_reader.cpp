@@ -107,6 +107,13 @@ bool partKey(QByteArrayView name, QByteArray& key)
     return true;
 }
 
+// The key of a part whose name is longer than the zip keeps: that of the
+// bytes kept, and a hash of the whole after a byte no name holds.
+QByteArray longNameKey(const QByteArray& key, size_t hash)
+{
+    return key + '\0' + QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
+}
+
 // A package's bytes read as a file, where they are no file's.
 class PackageDevice : public QIODevice {
 public:
@@ -173,6 +180,8 @@ SheetRead Zip::open()
         // An entry whose name no part has keeps it as it is.
         if (!partKey(entries[i].name, key))
             key = entries[i].name.toLower();
+        if (entries[i].nameBytes > ZipArchive::kNameBytes)
+            key = longNameKey(key, entries[i].nameHash);
         if (parts_.contains(key))
             return SheetRead::Damaged;
         parts_.insert(key, i);
@@ -183,8 +192,11 @@ SheetRead Zip::open()
 const ZipArchive::Entry* Zip::find(const QString& part) const
 {
     QByteArray key;
-    if (part.isEmpty() || !partKey(part.toUtf8(), key))
+    const QByteArray name = part.toUtf8();
+    if (part.isEmpty() || !partKey(QByteArrayView(name).first(std::min(name.size(), ZipArchive::kNameBytes)), key))
         return nullptr;
+    if (name.size() > ZipArchive::kNameBytes)
+        key = longNameKey(key, ZipArchive::NameHash(name));
     const auto it = parts_.constFind(key);
     return it == parts_.constEnd() ? nullptr : &archive_.entries()[*it];
 }
@@ -493,9 +505,14 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, XlsxBook& 
                                                                 const QString& target) {
         if (id == rid)
             return takeOnce(parts.sheet, sheetTaken, target);
-        if (type.endsWith(QLatin1String("/sharedStrings")))
+        // Shared strings or styles the zip lacks are none, however often
+        // they are named.
+        const bool strings = type.endsWith(QLatin1String("/sharedStrings")), styles = type.endsWith(QLatin1String("/styles"));
+        if ((strings || styles) && !target.isEmpty() && !zip.has(target))
+            return SheetRead::Ok;
+        if (strings)
             return takeOnce(parts.strings, stringsTaken, target);
-        if (type.endsWith(QLatin1String("/styles")))
+        if (styles)
             return takeOnce(parts.styles, stylesTaken, target);
         return SheetRead::Ok;
     });
@@ -726,14 +743,18 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 // A row given again is hidden where any of its elements says so.
                 hidden = hidden || truth(x.attributeBytes("hidden"));
             } else if (inRow && depth == data + 2 && x.is("c")) {
-                // Cells come left to right, each in its own row.
+                // Cells come left to right, each in its own row. A cell given
+                // again right after itself is the later one, as spreadsheets
+                // read it.
                 const QByteArray ref = x.attributeBytes("r");
                 int at = given + 1;
                 qint64 itsRow = row;
                 if (!ref.isNull() && !cellRef(ref, at, itsRow))
                     return SheetRead::Damaged;
-                if (itsRow != row || at <= column || at >= kSheetLastColumn)
+                if (itsRow != row || at < column || at >= kSheetLastColumn)
                     return SheetRead::Damaged;
+                if (at == column && column < columns)
+                    feed.forget(column);
                 column = given = at;
                 width = std::max(width, std::min(column + 1, columns));
                 // A cell right of the columns asked for is not read; those
@@ -811,15 +832,12 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 inCell = false;
                 // An error tells no value, nor does a formula saved without
                 // its result: the cell is named, empty. A text result may be
-                // empty, given as an empty <v>. A workbook to be computed
-                // again on load keeps no result of any formula: what it holds
-                // stands in for one (XlsxWriter's 0).
+                // empty, given as an empty <v>.
                 const bool ofText = kind == Kind::Text || kind == Kind::Inline;
                 const bool none = ofText ? !valueGiven : value.empty() && own.size() == text;
-                const bool stale = formula && book.fullCalcOnLoad;
-                if (stale || (kind == Kind::Error && (formula || valueGiven)) || (formula && none)) {
+                if ((kind == Kind::Error && (formula || valueGiven)) || (formula && none)) {
                     own.truncate(text);
-                    feed.faulty(column, kind == Kind::Error && !stale ? CellFault::Error : CellFault::NoResult);
+                    feed.faulty(column, kind == Kind::Error ? CellFault::Error : CellFault::NoResult);
                     return SheetRead::Ok;
                 }
                 // A shared string that the table has not, or a number that
@@ -858,6 +876,10 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     feed.ownCell(column, text);
                 else
                     feed.cell(column, shared);
+                // A workbook to be computed again on load holds results that
+                // may be stand-ins (XlsxWriter's 0): read, and named as such.
+                if (formula && book.fullCalcOnLoad)
+                    feed.stale(column);
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // One right of the columns asked for: the empty cells after
                 // it are passed over at once.
@@ -918,10 +940,14 @@ SheetRead mayMerge(Zip& zip, const QString& name, bool& may)
     }
 }
 
-SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QString* name)
+// `decrypted`: the zip is what a workbook's encryption held, which was a
+// workbook's package: where it is no zip, it is damaged.
+SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QString* name, bool decrypted = false)
 {
     width = 0;
     SheetRead r = zip.open();
+    if (r == SheetRead::NotWorkbook && decrypted)
+        r = SheetRead::Damaged;
     BookParts parts;
     XlsxBook book;
     if (r == SheetRead::Ok)
@@ -972,5 +998,5 @@ SheetRead ReadXlsx(const QString& path, const QString& sheet, RowFeed& feed, int
 SheetRead ReadXlsx(PackageBytes& package, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     Zip zip(package);
-    return readBook(zip, sheet, feed, width, name);
+    return readBook(zip, sheet, feed, width, name, true);
 }

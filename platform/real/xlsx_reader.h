@@ -17,8 +17,8 @@ struct XlsxBook {
     StringTable strings;
     std::vector<uint8_t> shows;  // by style index (a cell's "s"): what it shows of a number (NumberShow)
     bool date1904 = false;
-    // The formulas' results it holds are not to be trusted: the workbook is
-    // computed again when it is opened (calcPr's fullCalcOnLoad).
+    // The formulas' results it holds may be stale, or stand-ins: the workbook
+    // is computed again when it is opened (calcPr's fullCalcOnLoad).
     bool fullCalcOnLoad = false;
 };
 

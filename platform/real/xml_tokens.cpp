@@ -25,6 +25,11 @@ constexpr int kMaxAttributes = 64;
 // is read) in scope: as many as namespaces may be, far more than any writer
 // declares.
 constexpr qsizetype kMaxCompatibilityNames = kMaxAttributes * kXmlMaxDepth;
+// A name of such a list (or of the namespaces a choice requires) is looked up
+// where it stands, and counts against the tokens a read may take as the
+// tokens whose reading takes as long: a list of a megabyte holds half a
+// million names, and an element may carry one again and again.
+constexpr qint64 kTokensPerListedName = 8;
 
 // Bytes that end a name (white space, and markup) or stop a scan of one (a
 // colon, the zero byte after those held).
@@ -77,13 +82,14 @@ const char* findByte(const char* p, const char* end, char c)
     return p < end ? static_cast<const char*>(memchr(p, c, size_t(end - p))) : nullptr;
 }
 
-// Where the value from `p` ends at its closing `quote`, or `end`.
+// Where the value from `p` ends at its closing `quote`, or `end`; or the
+// "<" within it, which no value holds.
 const char* valueEnd(const char* p, const char* end, char quote)
 {
     for (;; ++p) {
-        while (*p != quote && *p != '\0')
+        while (*p != quote && *p != '\0' && *p != '<')
             ++p;
-        if (*p == quote || p == end)
+        if (*p != '\0' || p == end)
             return p;
     }
 }
@@ -100,11 +106,11 @@ bool sameBytes(const char* a, const char* b, int size)
     return true;
 }
 
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
+// A character a reference may stand for: any a text may hold as it stands,
+// those XML leaves out too (U+0001, U+FFFF), which texts hold as their
+// writers gave them, raw or referred to alike; not a surrogate, which is half
+// of one.
+bool referable(char32_t c) { return c <= 0x10FFFF && !QChar::isSurrogate(c); }
 
 // A character's UTF-8 (at most 4 bytes) written at `to`: where they end.
 char* utf8(char* to, char32_t c)
@@ -170,7 +176,7 @@ qsizetype referenceAt(QByteArrayView raw, qsizetype at, char32_t& c)
             if (i - from > 8)
                 return -1;
         }
-        if (i == first || i >= raw.size() || raw[i] != ';' || !isXmlChar(value))
+        if (i == first || i >= raw.size() || raw[i] != ';' || !referable(value))
             return -1;
         c = value;
         return i;
@@ -350,7 +356,7 @@ const char* emptyElementEnd(const char* p)
             (q - name == 5 && memcmp(name, "xmlns", 5) == 0))
             return nullptr;
         for (q += 2; *q != quote; ++q)
-            if (*q == '\0')
+            if (*q == '\0' || *q == '<')
                 return nullptr;
         ++q;
     }
@@ -588,9 +594,10 @@ XmlNs namespaceNamed(QByteArrayView uri)
     return uri.isEmpty() ? XmlNs::None : XmlNs::Other;
 }
 
-// Each of the names a list of them holds apart by white space.
+// Each of the names a list of them holds apart by white space, until `each`
+// answers false: false then.
 template <typename Each>
-void forEachName(QByteArrayView list, Each&& each)
+bool forEachName(QByteArrayView list, Each&& each)
 {
     for (qsizetype i = 0; i < list.size();) {
         while (i < list.size() && space(list[i]))
@@ -598,9 +605,10 @@ void forEachName(QByteArrayView list, Each&& each)
         const qsizetype from = i;
         while (i < list.size() && !space(list[i]))
             ++i;
-        if (i > from)
-            each(list.sliced(from, i - from));
+        if (i > from && !each(list.sliced(from, i - from)))
+            return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -696,6 +704,8 @@ void XmlReader::index() const
         const char* const close = valueEnd(p + 1, end, quote);
         if (close == end)
             return Tag::Incomplete;
+        if (*close == '<')
+            return Tag::Damaged;
         if (count == kMaxAttributes)
             return Tag::Damaged;
         const char* const local = attributeColon ? attributeColon + 1 : attribute;
@@ -1088,29 +1098,43 @@ bool XmlReader::compatibilityAttributes(const XmlToken& t)
     return false;
 }
 
-bool XmlReader::requirementsMet(const XmlToken& t) const
+SheetRead XmlReader::requirementsMet(const XmlToken& t, bool& met)
 {
     // Each prefix it names is of a namespace read here; a choice that
     // requires nothing is none.
-    bool any = false, all = true;
-    forEachName(t.attributeBytes("Requires"), [&](QByteArrayView prefix) {
+    bool any = false;
+    met = true;
+    QByteArrayView last;
+    const bool read = forEachName(t.attributeBytes("Requires"), [&](QByteArrayView prefix) {
+        if (!takeTokens(kTokensPerListedName))
+            return false;
+        if (prefix == last)
+            return true;
+        last = prefix;
         const Binding* n = bound(prefix);
         any = true;
-        all = all && n && n->ns != XmlNs::Other;
+        met = n && n->ns != XmlNs::Other;
+        // One namespace not read here is enough.
+        return met;
     });
-    return any && all;
+    if (!read && met)
+        return SheetRead::TooLarge;
+    met = met && any;
+    return SheetRead::Ok;
 }
 
 SheetRead XmlReader::declareCompatibility(XmlToken& t)
 {
     Open& o = open_[depth_ - 1];
     bool tooMany = false;
-    auto add = [&](const std::pair<size_t, QByteArray>& name) {
-        if (compatibilityNames_.contains(name))
+    // Only a name not held yet is copied.
+    auto add = [&](size_t uri, QByteArrayView local) {
+        if (compatibilityNames_.contains({uri, QByteArray::fromRawData(local.data(), local.size())}))
             return;
         tooMany = tooMany || compatibilityNames_.size() == kMaxCompatibilityNames;
         if (tooMany)
             return;
+        const std::pair<size_t, QByteArray> name{uri, local.toByteArray()};
         compatibilityNames_.insert(name);
         compatibilityOrder_.push_back(name);
         if (!(o.scope & kNames))
@@ -1128,13 +1152,24 @@ SheetRead XmlReader::declareCompatibility(XmlToken& t)
             ns != XmlNs::Compatibility)
             continue;
         // Prefixes that name no namespace, or one read here, make nothing
-        // ignorable; a name of no local part names no element.
-        forEachName(t.valueBytes(a), [&](QByteArrayView name) {
+        // ignorable; a name of no local part names no element. Each name is
+        // looked up as a token is read, and takes as many of the budget.
+        QByteArrayView last;
+        const bool read = forEachName(t.valueBytes(a), [&](QByteArrayView name) {
+            if (!takeTokens(kTokensPerListedName))
+                return false;
+            // A name again right after itself adds nothing.
+            if (name == last)
+                return true;
+            last = name;
             const qsizetype colon = content ? name.indexOf(':') : name.size();
             const Binding* n = colon > 0 ? bound(name.first(colon)) : nullptr;
             if (n && n->ns == XmlNs::Other && (!content || colon + 1 < name.size()))
-                add({n->uri, content ? name.sliced(colon + 1).toByteArray() : QByteArray()});
+                add(n->uri, content ? name.sliced(colon + 1) : QByteArrayView());
+            return !tooMany;
         });
+        if (!read)
+            return SheetRead::TooLarge;
     }
     return t.malformed_ ? SheetRead::Damaged : tooMany ? SheetRead::TooLarge : SheetRead::Ok;
 }
@@ -1170,7 +1205,13 @@ SheetRead XmlReader::compatibility(XmlToken& t)
         Open& alternate = open_[depth_ - 2];
         const bool choice = o.ns == XmlNs::Compatibility && Equals(local, "Choice");
         const bool fallback = o.ns == XmlNs::Compatibility && Equals(local, "Fallback");
-        if (!(alternate.scope & kChosen) && (fallback || (choice && requirementsMet(t)))) {
+        bool met = false;
+        if (!(alternate.scope & kChosen) && choice && !fallback) {
+            const SheetRead r = requirementsMet(t, met);
+            if (r != SheetRead::Ok)
+                return r;
+        }
+        if (!(alternate.scope & kChosen) && (fallback || met)) {
             alternate.scope |= kChosen;
             return hide();
         }

@@ -335,8 +335,9 @@ private:
     // handed on, or read (its `compatibility_` set) and not handed on.
     SheetRead compatibility(XmlToken& t);
     // Of alternate content: whether a choice's Requires names namespaces that
-    // are all read here.
-    bool requirementsMet(const XmlToken& t) const;
+    // are all read here (`met`); TooLarge once its names take more tokens
+    // than are left.
+    SheetRead requirementsMet(const XmlToken& t, bool& met);
     // Whether a start tag may have markup compatibility's attributes, by
     // their local names.
     static bool compatibilityAttributes(const XmlToken& t);

@@ -2,6 +2,8 @@
 
 #include "little_endian.h"
 
+#include <QHash>
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -10,12 +12,13 @@
 namespace {
 
 constexpr quint32 kEndSignature = 0x06054b50, kEnd64Signature = 0x06064b50, kLocator64Signature = 0x07064b50,
-                  kDirectorySignature = 0x02014b50, kHeaderSignature = 0x04034b50;
-constexpr qint64 kEndBytes = 22, kLocator64Bytes = 20, kEnd64Bytes = 56, kDirectoryBytes = 46, kHeaderBytes = 30;
+                  kDirectorySignature = 0x02014b50, kHeaderSignature = 0x04034b50, kSignatureSignature = 0x05054b50;
+constexpr qint64 kEndBytes = 22, kLocator64Bytes = 20, kEnd64Bytes = 56, kDirectoryBytes = 46, kHeaderBytes = 30,
+                 kSignatureBytes = 6;
 // A 32-bit size or offset of this value stands for one in the zip64 field.
 constexpr quint32 kIn64 = 0xFFFFFFFF;
 constexpr quint16 kZip64Field = 0x0001;
-constexpr qsizetype kNameBytes = 1024;
+constexpr qsizetype kNameBytes = ZipArchive::kNameBytes;
 constexpr qsizetype kPackedChunk = 256 << 10;  // read from the file at a time
 
 quint64 leU64(const char* p) { return quint64(LeU32(p)) | quint64(LeU32(p + 4)) << 32; }
@@ -51,6 +54,12 @@ bool readZip64(QByteArrayView extra, std::initializer_list<quint64*> values)
 
 }  // namespace
 
+size_t ZipArchive::NameHash(QByteArrayView name)
+{
+    // Under the process's random seed, which no file can aim at.
+    return qHash(name, QHashSeed::globalSeed());
+}
+
 bool ZipArchive::readAt(quint64 at, char* to, qint64 n)
 {
     if (n == 0)
@@ -73,9 +82,20 @@ SheetRead ZipArchive::open(quint64 mostEntries)
     QByteArray tail(tailBytes, Qt::Uninitialized);
     if (!readAt(quint64(fileBytes - tailBytes), tail.data(), tailBytes))
         return failed_ ? SheetRead::Unreadable : SheetRead::NotWorkbook;
-    qint64 end = tailBytes - kEndBytes;
-    while (end >= 0 && LeU32(tail, end) != kEndSignature)
-        --end;
+    // A comment may hold the end record's signature: the record is the one
+    // whose comment ends the file, or else the last (a file that goes on
+    // past its comment).
+    qint64 end = -1;
+    for (qint64 at = tailBytes - kEndBytes; at >= 0; --at) {
+        if (LeU32(tail, at) != kEndSignature)
+            continue;
+        if (end < 0)
+            end = at;
+        if (at + kEndBytes + LeU16(tail.constData() + at + 20) == tailBytes) {
+            end = at;
+            break;
+        }
+    }
     if (end < 0)
         return SheetRead::NotWorkbook;
     const char* e = tail.constData() + end;
@@ -105,6 +125,17 @@ SheetRead ZipArchive::open(quint64 mostEntries)
     if (count > mostEntries)
         return SheetRead::TooLarge;
     base_ = endAt - directory - directoryBytes;
+    // A digital signature record may stand between the directory and the
+    // end records: then no bytes before the zip move its offsets.
+    if (base_ >= quint64(kSignatureBytes)) {
+        char s[kSignatureBytes];
+        const quint64 after = directory + directoryBytes;
+        if (readAt(after, s, kSignatureBytes) && LeU32(s) == kSignatureSignature &&
+            after + kSignatureBytes + LeU16(s + 4) == endAt)
+            base_ = 0;
+        else if (failed_)
+            return SheetRead::Unreadable;
+    }
     directory_ = base_ + directory;
 
     quint64 at = directory_;
@@ -127,6 +158,8 @@ SheetRead ZipArchive::open(quint64 mostEntries)
         entry.header = LeU32(d + 42);
         entry.nameBytes = nameBytes;
         entry.name = rest.left(std::min<qsizetype>(nameBytes, kNameBytes));
+        if (nameBytes > kNameBytes)
+            entry.nameHash = NameHash(QByteArrayView(rest).first(nameBytes));
         if (!readZip64(QByteArrayView(rest).sliced(nameBytes), {&entry.size, &entry.packed, &entry.header}))
             return SheetRead::Damaged;
         entries_.push_back(std::move(entry));

@@ -20,8 +20,13 @@ public:
     // `file`: open, seekable, and outliving the object.
     explicit ZipArchive(QIODevice& file) : file_(file) {}
 
+    // A part's name is kept to this many bytes; a longer one is told apart
+    // from another of the same first bytes by a hash of the whole.
+    static constexpr qsizetype kNameBytes = 1024;
+    static size_t NameHash(QByteArrayView name);
     struct Entry {
-        QByteArray name;  // its first 1,024 bytes
+        QByteArray name;  // its first kNameBytes
+        size_t nameHash = 0;  // of the whole name, where it is longer
         quint16 nameBytes = 0;
         quint64 header = 0;  // where its local header lies, from the zip's start
         quint64 packed = 0, size = 0;

@@ -400,7 +400,8 @@ TEST_F(ContactXlsOutTest, ADateCellGivesTheDateItHolds)
 // that cannot be read: their fields stay empty, a row whose name is one is
 // told of, and the preview names them. LibreOffice saves its results: only
 // the error is left. XlsxWriter saves a 0 for each result, the workbook to be
-// computed again on load: none is read.
+// computed again on load: the 0s are read, as the file holds them, and the
+// preview names them as results that may not be current.
 TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
 {
     const QString error = QStringLiteral("有1个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\")!");
@@ -415,9 +416,10 @@ TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
                         "第3行\"姓名\"、第4行\"备注\"),请用Excel打开并保存该文件后再导入!") +
              error},
         {"xlsxwriter-3.0/contacts_unread.xlsx",
-         {QStringLiteral("张三|||"), QStringLiteral("李四|||")},
-         QStringLiteral("另有1行没有姓名,未列出,不能导入!有4个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、"
-                        "第2行\"公/农历生日\"、第3行\"姓名\"等),请用Excel打开并保存该文件后再导入!")},
+         {QStringLiteral("张三|||公历/农历生日:0>>生日提醒方式:按公历提醒"), QStringLiteral("0|13900001111||"),
+          QStringLiteral("李四|||0")},
+         QStringLiteral("文件要求打开时重新计算公式,有4个公式单元格读入的是文件中保存的结果,可能不是最新值(第2行\"移动电话\"、"
+                        "第2行\"公/农历生日\"、第3行\"姓名\"等),请核对,或用Excel打开并保存该文件后再导入!")},
         {"libreoffice-7.4/contacts_unread.xlsx",
          {QStringLiteral("张三|13800138000||"), QStringLiteral("客户乙|13900001111||"), QStringLiteral("李四|||张三李四")},
          error},

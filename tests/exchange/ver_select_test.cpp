@@ -515,7 +515,8 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
     const QStringList titles = BirthXlsColumns();
     const QStringList caption{QString()};  // a caption made by a formula saved without its result
     const QStringList named{QStringLiteral("甲")};  // a name beside a cell that cannot be read
-    const FaultyCell noName{0, CellFault::NoResult}, noMobile{3, CellFault::NoResult}, error{5, CellFault::Error};
+    const FaultyCell noName{0, CellFault::NoResult}, noMobile{3, CellFault::NoResult}, error{5, CellFault::Error},
+        staleName{0, CellFault::Stale};
     const QString unread = QStringLiteral("个公式单元格没有保存计算结果,未能读出(");
     const QString advice = QStringLiteral("),请用Excel打开并保存该文件后再导入!");
     const struct {
@@ -545,6 +546,15 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
          {{1, {noMobile}}, {2, {noMobile}}, {3, {noMobile}}, {4, {noMobile}}}, {"乙", "丙", "丁", "戊"},
          QStringLiteral("有4") + unread + QStringLiteral("第2行\"移动电话\"、第3行\"移动电话\"、第4行\"移动电话\"等") +
              advice},
+        // A formula's result in a workbook to be computed again is read, and
+        // named; it is one value where it holds a text.
+        {"results that may be stale, named", {titles, fiftyCells("乙"), fiftyCells("丙")}, {{1, {staleName}}, {2, {staleName}}},
+         {"乙", "丙"},
+         QStringLiteral("文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
+                        "(第2行\"姓名\"、第3行\"姓名\"),请核对,或用Excel打开并保存该文件后再导入!")},
+        {"a caption of one stale result above titles repeated below",
+         {titles, fiftyCells("乙"), named, titles, fiftyCells("丙")}, {{2, {staleName}}}, {"乙", "丙"},
+         QStringLiteral("栏目标题行上方的1行说明文字(甲)不是生日记录,未列出!")},
         {"no name could be read", {titles, fiftyCells(QString())}, {{1, {noName}}}, {},
          path + QStringLiteral("中的1行都没有姓名,没有可导入的生日记录!有1") + unread + QStringLiteral("第2行\"姓名\"") +
              advice},

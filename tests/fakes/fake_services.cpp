@@ -123,10 +123,12 @@ public:
             width = std::max(width, std::min(int(rows[r].size()), columns));
             std::vector<QStringView> cells = RowViews(rows[r]);
             cells.resize(size_t(columns));
-            // As the real reader: a cell that cannot be read is empty.
+            // As the real reader: a cell that cannot be read is empty; a
+            // stale one holds what the file holds.
             const QList<FaultyCell> faulty = x_.faultyCells.value(path).value(int(r));
             for (const FaultyCell& f : faulty)
-                cells[size_t(f.column)] = {};
+                if (f.fault != CellFault::Stale)
+                    cells[size_t(f.column)] = {};
             if (!row(SheetRow{cells, r + 1, x_.hiddenRows.value(path).contains(int(r)), faulty}))
                 return SheetRead::TooLarge;
         }

@@ -33,11 +33,12 @@ public:
                 chars_ += c.size();
                 digest_ = qHashMulti(digest_, c);
             }
-            // Cells that cannot be read: of the row, left to right, and empty.
+            // Cells that cannot be read: of the row, left to right, and
+            // empty; or stale, as the file holds them.
             int last = -1;
             for (const FaultyCell& f : row.faulty) {
                 held_ = held_ && f.column > last && f.column < int(row.cells.size()) &&
-                        row.cells[size_t(f.column)].isEmpty();
+                        (f.fault == CellFault::Stale || row.cells[size_t(f.column)].isEmpty());
                 last = f.column;
                 digest_ = qHashMulti(digest_, f.column, int(f.fault));
             }

@@ -236,6 +236,7 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
     };
     // Style 1 shows a date, style 2 only a time of day.
     const XlsxBook book = bookOf({QStringLiteral("甲"), QStringLiteral("乙")}, {false, true, false});
+    const QString leftOut = QString(QChar(0)) + QChar(1) + QChar(0xFFFE) + QChar(0xFFFF);
     const Case cases[] = {
         {"texts, numbers, inline and shared strings",
          R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>2.50</v></c><c r="C1" t="inlineStr"><is><t>丙</t></is></c></row>)",
@@ -309,8 +310,8 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Ok, {{"1", "", "3"}, {"", "4", "5"}}},
         {"a row given again whose cell goes back", R"(<row r="2"><c r="B2"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
-        {"a row given again whose cell without a reference begins it anew",
-         R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)", SheetRead::Damaged, {}},
+        {"a row given again whose cell without a reference begins it anew: the later cell",
+         R"(<row r="2"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)", SheetRead::Ok, {{"2", "", ""}}},
         {"a row given again after another", R"(<row r="2"/><row r="3"/><row r="2"><c><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
         {"a row number going back", R"(<row r="3"><c><v>1</v></c></row><row r="2"><c><v>2</v></c></row>)",
@@ -320,8 +321,21 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"a cell naming another row", R"(<row r="2"><c r="A3"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"a cell left of the one before", R"(<row r="2"><c r="B2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
          SheetRead::Damaged, {}},
-        {"a cell named twice", R"(<row r="2"><c r="B2"><v>1</v></c><c r="B2"><v>2</v></c></row>)", SheetRead::Damaged,
-         {}},
+        // A cell given again right after itself is the later one.
+        {"a cell named twice", R"(<row r="2"><c r="B2"><v>1</v></c><c r="B2"><v>2</v></c></row>)", SheetRead::Ok,
+         {{"", "2", ""}}},
+        {"a cell empty, then named again with a text",
+         R"(<row r="9"><c r="C9"/><c r="C9" t="inlineStr"><is><t>Long</t></is></c></row>)", SheetRead::Ok, {{"", "", "Long"}}},
+        {"a cell named again empty: a row without a value",
+         R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="B2" t="inlineStr"><is><t>x</t></is></c><c r="B2"/></row>)"
+         R"(<row r="3"><c r="C3"><v>3</v></c></row>)",
+         SheetRead::Ok, {{"1", "", ""}, {"", "", "3"}}},
+        {"a cell that cannot be read named again with a value, and a value named again as an error",
+         R"(<row r="1"><c r="A1"><f>X1</f></c><c r="A1"><v>3</v></c><c r="B1"><v>4</v></c><c r="B1" t="e"><v>#N/A</v></c></row>)",
+         SheetRead::Ok, {{"3", "<error>", ""}}},
+        {"a cell named thrice, then one left of it",
+         R"(<row r="1"><c r="B1"><v>1</v></c><c r="B1"><v>2</v></c><c r="B1"><v>3</v></c><c r="A1"><v>4</v></c></row>)",
+         SheetRead::Damaged, {}},
         {"row past the last row", R"(<row r="1048577"><c><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"cell past the last row", R"(<row r="1"><c r="A99999999999999999999"><v>1</v></c></row>)",
          SheetRead::Damaged, {}},
@@ -352,7 +366,13 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"a reference that is none", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&nbsp;</t></is></c></row>)",
          SheetRead::Damaged, {}},
-        {"a character that XML has not", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row>)",
+        // Characters XML leaves out are read as their writers gave them,
+        // raw or referred to alike.
+        {"characters XML leaves out, referred to and raw",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;&#x1;&#xFFFE;&#xFFFF;</t></is></c><c r="B1" t="inlineStr"><is><t>)" +
+             QByteArray(1, '\0') + "\x01\xEF\xBF\xBE\xEF\xBF\xBF</t></is></c></row>",
+         SheetRead::Ok, {{leftOut, leftOut, ""}}},
+        {"a reference to half a character", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#xD800;</t></is></c></row>)",
          SheetRead::Damaged, {}},
         {"character references of any number of leading zeros",
          R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x0001f600;&#00019968;&#x4e2D;&#0000019977;</t></is></c>)"
@@ -438,7 +458,8 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
         {"a later cell naming another row", R"(<c r="D1"/><c/><c r="F2"/></row>)", SheetRead::Damaged},
         {"a later cell going back within the columns asked for", R"(<c r="D1"><v>4</v></c><c r="B1"><v>2</v></c></row>)",
          SheetRead::Damaged},
-        {"a later cell where an empty one stood", R"(<c r="D1"/><c/><c/><c r="F1"/></row>)", SheetRead::Damaged},
+        {"a later cell where an empty one stood before the last", R"(<c r="D1"/><c/><c/><c r="E1"/></row>)", SheetRead::Damaged},
+        {"a later cell where the last empty one stood: the later one", R"(<c r="D1"/><c/><c/><c r="F1"/></row>)", SheetRead::Ok},
         {"an empty cell of a prefix only the cell before it declared",
          R"(<x:c r="D1" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/><x:c/></row>)", SheetRead::Damaged},
         {"empty cells past the last column", R"(<c r="XFC1"/><c/><c/></row>)", SheetRead::Damaged},
@@ -468,6 +489,7 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
         {"a value never closed", R"(<c r="D1"/><c a="1/></row>)", SheetRead::Damaged},
         {"an attribute right after a value", R"(<c r="D1"/><c a="1"b="2"/></row>)", SheetRead::Damaged},
         {"an attribute of no name", R"(<c r="D1"/><c ="1"/></row>)", SheetRead::Damaged},
+        {"a value holding a \"<\"", R"(<c r="D1"/><c a="<"/></row>)", SheetRead::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,6 +555,42 @@ TEST(XmlTokens, EveryTokenIsTakenFromTheBudgetWhetherReadOrPassedOver)
             EXPECT_EQ(twins, way == Way::TwinsPassedOver ? doc.twins : 0);
             EXPECT_EQ(read(doc.needed - 1), SheetRead::TooLarge);
         }
+    }
+}
+
+// A name of markup compatibility's lists (the namespaces ignorable, the
+// elements whose content is read, the namespaces a choice requires) is looked
+// up as a tag is read, and takes eight tokens, read or not; a name right
+// after itself as well. A choice's names are looked at up to the first that
+// is not met, and only until a choice is chosen.
+TEST(XmlTokens, EveryNameOfMarkupCompatibilitysListsIsTakenFromTheBudget)
+{
+    const QByteArray mc = R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:u="urn:u")"
+                          R"( xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    const struct {
+        const char* name;
+        QByteArray xml;
+        qint64 needed;
+    } docs[] = {
+        {"ignorable", "<a" + mc + " mc:Ignorable=\"u u\t u x\"/>", 3 + 4 * 8},
+        {"content read", "<a" + mc + " mc:Ignorable=\"u\" mc:ProcessContent=\"u:p u:q u:p\"/>", 3 + 4 * 8},
+        {"a choice met, then one not looked at",
+         "<a" + mc + "><mc:AlternateContent><mc:Choice Requires=\"x x\"><b/></mc:Choice><mc:Choice Requires=\"x\"/>"
+         "</mc:AlternateContent></a>",
+         11 + 2 * 8},
+        {"a choice not met at its second name", "<a" + mc + "><mc:AlternateContent><mc:Choice Requires=\"x u x x\"/>"
+                                                "</mc:AlternateContent></a>",
+         7 + 2 * 8},
+        {"a list of a million names", "<a" + mc + " mc:Ignorable=\"" + QByteArray("u ").repeated(1000000) + "\"/>", 3 + 8000000},
+    };
+    for (const auto& doc : docs) {
+        SCOPED_TRACE(doc.name);
+        auto read = [&](qint64 tokens) {
+            TokenBudget budget(tokens);
+            return ForEachXmlToken(BufferSource(doc.xml), [](const XmlToken&) { return SheetRead::Ok; }, &budget);
+        };
+        EXPECT_EQ(read(doc.needed), SheetRead::Ok);
+        EXPECT_EQ(read(doc.needed - 1), SheetRead::TooLarge);
     }
 }
 
@@ -971,13 +1029,13 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
          "<row r=\"1\">" + ac + choice("x", cell("A1", "1") + cell("D1", "4") + cell("E1", "5")) + fallback(cell("A1", "9")) + end +
              cell("F1", "6") + "</row><row r=\"2\">" + cell("A2", "2") + "</row>",
          SheetRead::Ok, {{"1", "", ""}, {"2", "", ""}}},
-        {"empty cells past the columns asked for, in a choice chosen: each a column",
-         far(choice("x", two) + fallback(four), "G1"), SheetRead::Ok, {{"1", "", ""}}},
-        {"empty cells past the columns asked for, in a choice chosen: no more", far(choice("x", two) + fallback(four), "F1"),
+        {"empty cells past the columns asked for, in a choice chosen: each a column, the last given again",
+         far(choice("x", two) + fallback(four), "F1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a choice chosen: no more", far(choice("x", two) + fallback(four), "E1"),
          SheetRead::Damaged, {}},
-        {"empty cells past the columns asked for, in a fallback chosen: each a column",
-         far(choice("x14", four) + fallback(two), "G1"), SheetRead::Ok, {{"1", "", ""}}},
-        {"empty cells past the columns asked for, in a fallback chosen: no more", far(choice("x14", four) + fallback(two), "F1"),
+        {"empty cells past the columns asked for, in a fallback chosen: each a column, the last given again",
+         far(choice("x14", four) + fallback(two), "F1"), SheetRead::Ok, {{"1", "", ""}}},
+        {"empty cells past the columns asked for, in a fallback chosen: no more", far(choice("x14", four) + fallback(two), "E1"),
          SheetRead::Damaged, {}},
         {"empty cells past the columns asked for beside elements of an ignorable namespace",
          "<row r=\"1\"" + ignorable + ">" + cell("A1", "1") + R"(<c r="D1"/><c/><u:c/><u:c/><c/><c r="G1"/></row>)",
@@ -1011,8 +1069,9 @@ TEST(ReadSheetXml, OfAlternateContentOnlyTheBranchChosenIsRead)
 // Excel 2010 and later write, after the workbook's own properties, those of
 // their extensions under the same local name: the date system is the
 // workbook's own. So is its calculation's: a workbook to be computed again
-// on load (as XlsxWriter and openpyxl write it) holds no formula's result,
-// whatever its cell holds; the cells without a formula are read.
+// on load (as Excel, XlsxWriter and openpyxl may write it) holds formula
+// results that may be stale or stand-ins (XlsxWriter's 0): each is read and
+// named; the cells without a formula are read as they are.
 TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
 {
     TestFolder folder;
@@ -1038,7 +1097,8 @@ TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
     const QByteArray row = R"(<row r="1"><c r="A1" s="1"><v>27823</v></c><c r="B1"><f>3+4</f><v>7</v></c>)"
                            R"(<c r="C1" t="str"><f>"x"</f><v>x</v></c><c r="D1" t="e"><f>NA()</f><v>#N/A</v></c></row>)";
     const QStringList results{"7", "x", "<error>"};
-    const QStringList noResults{"<no result>", "<no result>", "<no result>"};
+    // Results that may be stand-ins: read, and named.
+    const QStringList stale{"7<stale>", "x<stale>", "<error>"};
     struct Case {
         const char* name;
         QByteArray workbook;
@@ -1057,6 +1117,10 @@ TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
          excel + R"(<workbookPr/><mc:AlternateContent><mc:Choice Requires="x15"><workbookPr date1904="1"/></mc:Choice>)"
                  R"(</mc:AlternateContent>)" + sheets + "</workbook>",
          "1976-03-04", results},
+        {"sheets in a choice not met",
+         excel + R"(<workbookPr/><mc:AlternateContent><mc:Choice Requires="x15"><sheets><sheet name="Other" sheetId="9" )"
+                 R"(r:id="rId9"/></sheets></mc:Choice></mc:AlternateContent>)" + sheets + "</workbook>",
+         "1976-03-04", results},
         {"x15's properties without the 1904 system", excel + R"(<workbookPr defaultThemeVersion="166925"/>)" + sheets + x15 +
                                                          "</workbook>",
          "1976-03-04", results},
@@ -1065,13 +1129,13 @@ TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
          "1980-03-05", results},
         {"of the strict form", strict + R"(<workbookPr date1904="true"/>)" + sheets + "</workbook>", "1980-03-05", results},
         {"computed again on load, its cached results placeholders",
-         excel + "<workbookPr/>" + sheets + computedOnLoad + x15 + "</workbook>", "1976-03-04", noResults},
+         excel + "<workbookPr/>" + sheets + computedOnLoad + x15 + "</workbook>", "1976-03-04", stale},
         {"computed again on load, of the strict form", strict + sheets + R"(<calcPr fullCalcOnLoad="true"/>)" + "</workbook>",
-         "1976-03-04", noResults},
+         "1976-03-04", stale},
         {"computed again on load under a prefix",
          R"(<x:workbook xmlns:x=")" + main + R"(" )" + r + R"(><x:sheets><x:sheet name="Sheet1" sheetId="1" r:id="rId1"/>)"
          R"(</x:sheets><x:calcPr fullCalcOnLoad="1"/></x:workbook>)",
-         "1976-03-04", noResults},
+         "1976-03-04", stale},
         {"not computed again on load", excel + sheets + R"(<calcPr calcId="191029" fullCalcOnLoad="false"/>)" + "</workbook>",
          "1976-03-04", results},
         {"calculated as Excel does by default", excel + sheets + R"(<calcPr calcId="191029"/>)" + "</workbook>",
@@ -1295,6 +1359,10 @@ TEST(ReadSharedStrings, ARunsPropertiesAreReadAsXmlAlone)
         {"an end tag closing another element", "<r><rPr><b></rPr></b><t>a</t></r>", SheetRead::Damaged, {}},
         {"an element whose prefix names no namespace", "<r><rPr><p:b/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
         {"a value without quotes", "<r><rPr><b val=1/></rPr><t>a</t></r>", SheetRead::Damaged, {}},
+        {"a value holding a \"<\"", R"(<r><rPr><rFont val="a</rPr>"/></rPr><t>a</t></r>)", SheetRead::Damaged, {}},
+        {"a value holding a \"<\" after properties passed over before",
+         run("a") + R"(<r><rPr><sz val="11"/><color rgb="FF000000"/><rFont val="<"/></rPr><t>b</t></r>)", SheetRead::Damaged,
+         {}},
         {"a document type", "<r><rPr><!DOCTYPE x></rPr><t>a</t></r>", SheetRead::Damaged, {}},
         {"in alternate content's choice chosen", run("a") + alternate("x", run("b"), run("no")) + run("c"), SheetRead::Ok,
          "abc"},
@@ -1773,6 +1841,12 @@ TEST(ReadSheet, WhatAWorkbookNamesTwiceIsDamage)
          relationship("rId9", "sharedStrings", "strings2.xml") + "</Relationships>", SheetRead::Damaged},
         {"two style sheets", "xl/_rels/workbook.xml.rels", "</Relationships>",
          relationship("rId9", "styles", "styles2.xml") + "</Relationships>", SheetRead::Damaged},
+        // Named but not there: none, however often.
+        {"shared strings and styles the zip lacks, named again and again", "xl/_rels/workbook.xml.rels", "</Relationships>",
+         relationship("rId7", "sharedStrings", "none.xml") + relationship("rId8", "sharedStrings", "none.xml") +
+             relationship("rId9", "sharedStrings", "/xl/none.xml") + relationship("rId10", "styles", "none.xml") +
+             relationship("rId11", "styles", "none.xml") + "</Relationships>",
+         SheetRead::Ok},
         {"two sheets of the name", "xl/workbook.xml", "</sheets>", R"(<sheet name="SHEET1" sheetId="2" r:id="rId9"/></sheets>)",
          SheetRead::Damaged},
         {"the sheet without its Id", "xl/workbook.xml", R"( r:id="rId1")", "", SheetRead::Damaged},
@@ -2182,16 +2256,42 @@ TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
 }
 
 // Sizes and offsets of 32 bits, of 64 in zip64 fields on every header, or
-// after each part's data: the same cells.
+// after each part's data; a comment after the end record (one holding that
+// record's signature too), a digital signature record before it, parts of
+// long names told apart past the bytes kept of them: the same cells.
 TEST(ReadSheet, AZipIsReadInEveryFormOfItsSizes)
 {
     TestFolder folder;
     const ZipParts parts = XlsxParts(SheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>7</v></c></row>)"),
                                      InMainNamespace("<sst><si><t>甲</t></si></sst>"));
+    // The end record's place, and the zip with `comment` after it.
+    const QByteArray zip = ZipBytes(parts);
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    auto commented = [&](const QByteArray& comment) -> QByteArray {
+        QByteArray z = zip;
+        z[end + 20] = char(comment.size() & 0xFF);
+        z[end + 21] = char(comment.size() >> 8);
+        return z + comment;
+    };
+    // A digital signature record of `data` between the directory and the end record.
+    auto signedZip = [&](const QByteArray& data) -> QByteArray {
+        QByteArray record("PK\x05\x05", 4);
+        record += char(data.size() & 0xFF);
+        record += char(data.size() >> 8);
+        return QByteArray(zip).insert(end, record + data);
+    };
+    // Parts whose names share their first 1,024 bytes.
+    const QString longName = QStringLiteral("xl/media/") + QString(1100, u'a');
     const QPair<const char*, QByteArray> zips[] = {
-        {"32 bits", ZipBytes(parts)},
+        {"32 bits", zip},
         {"zip64 on every header", ZipBytes(parts, ZipForm::Zip64)},
         {"sizes after the data", ZipBytes(parts, ZipForm::SizesAfterData)},
+        {"a comment", commented("written by hand")},
+        {"a comment holding the end record's signature", commented(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') + "x")},
+        {"a digital signature record", signedZip("signature")},
+        {"an empty digital signature record", signedZip({})},
+        {"two parts whose names share their first 1,024 bytes",
+         ZipBytes(parts + ZipParts{{longName + "1.bin", "1"}, {longName + "2.bin", "2"}})},
     };
     for (const auto& [form, zip] : zips) {
         SheetRows s;
@@ -2278,6 +2378,8 @@ TEST(ReadSheet, AnXlsxPartCutShortOrTwiceInTheZipIsRefused)
                       sharedPart, shared)},
         {"the sheet twice", ZipBytes(parts + ZipParts{{sheetPart, SheetXml(rows)}})},
         {"the sheet twice in another case", ZipBytes(ZipParts{{sheetPart.toUpper(), SheetXml(rows)}} + parts)},
+        {"a part of a name longer than 1,024 bytes twice",
+         ZipBytes(parts + ZipParts{{QString(1100, u'a'), "1"}, {QString(1100, u'a'), "2"}})},
     };
     for (const auto& [name, zip] : cases)
         EXPECT_EQ(ReadSheetRows(writeFile(folder, "bad.xlsx", zip), QStringLiteral("Sheet1"), 1, s), SheetRead::Damaged)

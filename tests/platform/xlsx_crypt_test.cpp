@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,16 +250,39 @@ TEST(EncryptedXlsx, WhatCannotBeDecryptedWithExcelsPasswordSaysWhy)
              return s;
          }(),
          SheetRead::Damaged},
+        // What the encryption held was a workbook's package: one that is no
+        // zip is damaged.
         {"a package of no bytes", [&] {
              EncryptedStreams s = OfficeEncrypted(zip, agileEncryption("SHA512", 256, false));
              s.package.replace(0, 8, QByteArray(8, '\0'));
              return s;
          }(),
-         SheetRead::NotWorkbook},
+         SheetRead::Damaged},
+        {"a package that is no zip", OfficeEncrypted(QByteArray("no zip, ").repeated(600), agileEncryption("SHA512", 256)),
+         SheetRead::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SheetRows s;
         EXPECT_EQ(readEncrypted(EncryptedXlsxFile(c.streams), s), c.result);
+    }
+    // A package stream shorter than the file's directory says: damage, but
+    // for a workbook under its user's password, which is told as such first.
+    auto cutShort = [](const EncryptedStreams& streams) {
+        QByteArray file = EncryptedXlsxFile(streams);
+        const QByteArray name(reinterpret_cast<const char*>(u"EncryptedPackage"), 32);
+        const qsizetype entry = file.indexOf(name);
+        EXPECT_GE(entry, 0);
+        const quint32 size = quint32(streams.package.size() + (1 << 20));
+        for (int k = 0; k < 4; ++k)
+            file[entry + 0x78 + k] = char(size >> (8 * k));
+        return file;
+    };
+    for (const auto& [name, streams, result] :
+         {std::tuple{"agile", agile, SheetRead::Damaged}, std::tuple{"standard", standard, SheetRead::Damaged},
+          std::tuple{"agile under the user's password", OfficeEncrypted(zip, own), SheetRead::Protected},
+          std::tuple{"standard under the user's password", OfficeEncrypted(zip, ownStandard), SheetRead::Protected}}) {
+        SheetRows s;
+        EXPECT_EQ(readEncrypted(cutShort(streams), s), result) << name << ", its package cut short";
     }
 }

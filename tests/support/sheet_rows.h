@@ -24,12 +24,15 @@ inline std::vector<QStringView> RowViews(const QStringList& texts)
 
 // The same with its cells whose value cannot be read marked, after the text
 // the reader gave them (none): "<no result>" for a formula saved without its
-// result, "<error>" for an error value.
+// result, "<error>" for an error value; and "<stale>" after a formula's
+// result that is to be computed again.
 inline QStringList RowTexts(const SheetRow& row)
 {
     QStringList texts = RowTexts(row.cells);
     for (const FaultyCell& f : row.faulty) {
-        const QString mark = f.fault == CellFault::Error ? QStringLiteral("<error>") : QStringLiteral("<no result>");
+        const QString mark = f.fault == CellFault::Error   ? QStringLiteral("<error>")
+                             : f.fault == CellFault::Stale ? QStringLiteral("<stale>")
+                                                           : QStringLiteral("<no result>");
         if (f.column >= 0 && f.column < texts.size())
             texts[f.column] += mark;
         else
