@@ -119,6 +119,12 @@ bool takeDataFolder()
     case InstanceLockResult::HeldByAnother:
         svc().prompter->msgBox(title + QStringLiteral("已经处于运行状态"), title, MsgIcon::Information);
         return false;
+    case InstanceLockResult::Undecided:
+        svc().prompter->msgBox(QStringLiteral("    数据文件夹:") + QDir::cleanPath(dir) + QStringLiteral("中的") + LockFileName() +
+                                   QStringLiteral("无法判断是否有程序正在使用!") + QLatin1Char('\n') + QStringLiteral("    如果没有") + title +
+                                   QStringLiteral("在该文件夹上运行(在任何一台计算机上),请删除该文件后重新启动。"),
+                               title, MsgIcon::Critical);
+        return false;
     case InstanceLockResult::NotWritable:
     case InstanceLockResult::DiskFull:
         break;

@@ -104,6 +104,21 @@ TEST_F(StartupTest, ASecondInstanceIsRefused)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
 }
 
+// A lock file whose holder cannot be told: named, with the one step that
+// frees it, never told as a running program.
+TEST_F(StartupTest, ALockOfAHolderThatCannotBeToldNamesTheStepThatFreesIt)
+{
+    fakes().instance.answer = InstanceLockResult::Undecided;
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("    数据文件夹:") + folder.root() +
+                                  QStringLiteral("中的natus5.lock无法判断是否有程序正在使用!\n"
+                                                 "    如果没有云雀生日提醒v5.2在该文件夹上运行(在任何一台计算机上),"
+                                                 "请删除该文件后重新启动。"));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
+}
+
 TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
 {
     QFile ini(file(QStringLiteral("natus5.ini")));
