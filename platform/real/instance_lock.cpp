@@ -3,7 +3,9 @@
 #include "platform/services.h"
 
 #include <QFile>
+#include <QList>
 #include <QLockFile>
+#include <QSysInfo>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -39,7 +41,7 @@ bool diskFull(const QString& lockPath)
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A lock file is held while its program runs: QLockFile keeps a lock of the
-// kernel on it (flock and fcntl) for as long as the process lives. What the
+// kernel on it (flock) for as long as the process lives. What the
 // file says (process, program, computer) does not tell: a file copied from
 // the folder of a running program names that program, and one left on
 // another computer names a process of that computer.
@@ -72,7 +74,7 @@ bool localFileSystem(const char* path)
     }
 }
 
-enum class Holder { Held, Free, Unknown };
+enum class Holder { Held, Free, Unknown, Gone };
 
 // Whether /proc/locks lists a lock on the file `st` describes; Unknown when
 // it cannot be read.
@@ -101,8 +103,8 @@ Holder listedLock(const struct stat& st)
     return held ? Holder::Held : Holder::Free;
 }
 
-// Whether another process holds an fcntl lock on the open file `fd` (also one
-// of another computer, on a network file system that keeps such locks).
+// Whether another process holds an fcntl lock on the open file `fd`: on a
+// network file system that keeps them, another computer's flock too.
 Holder fcntlLock(int fd)
 {
     struct flock probe {};
@@ -113,6 +115,21 @@ Holder fcntlLock(int fd)
     return probe.l_type == F_UNLCK ? Holder::Free : Holder::Held;
 }
 
+// Whether the lock file `fd` was written by a program of this computer: its
+// third line is the computer's name, its fourth (when there) its machine id.
+bool writtenHere(int fd)
+{
+    char buf[1024];
+    const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+    if (n <= 0)
+        return false;
+    const QList<QByteArray> lines = QByteArray(buf, n).split('\n');
+    if (lines.size() < 4)
+        return false;
+    const QByteArray id = lines.size() > 4 ? lines.at(3) : QByteArray();
+    return lines.at(2) == QSysInfo::machineHostName().toUtf8() && (id.isEmpty() || id == QSysInfo::machineUniqueId());
+}
+
 Holder holderOf(const char* path, const struct stat& st)
 {
     const Holder listed = listedLock(st);
@@ -120,14 +137,17 @@ Holder holderOf(const char* path, const struct stat& st)
         return Holder::Held;
     // Opening and closing the file gives up no lock of another process.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    const Holder locked = fd >= 0 ? fcntlLock(fd) : Holder::Unknown;
-    if (fd >= 0)
-        ::close(fd);
+    if (fd < 0)
+        return errno == ENOENT ? Holder::Gone : Holder::Unknown;
+    const Holder locked = fcntlLock(fd);
+    // On a network file system only the server knows every computer's locks,
+    // and not every one tells them: a lock file nobody here holds is left
+    // behind only when a program of this computer wrote it.
+    const bool free = locked != Holder::Held && listed == Holder::Free && (localFileSystem(path) || writtenHere(fd));
+    ::close(fd);
     if (locked == Holder::Held)
         return Holder::Held;
-    if (locked == Holder::Free || (listed == Holder::Free && localFileSystem(path)))
-        return Holder::Free;
-    return Holder::Unknown;
+    return free ? Holder::Free : Holder::Unknown;
 }
 
 enum class Left { Held, Undecided, Gone };
@@ -181,6 +201,8 @@ Left judgeLeft(const char* path)
         return Left::Held;
     case Holder::Unknown:
         return Left::Undecided;
+    case Holder::Gone:
+        return Left::Gone;
     case Holder::Free:
         break;
     }

@@ -200,7 +200,7 @@ TEST(InstanceLock, OfStartsRacingOverALeftLockOneTakesIt)
                 (void)!read(go[0], &c, 1);
                 const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
                 const InstanceLockResult r = l->tryLock(lock);
-                const char answer = r == InstanceLockResult::Taken ? 't' : r == InstanceLockResult::HeldByAnother ? 'h' : '?';
+                const char answer = "thndu"[int(r)];
                 (void)!write(told[1], &answer, 1);
                 // Holds what it took until the others have answered.
                 pause();
