@@ -101,8 +101,12 @@ int main(int argc, char** argv)
     QTimer giveBack;
     giveBack.setInterval(60 * 1000);
     QObject::connect(&giveBack, &QTimer::timeout, &ReleaseHeap);
-    const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine, 1000, [&giveBack] {
+    const std::unique_ptr<QWidget> main = StartToMainWindow(commandLine, 1000, [&giveBack, report] {
         WaitForStartBackup();
+        // Panel 1 tells it too; a start from a terminal or the script hears it there.
+        const QString backup = StartBackupWarning(true);
+        if (!backup.isEmpty())
+            report->note(backup);
         ReleaseHeap();
         giveBack.start();
     });

@@ -2,6 +2,7 @@
 
 #include "station.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,6 +94,28 @@ int AdoErrorCode(const Db& connection)
     return -1;
 }
 
+QString BackupTime(const QString& bakPath)
+{
+    const QFileInfo bak(bakPath);
+    if (!bak.isFile())
+        return QString();
+    return QStringLiteral("(备份于") + bak.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(')');
+}
+
+namespace {
+
+// The backup's time, unless it is the copy this run's start made: a warning
+// never points at an older copy as if it were that one.
+QString olderBackupTime(const QString& bakPath)
+{
+    const QDateTime started = g().gStartedAt;
+    if (!started.isValid() || QFileInfo(bakPath).lastModified() >= started.addSecs(-2))
+        return QString();
+    return BackupTime(bakPath);
+}
+
+}  // namespace
+
 QString DamageWarning(const QString& dbPath, const QString& failed, bool withPath)
 {
     QString text = QStringLiteral("严重警告:数据库已损坏,") + failed + QLatin1Char('!');
@@ -102,10 +125,27 @@ QString DamageWarning(const QString& dbPath, const QString& failed, bool withPat
         return text;
     text += QStringLiteral("完好的备份在");
     if (withPath)
-        return text + bak;
+        return text + bak + olderBackupTime(bak);
     const QString ownPath = g().gDbPath;
     const bool own = ownPath.isEmpty() || db.absoluteFilePath() == QFileInfo(ownPath).absoluteFilePath();
-    return text + (own ? QString() : QStringLiteral("主站的")) + DbBakFileName();
+    return text + (own ? QString() : QStringLiteral("主站的")) + DbBakFileName() + olderBackupTime(bak);
+}
+
+QString DamageAdvice(const QString& dbPath)
+{
+    const QFileInfo db(dbPath);
+    const QString bak = db.absolutePath() + QLatin1Char('/') + DbBakFileName();
+    if (!QFileInfo(bak).isFile())
+        return QStringLiteral("    该文件夹中没有它的备份") + DbBakFileName() + QLatin1Char('!');
+    return QStringLiteral("    完好的备份在") + bak + BackupTime(bak) +
+           QStringLiteral(":请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为") + db.fileName() +
+           QStringLiteral(",然后重新启动。");
+}
+
+QString DamageStopsStart(const QString& dbPath, const QString& failed)
+{
+    return QStringLiteral("    严重警告:数据库") + dbPath + QStringLiteral("已损坏,") + failed + QStringLiteral("!") +
+           QLatin1Char('\n') + DamageAdvice(dbPath);
 }
 
 QString TellDamage(Db& cn, const QString& failed, bool box)

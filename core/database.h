@@ -49,13 +49,26 @@ QString AdoErrorList(const Db& connection);
 // reached (I/O error, cannot open, moved, not a database); -1 otherwise.
 int AdoErrorCode(const Db& connection);
 
+// "(备份于yyyy-MM-dd HH:mm)" of the backup file `bakPath`, as its file
+// tells: how old the copy is that a warning points at (empty for no file).
+QString BackupTime(const QString& bakPath);
 // What a read or a change that failed on a damaged page of the database file
 // at `dbPath` says, wherever it is told: the database is damaged, what failed
 // (`failed`, such as "生日记录读取失败") and, when there is one, the backup
 // that holds the last copy of the file found sound, natus5_bak.db beside it
-// (the master's, when the file is not this station's own). Short enough for
-// panel 1; `withPath` names the backup by its full path, for a box.
+// (the master's, when the file is not this station's own), with its time
+// when it is older than this run's start (the start could not refresh it).
+// Short enough for panel 1; `withPath` names the backup by its full path,
+// for a box.
 QString DamageWarning(const QString& dbPath, const QString& failed, bool withPath = false);
+// The advice for the damaged database file at `dbPath` that stops the
+// start, one line beginning with four blanks: where the backup beside it is
+// and how old, and to keep the damaged file aside under another name before
+// the backup is copied to its name (or that there is no backup).
+QString DamageAdvice(const QString& dbPath);
+// The box of a damage that stops the start: the file, what failed, then
+// DamageAdvice.
+QString DamageStopsStart(const QString& dbPath, const QString& failed);
 // Tells a failed operation of `cn` that met a damaged page of its file: its
 // warning goes on panel 1 of the main window, where the first one met stands
 // from then on, and with `box` it is shown in a box the first time it is met.

@@ -68,9 +68,18 @@ bool GetSetupFromMdb()
         }
     }
     if (!ok) {
-        // Read only by the start, which ends here.
-        if (TellDamage(s.gCnLocal, QStringLiteral("设置信息读取失败,程序无法启动"), true).isEmpty())
-            svc().prompter->msgBox(QStringLiteral("读取本地数据库设置信息失败 ") + AdoErrorList(s.gCnLocal), AppTitle());
+        // Read only by the start, which ends here: a damaged page gets the
+        // start's whole advice, so that following it loses nothing.
+        const QList<DbError> errors = s.gCnLocal.errors();
+        if (s.gCnLocal.metDamage()) {
+            svc().prompter->msgBox(DamageStopsStart(s.gCnLocal.path(), QStringLiteral("设置信息读取失败,程序无法启动")),
+                                   AppTitle(), MsgIcon::Critical);
+            return false;
+        }
+        s.gCnLocal.clearErrors();
+        for (const DbError& e : errors)
+            s.gCnLocal.recordError(e.code, e.message);
+        svc().prompter->msgBox(QStringLiteral("读取本地数据库设置信息失败 ") + AdoErrorList(s.gCnLocal), AppTitle());
         return false;
     }
     s.gSetup = r;

@@ -13,11 +13,13 @@
 #include "platform/files.h"
 #include "platform/services.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <thread>
 
@@ -119,12 +121,42 @@ bool takeDataFolder()
     case InstanceLockResult::HeldByAnother:
         svc().prompter->msgBox(title + QStringLiteral("已经处于运行状态"), title, MsgIcon::Information);
         return false;
+    case InstanceLockResult::Undecided:
+        svc().prompter->msgBox(QStringLiteral("    数据文件夹:") + QDir::cleanPath(dir) + QStringLiteral("中的") + LockFileName() +
+                                   QStringLiteral("无法判断是否有程序正在使用!") + QLatin1Char('\n') + QStringLiteral("    如果没有") + title +
+                                   QStringLiteral("在该文件夹上运行(在任何一台计算机上),请删除该文件后重新启动。"),
+                               title, MsgIcon::Critical);
+        return false;
     case InstanceLockResult::NotWritable:
     case InstanceLockResult::DiskFull:
         break;
     }
     tellNotWritable(QDir::cleanPath(dir), true, taken == InstanceLockResult::DiskFull);
     return false;
+}
+
+// A file of another kind (a text such as a contacts file, a workbook,
+// another program's database) rather than one of ours, damaged or not: ours
+// is encrypted from its first byte on, and no page of it reads as text.
+bool otherKindOfFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4096);
+    const auto bytes = [](const auto& literal) { return QByteArray(literal, qsizetype(sizeof literal - 1)); };
+    const QByteArray kMagic[] = {bytes("SQLite format 3"), bytes("PK\x03\x04"), bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"),
+                                 bytes("%PDF-"), bytes("\x00\x01\x00\x00Standard Jet DB"),
+                                 bytes("\x00\x01\x00\x00Standard ACE DB")};
+    for (const QByteArray& magic : kMagic)
+        if (head.startsWith(magic))
+            return true;
+    if (head.size() < 16)
+        return false;
+    return std::all_of(head.cbegin(), head.cend(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 || b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == '\v' || b == 0x1B;
+    });
 }
 
 enum class Opening { Opens, NotADatabase, Damaged, Fails };
@@ -174,6 +206,11 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
         return head + QStringLiteral("是一个文件夹,不是数据库文件!") + QLatin1Char('\n') +
                QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
 
+    if (otherKindOfFile(path))
+        return head + QStringLiteral("不是生日数据库文件!") + QLatin1Char('\n') +
+               (s.gCommandLine.isEmpty() ? DamageAdvice(path)
+                                         : QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。"));
+
     Opening how = tryOpen(path, s.dbKey);
     if (how == Opening::NotADatabase) {
         const Opening bakOpens = bakThere ? tryOpen(bak, s.dbKey) : Opening::Fails;
@@ -192,13 +229,8 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
             return text + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
         }
     }
-    if (how == Opening::Damaged) {
-        const QString text = head + QStringLiteral("已损坏(或者不是生日数据库),无法打开!") + QLatin1Char('\n');
-        if (!bakThere)
-            return text + QStringLiteral("    该文件夹中没有它的备份") + DbBakFileName() + QLatin1Char('!');
-        return text + QStringLiteral("    完好的备份在") + bak + QStringLiteral(":请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为") +
-               file.fileName() + QStringLiteral(",然后重新启动。");
-    }
+    if (how == Opening::Damaged)
+        return head + QStringLiteral("已损坏(或者不是生日数据库),无法打开!") + QLatin1Char('\n') + DamageAdvice(path);
     return head + QStringLiteral("连接建立失败!") + QLatin1Char('\n') + QStringLiteral("    ") + AdoErrorList(failed).trimmed();
 }
 
@@ -226,6 +258,55 @@ bool IsAutoRun() { return svc().autostart->isSet(); }
 
 QString DamagedDbWarning() { return DamageWarning(g().gDbPath, QStringLiteral("启动校验失败")); }
 
+namespace {
+
+const QString kDiskFull = QStringLiteral("数据文件夹所在的磁盘已满");
+const QString kFileAccess = QStringLiteral("文件读写出错");
+
+// Why a step of the compaction or of the copy failed that met no damaged page.
+QString backupFailureCause(const Db& db)
+{
+    for (const DbError& e : db.errors()) {
+        const int primary = e.code & 0xff;
+        if (primary == 13)  // SQLITE_FULL
+            return kDiskFull;
+        if (primary == 5 || primary == 6)  // SQLITE_BUSY, SQLITE_LOCKED
+            return QStringLiteral("数据库文件正被其他站点占用");
+    }
+    return kFileAccess;
+}
+
+QString errnoCause(int error) { return error == ENOSPC || error == EDQUOT ? kDiskFull : kFileAccess; }
+
+}  // namespace
+
+QString StartBackupWarning(bool withPath)
+{
+    const Station& s = g();
+    if (s.gBackupFailure.isEmpty())
+        return QString();
+    const QString bak = s.dataDir() + DbBakFileName();
+    const QString name = withPath ? bak : DbBakFileName();
+    QString text = QStringLiteral("严重警告:启动时数据库备份失败,") + s.gBackupFailure + QLatin1Char('!');
+    const QFileInfo file(bak);
+    if (!file.isFile())
+        return text + QStringLiteral("还没有数据库备份") + name;
+    return text + name + QStringLiteral("仍是") + file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QStringLiteral("的备份");
+}
+
+bool TellStartBackup()
+{
+    WaitForStartBackup();
+    Station& s = g();
+    if (s.gBackupFailure.isEmpty())
+        return false;
+    s.gBackupWarning = StartBackupWarning(false);
+    if (s.gStandingWarning.isEmpty())
+        SetPanel(1, s.gBackupWarning);
+    return true;
+}
+
 bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::function<void()>& reclaimed,
                     std::jthread* placeLater)
 {
@@ -234,9 +315,13 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     const QString tmp = dir + DbTmpFileName();
     const QString bak = dir + DbBakFileName();
     s.gDbDamaged = false;
+    s.gBackupFailure.clear();
+    s.gBackupPlacingFailure.reset();
 
-    if (QFileInfo::exists(tmp) && !QFile::remove(tmp))
+    if (QFileInfo::exists(tmp) && !QFile::remove(tmp)) {
+        s.gBackupFailure = kFileAccess;
         return false;
+    }
     step(1);
 
     if (!QFileInfo(s.gDbPath).isFile())
@@ -247,7 +332,10 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     // A step that met a damaged page is told apart from one that could not
     // run (another station's lock, a lost folder).
     const auto failed = [&db, &s] {
+        const QString cause = backupFailureCause(db);
         s.gDbDamaged = db.metDamage();
+        if (!s.gDbDamaged)
+            s.gBackupFailure = cause;
         return false;
     };
     {
@@ -273,33 +361,45 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     }
     // The copy is made durable and put in place while `handOver` uses the
     // connection: the start reads its contacts meanwhile.
-    auto placed = std::make_shared<bool>(false);
-    std::jthread placing([tmp, bak, placed] {
+    // The cause it failed for, empty once it is in place.
+    auto failure = std::make_shared<QString>(kFileAccess);
+    std::jthread placing([tmp, bak, failure] {
         step(3);
-        if (!SyncFile(tmp))
+        if (!SyncFile(tmp)) {
+            *failure = errnoCause(errno);
             return;
+        }
         step(4);
-        if (!ReplaceFile(tmp, bak))
+        if (!ReplaceFile(tmp, bak)) {
+            *failure = errnoCause(errno);
             return;
+        }
         step(5);
-        *placed = true;
+        failure->clear();
     });
     if (handOver)
         handOver(db);
     db.close();
     if (placeLater) {
         *placeLater = std::move(placing);
+        s.gBackupPlacingFailure = failure;
         return true;
     }
     placing.join();
-    return *placed;
+    s.gBackupFailure = *failure;
+    return failure->isEmpty();
 }
 
 void WaitForStartBackup()
 {
-    std::jthread& placing = g().gBackupPlacing;
+    Station& s = g();
+    std::jthread& placing = s.gBackupPlacing;
     if (placing.joinable())
         placing.join();
+    if (s.gBackupPlacingFailure) {
+        s.gBackupFailure = *s.gBackupPlacingFailure;
+        s.gBackupPlacingFailure.reset();
+    }
 }
 
 bool Main(const QString& commandLine, const HandOver& handOver)
@@ -307,6 +407,7 @@ bool Main(const QString& commandLine, const HandOver& handOver)
     Station& s = g();
     const QString title = AppTitle();
 
+    s.gStartedAt = svc().clock->now();
     InitNlInfo();
     FillSkinColors();
 

@@ -42,7 +42,9 @@ void SetPanel(int panel, const QString& text)
 {
     const Station& s = g();
     if (s.ui.setPanel)
-        s.ui.setPanel(panel, panel == 1 && text.isEmpty() ? s.gStandingWarning : text);
+        s.ui.setPanel(panel, panel != 1 || !text.isEmpty()    ? text
+                             : s.gStandingWarning.isEmpty() ? s.gBackupWarning
+                                                            : s.gStandingWarning);
 }
 
 void StandOnPanel1(const QString& warning)

@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "records.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,12 +43,23 @@ struct Station {
     QString gAppPath;     // program folder; empty after a start with a command line
     QString gCommandLine; // the whole argument text, empty without one
     QString dbKey = DbDefaultKey();
+    // When Main began: a backup older than that is not the copy of this run's
+    // start (DamageWarning).
+    QDateTime gStartedAt;
     // The start found a damaged page in the database file and so kept the
     // backup as it was (CompactBkupMdb); the main window warns of it.
     bool gDbDamaged = false;
     // The start's backup being made durable and put in place (Main); joined
-    // by WaitForStartBackup, at the latest when the station ends.
+    // by WaitForStartBackup, at the latest when the station ends. The cause
+    // it failed for, when it did, is in gBackupPlacingFailure until then.
     std::jthread gBackupPlacing;
+    std::shared_ptr<QString> gBackupPlacingFailure;
+    // Why the start did not refresh natus5_bak.db, for a cause other than a
+    // damaged page (such as a full disk); empty when it did. Once the main
+    // window stands, its warning (StartBackupWarning) is gBackupWarning,
+    // shown on panel 1 whenever no warning of damage stands there.
+    QString gBackupFailure;
+    QString gBackupWarning;
     // The last load of the contacts failed on a damaged page of the file it
     // read (GetBirthFromMdb).
     bool gBirthDamaged = false;

@@ -14,6 +14,7 @@
 #include "core/contact_cache.h"
 #include "core/database.h"
 #include "core/housekeeping.h"
+#include "core/startup.h"
 #include "core/station.h"
 #include "core/stations.h"
 #include "notes/notes_services.h"
@@ -399,6 +400,7 @@ void FrmGet::TimerStartBkup_Timer()
     const QString shown = panelText(1);
     if (WritePutOffBirthBackup() && !shown.isEmpty() && panelText(1) == QStringLiteral("生日自动备份完毕!"))
         SetPanel(1, shown);
+    TellStartBackup();
     if (startDone)
         startDone();
 }

@@ -111,15 +111,18 @@ public:
 };
 
 // ---- single instance -------------------------------------------------------------------
-enum class InstanceLockResult { Taken, HeldByAnother, NotWritable, DiskFull };
+enum class InstanceLockResult { Taken, HeldByAnother, NotWritable, DiskFull, Undecided };
 
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
     // Takes the lock file `path` for this process. HeldByAnother while a
-    // running instance holds it (a file left by one that was killed is taken
-    // over); NotWritable when the file cannot be made in its folder, DiskFull
-    // when that is for want of room on the disk.
+    // running instance holds it, on this computer or another; a file that no
+    // running instance holds (left by one that was killed, copied with its
+    // folder, empty or unreadable) is taken over. NotWritable when the file
+    // cannot be made in its folder, DiskFull when that is for want of room on
+    // the disk; Undecided for a file left there whose holder cannot be told
+    // (the file cannot be opened, or its file system keeps no locks).
     virtual InstanceLockResult tryLock(const QString& path) = 0;
     // Removes the file this process holds; nothing when it holds none.
     virtual void unlock() = 0;

@@ -36,7 +36,22 @@ QRect StatusPanel::textRect() const
 
 QString StatusPanel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, textRect().width()));
+    const QString t = text();
+    const int width = std::max(0, textRect().width());
+    const QFontMetrics fm = fontMetrics();
+    if (fm.horizontalAdvance(t) <= width)
+        return t;
+    // A text that begins with a file's path (a file that did not open, and
+    // why) gives up the path's folders first: the file's name and what is
+    // said of it stay.
+    const qsizetype last = t.lastIndexOf(QLatin1Char('/'));
+    if (t.startsWith(QLatin1Char('/')) && last > 0) {
+        const QString tail = t.mid(last);
+        const int room = width - fm.horizontalAdvance(tail);
+        if (room > fm.horizontalAdvance(QStringLiteral("/") + QChar(0x2026)))
+            return fm.elidedText(t.left(last), Qt::ElideMiddle, room) + tail;
+    }
+    return fm.elidedText(t, Qt::ElideRight, width);
 }
 
 bool StatusPanel::event(QEvent* e)

@@ -5,7 +5,8 @@
 // A panel of a status bar of several panels. Its text never sets its width:
 // the bar shares its room out by the panels' stretch alone, so that a long
 // text leaves the other panels as wide as ever. A text longer than the
-// panel ends in "…" and shows whole in the panel's tool tip.
+// panel ends in "…" (one that begins with a path loses the middle of the
+// path's folders first) and shows whole in the panel's tool tip.
 class StatusPanel : public QLabel {
 public:
     explicit StatusPanel(QWidget* parent) : QLabel(parent) {}

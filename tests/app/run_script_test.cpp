@@ -35,6 +35,7 @@ struct Started {
 class RunScript : public testing::Test {
 public:
     QString dataFolder() const { return data; }
+    QString scriptPath() const { return tree + QStringLiteral("/tools/run.sh"); }
     // A database of the program's own in the data folder, with its backup
     // (its key derived as the program derives it).
     QString makeDatabase() const
@@ -390,22 +391,31 @@ TEST_P(FailedStart, EndsTheScriptWithTheProgramsWords)
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedStart,
     testing::Values(
+        // The whole advice: the damaged file kept aside before the backup is
+        // copied to its name.
         FailedStartCase{"damaged_settings", nullptr,
                         [](const RunScript&, const QString& db) {
                             DamageRootPage(db, QStringLiteral("tishidata"));
                             return QStringList();
                         },
                         [](const RunScript& r) -> QString {
-                            return Lines({QStringLiteral("严重警告:数据库已损坏,设置信息读取失败,程序无法启动!完好的备份在") +
-                                          r.dataFolder() + QStringLiteral("/natus5_bak.db")});
+                            const QString bak = r.dataFolder() + QStringLiteral("/natus5_bak.db");
+                            return Lines({QStringLiteral("严重警告:数据库") + r.dataFolder() +
+                                              QStringLiteral("/natus5.db已损坏,设置信息读取失败,程序无法启动!"),
+                                          QStringLiteral("完好的备份在") + bak + QStringLiteral("(备份于") +
+                                              QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                              QStringLiteral("):请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
+                                                             "再把该备份复制为natus5.db,然后重新启动。")});
                         }},
-        FailedStartCase{"mistyped_path", nullptr,
+        // Never the advice to copy the backup over its name.
+        FailedStartCase{"not_a_database", nullptr,
                         [](const RunScript& r, const QString&) {
-                            return QStringList{r.dataFolder() + QStringLiteral("/natus.db")};
+                            r.writeData(QStringLiteral("contacts.csv"), "name,mobile\r\nZhang San,13800000000\r\n");
+                            return QStringList{r.dataFolder() + QStringLiteral("/contacts.csv")};
                         },
                         [](const RunScript& r) -> QString {
                             return Lines({QStringLiteral("本地生日数据库文件:") + r.dataFolder() +
-                                              QStringLiteral("/natus.db不存在!"),
+                                              QStringLiteral("/contacts.csv不是生日数据库文件!"),
                                           QStringLiteral("请检查启动命令行中的数据库文件路径是否正确。")});
                         }},
         FailedStartCase{"empty_key", "[Database]\nPassword=\n", nullptr,
@@ -441,6 +451,181 @@ INSTANTIATE_TEST_SUITE_P(
                                    QRegularExpression::escape(QStringLiteral(" took the icon: natus5 runs only with one\n"));
                         }}),
     [](const testing::TestParamInfo<FailedStartCase>& i) { return std::string(i.param.name); });
+
+// A database path that cannot be right is told at once, before any screen
+// or tray host is started, and nothing is made: a missing file (a file named
+// on the command line is never created), a folder, an empty path (the
+// program would take it for none and start on its default database).
+struct BadArgumentCase {
+    const char* name;
+    std::function<QStringList(const RunScript&)> args;
+    std::function<QString(const RunScript&)> told;
+};
+void PrintTo(const BadArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class BadArgument : public RunScript, public testing::WithParamInterface<BadArgumentCase> {};
+
+TEST_P(BadArgument, IsToldAtOnce)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess& s = launch(QStringLiteral("/bin/sh"), QStringList{tree + QStringLiteral("/tools/run.sh")} + GetParam().args(*this),
+                         environment());
+    ASSERT_TRUE(ends(s, 5000));
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(s.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(s.readAll()), GetParam().told(*this) + QLatin1Char('\n'));
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("natus5")});
+    EXPECT_EQ(marks(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BadArgument,
+    testing::Values(BadArgumentCase{"mistyped_file",
+                                    [](const RunScript& r) { return QStringList{r.dataFolder() + QStringLiteral("/natus.db")}; },
+                                    [](const RunScript& r) -> QString {
+                                        return QStringLiteral("natus5 cannot start: its database ") + r.dataFolder() +
+                                               QStringLiteral("/natus.db does not exist");
+                                    }},
+                    BadArgumentCase{"folder", [](const RunScript& r) { return QStringList{r.dataFolder()}; },
+                                    [](const RunScript& r) -> QString {
+                                        return QStringLiteral("natus5 cannot start: its database ") + r.dataFolder() +
+                                               QStringLiteral(" is a folder");
+                                    }},
+                    BadArgumentCase{"empty", [](const RunScript&) { return QStringList{QString()}; },
+                                    [](const RunScript& r) -> QString {
+                                        return QStringLiteral("natus5 cannot start: the path of its database given to ") +
+                                               r.scriptPath() + QStringLiteral(" is empty");
+                                    }}),
+    [](const testing::TestParamInfo<BadArgumentCase>& i) { return std::string(i.param.name); });
+
+// A lock file that no running program holds does not keep the program out,
+// nor does the script name a program that does not hold it: a data folder
+// copied from another computer, or while its program ran here (the script
+// would otherwise advise to stop that other folder's program), or with an
+// empty or junk lock. The database is named on the command line: the
+// program runs in the tray.
+struct LeftLockCase {
+    const char* name;
+    // The lock file in the copied folder, from the lock of a program that
+    // runs on the tree's own folder.
+    std::function<QByteArray(const QByteArray& running)> lock;
+};
+void PrintTo(const LeftLockCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftLock : public RunScript, public testing::WithParamInterface<LeftLockCase> {};
+
+TEST_P(LeftLock, KeepsNoStartOut)
+{
+    QProcess& first = script();
+    const Started other = firstLine(first);
+    ASSERT_TRUE(other.line.startsWith(QStringLiteral("natus5 runs"))) << other.line.toStdString();
+    ASSERT_EQ(lockHolder(), other.pid);
+    QFile running(lockFile());
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+
+    const QString copy = root.filePath(QStringLiteral("copy"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    const QString db = copy + QStringLiteral("/natus5.db");
+    ASSERT_TRUE(CreateDatabase(db, DbDefaultKey()));
+    QFile lock(copy + QStringLiteral("/natus5.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(GetParam().lock(running.readAll()));
+    lock.close();
+
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("NATUS5_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    QProcess& s = launch(QStringLiteral("/bin/sh"), {scriptPath(), db}, env);
+    const Started started = firstLine(s);
+    EXPECT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
+    EXPECT_NE(started.pid, other.pid);
+    ASSERT_TRUE(ends(s, 30000));
+    EXPECT_EQ(s.exitCode(), 0);
+    // Its own end took its lock with it; the other program runs on.
+    EXPECT_FALSE(QFileInfo::exists(lock.fileName()));
+    EXPECT_EQ(lockHolder(), other.pid);
+    EXPECT_FALSE(gone(other.pid));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, LeftLock,
+    testing::Values(LeftLockCase{"copied_while_its_program_ran", [](const QByteArray& running) { return running; }},
+                    LeftLockCase{"from_another_computer",
+                                 [](const QByteArray& running) {
+                                     // The same process number as the program that runs here.
+                                     return running.split('\n').value(0) + "\nnatus5\nshop-pc-old\n";
+                                 }},
+                    LeftLockCase{"empty", [](const QByteArray&) { return QByteArray(); }},
+                    LeftLockCase{"junk", [](const QByteArray&) { return QByteArray("\x01\xfe\xff junk"); }}),
+    [](const testing::TestParamInfo<LeftLockCase>& i) { return std::string(i.param.name); });
+
+// Started through a link to it, the script finds the program beside its own
+// file; with an XDG_RUNTIME_DIR it cannot use (another user's, kept by su) it
+// takes a private runtime folder of its own.
+TEST_F(RunScript, ALinkToTheScriptAndAnotherUsersRuntimeFolderStartTheProgram)
+{
+    const QString link = root.filePath(QStringLiteral("natus5-run"));
+    ASSERT_TRUE(QFile::link(scriptPath(), link));
+    const QString foreign = root.filePath(QStringLiteral("foreign-runtime"));
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    // Root can write anywhere: the folder then belongs to nobody.
+    if (geteuid() == 0)
+        ASSERT_EQ(::chown(foreign.toLocal8Bit().constData(), 65534, 65534), 0);
+    else
+        ASSERT_TRUE(QFile::setPermissions(foreign, QFile::ReadOwner | QFile::ExeOwner));
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), foreign);
+    env.insert(QStringLiteral("NATUS5_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    QProcess& s = launch(QStringLiteral("/bin/sh"), {link}, env);
+    const Started started = firstLine(s);
+    EXPECT_TRUE(started.line.startsWith(QStringLiteral("natus5 runs on the virtual screen"))) << started.line.toStdString();
+    ASSERT_TRUE(ends(s, 30000));
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_EQ(QDir(foreign).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QFile::setPermissions(foreign, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Ctrl+C (INT to the group) or kill (TERM to the script) at any moment of the
+// start: before "natus5 runs" the script says it was stopped before it had
+// started, with the signal's status, and nothing else; after, it ends
+// cleanly. Nothing is left behind either way.
+struct StopCase {
+    int signal;
+    bool group;
+    int afterMs;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.signal << (c.group ? " group " : " ") << c.afterMs; }
+
+class StoppedAtAnyMoment : public RunScript, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedAtAnyMoment, SaysSoOrEndsCleanly)
+{
+    QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), scriptPath()}, environment());
+    QThread::msleep(GetParam().afterMs);
+    const pid_t script = pid_t(s.processId());
+    ::kill(GetParam().group ? -script : script, GetParam().signal);
+    ASSERT_TRUE(ends(s, 20000));
+    const QString out = QString::fromUtf8(s.readAll());
+    if (out.startsWith(QStringLiteral("natus5 runs"))) {
+        EXPECT_EQ(s.exitCode(), 0) << out.toStdString();
+        EXPECT_EQ(out.count(QLatin1Char('\n')), 1) << out.toStdString();
+    } else {
+        EXPECT_EQ(out, QStringLiteral("natus5 was stopped before it had started\n"));
+        EXPECT_EQ(s.exitCode(), GetParam().signal == SIGINT ? 130 : 143);
+    }
+    EXPECT_TRUE(within(10000, [this] { return lockHolder() == 0 || gone(lockHolder()); }));
+    EXPECT_TRUE(within(10000, [this] { return marks().isEmpty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StoppedAtAnyMoment,
+    testing::Values(StopCase{SIGINT, true, 200}, StopCase{SIGINT, true, 500}, StopCase{SIGINT, true, 1100},
+                    StopCase{SIGINT, true, 1600}, StopCase{SIGINT, true, 2500}, StopCase{SIGTERM, false, 200},
+                    StopCase{SIGTERM, false, 500}, StopCase{SIGTERM, false, 1100}, StopCase{SIGTERM, false, 1600},
+                    StopCase{SIGTERM, false, 2500}),
+    [](const testing::TestParamInfo<StopCase>& i) {
+        return std::string(i.param.signal == SIGINT ? "ctrl_c_" : "kill_") + std::to_string(i.param.afterMs) + "ms";
+    });
 
 // Killed outright, the script takes the program, the tray host and the
 // screen with it; the next start runs and leaves no mark of the killed one.

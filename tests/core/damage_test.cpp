@@ -6,6 +6,8 @@
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,29 @@ TEST_F(DamageTest, TheWarningNamesWhatFailedAndTheBackupWhereThereIsOne)
     QFile(folder.path(QStringLiteral("natus5_bak.db"))).copy(folder.path(QStringLiteral("master/natus5_bak.db")));
     EXPECT_EQ(DamageWarning(master, failed),
               QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在主站的natus5_bak.db"));
+}
+
+// A backup older than this run's start (the start could not refresh it, or
+// the master's) is named with its time: never taken for the start's copy.
+TEST_F(DamageTest, ABackupOlderThanTheStartIsNamedWithItsTime)
+{
+    g().gDbPath = path;
+    makeBackup();
+    const QString bak = folder.path(QStringLiteral("natus5_bak.db"));
+    const QString failed = QStringLiteral("生日记录读取失败");
+    g().gStartedAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
+    const auto dated = [&bak](const QDateTime& t) {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    dated(QDateTime(QDate(2026, 3, 1), QTime(8, 0, 1)));
+    EXPECT_EQ(DamageWarning(path, failed), QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db"));
+    dated(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    EXPECT_EQ(DamageWarning(path, failed),
+              QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db(备份于2026-01-02 03:04)"));
+    EXPECT_EQ(DamageWarning(path, failed, true), QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在") + bak +
+                                                     QStringLiteral("(备份于2026-01-02 03:04)"));
 }
 
 // The first damage met stands: a later one is shown in its turn, a cleared

@@ -5,7 +5,9 @@
 #include "fakes/fake_services.h"
 #include "support/test_db.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,19 +86,24 @@ TEST_F(SettingsTest, AMissingRowFailsTheLoadWithItsBox)
     EXPECT_TRUE(fakes().prompter.calls[0].text.startsWith(QStringLiteral("读取本地数据库设置信息失败 ")));
 }
 
-// The start ends on it: the box says the database is damaged and where the
-// last good copy is, never SQLite's raw error.
-TEST_F(SettingsTest, ADamagedRowIsToldAsDamageNamingTheBackup)
+// The start ends on it: the box says the database is damaged, where the
+// last good copy is and how old, and to keep the damaged file aside before
+// copying it (its other tables may be sound); never SQLite's raw error.
+TEST_F(SettingsTest, ADamagedRowIsToldAsDamageWithTheStartsWholeAdvice)
 {
     g().gCnLocal.close();
-    ASSERT_TRUE(QFile::copy(path, folder.path(QStringLiteral("natus5_bak.db"))));
+    const QString bak = folder.path(QStringLiteral("natus5_bak.db"));
+    ASSERT_TRUE(QFile::copy(path, bak));
     DamageRootPage(path, QStringLiteral("tishidata"));
     ASSERT_TRUE(OpenLocalMdb(path));
     EXPECT_FALSE(GetSetupFromMdb());
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(fakes().prompter.calls[0].text,
-              QStringLiteral("严重警告:数据库已损坏,设置信息读取失败,程序无法启动!完好的备份在") +
-                  folder.path(QStringLiteral("natus5_bak.db")));
+              QStringLiteral("    严重警告:数据库") + path + QStringLiteral("已损坏,设置信息读取失败,程序无法启动!\n    完好的备份在") +
+                  bak + QStringLiteral("(备份于") + QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                  QStringLiteral("):请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为") +
+                  QFileInfo(path).fileName() + QStringLiteral(",然后重新启动。"));
+    EXPECT_EQ(fakes().prompter.calls[0].icon, MsgIcon::Critical);
 }
 
 }  // namespace

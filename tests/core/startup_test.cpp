@@ -9,6 +9,7 @@
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,21 @@ TEST_F(StartupTest, ASecondInstanceIsRefused)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
 }
 
+// A lock file whose holder cannot be told: named, with the one step that
+// frees it, never told as a running program.
+TEST_F(StartupTest, ALockOfAHolderThatCannotBeToldNamesTheStepThatFreesIt)
+{
+    fakes().instance.answer = InstanceLockResult::Undecided;
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("    数据文件夹:") + folder.root() +
+                                  QStringLiteral("中的natus5.lock无法判断是否有程序正在使用!\n"
+                                                 "    如果没有云雀生日提醒v5.2在该文件夹上运行(在任何一台计算机上),"
+                                                 "请删除该文件后重新启动。"));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
+}
+
 TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
 {
     QFile ini(file(QStringLiteral("natus5.ini")));
@@ -174,6 +190,15 @@ QString KeyOpensNot(const QString& path, const QString& ini)
            QStringLiteral("!\n");
 }
 QString Damaged(const QString& path) { return FileHead(path) + QStringLiteral("已损坏(或者不是生日数据库),无法打开!\n"); }
+// The advice for a damaged file whose backup is in `dir`, with the backup's time.
+QString KeepAsideThenCopy(const QString& dir)
+{
+    const QString bak = dir + QStringLiteral("natus5_bak.db");
+    return QStringLiteral("    完好的备份在") + bak + QStringLiteral("(备份于") +
+           QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QStringLiteral("):请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为natus5.db,然后重新启动。");
+}
+QString NotOurs(const QString& path) { return FileHead(path) + QStringLiteral("不是生日数据库文件!\n"); }
 
 QString MakeTextFile(const TestFolder& f, const QString& name, const QByteArray& bytes)
 {
@@ -244,9 +269,20 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TestFolder& f) {
                     return MakeTextFile(f, QStringLiteral("notes.txt"), "this is not a database, just some text\n");
                 },
-                [](const QString& p, const QString&, const QString& ini) -> QString {
-                    return KeyOpensNot(p, ini) + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
-                }},
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
+        // Never the advice to copy the backup over its name.
+        BadPath{"contacts_file_beside_a_backup",
+                [](const TestFolder& f) {
+                    QFile::copy(f.newDb(QStringLiteral("c")), f.path(QStringLiteral("c/natus5_bak.db")));
+                    return MakeTextFile(f, QStringLiteral("c/contacts.csv"),
+                                        QStringLiteral("姓名,移动电话,公历生日\r\n张三,13800000000,1980-03-05\r\n").toUtf8());
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
+        BadPath{"workbook",
+                [](const TestFolder& f) {
+                    return MakeTextFile(f, QStringLiteral("list.xlsx"), QByteArray("PK\x03\x04\x14\x00\x06\x00", 8));
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
         BadPath{"other_key", [](const TestFolder& f) { return OtherKeyDb(f, QStringLiteral("k"), false); },
                 [](const QString& p, const QString&, const QString& ini) -> QString {
                     return KeyOpensNot(p, ini) + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
@@ -271,9 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return p;
                 },
                 [](const QString& p, const QString& dir, const QString&) -> QString {
-                    return Damaged(p) + QStringLiteral("    完好的备份在") + dir +
-                           QStringLiteral("natus5_bak.db:请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
-                                          "再把该备份复制为natus5.db,然后重新启动。");
+                    return Damaged(p) + KeepAsideThenCopy(dir);
                 }},
         BadPath{"damaged_schema_page",
                 [](const TestFolder& f) {
@@ -283,9 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return p;
                 },
                 [](const QString& p, const QString& dir, const QString&) -> QString {
-                    return Damaged(p) + QStringLiteral("    完好的备份在") + dir +
-                           QStringLiteral("natus5_bak.db:请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
-                                          "再把该备份复制为natus5.db,然后重新启动。");
+                    return Damaged(p) + KeepAsideThenCopy(dir);
                 }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
 
@@ -643,6 +675,69 @@ TEST_F(CompactTest, AFailedCompactionLeavesBothFilesAsTheyWere)
     DbFault::disarm();
     EXPECT_EQ(rows(db), 101);
     EXPECT_EQ(rows(file(QStringLiteral("natus5_bak.db"))), 100);
+}
+
+// A start that could not refresh the backup (here the disk full under the
+// copy) says so, with the cause and the time of the
+// backup that is still there, or that there is none; panel 1 keeps it while
+// no warning of damage stands there.
+TEST_F(CompactTest, ABackupThatFailedIsToldWithItsCauseAndTheAgeOfTheOneLeft)
+{
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    const QString tmp = file(QStringLiteral("natus5_tmp.db"));
+    QStringList panel;
+    g().ui.setPanel = [&panel](int n, const QString& text) {
+        if (n == 1)
+            panel << text;
+    };
+    const QString full = QStringLiteral("严重警告:启动时数据库备份失败,数据文件夹所在的磁盘已满!");
+
+    DbFault::armFull(tmp);
+    EXPECT_FALSE(CompactBkupMdb());
+    DbFault::disarm();
+    EXPECT_FALSE(g().gDbDamaged);
+    EXPECT_FALSE(QFileInfo::exists(bak));
+    EXPECT_EQ(StartBackupWarning(), full + QStringLiteral("还没有数据库备份natus5_bak.db"));
+
+    ASSERT_TRUE(CompactBkupMdb());
+    EXPECT_EQ(StartBackupWarning(), QString());
+    ExecOn(db, QStringLiteral("INSERT INTO CzDx (CzDxDay, CzDxContent) VALUES (5000, 'new')"));
+    {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+    }
+    DbFault::armFull(tmp);
+    EXPECT_FALSE(CompactBkupMdb());
+    DbFault::disarm();
+    EXPECT_FALSE(g().gDbDamaged);
+    EXPECT_EQ(rows(bak), 100);
+    EXPECT_EQ(StartBackupWarning(), full + QStringLiteral("natus5_bak.db仍是2026-01-02 03:04的备份"));
+    EXPECT_EQ(StartBackupWarning(true), full + bak + QStringLiteral("仍是2026-01-02 03:04的备份"));
+
+    panel.clear();
+    EXPECT_TRUE(TellStartBackup());
+    SetPanel(1, QStringLiteral("生日自动备份完毕!"));
+    SetPanel(1, QString());
+    const QString warning = full + QStringLiteral("natus5_bak.db仍是2026-01-02 03:04的备份");
+    EXPECT_EQ(panel, (QStringList{warning, QStringLiteral("生日自动备份完毕!"), warning}));
+    StandOnPanel1(QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!"));
+    SetPanel(1, QString());
+    EXPECT_EQ(panel.constLast(), QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!"));
+}
+
+// The copy put in place after the start went on: its failure is known once
+// it is waited for.
+TEST_F(CompactTest, ABackupThatCouldNotBePutInPlaceIsToldOnceWaitedFor)
+{
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    ASSERT_TRUE(QDir().mkpath(bak + QStringLiteral("/in_the_way")));
+    ASSERT_TRUE(CompactBkupMdb(nullptr, nullptr, &g().gBackupPlacing));
+    WaitForStartBackup();
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:启动时数据库备份失败,文件读写出错!还没有数据库备份natus5_bak.db"));
+    EXPECT_EQ(g().gBackupFailure, QStringLiteral("文件读写出错"));
+    // Left for the next start to remove.
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
 }
 
 QByteArray fileBytes(const QString& path)

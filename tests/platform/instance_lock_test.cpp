@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +108,143 @@ TEST(InstanceLock, AFullDiskIsToldApartFromAFolderThatCannotBeWritten)
     if (status == 77)
         GTEST_SKIP() << "no memory file system can be mounted here";
     EXPECT_EQ(status, 0);
+}
+
+// A lock file that no running program holds does not keep the next start
+// out, whatever it says: one left on another computer (a data folder copied
+// from there), an empty one (a kill between its making and its writing), one
+// of junk, one copied from the folder of a program that still runs.
+struct LeftLock {
+    const char* name;
+    // Writes the lock file at `path`; `running` is a lock file of a program
+    // that runs meanwhile.
+    void (*make)(const QString& path, const QString& running);
+};
+void PrintTo(const LeftLock& c, std::ostream* os) { *os << c.name; }
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class LeftBehind : public testing::TestWithParam<LeftLock> {};
+
+TEST_P(LeftBehind, IsTakenOverWhileTheRunningProgramKeepsItsOwn)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("a"));
+    QDir(dir.path()).mkdir(QStringLiteral("b"));
+    const QString running = dir.filePath(QStringLiteral("a/natus5.lock"));
+    const QString lock = dir.filePath(QStringLiteral("b/natus5.lock"));
+
+    // A program of this computer that runs on folder a until it is told to end.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
+        const char took = l->tryLock(running) == InstanceLockResult::Taken ? 'y' : 'n';
+        (void)!write(ready[1], &took, 1);
+        pause();
+        _exit(0);
+    }
+    char took = 0;
+    ASSERT_EQ(read(ready[0], &took, 1), 1);
+    ASSERT_EQ(took, 'y');
+
+    GetParam().make(lock, running);
+    const std::unique_ptr<InstanceLock> next(MakeRealInstanceLock());
+    EXPECT_EQ(next->tryLock(lock), InstanceLockResult::Taken);
+    const std::unique_ptr<InstanceLock> second(MakeRealInstanceLock());
+    EXPECT_EQ(second->tryLock(running), InstanceLockResult::HeldByAnother);
+    EXPECT_EQ(second->tryLock(lock), InstanceLockResult::HeldByAnother);
+
+    ::kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, LeftBehind,
+    testing::Values(LeftLock{"another_computers",
+                             [](const QString& path, const QString&) {
+                                 WriteFile(path, QByteArray::number(getpid()) + "\nnatus5\nshop-pc-old\n");
+                             }},
+                    LeftLock{"empty", [](const QString& path, const QString&) { WriteFile(path, {}); }},
+                    LeftLock{"junk", [](const QString& path, const QString&) { WriteFile(path, "\x01\xff\xfe junk"); }},
+                    LeftLock{"copied_from_a_running_programs_folder",
+                             [](const QString& path, const QString& running) { ASSERT_TRUE(QFile::copy(running, path)); }}),
+    [](const testing::TestParamInfo<LeftLock>& i) { return std::string(i.param.name); });
+
+// Starts at the same moment on a folder with a lock left behind: exactly one
+// takes it over, the others find it held.
+TEST(InstanceLock, OfStartsRacingOverALeftLockOneTakesIt)
+{
+    for (const QByteArray& left : {QByteArray("junk"), QByteArray()}) {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
+        WriteFile(lock, left);
+        int go[2], told[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(told), 0);
+        constexpr int kStarts = 6;
+        pid_t starts[kStarts];
+        for (pid_t& p : starts) {
+            p = fork();
+            if (p == 0) {
+                ::close(go[1]);
+                char c;
+                (void)!read(go[0], &c, 1);
+                const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
+                const InstanceLockResult r = l->tryLock(lock);
+                const char answer = "thndu"[int(r)];
+                (void)!write(told[1], &answer, 1);
+                // Holds what it took until the others have answered.
+                pause();
+                _exit(0);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]);  // all go
+        QByteArray answers;
+        for (int i = 0; i < kStarts; ++i) {
+            char c = 0;
+            ASSERT_EQ(read(told[0], &c, 1), 1);
+            answers += c;
+        }
+        for (const pid_t p : starts) {
+            ::kill(p, SIGTERM);
+            waitpid(p, nullptr, 0);
+        }
+        ::close(told[0]);
+        ::close(told[1]);
+        std::sort(answers.begin(), answers.end());
+        EXPECT_EQ(answers, QByteArray("h").repeated(kStarts - 1) + "t") << "left: " << left.constData();
+    }
+}
+
+// A lock file that cannot be opened tells nothing of its holder: the start
+// names it and the one step that frees it, and leaves it as it is.
+TEST(InstanceLock, ALockThatCannotBeOpenedIsUndecided)
+{
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther);
+    const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
+    WriteFile(lock, "4242\nnatus5\nshop-pc-old\n");
+    ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::Permissions()));
+    // Root opens any file: the try runs as nobody then.
+    const int status = inChild([&lock] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 2;
+        const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
+        return l->tryLock(lock) == InstanceLockResult::Undecided ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(QFileInfo::exists(lock));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 #include "ui/skin.h"
+#include "ui/status_panel.h"
 #include "ui/tool_menu.h"
 
 #include "core/station.h"
@@ -36,6 +37,29 @@ QStringList names(const QMenu* menu)
     for (QAction* a : menu->actions())
         n << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     return n;
+}
+
+// A text too long for its panel: one that begins with a file's path loses
+// the middle of the folders, so the file's name and what is said of it stay
+// in sight; any other is cut at its end. The tool tip holds it whole.
+TEST(StatusPanel, ALongTextKeepsItsEndWhenItBeginsWithAPath)
+{
+    StatusPanel panel(nullptr);
+    panel.resize(400, 24);
+    const QString tail = QStringLiteral("/help5.doc不存在，错误代码：文件不存在");
+    panel.setText(QStringLiteral("/home/shop/natus5/very/long/folder/names/that/never/fit/build/app") + tail);
+    const QString shown = panel.shownText();
+    EXPECT_TRUE(shown.endsWith(tail)) << qPrintable(shown);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << qPrintable(shown);
+    EXPECT_LE(panel.fontMetrics().horizontalAdvance(shown), 400);
+
+    panel.setText(QStringLiteral("可以按姓名、昵称、移动电话、其他电话、出生日期、结婚日期、回访日期、QQ/MSN、公司名称、地址等查找"));
+    EXPECT_TRUE(panel.shownText().endsWith(QChar(0x2026))) << qPrintable(panel.shownText());
+    EXPECT_TRUE(panel.text().startsWith(panel.shownText().chopped(1)));
+
+    panel.setText(tail.mid(1));
+    EXPECT_EQ(panel.shownText(), panel.text());
 }
 
 }  // namespace
