@@ -14,11 +14,12 @@ bool IsSingleMobile(const QString& tel)
 QString StripSignature(const QString& text, const QString& signature)
 {
     QString t = text;
-    if (!signature.isEmpty()) {
+    if (!signature.isEmpty())
         t.remove(signature);
-        // The empty signature of a row stored before one was set.
-        t.remove(QStringLiteral("【】"));
-    }
+    // The empty signature of a row stored before one was set, or by an
+    // earlier version with none set: it would go out again in front of the
+    // signature of now, or bare.
+    t.remove(QStringLiteral("【】"));
     return t;
 }
 

@@ -9,8 +9,8 @@
 bool IsSingleMobile(const QString& tel);
 
 // The text with every occurrence of the signature removed, and of the empty
-// brackets an earlier version sent without one; with no signature the text
-// as it is.
+// brackets an earlier version sent without one, whether a signature is set
+// now or not.
 QString StripSignature(const QString& text, const QString& signature);
 
 // Does a selected sent row take part in a resend? Group, points and
