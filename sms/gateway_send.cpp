@@ -123,8 +123,11 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     if (!run)
         return notYet(own.whyNot().isEmpty() ? QStringLiteral("发送状态保存失败") : own.whyNot());
     const QString unreadable = QStringLiteral("短信发送状态读取失败");
-    if (m.byHand && DxResentOccasions(db, sms.recipients, m.recipients) < 0)
-        return notYet(unreadable);
+    if (m.byHand) {
+        m.named = sms.recipients;
+        if (DxResentOccasions(db, sms.recipients, m.recipients) < 0)
+            return notYet(unreadable);
+    }
 
     SendJournal j;
     const int continued = journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j);

@@ -2,6 +2,7 @@
 
 #include "history.h"
 #include "queue.h"
+#include "routes.h"
 
 #include "core/database.h"
 #include "core/schema_upgrade.h"
@@ -9,6 +10,8 @@
 
 #include "platform/db.h"
 #include "platform/services.h"
+
+#include <algorithm>
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -51,11 +54,107 @@ bool DxRequestDone(Db& db, qint64 request)
            SendJournal({DxRequestKey(request)}, {}).settle(db);
 }
 
+bool DxHandRequestsOvertaken(Db& db, const QList<DxRecipient>& booked, const QSet<qint64>& spare)
+{
+    if (booked.isEmpty())
+        return true;
+    QSet<QString> keys;
+    for (const DxRecipient& r : booked)
+        keys.insert(DxKeyFound(r.key()));
+    struct Waiting {
+        qint64 Id;
+        QString strComputer, strType, strBirthType, strTitle, strTel, strContent, strYyDate;
+        int intTelNum;
+        int32_t JsId, SrId;
+        QDate StartDate;
+        QString Time;
+    };
+    QList<Waiting> rows;
+    {
+        Query q(db, QStringLiteral("SELECT Id, strComputer, strType, strBirthType, strTitle, strTel, intTelNum, "
+                                   "strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx"));
+        while (q.next()) {
+            const qint64 id = q.integer(0);
+            if (spare.contains(id) || !DxRequestByHand(q.textOrEmpty(2), q.textOrEmpty(13)))
+                continue;
+            rows.append({id, q.textOrEmpty(1), q.textOrEmpty(2), q.textOrEmpty(3), q.textOrEmpty(4),
+                         q.textOrEmpty(5), q.textOrEmpty(7), q.textOrEmpty(8),
+                         q.isNull(6) ? 0 : int(q.integer(6)), q.isNull(9) ? -1 : int32_t(q.integer(9)),
+                         q.isNull(10) ? -1 : int32_t(q.integer(10)), DbParseDate(q.textOrEmpty(11)),
+                         q.textOrEmpty(12)});
+        }
+        if (!q.ok())
+            return false;
+    }
+    const QString account = g().gDxSetup.DxUser.trimmed();
+    for (const Waiting& w : rows) {
+        const QString kind = w.strType.trimmed();
+        auto named = [&](const QString& title, const QString& tel) {
+            return DxRecipientsOf(db, kind, w.strComputer.trimmed(), w.SrId, w.JsId, w.StartDate, w.Time.trimmed(),
+                                  title, tel);
+        };
+        auto overtaken = [&](const QList<DxRecipient>& rs) {
+            return !rs.isEmpty() && std::all_of(rs.begin(), rs.end(), [&keys](const DxRecipient& r) {
+                return keys.contains(DxKeyFound(r.key()));
+            });
+        };
+        auto cancel = [&](const QString& title, const QString& tel, int telNum) {
+            return SaveDxHist(w.strComputer, w.strType, w.SrId, w.JsId, w.StartDate, w.Time, w.strBirthType, title,
+                              tel, telNum, w.strContent, 0, account, w.strYyDate, DxStatusCancelled(),
+                              DxReasonSentMeanwhile());
+        };
+        const QList<DxRecipient> all = named(w.strTitle, w.strTel);
+        if (all.isEmpty() || std::none_of(all.begin(), all.end(), [&keys](const DxRecipient& r) {
+                return keys.contains(DxKeyFound(r.key()));
+            }))
+            continue;
+        {
+            // What is left of one begun goes to whom its first parts went.
+            Query q(db, QStringLiteral("SELECT strParts FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"),
+                    {DxRequestKey(w.Id)});
+            bool begun = false;
+            while (q.next())
+                begun = begun || q.textOrEmpty(0).count(QChar(DxPart::Missing)) < q.textOrEmpty(0).size();
+            if (!q.ok())
+                return false;
+            if (begun)
+                continue;
+        }
+        if (overtaken(all)) {
+            if (!cancel(w.strTitle, w.strTel, w.intTelNum) || !DxRequestDone(db, w.Id))
+                return false;
+            continue;
+        }
+        // Several numbers, some of them sent to meanwhile.
+        const QStringList tels = w.strTel.split(QLatin1Char(',')), names = w.strTitle.split(QLatin1Char(','));
+        QStringList sentTels, sentNames, restTels, restNames;
+        for (qsizetype i = 0; i < tels.size(); ++i) {
+            const QString tel = tels.at(i).trimmed(), name = names.value(i).trimmed();
+            if (tel.isEmpty())
+                continue;
+            const bool sent = overtaken(named(name, tel));
+            (sent ? sentTels : restTels) << tel;
+            (sent ? sentNames : restNames) << name;
+        }
+        if (sentTels.isEmpty() || restTels.isEmpty())
+            continue;
+        if (!cancel(sentNames.join(QLatin1Char(',')), sentTels.join(QLatin1Char(',')), int(sentTels.size())) ||
+            !db.exec(QStringLiteral("UPDATE CS_jsdx SET strTitle = ?, strTel = ?, intTelNum = ? WHERE Id = ?"),
+                     {restNames.join(QLatin1Char(',')), restTels.join(QLatin1Char(',')), int(restTels.size()),
+                      w.Id}))
+            return false;
+    }
+    return true;
+}
+
 QString DxSmsNote::toText() const
 {
     QJsonArray recipientKeys;
     for (const DxRecipient& r : sms.recipients)
         recipientKeys << r.key();
+    QJsonArray namedKeys;
+    for (const DxRecipient& r : sms.named)
+        namedKeys << r.key();
     const QJsonObject o{{QStringLiteral("computer"), sms.strComputer},
                         {QStringLiteral("type"), sms.strType},
                         {QStringLiteral("srId"), sms.SrId},
@@ -71,6 +170,7 @@ QString DxSmsNote::toText() const
                         {QStringLiteral("recipients"), recipientKeys},
                         {QStringLiteral("request"), sms.request},
                         {QStringLiteral("byHand"), sms.byHand},
+                        {QStringLiteral("named"), namedKeys},
                         {QStringLiteral("once"), sms.once},
                         {QStringLiteral("dxUser"), strDxUser},
                         {QStringLiteral("segs"), QJsonArray::fromStringList(segs)},
@@ -106,6 +206,11 @@ DxSmsNote DxSmsNote::fromText(const QString& text)
         DxRecipient r;
         if (DxRecipient::fromKey(k, r))
             m.recipients << r;
+    }
+    for (const QString& k : list("named")) {
+        DxRecipient r;
+        if (DxRecipient::fromKey(k, r))
+            m.named << r;
     }
     m.request = qint64(value("request").toDouble());
     m.byHand = value("byHand").toBool();
@@ -274,6 +379,12 @@ void DxRun::replay(const DxSmsMark& m)
     ended(db_, note, j, end, m.id);
 }
 
+bool DxRun::sentHere(const QString& key) const
+{
+    const auto a = after_.constFind(DxKeyFound(key));
+    return a != after_.constEnd() && a->complete();
+}
+
 bool DxRun::replayed(qint64 request)
 {
     marksOn();
@@ -345,16 +456,26 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
 {
     const bool sent = end.status == DxStatusOk();
     const bool unknown = j.has(DxPart::Unknown);
-    if (DxRun* run = keeper(db))
+    DxRun* run = keeper(db);
+    if (run)
         run->after(j, sent, note.sms.recipients);
     const int units = sent ? int(j.segs().size()) * note.sms.intTelNum : 0;
     const QString panel = end.panel.isEmpty() ? QString() : tag(note.sms.strType) + end.panel;
     return later(
         db,
-        [&db, note, j, end, sent, unknown, units, panel] {
+        [&db, run, note, j, end, sent, unknown, units, panel] {
             bool ok = end.status.isEmpty() || saveHist(note, end.status, end.reason, units);
-            if (sent)
-                ok = ok && DxBook(note.sms.recipients) && j.settle(db);
+            if (sent) {
+                // Requests by hand for the same occasions that wait were
+                // written before it went: they go to nobody again. Those the
+                // relay pass handles in this run are its own business.
+                QSet<qint64> spare = run ? run->handled_ : QSet<qint64>();
+                spare.insert(note.sms.request);
+                QList<DxRecipient> booked = note.sms.recipients;
+                booked << note.sms.named;
+                ok = ok && DxBook(note.sms.recipients) && DxBookResent(db, note.sms.named) &&
+                     DxHandRequestsOvertaken(db, booked, spare) && j.settle(db);
+            }
             else
                 ok = ok && (!j.continued() || j.keep(db));
             // A composer's row queued for an occasion now of unknown outcome
@@ -419,6 +540,7 @@ bool DxRun::finish()
     table_.clear();
     tableRead_ = 0;
     replayedRequests_.clear();
+    handled_.clear();
     damageTold_ = false;
     return ok;
 }
