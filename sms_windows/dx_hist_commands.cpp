@@ -8,6 +8,7 @@
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
+#include "platform/db.h"
 #include "platform/services.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
@@ -233,6 +234,9 @@ void DxHistCommands::ReSend()
         return;
     }
     const QString signature = DxSignature(s.gDxSetup.DxTail.str());
+    // A file another station holds is not waited for on the main window: what
+    // could not be handed on is told, to be resent later.
+    ShortBusyWait quick(*s.gCnWork);
     int n = 0;
     bool sharedFailed = false;
     // The occasions a send by hand waits for (read once), and those this

@@ -167,6 +167,10 @@ DxqfSendResult DxqfSend(const QList<DxqfRecipient>& recipients, const DxqfSendIn
     if (!r.message.isEmpty())
         return r;
 
+    // A file another station holds is not waited for on the main window: a
+    // group that could not be marked goes to nobody and counts as failed,
+    // panel 3 telling why.
+    ShortBusyWait quick(g().gCnLocal);
     int ok = 0, failed = 0;
     auto count = [&](bool sent) { (sent ? ok : failed) += 1; };
     if (!hasPlaceholder(in.text)) {
