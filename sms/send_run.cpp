@@ -379,11 +379,7 @@ void DxRun::replay(const DxSmsMark& m)
     ended(db_, note, j, end, m.id);
 }
 
-bool DxRun::sentHere(const QString& key) const
-{
-    const auto a = after_.constFind(DxKeyFound(key));
-    return a != after_.constEnd() && a->complete();
-}
+bool DxRun::sentHere(const QString& key) const { return sentHere_.contains(DxKeyFound(key)); }
 
 bool DxRun::replayed(qint64 request)
 {
@@ -457,8 +453,13 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
     const bool sent = end.status == DxStatusOk();
     const bool unknown = j.has(DxPart::Unknown);
     DxRun* run = keeper(db);
-    if (run)
+    if (run) {
         run->after(j, sent, note.sms.recipients);
+        if (sent)
+            for (const QList<DxRecipient>* rs : {&note.sms.recipients, &note.sms.named})
+                for (const DxRecipient& r : *rs)
+                    run->sentHere_.insert(DxKeyFound(r.key()));
+    }
     const int units = sent ? int(j.segs().size()) * note.sms.intTelNum : 0;
     const QString panel = end.panel.isEmpty() ? QString() : tag(note.sms.strType) + end.panel;
     return later(
@@ -541,6 +542,7 @@ bool DxRun::finish()
     tableRead_ = 0;
     replayedRequests_.clear();
     handled_.clear();
+    sentHere_.clear();
     damageTold_ = false;
     return ok;
 }

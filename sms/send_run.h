@@ -141,5 +141,6 @@ private:
     int tableRead_ = 0;                  // 0 not read, 1 read, -1 unreadable
     QSet<qint64> replayedRequests_;
     QSet<qint64> handled_;
+    QSet<QString> sentHere_;  // occasions this run sent whole, by hand too (DxKeyFound)
     bool damageTold_ = false;
 };
