@@ -6,8 +6,10 @@
 
 #include "sms/engine.h"
 #include "sms/greetings.h"
+#include "sms/queue.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
+#include "sms/send_journal.h"
 
 #include <functional>
 
