@@ -178,6 +178,17 @@ QString DxSmsNote::toText() const
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+QString DxSmsEnd::toText() const
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{status, reason, panel}).toJson(QJsonDocument::Compact));
+}
+
+DxSmsEnd DxSmsEnd::fromText(const QString& text)
+{
+    const QJsonArray a = QJsonDocument::fromJson(text.toUtf8()).array();
+    return {a.at(0).toString(), a.at(1).toString(), a.at(2).toString()};
+}
+
 DxSmsNote DxSmsNote::fromText(const QString& text)
 {
     const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
@@ -361,8 +372,11 @@ bool DxRun::retire(const DxOldMark& m)
 void DxRun::replay(const DxSmsMark& m)
 {
     const DxSmsNote note = DxSmsNote::fromText(m.note);
+    // The gateway refused it (a part, or the balance before any): it ends so,
+    // as its sender would have booked it, and is not handed over again.
+    const DxSmsEnd refused = m.end.isEmpty() ? DxSmsEnd{} : DxSmsEnd::fromText(m.end);
     SendJournal j(note.keys, note.segs);
-    if (!j.continueFrom(m.parts, note.segs, m.first) || j.untouched())
+    if (!j.continueFrom(m.parts, note.segs, m.first) || (j.untouched() && refused.status.isEmpty()))
         return;  // nothing went out: its sender sends it
     marked_ = true;
     DxSmsEnd end;
@@ -371,10 +385,13 @@ void DxRun::replay(const DxSmsMark& m)
         end = {DxStatusUnknown(), DxReasonBroken(), DxStatusUnknown()};
     } else if (j.complete()) {
         end = {DxStatusOk(), QString(), QStringLiteral("发送成功")};
+    } else if (!refused.status.isEmpty()) {
+        end = refused;
     } else if (!j.continued()) {
         end = {DxStatusFailed(), DxReasonBroken(), QStringLiteral("发送失败:") + DxReasonBroken()};
     }
-    if (note.sms.request != 0 && (j.has(DxPart::Unknown) || j.complete()))
+    if (note.sms.request != 0 &&
+        (j.has(DxPart::Unknown) || j.complete() || (note.sms.once && !end.status.isEmpty())))
         replayedRequests_.insert(note.sms.request);
     ended(db_, note, j, end, m.id);
 }
@@ -430,7 +447,7 @@ void DxRun::after(const SendJournal& j, bool sent, const QList<DxRecipient>& rec
     }
 }
 
-bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note)
+bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused)
 {
     Db& marks = g().gCnDxMarks;
     // A mark inside a transaction of the marks file would not be on the disk.
@@ -439,9 +456,10 @@ bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note)
     if (run_ == 0)
         run_ = lastRun_ + 1;
     marked_ = true;
+    const QString end = refused.status.isEmpty() ? QString() : refused.toText();
     if (row != 0)
-        return DxMarkParts(marks, row, j.states());
-    DxSmsMark m{0, run_, j.first(), j.states(), note.toText()};
+        return DxMarkParts(marks, row, j.states(), end);
+    DxSmsMark m{0, run_, j.first(), j.states(), note.toText(), end};
     if (!DxMarkPut(marks, db_.path(), m))
         return false;
     row = m.id;
@@ -518,6 +536,12 @@ bool DxRun::finish()
             break;
         if (DxAtomically(db_, u.writes))
             continue;
+        // Another station holds the file: none of the rest would land
+        // either, and the marks book them all by the next run.
+        if (DbIsHeld(db_.errors())) {
+            ok = false;
+            break;
+        }
         tellDamage(kRecordsSaved);
         ok = db_.inTransaction();  // else an error rolled everything back
         if (u.mark != 0)

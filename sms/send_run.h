@@ -45,6 +45,9 @@ struct DxSmsNote {
 struct DxSmsEnd {
     QString status, reason;
     QString panel;  // status panel 3 after "[" + kind + "]"
+
+    QString toText() const;
+    static DxSmsEnd fromText(const QString& text);
 };
 
 // A relay request is done with: its row goes, and what was kept under it.
@@ -102,8 +105,9 @@ public:
     bool sentHere(const QString& key) const;
 
     // Marks the parts' states of the SMS of marks row `row` (0: the row is
-    // made first, with `note`); false when the mark is not on the disk.
-    bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note);
+    // made first, with `note`), and how it ends once the gateway refused it
+    // (`refused`, else none); false when the mark is not on the disk.
+    bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused = {});
 
     // Books an SMS that ended: its history row, and when it was accepted
     // whole its recipients, its journal and its request; else its journal as
