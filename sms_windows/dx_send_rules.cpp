@@ -90,6 +90,16 @@ QString ResendEndText(DxRoute route, int n, bool sharedFailed)
                                    : QString(num + QStringLiteral("条历史记录短信已进行了重发"));
 }
 
+QString ResendHeldText(DxRoute route, int n, bool master)
+{
+    const QString num = QString::number(n);
+    const QString done = route == DxRoute::Modem   ? QStringLiteral("条历史记录短信已投放到手机短信队列")
+                         : route == DxRoute::Relay ? QStringLiteral("条历史记录短信已重新投放到主站通信缓冲区")
+                                                   : QStringLiteral("条历史记录短信进行了重发");
+    return (master ? QString() : QStringLiteral("主站")) + QStringLiteral("数据库文件正被其他站点占用,只有") + num +
+           done + QStringLiteral(",其余请稍后再重发");
+}
+
 QStringList GroupPlaceholders()
 {
     return {QStringLiteral("{姓名}"), QStringLiteral("{昵称}"), QStringLiteral("{称谓}"), QStringLiteral("{会员卡号}"),

@@ -18,7 +18,9 @@
 #include "support/test_contacts.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -850,7 +852,7 @@ TEST_F(DxHistCommandsTest, AResendRightAfterAKilledRunAsksAboutWhatItSent)
                          QStringLiteral("acc1 acc2"),
                          {QStringLiteral("生日快乐")},
                          {}};
-    DxSmsMark mark{0, 1, fakes().clock.now(), QStringLiteral("1"), note.toText()};
+    DxSmsMark mark{0, 1, fakes().clock.now(), QStringLiteral("1"), note.toText(), QString()};
     ASSERT_TRUE(DxMarkPut(master.gCnDxMarks, masterPath, mark));
 
     engine.real = true;
@@ -1003,6 +1005,51 @@ TEST_F(DxHistCommandsTest, ResendRefusedWithoutChannelOrOnTheReceivedTab)
     cmds.ReSend();
     EXPECT_TRUE(engine.calls.isEmpty());
     EXPECT_TRUE(w.panels.isEmpty());
+}
+
+// While another station holds the master's file a resend does not wait it
+// out on the main window: it stops at the first SMS the hold held up and
+// says so, the rest to be resent later (a hold released by another thread
+// meanwhile would have let a waiting click go on). Nothing went meanwhile.
+TEST_F(DxHistCommandsTest, AResendMeetingAHeldFileStopsAtOnceAndSaysSo)
+{
+    for (const char* tel : {"13900000001", "13900000002", "13900000003"})
+        sent("群发短信", tel, 1, "你好");
+    struct Case {
+        const char* name;
+        bool slave;
+        QString end;
+    } const cases[] = {
+        {"relay", true, "主站数据库文件正被其他站点占用,只有0条历史记录短信已重新投放到主站通信缓冲区,其余请稍后再重发"},
+        {"gateway", false, "数据库文件正被其他站点占用,只有0条历史记录短信进行了重发,其余请稍后再重发"},
+    };
+    engine.real = true;
+    Db other;
+    ASSERT_TRUE(other.open(masterPath, master.dbKey));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel("1", QString());
+        workOn(c.slave);
+        fakes().gateway.reset();
+        engine.calls.clear();
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0, 1, 2});
+        w.panels.clear();
+        fakes().prompter.answers = {MsgYes};
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        std::thread releaser([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            other.rollback();
+        });
+        cmds.ReSend();
+        releaser.join();
+        EXPECT_EQ(engine.calls.size(), 1);
+        EXPECT_EQ(w.panel(), c.end) << w.panels.join(u'\n').toStdString();
+        EXPECT_TRUE(fakes().gateway.sends().isEmpty());
+        EXPECT_EQ(count("CS_jsdx"), 0);
+        EXPECT_EQ(count("dxhistory"), 3);
+        backFrom(c.slave);
+    }
 }
 
 TEST_F(DxHistCommandsTest, ResendCountsOnlyWhatTheRouteTook)
