@@ -123,7 +123,7 @@ int DxRelayWaiting()
             --left;  // in the master's file now, however
         break;
     }
-    if (left == 0 && !rows.empty()) {
+    if (left == 0) {
         const QString file = w.path();
         w.close();
         QFile::remove(file);
