@@ -313,7 +313,7 @@ void BM_PartMarkInMarksFile(benchmark::State& state)
     Station station;
     StationScope scope(station);
     const QString main = folder.path(QStringLiteral("natus5.db"));
-    DxSmsMark m{0, 1, QDateTime(kToday, QTime(10, 30)), QStringLiteral("?0"), QStringLiteral("{}")};
+    DxSmsMark m{0, 1, QDateTime(kToday, QTime(10, 30)), QStringLiteral("?0"), QStringLiteral("{}"), QString()};
     if (!DxMarkPut(station.gCnDxMarks, main, m)) {
         state.SkipWithError("no marks file");
         return;

@@ -551,9 +551,10 @@ std::shared_ptr<BirthRead> ReadBirthAhead(Db& cn, const QString& name, int schem
     // stations still read); while another station writes, it reads alone.
     bool begun = false;
     if (fromTop) {
+        const int wait = cn.busyTimeout();
         cn.setBusyTimeout(0);
         begun = cn.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        cn.setBusyTimeout(kDbBusyTimeoutMs);
+        cn.setBusyTimeout(wait);
         if (!begun)
             fromTop = nullptr;  // ended on the way out
     }

@@ -21,6 +21,13 @@ inline QString DbMarksPath(const QString& dbPath)
     const QFileInfo f(dbPath);
     return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_dxmarks.db");
 }
+// The requests a slave keeps for the master until its file takes them,
+// beside the slave's own database ("_relay.db").
+inline QString DbRelayWaitingPath(const QString& dbPath)
+{
+    const QFileInfo f(dbPath);
+    return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_relay.db");
+}
 inline QString DbMarksLogPath(const QString& dbPath)
 {
     const QFileInfo f(dbPath);

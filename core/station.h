@@ -87,6 +87,9 @@ struct Station {
     // The master's marks of SMS parts being handed to the gateway, in a small
     // file beside gCnLocal's (see sms/send_marks.h); opened when first needed.
     Db gCnDxMarks;
+    // A slave's requests the master's file did not take yet, in a small file
+    // beside gCnLocal's (see sms/relay_waiting.h); opened when first needed.
+    Db gCnRelayWaiting;
     Db* gCnWork = &gCnLocal;
     bool gOnLine = false;
 

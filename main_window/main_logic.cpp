@@ -360,9 +360,10 @@ void MainLogic::Timer1_Timer(bool timed)
             runComposers();
         if (intTick1500 == 1)
             smsEngine().ResetDxSendFlags();
-    } else if (smsReady && s.gOnLine && s.gDxSetup.DxTxFlags[21] == QLatin1String("1") &&
-               s.gDxSetup.DxUserFlag == QLatin1String("1")) {
-        smsEngine().SendJsDx(false);
+    } else if (smsReady && s.gOnLine) {
+        smsEngine().RelayWaiting();
+        if (s.gDxSetup.DxTxFlags[21] == QLatin1String("1") && s.gDxSetup.DxUserFlag == QLatin1String("1"))
+            smsEngine().SendJsDx(false);
     }
 
     if (timed)

@@ -200,7 +200,8 @@ bool bindAll(sqlite3_stmt* st, const QVariantList& params, QByteArray& texts)
 Db::~Db() { close(); }
 
 Db::Db(Db&& o) noexcept
-    : db_(o.db_), path_(std::move(o.path_)), errors_(std::move(o.errors_)), kept_(std::move(o.kept_))
+    : db_(o.db_), path_(std::move(o.path_)), errors_(std::move(o.errors_)), kept_(std::move(o.kept_)),
+      busyTimeout_(o.busyTimeout_), shortWaits_(o.shortWaits_), held_(o.held_)
 {
     o.db_ = nullptr;
     o.kept_.clear();
@@ -214,6 +215,9 @@ Db& Db::operator=(Db&& o) noexcept
         path_ = std::move(o.path_);
         errors_ = std::move(o.errors_);
         kept_ = std::move(o.kept_);
+        busyTimeout_ = o.busyTimeout_;
+        shortWaits_ = o.shortWaits_;
+        held_ = o.held_;
         o.db_ = nullptr;
         o.kept_.clear();
     }
@@ -234,6 +238,12 @@ void Db::recordSqliteError(int rc)
             code = rc;
         const char* msg = sqlite3_errmsg(db_);
         recordError(code, QString::fromUtf8(msg ? msg : sqlite3_errstr(code)));
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+            ++held_;
+            // Within a short wait a hold is waited for once.
+            if (shortWaits_ > 0)
+                setBusyTimeout(0);
+        }
     } else {
         recordError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     }
@@ -292,7 +302,7 @@ bool Db::open(const QString& path, const QString& key, bool create, int pageSize
     if (const int journal = journalPageSize(p))
         pageSize = journal;
     setPageSize(pageSize > 0 ? pageSize : kDbPageSize);
-    sqlite3_busy_timeout(db_, kDbBusyTimeoutMs);
+    setBusyTimeout(shortWaits_ > 0 ? qMin(busyTimeout_, kDbShortBusyTimeoutMs) : kDbBusyTimeoutMs);
     // A cache that holds a shop's whole contact table: reloads of the contact
     // list then need not read and decrypt every page again.
     sqlite3_exec(db_, "PRAGMA cache_size = -16000", nullptr, nullptr, nullptr);
@@ -474,8 +484,30 @@ bool Db::metDamage()
 
 void Db::setBusyTimeout(int ms)
 {
+    busyTimeout_ = ms;
     if (db_)
         sqlite3_busy_timeout(db_, ms);
+}
+
+bool DbIsHeld(const QList<DbError>& errors)
+{
+    return std::any_of(errors.cbegin(), errors.cend(), [](const DbError& e) {
+        return (e.code & 0xff) == SQLITE_BUSY || (e.code & 0xff) == SQLITE_LOCKED;
+    });
+}
+
+ShortBusyWait::ShortBusyWait(Db& db) : db_(db), before_(db.busyTimeout_), heldBefore_(db.held_)
+{
+    ++db_.shortWaits_;
+    db_.setBusyTimeout(qMin(before_, kDbShortBusyTimeoutMs));
+}
+
+ShortBusyWait::~ShortBusyWait()
+{
+    --db_.shortWaits_;
+    // An enclosing short wait that met a hold in here waits no more either.
+    const bool metHold = db_.held_ != heldBefore_;
+    db_.setBusyTimeout(db_.shortWaits_ > 0 && metHold ? 0 : before_);
 }
 
 bool Db::checkWritable()

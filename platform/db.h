@@ -87,6 +87,10 @@ public:
     bool metDamage();
     // How long a statement waits for another connection's lock (5 s after open).
     void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeout_; }
+    // How many statements failed so far because another connection held the
+    // file (SQLITE_BUSY, SQLITE_LOCKED): a caller compares two readings.
+    qint64 heldCount() const { return held_; }
     const QString& path() const { return path_; }
     // Most parameters one statement may bind on this connection (0 when closed).
     int maxParams() const;
@@ -127,7 +131,14 @@ private:
     QString path_;
     QList<DbError> errors_;
     std::vector<Kept> kept_;
+    int busyTimeout_ = kDbBusyTimeoutMs;
+    int shortWaits_ = 0;  // ShortBusyWait scopes open on it
+    qint64 held_ = 0;
+    friend class ShortBusyWait;
 };
+
+// Whether the errors tell that another connection holds the file.
+bool DbIsHeld(const QList<DbError>& errors);
 
 // Rolls back unless committed.
 class Transaction {
@@ -162,20 +173,24 @@ private:
     bool done_ = false;
 };
 
-// A background pass waits a moment at most for a lock another connection
-// holds (a file another station writes): it tries again at its next turn
-// rather than hold up the main window meanwhile. The usual wait is back at
-// the end of the scope.
+// Work on the main window's thread waits a moment at most for a lock another
+// connection holds (a file another station writes): once one statement has
+// waited in vain, the rest of the scope does not wait at all, so that however
+// many statements it runs, it gives up at once and tries again later rather
+// than hold up the window meanwhile. The wait before the scope is back at its
+// end (an enclosing scope's, which keeps not waiting once a hold was met).
 constexpr int kDbShortBusyTimeoutMs = 100;
 class ShortBusyWait {
 public:
-    explicit ShortBusyWait(Db& db) : db_(db) { db_.setBusyTimeout(kDbShortBusyTimeoutMs); }
-    ~ShortBusyWait() { db_.setBusyTimeout(kDbBusyTimeoutMs); }
+    explicit ShortBusyWait(Db& db);
+    ~ShortBusyWait();
     ShortBusyWait(const ShortBusyWait&) = delete;
     ShortBusyWait& operator=(const ShortBusyWait&) = delete;
 
 private:
     Db& db_;
+    int before_;
+    qint64 heldBefore_;
 };
 
 // A forward-only, read-only result of one statement.

@@ -3,10 +3,13 @@
 #include "gateway_send.h"
 #include "greeting_frame.h"
 #include "queue.h"
+#include "relay_waiting.h"
 #include "routes.h"
 
 #include "core/helpers.h"
 #include "core/station.h"
+
+#include "platform/db.h"
 
 namespace {
 
@@ -30,7 +33,23 @@ void SendByRoute(const QString& kind, const QString& strBirthType, const QString
     Station& s = g();
     if (IsModemMode())
         PutSjDxStack(-1, -1, s.gComputer, kind, NoneDate(), QString(), strBirthType, strTitle, strTel, text, -1);
-    else if (!s.isMaster())
+    else if (!s.isMaster() && s.gOnLine && s.gCnWork != &s.gCnLocal) {
+        // On the main window's thread, right after a card save: a master's
+        // file another station holds is not waited for; what it did not take
+        // is kept here and handed over later.
+        ShortBusyWait quick(*s.gCnWork);
+        DxWaitingRequest r;
+        r.strComputer = s.gComputer;
+        r.strType = kind;
+        r.strBirthType = strBirthType;
+        r.strTitle = strTitle;
+        r.strTel = strTel;
+        r.strContent = text;
+        r.StartDate = NoneDate();
+        r.Flag = QStringLiteral("0");
+        if (!DxRelayOrKeep(r))
+            SetPanel(3, QLatin1Char('[') + kind + QStringLiteral("]发送失败:短信请求无法保存"));
+    } else if (!s.isMaster())
         AddCsJsdxToMdb(s.gComputer, kind, strBirthType, strTitle, strTel, 1, text, QString(), -1, -1, NoneDate(),
                        QString(), QStringLiteral("0"));
     else

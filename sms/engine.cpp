@@ -7,11 +7,14 @@
 #include "note_sms.h"
 #include "queue.h"
 #include "relay.h"
+#include "relay_waiting.h"
 #include "routes.h"
 #include "schema_wait.h"
 #include "sent_flags.h"
 
 #include "core/station.h"
+
+#include "platform/db.h"
 
 void SmsEngineImpl::ProcSrDx() { ::ProcSrDx(); }
 void SmsEngineImpl::ProcHrDx() { ::ProcHrDx(); }
@@ -21,6 +24,12 @@ void SmsEngineImpl::ProcBsDx() { ::ProcBsDx(); }
 void SmsEngineImpl::ProcCzDx() { ::ProcCzDx(); }
 void SmsEngineImpl::ProcFjDx() { ::ProcFjDx(); }
 void SmsEngineImpl::SendJsDx(bool master) { ::SendJsDx(master); }
+void SmsEngineImpl::RelayWaiting()
+{
+    // A moment at most for a master's file another station holds.
+    ShortBusyWait quick(*g().gCnWork);
+    ::DxRelayWaiting();
+}
 void SmsEngineImpl::ResetDxSendFlags() { ::ResetDxSendFlags(); }
 bool SmsEngineImpl::DxSchemaReady() { return ::DxSchemaReady(); }
 

@@ -14,6 +14,7 @@ public:
     void ProcCzDx() override;
     void ProcFjDx() override;
     void SendJsDx(bool master) override;
+    void RelayWaiting() override;
     void ResetDxSendFlags() override;
     bool DxSchemaReady() override;
 

@@ -123,8 +123,11 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     if (!run)
         return notYet(own.whyNot().isEmpty() ? QStringLiteral("发送状态保存失败") : own.whyNot());
     const QString unreadable = QStringLiteral("短信发送状态读取失败");
-    if (m.byHand && DxResentOccasions(db, sms.recipients, m.recipients) < 0)
-        return notYet(unreadable);
+    if (m.byHand) {
+        m.named = sms.recipients;
+        if (DxResentOccasions(db, sms.recipients, m.recipients) < 0)
+            return notYet(unreadable);
+    }
 
     SendJournal j;
     const int continued = journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j);
@@ -162,13 +165,22 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     EUCPComm& lib = gateway();
     DxRun::checkpoint(db);
     QString balance;
+    // A refusal of an SMS tried once is marked with how it ends before it is
+    // booked: should the booking never land, the next run books it so and
+    // nothing goes again (a mark that did not land leaves it to its sender).
+    // Others are tried again anyway.
+    auto refusedBy = [&](const DxSmsEnd& end) {
+        if (m.once)
+            run->mark(row, j, note, end);
+        return finish(end);
+    };
     const int bcode = lib.GetBalance(account, balance);
     if (bcode != 1)
-        return finish(failure(balanceOutcome(bcode)));
+        return refusedBy(failure(balanceOutcome(bcode)));
     const QList<int> missing = j.missing();
     if (BalanceUnits(balance) < qint64(missing.size()) * m.intTelNum) {
         s.gTxStatus[2] = QStringLiteral("<网络短信帐号余额不足>");
-        return finish(failure(failed(QStringLiteral("余额不足"))));
+        return refusedBy(failure(failed(QStringLiteral("余额不足"))));
     }
     s.gTxStatus[2].clear();
 
@@ -178,10 +190,11 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     const bool scheduled = !m.strYyDate.isEmpty();
     const QString sendTime = scheduled ? YySendTime(m.strYyDate) : QString();
     int code = 1;
+    DxSmsEnd refused;  // how it ends once a part was refused, marked with the answer
     bool unmarked = false;
     for (int k : missing) {
         j.set(k, DxPart::InFlight);
-        if (!run->mark(row, j, note)) {
+        if (!run->mark(row, j, note, refused)) {
             j.set(k, DxPart::Missing);
             unmarked = true;
             break;
@@ -190,15 +203,17 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
         const int c = scheduled ? lib.SendScheSMS(account, m.strTel, part, sendTime)
                                 : lib.SendSMS(account, m.strTel, part);
         j.set(k, c == 1 ? DxPart::Accepted : DxPart::Missing);
-        if (c != 1 && code == 1)
+        if (c != 1 && code == 1) {
             code = c;
-        if (!run->mark(row, j, note))
+            refused = failure(sendOutcome(code, scheduled));
+        }
+        if (!run->mark(row, j, note, refused))
             break;
     }
     if (j.complete())
         return finish({DxStatusOk(), QString(), QStringLiteral("发送成功")});
     if (code != 1)
-        return finish(failure(sendOutcome(code, scheduled)));
+        return finish(refused);
     // Nobody refused it: nothing of it went, as no leaving could be marked.
     if (unmarked && j.untouched())
         return notYet(QStringLiteral("发送状态保存失败"));

@@ -41,6 +41,9 @@ struct DxGatewaySms {
     // Its request is tried once: done with once the gateway answered, a
     // refusal included (else only once accepted or of unknown outcome).
     bool once = false;
+    // Whom a send by hand names, booked as resent once it is accepted whole
+    // (DxBookResent), whatever became of their occasions.
+    QList<DxRecipient> named = {};
 };
 
 // Hands an SMS to the gateway. An empty (blank) text is NotSent at once with

@@ -21,6 +21,9 @@ inline QString DxStatusUnknown() { return QStringLiteral("发送结果未知"); 
 // the modem gave no answer to the SMS.
 inline QString DxReasonBroken() { return QStringLiteral("发送中断"); }
 inline QString DxReasonNoAnswer() { return QStringLiteral("短信猫无应答"); }
+// Reason of a request by hand not sent: its occasion went out whole after it
+// was written.
+inline QString DxReasonSentMeanwhile() { return QStringLiteral("已经发送成功"); }
 
 // The schedule text "YYYY年MM月DD日HH时MM分" as the history stores it,
 // "YYYY/MM/DD HH:MM:00"; empty for an empty (or blank) text.

@@ -169,13 +169,11 @@ bool ModemStore::SetSentFlag(const SjDxStackRow& row)
     // the other routes do (a batch's member by the number), when the
     // occasion's outcome is unknown.
     if (row.CsId == DxQueuedByHand) {
+        const QList<DxRecipient> named =
+            DxRecipientsOf(local(), row.strType, row.strComputer.trimmed(), row.BirthId, row.CzDxId, row.StartDate,
+                           row.Time.trimmed(), row.strTitle.trimmed(), row.strTel.trimmed());
         QList<DxRecipient> resent;
-        return DxResentOccasions(local(),
-                                 DxRecipientsOf(local(), row.strType, row.strComputer.trimmed(), row.BirthId,
-                                                row.CzDxId, row.StartDate, row.Time.trimmed(),
-                                                row.strTitle.trimmed(), row.strTel.trimmed()),
-                                 resent) == 1 &&
-               DxBook(resent);
+        return DxResentOccasions(local(), named, resent) == 1 && DxBook(resent) && DxBookResent(local(), named);
     }
     DxRecipient r;
     return !RecipientOf(row, r) || DxBook({r});

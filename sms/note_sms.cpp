@@ -14,6 +14,7 @@
 
 #include <optional>
 
+#include "platform/db.h"
 #include "platform/services.h"
 
 namespace {
@@ -49,6 +50,12 @@ int32_t leadingNumber(const QString& text)
 void SendJsDx(bool isMaster)
 {
     Station& s = g();
+    // A slave's pass runs every minute on the main window's thread: while
+    // another station holds the master's file it is not waited for, and what
+    // could not be handed over is handed over by a later pass.
+    std::optional<ShortBusyWait> quick;
+    if (!isMaster)
+        quick.emplace(*s.gCnWork);
     std::vector<JsTxOccRec> occs;
     if (!notesServices().GetJsTxDx(occs) || occs.empty())
         return;

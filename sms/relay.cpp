@@ -13,6 +13,7 @@
 #include "platform/db.h"
 #include "platform/services.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -104,25 +105,38 @@ void ProcCsJsdx()
             continue;
         if (run.replayed(r.Id))
             continue;  // booked by this run with what an earlier one left
+        const QList<DxRecipient> recipients =
+            DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time, r.strTitle, r.strTel);
+        // A request by hand for an occasion this pass sent meanwhile: the
+        // booking at the end of the pass tells it, and the next pass sends
+        // what remains of it.
+        if (byHand && std::any_of(recipients.begin(), recipients.end(),
+                                  [&run](const DxRecipient& rc) { return run.sentHere(rc.key()); }))
+            continue;
         const QDateTime now = svc().clock->now();
         // The pass's writes land at its end, with the bookkeeping of what went out.
         const qint64 id = r.Id;
         auto send = [&](const QString& yy) {
             // Nothing to send: done with, unrecorded (a note waits out its hours).
-            if (!note && r.strContent.trimmed().isEmpty())
+            if (!note && r.strContent.trimmed().isEmpty()) {
+                run.handling(id);
                 return DxRun::later(db, [&db, id] { return DxRequestDone(db, id); });
+            }
             // One try only, the outcome is in the history; a note is tried
             // again unless its outcome is unknown. The sending does with the
             // request what its outcome says; one whose journal could not be
             // read stays for a later pass.
-            SendWlDxAs({r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType, r.strTitle,
-                        r.strTel, r.intTelNum, r.strContent, yy,
-                        DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time, r.strTitle,
-                                       r.strTel),
-                        id, byHand, !note});
+            const DxSent sent = SendWlDxAs({r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time,
+                                            r.strBirthType, r.strTitle, r.strTel, r.intTelNum, r.strContent, yy,
+                                            recipients, id, byHand, !note});
+            // Done with by this pass (else it waits, and what this pass sent
+            // may overtake it).
+            if (sent == DxSent::Accepted || sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))
+                run.handling(id);
             return true;
         };
         auto cancel = [&](const QString& yy, const QString& reason) {
+            run.handling(id);
             return DxRun::later(db, [&db, r, yy, reason, account] {
                 return SaveDxHist(r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time, r.strBirthType,
                                   r.strTitle, r.strTel, r.intTelNum, r.strContent, 0, account, yy,

@@ -73,8 +73,17 @@ int AddCsJsdxToMdb(const QString& strComputer, const QString& strType, const QSt
                    const QString& strYyDate, int32_t JsId, int32_t SrId, const QDate& StartDate,
                    const QString& Time, const QString& Flag)
 {
+    return AddCsJsdxToMdbAt(QDateTime(), strComputer, strType, strBirthType, strTitle, strTel, intTelNum, strContent,
+                            strYyDate, JsId, SrId, StartDate, Time, Flag);
+}
+
+int AddCsJsdxToMdbAt(const QDateTime& written, const QString& strComputer, const QString& strType,
+                     const QString& strBirthType, const QString& strTitle, const QString& strTel, int intTelNum,
+                     const QString& strContent, const QString& strYyDate, int32_t JsId, int32_t SrId,
+                     const QDate& StartDate, const QString& Time, const QString& Flag)
+{
     Db& db = *g().gCnWork;
-    const QDateTime n = svc().clock->now();
+    const QDateTime n = written.isValid() ? written : svc().clock->now();
     const QDateTime now(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()));
     if (db.exec(QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
                                "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "

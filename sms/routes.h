@@ -44,6 +44,11 @@ int AddCsJsdxToMdb(const QString& strComputer, const QString& strType, const QSt
                    const QString& strTitle, const QString& strTel, int intTelNum, const QString& strContent,
                    const QString& strYyDate, int32_t JsId, int32_t SrId, const QDate& StartDate,
                    const QString& Time, const QString& Flag);
+// The same, asked for at `written` (else now).
+int AddCsJsdxToMdbAt(const QDateTime& written, const QString& strComputer, const QString& strType,
+                     const QString& strBirthType, const QString& strTitle, const QString& strTel, int intTelNum,
+                     const QString& strContent, const QString& strYyDate, int32_t JsId, int32_t SrId,
+                     const QDate& StartDate, const QString& Time, const QString& Flag);
 // 1 when a request with these eleven values waits (StartDate by day), 0 none,
 // -1 when the probe fails.
 int MyCsJsdxHave(const QString& strComputer, const QString& strType, const QString& strBirthType,

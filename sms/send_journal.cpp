@@ -360,9 +360,32 @@ int DxHandSendsWaiting(Db& db, QSet<QString>& keys)
     return 1;
 }
 
+QString DxResentKey(const DxRecipient& r) { return QStringLiteral("DxResent") + kSep + r.key(); }
+
+bool DxBookResent(Db& db, const QList<DxRecipient>& named)
+{
+    for (const DxRecipient& r : named) {
+        SendJournal whole({DxResentKey(r)}, {QString()});
+        whole.set(0, DxPart::Accepted);
+        if (!whole.keep(db))
+            return false;
+    }
+    return true;
+}
+
 int DxBooked(const DxRecipient& r)
 {
     Db& db = *g().gCnWork;
+    {
+        // Its journal gone (it is older than a journal lives) or kept, an
+        // occasion resent by hand lately went.
+        SendJournal resent;
+        const int found = DxJournalOf(db, DxResentKey(r), resent);
+        if (found < 0)
+            return -1;
+        if (found == 1 && resent.complete())
+            return 1;
+    }
     if (r.kind == kNote)
         return MyJsTxFlagHave(r.station, r.JsId, r.StartDate, r.Time, r.SrId);
     const int flag = DxSendBooked(db, r.kind, r.SrId, r.JsId);

@@ -184,10 +184,21 @@ int DxResentOccasions(Db& db, const QList<DxRecipient>& recipients, QList<DxReci
 // (DxRequestByHand), each named as DxRecipientsOf names it. 1 with their
 // keys, -1 unreadable. On `db`, the master's file.
 int DxHandSendsWaiting(Db& db, QSet<QString>& keys);
-// Whether a recipient's occasion is booked as sent (the kind's sent flag of
-// the contact, the note's sent mark, for one no contact holds its journal
-// kept whole), on gCnWork: 1 booked, 0 not, -1 unreadable.
+// Whether a recipient's occasion is booked as sent (a send by hand of it went
+// out whole lately, the kind's sent flag of the contact, the note's sent mark,
+// for one no contact holds its journal kept whole), on gCnWork: 1 booked, 0
+// not, -1 unreadable.
 int DxBooked(const DxRecipient& r);
+
+// The key a send by hand to a recipient is booked under once it went out
+// whole, whatever became of its occasion: a later send by hand asks first.
+// Kept as a journal is (DxJournalDays), apart from the occasion's own, so no
+// composer reads it: a row resent from an earlier year holds back no
+// greeting of this one.
+QString DxResentKey(const DxRecipient& r);
+// Books the recipients a send by hand named as resent (on `db`, the
+// caller's transaction). False when a write failed.
+bool DxBookResent(Db& db, const QList<DxRecipient>& named);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes its journal and any row

@@ -19,6 +19,20 @@ bool hasTable(Db& marks, const QString& table, bool& has)
     return q.ok();
 }
 
+// A file made before a refusal was marked gets its column.
+bool withEnd(Db& marks)
+{
+    bool has = false;
+    {
+        Query q(marks, QStringLiteral("PRAGMA table_info(DxSms)"));
+        while (q.next())
+            has = has || q.textOrEmpty(1) == QLatin1String("strEnd");
+        if (!q.ok())
+            return false;
+    }
+    return has || marks.exec(QStringLiteral("ALTER TABLE DxSms ADD COLUMN strEnd TEXT"));
+}
+
 bool prepare(Db& marks)
 {
     // The file is this program's alone: a write-ahead log without shared
@@ -32,7 +46,8 @@ bool prepare(Db& marks)
            marks.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")) &&
            marks.exec(QStringLiteral("PRAGMA secure_delete = OFF")) &&
            marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSms (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL, "
-                                     "datFirst TEXT, strParts TEXT, strNote TEXT)"));
+                                     "datFirst TEXT, strParts TEXT, strNote TEXT, strEnd TEXT)")) &&
+           withEnd(marks);
 }
 
 void discard(Db& marks, const QString& file)
@@ -115,10 +130,10 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
         return true;
     if (!open(marks, mainPath, false))
         return open(marks, mainPath, true);  // unreadable: discarded, made anew
-    Query q(marks, QStringLiteral("SELECT Id, lngRun, datFirst, strParts, strNote FROM DxSms ORDER BY Id"));
+    Query q(marks, QStringLiteral("SELECT Id, lngRun, datFirst, strParts, strNote, strEnd FROM DxSms ORDER BY Id"));
     while (q.next()) {
         const DxSmsMark m{q.integer(0), q.integer(1), DbParseDateTime(q.textOrEmpty(2)), q.textOrEmpty(3),
-                          q.textOrEmpty(4)};
+                          q.textOrEmpty(4), q.textOrEmpty(5)};
         lastRun = qMax(lastRun, m.run);
         if (m.run > after)
             out << m;
@@ -137,16 +152,17 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
 bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m)
 {
     if (!open(marks, mainPath, true) ||
-        !marks.exec(QStringLiteral("INSERT INTO DxSms (lngRun, datFirst, strParts, strNote) VALUES (?, ?, ?, ?)"),
-                    {m.run, m.first, m.parts, m.note}))
+        !marks.exec(QStringLiteral("INSERT INTO DxSms (lngRun, datFirst, strParts, strNote, strEnd) VALUES (?, ?, ?, ?, ?)"),
+                    {m.run, m.first, m.parts, m.note, m.end}))
         return false;
     m.id = marks.lastInsertId();
     return true;
 }
 
-bool DxMarkParts(Db& marks, qint64 id, const QString& parts)
+bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end)
 {
-    return marks.isOpen() && marks.exec(QStringLiteral("UPDATE DxSms SET strParts = ? WHERE Id = ?"), {parts, id}) &&
+    return marks.isOpen() &&
+           marks.exec(QStringLiteral("UPDATE DxSms SET strParts = ?, strEnd = ? WHERE Id = ?"), {parts, end, id}) &&
            marks.changes() == 1;
 }
 

@@ -22,6 +22,7 @@ struct DxSmsMark {
     QDateTime first;   // when its SMS was first handed over
     QString parts;     // its parts' states (send_journal.h)
     QString note;      // what the SMS is (DxSmsNote::toText)
+    QString end;       // how it ended unsent once the gateway refused it (DxSmsEnd::toText); else empty
 };
 
 // A mark of an earlier version: an SMS by the identity of its text, the
@@ -49,8 +50,9 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
                  QList<DxOldMark>& old, qint64& lastRun);
 // Writes a new row (its id set); on the disk when it returns.
 bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m);
-// Rewrites the parts' states of row `id`; on the disk when it returns.
-bool DxMarkParts(Db& marks, qint64 id, const QString& parts);
+// Rewrites the parts' states of row `id` and how it ended; on the disk when
+// it returns.
+bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end = QString());
 // The rows `ids` belong to run `run` from now on (so that the next run
 // replays them); on the disk when it returns.
 bool DxMarksMove(Db& marks, const QList<qint64>& ids, qint64 run);

@@ -2,6 +2,7 @@
 
 #include "history.h"
 #include "queue.h"
+#include "routes.h"
 
 #include "core/database.h"
 #include "core/schema_upgrade.h"
@@ -9,6 +10,8 @@
 
 #include "platform/db.h"
 #include "platform/services.h"
+
+#include <algorithm>
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -51,11 +54,107 @@ bool DxRequestDone(Db& db, qint64 request)
            SendJournal({DxRequestKey(request)}, {}).settle(db);
 }
 
+bool DxHandRequestsOvertaken(Db& db, const QList<DxRecipient>& booked, const QSet<qint64>& spare)
+{
+    if (booked.isEmpty())
+        return true;
+    QSet<QString> keys;
+    for (const DxRecipient& r : booked)
+        keys.insert(DxKeyFound(r.key()));
+    struct Waiting {
+        qint64 Id;
+        QString strComputer, strType, strBirthType, strTitle, strTel, strContent, strYyDate;
+        int intTelNum;
+        int32_t JsId, SrId;
+        QDate StartDate;
+        QString Time;
+    };
+    QList<Waiting> rows;
+    {
+        Query q(db, QStringLiteral("SELECT Id, strComputer, strType, strBirthType, strTitle, strTel, intTelNum, "
+                                   "strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx"));
+        while (q.next()) {
+            const qint64 id = q.integer(0);
+            if (spare.contains(id) || !DxRequestByHand(q.textOrEmpty(2), q.textOrEmpty(13)))
+                continue;
+            rows.append({id, q.textOrEmpty(1), q.textOrEmpty(2), q.textOrEmpty(3), q.textOrEmpty(4),
+                         q.textOrEmpty(5), q.textOrEmpty(7), q.textOrEmpty(8),
+                         q.isNull(6) ? 0 : int(q.integer(6)), q.isNull(9) ? -1 : int32_t(q.integer(9)),
+                         q.isNull(10) ? -1 : int32_t(q.integer(10)), DbParseDate(q.textOrEmpty(11)),
+                         q.textOrEmpty(12)});
+        }
+        if (!q.ok())
+            return false;
+    }
+    const QString account = g().gDxSetup.DxUser.trimmed();
+    for (const Waiting& w : rows) {
+        const QString kind = w.strType.trimmed();
+        auto named = [&](const QString& title, const QString& tel) {
+            return DxRecipientsOf(db, kind, w.strComputer.trimmed(), w.SrId, w.JsId, w.StartDate, w.Time.trimmed(),
+                                  title, tel);
+        };
+        auto overtaken = [&](const QList<DxRecipient>& rs) {
+            return !rs.isEmpty() && std::all_of(rs.begin(), rs.end(), [&keys](const DxRecipient& r) {
+                return keys.contains(DxKeyFound(r.key()));
+            });
+        };
+        auto cancel = [&](const QString& title, const QString& tel, int telNum) {
+            return SaveDxHist(w.strComputer, w.strType, w.SrId, w.JsId, w.StartDate, w.Time, w.strBirthType, title,
+                              tel, telNum, w.strContent, 0, account, w.strYyDate, DxStatusCancelled(),
+                              DxReasonSentMeanwhile());
+        };
+        const QList<DxRecipient> all = named(w.strTitle, w.strTel);
+        if (all.isEmpty() || std::none_of(all.begin(), all.end(), [&keys](const DxRecipient& r) {
+                return keys.contains(DxKeyFound(r.key()));
+            }))
+            continue;
+        {
+            // What is left of one begun goes to whom its first parts went.
+            Query q(db, QStringLiteral("SELECT strParts FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"),
+                    {DxRequestKey(w.Id)});
+            bool begun = false;
+            while (q.next())
+                begun = begun || q.textOrEmpty(0).count(QChar(DxPart::Missing)) < q.textOrEmpty(0).size();
+            if (!q.ok())
+                return false;
+            if (begun)
+                continue;
+        }
+        if (overtaken(all)) {
+            if (!cancel(w.strTitle, w.strTel, w.intTelNum) || !DxRequestDone(db, w.Id))
+                return false;
+            continue;
+        }
+        // Several numbers, some of them sent to meanwhile.
+        const QStringList tels = w.strTel.split(QLatin1Char(',')), names = w.strTitle.split(QLatin1Char(','));
+        QStringList sentTels, sentNames, restTels, restNames;
+        for (qsizetype i = 0; i < tels.size(); ++i) {
+            const QString tel = tels.at(i).trimmed(), name = names.value(i).trimmed();
+            if (tel.isEmpty())
+                continue;
+            const bool sent = overtaken(named(name, tel));
+            (sent ? sentTels : restTels) << tel;
+            (sent ? sentNames : restNames) << name;
+        }
+        if (sentTels.isEmpty() || restTels.isEmpty())
+            continue;
+        if (!cancel(sentNames.join(QLatin1Char(',')), sentTels.join(QLatin1Char(',')), int(sentTels.size())) ||
+            !db.exec(QStringLiteral("UPDATE CS_jsdx SET strTitle = ?, strTel = ?, intTelNum = ? WHERE Id = ?"),
+                     {restNames.join(QLatin1Char(',')), restTels.join(QLatin1Char(',')), int(restTels.size()),
+                      w.Id}))
+            return false;
+    }
+    return true;
+}
+
 QString DxSmsNote::toText() const
 {
     QJsonArray recipientKeys;
     for (const DxRecipient& r : sms.recipients)
         recipientKeys << r.key();
+    QJsonArray namedKeys;
+    for (const DxRecipient& r : sms.named)
+        namedKeys << r.key();
     const QJsonObject o{{QStringLiteral("computer"), sms.strComputer},
                         {QStringLiteral("type"), sms.strType},
                         {QStringLiteral("srId"), sms.SrId},
@@ -71,11 +170,23 @@ QString DxSmsNote::toText() const
                         {QStringLiteral("recipients"), recipientKeys},
                         {QStringLiteral("request"), sms.request},
                         {QStringLiteral("byHand"), sms.byHand},
+                        {QStringLiteral("named"), namedKeys},
                         {QStringLiteral("once"), sms.once},
                         {QStringLiteral("dxUser"), strDxUser},
                         {QStringLiteral("segs"), QJsonArray::fromStringList(segs)},
                         {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QString DxSmsEnd::toText() const
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{status, reason, panel}).toJson(QJsonDocument::Compact));
+}
+
+DxSmsEnd DxSmsEnd::fromText(const QString& text)
+{
+    const QJsonArray a = QJsonDocument::fromJson(text.toUtf8()).array();
+    return {a.at(0).toString(), a.at(1).toString(), a.at(2).toString()};
 }
 
 DxSmsNote DxSmsNote::fromText(const QString& text)
@@ -106,6 +217,11 @@ DxSmsNote DxSmsNote::fromText(const QString& text)
         DxRecipient r;
         if (DxRecipient::fromKey(k, r))
             m.recipients << r;
+    }
+    for (const QString& k : list("named")) {
+        DxRecipient r;
+        if (DxRecipient::fromKey(k, r))
+            m.named << r;
     }
     m.request = qint64(value("request").toDouble());
     m.byHand = value("byHand").toBool();
@@ -256,8 +372,11 @@ bool DxRun::retire(const DxOldMark& m)
 void DxRun::replay(const DxSmsMark& m)
 {
     const DxSmsNote note = DxSmsNote::fromText(m.note);
+    // The gateway refused it (a part, or the balance before any): it ends so,
+    // as its sender would have booked it, and is not handed over again.
+    const DxSmsEnd refused = m.end.isEmpty() ? DxSmsEnd{} : DxSmsEnd::fromText(m.end);
     SendJournal j(note.keys, note.segs);
-    if (!j.continueFrom(m.parts, note.segs, m.first) || j.untouched())
+    if (!j.continueFrom(m.parts, note.segs, m.first) || (j.untouched() && refused.status.isEmpty()))
         return;  // nothing went out: its sender sends it
     marked_ = true;
     DxSmsEnd end;
@@ -266,13 +385,18 @@ void DxRun::replay(const DxSmsMark& m)
         end = {DxStatusUnknown(), DxReasonBroken(), DxStatusUnknown()};
     } else if (j.complete()) {
         end = {DxStatusOk(), QString(), QStringLiteral("发送成功")};
+    } else if (!refused.status.isEmpty()) {
+        end = refused;
     } else if (!j.continued()) {
         end = {DxStatusFailed(), DxReasonBroken(), QStringLiteral("发送失败:") + DxReasonBroken()};
     }
-    if (note.sms.request != 0 && (j.has(DxPart::Unknown) || j.complete()))
+    if (note.sms.request != 0 &&
+        (j.has(DxPart::Unknown) || j.complete() || (note.sms.once && !end.status.isEmpty())))
         replayedRequests_.insert(note.sms.request);
     ended(db_, note, j, end, m.id);
 }
+
+bool DxRun::sentHere(const QString& key) const { return sentHere_.contains(DxKeyFound(key)); }
 
 bool DxRun::replayed(qint64 request)
 {
@@ -323,7 +447,7 @@ void DxRun::after(const SendJournal& j, bool sent, const QList<DxRecipient>& rec
     }
 }
 
-bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note)
+bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused)
 {
     Db& marks = g().gCnDxMarks;
     // A mark inside a transaction of the marks file would not be on the disk.
@@ -332,9 +456,10 @@ bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note)
     if (run_ == 0)
         run_ = lastRun_ + 1;
     marked_ = true;
+    const QString end = refused.status.isEmpty() ? QString() : refused.toText();
     if (row != 0)
-        return DxMarkParts(marks, row, j.states());
-    DxSmsMark m{0, run_, j.first(), j.states(), note.toText()};
+        return DxMarkParts(marks, row, j.states(), end);
+    DxSmsMark m{0, run_, j.first(), j.states(), note.toText(), end};
     if (!DxMarkPut(marks, db_.path(), m))
         return false;
     row = m.id;
@@ -345,16 +470,31 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
 {
     const bool sent = end.status == DxStatusOk();
     const bool unknown = j.has(DxPart::Unknown);
-    if (DxRun* run = keeper(db))
+    DxRun* run = keeper(db);
+    if (run) {
         run->after(j, sent, note.sms.recipients);
+        if (sent)
+            for (const QList<DxRecipient>* rs : {&note.sms.recipients, &note.sms.named})
+                for (const DxRecipient& r : *rs)
+                    run->sentHere_.insert(DxKeyFound(r.key()));
+    }
     const int units = sent ? int(j.segs().size()) * note.sms.intTelNum : 0;
     const QString panel = end.panel.isEmpty() ? QString() : tag(note.sms.strType) + end.panel;
     return later(
         db,
-        [&db, note, j, end, sent, unknown, units, panel] {
+        [&db, run, note, j, end, sent, unknown, units, panel] {
             bool ok = end.status.isEmpty() || saveHist(note, end.status, end.reason, units);
-            if (sent)
-                ok = ok && DxBook(note.sms.recipients) && j.settle(db);
+            if (sent) {
+                // Requests by hand for the same occasions that wait were
+                // written before it went: they go to nobody again. Those the
+                // relay pass handles in this run are its own business.
+                QSet<qint64> spare = run ? run->handled_ : QSet<qint64>();
+                spare.insert(note.sms.request);
+                QList<DxRecipient> booked = note.sms.recipients;
+                booked << note.sms.named;
+                ok = ok && DxBook(note.sms.recipients) && DxBookResent(db, note.sms.named) &&
+                     DxHandRequestsOvertaken(db, booked, spare) && j.settle(db);
+            }
             else
                 ok = ok && (!j.continued() || j.keep(db));
             // A composer's row queued for an occasion now of unknown outcome
@@ -396,6 +536,12 @@ bool DxRun::finish()
             break;
         if (DxAtomically(db_, u.writes))
             continue;
+        // Another station holds the file: none of the rest would land
+        // either, and the marks book them all by the next run.
+        if (DbIsHeld(db_.errors())) {
+            ok = false;
+            break;
+        }
         tellDamage(kRecordsSaved);
         ok = db_.inTransaction();  // else an error rolled everything back
         if (u.mark != 0)
@@ -419,6 +565,8 @@ bool DxRun::finish()
     table_.clear();
     tableRead_ = 0;
     replayedRequests_.clear();
+    handled_.clear();
+    sentHere_.clear();
     damageTold_ = false;
     return ok;
 }

@@ -45,10 +45,21 @@ struct DxSmsNote {
 struct DxSmsEnd {
     QString status, reason;
     QString panel;  // status panel 3 after "[" + kind + "]"
+
+    QString toText() const;
+    static DxSmsEnd fromText(const QString& text);
 };
 
 // A relay request is done with: its row goes, and what was kept under it.
 bool DxRequestDone(Db& db, qint64 request);
+
+// Once `booked` went out whole, the relay requests a person asked for that
+// wait for any of them (but those in `spare`) were written before: none of
+// them goes, nobody having been asked. A request whose every recipient is
+// among them is done with, booked not sent ("已经发送成功") in the history;
+// one of several numbers goes on to the others, those booked so. A request
+// of which a part went before is left as it is. False when a write failed.
+bool DxHandRequestsOvertaken(Db& db, const QList<DxRecipient>& booked, const QSet<qint64>& spare);
 
 class DxRun {
 public:
@@ -87,9 +98,16 @@ public:
     // whole, or of unknown outcome): its row goes with the run's bookkeeping.
     bool replayed(qint64 request);
 
+    // The relay pass handles request `request` in this run: the booking of
+    // what this run sent leaves it to the pass (DxHandRequestsOvertaken).
+    void handling(qint64 request) { handled_.insert(request); }
+    // This run sent the occasion of `key` whole, to be booked at its end.
+    bool sentHere(const QString& key) const;
+
     // Marks the parts' states of the SMS of marks row `row` (0: the row is
-    // made first, with `note`); false when the mark is not on the disk.
-    bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note);
+    // made first, with `note`), and how it ends once the gateway refused it
+    // (`refused`, else none); false when the mark is not on the disk.
+    bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused = {});
 
     // Books an SMS that ended: its history row, and when it was accepted
     // whole its recipients, its journal and its request; else its journal as
@@ -126,5 +144,7 @@ private:
     QHash<QString, SendJournal> table_;  // the database's journals, read once
     int tableRead_ = 0;                  // 0 not read, 1 read, -1 unreadable
     QSet<qint64> replayedRequests_;
+    QSet<qint64> handled_;
+    QSet<QString> sentHere_;  // occasions this run sent whole, by hand too (DxKeyFound)
     bool damageTold_ = false;
 };

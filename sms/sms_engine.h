@@ -66,6 +66,9 @@ public:
     virtual void ProcFjDx() = 0;
     // Note SMS: true on the master (sends), false on an online slave (hands over).
     virtual void SendJsDx(bool master) = 0;
+    // An online slave's card and commission SMS requests the master's file
+    // did not take yet, handed over again; run by its main loop each minute.
+    virtual void RelayWaiting() = 0;
     // Sent flags back to "0" for dates outside the sending window.
     virtual void ResetDxSendFlags() = 0;
     // False while SMS wait for the upgrade of a file their journals are kept
@@ -169,6 +172,7 @@ public:
     void ProcCzDx() override {}
     void ProcFjDx() override {}
     void SendJsDx(bool) override {}
+    void RelayWaiting() override {}
     void ResetDxSendFlags() override {}
     bool DxSchemaReady() override { return true; }  // nothing of it waits
     void SetDxSend(const std::vector<int32_t>&) override {}

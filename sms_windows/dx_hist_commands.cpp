@@ -8,6 +8,7 @@
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
+#include "platform/db.h"
 #include "platform/services.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
@@ -233,6 +234,11 @@ void DxHistCommands::ReSend()
         return;
     }
     const QString signature = DxSignature(s.gDxSetup.DxTail.str());
+    // A file another station holds is not waited for on the main window: what
+    // could not be handed on is told, to be resent later.
+    ShortBusyWait quick(*s.gCnWork);
+    const qint64 heldBefore = s.gCnWork->heldCount();
+    auto held = [&] { return s.gCnWork->heldCount() != heldBefore; };
     int n = 0;
     bool sharedFailed = false;
     // The occasions a send by hand waits for (read once), and those this
@@ -337,11 +343,18 @@ void DxHistCommands::ReSend()
         }
         // What the route did not take went to nobody: a later row of the
         // same recipient goes without a question.
-        if (!taken)
-            continue;
-        ++n;
-        for (const DxRecipient& rc : recipients)
-            handed.insert(rc.key());
+        if (taken) {
+            ++n;
+            for (const DxRecipient& rc : recipients)
+                handed.insert(rc.key());
+        }
+        // The file held by another station: the rest waits for the user.
+        if (held())
+            break;
+    }
+    if (held()) {
+        w_.setPanel(ResendHeldText(route, n, s.isMaster()));
+        return;
     }
     w_.setPanel(ResendEndText(route, n, sharedFailed));
     if (modem && !sharedFailed)

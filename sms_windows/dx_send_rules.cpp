@@ -14,11 +14,12 @@ bool IsSingleMobile(const QString& tel)
 QString StripSignature(const QString& text, const QString& signature)
 {
     QString t = text;
-    if (!signature.isEmpty()) {
+    if (!signature.isEmpty())
         t.remove(signature);
-        // The empty signature of a row stored before one was set.
-        t.remove(QStringLiteral("【】"));
-    }
+    // The empty signature of a row stored before one was set, or by an
+    // earlier version with none set: it would go out again in front of the
+    // signature of now, or bare.
+    t.remove(QStringLiteral("【】"));
     return t;
 }
 
@@ -87,6 +88,16 @@ QString ResendEndText(DxRoute route, int n, bool sharedFailed)
         return QStringLiteral("获取短信发送记录中短信内容共享冲突,只有") + num + QStringLiteral("条历史记录短信进行了重发");
     return route == DxRoute::Relay ? QString(num + QStringLiteral("条历史记录短信已重新投放到主站通信缓冲区"))
                                    : QString(num + QStringLiteral("条历史记录短信已进行了重发"));
+}
+
+QString ResendHeldText(DxRoute route, int n, bool master)
+{
+    const QString num = QString::number(n);
+    const QString done = route == DxRoute::Modem   ? QStringLiteral("条历史记录短信已投放到手机短信队列")
+                         : route == DxRoute::Relay ? QStringLiteral("条历史记录短信已重新投放到主站通信缓冲区")
+                                                   : QStringLiteral("条历史记录短信进行了重发");
+    return (master ? QString() : QStringLiteral("主站")) + QStringLiteral("数据库文件正被其他站点占用,只有") + num +
+           done + QStringLiteral(",其余请稍后再重发");
 }
 
 QStringList GroupPlaceholders()

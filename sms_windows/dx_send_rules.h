@@ -9,8 +9,8 @@
 bool IsSingleMobile(const QString& tel);
 
 // The text with every occurrence of the signature removed, and of the empty
-// brackets an earlier version sent without one; with no signature the text
-// as it is.
+// brackets an earlier version sent without one, whether a signature is set
+// now or not.
 QString StripSignature(const QString& text, const QString& signature);
 
 // Does a selected sent row take part in a resend? Group, points and
@@ -33,6 +33,9 @@ DxRoute CurrentDxRoute(const QString& dxUserCom, const QString& strC_S);
 
 // Panel 1 after a resend of `n` SMS; `sharedFailed` when a content lookup failed.
 QString ResendEndText(DxRoute route, int n, bool sharedFailed);
+// Panel 1 after a resend stopped at the `n`-th SMS because another station
+// held the database file (the master's, `master` false).
+QString ResendHeldText(DxRoute route, int n, bool master);
 
 // The five placeholders of a group text, in the order of the name links.
 QStringList GroupPlaceholders();

@@ -5,6 +5,7 @@
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
+#include "platform/db.h"
 #include "platform/sms_gateway.h"
 #include "sms/gateway_send.h"
 #include "sms/queue.h"
@@ -55,19 +56,37 @@ QString modemSend(const QList<Personal>& sms)
     return QString::number(n) + QStringLiteral("条短信已发送至手机/短信猫短信发送队列,请通过短信记录窗口查看短信发送结果");
 }
 
+// Why a request could not be written to the master's file, by the errors the
+// working connection reported: a full disk and a file another station holds
+// are told as such, anything else as a sharing conflict.
+QString relayCause(int code)
+{
+    if (code != -1)
+        return QStringLiteral("网络故障");
+    for (const DbError& e : g().gCnWork->errors()) {
+        if ((e.code & 0xff) == 13)  // SQLITE_FULL
+            return QStringLiteral("主站磁盘已满,数据库文件无法写入");
+        if ((e.code & 0xff) == 5 || (e.code & 0xff) == 6)  // SQLITE_BUSY, SQLITE_LOCKED
+            return QStringLiteral("主站数据库文件正被其他站点占用,请稍后再发送");
+    }
+    return QStringLiteral("共享冲突");
+}
+
 DxqfSendResult relaySend(const QList<Personal>& sms, const QString& schedule)
 {
     const Station& s = g();
     DxqfSendResult r;
     const QString tail = QStringLiteral("条短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果");
+    // A file another station holds is not waited for on the main window: the
+    // user is told to send the rest later.
+    ShortBusyWait quick(*s.gCnWork);
     int n = 0;
     for (const Personal& p : sms) {
         const int code = smsEngine().AddCsJsdxToMdb(s.gComputer, kKind, p.to->category, p.to->name, p.to->tel, 1,
                                                     p.text, schedule, -1, -1, NoneDate(), QString(),
                                                     QStringLiteral("0"));
         if (code != 1) {
-            r.message = (code == -1 ? QStringLiteral("共享冲突,短信群发中断,只有") : QStringLiteral("网络故障,短信群发中断,只有")) +
-                        QString::number(n) + tail;
+            r.message = relayCause(code) + QStringLiteral(",短信群发中断,只有") + QString::number(n) + tail;
             r.offline = code != -1;
             return r;
         }
@@ -148,6 +167,10 @@ DxqfSendResult DxqfSend(const QList<DxqfRecipient>& recipients, const DxqfSendIn
     if (!r.message.isEmpty())
         return r;
 
+    // A file another station holds is not waited for on the main window: a
+    // group that could not be marked goes to nobody and counts as failed,
+    // panel 3 telling why.
+    ShortBusyWait quick(g().gCnLocal);
     int ok = 0, failed = 0;
     auto count = [&](bool sent) { (sent ? ok : failed) += 1; };
     if (!hasPlaceholder(in.text)) {

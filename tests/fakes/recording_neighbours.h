@@ -22,6 +22,7 @@ public:
     void ProcCzDx() override { calls << QStringLiteral("ProcCzDx"); }
     void ProcFjDx() override { calls << QStringLiteral("ProcFjDx"); }
     void SendJsDx(bool master) override { calls << (master ? QStringLiteral("SendJsDx(true)") : QStringLiteral("SendJsDx(false)")); }
+    void RelayWaiting() override { calls << QStringLiteral("RelayWaiting"); }
     void ResetDxSendFlags() override { calls << QStringLiteral("ResetDxSendFlags"); }
     bool DxSchemaReady() override
     {

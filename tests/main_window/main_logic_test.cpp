@@ -522,7 +522,7 @@ TEST_F(SlaveLoopTest, AnOnlineSlaveHandsItsNoteSmsToTheMaster)
     g().gDxSetup.DxUserFlag = QStringLiteral("1");
     g().gDxSetup.DxTxFlags[21] = QStringLiteral("1");
     logic.Timer1_Timer();
-    EXPECT_EQ(n.sms.calls, QStringList{QStringLiteral("SendJsDx(false)")});
+    EXPECT_EQ(n.sms.calls, (QStringList{QStringLiteral("RelayWaiting"), QStringLiteral("SendJsDx(false)")}));
 }
 
 // ---------------------------------------------------------------------------

@@ -156,7 +156,11 @@ TEST(CardSend, UnansweredPduIsOfUnknownOutcomeAndNotSentAgain)
         EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 2);
         EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
         EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
-        EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+        // What is kept is the resend by hand alone (a later one asks first).
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strKey LIKE 'DxResent%'")).toInt(),
+                  1);
     }
 }
 

@@ -169,7 +169,11 @@ TEST(SendBookkeeping, ARowQueuedByHandBooksTheOccasionOfTheRowResent)
         EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
         EXPECT_EQ(rig.value(QStringLiteral("SELECT %1 FROM birthday WHERE ID = 7").arg(QLatin1String(c.column))).toString(),
                   QString::fromUtf8(c.flag));
-        EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+        // What is kept is the resend by hand alone (a later one asks first).
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strKey LIKE 'DxResent%'")).toInt(),
+                  1);
     }
 }
 

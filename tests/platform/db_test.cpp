@@ -190,6 +190,43 @@ TEST_F(DbTest, AFullDiskFailsTheWriteWithItsOwnCode)
     EXPECT_EQ(AdoErrorList(db), QStringLiteral("SQLite reported 13 - database or disk is full\r\n"));
 }
 
+// A short wait inside another gives back the wait before it, not the usual
+// one; once a hold was met, the rest of the outermost short wait does not
+// wait at all, and the usual wait is back after it.
+TEST_F(DbTest, AShortWaitGivesBackTheWaitBeforeItAndWaitsOnceForAHold)
+{
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    EXPECT_EQ(db.busyTimeout(), kDbBusyTimeoutMs);
+    {
+        ShortBusyWait outer(db);
+        EXPECT_EQ(db.busyTimeout(), kDbShortBusyTimeoutMs);
+        {
+            ShortBusyWait inner(db);
+            EXPECT_EQ(db.busyTimeout(), kDbShortBusyTimeoutMs);
+        }
+        EXPECT_EQ(db.busyTimeout(), kDbShortBusyTimeoutMs);
+        const qint64 held = db.heldCount();
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        {
+            ShortBusyWait inner(db);
+            EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('老师')")));
+            EXPECT_TRUE(DbIsHeld(db.errors()));
+            EXPECT_EQ(db.heldCount(), held + 1);
+            EXPECT_EQ(db.busyTimeout(), 0);
+        }
+        EXPECT_EQ(db.busyTimeout(), 0);
+        other.rollback();
+    }
+    EXPECT_EQ(db.busyTimeout(), kDbBusyTimeoutMs);
+    db.setBusyTimeout(0);
+    {
+        ShortBusyWait quick(db);
+        EXPECT_EQ(db.busyTimeout(), 0);  // never longer than before
+    }
+    EXPECT_EQ(db.busyTimeout(), 0);
+}
+
 TEST_F(DbTest, TheFaultTouchesOnlyItsFile)
 {
     const QString otherPath = folder.newDb(QStringLiteral("other"));

@@ -264,7 +264,9 @@ TEST_F(SendWlDxTest, AGreetingOfUnknownOutcomeGoesOutOnlyByHandWholeAndIsBookedT
     EXPECT_TRUE(byHand());
     EXPECT_EQ(gw.sends().size(), 2);
     EXPECT_EQ(flag(), QStringLiteral("1"));
-    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strParts")), QStringList());
+    // What is kept is the resend by hand, whole (a later one asks first).
+    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strKey, strParts")),
+              QStringList{DxResentKey(recipient()) + QStringLiteral("|1")});
 }
 
 // A greeting resent by hand whose occasion's journal cannot be read (the

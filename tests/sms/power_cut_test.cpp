@@ -243,4 +243,76 @@ TEST(GroupSendAcrossAPowerCut, NoneBookedAsSentUnlessAcceptedWhole)
     CutAtRandom(sc, 1226u);
 }
 
+// A relay pass cut by the power after the gateway refused a request, at
+// every moment of it: the refusal is booked with its reason by a later pass,
+// and the request goes to the gateway no second time; a request never handed
+// over goes later, one in flight at the cut is of unknown outcome.
+TEST(RelayAcrossAPowerCut, ARefusedRequestIsBookedAndNotHandedOverAgain)
+{
+    const QString refusedTel = Tel(0), acceptedTel = Tel(1);
+    auto arrange = [&](const QString& path) {
+        for (const QString& tel : {refusedTel, acceptedTel})
+            ExecOn(path,
+                   QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                  "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                  "VALUES ('SLAVE', '2015-06-19 09:59:00', '群发短信', '客户', '张三', ?, 1, '你好', '', "
+                                  "-1, -1, '2012-01-01', '', '0')"),
+                   {tel});
+    };
+    // Every part handed to the gateway, refused or not, in `handed`.
+    auto work = [](const QString& path, const QString& log, const QString& handed) {
+        ScriptedGateway gw;
+        gw.sendCodes = {17, 1};
+        gw.onSend = [&gw, handed] {
+            QFile f(handed);
+            if (f.open(QIODevice::Append)) {
+                f.write(gw.calls.last().toUtf8() + '\n');
+                f.flush();
+            }
+        };
+        relayPass(path, log, gw);
+    };
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    int total = 0;
+    {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        arrange(path);
+        total = CutRun(folder.root(), 0, [&] {
+            work(path, folder.path(QStringLiteral("accepted.log")), folder.path(QStringLiteral("handed.log")));
+        });
+    }
+    ASSERT_GT(total, 0);
+    for (int at = 1; at <= total; ++at) {
+        SCOPED_TRACE(QStringLiteral("cut at change %1 of %2").arg(at).arg(total).toStdString());
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        const QString handed = folder.path(QStringLiteral("handed.log"));
+        arrange(path);
+        CutRun(folder.root(), at, [&] { work(path, log, handed); });
+        const bool refusedHanded = !lines(handed).filter(refusedTel).isEmpty();
+        int later = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            ScriptedGateway gw;
+            ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
+            later += int(gw.sends().filter(refusedTel).size());
+        }
+        EXPECT_EQ(int(refusedHanded) + later, 1);
+        const QString outcome =
+            ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || ifnull(strFor, '')) FROM dxhistory WHERE strTel = ?"),
+                    {refusedTel})
+                .toString();
+        if (later == 1)
+            EXPECT_EQ(outcome, QStringLiteral("发送成功|"));
+        else
+            EXPECT_TRUE(outcome == QStringLiteral("发送失败|短信账号未注册或余额不足") ||
+                        outcome == QStringLiteral("发送结果未知|发送中断"))
+                << outcome.toStdString();
+        EXPECT_EQ(Status(path, acceptedTel).count(QStringLiteral("发送")), 1);
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        ExpectWhole(path);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "sms/history.h"
 #include "sms/note_sms.h"
 #include "sms/relay.h"
+#include "sms/relay_waiting.h"
 #include "sms/routes.h"
 #include "sms/send_marks.h"
 
@@ -11,7 +12,11 @@
 #include "sms/queue.h"
 #include "support/test_contacts.h"
 
+#include <QFileInfo>
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -241,23 +246,73 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
     }
 }
 
+// A pass whose bookkeeping at its end meets the file held by another station
+// gives up at once, whatever it has to book (a hold released by another
+// thread meanwhile would have let a waiting pass book all or part of it):
+// nothing is booked, and the next pass books what it sent from its marks,
+// sending nothing again.
+TEST_F(RelayTest, APassWhoseBookkeepingMeetsAHeldFileGivesUpAtOnce)
+{
+    constexpr int kRequests = 30;
+    for (int i = 0; i < kRequests; ++i)
+        request(QStringLiteral("群发短信"), QString(), now());
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    std::thread releaser;
+    int handed = 0;
+    gw.onSend = [&] {
+        if (++handed < kRequests)
+            return;
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        releaser = std::thread([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            other.rollback();
+        });
+    };
+    pass();
+    ASSERT_TRUE(releaser.joinable());
+    releaser.join();
+    gw.onSend = nullptr;
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_EQ(waiting(), kRequests);
+    pass();
+    EXPECT_EQ(gw.sends().size(), kRequests);
+    EXPECT_EQ(history().size(), kRequests);
+    EXPECT_EQ(waiting(), 0);
+}
+
 // A refused group request is done with together with its history row: when
-// the row cannot be written the request stays, and a later pass sends it.
+// the row cannot be written the request stays, and a later pass books the
+// refusal from its marks; the gateway is not asked again.
 TEST_F(RelayTest, ARefusedRequestGoesOnlyWithItsHistoryRow)
 {
-    request(QStringLiteral("群发短信"), QString(), now());
-    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TRIGGER nohist BEFORE INSERT ON dxhistory "
-                                                         "BEGIN SELECT RAISE(ABORT, 'no'); END")));
-    gw.sendCodes = {17};
-    pass();
-    EXPECT_EQ(waiting(), 1);
-    ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DROP TRIGGER nohist")));
-    gw.sendCodes = {17};
-    pass();
-    EXPECT_EQ(waiting(), 0);
-    EXPECT_EQ(gw.sends().size(), 2);
-    EXPECT_EQ(history(QStringLiteral("strStatus, strFor")),
-              QStringList{QStringLiteral("发送失败|短信账号未注册或余额不足")});
+    struct Case {
+        const char* name;
+        std::deque<int> balanceCodes, sendCodes;
+        int sends;
+        const char* history;
+    } const cases[] = {
+        {"a part refused", {}, {17}, 1, "发送失败|短信账号未注册或余额不足"},
+        {"the balance refused", {12}, {}, 0, "发送失败|获取余额失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw.reset();
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        request(QStringLiteral("群发短信"), QString(), now());
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("CREATE TRIGGER nohist BEFORE INSERT ON dxhistory "
+                                                             "BEGIN SELECT RAISE(ABORT, 'no'); END")));
+        gw.balanceCodes = c.balanceCodes;
+        gw.sendCodes = c.sendCodes;
+        pass();
+        EXPECT_EQ(waiting(), 1);
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DROP TRIGGER nohist")));
+        pass();
+        EXPECT_EQ(waiting(), 0);
+        EXPECT_EQ(gw.sends().size(), c.sends);
+        EXPECT_EQ(gw.calls.size(), c.sends + 1);  // one balance query
+        EXPECT_EQ(history(QStringLiteral("strStatus, strFor")), QStringList{QString::fromUtf8(c.history)});
+    }
 }
 
 // ---- note SMS ------------------------------------------------------------------
@@ -343,6 +398,29 @@ TEST_F(NoteSmsTest, AnOnlineSlaveHandsOverOnceAndTheMasterRelays)
     EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
 }
 
+// While another station holds the master's file an online slave's note pass
+// does not wait for it (a hold released by another thread meanwhile would
+// have let a waiting pass write): nothing is handed over, and the next pass
+// hands each recipient over once.
+TEST_F(NoteSmsTest, AnOnlineSlaveDoesNotWaitForAHeldMastersFile)
+{
+    setNow(QDateTime(QDate(2015, 6, 16), QTime(9, 0)));
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    std::thread releaser([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.rollback();
+    });
+    note(pair.slave, false);
+    releaser.join();
+    EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
+    note(pair.slave, false);
+    note(pair.slave, false);
+    EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strTitle"), QStringLiteral("Id")),
+              (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+}
+
 TEST_F(NoteSmsTest, ModemModeQueuesOnTheDayAtTheNotesTime)
 {
     pair.master.gDxSetup.DxUserCom = "/dev/ttyUSB0";
@@ -413,6 +491,55 @@ TEST_F(CardSmsTest, ASlaveHandsOverAndAModemStationQueues)
     EXPECT_EQ(rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strComputer, strType, strContent")),
               QStringList{QStringLiteral("-1|SLAVE|积分短信|兑换毛巾减30余512")});
     EXPECT_TRUE(gw.calls.isEmpty());
+}
+
+// While another station holds the master's file a slave's card and
+// commission SMS do not wait for it after the card save (a hold released by
+// another thread meanwhile would have let a waiting request go): each is
+// kept beside the slave's file and handed over, in order and once, by the
+// minute's pass, with the time it was asked for.
+TEST_F(CardSmsTest, ASlavesRequestsAHeldMastersFileDidNotTakeAreHandedOverLater)
+{
+    const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    std::thread releaser([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.rollback();
+    });
+    card(pair.slave, QStringLiteral("积分卡"), true, true);
+    releaser.join();
+    EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(waitingFile));
+
+    // Held again: the minute's pass hands nothing over and loses nothing.
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    {
+        StationScope scope(pair.slave);
+        ShortBusyWait quick(*pair.slave.gCnWork);
+        EXPECT_EQ(DxRelayWaiting(), 4);
+    }
+    other.rollback();
+
+    setNow(now().addSecs(60));
+    {
+        StationScope scope(pair.slave);
+        EXPECT_EQ(DxRelayWaiting(), 0);
+        EXPECT_EQ(DxRelayWaiting(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(waitingFile));
+    EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strComputer, datSendTime, strType, strTel, strContent"),
+                   QStringLiteral("Id")),
+              (QStringList{QStringLiteral("SLAVE|2015-06-19 10:00:00|积分短信|13912345678|先生消费120得12共512"),
+                           QStringLiteral("SLAVE|2015-06-19 10:00:00|积分短信|13912345678|先生消费充值得200共512"),
+                           QStringLiteral("SLAVE|2015-06-19 10:00:00|积分短信|13912345678|兑换毛巾减30余512"),
+                           QStringLiteral("SLAVE|2015-06-19 10:00:00|积分短信|13900000001|女士消费提成得6共106")}));
+    {
+        StationScope scope(pair.master);
+        ProcCsJsdx();
+    }
+    EXPECT_EQ(gw.sends().size(), 4);
 }
 
 }  // namespace

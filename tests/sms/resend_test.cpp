@@ -11,6 +11,8 @@
 #include "sms/routes.h"
 #include "sms/send_journal.h"
 
+#include <functional>
+
 namespace {
 
 class ResendTest : public GreetingFixture {};
@@ -61,6 +63,77 @@ TEST_F(ResendTest, ItBooksTheOccasionOfTheRowResentOnly)
     run(ProcSrDx);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(gw.sends().filter(QStringLiteral("1390000000%1").arg(i)).size(), cases[i].sends) << i;
+}
+
+// A resend by hand a slave asked for waits with the master while the same
+// occasion goes out another way (the master's own resend, a pass that sent
+// an earlier request of another slave): it was written before that booking,
+// so nobody was asked, and it goes to nobody again. It is booked as not sent,
+// "已经发送成功", in the history; of a batch only the numbers sent to
+// meanwhile are, and the others still go.
+TEST_F(ResendTest, AHandRequestOvertakenByABookingIsNotSentAgain)
+{
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    const qint64 b = add(QStringLiteral("客B"), QStringLiteral("13900000002"), gl(1980, 6, 19));
+    load();
+    const QString kind = QStringLiteral("生日短信"), text = QStringLiteral("生日快乐");
+    auto handRequest = [&](int32_t SrId, const QString& title, const QString& tel, int telNum) {
+        StationScope scope(pair.slave);
+        ASSERT_EQ(AddCsJsdxToMdb(QStringLiteral("MASTER"), kind, QStringLiteral("客户"), title, tel, telNum, text,
+                                 QString(), -1, SrId, NoneDate(), QString(), DxByHandFlag()),
+                  1);
+    };
+    auto mastersResend = [&](int32_t SrId, const QString& title, const QString& tel) {
+        StationScope scope(pair.master);
+        EXPECT_TRUE(SmsEngineImpl().SendWlDx(QStringLiteral("MASTER"), kind, SrId, -1, NoneDate(), QString(),
+                                             QStringLiteral("客户"), title, tel, 1, text, QString()));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what happens before the relay's pass
+        QStringList sends;             // numbers the gateway got, in order
+        QStringList history;           // title|tel|status|reason
+    } const cases[] = {
+        {"the master resent it meanwhile",
+         [&] {
+             handRequest(int32_t(a), QStringLiteral("客A"), QStringLiteral("13900000001"), 1);
+             mastersResend(int32_t(a), QStringLiteral("客A"), QStringLiteral("13900000001"));
+         },
+         {QStringLiteral("13900000001")},
+         {QStringLiteral("客A|13900000001|发送成功|"), QStringLiteral("客A|13900000001|取消发送|已经发送成功")}},
+        {"two slaves asked in the same pass",
+         [&] {
+             handRequest(int32_t(a), QStringLiteral("客A"), QStringLiteral("13900000001"), 1);
+             handRequest(int32_t(a), QStringLiteral("客A"), QStringLiteral("13900000001"), 1);
+         },
+         {QStringLiteral("13900000001")},
+         {QStringLiteral("客A|13900000001|发送成功|"), QStringLiteral("客A|13900000001|取消发送|已经发送成功")}},
+        {"a batch, one of its numbers resent meanwhile",
+         [&] {
+             handRequest(-1, QStringLiteral("客A,客B"), QStringLiteral("13900000001,13900000002"), 2);
+             mastersResend(int32_t(a), QStringLiteral("客A"), QStringLiteral("13900000001"));
+         },
+         {QStringLiteral("13900000001"), QStringLiteral("13900000002")},
+         {QStringLiteral("客A|13900000001|发送成功|"), QStringLiteral("客A|13900000001|取消发送|已经发送成功"),
+          QStringLiteral("客B|13900000002|发送成功|")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw.reset();
+        for (const char* table : {"dxhistory", "DxSendJournal", "CS_jsdx"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        c.before();
+        for (int pass = 0; pass < 2; ++pass)
+            run(ProcCsJsdx);
+        QStringList tels;
+        for (const QString& send : gw.sends())
+            tels << send.section(QLatin1Char('|'), 1, 1);
+        EXPECT_EQ(tels, c.sends);
+        EXPECT_EQ(history(QStringLiteral("strTitle, strTel, strStatus, strFor")), c.history);
+        EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")), QStringList());
+        EXPECT_EQ(flagOf(b, QStringLiteral("DxSend")), QStringLiteral("0"));  // resent by hand: no occasion booked
+    }
 }
 
 }  // namespace

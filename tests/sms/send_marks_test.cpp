@@ -19,7 +19,7 @@ protected:
     Db& marks() { return pair.master.gCnDxMarks; }
     qint64 put(qint64 run, const QString& parts)
     {
-        DxSmsMark m{0, run, now(), parts, QStringLiteral("{}")};
+        DxSmsMark m{0, run, now(), parts, QStringLiteral("{}"), QString()};
         EXPECT_TRUE(DxMarkPut(marks(), mainPath(), m));
         return m.id;
     }

@@ -18,7 +18,9 @@
 #include "support/test_contacts.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -625,6 +627,64 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
     }
 }
 
+// A greeting or note of unknown outcome older than any journal lives (the
+// journal of its occasion gone) is booked once its resend went, through the
+// gateway or relayed by the master: a second resend asks, No by default. The
+// occasion of this year is not booked by it: its greeting still goes.
+TEST_F(DxHistCommandsTest, ARowResentByHandIsBookedWhateverItsAge)
+{
+    AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
+                                 .set(QStringLiteral("ID"), 7)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
+    const QString unknown = QStringLiteral("发送结果未知");
+    sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", "2024-03-01 08:00:00", unknown,
+         {7, -1, "2012-01-01", ""});
+    sent("记事短信", "13900000004", 1, "开会", QString(), "MASTER", "2024-03-01 08:00:01", unknown,
+         {8, 5, "2024-03-01", "09:30"});
+    struct Case {
+        const char* name;
+        bool slave;
+    } const cases[] = {{"gateway", false}, {"relay", true}};
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DxSendJournal", "CS_jsdx", "JsTxFlag"})
+            ExecOn(masterPath, QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        channel("1", QString());
+        workOn(c.slave);
+        fakes().gateway.reset();
+        auto resend = [&](const QList<int>& rows, std::deque<int> answers) {
+            engine.calls.clear();
+            fakes().prompter.reset();
+            fakes().prompter.answers = std::move(answers);
+            ASSERT_TRUE(cmds.Query());
+            w.select(1, rows);
+            cmds.ReSend();
+            if (c.slave) {  // the master's pass
+                StationScope scope(master);
+                ProcCsJsdx();
+            }
+            // The rows of the resends leave the list as it was.
+            ExecOn(masterPath, QStringLiteral("delete from dxhistory where datSdDate >= '2024-05-03'"));
+        };
+        resend({0, 1}, {MsgYes});
+        EXPECT_EQ(engine.calls.size(), 2);
+        EXPECT_EQ(fakes().gateway.sends().size(), 2);
+        for (const int row : {0, 1}) {
+            resend({row}, {MsgYes});  // No by default
+            ASSERT_EQ(fakes().prompter.calls.size(), 2);
+            EXPECT_EQ(fakes().prompter.calls.last().text,
+                      sentAsk(row == 0 ? QStringLiteral("张三的[生日短信]") : QStringLiteral("张三的[记事短信]")));
+            EXPECT_EQ(fakes().prompter.calls.last().defaultButton, MsgNo);
+            EXPECT_TRUE(engine.calls.isEmpty());
+        }
+        EXPECT_EQ(fakes().gateway.sends().size(), 2);
+        EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select DxSend from birthday where ID = 7")).toString(),
+                  QStringLiteral("0"));
+        backFrom(c.slave);
+    }
+}
+
 // A greeting no contact can be booked for (its contact deleted since, a
 // batch row whose number no contact holds now) is resent once per occasion
 // too: a second resend asks, No by default, while the first waits and once it
@@ -792,7 +852,7 @@ TEST_F(DxHistCommandsTest, AResendRightAfterAKilledRunAsksAboutWhatItSent)
                          QStringLiteral("acc1 acc2"),
                          {QStringLiteral("生日快乐")},
                          {}};
-    DxSmsMark mark{0, 1, fakes().clock.now(), QStringLiteral("1"), note.toText()};
+    DxSmsMark mark{0, 1, fakes().clock.now(), QStringLiteral("1"), note.toText(), QString()};
     ASSERT_TRUE(DxMarkPut(master.gCnDxMarks, masterPath, mark));
 
     engine.real = true;
@@ -877,13 +937,13 @@ TEST_F(DxHistCommandsTest, AResendThatCannotTellWhatWentStopsAndSaysWhy)
     }
 }
 
-// With no signature nothing is added nor removed: a 68-character greeting
-// stored with the brackets an earlier version put before it goes as it was
-// stored, in one part, not with a second pair of brackets in two.
+// With no signature none is added: a 68-character greeting stored with the
+// empty brackets an earlier version put before it goes without them, in one
+// part, not with a second pair of brackets in two.
 TEST_F(DxHistCommandsTest, AResendWithNoSignatureAddsNoBrackets)
 {
     const QString text = QStringLiteral("【】") + QString(68, QChar(0x798f));
-    sent("群发短信", "13900000001", 1, text);
+    sent("群发短信", "13900000001", 1, text);  // an earlier version's empty signature
     sent("群发短信", "13900000002", 1, QString(70, QChar(0x559c)));
     ASSERT_TRUE(cmds.Query());
     w.select(1, {0, 1});
@@ -891,13 +951,14 @@ TEST_F(DxHistCommandsTest, AResendWithNoSignatureAddsNoBrackets)
     fakes().gateway.reset();
     fakes().prompter.answers = {MsgYes};
     cmds.ReSend();
-    EXPECT_EQ(fakes().gateway.sends(), (QStringList{QStringLiteral("SendSMS acc1 acc2|13900000001|") + text,
+    EXPECT_EQ(fakes().gateway.sends(), (QStringList{QStringLiteral("SendSMS acc1 acc2|13900000001|") +
+                                                        QString(68, QChar(0x798f)),
                                                     QStringLiteral("SendSMS acc1 acc2|13900000002|") +
                                                         QString(70, QChar(0x559c))}));
 }
 
 // A row stored with the empty signature of an earlier version goes without
-// its empty brackets once a signature is set; a signature of a full-width
+// its empty brackets, a signature set or not; a signature of a full-width
 // blank is none, and adds no brackets of its own.
 TEST_F(DxHistCommandsTest, AResendWithASignatureDropsTheEarlierEmptyBrackets)
 {
@@ -907,7 +968,7 @@ TEST_F(DxHistCommandsTest, AResendWithASignatureDropsTheEarlierEmptyBrackets)
         QString send;
     } const cases[] = {
         {"店", QStringLiteral("SendSMS acc1 acc2|13900000001|【店】生日快乐")},
-        {"\u3000", QStringLiteral("SendSMS acc1 acc2|13900000001|【】生日快乐")},
+        {"\u3000", QStringLiteral("SendSMS acc1 acc2|13900000001|生日快乐")},
     };
     engine.real = true;
     for (const Case& c : cases) {
@@ -944,6 +1005,51 @@ TEST_F(DxHistCommandsTest, ResendRefusedWithoutChannelOrOnTheReceivedTab)
     cmds.ReSend();
     EXPECT_TRUE(engine.calls.isEmpty());
     EXPECT_TRUE(w.panels.isEmpty());
+}
+
+// While another station holds the master's file a resend does not wait it
+// out on the main window: it stops at the first SMS the hold held up and
+// says so, the rest to be resent later (a hold released by another thread
+// meanwhile would have let a waiting click go on). Nothing went meanwhile.
+TEST_F(DxHistCommandsTest, AResendMeetingAHeldFileStopsAtOnceAndSaysSo)
+{
+    for (const char* tel : {"13900000001", "13900000002", "13900000003"})
+        sent("群发短信", tel, 1, "你好");
+    struct Case {
+        const char* name;
+        bool slave;
+        QString end;
+    } const cases[] = {
+        {"relay", true, "主站数据库文件正被其他站点占用,只有0条历史记录短信已重新投放到主站通信缓冲区,其余请稍后再重发"},
+        {"gateway", false, "数据库文件正被其他站点占用,只有0条历史记录短信进行了重发,其余请稍后再重发"},
+    };
+    engine.real = true;
+    Db other;
+    ASSERT_TRUE(other.open(masterPath, master.dbKey));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel("1", QString());
+        workOn(c.slave);
+        fakes().gateway.reset();
+        engine.calls.clear();
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0, 1, 2});
+        w.panels.clear();
+        fakes().prompter.answers = {MsgYes};
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        std::thread releaser([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            other.rollback();
+        });
+        cmds.ReSend();
+        releaser.join();
+        EXPECT_EQ(engine.calls.size(), 1);
+        EXPECT_EQ(w.panel(), c.end) << w.panels.join(u'\n').toStdString();
+        EXPECT_TRUE(fakes().gateway.sends().isEmpty());
+        EXPECT_EQ(count("CS_jsdx"), 0);
+        EXPECT_EQ(count("dxhistory"), 3);
+        backFrom(c.slave);
+    }
 }
 
 TEST_F(DxHistCommandsTest, ResendCountsOnlyWhatTheRouteTook)

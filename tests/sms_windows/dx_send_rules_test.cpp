@@ -26,9 +26,11 @@ TEST(DxSendRules, EverySignatureIsRemoved)
     EXPECT_EQ(StripSignature("【云雀】您好【云雀】", sig), "您好");
     EXPECT_EQ(StripSignature("【云雀】", sig), "");
     EXPECT_EQ(DxSignature("  "), "");
-    EXPECT_EQ(StripSignature("【】您好", DxSignature("")), "【】您好");
-    // A row stored with the earlier empty signature, resent with one set.
+    // A row stored with the earlier empty signature, resent with one set or
+    // with none.
     EXPECT_EQ(StripSignature("【】您好【】再见", sig), "您好再见");
+    EXPECT_EQ(StripSignature("【】客6生日快乐", DxSignature("")), "客6生日快乐");
+    EXPECT_EQ(StripSignature("【】", DxSignature("")), "");
     // Full-width blanks are blanks.
     EXPECT_EQ(DxSignature("\u3000"), "");
     EXPECT_EQ(DxSignature("\u3000云雀 \u3000"), "【云雀】");

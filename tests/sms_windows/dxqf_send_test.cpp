@@ -6,11 +6,15 @@
 
 #include "core/station.h"
 #include "fakes/fake_services.h"
+#include "platform/db.h"
 #include "sms/engine.h"
 #include "support/station_pair.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <deque>
+#include <functional>
+#include <thread>
 #include <optional>
 
 namespace {
@@ -186,6 +190,46 @@ TEST_F(DxqfSendTest, AFailedHandOverStopsWithTheCountSoFar)
     // What went before the failure stays written (the offline slave's own file).
     EXPECT_EQ(ValueOn(slavePath, "SELECT count(*) FROM SjDxStack").toInt(), 2);
     EXPECT_EQ(ValueOn(slavePath, "SELECT count(*) FROM CS_jsdx").toInt(), 4);
+}
+
+// A slave's group SMS meeting the master's file on a full disk names the full
+// disk, and one meeting the file held by another station says to send the
+// rest later, at once: the main window does not wait out the hold (a hold
+// released by another thread meanwhile would have let a waiting call go).
+TEST_F(DxqfSendTest, ASlavesGroupSmsTellsAFullDiskAndDoesNotWaitForAHeldFile)
+{
+    goOnline();
+    Db other;
+    ASSERT_TRUE(other.open(masterPath, master.dbKey));
+    struct Case {
+        const char* name;
+        std::function<void()> hold, release;
+        const char* message;
+    } const cases[] = {
+        {"disk full", [&] { DbFault::armFull(masterPath); }, [] { DbFault::disarm(); },
+         "主站磁盘已满,数据库文件无法写入,短信群发中断,只有0条短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果"},
+        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE"))); }, [&] { other.rollback(); },
+         "主站数据库文件正被其他站点占用,请稍后再发送,短信群发中断,只有0条短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on(slave);
+        ASSERT_NO_FATAL_FAILURE(c.hold());
+        std::thread releaser;
+        if (QByteArray(c.name) == "held")
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                other.rollback();
+            });
+        const DxqfSendResult r = DxqfSend(ticked(1), input(QStringLiteral("你好")), now());
+        if (releaser.joinable())
+            releaser.join();
+        c.release();
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_FALSE(r.offline);
+        on_.reset();
+    }
+    EXPECT_EQ(ValueOn(masterPath, "SELECT count(*) FROM CS_jsdx").toInt(), 0);
 }
 
 TEST_F(DxqfSendTest, SlaveHandsOverWithTheSchedule)

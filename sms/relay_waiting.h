@@ -1,0 +1,36 @@
+#pragma once
+// A slave's card and commission SMS requests that the master's file did not
+// take (another station held it, it was out of reach or its disk full): kept
+// in a small database beside the slave's own (same key), each with the time
+// it was asked for, and handed over in the order asked by the minute's pass
+// of an online slave. The master's
+// relay then judges each by that time, as if it had been written then. The
+// file is this program's alone.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+struct DxWaitingRequest {
+    QDateTime written;
+    QString strComputer, strType, strBirthType, strTitle, strTel;
+    int intTelNum = 1;
+    QString strContent, strYyDate;
+    int32_t JsId = -1, SrId = -1;
+    QDate StartDate;
+    QString Time, Flag;
+};
+
+// The file of the slave's database at `localPath`.
+QString DxRelayWaitingPath(const QString& localPath);
+
+// Hands a request of an online slave to the master's file (gCnWork), or
+// keeps it to be handed over later: when it did not take it, or while
+// others wait. False only when it could be neither.
+bool DxRelayOrKeep(const DxWaitingRequest& r);
+
+// Hands over what waits, in order, each kept until the master's file took
+// it; stops while that file is held. The number still waiting, -1 when the
+// file of the waiting ones could not be read.
+int DxRelayWaiting();
