@@ -355,50 +355,39 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
     return true;
 }
 
+namespace {
+
+// The rows of the list that `pick` takes, counted, with the first of them
+// named by what the list shows, so that they can be found.
+template <class Pick>
+QString NamedRows(const LoadedFile& file, Pick pick, const QString& text)
+{
+    int count = 0;
+    QStringList names;
+    for (const ImportRecord& r : file.records)
+        if (pick(r) && ++count <= UnreadCells::kNamed)
+            names << r.columns.at(0);
+    return count > 0 ? text.arg(count).arg(FirstNamed(names, count)) : QString();
+}
+
+}  // namespace
+
 QString RowsNotice(const LoadedFile& file)
 {
-    // The hidden rows by the names the list shows, so that they can be found.
-    int hidden = 0;
-    QStringList names;
-    for (const ImportRecord& r : file.records) {
-        if (!r.hidden)
-            continue;
-        if (++hidden <= UnreadCells::kNamed)
-            names << r.columns.at(0);
-    }
-    QString notice;
-    if (hidden > 0)
-        notice = QStringLiteral("工作表中隐藏的%1行(%2)也已列出并选中,如果不需要导入,请取消选择!")
-                     .arg(hidden)
-                     .arg(FirstNamed(names, hidden));
-    // Rows that read as notes or headings, listed unticked, by name too.
-    int notes = 0;
-    QStringList noteNames;
-    for (const ImportRecord& r : file.records) {
-        if (!r.note)
-            continue;
-        if (++notes <= UnreadCells::kNamed)
-            noteNames << r.columns.at(0);
-    }
-    if (notes > 0)
-        notice += QStringLiteral("有%1行(%2)像是说明文字或分组标题,已列出但未选中,如果是生日记录,请选中后再导入!")
-                      .arg(notes)
-                      .arg(FirstNamed(noteNames, notes));
+    QString notice =
+        NamedRows(file, [](const ImportRecord& r) { return r.hidden; },
+                  QStringLiteral("工作表中隐藏的%1行(%2)也已列出并选中,如果不需要导入,请取消选择!"));
+    // Rows that read as notes or headings, listed unticked.
+    notice += NamedRows(file, [](const ImportRecord& r) { return r.note; },
+                        QStringLiteral("有%1行(%2)像是说明文字或分组标题,已列出但未选中,如果是生日记录,请选中后再导入!"));
     if (file.captions > 0)
         notice += QStringLiteral("栏目标题行上方的%1行说明文字(%2)不是生日记录,未列出!")
                       .arg(file.captions)
                       .arg(FirstNamed(file.captionTexts, file.captions));
     // The rows that take the value of cells merged over them, as the sheet
     // shows it, but the file holds it in the first row alone.
-    int merged = 0;
-    QStringList mergedNames;
-    for (const ImportRecord& r : file.records)
-        if (r.merged && ++merged <= UnreadCells::kNamed)
-            mergedNames << r.columns.at(0);
-    if (merged > 0)
-        notice += QStringLiteral("工作表中合并单元格的值已填入其覆盖的%1行(%2),请核对!")
-                      .arg(merged)
-                      .arg(FirstNamed(mergedNames, merged));
+    notice += NamedRows(file, [](const ImportRecord& r) { return r.merged; },
+                        QStringLiteral("工作表中合并单元格的值已填入其覆盖的%1行(%2),请核对!"));
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
     return notice + UnreadCellsText(file.unread);

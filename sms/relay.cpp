@@ -105,8 +105,13 @@ void ProcCsJsdx()
             continue;
         if (run.replayed(r.Id))
             continue;  // booked by this run with what an earlier one left
+        const qint64 heldBefore = db.heldCount();
         const QList<DxRecipient> recipients =
             DxRecipientsOf(db, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time, r.strTitle, r.strTel);
+        // A number whose contact could not be looked up, for a file another
+        // station holds, would go unbooked: the rest waits for the next pass.
+        if (db.heldCount() != heldBefore)
+            return;
         // A request by hand for an occasion this pass sent meanwhile: the
         // booking at the end of the pass tells it, and the next pass sends
         // what remains of it.
