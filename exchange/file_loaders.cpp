@@ -679,6 +679,7 @@ public:
     {
         if (!fault_.isEmpty())
             return true;
+        outside_ += row.outside;
         // As many columns as a sheet is read for: a line of a text file may
         // hold any number of TABs.
         const std::span<const QStringView> cells =
@@ -821,6 +822,7 @@ public:
         out.unread = unread();
         out.captions = captions_;
         out.captionTexts = captionNamed_;
+        out.outside = outside_;
     }
 
 private:
@@ -862,6 +864,7 @@ private:
     bool titled_ = false;  // a row of titles was met
     size_t caption_ = 0;   // contacts taken last from rows of one value
     int nameless_ = 0, namelessCaption_ = 0;  // the same of rows without a name
+    qint64 outside_ = 0;                      // cells past the columns read
     int captionRows_ = 0, captions_ = 0;      // rows of one value last, and those passed over
     QStringList captionTexts_, captionNamed_;  // the first few of each
     UnreadCells unread_, captionUnread_;      // the same of cells that cannot be read

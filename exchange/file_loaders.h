@@ -73,6 +73,9 @@ struct LoadedFile {
     // over, the preview says how many and names the first few.
     int captions = 0;
     QStringList captionTexts;
+    // Cells past the columns a sheet is read for that hold a value: the
+    // preview says how many were not read.
+    qint64 outside = 0;
     UnreadCells unread;
     QString error;    // the panel text of a failure; empty on success
 };

@@ -390,5 +390,9 @@ QString RowsNotice(const LoadedFile& file)
                         QStringLiteral("工作表中合并单元格的值已填入其覆盖的%1行(%2),请核对!"));
     if (file.nameless > 0)
         notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
+    if (file.outside > 0)
+        notice += QStringLiteral("另有%1个单元格在第%2列之后,本软件只读入前%2列,未能导入!")
+                      .arg(file.outside)
+                      .arg(kWorkbookReadColumns);
     return notice + UnreadCellsText(file.unread);
 }

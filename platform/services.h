@@ -214,6 +214,9 @@ struct SheetRow {
     // range's value, the value the sheet shows there, as the range's first
     // row does.
     bool merged = false;
+    // Cells past the columns the sheet is read for that hold a value: not
+    // read, only counted.
+    int outside = 0;
 };
 
 // Takes a sheet's rows. It answers false when it takes no more rows (what the

@@ -262,8 +262,12 @@ RowFeed::RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes)
 
 void RowFeed::cell(int column, QStringView kept)
 {
-    if (kept.isEmpty() || column < 0 || column >= columns_)
+    if (kept.isEmpty() || column < 0)
         return;
+    if (column >= columns_) {
+        countOutside();
+        return;
+    }
     cells_[size_t(column)] = kept;
     owned_[size_t(column)] = {};
     holds_ = true;
@@ -272,12 +276,20 @@ void RowFeed::cell(int column, QStringView kept)
 void RowFeed::ownCell(int column, qsizetype from)
 {
     if (column < 0 || column >= columns_ || own_.size() == from) {
+        if (column >= columns_ && own_.size() != from)
+            countOutside();
         own_.truncate(from);
         return;
     }
     // Seen once the row is whole: own_ may move as it grows.
     owned_[size_t(column)] = {from, own_.size() - from};
     cells_[size_t(column)] = {};
+    holds_ = true;
+}
+
+void RowFeed::countOutside()
+{
+    ++outside_;
     holds_ = true;
 }
 
@@ -379,7 +391,7 @@ bool RowFeed::fillMerged(qint64 number)
 SheetRead RowFeed::row(qint64 number, bool hidden)
 {
     if (std::exchange(forgot_, false) && holds_) {
-        holds_ = !faulty_.empty();
+        holds_ = !faulty_.empty() || outside_ > 0;
         for (size_t c = 0; c < cells_.size() && !holds_; ++c)
             holds_ = !cells_[c].isEmpty() || owned_[c].size > 0;
         // The texts of the cells forgotten are none of the next row's.
@@ -393,7 +405,8 @@ SheetRead RowFeed::row(qint64 number, bool hidden)
             cells_[c] = QStringView(own_).sliced(owned_[c].from, owned_[c].size);
     if (!merges_.empty() && !fillMerged(number))
         return SheetRead::TooLarge;
-    const bool more = sink_(SheetRow{cells_, number, hidden, faulty_, std::exchange(merged_, false)});
+    const bool more = sink_(SheetRow{cells_, number, hidden, faulty_, std::exchange(merged_, false),
+                                       std::exchange(outside_, 0)});
     ++handed_;
     std::fill(cells_.begin(), cells_.end(), QStringView());
     std::fill(owned_.begin(), owned_.end(), Own());

@@ -207,6 +207,8 @@ public:
     // A cell of the row whose value cannot be read: handed on empty, named
     // among the row's faulty cells. Cells come left to right.
     void faulty(int column, CellFault fault);
+    // A cell past the columns read that holds a value: only counted.
+    void countOutside();
     // The cell of that column, given, may not be what it shows: it is named
     // among the row's faulty cells as Stale.
     void stale(int column);
@@ -269,6 +271,7 @@ private:
     std::vector<Covering> covering_;
     int coverings_ = 0;
     bool merged_ = false;  // the row being handed on
+    int outside_ = 0;      // its cells past the columns read that hold a value
     // A cell was forgotten: whether the row holds a value is told again.
     bool forgot_ = false;
 };

@@ -685,7 +685,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     // element of its own), where a cell without a reference follows the one
     // before it in its element.
     int column = -1, given = -1;
-    bool inRow = false, inCell = false, inV = false, inIs = false, inT = false;
+    bool inRow = false, inCell = false, outside = false, inV = false, inIs = false, inT = false;
     bool hidden = false;  // the row
     int phonetic = 0;
     // A cell's value: a number, a shared string's index, a text of its own
@@ -757,9 +757,11 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     feed.forget(column);
                 column = given = at;
                 width = std::max(width, std::min(column + 1, columns));
-                // A cell right of the columns asked for is not read; those
-                // after it are checked as any.
-                if (column >= columns) {
+                // A cell right of the columns asked for is not read, only
+                // counted where it holds a value; those after it are checked
+                // as any.
+                outside = column >= columns;
+                if (outside) {
                     inCell = false;
                     return SheetRead::Ok;
                 }
@@ -783,6 +785,9 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 value.clear();
                 text = own.size();
                 formula = valueGiven = false;
+            } else if (outside && depth == data + 3 && (x.is("v") || x.is("is"))) {
+                outside = false;
+                feed.countOutside();
             } else if (inCell && depth == data + 3 && x.is("v")) {
                 inV = valueGiven = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {

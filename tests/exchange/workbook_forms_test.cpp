@@ -206,3 +206,29 @@ TEST_F(WorkbookFormsTest, CellsAsPeopleFormatAndMergeThemLandInTheirFields)
 }
 
 }  // namespace
+
+namespace {
+
+// An .xlsx may be wider than the columns read: the values past them are
+// counted and told, never dropped without a word.
+TEST_F(WorkbookFormsTest, ValuesPastTheColumnsReadAreTold)
+{
+    const QList<Cell> cells{{1, 0, QStringLiteral("张三")},
+                            {1, kWorkbookReadColumns, QStringLiteral("微信号")},
+                            {2, 0, QStringLiteral("李四")},
+                            {2, kWorkbookReadColumns + 40, 5.0},
+                            {3, kWorkbookReadColumns + 1, QStringLiteral("只在远处的一行")}};
+    const QString path = folder.path(QStringLiteral("wide.xlsx"));
+    QFile f(path);
+    const QByteArray bytes = xlsxOf(cells, {});
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 2u);
+    EXPECT_EQ(in.outside, 3);
+    EXPECT_TRUE(RowsNotice(in).contains(QStringLiteral("另有3个单元格在第256列之后,本软件只读入前256列,未能导入!")))
+        << RowsNotice(in).toStdString();
+}
+
+}  // namespace

@@ -297,7 +297,7 @@ QList<FuzzCase> HostileWorkbooks()
         {QStringLiteral("an extension's rows"), xlsx(extensionRows), R::Ok, 3},
         {QStringLiteral("styled empty cell at A1048576"), xlsx(farStyled), R::Ok, 3},
         {QStringLiteral("value at A1048576"), xlsx(farValue), R::Ok, 4},
-        {QStringLiteral("value at XFD1048576"), xlsx(farCorner), R::Ok, 3},
+        {QStringLiteral("value at XFD1048576"), xlsx(farCorner), R::Ok, 4},
         {QStringLiteral("row 2000000000"), xlsx(hugeRow), R::Damaged, {}},
         {QStringLiteral("cell in row 2000000000"), xlsx(hugeCellRow), R::Damaged, {}},
         {QStringLiteral("forty column letters"), xlsx(longLetters), R::Damaged, {}},
@@ -410,7 +410,7 @@ QList<FuzzCase> HostileWorkbooks()
          xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("ffffff7f"))), R::Ok, 2},
         {QStringLiteral("xls stream, a sheet placed inside the globals"),
          xlsStream(patched(ownStream, 0x0085, 0, QByteArray::fromHex("04000000"))), R::Ok, 2},
-        {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 3},
+        {QStringLiteral("sheet XML, far cells"), sheetXml(R"(<row r="1048575"><c r="XFD1048575" t="s"><v>0</v></c></row>)" + farStyled), R::Ok, 4},
         {QStringLiteral("sheet XML, cells without references"), sheetXml(R"(<row><c t="s"><v>0</v></c><c><v>2.5</v></c></row>)"), R::Ok, 4},
         {QStringLiteral("sheet XML, the rest of a row past the columns asked for"),
          sheetXml(R"(<row r="4"><c r="A4" t="s"><v>0</v></c><c r="AY4" t="inlineStr"><is><t><![CDATA[</row><row r="9">]]>)"

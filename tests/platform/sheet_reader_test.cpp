@@ -247,9 +247,11 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
         {"styled empty cells and far empty rows count for nothing",
          R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="1048576"><c r="A1048576" s="2"/></row>)",
          SheetRead::Ok, {{"甲", "", ""}}},
+        // A value right of the columns asked for is not read: a row of such
+        // values alone is handed on empty, to be counted.
         {"a value right of the columns asked for is not read",
          R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>2</v></c></row><row r="2"><c r="D2"><v>3</v></c></row>)",
-         SheetRead::Ok, {{"1", "", ""}}},
+         SheetRead::Ok, {{"1", "", ""}, {"", "", ""}}},
         // A formula saved without its result (as openpyxl and scripts write
         // it) and an error value tell no value: each is a cell that cannot
         // be read. A text result may be empty.
@@ -344,7 +346,7 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          SheetRead::Damaged, {}},
         {"a reference without a row", R"(<row r="1"><c r="A"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"column letters in either case", R"(<row r="1"><c r="a1"><v>1</v></c><c r="c1"><v>3</v></c></row><row r="2"><c r="aB2"><v>2</v></c></row>)",
-         SheetRead::Ok, {{"1", "", "3"}}},
+         SheetRead::Ok, {{"1", "", "3"}, {"", "", ""}}},
         {"lower-case letters past XFD", R"(<row r="1"><c r="xfe1"><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"row number zero", R"(<row r="0"><c><v>1</v></c></row>)", SheetRead::Damaged, {}},
         {"a sheet cut short", R"(<row r="1"><c r="A1"><v>1</v></c>)", SheetRead::Damaged, {}},
