@@ -13,6 +13,7 @@
 #include "sms/queue.h"
 #include "sms/routes.h"
 #include "sms/schema_wait.h"
+#include "sms/hand_send.h"
 #include "sms/send_journal.h"
 #include "sms/sms_engine.h"
 
@@ -292,55 +293,83 @@ void DxHistCommands::ReSend()
         }
         // A recipient whose occasion is booked as sent already (a resend of
         // it went out), or for which a send by hand still waits, is sent to
-        // again only when the user says so; the others go.
-        QList<DxRecipient> asked;
-        bool booked = false;
-        for (const DxRecipient& rc : recipients) {
-            const int sent = DxBooked(rc);
-            if (sent < 0) {  // nothing is asked of what cannot be told
-                sharedFailed = true;
+        // again only when the user says so; the others go. One the master
+        // booked while the user was asked, or since the look, is asked about
+        // in turn.
+        QSet<QString> confirmed;
+        bool taken = false, skip = false;
+        for (;;) {
+            QList<DxRecipient> asked;
+            bool booked = false;
+            for (const DxRecipient& rc : recipients) {
+                if (confirmed.contains(rc.key()))
+                    continue;
+                const int sent = DxBooked(rc);
+                if (sent < 0) {  // nothing is asked of what cannot be told
+                    sharedFailed = true;
+                    break;
+                }
+                if (sent == 1) {
+                    booked = true;
+                    asked << rc;
+                } else if (waiting.contains(rc.key()) || handed.contains(rc.key())) {
+                    asked << rc;
+                }
+            }
+            if (sharedFailed)
+                break;
+            if (!asked.isEmpty()) {
+                const bool whole = asked.size() == recipients.size();
+                const RowSplit split = SplitRow(type, title, tel, asked);
+                const QString whom = QStringLiteral("发送给") +
+                                     (whole ? title : split.askedNames.join(QLatin1Char(','))) +
+                                     QStringLiteral("的[") + type + QStringLiteral("]");
+                if (Ask(whom + (booked ? QStringLiteral("已经发送成功,\r\n确认再次重发吗?")
+                                       : QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?")))) {
+                    for (const DxRecipient& rc : asked)
+                        confirmed.insert(rc.key());
+                } else {
+                    if (whole || split.otherTels.isEmpty()) {
+                        skip = true;
+                        break;
+                    }
+                    title = split.otherNames.join(QLatin1Char(','));
+                    tel = split.otherTels.join(QLatin1Char(','));
+                    telNum = int(split.otherTels.size());
+                    recipients.removeIf([&asked](const DxRecipient& rc) {
+                        return std::any_of(asked.begin(), asked.end(),
+                                           [&rc](const DxRecipient& a) { return a.key() == rc.key(); });
+                    });
+                }
+            }
+            if (!modem && route != DxRoute::Relay) {
+                const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
+                taken = smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType, title,
+                                             tel, telNum, text, yy);
                 break;
             }
-            if (sent == 1) {
-                booked = true;
-                asked << rc;
-            } else if (waiting.contains(rc.key()) || handed.contains(rc.key())) {
-                asked << rc;
-            }
+            // Written to the master's file in one with a last look at whom
+            // it goes to.
+            const QString yy = modem ? QString() : ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
+            const DxHandOn on = DxHandOnUnbooked(
+                recipients, confirmed,
+                [&] {
+                    return modem ? smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time,
+                                                            birthType, title, tel, text, DxQueuedByHand)
+                                 : smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy,
+                                                              o.CzId, o.BirthId, o.StartDate, o.Time,
+                                                              DxByHandFlag()) == 1;
+                });
+            if (on == DxHandOn::Booked)
+                continue;
+            sharedFailed = on == DxHandOn::Unreadable && !held();
+            taken = on == DxHandOn::Written;
+            break;
         }
         if (sharedFailed)
             break;
-        if (!asked.isEmpty()) {
-            const bool whole = asked.size() == recipients.size();
-            const RowSplit split = SplitRow(type, title, tel, asked);
-            const QString whom = QStringLiteral("发送给") +
-                                 (whole ? title : split.askedNames.join(QLatin1Char(','))) +
-                                 QStringLiteral("的[") + type + QStringLiteral("]");
-            if (!Ask(whom + (booked ? QStringLiteral("已经发送成功,\r\n确认再次重发吗?")
-                                    : QStringLiteral("已经重发,正在等待发送,\r\n确认再次重发吗?")))) {
-                if (whole || split.otherTels.isEmpty())
-                    continue;
-                title = split.otherNames.join(QLatin1Char(','));
-                tel = split.otherTels.join(QLatin1Char(','));
-                telNum = int(split.otherTels.size());
-                recipients.removeIf([&asked](const DxRecipient& rc) {
-                    return std::any_of(asked.begin(), asked.end(),
-                                       [&rc](const DxRecipient& a) { return a.key() == rc.key(); });
-                });
-            }
-        }
-        bool taken = false;
-        if (modem) {
-            taken = smsEngine().PutSjDxStack(o.BirthId, o.CzId, computer, type, o.StartDate, o.Time, birthType, title,
-                                             tel, text, DxQueuedByHand);
-        } else {
-            const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
-            taken = route == DxRoute::Relay
-                        ? smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy, o.CzId,
-                                                     o.BirthId, o.StartDate, o.Time, DxByHandFlag()) == 1
-                        : smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType,
-                                               title, tel, telNum, text, yy);
-        }
+        if (skip)
+            continue;
         // What the route did not take went to nobody: a later row of the
         // same recipient goes without a question.
         if (taken) {

@@ -10,6 +10,8 @@ int FakePrompter::msgBox(const QString& text, const QString& title, MsgIcon icon
                          int defaultButton)
 {
     calls.append({text, title, icon, buttons, defaultButton});
+    if (whileAsked)
+        whileAsked(text);
     if (answers.empty())
         return buttons == MsgButtons::Ok ? MsgOk : defaultButton;
     const int a = answers.front();

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QSet>
 #include <deque>
+#include <functional>
 
 struct MsgBoxCall {
     QString text;
@@ -25,10 +26,13 @@ public:
                int defaultButton) override;
     QList<MsgBoxCall> calls;
     std::deque<int> answers;  // next answers; the default button when empty
+    // What others do while the user reads a question.
+    std::function<void(const QString& text)> whileAsked;
     void reset()
     {
         calls.clear();
         answers.clear();
+        whileAsked = nullptr;
     }
 };
 

@@ -6,10 +6,13 @@
 
 #include "sms/engine.h"
 #include "sms/greetings.h"
+#include "sms/hand_send.h"
 #include "sms/queue.h"
 #include "sms/relay.h"
 #include "sms/routes.h"
 #include "sms/send_journal.h"
+
+#include "platform/db.h"
 
 #include <functional>
 
@@ -133,6 +136,61 @@ TEST_F(ResendTest, AHandRequestOvertakenByABookingIsNotSentAgain)
         EXPECT_EQ(history(QStringLiteral("strTitle, strTel, strStatus, strFor")), c.history);
         EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")), QStringList());
         EXPECT_EQ(flagOf(b, QStringLiteral("DxSend")), QStringLiteral("0"));  // resent by hand: no occasion booked
+    }
+}
+
+// A slave's send by hand is written to the master's file in one with a last
+// look at whom it goes to: a recipient booked as sent since the user was (not)
+// asked stops it, unless the user said to send to that one again; a file held
+// by another station or a failed write leaves nothing written.
+TEST_F(ResendTest, ASendByHandIsWrittenOnlyWhileWhomItGoesToIsNotBooked)
+{
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    load();
+    const DxRecipient r = DxRecipient::greeting(QStringLiteral("生日短信"), int32_t(a), -1, QStringLiteral("13900000001"));
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    struct Case {
+        const char* name;
+        bool booked, confirmed, held, writes;
+        DxHandOn on;
+        int written;  // requests in the master's file
+    } const cases[] = {
+        {"not booked", false, false, false, true, DxHandOn::Written, 1},
+        {"booked meanwhile", true, false, false, true, DxHandOn::Booked, 0},
+        {"booked, the user said to send again", true, true, false, true, DxHandOn::Written, 1},
+        {"the file held", false, false, true, true, DxHandOn::Unreadable, 0},
+        {"the write failed", false, false, false, false, DxHandOn::NotTaken, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM CS_jsdx"));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = ?"), {c.booked ? "1" : "0"});
+        if (c.held) {
+            ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        int tries = 0;
+        {
+            StationScope scope(pair.slave);
+            ShortBusyWait quick(*pair.slave.gCnWork);
+            const QSet<QString> confirmed = c.confirmed ? QSet<QString>{r.key()} : QSet<QString>();
+            EXPECT_EQ(DxHandOnUnbooked({r}, confirmed,
+                                       [&] {
+                                           ++tries;
+                                           // A failure after the request is written takes it back.
+                                           return AddCsJsdxToMdb(QStringLiteral("SLAVE"), QStringLiteral("生日短信"),
+                                                                 QStringLiteral("客户"), QStringLiteral("客A"),
+                                                                 QStringLiteral("13900000001"), 1,
+                                                                 QStringLiteral("生日快乐"), QString(), -1,
+                                                                 int32_t(a), NoneDate(), QString(),
+                                                                 DxByHandFlag()) == 1 &&
+                                                  c.writes;
+                                       }),
+                      c.on);
+        }
+        other.rollback();
+        EXPECT_EQ(tries, c.on == DxHandOn::Written || c.on == DxHandOn::NotTaken ? 1 : 0);
+        EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).size(), c.written);
     }
 }
 

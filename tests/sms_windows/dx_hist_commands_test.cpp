@@ -627,6 +627,57 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
     }
 }
 
+// A slave's resend looks at whom it goes to again as it writes its request to
+// the master's file: a number the master booked as sent while the user was
+// asked about another is asked about in turn, and goes only when the user
+// says so.
+TEST_F(DxHistCommandsTest, ANumberBookedWhileTheUserIsAskedIsAskedAboutInTurn)
+{
+    AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
+                                 .set(QStringLiteral("ID"), 7)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
+    AddContactOn(masterPath, TestContact(QStringLiteral("李四"))
+                                 .set(QStringLiteral("ID"), 8)
+                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000002")));
+    ExecOn(masterPath,
+           QStringLiteral("insert into dxhistory (datSdDate, strComputer, strType, BirthId, CzId, StartDate, Time,"
+                          " strBirthType, strTitle, strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate,"
+                          " strStatus, strFor) values ('2024-05-02 08:00:00', 'MASTER', '生日短信', -1, -1,"
+                          " '2012-01-01', '', '客户', '张三,李四', '13900000001,13900000002', 2, '生日快乐', 2,"
+                          " 'acc', '', '发送结果未知', '')"));
+    struct Case {
+        int answer;      // to the question about 李四
+        QString titles;  // of what was handed on
+    } const cases[] = {
+        {MsgNo, "张三"},
+        {MsgYes, "张三,李四"},
+    };
+    engine.real = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ExecOn(masterPath, QStringLiteral("update birthday set DxSend = '1' where ID = 7"));
+        ExecOn(masterPath, QStringLiteral("update birthday set DxSend = '0' where ID = 8"));
+        workOn(true);
+        engine.calls.clear();
+        fakes().prompter.reset();
+        fakes().prompter.answers = {MsgYes, MsgYes, c.answer};
+        fakes().prompter.whileAsked = [&](const QString& text) {
+            if (text == sentAsk("张三的[生日短信]"))  // the master sends to 李四 meanwhile
+                ExecOn(masterPath, QStringLiteral("update birthday set DxSend = '1' where ID = 8"));
+        };
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, {0});
+        cmds.ReSend();
+        ASSERT_EQ(fakes().prompter.calls.size(), 3);
+        EXPECT_EQ(fakes().prompter.calls.last().text, sentAsk("李四的[生日短信]"));
+        ASSERT_EQ(engine.calls.size(), 1);
+        EXPECT_EQ(engine.calls.first().section(u'|', 4, 4), c.titles);
+        EXPECT_EQ(count("CS_jsdx"), 1);
+        ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
+        backFrom(true);
+    }
+}
+
 // A greeting or note of unknown outcome older than any journal lives (the
 // journal of its occasion gone) is booked once its resend went, through the
 // gateway or relayed by the master: a second resend asks, No by default. The
@@ -1019,9 +1070,10 @@ TEST_F(DxHistCommandsTest, AResendMeetingAHeldFileStopsAtOnceAndSaysSo)
         const char* name;
         bool slave;
         QString end;
+        int calls;  // a request is written under the file's lock: none is tried
     } const cases[] = {
-        {"relay", true, "主站数据库文件正被其他站点占用,只有0条历史记录短信已重新投放到主站通信缓冲区,其余请稍后再重发"},
-        {"gateway", false, "数据库文件正被其他站点占用,只有0条历史记录短信进行了重发,其余请稍后再重发"},
+        {"relay", true, "主站数据库文件正被其他站点占用,只有0条历史记录短信已重新投放到主站通信缓冲区,其余请稍后再重发", 0},
+        {"gateway", false, "数据库文件正被其他站点占用,只有0条历史记录短信进行了重发,其余请稍后再重发", 1},
     };
     engine.real = true;
     Db other;
@@ -1043,7 +1095,7 @@ TEST_F(DxHistCommandsTest, AResendMeetingAHeldFileStopsAtOnceAndSaysSo)
         });
         cmds.ReSend();
         releaser.join();
-        EXPECT_EQ(engine.calls.size(), 1);
+        EXPECT_EQ(engine.calls.size(), c.calls);
         EXPECT_EQ(w.panel(), c.end) << w.panels.join(u'\n').toStdString();
         EXPECT_TRUE(fakes().gateway.sends().isEmpty());
         EXPECT_EQ(count("CS_jsdx"), 0);
