@@ -31,14 +31,13 @@ void SendByRoute(const QString& kind, const QString& strBirthType, const QString
                  const QString& text)
 {
     Station& s = g();
-    if (IsModemMode())
-        PutSjDxStack(-1, -1, s.gComputer, kind, NoneDate(), QString(), strBirthType, strTitle, strTel, text, -1);
-    else if (!s.isMaster() && s.gOnLine && s.gCnWork != &s.gCnLocal) {
+    if (!s.isMaster() && s.gOnLine && s.gCnWork != &s.gCnLocal) {
         // On the main window's thread, right after a card save: a master's
         // file another station holds is not waited for; what it did not take
         // is kept here and handed over later.
         ShortBusyWait quick(*s.gCnWork);
         DxWaitingRequest r;
+        r.queued = IsModemMode();
         r.strComputer = s.gComputer;
         r.strType = kind;
         r.strBirthType = strBirthType;
@@ -49,7 +48,9 @@ void SendByRoute(const QString& kind, const QString& strBirthType, const QString
         r.Flag = QStringLiteral("0");
         if (!DxRelayOrKeep(r))
             SetPanel(3, QLatin1Char('[') + kind + QStringLiteral("]发送失败:短信请求无法保存"));
-    } else if (!s.isMaster())
+    } else if (IsModemMode())
+        PutSjDxStack(-1, -1, s.gComputer, kind, NoneDate(), QString(), strBirthType, strTitle, strTel, text, -1);
+    else if (!s.isMaster())
         AddCsJsdxToMdb(s.gComputer, kind, strBirthType, strTitle, strTel, 1, text, QString(), -1, -1, NoneDate(),
                        QString(), QStringLiteral("0"));
     else

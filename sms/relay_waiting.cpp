@@ -1,58 +1,83 @@
 #include "relay_waiting.h"
 
+#include "queue.h"
 #include "routes.h"
+#include "send_journal.h"
+#include "side_file.h"
 
+#include "core/database.h"
 #include "core/db_files.h"
 #include "core/station.h"
 
 #include "platform/db.h"
-#include "platform/files.h"
 #include "platform/services.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <vector>
 
 namespace {
 
+const QString kQueued = QStringLiteral("SjDxStack");
+
 struct Waiting {
     qint64 id = 0;
+    QString token;  // its own: marks it handed over in the master's file
     DxWaitingRequest r;
 };
 
-// Opens the file of the station's database on its waiting connection (kept
-// open; reopened when the path changes). Without `create` a missing file
-// stays missing (false).
-bool open(Db& w, bool create)
+bool prepare(Db& w)
 {
-    const QString file = DxRelayWaitingPath(g().gCnLocal.path());
-    if (w.isOpen() && w.path() == file)
-        return true;
-    w.close();
-    const bool exists = QFileInfo::exists(file);
-    if (!exists && !create)
-        return false;
-    if (!w.open(file, g().dbKey, !exists, 1024))
-        return false;
     // Each request kept is on the disk when the call returns.
-    if (!w.exec(QStringLiteral("PRAGMA synchronous = FULL")) ||
-        !w.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxWaiting (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                               "datWritten TEXT, strComputer TEXT, strType TEXT, strBirthType TEXT, strTitle TEXT, "
-                               "strTel TEXT, intTelNum INTEGER, strContent TEXT, strYyDate TEXT, JsId INTEGER, "
-                               "SrId INTEGER, StartDate TEXT, Time TEXT, Flag TEXT)"))) {
-        w.close();
-        return false;
-    }
-    if (!exists)
-        SyncFile(QFileInfo(file).absolutePath());  // the new name itself on the disk
-    return true;
+    return w.exec(QStringLiteral("PRAGMA synchronous = FULL")) &&
+           w.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxWaiting (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "datWritten TEXT, strComputer TEXT, strType TEXT, strBirthType TEXT, strTitle TEXT, "
+                                 "strTel TEXT, intTelNum INTEGER, strContent TEXT, strYyDate TEXT, JsId INTEGER, "
+                                 "SrId INTEGER, StartDate TEXT, Time TEXT, Flag TEXT, strToken TEXT, strTable TEXT)")) &&
+           AddMissingColumns(w, QStringLiteral("DxWaiting"), {QStringLiteral("strToken TEXT"), QStringLiteral("strTable TEXT")});
 }
 
-int handOver(const DxWaitingRequest& r)
+// The file of the station's database on its waiting connection. Without
+// `create` a missing file stays missing (false); one that cannot be read is
+// left as it is, for what it keeps.
+bool open(Db& w, bool create)
 {
-    return AddCsJsdxToMdbAt(r.written, r.strComputer, r.strType, r.strBirthType, r.strTitle, r.strTel, r.intTelNum,
-                            r.strContent, r.strYyDate, r.JsId, r.SrId, r.StartDate, r.Time, r.Flag);
+    return OpenSideFile(w, DxRelayWaitingPath(g().gCnLocal.path()), create, 1024, prepare, false);
+}
+
+QString newToken() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Writes the request to the master's file: 1, or the code of the failure.
+int write(const DxWaitingRequest& r)
+{
+    if (!r.queued)
+        return AddCsJsdxToMdbAt(r.written, r.strComputer, r.strType, r.strBirthType, r.strTitle, r.strTel,
+                                r.intTelNum, r.strContent, r.strYyDate, r.JsId, r.SrId, r.StartDate, r.Time, r.Flag);
+    const QDateTime& n = r.written;
+    return AddSjDxStackToMdb(r.SrId, r.JsId, r.strComputer,
+                             QDateTime(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second())),
+                             r.strType, r.StartDate, r.Time, r.strBirthType, r.strTitle, r.strTel, r.strContent, -1)
+               ? 1
+               : AdoErrorCode(*g().gCnWork);
+}
+
+// Writes a kept request to the master's file with the mark of its token, in
+// one: 1 written now or before, or the code of the failure.
+int handOver(const Waiting& x)
+{
+    Db& master = *g().gCnWork;
+    int code = -1;
+    const bool done = DxAtomically(master, [&] {
+        const int marked = DxMarkedDone(master, DxHandedKey(x.token));
+        if (marked != 0)
+            return (code = marked) == 1;
+        code = write(x.r);
+        return code == 1 && DxMarkDone(master, DxHandedKey(x.token));
+    });
+    if (done)
+        return 1;
+    return code == 1 ? AdoErrorCode(master) : code;
 }
 
 bool keep(const DxWaitingRequest& r)
@@ -60,10 +85,11 @@ bool keep(const DxWaitingRequest& r)
     Db& w = g().gCnRelayWaiting;
     return open(w, true) &&
            w.exec(QStringLiteral("INSERT INTO DxWaiting (datWritten, strComputer, strType, strBirthType, strTitle, "
-                                 "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                 "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag, "
+                                 "strToken, strTable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {r.written, r.strComputer, r.strType, r.strBirthType, r.strTitle, r.strTel, r.intTelNum,
-                   r.strContent, r.strYyDate, r.JsId, r.SrId, r.StartDate, r.Time, r.Flag});
+                   r.strContent, r.strYyDate, r.JsId, r.SrId, r.StartDate, r.Time, r.Flag, newToken(),
+                   r.queued ? kQueued : QString()});
 }
 
 }  // namespace
@@ -81,8 +107,8 @@ int DxRelayWaiting()
     std::vector<Waiting> rows;
     {
         Query q(w, QStringLiteral("SELECT Id, datWritten, strComputer, strType, strBirthType, strTitle, strTel, "
-                                  "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag "
-                                  "FROM DxWaiting ORDER BY Id"));
+                                  "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag, strToken, "
+                                  "strTable FROM DxWaiting ORDER BY Id"));
         while (q.next()) {
             Waiting x;
             x.id = q.integer(0);
@@ -101,6 +127,8 @@ int DxRelayWaiting()
             r.StartDate = DbParseDate(q.textOrEmpty(12));
             r.Time = q.textOrEmpty(13);
             r.Flag = q.textOrEmpty(14);
+            x.token = q.textOrEmpty(15);
+            r.queued = q.textOrEmpty(16) == kQueued;
             rows.push_back(x);
         }
         if (!q.ok())
@@ -108,27 +136,26 @@ int DxRelayWaiting()
     }
     Db& master = *s.gCnWork;
     int left = int(rows.size());
-    for (const Waiting& x : rows) {
-        if (handOver(x.r) != 1) {
+    for (Waiting& x : rows) {
+        // A request kept by an earlier version of this file gets its token
+        // before it is first handed over.
+        if (x.token.isEmpty()) {
+            x.token = newToken();
+            if (!w.exec(QStringLiteral("UPDATE DxWaiting SET strToken = ? WHERE Id = ?"), {x.token, x.id}))
+                break;
+        }
+        if (handOver(x) != 1) {
             if (DbIsHeld(master.errors()))
                 break;  // the rest would wait for the same hold
             continue;   // tried again later; the others go meanwhile
         }
-        if (w.exec(QStringLiteral("DELETE FROM DxWaiting WHERE Id = ?"), {x.id})) {
-            --left;
-            continue;
-        }
-        // Kept still: the master's copy goes again, else it would go twice.
-        if (!master.exec(QStringLiteral("DELETE FROM CS_jsdx WHERE Id = ?"), {master.lastInsertId()}))
-            --left;  // in the master's file now, however
-        break;
+        // Kept still, it is known by its mark at the next pass.
+        if (!w.exec(QStringLiteral("DELETE FROM DxWaiting WHERE Id = ?"), {x.id}))
+            break;
+        --left;
     }
-    if (left == 0) {
-        const QString file = w.path();
-        w.close();
-        QFile::remove(file);
-        QFile::remove(file + QStringLiteral("-journal"));
-    }
+    if (left == 0)
+        DropSideFile(w, w.path());
     return left;
 }
 
@@ -139,7 +166,7 @@ bool DxRelayOrKeep(const DxWaitingRequest& request)
         r.written = svc().clock->now();
     // While any waits, this one waits behind it for the minute's pass (which
     // keeps their order), not to meet the same hold again.
-    if (!QFileInfo::exists(DxRelayWaitingPath(g().gCnLocal.path())) && handOver(r) == 1)
+    if (!QFileInfo::exists(DxRelayWaitingPath(g().gCnLocal.path())) && write(r) == 1)
         return true;
     return keep(r);
 }

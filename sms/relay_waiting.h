@@ -1,11 +1,11 @@
 #pragma once
-// A slave's card and commission SMS requests that the master's file did not
-// take (another station held it, it was out of reach or its disk full): kept
-// in a small database beside the slave's own (same key), each with the time
-// it was asked for, and handed over in the order asked by the minute's pass
-// of an online slave. The master's
-// relay then judges each by that time, as if it had been written then. The
-// file is this program's alone.
+// A slave's card and commission SMS that the master's file did not take
+// (another station held it, it was out of reach or its disk full): relay
+// requests, or rows for the modems' queue in modem mode. They are kept in a
+// small database beside the slave's own (same key), each with the time it
+// was asked for, and handed over in the order asked by the minute's pass of
+// an online slave; the master then judges each by that time, as if it had
+// been written then. The file is this program's alone.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct DxWaitingRequest {
+    bool queued = false;  // a row for the modems' queue (SjDxStack), else a relay request (CS_jsdx)
     QDateTime written;
     QString strComputer, strType, strBirthType, strTitle, strTel;
     int intTelNum = 1;

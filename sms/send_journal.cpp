@@ -21,6 +21,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QChar kSep(0x1f);
@@ -364,14 +366,24 @@ QString DxResentKey(const DxRecipient& r) { return QStringLiteral("DxResent") + 
 
 bool DxBookResent(Db& db, const QList<DxRecipient>& named)
 {
-    for (const DxRecipient& r : named) {
-        SendJournal whole({DxResentKey(r)}, {QString()});
-        whole.set(0, DxPart::Accepted);
-        if (!whole.keep(db))
-            return false;
-    }
-    return true;
+    return std::all_of(named.begin(), named.end(), [&db](const DxRecipient& r) { return DxMarkDone(db, DxResentKey(r)); });
 }
+
+bool DxMarkDone(Db& db, const QString& key)
+{
+    SendJournal whole({key}, {QString()});
+    whole.set(0, DxPart::Accepted);
+    return whole.keep(db);
+}
+
+int DxMarkedDone(Db& db, const QString& key)
+{
+    SendJournal j;
+    const int found = DxJournalOf(db, key, j);
+    return found < 0 ? -1 : int(found == 1 && j.complete());
+}
+
+QString DxHandedKey(const QString& token) { return QStringLiteral("DxHanded") + kSep + token; }
 
 int DxBooked(const DxRecipient& r)
 {
@@ -379,12 +391,9 @@ int DxBooked(const DxRecipient& r)
     {
         // Its journal gone (it is older than a journal lives) or kept, an
         // occasion resent by hand lately went.
-        SendJournal resent;
-        const int found = DxJournalOf(db, DxResentKey(r), resent);
-        if (found < 0)
-            return -1;
-        if (found == 1 && resent.complete())
-            return 1;
+        const int resent = DxMarkedDone(db, DxResentKey(r));
+        if (resent != 0)
+            return resent;
     }
     if (r.kind == kNote)
         return MyJsTxFlagHave(r.station, r.JsId, r.StartDate, r.Time, r.SrId);

@@ -200,6 +200,15 @@ QString DxResentKey(const DxRecipient& r);
 // caller's transaction). False when a write failed.
 bool DxBookResent(Db& db, const QList<DxRecipient>& named);
 
+// A mark that what `key` names is done with, kept as a journal is
+// (DxJournalDays) and read as one: 1 marked, 0 not, -1 unreadable.
+bool DxMarkDone(Db& db, const QString& key);
+int DxMarkedDone(Db& db, const QString& key);
+// The key of a request a slave kept for the master (`token`, its own): the
+// master's file takes the request and this mark in one, so that a copy the
+// slave still holds (killed before it removed it) is not handed over twice.
+QString DxHandedKey(const QString& token);
+
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes its journal and any row
 // queued for it; a greeting no contact holds keeps its journal as accepted

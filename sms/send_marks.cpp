@@ -1,5 +1,7 @@
 #include "send_marks.h"
 
+#include "side_file.h"
+
 #include "core/db_files.h"
 #include "core/station.h"
 
@@ -19,20 +21,6 @@ bool hasTable(Db& marks, const QString& table, bool& has)
     return q.ok();
 }
 
-// A file made before a refusal was marked gets its column.
-bool withEnd(Db& marks)
-{
-    bool has = false;
-    {
-        Query q(marks, QStringLiteral("PRAGMA table_info(DxSms)"));
-        while (q.next())
-            has = has || q.textOrEmpty(1) == QLatin1String("strEnd");
-        if (!q.ok())
-            return false;
-    }
-    return has || marks.exec(QStringLiteral("ALTER TABLE DxSms ADD COLUMN strEnd TEXT"));
-}
-
 bool prepare(Db& marks)
 {
     // The file is this program's alone: a write-ahead log without shared
@@ -47,42 +35,16 @@ bool prepare(Db& marks)
            marks.exec(QStringLiteral("PRAGMA secure_delete = OFF")) &&
            marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSms (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL, "
                                      "datFirst TEXT, strParts TEXT, strNote TEXT, strEnd TEXT)")) &&
-           withEnd(marks);
-}
-
-void discard(Db& marks, const QString& file)
-{
-    marks.close();
-    QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-journal"));
-    QFile::remove(file + QStringLiteral("-wal"));
-    QFile::remove(file + QStringLiteral("-shm"));
+           // A file made before a refusal was marked gets its column.
+           AddMissingColumns(marks, QStringLiteral("DxSms"), {QStringLiteral("strEnd TEXT")});
 }
 
 // Opens the marks file of `mainPath` on `marks` (kept open; reopened when
-// the path changes). Without `create` a missing file stays missing (false).
+// the path changes). Without `create` a missing file stays missing (false);
+// one that cannot be read is discarded.
 bool open(Db& marks, const QString& mainPath, bool create)
 {
-    const QString file = DxMarksPath(mainPath);
-    if (marks.isOpen() && marks.path() == file)
-        return true;
-    marks.close();
-    const bool exists = QFileInfo::exists(file);
-    if (!exists && !create)
-        return false;
-    const QString& key = g().dbKey;
-    if (exists && marks.open(file, key, false, kDxMarksPageSize) && prepare(marks))
-        return true;
-    if (exists)
-        discard(marks, file);
-    if (!create)
-        return false;
-    if (marks.open(file, key, true, kDxMarksPageSize) && prepare(marks)) {
-        SyncFile(QFileInfo(file).absolutePath());  // the new name itself on the disk
-        return true;
-    }
-    discard(marks, file);
-    return false;
+    return OpenSideFile(marks, DxMarksPath(mainPath), create, kDxMarksPageSize, prepare, true);
 }
 
 // The pending marks of an earlier version, one per SMS (its last states and
@@ -143,7 +105,7 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
         out.clear();
         old.clear();
         lastRun = 0;
-        discard(marks, DxMarksPath(mainPath));
+        DropSideFile(marks, DxMarksPath(mainPath));
         return open(marks, mainPath, true);
     }
     return true;

@@ -6,6 +6,7 @@
 #include "sms/relay.h"
 #include "sms/relay_waiting.h"
 #include "sms/routes.h"
+#include "sms/send_journal.h"
 #include "sms/send_marks.h"
 
 #include "sms_fixture.h"
@@ -17,6 +18,10 @@
 #include <deque>
 #include <functional>
 #include <thread>
+#include <tuple>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -281,6 +286,44 @@ TEST_F(RelayTest, APassWhoseBookkeepingMeetsAHeldFileGivesUpAtOnce)
     EXPECT_EQ(waiting(), 0);
 }
 
+// A greeting resent by hand to a batch is booked with the contact of each
+// number. When the file is taken by another station before the pass looks
+// those contacts up, the request waits for the next pass rather than go as
+// to numbers no contact holds: it is booked as resent to its contact.
+TEST_F(RelayTest, ARequestWhoseContactsCannotBeLookedUpWaitsForTheNextPass)
+{
+    AddContact(pair.master.gCnLocal, TestContact(QStringLiteral("张三")).set(QStringLiteral("ID"), 9).set(QStringLiteral("Tel"), QStringLiteral("13912345678")));
+    AddContact(pair.master.gCnLocal, TestContact(QStringLiteral("李四")).set(QStringLiteral("ID"), 10).set(QStringLiteral("Tel"), QStringLiteral("13900000002")));
+    {
+        StationScope scope(pair.slave);
+        for (const auto& [SrId, title, tel] : {std::tuple{9, "张三", "13912345678"}, std::tuple{-1, "李四", "13900000002"}})
+            ASSERT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, QStringLiteral("生日短信"), QStringLiteral("客户"),
+                                     QString::fromUtf8(title), QString::fromUtf8(tel), 1, QStringLiteral("生日快乐"),
+                                     QString(), -1, SrId, NoneDate(), QString(), DxByHandFlag()),
+                      1);
+    }
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    gw.onSend = [&] {
+        if (!other.inTransaction()) {
+            ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+    };
+    pass();
+    gw.onSend = nullptr;
+    other.rollback();
+    EXPECT_EQ(gw.sends().size(), 1);
+    EXPECT_EQ(waiting(), 2);  // nothing booked yet either
+    pass();
+    pass();
+    EXPECT_EQ(gw.sends().size(), 2);
+    EXPECT_EQ(waiting(), 0);
+    StationScope scope(pair.master);
+    for (const auto& [SrId, tel] : {std::pair{9, "13912345678"}, std::pair{10, "13900000002"}})
+        EXPECT_EQ(DxBooked(DxRecipient::greeting(QStringLiteral("生日短信"), SrId, -1, QString::fromUtf8(tel))), 1)
+            << SrId;
+}
+
 // A refused group request is done with together with its history row: when
 // the row cannot be written the request stays, and a later pass books the
 // refusal from its marks; the gateway is not asked again.
@@ -540,6 +583,60 @@ TEST_F(CardSmsTest, ASlavesRequestsAHeldMastersFileDidNotTakeAreHandedOverLater)
         ProcCsJsdx();
     }
     EXPECT_EQ(gw.sends().size(), 4);
+}
+
+// A request kept for a held master's file, for the relay or, in modem mode,
+// for the modems' queue, is handed over once, whatever stops the slave: when
+// it was killed after the master's file took the request and before it
+// removed its own copy, the next pass finds the request taken and only
+// removes that copy.
+TEST_F(CardSmsTest, AKeptRequestIsHandedOverOnceThoughTheSlaveWasKilledMeanwhile)
+{
+    const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
+    struct Case {
+        const char* name;
+        QString ports;
+        const char* table;
+    } const cases[] = {
+        {"relay", QString(), "CS_jsdx"},
+        {"modems' queue", QStringLiteral("/dev/ttyUSB0"), "SjDxStack"},
+    };
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pair.slave.gDxSetup.DxUserCom = c.ports;
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        card(pair.slave, QStringLiteral("积分卡"), false, true);
+        other.rollback();
+        ASSERT_TRUE(QFileInfo::exists(waitingFile));
+        const QString taken = QStringLiteral("SLAVE|2015-06-19 10:00:00|积分短信|兑换毛巾减30余512");
+        const QString columns = QStringLiteral("strComputer, datSendTime, strType, strContent");
+
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            StationScope scope(pair.slave);
+            pair.slave.gCnRelayWaiting.close();
+            DbFault::armCrash(waitingFile, 1);  // as the copy here is removed
+            DxRelayWaiting();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 99);
+        EXPECT_EQ(rows(QString::fromUtf8(c.table), columns), QStringList{taken});
+
+        {
+            StationScope scope(pair.slave);
+            pair.slave.gCnRelayWaiting.close();
+            EXPECT_EQ(DxRelayWaiting(), 0);
+        }
+        EXPECT_FALSE(QFileInfo::exists(waitingFile));
+        EXPECT_EQ(rows(QString::fromUtf8(c.table), columns), QStringList{taken});
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
+    }
 }
 
 }  // namespace
