@@ -262,12 +262,8 @@ RowFeed::RowFeed(int columns, const SheetRowSink& sink, qint64 fileBytes)
 
 void RowFeed::cell(int column, QStringView kept)
 {
-    if (kept.isEmpty() || column < 0)
+    if (kept.isEmpty() || column < 0 || column >= columns_)
         return;
-    if (column >= columns_) {
-        countOutside();
-        return;
-    }
     cells_[size_t(column)] = kept;
     owned_[size_t(column)] = {};
     holds_ = true;
@@ -276,8 +272,6 @@ void RowFeed::cell(int column, QStringView kept)
 void RowFeed::ownCell(int column, qsizetype from)
 {
     if (column < 0 || column >= columns_ || own_.size() == from) {
-        if (column >= columns_ && own_.size() != from)
-            countOutside();
         own_.truncate(from);
         return;
     }

@@ -191,7 +191,8 @@ public:
     int columns() const { return columns_; }
     // A cell of the row being read (a column asked for): a text the reader
     // keeps until the row is handed on (a shared string), or one of the
-    // cell's own. An empty text leaves the cell empty.
+    // cell's own. An empty text leaves the cell empty; one of a column not
+    // asked for is dropped, the reader counting such a cell (countOutside).
     void cell(int column, QStringView kept);
     void cell(int column, const QString& own)
     {

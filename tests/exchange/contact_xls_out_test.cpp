@@ -407,24 +407,24 @@ TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
     const QString error = QStringLiteral("有1个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\")!");
     const struct {
         const char* file;
-        QStringList contacts;  // name|mobile|birthday|remark
+        QStringList contacts;  // name|mobile|other phone|birthday|remark
         QString notice;
     } cases[] = {
         {"openpyxl-3.0/contacts_unread.xlsx",
-         {QStringLiteral("张三|||"), QStringLiteral("李四|||")},
+         {QStringLiteral("张三||||"), QStringLiteral("李四||||")},
          QStringLiteral("另有1行没有姓名,未列出,不能导入!有3个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、"
                         "第3行\"姓名\"、第4行\"备注\"),请用Excel打开并保存该文件后再导入!") +
              error},
         {"xlsxwriter-3.0/contacts_unread.xlsx",
-         {QStringLiteral("张三|||公历/农历生日:0>>生日提醒方式:按公历提醒"), QStringLiteral("0|13900001111||"),
-          QStringLiteral("李四|||0")},
+         {QStringLiteral("张三||0||公历/农历生日:0>>生日提醒方式:按公历提醒"), QStringLiteral("0|13900001111|||"),
+          QStringLiteral("李四||||0")},
          QStringLiteral("文件要求打开时重新计算公式,有4个公式单元格读入的是文件中保存的结果,可能不是最新值(第2行\"移动电话\"、"
                         "第2行\"公/农历生日\"、第3行\"姓名\"等),请核对,或用Excel打开并保存该文件后再导入!")},
         {"libreoffice-7.4/contacts_unread.xlsx",
-         {QStringLiteral("张三|13800138000||"), QStringLiteral("客户乙|13900001111||"), QStringLiteral("李四|||张三李四")},
+         {QStringLiteral("张三|13800138000|||"), QStringLiteral("客户乙|13900001111|||"), QStringLiteral("李四||||张三李四")},
          error},
         {"libreoffice-7.4/contacts_unread.xls",
-         {QStringLiteral("张三|13800138000||"), QStringLiteral("客户乙|13900001111||"), QStringLiteral("李四|||张三李四")},
+         {QStringLiteral("张三|13800138000|||"), QStringLiteral("客户乙|13900001111|||"), QStringLiteral("李四||||张三李四")},
          error},
     };
     for (const auto& c : cases) {
@@ -434,7 +434,7 @@ TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
             << c.file << in.error.toStdString();
         QStringList got;
         for (const ImportRecord& r : in.records)
-            got << QStringList{r.columns[0], r.columns[3], r.columns[5], r.beizhu}.join('|');
+            got << QStringList{r.columns[0], r.columns[3], r.columns[4], r.columns[5], r.beizhu}.join('|');
         EXPECT_EQ(got, c.contacts) << c.file;
         EXPECT_EQ(RowsNotice(in), c.notice) << c.file;
     }

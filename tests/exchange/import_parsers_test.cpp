@@ -554,6 +554,16 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{3, "手机:13812345678"}}, "Tel=13812345678"},
         CellCase{{{3, "手机：138-1234-5678"}}, "Tel=13812345678"},
         CellCase{{{3, "+1 415 555 2671"}}, "gdTel=+1 415 555 2671"},
+        // Numbers of zeros alone (a formula's stand-in result, a placeholder):
+        // read as any other number, never dropped.
+        CellCase{{{3, "0"}}, "gdTel=0"},
+        CellCase{{{3, "00000"}}, "gdTel=00000"},
+        CellCase{{{3, "0"}, {4, "0571-88888888"}}, "gdTel=0571-88888888|remark=移动电话:0"},
+        CellCase{{{4, "0"}}, "gdTel=0"},
+        CellCase{{{19, "0"}}, "QQ_MSN=0"},
+        CellCase{{{22, "000000000000000000"}}, "SfzNo=000000000000000000"},
+        CellCase{{{9, "0"}}, "remark=卡号:0"},
+        CellCase{{{13, "0"}}, "remark=介绍卡号:0"},
         // Two mobiles: the first is the mobile, the rest kept.
         CellCase{{{3, "13812345678/13912345678"}}, "Tel=13812345678|remark=移动电话:13912345678"},
         CellCase{{{3, "13812345678，13912345678"}}, "Tel=13812345678|remark=移动电话:13912345678"},
