@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -21,26 +22,38 @@ bool ReserveHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    constexpr std::size_t kMostBlocks = 4096;
     // Blocks up to 4 MB come from the heap, and the heap is never given back
     // below what it reached: each giving back would cost its faults again.
     if (!mallopt(M_MMAP_THRESHOLD, 4 << 20) || !mallopt(M_TRIM_THRESHOLD, int(bytes) * 2) ||
         !mallopt(M_TOP_PAD, int(bytes)))
         return false;
-    // One block larger than any free space yet: the heap grows by it and the pad.
-    void* block = std::malloc(1 << 20);
-    mallopt(M_TOP_PAD, 128 << 10);  // the default again for later growth
-    if (!block)
-        return false;
-    const auto from = (reinterpret_cast<std::uintptr_t>(block) + kLarge - 1) & ~(kLarge - 1);
-    const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLarge - 1);
-    bool ok = false;
-    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
-        ok = true;
-        advisedFrom = advisedTo > advisedFrom ? std::min(advisedFrom, from) : from;
-        advisedTo = std::max(advisedTo, to);
+    // The free end of the heap is what is asked for: grown by blocks of 1 MB
+    // until one takes new heap with the pad (free space left between blocks
+    // in use by earlier work takes the first ones), all given back while the
+    // pad holds, so that a trim keeps it.
+    if (mallinfo2().keepcost < bytes) {
+        const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
+        std::vector<void*> taken;
+        while (taken.size() < kMostBlocks && reinterpret_cast<std::uintptr_t>(sbrk(0)) == top) {
+            void* block = std::malloc(1 << 20);
+            if (!block)
+                break;
+            taken.push_back(block);
+        }
+        for (void* block : taken)
+            std::free(block);
     }
-    std::free(block);
-    return ok;
+    const std::size_t atEnd = mallinfo2().keepcost;
+    mallopt(M_TOP_PAD, 128 << 10);  // the default again for later growth
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const auto from = (end - atEnd + kLarge - 1) & ~(kLarge - 1);
+    const auto to = end & ~(kLarge - 1);
+    if (atEnd < bytes / 2 || to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0)
+        return false;
+    advisedFrom = advisedTo > advisedFrom ? std::min(advisedFrom, from) : from;
+    advisedTo = std::max(advisedTo, to);
+    return true;
 #else
     (void)bytes;
     return false;
