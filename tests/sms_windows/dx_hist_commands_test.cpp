@@ -170,6 +170,11 @@ protected:
             out << r.id;
         return out;
     }
+    void contact(int id, const QString& name, const QString& tel)
+    {
+        AddContactOn(masterPath,
+                     TestContact(name).set(QStringLiteral("ID"), id).set(QStringLiteral("Tel"), tel));
+    }
     int count(const char* table)
     {
         return ValueOn(masterPath, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt();
@@ -633,12 +638,8 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
 // says so.
 TEST_F(DxHistCommandsTest, ANumberBookedWhileTheUserIsAskedIsAskedAboutInTurn)
 {
-    AddContactOn(masterPath, TestContact(QStringLiteral("张三"))
-                                 .set(QStringLiteral("ID"), 7)
-                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
-    AddContactOn(masterPath, TestContact(QStringLiteral("李四"))
-                                 .set(QStringLiteral("ID"), 8)
-                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000002")));
+    contact(7, QStringLiteral("张三"), QStringLiteral("13900000001"));
+    contact(8, QStringLiteral("李四"), QStringLiteral("13900000002"));
     ExecOn(masterPath,
            QStringLiteral("insert into dxhistory (datSdDate, strComputer, strType, BirthId, CzId, StartDate, Time,"
                           " strBirthType, strTitle, strTel, intTelNum, strContent, intDxNum, strDxUser, strYyDate,"
@@ -816,12 +817,8 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
 // goes whole without a question.
 TEST_F(DxHistCommandsTest, AMixedSelectionAsksAboutAndSkipsOnlyWhatWasHanded)
 {
-    AddContactOn(masterPath, TestContact(QStringLiteral("客0"))
-                                 .set(QStringLiteral("ID"), 7)
-                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000001")));
-    AddContactOn(masterPath, TestContact(QStringLiteral("客1"))
-                                 .set(QStringLiteral("ID"), 8)
-                                 .set(QStringLiteral("Tel"), QStringLiteral("13900000002")));
+    contact(7, QStringLiteral("客0"), QStringLiteral("13900000001"));
+    contact(8, QStringLiteral("客1"), QStringLiteral("13900000002"));
     const QString unknown = QStringLiteral("发送结果未知");
     sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString(), unknown, {7, -1, "2012-01-01", ""});
     const qint64 batch = sent("生日短信", "13900000001,13900000002", 2, "生日快乐", QString(), "MASTER", QString(),
