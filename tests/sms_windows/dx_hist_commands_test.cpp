@@ -4,6 +4,7 @@
 #include "sms_windows/dx_hist_commands.h"
 
 #include "contacts/contact_services.h"
+#include "core/database.h"
 #include "core/station.h"
 #include "fakes/fake_dx_hist_port.h"
 #include "fakes/fake_services.h"
@@ -21,6 +22,9 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -677,6 +681,88 @@ TEST_F(DxHistCommandsTest, ANumberBookedWhileTheUserIsAskedIsAskedAboutInTurn)
         ExecOn(masterPath, QStringLiteral("delete from CS_jsdx"));
         backFrom(true);
     }
+}
+
+// Three stations as three processes on one folder: the master relaying and
+// resending through the gateway while two slaves click resend on the same
+// rows of unknown outcome again and again, each question answered as it
+// stands (No). Each greeting goes out once, booked as sent once.
+TEST_F(DxHistCommandsTest, ThreeStationsResendingTheSameRowsSendEachOnce)
+{
+    constexpr int kContacts = 4, kClicks = 12;
+    auto tel = [](int i) { return QStringLiteral("1390000000%1").arg(i); };
+    for (int i = 0; i < kContacts; ++i) {
+        contact(7 + i, QStringLiteral("客%1").arg(i), tel(i));
+        sent("生日短信", tel(i), 1, "生日快乐", QString(), "MASTER", QString(), "发送结果未知", {7 + i, -1, "2012-01-01", ""});
+    }
+    engine.real = true;
+    channel("1", QString());
+    auto click = [&] {
+        fakes().prompter.reset();
+        fakes().prompter.answers = {MsgYes};  // to resend at all; what went or waits: No
+        if (!cmds.Query())
+            return;
+        QList<int> all;
+        for (int i = 0; i < w.rows(1).size(); ++i)
+            all << i;
+        w.select(1, all);
+        cmds.ReSend();
+    };
+    pid_t slaves[2];
+    for (pid_t& p : slaves) {
+        p = fork();
+        ASSERT_GE(p, 0);
+        if (p == 0) {
+            // A station of its own: connections of its own on both files.
+            on_.reset();
+            goOffline();
+            slave.gCnLocal.close();
+            if (!OpenMdb(slavePath, slave.gCnLocal))
+                _exit(2);
+            goOnline();
+            on_.emplace(slave);
+            for (int k = 0; k < kClicks; ++k) {
+                click();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * k % 20));
+            }
+            _exit(0);
+        }
+    }
+    const QString accepted = folder.path(QStringLiteral("accepted.log"));
+    fakes().gateway.reset();
+    fakes().gateway.acceptedLog = accepted;
+    auto running = [&] {
+        int left = 0;
+        for (pid_t& p : slaves)
+            if (p > 0 && waitpid(p, nullptr, WNOHANG) == 0)
+                ++left;
+            else
+                p = 0;
+        return left > 0;
+    };
+    for (int k = 0; running(); ++k) {
+        ProcCsJsdx();
+        if (k % 3 == 0)
+            click();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        ProcCsJsdx();
+    fakes().gateway.acceptedLog.clear();
+
+    QFile log(accepted);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList sends = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (int i = 0; i < kContacts; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sends.filter(tel(i)).size(), 1);
+        EXPECT_EQ(ValueOn(masterPath,
+                          QStringLiteral("select count(*) from dxhistory where strTel = ? and strStatus = '发送成功'"),
+                          {tel(i)})
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(count("CS_jsdx"), 0);
 }
 
 // A greeting or note of unknown outcome older than any journal lives (the
