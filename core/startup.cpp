@@ -162,15 +162,20 @@ bool otherKindOfFile(const QString& path)
 enum class Opening { Opens, NotADatabase, Damaged, Fails };
 
 // How the file at `path` opens with `key`, tried anew; a file that opens but
-// holds none of our tables counts as damaged.
+// holds none of our tables counts as damaged, and so does one whose first
+// page the key opens but whose table list is cut short or damaged (a
+// truncated file).
 Opening tryOpen(const QString& path, const QString& key)
 {
     Db db;
     if (!db.open(path, key)) {
         const QList<DbError> errors = db.errors();
-        const bool notADb =
-            std::any_of(errors.cbegin(), errors.cend(), [](const DbError& e) { return DbIsNotADatabase(e.code); });
-        return notADb ? Opening::NotADatabase : Opening::Fails;
+        const auto any = [&errors](bool (*of)(int)) {
+            return std::any_of(errors.cbegin(), errors.cend(), [of](const DbError& e) { return of(e.code); });
+        };
+        if (any(DbIsNotADatabase))
+            return Opening::NotADatabase;
+        return any(DbIsDamaged) ? Opening::Damaged : Opening::Fails;
     }
     if (!db.checkWhole())
         return DbIsDamaged(db.errors().value(0).code) ? Opening::Damaged : Opening::Fails;

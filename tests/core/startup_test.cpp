@@ -309,6 +309,27 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const QString& p, const QString& dir, const QString&) -> QString {
                     return Damaged(p) + KeepAsideThenCopy(dir);
                 }},
+        // The key opens the first page; the table list past it is gone.
+        BadPath{"cut_after_its_first_page",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("t"));
+                    QFile::copy(p, f.path(QStringLiteral("t/natus5_bak.db")));
+                    QFile(p).resize(4096);
+                    return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    return Damaged(p) + KeepAsideThenCopy(dir);
+                }},
+        BadPath{"cut_in_half",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("h"));
+                    QFile::copy(p, f.path(QStringLiteral("h/natus5_bak.db")));
+                    QFile(p).resize(QFileInfo(p).size() / 2);
+                    return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    return Damaged(p) + KeepAsideThenCopy(dir);
+                }},
         BadPath{"damaged_schema_page",
                 [](const TestFolder& f) {
                     const QString p = f.newDb(QStringLiteral("s"));
