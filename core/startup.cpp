@@ -223,14 +223,19 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
             how = Opening::Damaged;
         } else {
             const QString ini = settingsPath(programDir);
-            QString text = QSettings(ini, QSettings::IniFormat).contains(kKeySetting)
+            // A settings file that is there but cannot be read gives no key:
+            // the default one was tried, whatever the file holds.
+            const bool iniUnreadable = QFileInfo::exists(ini) && !QFile(ini).open(QIODevice::ReadOnly);
+            QString text = iniUnreadable ? QStringLiteral("    设置文件") + ini + QStringLiteral("无法读取,缺省的数据库密码")
+                           : QSettings(ini, QSettings::IniFormat).contains(kKeySetting)
                                ? QStringLiteral("    设置文件") + ini + QStringLiteral("中的数据库密码[Database] Password")
                                : QStringLiteral("    设置文件") + ini +
                                      QStringLiteral("中没有数据库密码[Database] Password,缺省的数据库密码");
             text += QStringLiteral("打不开本地生日数据库文件:") + path + QLatin1Char('!') + QLatin1Char('\n');
             if (bakOpens == Opening::NotADatabase)
                 return text + QStringLiteral("    它的备份") + DbBakFileName() +
-                       QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。");
+                       (iniUnreadable ? QStringLiteral("也打不开:请让该设置文件可以读取后重新启动。")
+                                      : QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。"));
             return text + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
         }
     }

@@ -357,6 +357,20 @@ TEST_F(StartupTest, AKeyThatDoesNotOpenTheDatabaseNamesItsSetting)
                                   QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。"));
 }
 
+// A settings file that cannot be read gives no key: the box says so, not
+// that the file lacks the setting (a folder in its place, which not even root
+// reads as a file).
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamedAsSuch)
+{
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("natus5.ini"))));
+    const QString db = OtherKeyDb(folder, QStringLiteral("k"), true);
+    EXPECT_FALSE(run(db));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("    设置文件") + file(QStringLiteral("natus5.ini")) +
+                                  QStringLiteral("无法读取,缺省的数据库密码打不开本地生日数据库文件:") + db +
+                                  QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请让该设置文件可以读取后重新启动。"));
+}
+
 // A folder or file that can only be read would fail every save later on.
 // The start says so, and neither advises to put the backup in the file's
 // place nor touches a file.
