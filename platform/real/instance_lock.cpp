@@ -47,11 +47,12 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // another computer names a process of that computer.
 
 // File systems whose every lock is a lock of this computer's kernel, which
-// /proc/locks lists.
-bool localFileSystem(const char* path)
+// /proc/locks lists. Asked of the open file: its name may be removed meanwhile
+// by another start that takes it over.
+bool localFileSystem(int fd)
 {
     struct statfs fs {};
-    if (::statfs(path, &fs) != 0)
+    if (::fstatfs(fd, &fs) != 0)
         return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
     case 0xEF53UL:      // ext2, ext3, ext4
@@ -143,7 +144,7 @@ Holder holderOf(const char* path, const struct stat& st)
     // On a network file system only the server knows every computer's locks,
     // and not every one tells them: a lock file nobody here holds is left
     // behind only when a program of this computer wrote it.
-    const bool free = locked != Holder::Held && listed == Holder::Free && (localFileSystem(path) || writtenHere(fd));
+    const bool free = locked != Holder::Held && listed == Holder::Free && (localFileSystem(fd) || writtenHere(fd));
     ::close(fd);
     if (locked == Holder::Held)
         return Holder::Held;
