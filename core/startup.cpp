@@ -207,9 +207,15 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
         return text + QStringLiteral("    新建该文件失败") +
                (createFailure.isEmpty() ? QStringLiteral("!") : QStringLiteral(":") + createFailure.trimmed());
     }
-    if (!file.isFile())
-        return head + QStringLiteral("是一个文件夹,不是数据库文件!") + QLatin1Char('\n') +
-               QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
+    if (!file.isFile()) {
+        // A folder, or a device or pipe that no database can be.
+        const bool folder = file.isDir();
+        const QString what = folder ? QStringLiteral("是一个文件夹,不是数据库文件!") : QStringLiteral("不是生日数据库文件!");
+        if (!s.gCommandLine.isEmpty())
+            return head + what + QLatin1Char('\n') + QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
+        return head + what + QLatin1Char('\n') + QStringLiteral("    请把该") +
+               (folder ? QStringLiteral("文件夹") : QStringLiteral("文件")) + QStringLiteral("改名或移到别处后重新启动。");
+    }
 
     if (otherKindOfFile(path))
         return head + QStringLiteral("不是生日数据库文件!") + QLatin1Char('\n') +

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,6 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const QString& p, const QString&, const QString&) -> QString {
                     return FileHead(p) + QStringLiteral("是一个文件夹,不是数据库文件!\n") + CheckThePath();
                 }},
+        BadPath{"pipe",
+                [](const TestFolder& f) {
+                    const QString p = f.path(QStringLiteral("apipe"));
+                    ::mkfifo(QFile::encodeName(p).constData(), 0600);
+                    return p;
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
         BadPath{"not_a_database",
                 [](const TestFolder& f) {
                     return MakeTextFile(f, QStringLiteral("notes.txt"), "this is not a database, just some text\n");
@@ -341,6 +349,19 @@ INSTANTIATE_TEST_SUITE_P(
                     return Damaged(p) + KeepAsideThenCopy(dir);
                 }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
+
+// Without a command line there is no path to check: what stands in the
+// database's place is named, with the step that moves it aside.
+TEST_F(StartupTest, AFolderInTheDefaultDatabasesPlaceIsNamed)
+{
+    const QString db = file(QStringLiteral("natus5.db"));
+    ASSERT_TRUE(QDir().mkpath(db));
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text,
+              FileHead(db) + QStringLiteral("是一个文件夹,不是数据库文件!\n    请把该文件夹改名或移到别处后重新启动。"));
+    EXPECT_TRUE(QFileInfo(db).isDir());
+}
 
 // A key set in natus5.ini that does not open the database names the setting.
 TEST_F(StartupTest, AKeyThatDoesNotOpenTheDatabaseNamesItsSetting)
