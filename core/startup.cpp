@@ -162,15 +162,20 @@ bool otherKindOfFile(const QString& path)
 enum class Opening { Opens, NotADatabase, Damaged, Fails };
 
 // How the file at `path` opens with `key`, tried anew; a file that opens but
-// holds none of our tables counts as damaged.
+// holds none of our tables counts as damaged, and so does one whose first
+// page the key opens but whose table list is cut short or damaged (a
+// truncated file).
 Opening tryOpen(const QString& path, const QString& key)
 {
     Db db;
     if (!db.open(path, key)) {
         const QList<DbError> errors = db.errors();
-        const bool notADb =
-            std::any_of(errors.cbegin(), errors.cend(), [](const DbError& e) { return DbIsNotADatabase(e.code); });
-        return notADb ? Opening::NotADatabase : Opening::Fails;
+        const auto any = [&errors](bool (*of)(int)) {
+            return std::any_of(errors.cbegin(), errors.cend(), [of](const DbError& e) { return of(e.code); });
+        };
+        if (any(DbIsNotADatabase))
+            return Opening::NotADatabase;
+        return any(DbIsDamaged) ? Opening::Damaged : Opening::Fails;
     }
     if (!db.checkWhole())
         return DbIsDamaged(db.errors().value(0).code) ? Opening::Damaged : Opening::Fails;
@@ -202,9 +207,15 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
         return text + QStringLiteral("    新建该文件失败") +
                (createFailure.isEmpty() ? QStringLiteral("!") : QStringLiteral(":") + createFailure.trimmed());
     }
-    if (!file.isFile())
-        return head + QStringLiteral("是一个文件夹,不是数据库文件!") + QLatin1Char('\n') +
-               QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
+    if (!file.isFile()) {
+        // A folder, or a device or pipe that no database can be.
+        const bool folder = file.isDir();
+        const QString what = folder ? QStringLiteral("是一个文件夹,不是数据库文件!") : QStringLiteral("不是生日数据库文件!");
+        if (!s.gCommandLine.isEmpty())
+            return head + what + QLatin1Char('\n') + QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
+        return head + what + QLatin1Char('\n') + QStringLiteral("    请把该") +
+               (folder ? QStringLiteral("文件夹") : QStringLiteral("文件")) + QStringLiteral("改名或移到别处后重新启动。");
+    }
 
     if (otherKindOfFile(path))
         return head + QStringLiteral("不是生日数据库文件!") + QLatin1Char('\n') +
@@ -218,14 +229,19 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
             how = Opening::Damaged;
         } else {
             const QString ini = settingsPath(programDir);
-            QString text = QSettings(ini, QSettings::IniFormat).contains(kKeySetting)
+            // A settings file that is there but cannot be read gives no key:
+            // the default one was tried, whatever the file holds.
+            const bool iniUnreadable = QFileInfo::exists(ini) && !QFile(ini).open(QIODevice::ReadOnly);
+            QString text = iniUnreadable ? QStringLiteral("    设置文件") + ini + QStringLiteral("无法读取,缺省的数据库密码")
+                           : QSettings(ini, QSettings::IniFormat).contains(kKeySetting)
                                ? QStringLiteral("    设置文件") + ini + QStringLiteral("中的数据库密码[Database] Password")
                                : QStringLiteral("    设置文件") + ini +
                                      QStringLiteral("中没有数据库密码[Database] Password,缺省的数据库密码");
             text += QStringLiteral("打不开本地生日数据库文件:") + path + QLatin1Char('!') + QLatin1Char('\n');
             if (bakOpens == Opening::NotADatabase)
                 return text + QStringLiteral("    它的备份") + DbBakFileName() +
-                       QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。");
+                       (iniUnreadable ? QStringLiteral("也打不开:请让该设置文件可以读取后重新启动。")
+                                      : QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。"));
             return text + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
         }
     }

@@ -47,8 +47,8 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // another computer names a process of that computer.
 
 // File systems whose every lock is a lock of this computer's kernel, which
-// /proc/locks lists. Asked of the open file: its name may be gone meanwhile,
-// taken over by another start.
+// /proc/locks lists. Asked of the open file: its name may be removed meanwhile
+// by another start that takes it over.
 bool localFileSystem(int fd)
 {
     struct statfs fs {};
@@ -182,8 +182,14 @@ Left removeLeft(const char* path, const struct stat& st)
 Left judgeLeft(const char* path)
 {
     struct stat st {};
-    if (::stat(path, &st) != 0)
-        return errno == ENOENT ? Left::Gone : Left::Undecided;
+    if (::stat(path, &st) != 0) {
+        // A name that is there but leads to no file (a link to nothing) is
+        // neither held nor gone: no lock file can be made in its place.
+        struct stat link {};
+        if (errno != ENOENT)
+            return Left::Undecided;
+        return ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode) ? Left::Undecided : Left::Gone;
+    }
     Holder holder = holderOf(path, st);
     if (holder == Holder::Free && st.st_size == 0) {
         // A lock file is made empty and locked at once, then written: an empty

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,6 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const QString& p, const QString&, const QString&) -> QString {
                     return FileHead(p) + QStringLiteral("是一个文件夹,不是数据库文件!\n") + CheckThePath();
                 }},
+        BadPath{"pipe",
+                [](const TestFolder& f) {
+                    const QString p = f.path(QStringLiteral("apipe"));
+                    ::mkfifo(QFile::encodeName(p).constData(), 0600);
+                    return p;
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
         BadPath{"not_a_database",
                 [](const TestFolder& f) {
                     return MakeTextFile(f, QStringLiteral("notes.txt"), "this is not a database, just some text\n");
@@ -309,6 +317,27 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const QString& p, const QString& dir, const QString&) -> QString {
                     return Damaged(p) + KeepAsideThenCopy(dir);
                 }},
+        // The key opens the first page; the table list past it is gone.
+        BadPath{"cut_after_its_first_page",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("t"));
+                    QFile::copy(p, f.path(QStringLiteral("t/natus5_bak.db")));
+                    QFile(p).resize(4096);
+                    return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    return Damaged(p) + KeepAsideThenCopy(dir);
+                }},
+        BadPath{"cut_in_half",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("h"));
+                    QFile::copy(p, f.path(QStringLiteral("h/natus5_bak.db")));
+                    QFile(p).resize(QFileInfo(p).size() / 2);
+                    return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    return Damaged(p) + KeepAsideThenCopy(dir);
+                }},
         BadPath{"damaged_schema_page",
                 [](const TestFolder& f) {
                     const QString p = f.newDb(QStringLiteral("s"));
@@ -320,6 +349,19 @@ INSTANTIATE_TEST_SUITE_P(
                     return Damaged(p) + KeepAsideThenCopy(dir);
                 }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
+
+// Without a command line there is no path to check: what stands in the
+// database's place is named, with the step that moves it aside.
+TEST_F(StartupTest, AFolderInTheDefaultDatabasesPlaceIsNamed)
+{
+    const QString db = file(QStringLiteral("natus5.db"));
+    ASSERT_TRUE(QDir().mkpath(db));
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text,
+              FileHead(db) + QStringLiteral("是一个文件夹,不是数据库文件!\n    请把该文件夹改名或移到别处后重新启动。"));
+    EXPECT_TRUE(QFileInfo(db).isDir());
+}
 
 // A key set in natus5.ini that does not open the database names the setting.
 TEST_F(StartupTest, AKeyThatDoesNotOpenTheDatabaseNamesItsSetting)
@@ -334,6 +376,20 @@ TEST_F(StartupTest, AKeyThatDoesNotOpenTheDatabaseNamesItsSetting)
     EXPECT_EQ(lastBox().text, QStringLiteral("    设置文件") + file(QStringLiteral("natus5.ini")) +
                                   QStringLiteral("中的数据库密码[Database] Password打不开本地生日数据库文件:") + db +
                                   QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。"));
+}
+
+// A settings file that cannot be read gives no key: the box says so, not
+// that the file lacks the setting (a folder in its place, which not even root
+// reads as a file).
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamedAsSuch)
+{
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("natus5.ini"))));
+    const QString db = OtherKeyDb(folder, QStringLiteral("k"), true);
+    EXPECT_FALSE(run(db));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("    设置文件") + file(QStringLiteral("natus5.ini")) +
+                                  QStringLiteral("无法读取,缺省的数据库密码打不开本地生日数据库文件:") + db +
+                                  QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请让该设置文件可以读取后重新启动。"));
 }
 
 // A folder or file that can only be read would fail every save later on.

@@ -247,4 +247,16 @@ TEST(InstanceLock, ALockThatCannotBeOpenedIsUndecided)
     EXPECT_TRUE(QFileInfo::exists(lock));
 }
 
+// A lock file that is a link to nothing is no sign of a running program:
+// the start names it as one whose holder cannot be told.
+TEST(InstanceLock, ALinkToNothingIsUndecided)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone/natus5.lock")), lock));
+    const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
+    EXPECT_EQ(l->tryLock(lock), InstanceLockResult::Undecided);
+    EXPECT_TRUE(QFileInfo(lock).isSymLink());
+}
+
 }  // namespace
