@@ -132,7 +132,10 @@ ByteSource PiecesSource(const QByteArray& data, qsizetype piece)
     };
 }
 
-qsizetype FuzzPiece(qsizetype size) { return (size < (64 << 10) ? 1 : 4093) + size % 7; }
+qsizetype FuzzPiece(qsizetype size)
+{
+    return (size < (16 << 10) ? 1 : size < (64 << 10) ? 61 : 4093) + size % 7;
+}
 
 QString FuzzScratchFile()
 {

@@ -44,9 +44,12 @@ QString FuzzScratchFile();
 // what a reader holds falls wherever the pieces end.
 ByteSource PiecesSource(const QByteArray& data, qsizetype piece);
 // The pieces an XML part of `size` bytes is read again in: of a few bytes,
-// so that every place in a tag, a reference or a name is met; of a few
-// thousand in a large part, whose long tokens would be scanned again and
-// again.
+// so that every place in a tag, a reference or a name is met; of some sixty
+// in a part of more than 16 KiB and of a few thousand in a large one. A tag
+// that goes on past the bytes held is scanned again from its start as each
+// piece comes, and a tag can be as long as its part: in pieces of a byte, a
+// part of 64 KiB that is one tag takes seconds the reader never spends on a
+// source that gives what it is asked for.
 qsizetype FuzzPiece(qsizetype size);
 
 // A sheet's rows as they were handed on (RowTexts: their cells that cannot be
