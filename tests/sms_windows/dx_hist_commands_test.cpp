@@ -174,6 +174,16 @@ protected:
             out << r.id;
         return out;
     }
+    // The rows at `rows` of the sent tab resent, the questions answered so.
+    void resend(const QList<int>& rows, std::deque<int> answers)
+    {
+        engine.calls.clear();
+        fakes().prompter.reset();
+        fakes().prompter.answers = std::move(answers);
+        ASSERT_TRUE(cmds.Query());
+        w.select(1, rows);
+        cmds.ReSend();
+    }
     void contact(int id, const QString& name, const QString& tel)
     {
         AddContactOn(masterPath,
@@ -607,14 +617,6 @@ TEST_F(DxHistCommandsTest, AGreetingResentByHandGoesOnceUntilItHasLeft)
                {DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, QStringLiteral("13900000001")).key()});
         channel("1", c.ports);
         workOn(c.slave);
-        auto resend = [&](const QList<int>& rows, std::deque<int> answers) {
-            engine.calls.clear();
-            fakes().prompter.reset();
-            fakes().prompter.answers = std::move(answers);
-            ASSERT_TRUE(cmds.Query());
-            w.select(1, rows);
-            cmds.ReSend();
-        };
         auto waiting = [&] { return c.table ? count(c.table) : 0; };
 
         resend({0, 1}, {MsgYes});
@@ -791,13 +793,8 @@ TEST_F(DxHistCommandsTest, ARowResentByHandIsBookedWhateverItsAge)
         channel("1", QString());
         workOn(c.slave);
         fakes().gateway.reset();
-        auto resend = [&](const QList<int>& rows, std::deque<int> answers) {
-            engine.calls.clear();
-            fakes().prompter.reset();
-            fakes().prompter.answers = std::move(answers);
-            ASSERT_TRUE(cmds.Query());
-            w.select(1, rows);
-            cmds.ReSend();
+        auto resendThenPass = [&](const QList<int>& rows, std::deque<int> answers) {
+            resend(rows, std::move(answers));
             if (c.slave) {  // the master's pass
                 StationScope scope(master);
                 ProcCsJsdx();
@@ -805,11 +802,11 @@ TEST_F(DxHistCommandsTest, ARowResentByHandIsBookedWhateverItsAge)
             // The rows of the resends leave the list as it was.
             ExecOn(masterPath, QStringLiteral("delete from dxhistory where datSdDate >= '2024-05-03'"));
         };
-        resend({0, 1}, {MsgYes});
+        resendThenPass({0, 1}, {MsgYes});
         EXPECT_EQ(engine.calls.size(), 2);
         EXPECT_EQ(fakes().gateway.sends().size(), 2);
         for (const int row : {0, 1}) {
-            resend({row}, {MsgYes});  // No by default
+            resendThenPass({row}, {MsgYes});  // No by default
             ASSERT_EQ(fakes().prompter.calls.size(), 2);
             EXPECT_EQ(fakes().prompter.calls.last().text,
                       sentAsk(row == 0 ? QStringLiteral("张三的[生日短信]") : QStringLiteral("张三的[记事短信]")));
@@ -851,19 +848,11 @@ TEST_F(DxHistCommandsTest, AResendNoContactCanBeBookedForGoesOncePerOccasionToo)
         channel("1", c.ports);
         workOn(c.slave);
         for (const int row : {0, 1}) {
-            auto resend = [&](std::deque<int> answers) {
-                engine.calls.clear();
-                fakes().prompter.reset();
-                fakes().prompter.answers = std::move(answers);
-                ASSERT_TRUE(cmds.Query());
-                w.select(1, {row});
-                cmds.ReSend();
-            };
             const QString whom = row == 0 ? QStringLiteral("张三的[生日短信]") : QStringLiteral("张三的[婚日短信]");
-            resend({MsgYes});
+            resend({row}, {MsgYes});
             EXPECT_EQ(engine.calls.size(), 1);
             EXPECT_EQ(fakes().prompter.calls.size(), 1);
-            resend({MsgYes});
+            resend({row}, {MsgYes});
             ASSERT_EQ(fakes().prompter.calls.size(), 2);
             EXPECT_EQ(fakes().prompter.calls.last().text, c.second(whom));
             EXPECT_TRUE(engine.calls.isEmpty());
