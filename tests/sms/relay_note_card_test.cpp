@@ -10,14 +10,14 @@
 #include "sms/send_marks.h"
 
 #include "sms_fixture.h"
+#include "support/released_later.h"
 #include "sms/queue.h"
 #include "support/test_contacts.h"
 
 #include <QFileInfo>
-#include <chrono>
 #include <deque>
 #include <functional>
-#include <thread>
+#include <optional>
 #include <tuple>
 
 #include <sys/wait.h>
@@ -263,20 +263,17 @@ TEST_F(RelayTest, APassWhoseBookkeepingMeetsAHeldFileGivesUpAtOnce)
         request(QStringLiteral("群发短信"), QString(), now());
     Db other;
     ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
-    std::thread releaser;
+    std::optional<ReleasedLater> releaser;
     int handed = 0;
     gw.onSend = [&] {
         if (++handed < kRequests)
             return;
         ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        releaser = std::thread([&other] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            other.rollback();
-        });
+        releaser.emplace(other);
     };
     pass();
-    ASSERT_TRUE(releaser.joinable());
-    releaser.join();
+    ASSERT_TRUE(releaser.has_value());
+    releaser.reset();
     gw.onSend = nullptr;
     EXPECT_TRUE(history().isEmpty());
     EXPECT_EQ(waiting(), kRequests);
@@ -451,10 +448,7 @@ TEST_F(NoteSmsTest, AnOnlineSlaveDoesNotWaitForAHeldMastersFile)
     Db other;
     ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
     ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
-    std::thread releaser([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        other.rollback();
-    });
+    ReleasedLater releaser(other);
     note(pair.slave, false);
     releaser.join();
     EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());
@@ -547,10 +541,7 @@ TEST_F(CardSmsTest, ASlavesRequestsAHeldMastersFileDidNotTakeAreHandedOverLater)
     Db other;
     ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
     ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
-    std::thread releaser([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        other.rollback();
-    });
+    ReleasedLater releaser(other);
     card(pair.slave, QStringLiteral("积分卡"), true, true);
     releaser.join();
     EXPECT_TRUE(rows(QStringLiteral("CS_jsdx"), QStringLiteral("Id")).isEmpty());

@@ -16,6 +16,7 @@
 #include "sms/send_marks.h"
 #include "sms/send_run.h"
 #include "support/station_pair.h"
+#include "support/released_later.h"
 #include "support/test_contacts.h"
 
 #include <gtest/gtest.h>
@@ -1161,10 +1162,7 @@ TEST_F(DxHistCommandsTest, AResendMeetingAHeldFileStopsAtOnceAndSaysSo)
         w.panels.clear();
         fakes().prompter.answers = {MsgYes};
         ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        std::thread releaser([&other] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            other.rollback();
-        });
+        ReleasedLater releaser(other);
         cmds.ReSend();
         releaser.join();
         EXPECT_EQ(engine.calls.size(), c.calls);

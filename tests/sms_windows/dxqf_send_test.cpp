@@ -9,12 +9,11 @@
 #include "platform/db.h"
 #include "sms/engine.h"
 #include "support/station_pair.h"
+#include "support/released_later.h"
 
 #include <gtest/gtest.h>
-#include <chrono>
 #include <deque>
 #include <functional>
-#include <thread>
 #include <optional>
 
 namespace {
@@ -215,15 +214,11 @@ TEST_F(DxqfSendTest, ASlavesGroupSmsTellsAFullDiskAndDoesNotWaitForAHeldFile)
         SCOPED_TRACE(c.name);
         on(slave);
         ASSERT_NO_FATAL_FAILURE(c.hold());
-        std::thread releaser;
+        std::optional<ReleasedLater> releaser;
         if (QByteArray(c.name) == "held")
-            releaser = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                other.rollback();
-            });
+            releaser.emplace(other);
         const DxqfSendResult r = DxqfSend(ticked(1), input(QStringLiteral("你好")), now());
-        if (releaser.joinable())
-            releaser.join();
+        releaser.reset();
         c.release();
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_FALSE(r.offline);
