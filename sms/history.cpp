@@ -1,5 +1,7 @@
 #include "history.h"
 
+#include "routes.h"
+
 #include "core/fixed_text.h"
 #include "core/station.h"
 
@@ -24,8 +26,7 @@ struct HistKey {
 
 QDateTime nowToSecond()
 {
-    const QDateTime n = svc().clock->now();
-    return QDateTime(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()));
+    return DxToSecond(svc().clock->now());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "queue.h"
 
+#include "routes.h"
+
 #include "core/database.h"
 #include "core/station.h"
 
@@ -51,9 +53,7 @@ bool PutSjDxStack(int32_t BirthId, int32_t CzDxId, const QString& strComputer, c
                   const QDate& StartDate, const QString& Time, const QString& strBirthType,
                   const QString& strTitle, const QString& strTel, const QString& strContent, int32_t CsId)
 {
-    QDateTime now = svc().clock->now();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return AddSjDxStackToMdb(BirthId, CzDxId, strComputer, now, strType, StartDate, Time, strBirthType, strTitle,
+    return AddSjDxStackToMdb(BirthId, CzDxId, strComputer, DxToSecond(svc().clock->now()), strType, StartDate, Time, strBirthType, strTitle,
                              strTel, strContent, CsId);
 }
 

@@ -54,10 +54,8 @@ int write(const DxWaitingRequest& r)
     if (!r.queued)
         return AddCsJsdxToMdbAt(r.written, r.strComputer, r.strType, r.strBirthType, r.strTitle, r.strTel,
                                 r.intTelNum, r.strContent, r.strYyDate, r.JsId, r.SrId, r.StartDate, r.Time, r.Flag);
-    const QDateTime& n = r.written;
-    return AddSjDxStackToMdb(r.SrId, r.JsId, r.strComputer,
-                             QDateTime(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second())),
-                             r.strType, r.StartDate, r.Time, r.strBirthType, r.strTitle, r.strTel, r.strContent, -1)
+    return AddSjDxStackToMdb(r.SrId, r.JsId, r.strComputer, DxToSecond(r.written), r.strType, r.StartDate, r.Time,
+                             r.strBirthType, r.strTitle, r.strTel, r.strContent, -1)
                ? 1
                : AdoErrorCode(*g().gCnWork);
 }

@@ -83,8 +83,7 @@ int AddCsJsdxToMdbAt(const QDateTime& written, const QString& strComputer, const
                      const QDate& StartDate, const QString& Time, const QString& Flag)
 {
     Db& db = *g().gCnWork;
-    const QDateTime n = written.isValid() ? written : svc().clock->now();
-    const QDateTime now(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()));
+    const QDateTime now = DxToSecond(written.isValid() ? written : svc().clock->now());
     if (db.exec(QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
                                "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

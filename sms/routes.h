@@ -22,6 +22,12 @@ QStringList SmsPieces(const QString& text, qsizetype room);
 // it is, not trimmed.
 QStringList DxParts(const QString& content, const QString& signature);
 
+// A time as the SMS tables keep it: to the second.
+inline QDateTime DxToSecond(const QDateTime& t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
+}
+
 // The schedule text "YYYY年MM月DD日HH时MM分" of a time.
 QString YyDateText(const QDateTime& t);
 // The time a schedule text names (seconds 0); invalid when it names none.

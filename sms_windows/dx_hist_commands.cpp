@@ -342,15 +342,14 @@ void DxHistCommands::ReSend()
                     });
                 }
             }
+            const QString yy = modem ? QString() : ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
             if (!modem && route != DxRoute::Relay) {
-                const QString yy = ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
                 taken = smsEngine().SendWlDx(computer, type, o.BirthId, o.CzId, o.StartDate, o.Time, birthType, title,
                                              tel, telNum, text, yy);
                 break;
             }
             // Written to the master's file in one with a last look at whom
             // it goes to.
-            const QString yy = modem ? QString() : ResendSchedule(Cell(row, DxHistCol::YyDate), svc().clock->now());
             const DxHandOn on = DxHandOnUnbooked(
                 recipients, confirmed,
                 [&] {
