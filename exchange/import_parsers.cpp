@@ -1020,8 +1020,7 @@ int yesNo(QStringView field)
     const Folded folded(field);
     const QString v = folded.text().toString().toUpper();
     static const QStringList yes{"是", "Y", "YES", "1", "√", "✓", "✔", "TRUE", "真", "ON", "需要", "要"};
-    static const QStringList no{"否",  "N",  "NO",   "0",      "×",      "✗",   "✘",
-                                "FALSE", "假", "OFF", "不需要", "不要", "不发", "不发送"};
+    static const QStringList no{"否", "N", "NO", "0", "×", "✗", "✘", "FALSE", "假", "OFF", "不需要", "不要", "不发", "不发送"};
     return yes.contains(v) ? 1 : no.contains(v) ? 0 : -1;
 }
 
