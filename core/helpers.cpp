@@ -60,6 +60,25 @@ QString TrimBlanks(const QString& text)
     return text.mid(a, b - a);
 }
 
+bool IsAnyBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0xA0)
+        return u == u' ';
+    return u == 0x00A0 || u == 0x3000 || (u >= 0x2000 && u <= 0x200D) || u == 0x202F || u == 0x205F ||
+           u == 0x2060 || u == 0xFEFF || u == 0x180E;
+}
+
+QStringView TrimAnyBlanks(QStringView text)
+{
+    qsizetype a = 0, b = text.size();
+    while (a < b && IsAnyBlank(text[a]))
+        ++a;
+    while (b > a && IsAnyBlank(text[b - 1]))
+        --b;
+    return text.sliced(a, b - a);
+}
+
 QString CaseFolded(const QString& text)
 {
     QString folded = text;

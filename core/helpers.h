@@ -18,6 +18,14 @@ void SplitComma(const QString& text, QStringList& parts);
 // breaks).
 QString TrimBlanks(const QString& text);
 
+// A blank of any width, as text copied from web pages and chats holds them:
+// the blank, the no-break and the ideographic blank, the blanks of the
+// typographic widths, and the characters of no width (U+200B to U+200D,
+// U+2060, U+FEFF, U+180E), which look like nothing at all.
+bool IsAnyBlank(QChar c);
+// The text without such blanks at both ends (not TABs or line breaks).
+QStringView TrimAnyBlanks(QStringView text);
+
 // Equal as the database's lists of departments, salutations and note
 // categories compare their values: the letters A to Z without regard to case,
 // every other character exactly.

@@ -145,6 +145,11 @@ QStringView plainView(QStringView v, QString& joined)
     return joined;
 }
 
+// A field that names or numbers something (a card, a phone, an account) as
+// a one-line value: blanks of every width at its ends, which text copied
+// from web pages and chats brings, are none of it.
+QStringView keyView(QStringView v, QString& joined) { return TrimAnyBlanks(plainView(v, joined)); }
+
 QString plainText(QStringView v)
 {
     QString joined;
@@ -223,7 +228,7 @@ char16_t folded(char16_t c)
 {
     if (c >= 0xFF01 && c <= 0xFF5E)
         return char16_t(c - 0xFEE0);
-    if (c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F)
+    if (IsAnyBlank(QChar(c)))
         return u' ';
     if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE58 || c == 0xFE63)
         return u'-';
@@ -245,24 +250,34 @@ private:
     QVarLengthArray<char16_t, 48> t_;
 };
 
-// The calendar a mode column names: the program's words "按公历提醒" and
-// "按农历提醒", and those people write for them, "按" before and "提醒"
-// after at will: 公历, 阳历, 新历 solar; 农历, 阴历 lunar. An empty mode is
-// solar; any other word names neither, and its date is no date of either.
-enum class Mode { Solar, Lunar, Other };
+// The calendar of a date: the one its mode names, or (Unsaid, an empty
+// mode) the one the date names itself, else solar.
+enum class Calendar { Solar, Lunar, Unsaid };
+
+// The calendar a mode column names, in the program's words "按公历提醒" and
+// "按农历提醒" or in those people write for them (农历生日, 过农历, 阳历,
+// 按新历过): 农历, 阴历 or 农 lunar; 公历, 阳历 or 新历 solar. A word that
+// names both or neither (过生日) is no mode: its date is no date of either
+// calendar.
+enum class Mode { Unsaid, Solar, Lunar, Other };
 Mode readMode(QStringView mode)
 {
+    mode = TrimAnyBlanks(mode);
     if (mode.isEmpty())
+        return Mode::Unsaid;
+    // The program's own words, those of most rows, need no search.
+    if (mode == u"按公历提醒")
         return Mode::Solar;
-    if (mode.startsWith(u'按'))
-        mode = mode.sliced(1);
-    if (mode.endsWith(u"提醒"))
-        mode.chop(2);
-    if (mode == u"农历" || mode == u"阴历")
+    if (mode == u"按农历提醒")
         return Mode::Lunar;
-    if (mode == u"公历" || mode == u"阳历" || mode == u"新历")
-        return Mode::Solar;
-    return Mode::Other;
+    const bool lunar = mode.contains(u'农') || mode.contains(u"阴历");
+    const bool solar = mode.contains(u"公历") || mode.contains(u"阳历") || mode.contains(u"新历");
+    return lunar == solar ? Mode::Other : lunar ? Mode::Lunar : Mode::Solar;
+}
+
+Calendar calendarOf(Mode m)
+{
+    return m == Mode::Lunar ? Calendar::Lunar : m == Mode::Solar ? Calendar::Solar : Calendar::Unsaid;
 }
 
 // The columns of a version-5.2 line; those of the other versions hold the
@@ -507,6 +522,7 @@ private:
 // A date column's text as the date rules read it.
 struct WrittenDate {
     enum Kind { None, Date, Other } kind = None;  // empty, a form read, any other text
+    bool lunar = false;  // the calendar it is read in
     // "Y-M-D", or "M-D" without a year; "闰" before a lunar leap month.
     QVarLengthArray<char16_t, 24> text;
     bool hasYear = false;
@@ -524,17 +540,54 @@ bool isExportDate(QStringView t)
     return true;
 }
 
+// The calendar a folded date text names before or after the date, in
+// brackets at will (农历1980-8-15, 1980.8.15(阴历)): 农历 or 阴历 lunar, 公历,
+// 阳历 or 新历 solar; Unsaid for none. `s` becomes the text without it.
+Calendar namedCalendar(QStringView& s)
+{
+    static const struct {
+        QStringView word;
+        Calendar calendar;
+    } words[] = {{u"农历", Calendar::Lunar},
+                 {u"阴历", Calendar::Lunar},
+                 {u"公历", Calendar::Solar},
+                 {u"阳历", Calendar::Solar},
+                 {u"新历", Calendar::Solar}};
+    s = trimmedBlanks(s);
+    if (s.size() < 2)
+        return Calendar::Unsaid;
+    const bool bracketFirst = s.front() == u'(', bracketLast = s.back() == u')';
+    for (const auto& [word, calendar] : words) {
+        const qsizetype size = word.size() + (bracketFirst ? 2 : 0);
+        if (s.size() >= size && s.sliced(bracketFirst ? 1 : 0).startsWith(word) &&
+            (!bracketFirst || s[size - 1] == u')')) {
+            s = s.sliced(size);
+            return calendar;
+        }
+        const qsizetype sizeLast = word.size() + (bracketLast ? 2 : 0);
+        if (s.size() >= sizeLast && s.first(s.size() - (bracketLast ? 1 : 0)).endsWith(word) &&
+            (!bracketLast || s[s.size() - sizeLast] == u'(')) {
+            s = s.first(s.size() - sizeLast);
+            return calendar;
+        }
+    }
+    return Calendar::Unsaid;
+}
+
 // Reads a date as people write it: "Y-M-D" (with "/" or "." at will for "-"),
 // "Y年M月D日" and "YYYYMMDD", each at will with a time of day after it, which
-// is dropped; "M-D" and "M月D日" without a year; "公历" before a solar date,
-// "农历" before a lunar one, and for a lunar date "闰" before a leap month and
+// is dropped; "M-D" and "M月D日" without a year; the calendar named before or
+// after it (namedCalendar), and for a lunar date "闰" before a leap month and
 // the months and days by their names (八月十五, 1980年闰四月初一, 腊月廿三).
 // Full-width digits and signs, and blanks of every width, read as their ASCII.
 // A year written last (1/5/2024) may follow a day or a month: no form.
-WrittenDate writtenDate(QStringView field, bool lunar)
+// Read in `calendar`, or where that is Unsaid in the one the text names,
+// else solar; a text that names the other calendar is no date of it.
+WrittenDate writtenDate(QStringView field, Calendar calendar)
 {
     WrittenDate w;
     field = trimmedBlanks(field);
+    w.lunar = calendar == Calendar::Lunar;
     // The export's own form, that of most dates of a long file, is read as
     // it stands.
     if (isExportDate(field)) {
@@ -547,11 +600,15 @@ WrittenDate writtenDate(QStringView field, bool lunar)
     if (firstChanged(field) < field.size())
         field = joined = plainText(field);
     const Folded s(field);
-    DateCursor c(s.text());
-    if (c.end())
+    QStringView text = trimmedBlanks(s.text());
+    if (text.isEmpty())
         return w;
     w.kind = WrittenDate::Other;
-    c.take(lunar ? QStringView(u"农历") : QStringView(u"公历"));
+    const Calendar named = namedCalendar(text);
+    if (named != Calendar::Unsaid && calendar != Calendar::Unsaid && named != calendar)
+        return w;
+    const bool lunar = w.lunar = (calendar == Calendar::Unsaid ? named : calendar) == Calendar::Lunar;
+    DateCursor c(text);
     // Year, month and day as written, or the numbers of their names.
     QStringView y, m, d;
     int month = 0, day = 0;
@@ -623,12 +680,12 @@ WrittenDate writtenDate(QStringView field, bool lunar)
 // The intermediate text of a date read, its year chosen by the rules when it
 // has none (`year`; 0 where such a date is none), as a view of `out`. Empty
 // when it makes no date of the range.
-QStringView dateOf(const WrittenDate& w, bool lunar, int year, DateText& out)
+QStringView dateOf(const WrittenDate& w, int year, DateText& out)
 {
     out.clear();
     if (w.kind != WrittenDate::Date || (!w.hasYear && year == 0))
         return {};
-    if (!(lunar ? lunarDate(w.view(), year, out) : solarDate(w.view(), year, out)))
+    if (!(w.lunar ? lunarDate(w.view(), year, out) : solarDate(w.view(), year, out)))
         return {};
     return QStringView(out.data(), out.size());
 }
@@ -720,7 +777,7 @@ struct Parse {
     void keepDate(int column, QStringView field, QStringView mode, bool occasion = true)
     {
         keep(column, field);
-        if (!mode.isEmpty())
+        if (!TrimAnyBlanks(mode).isEmpty())
             keep(column + 1, mode);
         out.dateKept = out.dateKept || occasion;
     }
@@ -742,12 +799,12 @@ struct Parse {
     // text, or empty with the date kept. A date without a year takes the one
     // the rules choose (`year`; 0 where such a date is none) and is kept as
     // written as well. A view that the next date() replaces.
-    QStringView date(QStringView field, bool lunar, QStringView mode, int year, int column, bool occasion = true)
+    QStringView date(QStringView field, Calendar calendar, QStringView mode, int year, int column, bool occasion = true)
     {
-        const WrittenDate w = writtenDate(field, lunar);
+        const WrittenDate w = writtenDate(field, calendar);
         if (w.kind == WrittenDate::None)
             return {};
-        const QStringView d = dateOf(w, lunar, year, dateText);
+        const QStringView d = dateOf(w, year, dateText);
         if (d.isEmpty()) {
             if (w.kind == WrittenDate::Date || !keepTimeOfDay(column, field, mode, occasion))
                 keepDate(column, field, mode, occasion);
@@ -762,8 +819,8 @@ struct Parse {
     {
         const Mode m = readMode(mode);
         if (m != Mode::Other)
-            return date(field, m == Mode::Lunar, mode, year, column, occasion);
-        if (writtenDate(field, false).kind != WrittenDate::None)
+            return date(field, calendarOf(m), mode, year, column, occasion);
+        if (writtenDate(field, Calendar::Solar).kind != WrittenDate::None)
             keepDate(column, field, mode, occasion);
         else
             keep(column + 1, mode);
@@ -779,7 +836,7 @@ struct Parse {
     }
 };
 
-bool isBlankOrBreak(QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
+bool isBlankOrBreak(QChar c) { return IsAnyBlank(c) || c == u'\r' || c == u'\n' || c == u'\t'; }
 
 // A field of one word (its rule removes the blanks): its first line that
 // holds a word, `chars` removed. A line after it would join its first word
@@ -801,7 +858,7 @@ Word oneWord(QStringView v, QStringView chars, int width, QString& own)
         qsizetype br = at;
         while (br < v.size() && v[br] != u'\r' && v[br] != u'\n')
             ++br;
-        w.word = without(plainView(v.sliced(at, br - at), own), chars, own);
+        w.word = TrimAnyBlanks(without(plainView(v.sliced(at, br - at), own), chars, own));
         w.keep = br < v.size();
         at = br + 1;
     }
@@ -872,6 +929,12 @@ void readPlain(Parse& p, FixedText<W>& into, int column)
     QString joined;
     p.fit(into, plainView(p.f.next(), joined), column);
 }
+template <int W>
+void readKey(Parse& p, FixedText<W>& into, int column)
+{
+    QString joined;
+    p.fit(into, keyView(p.f.next(), joined), column);
+}
 void readRemark(Parse& p)
 {
     QStringView v;
@@ -881,18 +944,42 @@ void readRemark(Parse& p)
         p.out.beizhu = RTrimBlanks(valueText(v, u">>"));
 }
 
+// A number of days by its Chinese name (三, 十二, 两, 零); -1 for none.
+int chineseDays(QStringView v)
+{
+    if (v == u"零" || v == u"〇")
+        return 0;
+    if (v == u"两")
+        return 2;
+    DateCursor c(v);
+    const int n = c.chineseNumber();
+    return n > 0 && c.end() ? n : -1;
+}
+
 void readNums(Parse& p)
 {
     // A decimal number with a sign and a point at will, its digits of any
-    // width. A fraction is no whole day: the days take the whole part, and
-    // the number as written is kept.
-    const QStringView field = p.f.next();
+    // width, or a number by its Chinese name; "天" (or "日") after it and
+    // "提前" before it at will. A fraction is no whole day: the days take
+    // the whole part, and the number as written is kept.
+    const QStringView field = TrimAnyBlanks(p.f.next());
     const Folded folded(field);
-    const QStringView v = folded.text();
+    QStringView v = folded.text();
+    if (v.startsWith(u"提前"))
+        v = trimmedBlanks(v.sliced(2));
+    if (v.endsWith(u'天') || v.endsWith(u'日'))
+        v = trimmedBlanks(v.chopped(1));
     const auto other = [&] {
         if (!field.isEmpty())
             p.keep(kColNums, field);
     };
+    if (const int n = chineseDays(v); n >= 0) {
+        if (n <= 14)
+            p.r().intNums = int16_t(n);
+        else
+            other();
+        return;
+    }
     qsizetype i = v.startsWith(u'+') || v.startsWith(u'-') ? 1 : 0;
     int digits = 0, points = 0;
     bool fraction = false;
@@ -932,14 +1019,14 @@ int yesNo(QStringView field)
         return field == u"是" ? 1 : 0;
     const Folded folded(field);
     const QString v = folded.text().toString().toUpper();
-    static const QStringList yes{"是", "Y", "YES", "1", "√", "✓", "✔", "TRUE", "真", "ON"};
-    static const QStringList no{"否", "N", "NO", "0", "×", "✗", "✘", "FALSE", "假", "OFF"};
+    static const QStringList yes{"是", "Y", "YES", "1", "√", "✓", "✔", "TRUE", "真", "ON", "需要", "要"};
+    static const QStringList no{"否", "N", "NO", "0", "×", "✗", "✘", "FALSE", "假", "OFF", "不需要", "不要", "不发", "不发送"};
     return yes.contains(v) ? 1 : no.contains(v) ? 0 : -1;
 }
 
 void readDuanxin(Parse& p)
 {
-    const QStringView v = p.f.next();
+    const QStringView v = TrimAnyBlanks(p.f.next());
     if (v.isEmpty())
         return;
     const int said = yesNo(v);
@@ -950,7 +1037,7 @@ void readDuanxin(Parse& p)
 }
 void readSex(Parse& p)
 {
-    const QStringView v = p.f.next();
+    const QStringView v = TrimAnyBlanks(p.f.next());
     if (v.isEmpty())
         return;
     if (v == u"男" || v == u"女") {
@@ -959,9 +1046,11 @@ void readSex(Parse& p)
     }
     const Folded folded(v);
     const QString w = folded.text().toString().toUpper();
-    if (w == u"男" || w == u"M" || w == u"MALE")
+    static const QStringList male{"男", "男性", "男士", "先生", "M", "MALE"};
+    static const QStringList female{"女", "女性", "女士", "F", "FEMALE"};
+    if (male.contains(w))
         p.r().Sex.assign(u"男");
-    else if (w == u"女" || w == u"F" || w == u"FEMALE")
+    else if (female.contains(w))
         p.r().Sex.assign(u"女");
     else
         p.keep(kColSex, v);
@@ -1043,7 +1132,7 @@ void placePhones(Parse& p, QStringView mobileField, QStringView otherField, QStr
 {
     BirthRec& r = p.r();
     QString joinedMobile, joinedOther;
-    const QStringView mobile = plainView(mobileField, joinedMobile), other = plainView(otherField, joinedOther);
+    const QStringView mobile = keyView(mobileField, joinedMobile), other = keyView(otherField, joinedOther);
     if (!other.isEmpty()) {
         if (other.size() <= FixedText<20>::width)
             r.gdTel.assign(other);
@@ -1141,8 +1230,8 @@ void readCard5(Parse& p)
     const QStringView noField = p.f.next(), typeField = p.f.next(), balance = p.f.next(),
                       historyField = p.f.next(), jsField = p.f.next();
     QString joinedNo, joinedType, joinedJs;
-    const QStringView no = plainView(noField, joinedNo), type = plainView(typeField, joinedType),
-                      js = plainView(jsField, joinedJs);
+    const QStringView no = keyView(noField, joinedNo), type = keyView(typeField, joinedType),
+                      js = keyView(jsField, joinedJs);
     QString history = historyText(historyField);
     const bool points = type == u"积分卡";
     const int jifen = balanceDigits(balance).toInt();
@@ -1175,7 +1264,8 @@ void readCard50(Parse& p, const QDateTime& now)
 {
     ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    const QString no = plainText(p.f.next());
+    QString joined;
+    const QString no = keyView(p.f.next(), joined).toString();
     const QStringView balance = p.f.next();
     if (no.isEmpty() || no.size() > FixedText<12>::width || !isBalance(balance)) {
         if (!no.isEmpty())
@@ -1194,7 +1284,7 @@ void readCard50(Parse& p, const QDateTime& now)
 void readCard31(Parse& p)
 {
     BirthRec& r = p.r();
-    readPlain(p, r.No, kColNo);
+    readKey(p, r.No, kColNo);
     if (!r.No.isEmpty())
         r.NoType.assign(u"积分卡");
 }
@@ -1211,12 +1301,10 @@ void readExtraDates(Parse& p, int year)
             return;
         const bool modeRead = p.f.next(dateField) && p.f.next(mode);
         const Mode m = readMode(mode);
-        const bool lunar = m == Mode::Lunar;
         QString own;
         const Word name = oneWord(nameField, u" ", 16, own);
-        const WrittenDate w = writtenDate(dateField, lunar);
-        const QStringView d =
-            name.word.isEmpty() || m == Mode::Other ? QStringView() : dateOf(w, lunar, year, p.dateText);
+        const WrittenDate w = writtenDate(dateField, calendarOf(m));
+        const QStringView d = name.word.isEmpty() || m == Mode::Other ? QStringView() : dateOf(w, year, p.dateText);
         if (d.isEmpty()) {
             if (name.keep || !name.word.isEmpty())
                 p.keep(column, nameField);
@@ -1241,7 +1329,7 @@ void readExtraDates(Parse& p, int year)
 
 void readReturnVisit(Parse& p)
 {
-    p.r().strHfr.assign(p.date(p.f.next(), false, {}, 0, kColReturn, false));
+    p.r().strHfr.assign(p.date(p.f.next(), Calendar::Solar, {}, 0, kColReturn, false));
 }
 
 // Columns 1 to 23 of versions 5.2 and 5.1.
@@ -1261,10 +1349,10 @@ bool readHead51(Parse& p, int year)
     readSex(p);
     readWord(p, r.Nichen, kBlankComma, kColNichen);
     readWord(p, r.Chenhu, kBlankComma, kColChenhu);
-    readPlain(p, r.QQ_MSN, kColQQ);
+    readKey(p, r.QQ_MSN, kColQQ);
     readPlain(p, r.Company, kColCompany);
     readPlain(p, r.Address, kColAddress);
-    readPlain(p, r.SfzNo, kColSfzNo);
+    readKey(p, r.SfzNo, kColSfzNo);
     return true;
 }
 
@@ -1286,7 +1374,7 @@ void readTail31(Parse& p)
     readDuanxin(p);
     readSex(p);
     readWord(p, r.Class, u" ", kColClass);
-    readPlain(p, r.QQ_MSN, kColQQ);
+    readKey(p, r.QQ_MSN, kColQQ);
     readPlain(p, r.Company, kColCompany);
     readPlain(p, r.Address, kColAddress);
 }
@@ -1487,7 +1575,7 @@ void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& no
     readSex(p);
     readWord(p, r.Chenhu, kBlankComma, kColChenhu);
     readWord(p, r.Class, u" ", kColClass);
-    readPlain(p, r.QQ_MSN, kColQQ);
+    readKey(p, r.QQ_MSN, kColQQ);
     readPlain(p, r.Company, kColCompany);
     readPlain(p, r.Address, kColAddress);
     readCard50(p, now);
@@ -1513,7 +1601,8 @@ void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& no
 }
 
 // Versions 3.0 and 2.0 write the birthday as a solar date in both modes, and
-// take it only with its mode.
+// take it only with its mode. A date a person wrote as lunar (农历1980-8-15)
+// is taken as it is under the lunar mode or none.
 void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& now)
 {
     reset(out);
@@ -1526,27 +1615,27 @@ void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& no
     const QStringView date = f.next();
     QStringView mode;
     if (!f.next(mode)) {
-        if (writtenDate(date, false).kind != WrittenDate::None)
+        if (writtenDate(date, Calendar::Solar).kind != WrittenDate::None)
             p.keepDate(kColBirth, date, {});
         p.endRemark();
         return;
     }
     const Mode m = readMode(mode);
-    QString solar;
+    QString dated;
     if (m != Mode::Other)
-        solar = p.date(date, false, mode, 0, kColBirth).toString();
-    else if (writtenDate(date, false).kind != WrittenDate::None)
+        dated = p.date(date, m == Mode::Solar ? Calendar::Solar : Calendar::Unsaid, mode, 0, kColBirth).toString();
+    else if (writtenDate(date, Calendar::Solar).kind != WrittenDate::None)
         p.keepDate(kColBirth, date, mode);
     else
         p.keep(kColBirth + 1, mode);
     NlDate nl;
-    if (solar.isEmpty()) {
+    if (dated.isEmpty()) {
         // no birthday
-    } else if (m == Mode::Lunar) {
-        if (GlToNlDate(ReadFileSolarDate(QStringView(solar).sliced(2)), nl))
+    } else if (m == Mode::Lunar && dated.startsWith(u"公历")) {
+        if (GlToNlDate(ReadFileSolarDate(QStringView(dated).sliced(2)), nl))
             r.strSr = NlDateMidText(nl, u"农历");
     } else {
-        r.strSr = solar;
+        r.strSr = dated;
     }
     readTail31(p);
     p.endRemark();

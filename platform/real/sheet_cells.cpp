@@ -287,6 +287,14 @@ void RowFeed::countOutside()
     holds_ = true;
 }
 
+void RowFeed::forgetOutside()
+{
+    if (outside_ > 0) {
+        --outside_;
+        forgot_ = true;
+    }
+}
+
 void RowFeed::faulty(int column, CellFault fault)
 {
     if (column < 0 || column >= columns_)
@@ -343,10 +351,17 @@ bool RowFeed::fillMerged(qint64 number)
     if (covering_.empty())
         covering_.resize(size_t(columns_));
     // The ranges whose first row is this one, or one passed that held no
-    // value: the last to begin covers its column.
+    // value: the last to begin covers its column. One that begins within a
+    // range of a value (ranges that overlap, which no sound sheet has) shows
+    // that value in its first cell, and so over it: that range then covers
+    // the rows of both.
     for (; nextMerge_ < merges_.size() && merges_[nextMerge_].first <= number; ++nextMerge_) {
         const Merge& m = merges_[nextMerge_];
         Covering& c = covering_[size_t(m.column)];
+        if (c.last >= m.first && !c.value.isEmpty()) {
+            c.last = std::max(c.last, m.last);
+            continue;
+        }
         coverings_ += c.last == 0 ? 1 : 0;
         c.first = m.first;
         c.last = m.last;

@@ -210,6 +210,9 @@ public:
     void faulty(int column, CellFault fault);
     // A cell past the columns read that holds a value: only counted.
     void countOutside();
+    // The last cell counted so far is none: a later one of its place
+    // replaces it.
+    void forgetOutside();
     // The cell of that column, given, may not be what it shows: it is named
     // among the row's faulty cells as Stale.
     void stale(int column);

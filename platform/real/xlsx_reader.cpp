@@ -685,6 +685,9 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
     // element of its own), where a cell without a reference follows the one
     // before it in its element.
     int column = -1, given = -1;
+    // The column of the row's last cell right of the columns asked for that
+    // was counted: given again, it is still one cell.
+    int counted = -1;
     bool inRow = false, inCell = false, outside = false, inV = false, inIs = false, inT = false;
     bool hidden = false;  // the row
     int phonetic = 0;
@@ -735,7 +738,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     if (handed != SheetRead::Ok)
                         return handed;
                     row = number - 1;
-                    column = -1;
+                    column = counted = -1;
                     hidden = false;
                 }
                 given = -1;
@@ -755,6 +758,8 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                     return SheetRead::Damaged;
                 if (at == column && column < columns)
                     feed.forget(column);
+                else if (at == column && std::exchange(counted, -1) == column)
+                    feed.forgetOutside();
                 column = given = at;
                 width = std::max(width, std::min(column + 1, columns));
                 // A cell right of the columns asked for is not read, only
@@ -788,6 +793,7 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
             } else if (outside && depth == data + 3 && (x.is("v") || x.is("is"))) {
                 outside = false;
                 feed.countOutside();
+                counted = column;
             } else if (inCell && depth == data + 3 && x.is("v")) {
                 inV = valueGiven = true;
             } else if (inCell && depth == data + 3 && x.is("is")) {
@@ -877,13 +883,16 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 }
                 if (!feed.spend(own.size() - text + shared.size()))
                     return SheetRead::TooLarge;
+                const bool holds = own.size() > text || !shared.isEmpty();
                 if (shared.isEmpty())
                     feed.ownCell(column, text);
                 else
                     feed.cell(column, shared);
                 // A workbook to be computed again on load holds results that
                 // may be stand-ins (XlsxWriter's 0): read, and named as such.
-                if (formula && book.fullCalcOnLoad)
+                // A result of an empty text is an empty cell, as a sheet
+                // shows it (a formula filled down past a list's last row).
+                if (formula && book.fullCalcOnLoad && holds)
                     feed.stale(column);
             } else if (inRow && depth == data + 2 && x.is("c")) {
                 // One right of the columns asked for: the empty cells after

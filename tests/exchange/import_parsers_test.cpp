@@ -199,6 +199,48 @@ TEST(ParseBirthLine, YearLessLunarDateTakesTheNewestOfThe80YearsThatHasIt)
     }
 }
 
+// Every version reads a mode word and a date that names its calendar alike.
+// Versions 3.0 and 2.0 write a solar birthday under either mode, and remind
+// by the lunar date of that day under the lunar one: there a solar date is
+// converted, one written as lunar taken as it is.
+TEST(ParseBirthLine, EveryVersionReadsTheCalendarAModeOrADateNames)
+{
+    const struct {
+        Parser parse;
+        int date;  // its column, 0-based; the mode follows it, the QQ/MSN column after both
+        int qq;
+    } versions[] = {{ParseBirthLineV51, 5, 19}, {ParseBirthLineV50, 5, 14}, {ParseBirthLineV31, 4, 10},
+                    {ParseBirthLineV20, 4, 10}};
+    const struct {
+        const char* date;
+        const char* mode;
+        const char* strSr;
+        const char* strSrV20;
+    } cases[] = {
+        {"农历1980年八月十五", "", "农历1980-08-15", "农历1980-08-15"},
+        {"1980-08-15(阴历)", "", "农历1980-08-15", "农历1980-08-15"},
+        {"1980-3-5", "过农历", "农历1980-03-05", "农历1980-01-19"},
+        {"农历1980-3-5", "农历生日", "农历1980-03-05", "农历1980-03-05"},
+        {"1980-3-5", "阳历生日", "公历1980-3-5", "公历1980-3-5"},
+        {"公历1980-3-5", "阴历", "", "农历1980-01-19"},
+        {"1980-3-5", "公历农历", "", ""},
+    };
+    for (const auto& v : versions) {
+        for (const auto& c : cases) {
+            QStringList cells(v.qq + 1);
+            cells[0] = QStringLiteral("甲");
+            cells[v.date] = QString::fromUtf8(c.date);
+            cells[v.date + 1] = QString::fromUtf8(c.mode);
+            cells[v.qq] = QStringLiteral("x");
+            ImportLine l;
+            v.parse(cells.join(QLatin1Char('\t')), l, kParseNow);
+            EXPECT_EQ(l.rec.strSr.str(), QString::fromUtf8(v.parse == ParseBirthLineV20 ? c.strSrV20 : c.strSr))
+                << v.date << " " << c.date << " " << c.mode;
+            EXPECT_EQ(l.beizhu.isEmpty(), !l.rec.strSr.str().isEmpty()) << l.beizhu.toStdString();
+        }
+    }
+}
+
 TEST(ChkJifenProc, SoundHistoriesOnly)
 {
     const struct {
@@ -602,6 +644,41 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{25, "妈妈"}, {26, "1960-3-5"}, {27, "按月"}},
                  "remark=附加提醒1名称:妈妈>>附加提醒1公/农历日期:1960-3-5>>附加提醒1提醒方式:按月"},
         CellCase{{{25, "妈妈"}, {27, "按月"}}, "remark=附加提醒1名称:妈妈>>附加提醒1提醒方式:按月"},
+        // The mode words people write most: read by the calendar they name
+        // (农历, 阴历, 农 lunar; 公历, 阳历, 新历 solar); both or neither kept.
+        CellCase{{{5, "1980-08-15"}, {6, "农历生日"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-08-15"}, {6, "阴历生日"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-08-15"}, {6, "过农历"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-08-15"}, {6, "按农历过"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-08-15"}, {6, "农"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980-3-5"}, {6, "阳历生日"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "过新历"}}, "strSr=公历1980-3-5"},
+        CellCase{{{7, "1984-10-01"}, {8, "过阳历"}}, "strHr=公历1984-10-01"},
+        CellCase{{{25, "妈妈"}, {26, "1960-3-5"}, {27, "阴历生日"}}, "AboutFj0=妈妈|strSrFj0=农历1960-03-05"},
+        CellCase{{{5, "1980-3-5"}, {6, "公历/农历"}}, "remark=公历/农历生日:1980-3-5>>生日提醒方式:公历/农历"},
+        CellCase{{{5, "1980-3-5"}, {6, "阳历或阴历"}}, "remark=公历/农历生日:1980-3-5>>生日提醒方式:阳历或阴历"},
+        // A date that names its calendar, the mode left empty: read in it.
+        // Under the other calendar's mode it is kept whole.
+        CellCase{{{5, "农历1980年八月十五"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "阴历1980年八月十五"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "农历1980-8-15"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "农历 1984年闰10月01日"}}, "strSr=农历1984-闰10-01"},
+        CellCase{{{5, "1980.8.15(农历)"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "1980年八月十五（阴历）"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "农历十一月初二"}}, "strSr=农历2024-11-02|remark=公历/农历生日:农历十一月初二"},
+        CellCase{{{5, "农历1980年八月十五"}, {6, "农历生日"}}, "strSr=农历1980-08-15"},
+        CellCase{{{5, "公历1980-3-5"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "阳历1980年3月5日"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "新历3月5日"}}, "strSr=公历2024-3-5|remark=公历/农历生日:新历3月5日"},
+        CellCase{{{7, "农历1984-10-1"}}, "strHr=农历1984-10-01"},
+        CellCase{{{25, "妈妈"}, {26, "农历1960-3-5"}}, "AboutFj0=妈妈|strSrFj0=农历1960-03-05"},
+        CellCase{{{25, "妈妈"}, {26, "阴历三月初五"}, {27, ""}},
+                 "AboutFj0=妈妈|strSrFj0=农历2024-03-05|remark=附加提醒1公/农历日期:阴历三月初五"},
+        CellCase{{{5, "公历1980-3-5"}, {6, kLunar}}, "remark=公历/农历生日:公历1980-3-5>>生日提醒方式:按农历提醒"},
+        CellCase{{{5, "阳历1980-3-5"}, {6, "阴历"}}, "remark=公历/农历生日:阳历1980-3-5>>生日提醒方式:阴历"},
+        CellCase{{{7, "阴历1984-10-1"}, {8, "阳历"}}, "remark=公历/农历婚日:阴历1984-10-1>>婚日提醒方式:阳历"},
+        CellCase{{{5, "农历"}}, "remark=公历/农历生日:农历"},
+        CellCase{{{49, "农历2025-6-1"}}, "remark=回访日期:农历2025-6-1"},
         // Yes and no, male and female, as people and spreadsheets write them
         // (a truth cell comes as 1 or 0); other words kept.
         CellCase{{{15, "Y"}}, "Duanxin=是"},
@@ -623,11 +700,46 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{16, "male"}}, "Sex=男"},
         CellCase{{{16, "F"}}, "Sex=女"},
         CellCase{{{16, "Female"}}, "Sex=女"},
-        CellCase{{{16, "男士"}}, "remark=性别:男士"},
+        CellCase{{{16, "男士"}}, "Sex=男"},
+        CellCase{{{16, "男性"}}, "Sex=男"},
+        CellCase{{{16, "先生"}}, "Sex=男"},
+        CellCase{{{16, "女士"}}, "Sex=女"},
+        CellCase{{{16, "女性"}}, "Sex=女"},
+        CellCase{{{16, "保密"}}, "remark=性别:保密"},
+        CellCase{{{15, "需要"}}, "Duanxin=是"},
+        CellCase{{{15, "不需要"}}, ""},
+        CellCase{{{15, "不要"}}, ""},
+        CellCase{{{15, "不发"}}, ""},
         // Reminder days: any width of digits; a fraction kept as written.
         CellCase{{{14, "３"}}, "intNums=3"},
         CellCase{{{14, "3.0"}}, "intNums=3"},
         CellCase{{{14, "2.5"}}, "intNums=2|remark=提醒天数:2.5"},
+        // Reminder days as people write them: with 天, by the Chinese name.
+        CellCase{{{14, "3天"}}, "intNums=3"},
+        CellCase{{{14, "三"}}, "intNums=3"},
+        CellCase{{{14, "两天"}}, "intNums=2"},
+        CellCase{{{14, "提前十四天"}}, "intNums=14"},
+        CellCase{{{14, "十五天"}}, "remark=提醒天数:十五天"},
+        CellCase{{{14, "三周"}}, "remark=提醒天数:三周"},
+        // Blanks of every width at the ends of a value that names or numbers
+        // something (copied from web pages and chats) are none of it; a free
+        // text keeps its ideographic blanks, as a paragraph begins with them.
+        CellCase{{{0, "\u00a0王芳\u00a0"}}, "About=王芳"},
+        CellCase{{{0, "\u200b王芳\ufeff"}}, "About=王芳"},
+        CellCase{{{0, "\u3000王芳\u200d"}, {1, "客户\u00a0"}}, "About=王芳|Type=客户"},
+        CellCase{{{1, "\u3000客户\u3000"}}, "Type=客户"},
+        CellCase{{{2, "销售部\u200b"}}, "Class=销售部"},
+        CellCase{{{17, "\u3000小张"}}, "Nichen=小张"},
+        CellCase{{{18, "先生\u00a0"}}, "Chenhu=先生"},
+        CellCase{{{25, "妈妈\u3000"}, {26, "1960-3-5\u00a0"}, {27, "按农历提醒\u00a0"}},
+                 "AboutFj0=妈妈|strSrFj0=农历1960-03-05"},
+        CellCase{{{9, "C1\u00a0"}, {10, "储值卡\u200b"}, {13, "\u3000"}}, "No=C1|NoType=储值卡"},
+        CellCase{{{19, "12345\u00a0"}, {22, "\ufeff110101198003050011"}}, "QQ_MSN=12345|SfzNo=110101198003050011"},
+        CellCase{{{3, "\u200b13812345678"}, {4, "0571-88888888\u3000"}}, "Tel=13812345678|gdTel=0571-88888888"},
+        CellCase{{{14, "3\u00a0"}, {15, "是\u00a0"}, {16, "女\u200b"}}, "intNums=3|Duanxin=是|Sex=女"},
+        CellCase{{{5, "\u00a0"}, {6, "\u3000"}}, ""},
+        CellCase{{{0, "王\u3000芳"}}, "About=王\u3000芳"},
+        CellCase{{{21, "\u3000\u3000北京路1号"}}, "Address=\u3000\u3000北京路1号"},
         // A name or a category its rule changed keeps its written form.
         CellCase{{{0, "Mary Smith"}}, "About=MarySmith|remark=姓名:Mary Smith"},
         CellCase{{{1, "VIP,客户"}}, "Type=VIP客户|remark=类别:VIP,客户"},

@@ -1,3 +1,4 @@
+#include "exchange/file_loaders.h"
 #include "exchange/preview_rows.h"
 
 #include "core/contact_cache.h"
@@ -75,6 +76,26 @@ TEST(PreviewRows, MarksRepeatsAgainstTheDatabaseAndEarlierRows)
     ASSERT_TRUE(rows.fill(f, FileVersion::V20, db, "t", error));
     EXPECT_EQ(rows.rows()[1].mark, kDupNone);
     EXPECT_EQ(rows.rows()[3].mark, kDupName);
+}
+
+// A contact of the program's own text file written again with blanks copied
+// from web pages and chats at the ends of its values is the same contact:
+// its name, mobile and card repeat the row before it.
+TEST(PreviewRows, BlanksOfEveryWidthAtTheEndsHideNoRepeat)
+{
+    const QStringList lines{
+        QStringLiteral("王芳\t客户\t\t13800138000\t\t\t\t\t\tC1\t储值卡\t0"),
+        QStringLiteral("\u00a0王芳\u00a0\t客户\u3000\t\u200b\tT:13800138000\ufeff\t\t\t\t\t\tC1\u00a0\t储值卡\t0")};
+    LoadedFile f;
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, lines, true, "p", QDateTime(QDate(2026, 5, 10), QTime(10, 0)), f));
+    ASSERT_EQ(f.records.size(), 2u);
+    FakeProbes db;
+    PreviewRows rows;
+    QString error;
+    ASSERT_TRUE(rows.fill(f, FileVersion::V52, db, "t", error));
+    EXPECT_EQ(rows.rows()[0].mark, kDupNone);
+    EXPECT_EQ(rows.rows()[1].mark, kDupName | kDupMobile | kDupCard);
+    EXPECT_EQ(f.records[1].beizhu, QString()) << "nothing of the row is kept aside";
 }
 
 TEST(PreviewIndex, ComparesTheTrimmedFieldsWhole)

@@ -290,8 +290,23 @@ QList<FuzzCase> HostileWorkbooks()
                                      R"(mc:Ignorable="u" xmlns:u="urn:)" + QByteArray(512 << 10, 'u') + R"(">)" +
                                      QByteArray("<u:x/>").repeated(1000000) + "</row>";
 
+    // One cell right of the columns asked for, given again and again.
+    const QByteArray farAgain =
+        R"(<row r="4"><c r="A4" t="s"><v>0</v></c>)" + QByteArray(R"(<c r="BZ4"><v>1</v></c>)").repeated(100000) + "</row>";
+    // Ranges merged over one another, one reaching past the rows, one of one cell.
+    QByteArray mergedRows = R"(<row r="4"><c r="A4" t="s"><v>0</v></c><c r="B4" t="s"><v>1</v></c></row>)";
+    for (int r = 5; r <= 9; ++r)
+        mergedRows += R"(<row r=")" + QByteArray::number(r) + R"("><c r="B)" + QByteArray::number(r) + R"(" t="s"><v>1</v></c></row>)";
+    const QByteArray overlapping =
+        InMainNamespace("<worksheet><sheetData>" + ownRows() + mergedRows + "</sheetData><mergeCells>" +
+                        R"(<mergeCell ref="A4:A9"/><mergeCell ref="A5:A6"/><mergeCell ref="A6:A12"/><mergeCell ref="A4:A9"/>)"
+                        R"(<mergeCell ref="B5:B5"/><mergeCell ref="C2:B3"/></mergeCells></worksheet>)");
+
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
+        {QStringLiteral("a far cell given again 100000 times"), xlsx(farAgain), R::Ok, 4, false},
+        {QStringLiteral("ranges merged over one another"),
+         FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(overlapping, kShared, kStyles))), R::Ok, 9},
         {QStringLiteral("xls with another workbook in an embedded storage"), FuzzInput(FuzzKind::File, embedded), R::Ok, 2},
         {QStringLiteral("two shared string tables"), FuzzInput(FuzzKind::File, ZipBytes(twoTables)), R::Damaged, {}},
         {QStringLiteral("an extension's rows"), xlsx(extensionRows), R::Ok, 3},

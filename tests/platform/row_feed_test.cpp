@@ -43,3 +43,44 @@ TEST(RowFeed, AReadHoldsLessThanItHandsOut)
     EXPECT_TRUE(feed.spend(kTextMostChars));
     EXPECT_FALSE(feed.spend(1));
 }
+
+// Ranges merged over one another, which no sound sheet holds: the first cell
+// of a range that begins within a range of a value shows that value, and so
+// does every row of both. A range whose first cell holds none gives none.
+TEST(RowFeed, RangesMergedOverOneAnotherShowTheValueOfTheOuter)
+{
+    struct Range {
+        qint64 first, last;
+    };
+    const struct {
+        const char* what;
+        QList<Range> ranges;
+        bool outerHolds;  // A2 holds "VIP"; A4 holds "旧" in every case
+        QStringList column;  // A of rows 2 to 11
+    } cases[] = {
+        {"one within another", {{2, 10}, {4, 5}}, true,
+         {"VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "VIP", ""}},
+        {"one reaching past the other", {{2, 5}, {4, 8}}, true,
+         {"VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "", "", ""}},
+        {"the same first row twice, the later shorter", {{2, 10}, {2, 5}}, true,
+         {"VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "VIP", "VIP", ""}},
+        {"the outer without a value", {{2, 10}, {4, 5}}, false, {"", "", "旧", "旧", "", "", "", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList column;
+        RowFeed feed(2, [&](const SheetRow& row) {
+            column << RowTexts(row)[0];
+            return true;
+        });
+        for (const Range& r : c.ranges)
+            ASSERT_TRUE(feed.merge(r.first, r.last, 0));
+        for (qint64 n = 2; n <= 11; ++n) {
+            if ((n == 2 && c.outerHolds) || n == 4)
+                feed.cell(0, n == 2 ? QStringLiteral("VIP") : QStringLiteral("旧"));
+            feed.cell(1, QStringLiteral("名%1").arg(n));
+            ASSERT_EQ(feed.row(n), SheetRead::Ok);
+        }
+        EXPECT_EQ(column, c.column);
+    }
+}

@@ -503,6 +503,40 @@ TEST(ReadSheetXml, TheRestOfARowPastTheColumnsAskedForIsCheckedButNotRead)
     }
 }
 
+// A value right of the columns asked for is counted once for its cell, as a
+// spreadsheet shows it, however often the cell (or its row) is given again:
+// the later one is the cell.
+TEST(ReadSheetXml, AValuePastTheColumnsAskedForCountsOnceForItsCell)
+{
+    const QByteArray d1 = R"(<c r="D1"><v>1</v></c>)";
+    const struct {
+        const char* name;
+        QByteArray rows;
+        qint64 counted;
+    } cases[] = {
+        {"one cell given again and again", R"(<row r="1"><c r="A1"><v>1</v></c>)" + d1.repeated(10000) + "</row>", 1},
+        {"its row given again with it", QByteArray("<row r=\"1\">" + d1 + "</row>").repeated(100), 1},
+        {"cells of other places each count",
+         R"(<row r="1">)" + d1 + R"(<c r="E1"><v>1</v></c><c r="E1" t="inlineStr"><is><t>x</t></is></c></row>)"
+         R"(<row r="2"><c r="D2"><v>1</v></c></row>)",
+         3},
+        {"the later one holding none", R"(<row r="1">)" + d1 + R"(<c r="E1"><v>1</v></c><c r="E1"/></row>)", 1},
+        {"the later one holding none, then one holding a value",
+         R"(<row r="1">)" + d1 + R"(<c r="E1"><v>1</v></c><c r="E1"/><c r="E1"><v>2</v></c></row>)", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 counted = 0;
+        RowFeed feed(3, [&](const SheetRow& row) {
+            counted += row.outside;
+            return true;
+        });
+        int width = 0;
+        ASSERT_EQ(ReadSheetXml(BufferSource(SheetXml(c.rows)), {}, feed, width), SheetRead::Ok);
+        EXPECT_EQ(counted, c.counted);
+    }
+}
+
 // Rows are those of <sheetData>: one elsewhere in the sheet (within an
 // extension, before or after the sheet's data) is none of its rows.
 TEST(ReadSheetXml, OnlyTheRowsOfTheSheetDataAreRead)
@@ -1158,6 +1192,30 @@ TEST(ReadSheet, TheWorkbooksOwnPropertiesAreReadBesideItsExtensions)
         ASSERT_EQ(ReadSheetRows(writeFile(folder, "book.xlsx", ZipBytes(parts)), QStringLiteral("Sheet1"), 4, s), SheetRead::Ok);
         EXPECT_EQ(s.rows, QList<QStringList>{QStringList{QString::fromLatin1(c.day)} + c.formulas});
     }
+}
+
+// A formula filled down past a list's last row, saved (as libxlsxwriter does)
+// with the empty text it gives there, in a workbook to be computed again on
+// load: an empty cell, as a sheet shows it, and no row; the results of the
+// list's own rows are read and named as possible stand-ins.
+TEST(ReadSheet, AFormulaWhoseSavedResultIsAnEmptyTextIsAnEmptyCell)
+{
+    TestFolder folder;
+    const QString path = folder.path("filled.xlsx");
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
+    worksheet_write_string(ws, 0, 0, "姓名", nullptr);
+    worksheet_write_string(ws, 0, 1, "提醒天数", nullptr);
+    for (lxw_row_t r = 1; r < 300; ++r) {
+        const QByteArray formula = "=IF(A" + QByteArray::number(r + 1) + "=\"\",\"\",3)";
+        if (r < 4)
+            worksheet_write_string(ws, r, 0, "甲", nullptr);
+        worksheet_write_formula_str(ws, r, 1, formula.constData(), nullptr, r < 4 ? "3" : "");
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    SheetRows s;
+    ASSERT_EQ(ReadSheetRows(path, QStringLiteral("Sheet1"), 2, s), SheetRead::Ok);
+    EXPECT_EQ(s.rows, (QList<QStringList>{{"姓名", "提醒天数"}, {"甲", "3<stale>"}, {"甲", "3<stale>"}, {"甲", "3<stale>"}}));
 }
 
 TEST(ReadSheetXml, EveryRowHoldingAValueIsHandedOnFromTheFirst)
