@@ -2,6 +2,7 @@
 
 #include "dx_send_rules.h"
 
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -67,7 +68,7 @@ QString relayCause(int code)
         if ((e.code & 0xff) == 13)  // SQLITE_FULL
             return QStringLiteral("主站磁盘已满,数据库文件无法写入");
         if ((e.code & 0xff) == 5 || (e.code & 0xff) == 6)  // SQLITE_BUSY, SQLITE_LOCKED
-            return QStringLiteral("主站数据库文件正被其他站点占用,请稍后再发送");
+            return HeldMasterFileText();
     }
     return QStringLiteral("共享冲突");
 }
