@@ -88,11 +88,14 @@ void ProcCzDx()
         int day = 0;
         QString text;
         if (modem) {
-            if (!GetCzDxDueSj(today, b.Id, birth, b.DxSendCz, type, name, nick, chenhu, tel, day, text) || text.isEmpty())
-                continue;
-            if (!run)
-                run.emplace(s.gCnLocal);
-            PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel, text, -1);
+            const qint64 held = s.gCnWork->heldCount();
+            if (GetCzDxDueSj(today, b.Id, birth, b.DxSendCz, type, name, nick, chenhu, tel, day, text) &&
+                !text.isEmpty()) {
+                if (!run)
+                    run.emplace(s.gCnLocal);
+                PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel, text, -1);
+            }
+            TellGreetingHeld(held, DxKindCz());
             continue;
         }
         int until = 0;
