@@ -66,13 +66,15 @@ TEST_F(EngineTest, TheRelayTimerSendsTheSlavesRequests)
     EXPECT_EQ(history(QStringLiteral("strComputer, strStatus")), QStringList{QStringLiteral("SLAVE|发送成功")});
 }
 
-// The master's composers do not wait on the main loop for a file another
-// station holds (released by another thread meanwhile, a waiting run would
-// have gone on): what they could not send or queue, a birthday, an extra
-// date and a growth SMS due today, waits for the next run, status panel 3
-// saying why, and goes once the file is free, once.
+// The master's composers and the flag reset do not wait on the main loop for
+// a file another station holds (released by another thread meanwhile, a
+// waiting run would have gone on): what the composers could not send or
+// queue, a birthday, an extra date and a growth SMS due today, waits for the
+// next run, status panel 3 saying why, and goes once the file is free, once.
 TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
 {
+    const qint64 lastYear = add(QStringLiteral("去年"), QStringLiteral("13900000009"), gl(1980, 1, 1));
+    ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '1' WHERE Id = ?"), {lastYear});
     for (int i = 0; i < 2; ++i)
         add(QStringLiteral("寿星%1").arg(i), QStringLiteral("1390000000%1").arg(i), gl(1980, 6, 19));
     add(TestContact(QStringLiteral("纪念"))
@@ -103,7 +105,7 @@ TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
         for (bool modemMode : {false, true}) {
             SCOPED_TRACE(mode(modemMode));
             panel3.clear();
-            logic[modemMode].Timer1_Timer();
+            logic[modemMode].Timer1_Timer();  // the flag reset first
             for (const char* kind : {"生日短信", "附加短信", "成长短信"})
                 EXPECT_TRUE(panel3.contains(
                     QStringLiteral("[%1]暂未发送:数据库文件正被其他站点占用").arg(QString::fromUtf8(kind))))
@@ -112,6 +114,7 @@ TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
     }
     EXPECT_TRUE(gw.sends().isEmpty());
     EXPECT_TRUE(queue().isEmpty());
+    EXPECT_EQ(flagOf(lastYear, QStringLiteral("DxSend")), QStringLiteral("1"));  // reset by a later run
     for (bool modemMode : {false, true}) {
         SCOPED_TRACE(mode(modemMode));
         for (int tick = 0; tick < 6; ++tick)  // the next two runs
