@@ -5,8 +5,8 @@
 #include "routes.h"
 
 #include "core/date_text.h"
-#include "core/schema_upgrade.h"
 #include "core/lunar.h"
+#include "core/schema_upgrade.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 
@@ -196,10 +196,10 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
                 const BirthRec& b = s.gBirth[c.pos];
                 const QString text = fill(c);
                 const qint64 held = s.gCnWork->heldCount();
-                if (!text.isEmpty() && DxMayQueue(recipient(c)))
-                    PutSjDxStack(b.Id, -1, computer, kind, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
-                                 b.Tel.trimmed(), text, -1);
-                TellGreetingHeld(held, kind);
+                if (text.isEmpty() || !DxMayQueue(recipient(c)) ||
+                    !PutSjDxStack(b.Id, -1, computer, kind, NoneDate(), QString(), b.Type.trimmed(),
+                                  b.About.trimmed(), b.Tel.trimmed(), text, -1))
+                    TellGreetingHeld(held, kind);
             }
             continue;
         }

@@ -89,13 +89,16 @@ void ProcCzDx()
         QString text;
         if (modem) {
             const qint64 held = s.gCnWork->heldCount();
+            bool queued = false;
             if (GetCzDxDueSj(today, b.Id, birth, b.DxSendCz, type, name, nick, chenhu, tel, day, text) &&
                 !text.isEmpty()) {
                 if (!run)
                     run.emplace(s.gCnLocal);
-                PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel, text, -1);
+                queued = PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel,
+                                      text, -1);
             }
-            TellGreetingHeld(held, DxKindCz());
+            if (!queued)
+                TellGreetingHeld(held, DxKindCz());
             continue;
         }
         int until = 0;
