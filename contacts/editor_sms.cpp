@@ -173,16 +173,30 @@ QString SendEditorSms(EditorSmsPort& port, const QString& type, const QString& n
                       const QString& text, bool& clear)
 {
     clear = true;
-    const DxSetupRec& d = g().gDxSetup;
-    if (!d.DxUserCom.trimmed().isEmpty())
-        return port.PutSjDxStack(type, name, tel, text)
-                   ? QStringLiteral("短信已发送至手机/短信猫短信发送队列,请通过短信记录窗口查看短信发送结果")
-                   : QStringLiteral("共享冲突或手机/短信猫短信队列已满,短信发送失败");
-    if (!g().isMaster()) {
+    Station& s = g();
+    const DxSetupRec& d = s.gDxSetup;
+    // A file another station holds is not waited for on the window: the
+    // user is told to send later, and the text stays for it.
+    ShortBusyWait quick(*s.gCnWork);
+    const qint64 heldBefore = s.gCnWork->heldCount();
+    const auto held = [&] {
+        if (s.gCnWork->heldCount() == heldBefore)
+            return false;
+        clear = false;
+        return true;
+    };
+    if (!d.DxUserCom.trimmed().isEmpty()) {
+        if (port.PutSjDxStack(type, name, tel, text))
+            return QStringLiteral("短信已发送至手机/短信猫短信发送队列,请通过短信记录窗口查看短信发送结果");
+        return held() ? HeldMasterFileText() : QStringLiteral("共享冲突或手机/短信猫短信队列已满,短信发送失败");
+    }
+    if (!s.isMaster()) {
         const int r = port.AddCsJsdxToMdb(type, name, tel, text);
-        return r == 1    ? QStringLiteral("短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果")
-               : r == -2 ? QStringLiteral("网络故障,短信投放到主站(由主站代理发送)失败")
-                         : QStringLiteral("共享冲突,短信投放到主站(由主站代理发送)失败");
+        if (r == 1)
+            return QStringLiteral("短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果");
+        if (r == -2)
+            return QStringLiteral("网络故障,短信投放到主站(由主站代理发送)失败");
+        return held() ? HeldMasterFileText() : QStringLiteral("共享冲突,短信投放到主站(由主站代理发送)失败");
     }
     const QString account = d.DxUser.trimmed();
     QString buffer;
@@ -192,5 +206,7 @@ QString SendEditorSms(EditorSmsPort& port, const QString& type, const QString& n
         clear = false;
         return refusal;
     }
-    return port.SendWlDx(type, name, tel, text) ? QStringLiteral("短信发送成功!") : QStringLiteral("短信发送失败!");
+    if (port.SendWlDx(type, name, tel, text))
+        return QStringLiteral("短信发送成功!");
+    return held() ? HeldMasterFileText() : QStringLiteral("短信发送失败!");
 }

@@ -48,6 +48,9 @@ QString AdoErrorList(const Db& connection);
 // -2 when one of the connection's errors means the file can no longer be
 // reached (I/O error, cannot open, moved, not a database); -1 otherwise.
 int AdoErrorCode(const Db& connection);
+// What a window says when a send met the master's file held by another
+// station and did not wait for it.
+inline QString HeldMasterFileText() { return QStringLiteral("主站数据库文件正被其他站点占用,请稍后再发送"); }
 
 // "(备份于yyyy-MM-dd HH:mm)" of the backup file `bakPath`, as its file
 // tells: how old the copy is that a warning points at (empty for no file).

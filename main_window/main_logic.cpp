@@ -305,6 +305,9 @@ void MainLogic::runComposers()
     auto text = [&](int k) { return !d.DxTxContent[size_t(k)].trimmed().isEmpty(); };
     const bool child = s.gSetup.intManyue == 1;
     SmsEngine& e = smsEngine();
+    // A file another station holds is waited for once in the whole run at
+    // most: once met, none of the composers after waits for it.
+    ShortBusyWait quick(*g().gCnWork);
     e.ProcSrDx();
     e.ProcHrDx();
     if (child && on(16) && text(16))

@@ -47,6 +47,8 @@ bool ModemDriver::command(int i, const QString& text, int answerStep, int limitM
 
 void ModemDriver::TimerMainApp(int i)
 {
+    // What a step could not write for a held file is done later.
+    FileTurn turn(*this);
     SjCardState& c = card(i);
     if (c.Broken) {
         ProcComInterrupt(i);

@@ -18,8 +18,22 @@ const QString kNoteEnd = QStringLiteral("手机/短信猫故障>");
 void ModemDriver::giveRowBack(int i)
 {
     SjCardState& c = card(i);
-    if (c.Stack.StackId != 0)
-        store_->SetSjDxStackSendFlag(c.Stack, 0);
+    if (c.Stack.StackId == 0)
+        return;
+    Db& db = g().gCnLocal;
+    const qint64 held = db.heldCount();
+    if (store_->SetSjDxStackSendFlag(c.Stack, 0) || db.heldCount() == held)
+        return;
+    // The held file keeps it marked taken: marked waiting once the file is
+    // free, unless a card took it again meanwhile.
+    kept_.push_back({SjDxStackRow(), [this, row = c.Stack] {
+                         for (const SjCardState& k : gSjCard)
+                             if (k.Job != 0 && k.Stack.StackId == row.StackId)
+                                 return true;
+                         Db& db = g().gCnLocal;
+                         const qint64 held = db.heldCount();
+                         return store_->SetSjDxStackSendFlag(row, 0) || db.heldCount() == held;
+                     }});
 }
 
 void ModemDriver::resetCard(int i)
@@ -83,9 +97,6 @@ void ModemDriver::ProcDxSendOverTime(int i, const QString& histText)
 void ModemDriver::failSend(int i, const QString& histText)
 {
     SjCardState& c = card(i);
-    Db& db = g().gCnLocal;
-    const bool inTransaction = db.begin();
-    store_->DelSjDxStackFromMdb(c.Stack);
     SetPanel(3, CardTag(i) + c.Stack.strType.trimmed() + QStringLiteral("发送失败，短信发送异常"));
     DxHist h = hist(c.Stack);
     h.strContent = histText;
@@ -93,13 +104,25 @@ void ModemDriver::failSend(int i, const QString& histText)
     h.strDxUser = c.Card.trimmed();
     h.strStatus = QStringLiteral("发送失败");
     h.strFor = QStringLiteral("短信发送异常");
-    store_->SaveDxHist(h);
-    if (c.Parts && c.Parts->continued())
-        c.Parts->keep(db);
-    else if (c.Parts)
-        c.Parts->settle(db);
-    if (inTransaction && !db.commit())
-        db.rollback();
+    bookOrKeep(c.Stack, [this, h, row = c.Stack, parts = c.Parts] {
+        Db& db = g().gCnLocal;
+        const qint64 held = db.heldCount();
+        const bool inTransaction = db.begin();
+        if (!inTransaction && db.heldCount() != held)
+            return false;
+        store_->DelSjDxStackFromMdb(row);
+        store_->SaveDxHist(h);
+        if (parts && parts->continued())
+            parts->keep(db);
+        else if (parts)
+            parts->settle(db);
+        if (inTransaction && !db.commit()) {
+            db.rollback();
+            if (db.heldCount() != held)
+                return false;
+        }
+        return true;
+    });
     endSend(i);
 }
 
@@ -129,19 +152,56 @@ void ModemDriver::bookUnknown(const SjDxStackRow& row, const QStringList& parts,
     j.unknownNow();
     // Kept under its recipient's occasion, so that no composer queues it
     // again; a row's own journal goes with the row.
-    Db& db = g().gCnLocal;
-    auto journal = [&] { return j.continued() ? j.keep(db) : j.settle(db); };
-    const bool whole = DxAtomically(db, [&] {
-        return store_->SaveDxHist(h) && journal() && store_->DelSjDxStackFromMdb(row);
-    });
-    if (!whole) {  // each on its own: the row must not go out again
+    auto book = [this, h, row, j] {
+        Db& db = g().gCnLocal;
+        const qint64 held = db.heldCount();
+        auto journal = [&] { return j.continued() ? j.keep(db) : j.settle(db); };
+        if (DxAtomically(db, [&] { return store_->SaveDxHist(h) && journal() && store_->DelSjDxStackFromMdb(row); }))
+            return true;
+        if (db.heldCount() != held)
+            return false;
+        // Each on its own: the row must not go out again.
         store_->SaveDxHist(h);
         journal();
         store_->DelSjDxStackFromMdb(row);
-    }
+        return true;
+    };
+    // A row the dispatcher found is looked at again while it stays.
+    if (i >= 0)
+        bookOrKeep(row, book);
+    else
+        book();
     const QString kind = row.strType.trimmed();
     const QString tag = i >= 0 ? QString(CardTag(i) + kind) : QString(QLatin1Char('[') + kind + QLatin1Char(']'));
     SetPanel(3, tag + DxStatusUnknown());
+}
+
+ModemDriver::FileTurn::FileTurn(ModemDriver& d)
+    : d_(d), quick_(g().gCnLocal), held_(g().gCnLocal.heldCount())
+{
+    if (svc().clock->msecs() < d_.restUntil_)
+        g().gCnLocal.setBusyTimeout(0);
+}
+
+ModemDriver::FileTurn::~FileTurn()
+{
+    if (g().gCnLocal.heldCount() != held_)
+        d_.restUntil_ = svc().clock->msecs() + 1000;
+}
+
+void ModemDriver::bookOrKeep(const SjDxStackRow& row, std::function<bool()> writes)
+{
+    if (!writes())
+        kept_.push_back({row, std::move(writes)});
+}
+
+void ModemDriver::bookKept()
+{
+    while (!kept_.empty()) {
+        if (!kept_.front().writes())
+            return;
+        kept_.erase(kept_.begin());
+    }
 }
 
 void ModemDriver::SetSjCardOverTime(int i, int kind)
@@ -202,6 +262,10 @@ void ModemDriver::stopNewSmBlink()
 
 void ModemDriver::TimerExit()
 {
+    {
+        FileTurn turn(*this);
+        bookKept();
+    }
     bool waiting = false;
     for (int i = 0; i < cardCount(); ++i) {
         SjCardState& c = card(i);

@@ -22,6 +22,13 @@ void ModemDriver::tmrSjDxStack()
 {
     if (g().gSjExit)
         return;
+    // A second after the file was met held by another station the
+    // dispatcher leaves it alone.
+    if (svc().clock->msecs() < restUntil_)
+        return;
+    FileTurn turn(*this);
+    bookKept();
+    store_->SaveCounts();
     const DxSetupRec& s = g().gDxSetup;
     for (int i = 0; i < cardCount(); ++i) {
         SjCardState& c = card(i);

@@ -16,21 +16,62 @@
 
 #include "platform/db.h"
 
-void SmsEngineImpl::ProcSrDx() { ::ProcSrDx(); }
-void SmsEngineImpl::ProcHrDx() { ::ProcHrDx(); }
-void SmsEngineImpl::ProcMyDx() { ::ProcMyDx(); }
-void SmsEngineImpl::Proc100Dx() { ::Proc100Dx(); }
-void SmsEngineImpl::ProcBsDx() { ::ProcBsDx(); }
-void SmsEngineImpl::ProcCzDx() { ::ProcCzDx(); }
-void SmsEngineImpl::ProcFjDx() { ::ProcFjDx(); }
-void SmsEngineImpl::SendJsDx(bool master) { ::SendJsDx(master); }
+// The composers, the note pass and the flag reset run on the main window's
+// thread: a file another station holds is waited for a moment at most, and
+// what it kept from being done waits for the next run.
+void SmsEngineImpl::ProcSrDx()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::ProcSrDx();
+}
+void SmsEngineImpl::ProcHrDx()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::ProcHrDx();
+}
+void SmsEngineImpl::ProcMyDx()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::ProcMyDx();
+}
+void SmsEngineImpl::Proc100Dx()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::Proc100Dx();
+}
+void SmsEngineImpl::ProcBsDx()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::ProcBsDx();
+}
+void SmsEngineImpl::ProcCzDx()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::ProcCzDx();
+}
+void SmsEngineImpl::ProcFjDx()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::ProcFjDx();
+}
+void SmsEngineImpl::SendJsDx(bool master)
+{
+    ShortBusyWait quick(*g().gCnWork);
+    ::SendJsDx(master);
+}
 void SmsEngineImpl::RelayWaiting()
 {
     // A moment at most for a master's file another station holds.
     ShortBusyWait quick(*g().gCnWork);
     ::DxRelayWaiting();
 }
-void SmsEngineImpl::ResetDxSendFlags() { ::ResetDxSendFlags(); }
+// Each contact's reset is a step of its own: one the held file refused
+// waits for the next reset.
+void SmsEngineImpl::ResetDxSendFlags()
+{
+    ShortBusyWait quick(g().gCnLocal);
+    ::ResetDxSendFlags();
+}
 bool SmsEngineImpl::DxSchemaReady() { return ::DxSchemaReady(); }
 
 void SmsEngineImpl::SetDxSend(const std::vector<int32_t>& Ids) { ::SetDxSend(Ids); }

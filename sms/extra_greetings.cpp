@@ -72,8 +72,12 @@ void ProcFjDx()
             // The occasion is the extra date, whatever its text says today.
             const DxRecipient r = DxRecipient::greeting(DxKindFj(), id, n, tel);
             if (modem) {
-                if (c == 0 && timeCome && DxMayQueue(r))
-                    PutSjDxStack(id, n, s.gComputer, DxKindFj(), NoneDate(), label, type, name, tel, text, -1);
+                if (c != 0 || !timeCome)
+                    continue;
+                const qint64 held = s.gCnWork->heldCount();
+                if (!DxMayQueue(r) ||
+                    !PutSjDxStack(id, n, s.gComputer, DxKindFj(), NoneDate(), label, type, name, tel, text, -1))
+                    TellGreetingHeld(held, DxKindFj());
                 continue;
             }
             SendWlDxAs({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text, GreetYyDate(now, c),

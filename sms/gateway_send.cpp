@@ -45,6 +45,11 @@ Outcome sendOutcome(int code, bool scheduled)
 
 }  // namespace
 
+QString DxNotYetPanel(const QString& kind, const QString& why)
+{
+    return QLatin1Char('[') + kind + QStringLiteral("]暂未发送:") + why;
+}
+
 qint64 BalanceUnits(const QString& balance)
 {
     const QString t = RTrimNull(balance);
@@ -117,7 +122,7 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     // Nothing goes while what went out of it before cannot be read, nor while
     // no part could be marked nor the SMS booked (no run keeps the file).
     auto notYet = [&](const QString& why) {
-        SetPanel(3, tag + QStringLiteral("暂未发送:") + why);
+        SetPanel(3, DxNotYetPanel(m.strType, why));
         return DxSent::NotYet;
     };
     if (!run)

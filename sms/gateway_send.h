@@ -68,6 +68,10 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
               const QDate& StartDate, const QString& Time, const QString& strBirthType, const QString& strTitle,
               const QString& strTel, int intTelNum, const QString& strContent, const QString& strYyDate);
 
+// Status panel 3 for an SMS of `kind` that did not go and waits for its
+// sender's next call, and why.
+QString DxNotYetPanel(const QString& kind, const QString& why);
+
 // The leading decimal number of a balance text in tenths, rounded down (the
 // units it buys); 0 for an empty or non-numeric text.
 qint64 BalanceUnits(const QString& balance);

@@ -6,6 +6,7 @@
 
 #include "core/date_text.h"
 #include "core/lunar.h"
+#include "core/schema_upgrade.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 
@@ -139,6 +140,13 @@ QString FillTemplate(QString text, const Placeholders& values)
     return text;
 }
 
+void TellGreetingHeld(qint64 heldBefore, const QString& kind)
+{
+    const Db& db = *g().gCnWork;
+    if (db.heldCount() != heldBefore)
+        SetPanel(3, DxNotYetPanel(kind, UpgradeFailure(db.errors())));
+}
+
 void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int first, int last,
                     const std::vector<GreetCand>& cands)
 {
@@ -187,9 +195,11 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
                     continue;
                 const BirthRec& b = s.gBirth[c.pos];
                 const QString text = fill(c);
-                if (!text.isEmpty() && DxMayQueue(recipient(c)))
-                    PutSjDxStack(b.Id, -1, computer, kind, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
-                                 b.Tel.trimmed(), text, -1);
+                const qint64 held = s.gCnWork->heldCount();
+                if (text.isEmpty() || !DxMayQueue(recipient(c)) ||
+                    !PutSjDxStack(b.Id, -1, computer, kind, NoneDate(), QString(), b.Type.trimmed(),
+                                  b.About.trimmed(), b.Tel.trimmed(), text, -1))
+                    TellGreetingHeld(held, kind);
             }
             continue;
         }

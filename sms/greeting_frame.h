@@ -62,6 +62,12 @@ inline int GatewayOffset(int d, int L) { return d - L > 0 ? d - L : 0; }
 using Placeholders = std::vector<std::pair<QString, QString>>;
 QString FillTemplate(QString text, const Placeholders& values);
 
+// Modem mode, after a greeting of `kind` due now was not queued: when the
+// file was met held by another station since `heldBefore` (a heldCount of
+// gCnWork), the greeting waits for the composer's next run and status panel
+// 3 says so, as for a gateway send.
+void TellGreetingHeld(qint64 heldBefore, const QString& kind);
+
 // One contact due for a greeting of a slot.
 struct GreetCand {
     size_t pos = 0;   // in gBirth

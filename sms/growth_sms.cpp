@@ -88,11 +88,17 @@ void ProcCzDx()
         int day = 0;
         QString text;
         if (modem) {
-            if (!GetCzDxDueSj(today, b.Id, birth, b.DxSendCz, type, name, nick, chenhu, tel, day, text) || text.isEmpty())
-                continue;
-            if (!run)
-                run.emplace(s.gCnLocal);
-            PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel, text, -1);
+            const qint64 held = s.gCnWork->heldCount();
+            bool queued = false;
+            if (GetCzDxDueSj(today, b.Id, birth, b.DxSendCz, type, name, nick, chenhu, tel, day, text) &&
+                !text.isEmpty()) {
+                if (!run)
+                    run.emplace(s.gCnLocal);
+                queued = PutSjDxStack(b.Id, day, s.gComputer, DxKindCz(), NoneDate(), QString(), type, name, tel,
+                                      text, -1);
+            }
+            if (!queued)
+                TellGreetingHeld(held, DxKindCz());
             continue;
         }
         int until = 0;

@@ -39,6 +39,10 @@ void ModemDriver::OpenSjCards()
     const QStringList types = SplitCardList(s.DxUserSjErr.str(), int(ports.size()));
     gSjCard = std::vector<SjCardState>(size_t(models.size()));
     store_->forgetTaken();
+    // Rows whose booking waits for a held file stay taken.
+    for (const Kept& k : kept_)
+        if (k.row.StackId != 0)
+            store_->SetSjDxStackSendFlag(k.row, 1);
     gSjRcv = std::vector<QString>(size_t(models.size()));
     const QDateTime now = svc().clock->now();
     for (int i = 0; i < models.size(); ++i) {

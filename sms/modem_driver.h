@@ -3,10 +3,14 @@
 // pump of each card's port, the AT-command dialogue of each card, the queue
 // dispatcher, the fault handlers, the busy indicator, the new-SMS blink and
 // the exit wait. Everything runs on timer ticks of the one thread and never
-// waits on a line; the handlers are public so tests (and ModemTimers) call
-// them. Deadlines are on the clock service.
+// waits on a line, nor more than a moment on the file another station holds
+// (what that kept from being written is written later); the handlers are
+// public so tests (and ModemTimers) call them. Deadlines are on the clock
+// service.
 #include "modem_records.h"
 #include "modem_store.h"
+
+#include "platform/db.h"
 
 #include <QString>
 #include <functional>
@@ -61,6 +65,9 @@ public:
     bool newSmBlink = false;
     bool exitOn = false;
 
+    // Bookings kept for a file another station held (bookOrKeep).
+    int bookingsKept() const { return int(kept_.size()); }
+
     // Stops the new-SMS blink (the SMS history window does when it opens).
     void stopNewSmBlink();
     // The main window's part: the picture on panel 2 and the floating icon
@@ -96,7 +103,8 @@ private:
     void pduLeft(int i);
     void unknownSend(int i, const QString& reason, bool end = true);
     // Records an SMS whose outcome is unknown and takes its row out of the
-    // queue; `i` the card that handed it over, -1 when none is known.
+    // queue; `i` the card that handed it over (what the held file refused is
+    // kept for later), -1 when none is known (the row is looked at again).
     void bookUnknown(const SjDxStackRow& row, const QStringList& parts, SendJournal& j, const QString& reason,
                      const QString& user, int i);
     void recordSuccess(int i, const QString& histText);
@@ -111,9 +119,39 @@ private:
     bool sending(const SendJournal& j);
     DxHist hist(const SjDxStackRow& row) const;
 
+    // A timer tick's work on the file, on the main window's thread: it waits
+    // a moment at most for the file another station holds, and not at all
+    // within a second after the driver last met it held.
+    class FileTurn {
+    public:
+        explicit FileTurn(ModemDriver& d);
+        ~FileTurn();
+        FileTurn(const FileTurn&) = delete;
+        FileTurn& operator=(const FileTurn&) = delete;
+
+    private:
+        ModemDriver& d_;
+        ShortBusyWait quick_;
+        qint64 held_;
+    };
+
+    // Books now what a card's send of `row` came to (`writes`: false when it
+    // met the file held by another station and wrote nothing), or keeps it to
+    // be booked once the file is free; the row stays the cards' meanwhile,
+    // cards made anew included.
+    void bookOrKeep(const SjDxStackRow& row, std::function<bool()> writes);
+    // Books what was kept, oldest first, until the file is met held again.
+    void bookKept();
+
     std::unique_ptr<ModemStore> store_;
     bool open_ = false;
     QStringList notices_;
+    struct Kept {
+        SjDxStackRow row;  // StackId 0: it holds no row
+        std::function<bool()> writes;
+    };
+    std::vector<Kept> kept_;
+    qint64 restUntil_ = 0;  // a second after the file was last met held
 };
 
 // Whole seconds from `from` to `to`, counted as second boundaries passed.

@@ -54,6 +54,9 @@ struct SjCardState {
     QDateTime TimeInit;
     bool InitDone = false;
     qint64 ReplyDeadline = 0;
+    // A send that met the file held by another station goes on from this
+    // tick count on.
+    qint64 RestUntil = 0;
     // Timers of the card: the I/O pump (20 ms) and the AT dialogue (200 ms).
     bool commOn = false;
     bool appOn = false;

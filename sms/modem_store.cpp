@@ -116,16 +116,47 @@ bool ModemStore::PartAnswered(int card, SendJournal& j, int part, bool accepted,
 {
     counted = true;
     j.set(part, accepted ? DxPart::Accepted : DxPart::Missing);
+    const QDate today = ClockToday();
+    Unsaved& unsaved = unsaved_[card];
+    if (unsaved.day != today)
+        unsaved = {today, 0};
+    if (accepted)
+        ++unsaved.parts;
     if (local().inTransaction())
         return false;
     const bool noted = DxAtomically(local(), [&] {
-        if (accepted)
-            counted = AddSjDxHaveSend(card, ClockToday());
+        for (int k = 0; k < unsaved.parts && counted; ++k)
+            counted = AddSjDxHaveSend(card, today);
         return j.keep(local());
     });
-    if (noted)
+    if (noted) {
         DxCommitOnDisk(local());
+        unsaved.parts = 0;  // written, or told as not written
+    } else if (!counted) {
+        unsaved.parts = 0;  // told
+    }
     return noted;
+}
+
+void ModemStore::SaveCounts()
+{
+    const QDate today = ClockToday();
+    for (auto it = unsaved_.begin(); it != unsaved_.end(); ++it) {
+        Unsaved& u = it.value();
+        if (u.day != today)
+            u.parts = 0;
+        if (u.parts == 0 || local().inTransaction())
+            continue;
+        const qint64 held = local().heldCount();
+        const bool saved = DxAtomically(local(), [&] {
+            bool counted = true;
+            for (int k = 0; k < u.parts && counted; ++k)
+                counted = AddSjDxHaveSend(it.key(), today);
+            return counted;
+        });
+        if (saved || local().heldCount() == held)
+            u.parts = 0;  // written, or never will be
+    }
 }
 
 bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)
@@ -138,12 +169,14 @@ bool ModemStore::DelSjDxStackFromMdb(const SjDxStackRow& row)
 
 int32_t ModemStore::GetSjDxHaveSend(int card, const QDate& day)
 {
+    const auto u = unsaved_.constFind(card);
+    const int32_t unsaved = u != unsaved_.constEnd() && u->day == day ? u->parts : 0;
     Query q(local(), QStringLiteral("SELECT datDay, lngNums FROM SjDxHaveSend WHERE Id = ?"), {card});
     if (!q.next())
-        return 0;
+        return unsaved;
     if (DbParseDate(q.textOrEmpty(0)) != day || q.isNull(1))
-        return 0;
-    return int32_t(q.integer(1));
+        return unsaved;
+    return int32_t(q.integer(1)) + unsaved;
 }
 
 bool ModemStore::AddSjDxHaveSend(int card, const QDate& day)

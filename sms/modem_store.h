@@ -4,6 +4,7 @@
 // local connection of the master. Virtual so tests can make one call fail.
 #include "modem_records.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -45,8 +46,12 @@ public:
     virtual bool PartHanding(const SjDxStackRow& row, SendJournal& j, int part);
     // The modem answered part `part` (`accepted`: it counts one more for card
     // `card` today): noted on the disk. False when the answer was not noted;
-    // `counted` false when the day count was not written.
+    // `counted` false when the day count was not written. A count the file
+    // did not take (held by another station) is kept and written with the
+    // next one of the card that day; the day counts read include it.
     virtual bool PartAnswered(int card, SendJournal& j, int part, bool accepted, bool& counted);
+    // Writes the day counts kept for a held file; those of a past day go.
+    void SaveCounts();
     virtual bool DelSjDxStackFromMdb(const SjDxStackRow& row);
     virtual int32_t GetSjDxHaveSend(int card, const QDate& day);
     // One more part for the card on `day`; false on failure (no message box).
@@ -71,6 +76,11 @@ public:
 
 private:
     QSet<int32_t> held_;  // rows the cards took
+    struct Unsaved {
+        QDate day;
+        int parts = 0;
+    };
+    QHash<int, Unsaved> unsaved_;  // parts counted by card, not yet written
 };
 
 }  // namespace modem

@@ -16,6 +16,8 @@ namespace modem {
 namespace {
 
 const QString kPrompt = QStringLiteral("\r\n> ");
+// How long a card leaves the file alone after it met it held.
+constexpr int kHeldRestMs = 1000;
 
 }  // namespace
 
@@ -32,6 +34,8 @@ QString ModemDriver::histText(int i)
 void ModemDriver::sendStep(int i)
 {
     SjCardState& c = card(i);
+    if (svc().clock->msecs() < c.RestUntil)
+        return;
     const QString histText = this->histText(i);
 
     switch (c.Step) {
@@ -72,8 +76,18 @@ void ModemDriver::sendStep(int i)
         BuildSubmitPdu(c.Stack.strTel, c.Seg.value(c.SegCur).trimmed(), c.SjType, pdu);
         // The part is noted as handed over before it goes out, so that neither
         // a crash nor a lost answer makes it go out twice.
+        const qint64 held = g().gCnLocal.heldCount();
         if (!store_->PartHanding(c.Stack, *c.Parts, c.SegCur)) {
             c.Step = 0;
+            if (g().gCnLocal.heldCount() != held) {
+                // Another station holds the file: the modem's prompt is
+                // cancelled (ESC) and the part tried again a moment later,
+                // the card's time for the send starting anew.
+                WriteSjCardComm(i, QString(QChar(27)));
+                c.RestUntil = svc().clock->msecs() + kHeldRestMs;
+                c.TimeSend = svc().clock->now();
+                return;
+            }
             ProcDxSendOverTime(i, histText);
             return;
         }
@@ -169,39 +183,47 @@ DxHist ModemDriver::hist(const SjDxStackRow& row) const
 void ModemDriver::recordSuccess(int i, const QString& histText)
 {
     SjCardState& c = card(i);
-    Db& db = g().gCnLocal;
     DxHist h = hist(c.Stack);
     h.strContent = histText;
     h.intDxNum = c.SegLast + 1;
     h.strDxUser = c.Card.trimmed();
     h.strStatus = QStringLiteral("发送成功");
+    const QString panel =
+        QStringLiteral("[卡") + QString::number(i + 1) + QLatin1Char(']') + c.Stack.strType.trimmed() + QStringLiteral("发送成功");
 
-    const QString kind = c.Stack.strType.trimmed();
-    const bool inTransaction = db.begin();
-    bool histOk = store_->SaveDxHist(h);
-    SetPanel(3, QStringLiteral("[卡") + QString::number(i + 1) + QLatin1Char(']') + kind + QStringLiteral("发送成功"));
-
-    // Also marks the cached contact.
-    bool flagOk = store_->SetSentFlag(c.Stack);
-    bool delOk = store_->DelSjDxStackFromMdb(c.Stack);
-    const SendJournal parts = *c.Parts;
-    bool settled = parts.settle(db);
-    if (inTransaction) {
-        if (!(flagOk && delOk && settled && db.commit())) {
-            db.rollback();
-            histOk = flagOk = delOk = settled = false;
+    bookOrKeep(c.Stack, [this, h, panel, row = c.Stack, parts = *c.Parts] {
+        Db& db = g().gCnLocal;
+        const qint64 held = db.heldCount();
+        const bool inTransaction = db.begin();
+        if (!inTransaction && db.heldCount() != held)
+            return false;
+        bool histOk = store_->SaveDxHist(h);
+        SetPanel(3, panel);
+        // Also marks the cached contact.
+        bool flagOk = store_->SetSentFlag(row);
+        bool delOk = store_->DelSjDxStackFromMdb(row);
+        bool settled = parts.settle(db);
+        if (inTransaction) {
+            if (!(flagOk && delOk && settled && db.commit())) {
+                db.rollback();
+                if (db.heldCount() != held)
+                    return false;  // nothing landed: booked whole later
+                histOk = flagOk = delOk = settled = false;
+            }
         }
-    }
-    // The SMS went out: whatever did not land in the transaction is written
-    // on its own, so the history says so and the SMS is not queued again.
-    if (!histOk)
-        store_->SaveDxHist(h);
-    if (!flagOk)
-        store_->SetSentFlag(c.Stack);
-    if (!delOk)
-        store_->DelSjDxStackFromMdb(c.Stack);
-    if (!settled)
-        parts.settle(db);
+        // The SMS went out: whatever did not land in the transaction is
+        // written on its own, so the history says so and the SMS is not
+        // queued again.
+        if (!histOk)
+            store_->SaveDxHist(h);
+        if (!flagOk)
+            store_->SetSentFlag(row);
+        if (!delOk)
+            store_->DelSjDxStackFromMdb(row);
+        if (!settled)
+            parts.settle(db);
+        return true;
+    });
     endSend(i);
 }
 

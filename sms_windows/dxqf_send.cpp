@@ -2,6 +2,7 @@
 
 #include "dx_send_rules.h"
 
+#include "core/database.h"
 #include "core/dx_setup.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -45,11 +46,17 @@ QList<Personal> personalTexts(const QList<DxqfRecipient>& recipients, const QStr
 QString modemSend(const QList<Personal>& sms)
 {
     const Station& s = g();
+    // A file another station holds is not waited for on the main window: the
+    // user is told to send the rest later.
+    ShortBusyWait quick(*s.gCnWork);
+    const qint64 heldBefore = s.gCnWork->heldCount();
     int n = 0;
     for (const Personal& p : sms) {
         if (!smsEngine().PutSjDxStack(-1, -1, s.gComputer, kKind, NoneDate(), QString(), p.to->category, p.to->name,
                                       p.to->tel, p.text, -1))
-            return QStringLiteral("共享冲突或网络故障,短信群发中断,只有") + QString::number(n) +
+            return (s.gCnWork->heldCount() != heldBefore ? HeldMasterFileText()
+                                                          : QStringLiteral("共享冲突或网络故障")) +
+                   QStringLiteral(",短信群发中断,只有") + QString::number(n) +
                    QStringLiteral("条短信已发送至手机/短信猫短信发送队列,请通过短信记录窗口查看短信发送结果");
         ++n;
     }
@@ -67,7 +74,7 @@ QString relayCause(int code)
         if ((e.code & 0xff) == 13)  // SQLITE_FULL
             return QStringLiteral("主站磁盘已满,数据库文件无法写入");
         if ((e.code & 0xff) == 5 || (e.code & 0xff) == 6)  // SQLITE_BUSY, SQLITE_LOCKED
-            return QStringLiteral("主站数据库文件正被其他站点占用,请稍后再发送");
+            return HeldMasterFileText();
     }
     return QStringLiteral("共享冲突");
 }

@@ -1,7 +1,10 @@
 #include "contacts/editor_sms.h"
 
 #include "core/station.h"
+#include "fakes/fake_gateway.h"
 #include "fakes/fake_services.h"
+#include "sms/engine.h"
+#include "support/released_later.h"
 #include "support/station_pair.h"
 #include "support/test_db.h"
 
@@ -176,6 +179,70 @@ TEST(EditorSmsSend, EachRouteTellsItsOutcome)
     EXPECT_TRUE(SendEditorSms(port, {}, {}, {}, QString(7100, QLatin1Char('x')), clear)
                     .endsWith(QStringLiteral("不足以支持本次短信群发,短信发送失败!")));
     EXPECT_FALSE(clear);
+}
+
+// A send that meets the master's file held by another station does not wait
+// for it on the window, on any route: it says so, keeps the text for a later
+// send and leaves nothing behind (a hold released by another thread
+// meanwhile would have let a waiting call through). Once the file is free
+// the same send goes.
+TEST(EditorSmsSend, AHeldMastersFileIsToldAtOnceOnEveryRoute)
+{
+    StationPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.open());
+    ScriptedGateway gw;
+    SetGateway(&gw);
+    SmsEngineImpl engine;
+    SetSmsEngine(&engine);
+    struct Case {
+        const char* name;
+        Station* station;
+        const char* ports;
+        const char* table;  // where the SMS lands
+        const char* done;
+    } const cases[] = {
+        {"slave, gateway", &pair.slave, "", "CS_jsdx",
+         "短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果"},
+        {"slave, modem", &pair.slave, "/dev/ttyUSB0", "SjDxStack",
+         "短信已发送至手机/短信猫短信发送队列,请通过短信记录窗口查看短信发送结果"},
+        {"master, modem", &pair.master, "/dev/ttyUSB0", "SjDxStack",
+         "短信已发送至手机/短信猫短信发送队列,请通过短信记录窗口查看短信发送结果"},
+        {"master, gateway", &pair.master, "", "dxhistory", "短信发送成功!"},
+    };
+    auto send = [&](const Case& c, bool& clear) {
+        StationScope scope(*c.station);
+        c.station->gDxSetup.DxUser = "acct";
+        c.station->gDxSetup.DxUserCom = c.ports;
+        return SendEditorSms(RealEditorSmsPort(), QStringLiteral("客户"), QStringLiteral("张三"),
+                             QStringLiteral("13800000000"), QStringLiteral("你好"), clear);
+    };
+    auto landed = [&](const Case& c) {
+        return ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))).toInt();
+    };
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    {
+        ReleasedLater releaser(other);
+        for (const Case& c : cases) {
+            bool clear = true;
+            EXPECT_EQ(send(c, clear), QStringLiteral("主站数据库文件正被其他站点占用,请稍后再发送")) << c.name;
+            EXPECT_FALSE(clear) << c.name;
+        }
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(landed(c), 0) << c.name;
+    EXPECT_TRUE(gw.sends().isEmpty());
+    for (const Case& c : cases) {
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
+        bool clear = false;
+        EXPECT_EQ(send(c, clear), QString::fromUtf8(c.done)) << c.name;
+        EXPECT_TRUE(clear) << c.name;
+        EXPECT_EQ(landed(c), 1) << c.name;
+    }
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13800000000|你好")});
+    SetSmsEngine(nullptr);
+    SetGateway(&fakes().gateway);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sms/pdu.h"
 #include "sms/queue.h"
 #include "support/qt_printers.h"
+#include "support/released_later.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,97 @@ TEST(CardSend, RowThatCannotBeMarkedTakenStaysWaiting)
     EXPECT_EQ(rig.card(1).Job, 0);
     EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
     EXPECT_EQ(rig.queued(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A card's steps never wait on the main window for the file another station
+// holds (released by another thread meanwhile, a step that waited would have
+// written its booking): a part whose leaving cannot be noted does not go,
+// the modem's prompt cancelled, and goes once the file is free; what a send
+// came to is booked once the file is free, once, the row staying the card's
+// meanwhile; a day count the file refused is written later.
+TEST(CardSend, AHeldFileIsNotWaitedForAndWhatItKeptFromTheCardIsDoneLater)
+{
+    struct Case {
+        const char* name;
+        const char* tel;
+        int heldAtStep;  // the hold begins once the card is at this step of its send (-1: at once)
+        int leadMs;      // and this much later
+        std::function<bool(ModemRig&)> heldUntil;
+        int pdusWhileHeld, pdus;
+        const char* status;
+        int dayCount;
+    } const cases[] = {
+        {"before the part goes", "13912345678", 1, 0,
+         [](ModemRig& r) { return r.sim(0).log.contains(QStringLiteral("ESC")); }, 0, 1, "发送成功", 1},
+        {"acknowledged", "13912345678", 3, 0, [](ModemRig& r) { return r.driver->bookingsKept() == 1; }, 1, 1,
+         "发送成功", 1},
+        {"a number no modem takes", "1391234567x", -1, 0, [](ModemRig& r) { return r.driver->bookingsKept() == 1; },
+         0, 0, "发送失败", 0},
+        {"no answer", "13912345678", 3, 7800, [](ModemRig& r) { return r.driver->bookingsKept() == 1; }, 1, 1,
+         "发送结果未知", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModemRig rig(1, QStringLiteral("1"));
+        const QString tel = QString::fromUtf8(c.tel);
+        if (QByteArray(c.name) == "no answer")
+            rig.sim(0).script(QStringLiteral("PDU"), {Reply::Silence});
+        rig.queue(tel, QStringLiteral("生日快乐"));
+        if (c.heldAtStep >= 0) {
+            ASSERT_TRUE(rig.runUntil([&] { return rig.card(0).Job == 2 && rig.card(0).Step == c.heldAtStep; }, 20000));
+        }
+        rig.run(c.leadMs);
+        Db other;
+        ASSERT_TRUE(other.open(rig.dbPath, g().dbKey));
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        {
+            ReleasedLater releaser(other);
+            EXPECT_TRUE(rig.runUntil([&] { return c.heldUntil(rig); }, 3000));
+            EXPECT_EQ(HistCount(rig), 0);
+            EXPECT_EQ(rig.sim(0).sentPdus.size(), c.pdusWhileHeld);
+        }
+        EXPECT_EQ(rig.queued(), 1);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle() && rig.driver->bookingsKept() == 0; },
+                                 20000));
+        rig.run(2000);
+        EXPECT_EQ(rig.sim(0).sentPdus.size(), c.pdus);
+        EXPECT_EQ(HistCount(rig), 1);
+        EXPECT_EQ(LastHist().status, QString::fromUtf8(c.status));
+        EXPECT_EQ(DayCount(rig, 0), c.dayCount);
+    }
+}
+
+// Cards made anew (a modem detection, which puts every row back to waiting)
+// while a row's booking waits for the held file leave that row to it: a row
+// whose parts all went before is booked once.
+TEST(CardSend, CardsMadeAnewLeaveARowWhoseBookingWaitsForAHeldFile)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    const int id = rig.queue(kTel, QStringLiteral("生日快乐"));
+    SendJournal went({DxQueueRowKey(id)}, modem::SplitSms(QStringLiteral("生日快乐"), QString()));
+    went.set(0, DxPart::Accepted);
+    ASSERT_TRUE(went.keep(g().gCnLocal));
+    Db other;
+    ASSERT_TRUE(other.open(rig.dbPath, g().dbKey));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.driver->bookingsKept() == 1; }, 10000));
+    rig.driver->CloseComm(0);
+    rig.driver->CloseSjCards();
+    rig.driver->OpenSjCards();
+    other.rollback();
+    ASSERT_TRUE(ResetAllSjDxStackSendFlag());
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    rig.run(10000);
+    other.rollback();
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle() && rig.driver->bookingsKept() == 0; },
+                             20000));
+    EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
+    EXPECT_EQ(HistCount(rig), 1);
+    EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
 }
 
 }  // namespace

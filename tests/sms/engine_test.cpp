@@ -5,6 +5,7 @@
 #include "fakes/fake_main_port.h"
 #include "greeting_fixture.h"
 #include "main_window/main_logic.h"
+#include "support/released_later.h"
 
 namespace {
 
@@ -63,6 +64,76 @@ TEST_F(EngineTest, TheRelayTimerSendsTheSlavesRequests)
     smsEngine().tmrCS_sjdx_Timer();
     EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000001|通知")});
     EXPECT_EQ(history(QStringLiteral("strComputer, strStatus")), QStringList{QStringLiteral("SLAVE|发送成功")});
+}
+
+// The master's composers and the flag reset do not wait on the main loop for
+// a file another station holds (released by another thread meanwhile, a
+// waiting run would have gone on): what the composers could not send or
+// queue, a birthday, an extra date and a growth SMS due today, waits for the
+// next run, status panel 3 saying why, and goes once the file is free, once.
+TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
+{
+    const qint64 lastYear = add(QStringLiteral("去年"), QStringLiteral("13900000009"), gl(1980, 1, 1));
+    ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '1' WHERE Id = ?"), {lastYear});
+    for (int i = 0; i < 2; ++i)
+        add(QStringLiteral("寿星%1").arg(i), QStringLiteral("1390000000%1").arg(i), gl(1980, 6, 19));
+    add(TestContact(QStringLiteral("纪念"))
+            .set(QStringLiteral("Tel"), QStringLiteral("13900000002"))
+            .set(QStringLiteral("AboutFj0"), QStringLiteral("开业"))
+            .set(QStringLiteral("strSrFj0"), gl(2010, 6, 19)));
+    add(QStringLiteral("宝宝"), QStringLiteral("13900000003"), gl(2015, 6, 9));
+    pair.master.gCzDx = {{10, 10, QStringLiteral("{姓名}十天了")}};
+    pair.master.gCzDxHave = true;
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    slot(19, QString());
+    slot(20, QStringLiteral("{姓名}{提醒名称}快乐"));
+    QStringList texts{QStringLiteral("寿星0生日快乐"), QStringLiteral("寿星1生日快乐"), QStringLiteral("纪念开业快乐"),
+                      QStringLiteral("宝宝十天了")};
+    texts.sort();
+    load();
+    auto mode = [&](bool modemMode) {
+        pair.master.gDxSetup.DxUserCom = modemMode ? "/dev/ttyUSB0" : "";
+        return modemMode ? "modem" : "gateway";
+    };
+    StationScope scope(pair.master);
+    MainLogic logic[2] = {MainLogic(port), MainLogic(port)};
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    {
+        ReleasedLater releaser(other);
+        for (bool modemMode : {false, true}) {
+            SCOPED_TRACE(mode(modemMode));
+            panel3.clear();
+            logic[modemMode].Timer1_Timer();  // the flag reset first
+            for (const char* kind : {"生日短信", "附加短信", "成长短信"})
+                EXPECT_TRUE(panel3.contains(
+                    QStringLiteral("[%1]暂未发送:数据库文件正被其他站点占用").arg(QString::fromUtf8(kind))))
+                    << kind << ": " << panel3.join(QLatin1Char('/')).toStdString();
+        }
+    }
+    EXPECT_TRUE(gw.sends().isEmpty());
+    EXPECT_TRUE(queue().isEmpty());
+    EXPECT_EQ(flagOf(lastYear, QStringLiteral("DxSend")), QStringLiteral("1"));  // reset by a later run
+    for (bool modemMode : {false, true}) {
+        SCOPED_TRACE(mode(modemMode));
+        for (int tick = 0; tick < 6; ++tick)  // the next two runs
+            logic[modemMode].Timer1_Timer();
+        QStringList went;
+        if (modemMode) {
+            for (const QString& row : queue())
+                went << row.section(QLatin1Char('|'), 1);
+        } else {
+            for (const QString& sent : gw.sends())
+                went << sent.section(QLatin1Char('|'), 2);
+        }
+        went.sort();
+        EXPECT_EQ(went, texts);
+        // The other mode greets them anew.
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0', DxSendFj0 = '0', DxSendCz = 0"));
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
+        ASSERT_EQ(GetBirthFromMdb(), 1);
+    }
 }
 
 }  // namespace

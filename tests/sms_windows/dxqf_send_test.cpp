@@ -193,8 +193,9 @@ TEST_F(DxqfSendTest, AFailedHandOverStopsWithTheCountSoFar)
 
 // A slave's group SMS meeting the master's file on a full disk names the full
 // disk, and one meeting the file held by another station says to send the
-// rest later, at once: the main window does not wait out the hold (a hold
-// released by another thread meanwhile would have let a waiting call go).
+// rest later, at once, for the relay and for the modems' queue: the main
+// window does not wait out the hold (a hold released by another thread
+// meanwhile would have let a waiting call go).
 TEST_F(DxqfSendTest, ASlavesGroupSmsTellsAFullDiskAndDoesNotWaitForAHeldFile)
 {
     goOnline();
@@ -202,20 +203,24 @@ TEST_F(DxqfSendTest, ASlavesGroupSmsTellsAFullDiskAndDoesNotWaitForAHeldFile)
     ASSERT_TRUE(other.open(masterPath, master.dbKey));
     struct Case {
         const char* name;
+        const char* ports;
         std::function<void()> hold, release;
         const char* message;
     } const cases[] = {
-        {"disk full", [&] { DbFault::armFull(masterPath); }, [] { DbFault::disarm(); },
+        {"disk full", "", [&] { DbFault::armFull(masterPath); }, [] { DbFault::disarm(); },
          "主站磁盘已满,数据库文件无法写入,短信群发中断,只有0条短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果"},
-        {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE"))); }, [&] { other.rollback(); },
+        {"held", "", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE"))); }, [&] { other.rollback(); },
          "主站数据库文件正被其他站点占用,请稍后再发送,短信群发中断,只有0条短信已投放到主站(由主站代理发送),稍候请通过发送记录窗口查看短信发送结果"},
+        {"held, modem", "/dev/ttyUSB0", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); },
+         [&] { other.rollback(); },
+         "主站数据库文件正被其他站点占用,请稍后再发送,短信群发中断,只有0条短信已发送至手机/短信猫短信发送队列,请通过短信记录窗口查看短信发送结果"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        on(slave);
+        on(slave, c.ports);
         ASSERT_NO_FATAL_FAILURE(c.hold());
         std::optional<ReleasedLater> releaser;
-        if (QByteArray(c.name) == "held")
+        if (QByteArray(c.name).startsWith("held"))
             releaser.emplace(other);
         const DxqfSendResult r = DxqfSend(ticked(1), input(QStringLiteral("你好")), now());
         releaser.reset();
@@ -225,6 +230,7 @@ TEST_F(DxqfSendTest, ASlavesGroupSmsTellsAFullDiskAndDoesNotWaitForAHeldFile)
         on_.reset();
     }
     EXPECT_EQ(ValueOn(masterPath, "SELECT count(*) FROM CS_jsdx").toInt(), 0);
+    EXPECT_EQ(ValueOn(masterPath, "SELECT count(*) FROM SjDxStack").toInt(), 0);
 }
 
 TEST_F(DxqfSendTest, SlaveHandsOverWithTheSchedule)

@@ -129,7 +129,16 @@ void SimModem::poll()
     }
     for (;;) {
         if (pduMode_) {
+            // ESC cancels the SMS being entered; the modem answers OK.
+            const int esc = in_.indexOf('\x1B');
             const int z = in_.indexOf('\x1A');
+            if (esc >= 0 && (z < 0 || esc < z)) {
+                in_.remove(0, esc + 1);
+                pduMode_ = false;
+                log << QStringLiteral("ESC");
+                answer("\r\nOK\r\n", Script{});
+                continue;
+            }
             if (z < 0)
                 break;
             const QByteArray pdu = in_.left(z);
