@@ -29,9 +29,9 @@ struct Waiting {
 
 bool prepare(Db& w)
 {
-    // Each request kept is on the disk when the call returns.
-    return w.exec(QStringLiteral("PRAGMA synchronous = FULL")) &&
-           w.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxWaiting (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    // Each request kept is on the disk when the call returns (the
+    // connection's commits sync the folder too).
+    return w.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxWaiting (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                  "datWritten TEXT, strComputer TEXT, strType TEXT, strBirthType TEXT, strTitle TEXT, "
                                  "strTel TEXT, intTelNum INTEGER, strContent TEXT, strYyDate TEXT, JsId INTEGER, "
                                  "SrId INTEGER, StartDate TEXT, Time TEXT, Flag TEXT, strToken TEXT, strTable TEXT)")) &&
