@@ -1,9 +1,8 @@
 #pragma once
 // The SMS history: one dxhistory row per SMS sent, refused, failed or
 // cancelled, one DxRcvHist row per SMS received, and the sent marks of note SMS
-// (JsTxFlag). History rows are written through gCnWork: by the master, whose
-// gCnLocal it is, and by a slave only to say that its SMS wait for the
-// master's file (DxSchemaReady).
+// (JsTxFlag). History rows are written through gCnWork by the master, whose
+// gCnLocal it is.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
