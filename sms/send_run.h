@@ -28,6 +28,11 @@
 
 class Db;
 
+// The rows of the table DxSendRun (Id, lngRun). On the master's file: the
+// last run whose bookkeeping landed. On a slave's own file: the requests
+// kept beside it for the master (relay_waiting.h).
+enum class DxRunRow { Landed = 1, KeptBeside = 4 };
+
 // What a marks row tells of its SMS: the SMS as its sender handed it over,
 // the account, its parts as they go out, and the keys its journal is kept
 // under (none: nobody continues it).

@@ -630,4 +630,90 @@ TEST_F(CardSmsTest, AKeptRequestIsHandedOverOnceThoughTheSlaveWasKilledMeanwhile
     }
 }
 
+// The file of the requests a slave kept, removed or damaged between two
+// runs, is told on panel 1 with the request it held (neither sent nor taken
+// for sent); a damaged one is kept aside under a name of its own, never
+// removed. New requests go on: into the master's file, or while another
+// station holds it into a new file beside, handed over later.
+TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
+{
+    const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
+    const QString aside = QFileInfo(waitingFile).absolutePath() + QStringLiteral("/natus5_relay_damaged_20150619100000.db");
+    const QString notSent = QStringLiteral(":其中1条待转交主站的短信请求未发送,请核对后重新发送");
+    const QByteArray junk(4096, 'x');
+    struct Case {
+        const char* name;
+        bool damaged;
+        bool heldAfter;  // the master's file held when the next request comes
+    } const cases[] = {
+        {"removed", false, false},
+        {"damaged", true, false},
+        {"damaged, the master's file held", true, true},
+        {"removed, the master's file held", false, true},
+    };
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pair.slave.gStandingWarning.clear();
+        slavePanel3.clear();
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        card(pair.slave, QStringLiteral("积分卡"), false, true);  // one request, kept
+        other.rollback();
+        ASSERT_TRUE(QFileInfo::exists(waitingFile));
+        pair.slave.gCnRelayWaiting.close();  // the program ends
+        if (c.damaged) {
+            QFile f(waitingFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(junk);
+        } else {
+            ASSERT_TRUE(QFile::remove(waitingFile));
+        }
+
+        if (c.heldAfter) {
+            ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        {
+            StationScope scope(pair.slave);
+            ShortBusyWait quick(*pair.slave.gCnWork);
+            SendByRoute(QStringLiteral("储值短信"), QStringLiteral("客户"), QStringLiteral("张三"),
+                        QStringLiteral("13912345678"), QStringLiteral("充值200余512"));
+        }
+        if (c.heldAfter)
+            other.rollback();
+        EXPECT_TRUE(slavePanel3.isEmpty()) << slavePanel3.join(QLatin1Char('\n')).toStdString();
+        {
+            StationScope scope(pair.slave);
+            EXPECT_EQ(DxRelayWaiting(), 0);
+        }
+        EXPECT_EQ(pair.slave.gStandingWarning,
+                  QStringLiteral("短信请求文件") + waitingFile +
+                      (c.damaged ? QStringLiteral("已损坏,已改名保存为") + aside : QStringLiteral("已不在")) + notSent);
+        EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strContent")),
+                  QStringList{QStringLiteral("充值200余512")});
+        {
+            StationScope scope(pair.master);
+            ProcCsJsdx();
+        }
+        EXPECT_EQ(gw.sends().size(), 1);
+        EXPECT_EQ(history(QStringLiteral("strStatus")), QStringList{QStringLiteral("发送成功")});
+        if (c.damaged) {
+            QFile f(aside);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), junk);
+            f.close();
+            QFile::remove(aside);
+        }
+        // Told once.
+        pair.slave.gStandingWarning.clear();
+        {
+            StationScope scope(pair.slave);
+            EXPECT_EQ(DxRelayWaiting(), 0);
+        }
+        EXPECT_TRUE(pair.slave.gStandingWarning.isEmpty());
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        gw.calls.clear();
+    }
+}
+
 }  // namespace
