@@ -65,11 +65,7 @@ qint64 BalanceUnits(const QString& balance)
     return units;
 }
 
-namespace {
-
-// The keys an SMS's outcome is kept under: its recipients' occasions when a
-// composer sends it, else the request that carries it; none for one of its own.
-QStringList journalKeys(const DxGatewaySms& m)
+QStringList DxJournalKeys(const DxGatewaySms& m)
 {
     QStringList keys;
     if (!m.byHand && !m.recipients.isEmpty()) {
@@ -80,6 +76,13 @@ QStringList journalKeys(const DxGatewaySms& m)
     }
     return keys;
 }
+
+bool DxComposed(const DxGatewaySms& m)
+{
+    return !m.byHand && m.request == 0 && !m.recipients.isEmpty() && DxRecomposed(m.strType);
+}
+
+namespace {
 
 // The journal the call continues: what is kept under its one key. A batch
 // (several keys) is new: its composer sends none whose occasion keeps
@@ -130,7 +133,7 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     }
 
     SendJournal j;
-    const int continued = journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j);
+    const int continued = journalOf(db, DxJournalKeys(m), DxParts(m.strContent, DxSignature()), j);
     if (continued < 0)
         return notYet(unreadable);
     if (continued == 0)
@@ -151,6 +154,17 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     }
 
     const DxSmsNote note{m, account, j.segs(), j.keys()};
+    // A run of the composers whose marks were lost may have sent it today:
+    // of unknown outcome, it is not sent again by itself.
+    if (run->holdsBack(m)) {
+        for (int k : j.missing())
+            j.set(k, DxPart::Unknown);
+        DxRun::ended(db, note, j, {DxStatusUnknown(), DxReasonMarksLost(), DxStatusUnknown()}, 0);
+        SetPanel(3, tag + DxStatusUnknown());
+        if (own.keeps())
+            own.finish();
+        return DxSent::Unknown;
+    }
     qint64 row = 0;  // its marks row
     auto finish = [&](const DxSmsEnd& end) {
         SetPanel(3, tag + end.panel);

@@ -20,6 +20,9 @@ inline QString DxStatusUnknown() { return QStringLiteral("发送结果未知"); 
 // the modem gave no answer to the SMS.
 inline QString DxReasonBroken() { return QStringLiteral("发送中断"); }
 inline QString DxReasonNoAnswer() { return QStringLiteral("短信猫无应答"); }
+// The program stopped while SMS were handed to the gateway, and the marks of
+// what it handed over were lost with their file.
+inline QString DxReasonMarksLost() { return QStringLiteral("发送中断,发送标记文件丢失或损坏"); }
 // Reason of a request by hand not sent: its occasion went out whole after it
 // was written.
 inline QString DxReasonSentMeanwhile() { return QStringLiteral("已经发送成功"); }

@@ -160,12 +160,13 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
 // out of a request cannot be told (its journal unreadable, the file waiting
 // for its upgrade) no pass takes it: nothing goes and nothing is booked.
 // While the file is held by another station nothing goes either (a pass
-// cannot begin, and does not wait for it) and the gateway is not asked;
-// while it fails its writes, sits on a full disk or is taken by another
-// station once the gateway took the first SMS, what the gateway took is not
-// booked yet and nothing goes twice. While no part's leaving can be marked
-// (the marks' file on a full disk) no part goes, and nothing is booked as
-// failed.
+// cannot begin, and does not wait for it) and the gateway is not asked.
+// While it fails its writes or sits on a full disk no part goes: the file
+// cannot hold that the pass began to hand SMS over, which tells what went
+// should the marks be lost. Taken by another station once the gateway took
+// the first SMS, what the gateway took is not booked yet and nothing goes
+// twice. While no part's leaving can be marked (the marks' file on a full
+// disk) no part goes, and nothing is booked as failed.
 // Either way no request is lost: once the file serves again each goes once,
 // with one balance query, and is booked.
 TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
@@ -186,8 +187,8 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
          [&] { pair.master.gSchemaWait.clear(); }, 0, 0},
         {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0, 0},
-        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 5, 0},
-        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 5, 0},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 0, 5},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 0, 5},
         // The marks of the parts go to a file of their own, beside the database.
         {"marks on a full disk",
          [&] { DbFault::armFull(DxMarksPath(pair.masterPath) + QStringLiteral("-wal")); }, [] { DbFault::disarm(); },
