@@ -230,7 +230,7 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
         return finish(refused);
     // Nobody refused it: nothing of it went, as no leaving could be marked.
     if (unmarked && j.untouched())
-        return notYet(QStringLiteral("发送状态保存失败"));
+        return notYet(run->beginFailure().isEmpty() ? QStringLiteral("发送状态保存失败") : run->beginFailure());
     return finish(failure(failed(QStringLiteral("发送状态保存失败"))));
 }
 

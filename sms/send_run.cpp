@@ -480,6 +480,7 @@ bool DxRun::writeBegun(bool composed)
     // On the disk before the first part goes (no transaction of the run is
     // open meanwhile: it ends before each gateway call).
     if (db_.inTransaction() && !db_.commit()) {
+        beginFailure_ = UpgradeFailure(db_.errors());
         db_.rollback();
         return false;
     }
@@ -489,6 +490,7 @@ bool DxRun::writeBegun(bool composed)
                putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
                putRow(db_, DxRunRow::BegunComposed, composed_ ? 1 : 0);
     });
+    beginFailure_ = begunWritten_ ? QString() : UpgradeFailure(db_.errors());
     return begunWritten_;
 }
 
@@ -600,6 +602,7 @@ void DxRun::after(const SendJournal& j, bool sent, const QList<DxRecipient>& rec
 bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused)
 {
     Db& marks = g().gCnDxMarks;
+    beginFailure_.clear();
     // A mark inside a transaction of the marks file would not be on the disk.
     if (!marksOn() || marks.inTransaction())
         return false;
@@ -742,6 +745,7 @@ bool DxRun::finish()
     sentHere_.clear();
     damageTold_ = false;
     begunWritten_ = composed_ = lostComposed_ = recovering_ = false;
+    beginFailure_.clear();
     requestsUpTo_ = lostRequestsUpTo_ = 0;
     return ok;
 }

@@ -104,6 +104,9 @@ public:
     // Why no run keeps it, in words, when a begin failed (the file held by
     // another station, ...): this run's, or that of a run around it.
     const QString& whyNot() const { return whyNot_; }
+    // Why the database could not hold that this run began, in words; empty
+    // when it did, or was not asked.
+    const QString& beginFailure() const { return beginFailure_; }
     // Writes the bookkeeping now; false when it did not land.
     bool finish();
 
@@ -128,7 +131,8 @@ public:
 
     // Marks the parts' states of the SMS of marks row `row` (0: the row is
     // made first, with `note`), and how it ends once the gateway refused it
-    // (`refused`, else none); false when the mark is not on the disk.
+    // (`refused`, else none); false when the mark is not on the disk, or the
+    // database could not hold that the run began (why: beginFailure()).
     bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused = {});
 
     // Books an SMS that ended: its history row, and when it was accepted
@@ -168,6 +172,7 @@ private:
     qint64 lastRun_ = 0;       // the highest run number in the marks file
     qint64 run_ = 0;           // this run's number once it marked a part
     bool begunWritten_ = false;
+    QString beginFailure_;
     bool composed_ = false;  // its SMS are a composer's
     qint64 requestsUpTo_ = 0;
     qint64 lostRequestsUpTo_ = 0;  // of a run whose marks were lost, until its booking lands

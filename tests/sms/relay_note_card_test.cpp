@@ -181,14 +181,17 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         std::function<void()> hold, release;
         int sentWhileHeld;
         int balanceOnly;  // balance queries that led to no part while held
+        const char* told = nullptr;  // on panel 3 meanwhile, after "[群发短信]暂未发送:"
     } const cases[] = {
         {"journal unreadable", [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j"))); },
          [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }, 0, 0},
         {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
          [&] { pair.master.gSchemaWait.clear(); }, 0, 0},
         {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0, 0},
-        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 0, 5},
-        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 0, 5},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 0, 5,
+         "数据库文件读写出错"},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 0, 5,
+         "磁盘已满,数据库文件无法写入"},
         // The marks of the parts go to a file of their own, beside the database.
         {"marks on a full disk",
          [&] { DbFault::armFull(DxMarksPath(pair.masterPath) + QStringLiteral("-wal")); }, [] { DbFault::disarm(); },
@@ -233,6 +236,10 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         pass();
         EXPECT_EQ(gw.sends().size(), c.sentWhileHeld);
         EXPECT_EQ(gw.calls.size(), 2 * c.sentWhileHeld + c.balanceOnly);  // a balance query and one part each
+        if (c.told) {
+            EXPECT_TRUE(panel3.contains(QStringLiteral("[群发短信]暂未发送:") + QString::fromUtf8(c.told)))
+                << panel3.join(QLatin1Char('\n')).toStdString();
+        }
         ASSERT_NO_FATAL_FAILURE(c.release());
         EXPECT_EQ(waiting(), 5);
         EXPECT_TRUE(history().isEmpty());
