@@ -54,7 +54,10 @@ bool open(Db& w, bool create)
 }
 
 // The requests the file holds, as the station's own file counts them
-// (DxSendRun), so that a file removed or damaged is told with what it held.
+// (DxSendRun), so that a file removed, emptied or damaged is told with what
+// it held. The count follows a request kept and goes down before a request
+// handed over leaves the file: cut in between, it counts one too few, never
+// one the master's file took.
 int keptCount()
 {
     Query q(g().gCnLocal, QStringLiteral("SELECT lngRun FROM DxSendRun WHERE Id = ?"), {int(DxRunRow::KeptBeside)});
@@ -82,6 +85,18 @@ void tellIfGone(const QString& file)
         return;
     WarnOnPanel1(QStringLiteral("短信请求文件") + file + QStringLiteral("已不在:") + notSent(n));
     countKept(0);
+}
+
+// The file holds `n` requests, fewer than the station's own file counts in
+// it: the others are lost, and the user hears it once.
+void tellIfFewer(const QString& file, int n)
+{
+    const int kept = keptCount();
+    if (n >= kept)
+        return;
+    WarnOnPanel1(QStringLiteral("短信请求文件") + file +
+                 (n == 0 ? QStringLiteral("已被清空:") : QStringLiteral("内容不全:")) + notSent(kept - n));
+    countKept(n);
 }
 
 // A file that exists and cannot be read as one of this program's (damaged,
@@ -114,8 +129,8 @@ bool setAside(Db& w, const QString& file)
         return false;
     }
     SyncFile(f.absolutePath());
-    WarnOnPanel1(QStringLiteral("短信请求文件") + file + QStringLiteral("已损坏,已改名保存为") + aside + QLatin1Char(':') +
-         notSent(keptCount()));
+    WarnOnPanel1(QStringLiteral("短信请求文件") + file + QStringLiteral("已损坏,已改名保存为") + aside +
+                 QLatin1Char(':') + notSent(keptCount()));
     countKept(0);
     return true;
 }
@@ -238,6 +253,7 @@ int DxRelayWaiting()
     }
     if (damaged)
         return setAside(w, file) ? 0 : -1;
+    tellIfFewer(file, int(rows.size()));
     Db& master = *s.gCnWork;
     int left = int(rows.size());
     for (Waiting& x : rows) {
@@ -254,6 +270,7 @@ int DxRelayWaiting()
             continue;   // tried again later; the others go meanwhile
         }
         // Kept still, it is known by its mark at the next pass.
+        countKept(left - 1);
         if (!w.exec(QStringLiteral("DELETE FROM DxWaiting WHERE Id = ?"), {x.id}))
             break;
         --left;
@@ -272,10 +289,14 @@ bool DxRelayOrKeep(const DxWaitingRequest& request, QString* why)
     const QString file = waitingPath();
     // A file gone is told before a new one counts what it keeps; one that
     // cannot be read holds back nothing: it is set aside.
-    if (!QFileInfo::exists(file))
+    Db& w = g().gCnRelayWaiting;
+    if (!QFileInfo::exists(file)) {
         tellIfGone(file);
-    else
-        openOrSetAside(g().gCnRelayWaiting, false);
+    } else if (openOrSetAside(w, false)) {
+        Query q(w, QStringLiteral("SELECT count(*) FROM DxWaiting"));
+        if (q.next())
+            tellIfFewer(file, int(q.integer(0)));
+    }
     // While any waits, this one waits behind it for the minute's pass (which
     // keeps their order), not to meet the same hold again.
     if (!QFileInfo::exists(file) && write(r) == 1)

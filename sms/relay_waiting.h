@@ -39,6 +39,7 @@ bool DxRelayOrKeep(const DxWaitingRequest& r, QString* why = nullptr);
 
 // Hands over what waits, in order, each kept until the master's file took
 // it; stops while that file is held. The number still waiting, -1 when the
-// file of the waiting ones could not be read. A file found gone while the
-// station's own file counts requests in it is told on panel 1, once.
+// file of the waiting ones could not be read. A file found gone, or holding
+// fewer requests than the station's own file counts in it (emptied), is
+// told on panel 1 with those it lost, once; so does the next request.
 int DxRelayWaiting();

@@ -638,26 +638,28 @@ TEST_F(CardSmsTest, AKeptRequestIsHandedOverOnceThoughTheSlaveWasKilledMeanwhile
     }
 }
 
-// The file of the requests a slave kept, removed or damaged between two
-// runs, is told on panel 1 with the request it held (neither sent nor taken
-// for sent); a damaged one is kept aside under a name of its own, never
-// removed. New requests go on: into the master's file, or while another
-// station holds it into a new file beside, handed over later.
+// The file of the requests a slave kept, removed, emptied or damaged between
+// two runs, is told on panel 1 with the request it held (neither sent nor
+// taken for sent); a damaged one is kept aside under a name of its own,
+// never removed. New requests go on: into the master's file, or while
+// another station holds it into a new file beside, handed over later.
 TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
 {
     const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
     const QString aside = QFileInfo(waitingFile).absolutePath() + QStringLiteral("/natus5_relay_damaged_20150619100000.db");
     const QString notSent = QStringLiteral(":其中1条待转交主站的短信请求未发送,请核对后重新发送");
     const QByteArray junk(4096, 'x');
+    enum Spoil { Removed, Emptied, Damaged };
     struct Case {
         const char* name;
-        bool damaged;
+        Spoil spoil;
         bool heldAfter;  // the master's file held when the next request comes
     } const cases[] = {
-        {"removed", false, false},
-        {"damaged", true, false},
-        {"damaged, the master's file held", true, true},
-        {"removed, the master's file held", false, true},
+        {"removed", Removed, false},
+        {"emptied", Emptied, false},
+        {"damaged", Damaged, false},
+        {"damaged, the master's file held", Damaged, true},
+        {"removed, the master's file held", Removed, true},
     };
     Db other;
     ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
@@ -670,12 +672,13 @@ TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
         other.rollback();
         ASSERT_TRUE(QFileInfo::exists(waitingFile));
         pair.slave.gCnRelayWaiting.close();  // the program ends
-        if (c.damaged) {
-            QFile f(waitingFile);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(junk);
-        } else {
+        if (c.spoil == Removed) {
             ASSERT_TRUE(QFile::remove(waitingFile));
+        } else {
+            QFile f(waitingFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (c.spoil == Damaged)
+                f.write(junk);
         }
 
         if (c.heldAfter) {
@@ -694,9 +697,10 @@ TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
             StationScope scope(pair.slave);
             EXPECT_EQ(DxRelayWaiting(), 0);
         }
-        EXPECT_EQ(pair.slave.gStandingWarning,
-                  QStringLiteral("短信请求文件") + waitingFile +
-                      (c.damaged ? QStringLiteral("已损坏,已改名保存为") + aside : QStringLiteral("已不在")) + notSent);
+        const QString how = c.spoil == Removed ? QStringLiteral("已不在")
+                            : c.spoil == Emptied ? QStringLiteral("已被清空")
+                                                 : QStringLiteral("已损坏,已改名保存为") + aside;
+        EXPECT_EQ(pair.slave.gStandingWarning, QStringLiteral("短信请求文件") + waitingFile + how + notSent);
         EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strContent")),
                   QStringList{QStringLiteral("充值200余512")});
         {
@@ -705,7 +709,7 @@ TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
         }
         EXPECT_EQ(gw.sends().size(), 1);
         EXPECT_EQ(history(QStringLiteral("strStatus")), QStringList{QStringLiteral("发送成功")});
-        if (c.damaged) {
+        if (c.spoil == Damaged) {
             QFile f(aside);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), junk);
