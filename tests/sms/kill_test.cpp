@@ -732,15 +732,17 @@ TEST(GreetingsAcrossAFault, AnUnreadableMarksFileIsMadeAnew)
 }
 
 // The marks of a run that died lost between two runs: the marks file or its
-// log removed, or damaged.
+// log removed, emptied or damaged.
 struct MarksLoss {
     const char* name;
     const char* suffix;  // the file ("") or its log ("-wal")
-    enum { Removed, FirstBytes, LaterFrame } how;
+    enum { Removed, Emptied, FirstBytes, LaterFrame } how;
 };
 const MarksLoss kMarksLosses[] = {
     {"file removed", "", MarksLoss::Removed},
     {"log removed", "-wal", MarksLoss::Removed},
+    {"file emptied", "", MarksLoss::Emptied},
+    {"log emptied", "-wal", MarksLoss::Emptied},
     {"file damaged", "", MarksLoss::FirstBytes},
     {"log damaged at its start", "-wal", MarksLoss::FirstBytes},
     // The frame before the last of the log: the marks before it are read
@@ -758,6 +760,10 @@ void LoseMarks(const QString& path, const MarksLoss& loss)
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    if (loss.how == MarksLoss::Emptied) {
+        ASSERT_TRUE(f.resize(0));
+        return;
+    }
     constexpr qint64 frame = 24 + kDxMarksPageSize;
     if (loss.how == MarksLoss::LaterFrame) {
         ASSERT_GE(f.size(), 32 + 4 * frame);
