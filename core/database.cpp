@@ -159,10 +159,7 @@ QString TellDamage(Db& cn, const QString& failed, bool box)
     }
     Station& s = g();
     const QString warning = DamageWarning(cn.path(), failed);
-    if (s.gStandingWarning.isEmpty())
-        StandOnPanel1(warning);
-    else
-        SetPanel(1, warning);
+    WarnOnPanel1(warning);
     if (box && !s.gDamageBoxed.contains(warning)) {
         s.gDamageBoxed.append(warning);
         svc().prompter->msgBox(DamageWarning(cn.path(), failed, true), AppTitle(), MsgIcon::Critical);

@@ -53,6 +53,14 @@ void StandOnPanel1(const QString& warning)
     SetPanel(1, warning);
 }
 
+void WarnOnPanel1(const QString& warning)
+{
+    if (g().gStandingWarning.isEmpty())
+        StandOnPanel1(warning);
+    else
+        SetPanel(1, warning);
+}
+
 void Panel1Texts::show(const QString& text)
 {
     shown_ = text;

@@ -190,6 +190,9 @@ void SetPanel(int panel, const QString& text);
 // Puts `warning` on panel 1 and keeps it there: a text that clears the panel,
 // or one that a closed window leaves on it, gives way to it again.
 void StandOnPanel1(const QString& warning);
+// Puts `warning` on panel 1: it stands there (StandOnPanel1) unless another
+// warning already does, which goes on standing.
+void WarnOnPanel1(const QString& warning);
 
 // The texts one window puts on panel 1 of the main window: the last one is
 // taken away when the window goes (unless another text replaced it), so no

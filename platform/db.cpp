@@ -324,6 +324,10 @@ bool Db::open(const QString& path, const QString& key, bool create, int pageSize
     }
     // Never WAL: the master's file may sit on a shared folder.
     sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // A commit is over once its journal is removed, and that removal is on
+    // the disk only with the folder: without its sync a power cut soon after
+    // finds the journal again and undoes what the program said it kept.
+    sqlite3_exec(db_, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
     return true;
 }
 

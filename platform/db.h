@@ -64,7 +64,8 @@ public:
     // The open is probed with a read of the schema, so a wrong key or a file that
     // is not one of our databases fails here. `pageSize`: the file's page size;
     // without it a new file gets kDbPageSize, and an existing one is opened
-    // with kDbPageSize or else with kDbEarlierPageSize.
+    // with kDbPageSize or else with kDbEarlierPageSize. Each commit is on the
+    // disk, its folder included, when it returns.
     bool open(const QString& path, const QString& key, bool create = false, int pageSize = 0);
     void close();
     bool isOpen() const { return db_ != nullptr; }

@@ -46,8 +46,9 @@ void SendByRoute(const QString& kind, const QString& strBirthType, const QString
         r.strContent = text;
         r.StartDate = NoneDate();
         r.Flag = QStringLiteral("0");
-        if (!DxRelayOrKeep(r))
-            SetPanel(3, QLatin1Char('[') + kind + QStringLiteral("]发送失败:短信请求无法保存"));
+        QString why;
+        if (!DxRelayOrKeep(r, &why))
+            SetPanel(3, QLatin1Char('[') + kind + QStringLiteral("]发送失败:短信请求无法保存(") + why + QLatin1Char(')'));
     } else if (IsModemMode())
         PutSjDxStack(-1, -1, s.gComputer, kind, NoneDate(), QString(), strBirthType, strTitle, strTel, text, -1);
     else if (!s.isMaster())

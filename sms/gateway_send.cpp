@@ -70,11 +70,7 @@ qint64 BalanceUnits(const QString& balance)
     return units;
 }
 
-namespace {
-
-// The keys an SMS's outcome is kept under: its recipients' occasions when a
-// composer sends it, else the request that carries it; none for one of its own.
-QStringList journalKeys(const DxGatewaySms& m)
+QStringList DxJournalKeys(const DxGatewaySms& m)
 {
     QStringList keys;
     if (!m.byHand && !m.recipients.isEmpty()) {
@@ -85,6 +81,13 @@ QStringList journalKeys(const DxGatewaySms& m)
     }
     return keys;
 }
+
+bool DxComposed(const DxGatewaySms& m)
+{
+    return !m.byHand && m.request == 0 && !m.recipients.isEmpty() && DxRecomposed(m.strType);
+}
+
+namespace {
 
 // The journal the call continues: what is kept under its one key. A batch
 // (several keys) is new: its composer sends none whose occasion keeps
@@ -135,7 +138,7 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     }
 
     SendJournal j;
-    const int continued = journalOf(db, journalKeys(m), DxParts(m.strContent, DxSignature()), j);
+    const int continued = journalOf(db, DxJournalKeys(m), DxParts(m.strContent, DxSignature()), j);
     if (continued < 0)
         return notYet(unreadable);
     if (continued == 0)
@@ -156,6 +159,17 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     }
 
     const DxSmsNote note{m, account, j.segs(), j.keys()};
+    // A run of the composers whose marks were lost may have sent it today:
+    // of unknown outcome, it is not sent again by itself.
+    if (run->holdsBack(m)) {
+        for (int k : j.missing())
+            j.set(k, DxPart::Unknown);
+        DxRun::ended(db, note, j, {DxStatusUnknown(), DxReasonMarksLost(), DxStatusUnknown()}, 0);
+        SetPanel(3, tag + DxStatusUnknown());
+        if (own.keeps())
+            own.finish();
+        return DxSent::Unknown;
+    }
     qint64 row = 0;  // its marks row
     auto finish = [&](const DxSmsEnd& end) {
         SetPanel(3, tag + end.panel);
@@ -221,7 +235,7 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
         return finish(refused);
     // Nobody refused it: nothing of it went, as no leaving could be marked.
     if (unmarked && j.untouched())
-        return notYet(QStringLiteral("发送状态保存失败"));
+        return notYet(run->beginFailure().isEmpty() ? QStringLiteral("发送状态保存失败") : run->beginFailure());
     return finish(failure(failed(QStringLiteral("发送状态保存失败"))));
 }
 

@@ -46,6 +46,13 @@ struct DxGatewaySms {
     QList<DxRecipient> named = {};
 };
 
+// The keys an SMS's outcome is kept under: its recipients' occasions when a
+// composer sends it, else the request that carries it; none for one of its own.
+QStringList DxJournalKeys(const DxGatewaySms& m);
+// A greeting or note SMS a composer sends of itself (no person asked for it,
+// no request carries it).
+bool DxComposed(const DxGatewaySms& m);
+
 // Hands an SMS to the gateway. An empty (blank) text is NotSent at once with
 // nothing recorded. `strYyDate` empty sends now, else at the schedule text's
 // time. The history row holds the whole text; panel 3 shows the outcome after

@@ -1,9 +1,8 @@
 #pragma once
 // The SMS history: one dxhistory row per SMS sent, refused, failed or
 // cancelled, one DxRcvHist row per SMS received, and the sent marks of note SMS
-// (JsTxFlag). History rows are written through gCnWork: by the master, whose
-// gCnLocal it is, and by a slave only to say that its SMS wait for the
-// master's file (DxSchemaReady).
+// (JsTxFlag). History rows are written through gCnWork by the master, whose
+// gCnLocal it is.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -21,6 +20,9 @@ inline QString DxStatusUnknown() { return QStringLiteral("发送结果未知"); 
 // the modem gave no answer to the SMS.
 inline QString DxReasonBroken() { return QStringLiteral("发送中断"); }
 inline QString DxReasonNoAnswer() { return QStringLiteral("短信猫无应答"); }
+// The program stopped while SMS were handed to the gateway, and the marks of
+// what it handed over were lost with their file.
+inline QString DxReasonMarksLost() { return QStringLiteral("发送中断,发送标记文件丢失或损坏"); }
 // Reason of a request by hand not sent: its occasion went out whole after it
 // was written.
 inline QString DxReasonSentMeanwhile() { return QStringLiteral("已经发送成功"); }

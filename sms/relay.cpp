@@ -82,6 +82,8 @@ void ProcCsJsdx()
     DxRun run(db);
     if (!run.keeps())
         return;  // nothing goes that could not be marked
+    for (const Request& r : rows)
+        run.handlesRequestsUpTo(r.Id);
     // The schedule a request goes with; none when it is cancelled.
     auto schedule = [](const Request& r, const QDateTime& now, QString& yy) {
         if (r.strYyDate.trimmed().isEmpty()) {

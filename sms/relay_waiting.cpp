@@ -3,18 +3,23 @@
 #include "queue.h"
 #include "routes.h"
 #include "send_journal.h"
+#include "send_run.h"
 #include "side_file.h"
 
 #include "core/database.h"
 #include "core/db_files.h"
+#include "core/schema_upgrade.h"
 #include "core/station.h"
 
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/services.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,21 +34,115 @@ struct Waiting {
 
 bool prepare(Db& w)
 {
-    // Each request kept is on the disk when the call returns.
-    return w.exec(QStringLiteral("PRAGMA synchronous = FULL")) &&
-           w.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxWaiting (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    // Each request kept is on the disk when the call returns (the
+    // connection's commits sync the folder too).
+    return w.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxWaiting (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                  "datWritten TEXT, strComputer TEXT, strType TEXT, strBirthType TEXT, strTitle TEXT, "
                                  "strTel TEXT, intTelNum INTEGER, strContent TEXT, strYyDate TEXT, JsId INTEGER, "
                                  "SrId INTEGER, StartDate TEXT, Time TEXT, Flag TEXT, strToken TEXT, strTable TEXT)")) &&
            AddMissingColumns(w, QStringLiteral("DxWaiting"), {QStringLiteral("strToken TEXT"), QStringLiteral("strTable TEXT")});
 }
 
+QString waitingPath() { return DxRelayWaitingPath(g().gCnLocal.path()); }
+
 // The file of the station's database on its waiting connection. Without
 // `create` a missing file stays missing (false); one that cannot be read is
 // left as it is, for what it keeps.
 bool open(Db& w, bool create)
 {
-    return OpenSideFile(w, DxRelayWaitingPath(g().gCnLocal.path()), create, 1024, prepare, false);
+    return OpenSideFile(w, waitingPath(), create, 1024, prepare, false);
+}
+
+// The requests the file holds, as the station's own file counts them
+// (DxSendRun), so that a file removed, emptied or damaged is told with what
+// it held. The count follows a request kept and goes down before a request
+// handed over leaves the file: cut in between, it counts one too few, never
+// one the master's file took.
+int keptCount()
+{
+    Query q(g().gCnLocal, QStringLiteral("SELECT lngRun FROM DxSendRun WHERE Id = ?"), {int(DxRunRow::KeptBeside)});
+    return q.next() ? int(q.integer(0)) : 0;
+}
+
+void countKept(int n)
+{
+    g().gCnLocal.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (?, ?)"),
+                      {int(DxRunRow::KeptBeside), n});
+}
+
+QString notSent(int n)
+{
+    return (n > 0 ? QStringLiteral("其中%1条").arg(n) : QStringLiteral("其中")) +
+           QStringLiteral("待转交主站的短信请求未发送,请核对后重新发送");
+}
+
+// The file is gone though the station's own file says it held requests:
+// they are lost, and the user hears it once.
+void tellIfGone(const QString& file)
+{
+    const int n = keptCount();
+    if (n <= 0)
+        return;
+    WarnOnPanel1(QStringLiteral("短信请求文件") + file + QStringLiteral("已不在:") + notSent(n));
+    countKept(0);
+}
+
+// The file holds `n` requests, fewer than the station's own file counts in
+// it: the others are lost, and the user hears it once.
+void tellIfFewer(const QString& file, int n)
+{
+    const int kept = keptCount();
+    if (n >= kept)
+        return;
+    WarnOnPanel1(QStringLiteral("短信请求文件") + file +
+                 (n == 0 ? QStringLiteral("已被清空:") : QStringLiteral("内容不全:")) + notSent(kept - n));
+    countKept(n);
+}
+
+// A file that exists and cannot be read as one of this program's (damaged,
+// or of another key): nothing it holds can be told handed over or not.
+bool unreadable(Db& w)
+{
+    return w.metDamage() || std::any_of(w.errors().cbegin(), w.errors().cend(),
+                                        [](const DbError& e) { return DbIsNotADatabase(e.code); });
+}
+
+// Keeps an unreadable file under a name of its own beside it, its journal
+// with it, so that nothing it holds is lost nor taken for sent, and a new
+// file takes what comes; told with what it held. False when it could not
+// be moved (it stays as it is).
+bool setAside(Db& w, const QString& file)
+{
+    w.close();
+    const QFileInfo f(file);
+    const QString stem = f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_damaged_") +
+                         svc().clock->now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString aside = stem + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral("-journal")); ++n)
+        aside = stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".db");
+    const QString journal = file + QStringLiteral("-journal");
+    if (!QFile::rename(file, aside))
+        return false;
+    // A journal left at the old name would be played into the new file.
+    if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal"))) {
+        QFile::rename(aside, file);
+        return false;
+    }
+    SyncFile(f.absolutePath());
+    WarnOnPanel1(QStringLiteral("短信请求文件") + file + QStringLiteral("已损坏,已改名保存为") + aside +
+                 QLatin1Char(':') + notSent(keptCount()));
+    countKept(0);
+    return true;
+}
+
+// Opens the file; one that exists and cannot be read is set aside, and with
+// `create` a new one made in its place.
+bool openOrSetAside(Db& w, bool create)
+{
+    if (open(w, create))
+        return true;
+    const QString file = waitingPath();
+    return QFileInfo::exists(file) && unreadable(w) && setAside(w, file) && create && open(w, true);
 }
 
 QString newToken() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -78,16 +177,30 @@ int handOver(const Waiting& x)
     return code == 1 ? AdoErrorCode(master) : code;
 }
 
-bool keep(const DxWaitingRequest& r)
+bool keep(const DxWaitingRequest& r, QString* why)
 {
     Db& w = g().gCnRelayWaiting;
-    return open(w, true) &&
-           w.exec(QStringLiteral("INSERT INTO DxWaiting (datWritten, strComputer, strType, strBirthType, strTitle, "
-                                 "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag, "
-                                 "strToken, strTable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {r.written, r.strComputer, r.strType, r.strBirthType, r.strTitle, r.strTel, r.intTelNum,
-                   r.strContent, r.strYyDate, r.JsId, r.SrId, r.StartDate, r.Time, r.Flag, newToken(),
-                   r.queued ? kQueued : QString()});
+    auto insert = [&] {
+        return w.exec(QStringLiteral("INSERT INTO DxWaiting (datWritten, strComputer, strType, strBirthType, strTitle, "
+                                     "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag, "
+                                     "strToken, strTable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {r.written, r.strComputer, r.strType, r.strBirthType, r.strTitle, r.strTel, r.intTelNum,
+                       r.strContent, r.strYyDate, r.JsId, r.SrId, r.StartDate, r.Time, r.Flag, newToken(),
+                       r.queued ? kQueued : QString()});
+    };
+    bool kept = openOrSetAside(w, true) && insert();
+    // A damaged page met by the write itself.
+    if (!kept && w.isOpen() && unreadable(w))
+        kept = setAside(w, waitingPath()) && open(w, true) && insert();
+    if (!kept) {
+        if (why)
+            *why = QFileInfo(waitingPath()).fileName() + QLatin1Char(':') + UpgradeFailure(w.errors());
+        return false;
+    }
+    Query q(w, QStringLiteral("SELECT count(*) FROM DxWaiting"));
+    if (q.next())
+        countKept(int(q.integer(0)));
+    return true;
 }
 
 }  // namespace
@@ -98,11 +211,17 @@ int DxRelayWaiting()
 {
     Station& s = g();
     Db& w = s.gCnRelayWaiting;
-    if (!s.gOnLine || s.gCnWork == &s.gCnLocal || !QFileInfo::exists(DxRelayWaitingPath(s.gCnLocal.path())))
+    const QString file = waitingPath();
+    if (!QFileInfo::exists(file)) {
+        tellIfGone(file);
         return 0;
-    if (!open(w, false))
-        return -1;
+    }
+    if (!s.gOnLine || s.gCnWork == &s.gCnLocal)
+        return 0;
+    if (!openOrSetAside(w, false))
+        return QFileInfo::exists(file) ? -1 : 0;
     std::vector<Waiting> rows;
+    bool damaged = false;
     {
         Query q(w, QStringLiteral("SELECT Id, datWritten, strComputer, strType, strBirthType, strTitle, strTel, "
                                   "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag, strToken, "
@@ -129,9 +248,12 @@ int DxRelayWaiting()
             r.queued = q.textOrEmpty(16) == kQueued;
             rows.push_back(x);
         }
-        if (!q.ok())
+        if (!q.ok() && !(damaged = unreadable(w)))
             return -1;
     }
+    if (damaged)
+        return setAside(w, file) ? 0 : -1;
+    tellIfFewer(file, int(rows.size()));
     Db& master = *s.gCnWork;
     int left = int(rows.size());
     for (Waiting& x : rows) {
@@ -148,23 +270,36 @@ int DxRelayWaiting()
             continue;   // tried again later; the others go meanwhile
         }
         // Kept still, it is known by its mark at the next pass.
+        countKept(left - 1);
         if (!w.exec(QStringLiteral("DELETE FROM DxWaiting WHERE Id = ?"), {x.id}))
             break;
         --left;
     }
+    countKept(left);
     if (left == 0)
         DropSideFile(w, w.path());
     return left;
 }
 
-bool DxRelayOrKeep(const DxWaitingRequest& request)
+bool DxRelayOrKeep(const DxWaitingRequest& request, QString* why)
 {
     DxWaitingRequest r = request;
     if (!r.written.isValid())
         r.written = svc().clock->now();
+    const QString file = waitingPath();
+    // A file gone is told before a new one counts what it keeps; one that
+    // cannot be read holds back nothing: it is set aside.
+    Db& w = g().gCnRelayWaiting;
+    if (!QFileInfo::exists(file)) {
+        tellIfGone(file);
+    } else if (openOrSetAside(w, false)) {
+        Query q(w, QStringLiteral("SELECT count(*) FROM DxWaiting"));
+        if (q.next())
+            tellIfFewer(file, int(q.integer(0)));
+    }
     // While any waits, this one waits behind it for the minute's pass (which
     // keeps their order), not to meet the same hold again.
-    if (!QFileInfo::exists(DxRelayWaitingPath(g().gCnLocal.path())) && write(r) == 1)
+    if (!QFileInfo::exists(file) && write(r) == 1)
         return true;
-    return keep(r);
+    return keep(r, why);
 }

@@ -28,10 +28,18 @@ QString DxRelayWaitingPath(const QString& localPath);
 
 // Hands a request of an online slave to the master's file (gCnWork), or
 // keeps it to be handed over later: when it did not take it, or while
-// others wait. False only when it could be neither.
-bool DxRelayOrKeep(const DxWaitingRequest& r);
+// others wait. False only when it could be neither; `why` then names the
+// file and the cause.
+//
+// A file of waiting requests that cannot be read (damaged) is kept aside
+// under a name of its own (natus5_relay_damaged_<time>.db), never removed
+// nor taken for handed over, and panel 1 tells it, with how many requests
+// the station's own file counted in it; new requests go on meanwhile.
+bool DxRelayOrKeep(const DxWaitingRequest& r, QString* why = nullptr);
 
 // Hands over what waits, in order, each kept until the master's file took
 // it; stops while that file is held. The number still waiting, -1 when the
-// file of the waiting ones could not be read.
+// file of the waiting ones could not be read. A file found gone, or holding
+// fewer requests than the station's own file counts in it (emptied), is
+// told on panel 1 with those it lost, once; so does the next request.
 int DxRelayWaiting();

@@ -20,17 +20,19 @@ bool DxSchemaReady()
             panel = QStringLiteral("生日数据库升级完成,短信恢复发送");
     }
     const QString why = DxSchemaWaitCause();
-    const QString file = s.isMaster() ? s.gDbPath : s.gSetup.strServer.trimmed();
     const QString then = s.isMaster() ? QStringLiteral(",每分钟自动重试升级")
                                       : QStringLiteral(",主站运行本版本程序完成升级后自动恢复");
     const bool channel = s.gDxSetup.DxUserFlag.str() == QLatin1String("1");
     if (!why.isEmpty() && channel) {
-        s.gSchemaWaitRow = {file, why};  // its cause that of the last try
+        // The master's own wait gets a row in its history; a slave's is told
+        // on its own panel only: the shared history is the master's, and the
+        // file waited for is on another machine.
+        if (s.isMaster())
+            s.gSchemaWaitRow = {s.gDbPath, why};  // its cause that of the last try
         panel = QStringLiteral("短信等待数据库升级:") + why + then;
     }
-    // One row for the wait, written once it can be (also after the wait):
-    // into the master's file, which a slave reaches only online.
-    if (!s.gSchemaWaitRow.why.isEmpty() && (s.isMaster() || s.gOnLine)) {
+    // One row for the wait, written once it can be (also after the wait).
+    if (!s.gSchemaWaitRow.why.isEmpty() && s.isMaster()) {
         ShortBusyWait quick(*s.gCnWork);
         if (SaveDxHist(s.gComputer, QString(), -1, -1, NoneDate(), QString(), QString(), QString(), QString(), 0,
                        QStringLiteral("短信等待生日数据库升级后发送(") + s.gSchemaWaitRow.file + QLatin1Char(')'), 0,

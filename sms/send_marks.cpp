@@ -76,9 +76,62 @@ bool loadOld(Db& marks, qint64 after, QList<DxOldMark>& old, qint64& lastRun)
     return q.ok();
 }
 
+quint32 word(const uchar* p, bool bigEndian)
+{
+    return bigEndian ? quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]
+                     : quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+}
+
+// The running checksum of the log over `n` bytes (a multiple of 8).
+void sum(const uchar* p, qsizetype n, bool bigEndian, quint32& s1, quint32& s2)
+{
+    for (qsizetype i = 0; i + 8 <= n; i += 8) {
+        s1 += word(p + i, bigEndian) + s2;
+        s2 += word(p + i + 4, bigEndian) + s1;
+    }
+}
+
 }  // namespace
 
 QString DxMarksPath(const QString& mainPath) { return DbMarksPath(mainPath); }
+
+bool DxMarksLogDamaged(const QString& mainPath)
+{
+    QFile f(DxMarksPath(mainPath) + QStringLiteral("-wal"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(32);
+    if (head.size() < 32)
+        return false;
+    const auto* h = reinterpret_cast<const uchar*>(head.constData());
+    const quint32 magic = word(h, true);
+    const quint32 pageSize = word(h + 8, true);
+    if ((magic & ~1u) != 0x377f0682u || pageSize < 512 || pageSize > 65536)
+        return false;  // a log no one reads: every mark in it is missing, and missed so
+    const bool bigEndian = magic & 1u;
+    quint32 s1 = 0, s2 = 0;
+    sum(h, 24, bigEndian, s1, s2);
+    if (s1 != word(h + 24, true) || s2 != word(h + 28, true))
+        return false;
+    // Each frame is checked from the sums its predecessor holds, so that one
+    // damaged frame leaves the later ones to be checked.
+    bool failed = false;
+    for (QByteArray frame; (frame = f.read(24 + pageSize)).size() == qsizetype(24 + pageSize);) {
+        const auto* fr = reinterpret_cast<const uchar*>(frame.constData());
+        quint32 c1 = s1, c2 = s2;
+        sum(fr, 8, bigEndian, c1, c2);
+        sum(fr + 24, pageSize, bigEndian, c1, c2);
+        const bool whole = word(fr + 8, true) == word(h + 16, true) && word(fr + 12, true) == word(h + 20, true) &&
+                           c1 == word(fr + 16, true) && c2 == word(fr + 20, true);
+        if (!whole)
+            failed = true;
+        else if (failed && word(fr + 4, true) != 0)
+            return true;  // a commit after a damaged frame: what lay between is lost
+        s1 = word(fr + 16, true);
+        s2 = word(fr + 20, true);
+    }
+    return false;
+}
 
 QString DxMarksLogPath(const QString& mainPath) { return DbMarksLogPath(mainPath); }
 

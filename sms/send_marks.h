@@ -48,6 +48,11 @@ QString DxMarksLogPath(const QString& mainPath);
 // file exists and cannot be opened or made anew).
 bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMark>& out,
                  QList<DxOldMark>& old, qint64& lastRun);
+// Whether marks of the log beside the marks file were lost to a damage
+// (read before the file is opened, which reads past them without a word): a
+// frame that fails its checksum with a whole commit after it. A log cut
+// short while a mark was written lost nothing: that mark never returned.
+bool DxMarksLogDamaged(const QString& mainPath);
 // Writes a new row (its id set); on the disk when it returns.
 bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m);
 // Rewrites the parts' states of row `id` and how it ended; on the disk when

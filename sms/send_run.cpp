@@ -39,6 +39,18 @@ QString tag(const QString& kind) { return QLatin1Char('[') + kind + QLatin1Char(
 const QString kRecordsRead = QStringLiteral("短信发送记录读取失败");
 const QString kRecordsSaved = QStringLiteral("短信发送记录保存失败");
 
+bool putRow(Db& db, DxRunRow row, qint64 value)
+{
+    return db.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (?, ?)"), {int(row), value});
+}
+
+// The relay request kinds a pass hands to the gateway.
+bool relayed(const QString& kind)
+{
+    return DxRecomposed(kind) || kind == QStringLiteral("群发短信") || kind == QStringLiteral("积分短信") ||
+           kind == QStringLiteral("储值短信");
+}
+
 bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, int units)
 {
     const DxGatewaySms& m = n.sms;
@@ -284,7 +296,7 @@ void DxRun::checkpoint(Db& db)
 bool DxRun::later(Db& db, std::function<bool()> writes, qint64 mark)
 {
     if (DxRun* r = keeper(db)) {
-        r->later_.push_back({std::move(writes), mark});
+        r->later_.push_back({std::move(writes), mark, r->recovering_});
         return true;
     }
     return DxAtomically(db, writes);
@@ -304,10 +316,32 @@ bool DxRun::marksOn()
 bool DxRun::load()
 {
     bool read = false;
+    qint64 begun = 0, requestsUpTo = 0;
+    bool composed = false;
     {
-        Query q(db_, QStringLiteral("SELECT lngRun FROM DxSendRun WHERE Id = 1"));
-        if (q.next())
-            committedRun_ = q.integer(0);
+        Query q(db_, QStringLiteral("SELECT Id, lngRun FROM DxSendRun"));
+        while (q.next()) {
+            const qint64 v = q.integer(1);
+            switch (DxRunRow(q.integer(0))) {
+            case DxRunRow::Landed:
+                committedRun_ = v;
+                break;
+            case DxRunRow::Begun:
+                begun = v;
+                break;
+            case DxRunRow::RequestsUpTo:
+                requestsUpTo = v;
+                break;
+            case DxRunRow::BegunComposed:
+                composed = v != 0;
+                break;
+            case DxRunRow::HeldBackDay:
+                heldBackDay_ = QDate::fromString(QString::number(v), QStringLiteral("yyyyMMdd"));
+                break;
+            default:
+                break;
+            }
+        }
         read = q.ok();
     }
     if (!read) {
@@ -316,8 +350,17 @@ bool DxRun::load()
     }
     QList<DxSmsMark> marks;
     QList<DxOldMark> old;
+    // Read before the file is opened in this process.
+    const Db& open = g().gCnDxMarks;
+    const bool logDamaged =
+        !(open.isOpen() && open.path() == DxMarksPath(db_.path())) && DxMarksLogDamaged(db_.path());
     if (!DxMarksLoad(g().gCnDxMarks, db_.path(), committedRun_, marks, old, lastRun_))
         return false;
+    // A run began after the last one that landed, and its marks are not all
+    // there: the marks file or its log was removed or damaged meanwhile.
+    const bool lost = begun > committedRun_ &&
+                      (logDamaged || std::none_of(marks.cbegin(), marks.cend(),
+                                                  [begun](const DxSmsMark& m) { return m.run >= begun; }));
     marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
     if (!old.isEmpty()) {
@@ -327,7 +370,7 @@ bool DxRun::load()
             for (const DxOldMark& m : old)
                 if (!retire(m))
                     return false;
-            return db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {lastRun_});
+            return putRow(db_, DxRunRow::Landed, lastRun_);
         });
         if (!retired) {
             tellDamage(kRecordsSaved);
@@ -337,9 +380,118 @@ bool DxRun::load()
         table_.clear();
         tableRead_ = 0;  // read again with what they left
     }
+    lastRun_ = qMax(lastRun_, begun);  // a lost run's number is not given again
+    if (lost) {
+        QSet<qint64> marked;  // the requests of the marks that are there
+        for (const DxSmsMark& m : marks)
+            marked.insert(DxSmsNote::fromText(m.note).sms.request);
+        if (!bookLost(requestsUpTo, composed, marked))
+            return false;
+    }
     for (const DxSmsMark& m : marks)
         replay(m);
     return true;
+}
+
+bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QSet<qint64>& marked)
+{
+    // The relay requests the lost run could hand over that wait still: read
+    // whole before anything is booked.
+    std::vector<DxSmsNote> notes;
+    if (requestsUpTo > 0) {
+        const QString signature = DxSignature();
+        const qint64 heldBefore = db_.heldCount();
+        Query q(db_, QStringLiteral("SELECT Id, strComputer, strType, strBirthType, strTitle, strTel, intTelNum, "
+                                    "strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx "
+                                    "WHERE Id <= ? ORDER BY Id"),
+                {requestsUpTo});
+        while (q.next()) {
+            DxGatewaySms m;
+            m.request = q.integer(0);
+            m.strComputer = q.textOrEmpty(1);
+            m.strType = q.textOrEmpty(2);
+            m.strBirthType = q.textOrEmpty(3);
+            m.strTitle = q.textOrEmpty(4);
+            m.strTel = q.textOrEmpty(5);
+            m.intTelNum = q.isNull(6) ? 0 : int(q.integer(6));
+            m.strContent = q.textOrEmpty(7);
+            m.strYyDate = q.textOrEmpty(8);
+            m.JsId = q.isNull(9) ? -1 : int32_t(q.integer(9));
+            m.SrId = q.isNull(10) ? -1 : int32_t(q.integer(10));
+            m.StartDate = DbParseDate(q.textOrEmpty(11));
+            m.Time = q.textOrEmpty(12);
+            const QString kind = m.strType.trimmed();
+            // What no pass hands over (another kind, nothing to send) or
+            // the marks that are there tell.
+            if (!relayed(kind) || m.strContent.trimmed().isEmpty() || marked.contains(m.request))
+                continue;
+            m.byHand = DxRequestByHand(kind, q.textOrEmpty(13));
+            m.once = kind != QStringLiteral("记事短信");
+            m.recipients = DxRecipientsOf(db_, kind, m.strComputer, m.SrId, m.JsId, m.StartDate, m.Time,
+                                          m.strTitle, m.strTel);
+            const QStringList segs = DxParts(m.strContent, signature);
+            notes.push_back({m, g().gDxSetup.DxUser.trimmed(), segs, DxJournalKeys(m)});
+        }
+        if (!q.ok() || db_.heldCount() != heldBefore) {
+            if (!DbIsHeld(db_.errors()))
+                tellDamage(kRecordsRead);
+            return false;
+        }
+    }
+    recovering_ = true;
+    const DxSmsEnd end{DxStatusUnknown(), DxReasonMarksLost(), DxStatusUnknown()};
+    for (const DxSmsNote& n : notes) {
+        SendJournal j(n.keys, n.segs);
+        j.continueFrom(QString(n.segs.size(), QChar(DxPart::Unknown)), n.segs, svc().clock->now());
+        replayedRequests_.insert(n.sms.request);
+        ended(db_, n, j, end, 0);
+    }
+    if (composed) {
+        heldBackDay_ = svc().clock->now().date();
+        const qint64 day = heldBackDay_.toString(QStringLiteral("yyyyMMdd")).toLongLong();
+        later(db_, [this, day] { return putRow(db_, DxRunRow::HeldBackDay, day); });
+    }
+    recovering_ = false;
+    lostRequestsUpTo_ = requestsUpTo;
+    lostComposed_ = composed;
+    marked_ = true;
+    const QString file = QStringLiteral("短信发送标记文件") + DxMarksPath(db_.path()) +
+                         QStringLiteral("丢失或损坏,程序中断时交给短信网关的短信无法核对");
+    if (!notes.empty())
+        WarnOnPanel1(file + QStringLiteral(":%1条转交的短信记为发送结果未知,请在短信记录中核对,需要时手工重发")
+                                .arg(notes.size()));
+    else if (composed)
+        WarnOnPanel1(file + QStringLiteral(":今天自动发送的短信记为发送结果未知,请在短信记录中核对,需要时手工重发"));
+    else
+        WarnOnPanel1(file + QStringLiteral(",可能未记入短信记录,请在短信记录中核对"));
+    return true;
+}
+
+bool DxRun::holdsBack(const DxGatewaySms& sms)
+{
+    marksOn();
+    return heldBackDay_.isValid() && heldBackDay_ == svc().clock->now().date() && DxComposed(sms);
+}
+
+bool DxRun::writeBegun(bool composed)
+{
+    if (begunWritten_)
+        return true;
+    // On the disk before the first part goes (no transaction of the run is
+    // open meanwhile: it ends before each gateway call).
+    if (db_.inTransaction() && !db_.commit()) {
+        beginFailure_ = UpgradeFailure(db_.errors());
+        db_.rollback();
+        return false;
+    }
+    composed_ = composed || lostComposed_;
+    begunWritten_ = DxAtomically(db_, [&] {
+        return putRow(db_, DxRunRow::Begun, run_) &&
+               putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
+               putRow(db_, DxRunRow::BegunComposed, composed_ ? 1 : 0);
+    });
+    beginFailure_ = begunWritten_ ? QString() : UpgradeFailure(db_.errors());
+    return begunWritten_;
 }
 
 // The history row of an SMS an earlier version marked, as of unknown
@@ -450,6 +602,7 @@ void DxRun::after(const SendJournal& j, bool sent, const QList<DxRecipient>& rec
 bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused)
 {
     Db& marks = g().gCnDxMarks;
+    beginFailure_.clear();
     // A mark inside a transaction of the marks file would not be on the disk.
     if (!marksOn() || marks.inTransaction())
         return false;
@@ -459,11 +612,24 @@ bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const
     const QString end = refused.status.isEmpty() ? QString() : refused.toText();
     if (row != 0)
         return DxMarkParts(marks, row, j.states(), end);
-    DxSmsMark m{0, run_, j.first(), j.states(), note.toText(), end};
+    if (begunWritten_) {
+        DxSmsMark m{0, run_, j.first(), j.states(), note.toText(), end};
+        if (!DxMarkPut(marks, db_.path(), m))
+            return false;
+        row = m.id;
+        return true;
+    }
+    // The run's first mark: the row first says nothing went, then the
+    // database holds that the run began, then the part is marked leaving.
+    // Cut anywhere in between, the next run finds the run's marks, and no
+    // part taken for leaving that never left.
+    QString none = j.states();
+    none.replace(QChar(DxPart::InFlight), QChar(DxPart::Missing));
+    DxSmsMark m{0, run_, j.first(), none, note.toText(), end};
     if (!DxMarkPut(marks, db_.path(), m))
         return false;
     row = m.id;
-    return true;
+    return writeBegun(DxComposed(note.sms)) && (none == j.states() || DxMarkParts(marks, row, j.states(), end));
 }
 
 bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxSmsEnd& end, qint64 mark)
@@ -543,14 +709,24 @@ bool DxRun::finish()
             break;
         }
         tellDamage(kRecordsSaved);
+        // What lost marks left lands whole, else the next run books it again.
+        if (u.lost) {
+            ok = false;
+            break;
+        }
         ok = db_.inTransaction();  // else an error rolled everything back
         if (u.mark != 0)
             failed << u.mark;
     }
     const qint64 upTo = qMax(run_, lastRun_);
+    // The marks of a unit that failed belong to a later run, which the
+    // database holds began, should they be lost before it books them.
     if (ok && marked_)
-        ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) &&
-             db_.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (1, ?)"), {upTo});
+        ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) && putRow(db_, DxRunRow::Landed, upTo) &&
+             (failed.isEmpty() ||
+              (putRow(db_, DxRunRow::Begun, upTo + 1) &&
+               putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
+               putRow(db_, DxRunRow::BegunComposed, composed_ || lostComposed_ ? 1 : 0)));
     ok = ok && db_.commit();
     if (!ok) {
         tellDamage(kRecordsSaved);
@@ -568,6 +744,9 @@ bool DxRun::finish()
     handled_.clear();
     sentHere_.clear();
     damageTold_ = false;
+    begunWritten_ = composed_ = lostComposed_ = recovering_ = false;
+    beginFailure_.clear();
+    requestsUpTo_ = lostRequestsUpTo_ = 0;
     return ok;
 }
 

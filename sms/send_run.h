@@ -13,6 +13,13 @@
 // them: what was accepted whole as sent, what was handed over without answer
 // as of unknown outcome; the rest waits for its sender's next call. A unit
 // that fails is booked again by the next run from its marks; the others stay.
+//
+// Before the first part of a run goes, after its first mark, the database
+// holds that the run began (DxRunRow). Should the marks of that run be lost
+// (the marks file or its log removed or damaged after it died), what it may
+// have handed over is booked of unknown outcome, never sent again by itself:
+// the relay requests it could hand over, and for a composers' run every SMS
+// the composers would send the day this is found. Panel 1 tells it.
 #include "gateway_send.h"
 #include "send_journal.h"
 #include "send_marks.h"
@@ -27,6 +34,15 @@
 #include <vector>
 
 class Db;
+
+// The rows of the table DxSendRun (Id, lngRun). On the master's file: the
+// last run whose bookkeeping landed; the last run that began to hand SMS to
+// the gateway, with the highest relay request it could hand over and 1 when
+// a composer's SMS (DxComposed) were its own; the day (yyyymmdd) on which
+// the composers' SMS are booked of unknown outcome instead of going, the
+// marks of such a run having been lost. On a slave's own file: the requests
+// kept beside it for the master (relay_waiting.h).
+enum class DxRunRow { Landed = 1, Begun = 2, RequestsUpTo = 3, KeptBeside = 4, BegunComposed = 5, HeldBackDay = 6 };
 
 // What a marks row tells of its SMS: the SMS as its sender handed it over,
 // the account, its parts as they go out, and the keys its journal is kept
@@ -88,6 +104,9 @@ public:
     // Why no run keeps it, in words, when a begin failed (the file held by
     // another station, ...): this run's, or that of a run around it.
     const QString& whyNot() const { return whyNot_; }
+    // Why the database could not hold that this run began, in words; empty
+    // when it did, or was not asked.
+    const QString& beginFailure() const { return beginFailure_; }
     // Writes the bookkeeping now; false when it did not land.
     bool finish();
 
@@ -104,9 +123,16 @@ public:
     // This run sent the occasion of `key` whole, to be booked at its end.
     bool sentHere(const QString& key) const;
 
+    // A relay pass tells the highest request it may hand over.
+    void handlesRequestsUpTo(qint64 request) { requestsUpTo_ = qMax(requestsUpTo_, request); }
+    // A composer's SMS (DxComposed) that is booked of unknown outcome instead
+    // of going: the marks of a composers' run were lost, found today.
+    bool holdsBack(const DxGatewaySms& sms);
+
     // Marks the parts' states of the SMS of marks row `row` (0: the row is
     // made first, with `note`), and how it ends once the gateway refused it
-    // (`refused`, else none); false when the mark is not on the disk.
+    // (`refused`, else none); false when the mark is not on the disk, or the
+    // database could not hold that the run began (why: beginFailure()).
     bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused = {});
 
     // Books an SMS that ended: its history row, and when it was accepted
@@ -118,10 +144,16 @@ private:
     struct Unit {
         std::function<bool()> writes;
         qint64 mark = 0;
+        bool lost = false;  // books what lost marks left: without it nothing of the run lands
     };
     bool marksOn();
     bool load();
     void replay(const DxSmsMark& m);
+    // The database holds that this run hands SMS over (DxRunRow), on the
+    // disk when it returns.
+    bool writeBegun(bool composed);
+    // Books what a run whose marks were lost may have handed over.
+    bool bookLost(qint64 requestsUpTo, bool composed, const QSet<qint64>& marked);
     bool retire(const DxOldMark& m);
     // A failure of the run's reads or writes that met a damaged page of the
     // file: its warning on panel 1, the first of the run only.
@@ -139,6 +171,14 @@ private:
     qint64 committedRun_ = 0;  // the database's DxSendRun when loaded
     qint64 lastRun_ = 0;       // the highest run number in the marks file
     qint64 run_ = 0;           // this run's number once it marked a part
+    bool begunWritten_ = false;
+    QString beginFailure_;
+    bool composed_ = false;  // its SMS are a composer's
+    qint64 requestsUpTo_ = 0;
+    qint64 lostRequestsUpTo_ = 0;  // of a run whose marks were lost, until its booking lands
+    bool lostComposed_ = false;
+    bool recovering_ = false;      // units made now book what lost marks left
+    QDate heldBackDay_;
     std::vector<Unit> later_;
     QHash<QString, SendJournal> after_;  // journals as the bookkeeping leaves them (no states: none)
     QHash<QString, SendJournal> table_;  // the database's journals, read once

@@ -30,6 +30,9 @@ bool OpenSideFile(Db& db, const QString& file, bool create, int pageSize, const 
         if (!create)
             return false;
     }
+    // A journal or log left without its file would be played into the new one.
+    if (!exists)
+        DropSideFile(db, file);
     if (db.open(file, key, true, pageSize) && prepare(db)) {
         SyncFile(QFileInfo(file).absolutePath());  // the new name itself on the disk
         return true;

@@ -12,6 +12,7 @@ class Db;
 // it ready with `prepare`. Without `create` a missing file stays missing
 // (false). A file that cannot be opened or made ready is left as it is
 // (false), or, with `discardUnreadable`, removed and made anew when `create`.
+// A file made anew takes no journal or log that its missing file left.
 bool OpenSideFile(Db& db, const QString& file, bool create, int pageSize, const std::function<bool(Db&)>& prepare,
                   bool discardUnreadable);
 // Closes `file` and removes it with its journals.

@@ -96,23 +96,25 @@ TEST(PowerCut, SyncFileAndOtherFoldersReachTheDisk)
 
 // A commit removes its rollback journal; until the folder is synced the
 // removal is not on the disk, and the journal found after a cut rolls the
-// commit back.
+// commit back. A connection as opened syncs the folder at each commit.
 TEST(PowerCut, ACommitLastsOnceItsFolderIsSynced)
 {
-    for (const bool folderSynced : {false, true}) {
-        SCOPED_TRACE(folderSynced);
+    enum Sync { None, AfterIt, ByTheCommit };
+    for (const Sync sync : {None, AfterIt, ByTheCommit}) {
+        SCOPED_TRACE(sync);
         TestFolder folder;
         const QString path = folder.newDb(QStringLiteral("db"));
         ASSERT_TRUE(CutChild(folder.root(), 0, [&] {
             Db db;
             if (!db.open(path, DbDefaultKey()) ||
+                (sync != ByTheCommit && !db.exec(QStringLiteral("PRAGMA synchronous = FULL"))) ||
                 !db.exec(QStringLiteral("INSERT INTO Chenhu (Name) VALUES ('老师')")))
                 _exit(2);
-            if (folderSynced)
+            if (sync == AfterIt)
                 SyncFile(QFileInfo(path).absolutePath());
         }));
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM Chenhu WHERE Name = '老师'")).toInt(),
-                  folderSynced ? 1 : 0);
+                  sync == None ? 0 : 1);
         EXPECT_EQ(ValueOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 }
@@ -132,7 +134,8 @@ TEST(PowerCut, AnEarlierFilesJournalRollsBackWhole)
     ASSERT_TRUE(SyncFile(path) && SyncFile(folder.root()));
     ASSERT_TRUE(CutChild(folder.root(), 0, [&] {
         Db db;
-        if (!db.open(path, DbDefaultKey()) || !db.begin())
+        // The journal's removal left off the disk.
+        if (!db.open(path, DbDefaultKey()) || !db.exec(QStringLiteral("PRAGMA synchronous = FULL")) || !db.begin())
             _exit(2);
         for (int i = 0; i < 100; ++i)
             db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {QString(200, QChar(u'新'))});

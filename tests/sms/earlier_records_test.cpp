@@ -225,10 +225,11 @@ TEST_F(EarlierRecordsTest, ANoteRelayedWhenThatVersionDiedIsNotSentAgain)
 }
 
 // The step did not land at the start (here: journals it cannot read yet).
-// SMS wait, the history and panel 3 say why, once per wait, and so does a
-// slave, whose master's file is of the earlier version; at a later try the
-// step lands and the greetings go, the unknown one of that version's journal
-// not.
+// SMS wait, the history and panel 3 say why, once per wait; a slave, whose
+// master's file is of the earlier version, says so on its own panel 3 only:
+// its notice is no SMS of the shared history, nor does it name a file of
+// another machine. At a later try the step lands and the greetings go, the
+// unknown one of that version's journal not.
 TEST_F(EarlierRecordsTest, SmsWaitForAnUpgradeThatDidNotLandAndSaySo)
 {
     earlierVersion();
@@ -247,9 +248,7 @@ TEST_F(EarlierRecordsTest, SmsWaitForAnUpgradeThatDidNotLandAndSaySo)
         }
     EXPECT_EQ(history(QStringLiteral("strComputer, strType, strContent, intDxNum, strStatus, strFor")),
               (QStringList{QStringLiteral("MASTER||短信等待生日数据库升级后发送(") + pair.masterPath +
-                               QStringLiteral(")|0|发送失败|升级未完成:早期版本的数据未能转换"),
-                           QStringLiteral("SLAVE||短信等待生日数据库升级后发送(") + pair.masterPath +
-                               QStringLiteral(")|0|发送失败|升级未完成:主站数据库尚未升级")}));
+                           QStringLiteral(")|0|发送失败|升级未完成:早期版本的数据未能转换")}));
     EXPECT_EQ(panel3.last(), QStringLiteral("短信等待数据库升级:早期版本的数据未能转换,每分钟自动重试升级"));
     EXPECT_EQ(slavePanel3.last(),
               QStringLiteral("短信等待数据库升级:主站数据库尚未升级,主站运行本版本程序完成升级后自动恢复"));

@@ -11,6 +11,7 @@
 
 #include "fakes/fake_dx_hist_port.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -728,6 +729,162 @@ TEST(GreetingsAcrossAFault, AnUnreadableMarksFileIsMadeAnew)
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
               kContacts);
     EXPECT_EQ(MarksValue(path, QStringLiteral("SELECT count(*) FROM DxSms")).toInt(), 0);
+}
+
+// The marks of a run that died lost between two runs: the marks file or its
+// log removed, emptied or damaged.
+struct MarksLoss {
+    const char* name;
+    const char* suffix;  // the file ("") or its log ("-wal")
+    enum { Removed, Emptied, FirstBytes, LaterFrame } how;
+};
+const MarksLoss kMarksLosses[] = {
+    {"file removed", "", MarksLoss::Removed},
+    {"log removed", "-wal", MarksLoss::Removed},
+    {"file emptied", "", MarksLoss::Emptied},
+    {"log emptied", "-wal", MarksLoss::Emptied},
+    {"file damaged", "", MarksLoss::FirstBytes},
+    {"log damaged at its start", "-wal", MarksLoss::FirstBytes},
+    // The frame before the last of the log: the marks before it are read
+    // (those of the first SMS whole), those after it not.
+    {"log damaged in a later frame", "-wal", MarksLoss::LaterFrame},
+};
+
+void LoseMarks(const QString& path, const MarksLoss& loss)
+{
+    const QString file = DxMarksPath(path) + QLatin1String(loss.suffix);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    if (loss.how == MarksLoss::Removed) {
+        ASSERT_TRUE(QFile::remove(file));
+        return;
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    if (loss.how == MarksLoss::Emptied) {
+        ASSERT_TRUE(f.resize(0));
+        return;
+    }
+    constexpr qint64 frame = 24 + kDxMarksPageSize;
+    if (loss.how == MarksLoss::LaterFrame) {
+        ASSERT_GE(f.size(), 32 + 4 * frame);
+        ASSERT_TRUE(f.seek(f.size() - frame - 200));
+    }
+    f.write(QByteArray(64, 'x'));
+}
+
+QString MarksLostWarning(const QString& path, const QString& what)
+{
+    return QStringLiteral("短信发送标记文件") + DxMarksPath(path) +
+           QStringLiteral("丢失或损坏,程序中断时交给短信网关的短信无法核对:") + what +
+           QStringLiteral("记为发送结果未知,请在短信记录中核对,需要时手工重发");
+}
+
+// The master dies inside a relay pass, then the marks of what the pass
+// handed over are lost. The requests it could hand over are of unknown
+// outcome and go to the gateway no second time, none taken for sent; a
+// request written after that pass goes; panel 1 names the file.
+TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostAreOfUnknownOutcome)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    auto request = [](const QString& path, const QString& tel) {
+        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '群发短信', '客户', '张三', ?, 1, ?, '', "
+                                    "-1, -1, '2012-01-01', '', '0')"),
+               {tel, QString(100, QChar(0x4f1a))});  // two parts
+    };
+    for (const MarksLoss& loss : kMarksLosses) {
+        SCOPED_TRACE(loss.name);
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        for (int i = 0; i < 3; ++i)
+            request(path, Tel(i));
+        // The first request went whole, the second's first part is in flight.
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { relayPass(path, log, gw); }));
+        ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
+        request(path, Tel(3));
+
+        QString warning;
+        for (int pass = 0; pass < 2; ++pass) {
+            Station s;
+            OpenStation(s, path, QStringLiteral("MASTER"));
+            StationScope scope(s);
+            s.gDxSetup.DxUser = "acct";
+            ScriptedGateway gw;
+            gw.acceptedLog = log;
+            SetGateway(&gw);
+            ProcCsJsdx();
+            SetGateway(nullptr);
+            if (pass == 0)
+                warning = s.gStandingWarning;
+        }
+        const bool firstRead = loss.how == MarksLoss::LaterFrame;
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+        EXPECT_EQ(accepted.filter(Tel(3)).size(), 2);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "
+                                                   "WHERE strTel = ?"),
+                              {Tel(i)})
+                          .toString(),
+                      i == 0 && firstRead ? QStringLiteral("发送成功|")
+                                          : QStringLiteral("发送结果未知|发送中断,发送标记文件丢失或损坏"))
+                << i;
+        EXPECT_EQ(Status(path, Tel(3)), QStringLiteral("发送成功"));
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+        EXPECT_EQ(warning, MarksLostWarning(path, firstRead ? QStringLiteral("2条转交的短信")
+                                                            : QStringLiteral("3条转交的短信")));
+    }
+}
+
+// The master dies inside a run of the composers, then the marks of what it
+// handed over are lost. Every greeting the composers would send that day is
+// of unknown outcome, none goes to the gateway again, that day or later.
+TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
+{
+    for (const MarksLoss& loss : kMarksLosses) {
+        SCOPED_TRACE(loss.name);
+        fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        // The first greeting went whole, the second's first part is in flight.
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+        ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
+
+        QString warning;
+        for (const QDateTime& t : {QDateTime(QDate(2015, 6, 19), QTime(10, 3)),
+                                   QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
+                                   QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
+            fakes().clock.set(t);
+            ScriptedGateway gw;
+            gw.acceptedLog = log;
+            onMaster(path, gw, [&warning](Station& s) {
+                s.gDxSetup.DxTxFlags[0] = "1";
+                s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+                ProcSrDx();
+                if (warning.isEmpty())
+                    warning = s.gStandingWarning;
+            });
+            EXPECT_TRUE(gw.sends().isEmpty());
+        }
+        const bool firstRead = loss.how == MarksLoss::LaterFrame;
+        EXPECT_EQ(lines(log).size(), 3);
+        for (int i = 0; i < kContacts; ++i) {
+            const bool sent = i == 0 && firstRead;
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "
+                                                   "WHERE strTel = ?"),
+                              {Tel(i)})
+                          .toString(),
+                      sent ? QStringLiteral("发送成功|") : QStringLiteral("发送结果未知|发送中断,发送标记文件丢失或损坏"))
+                << i;
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {Tel(i)}).toString(),
+                      sent ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        EXPECT_EQ(warning, MarksLostWarning(path, QStringLiteral("今天自动发送的短信")));
+    }
 }
 
 }  // namespace

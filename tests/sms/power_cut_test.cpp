@@ -6,12 +6,15 @@
 // are whole.
 #include "kill_support.h"
 
+#include "sms/card_sms.h"
 #include "sms/gateway_send.h"
 #include "sms/queue.h"
+#include "sms/relay_waiting.h"
 #include "sms/send_marks.h"
 
 #include "platform/power_cut.h"
 #include "support/power_cut_run.h"
+#include "support/station_pair.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -312,6 +315,57 @@ TEST(RelayAcrossAPowerCut, ARefusedRequestIsBookedAndNotHandedOverAgain)
         EXPECT_EQ(Status(path, acceptedTel).count(QStringLiteral("发送")), 1);
         EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
         ExpectWhole(path);
+    }
+}
+
+// A slave's card SMS that the program took is on the disk when it returns:
+// the power going right after it loses none, whether the master's file took
+// it (a relay request, a row of the modems' queue) or, held by another
+// station, left it to the file kept beside the slave's own.
+TEST(RequestsAcrossAPowerCut, ARequestTakenSurvivesACutRightAfter)
+{
+    struct Case {
+        const char* name;
+        bool held;
+        QString ports;
+        const char* table;  // where it is kept: on the master's file, else beside the slave's
+    } const cases[] = {
+        {"relay request", false, QString(), "CS_jsdx"},
+        {"modems' queue", false, QStringLiteral("/dev/ttyUSB0"), "SjDxStack"},
+        {"kept beside", true, QString(), nullptr},
+    };
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationPair pair;
+        pair.makeFiles();
+        CutRun(pair.folder.root(), 0, [&] {
+            ASSERT_NO_FATAL_FAILURE(OpenStation(pair.master, pair.masterPath, QStringLiteral("MASTER")));
+            ASSERT_NO_FATAL_FAILURE(OpenStation(pair.slave, pair.slavePath, QStringLiteral("SLAVE")));
+            ASSERT_NO_FATAL_FAILURE(pair.goOnline());
+            Db other;
+            if (c.held) {
+                ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+                ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            }
+            StationScope scope(pair.slave);
+            pair.slave.gDxSetup.DxUserCom = c.ports;
+            ShortBusyWait quick(*pair.slave.gCnWork);
+            SendByRoute(QStringLiteral("积分短信"), QStringLiteral("客户"), QStringLiteral("张三"),
+                        QStringLiteral("13912345678"), QStringLiteral("消费120得12"));
+        });
+        if (c.table) {
+            EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT group_concat(strContent) FROM %1")
+                                                   .arg(QLatin1String(c.table)))
+                          .toString(),
+                      QStringLiteral("消费120得12"));
+            continue;
+        }
+        Db kept;
+        ASSERT_TRUE(kept.open(DxRelayWaitingPath(pair.slavePath), QStringLiteral("913748"), false, 1024));
+        Query q(kept, QStringLiteral("SELECT group_concat(strContent) FROM DxWaiting"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("消费120得12"));
     }
 }
 

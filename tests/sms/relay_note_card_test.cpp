@@ -160,12 +160,13 @@ TEST_F(RelayTest, AGreetingsRequestIsAResendByHandOtherKindsAreLeftAlone)
 // out of a request cannot be told (its journal unreadable, the file waiting
 // for its upgrade) no pass takes it: nothing goes and nothing is booked.
 // While the file is held by another station nothing goes either (a pass
-// cannot begin, and does not wait for it) and the gateway is not asked;
-// while it fails its writes, sits on a full disk or is taken by another
-// station once the gateway took the first SMS, what the gateway took is not
-// booked yet and nothing goes twice. While no part's leaving can be marked
-// (the marks' file on a full disk) no part goes, and nothing is booked as
-// failed.
+// cannot begin, and does not wait for it) and the gateway is not asked.
+// While it fails its writes or sits on a full disk no part goes: the file
+// cannot hold that the pass began to hand SMS over, which tells what went
+// should the marks be lost. Taken by another station once the gateway took
+// the first SMS, what the gateway took is not booked yet and nothing goes
+// twice. While no part's leaving can be marked (the marks' file on a full
+// disk) no part goes, and nothing is booked as failed.
 // Either way no request is lost: once the file serves again each goes once,
 // with one balance query, and is booked.
 TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
@@ -180,14 +181,17 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         std::function<void()> hold, release;
         int sentWhileHeld;
         int balanceOnly;  // balance queries that led to no part while held
+        const char* told = nullptr;  // on panel 3 meanwhile, after "[群发短信]暂未发送:"
     } const cases[] = {
         {"journal unreadable", [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE DxSendJournal RENAME TO j"))); },
          [&] { ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE j RENAME TO DxSendJournal"))); }, 0, 0},
         {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
          [&] { pair.master.gSchemaWait.clear(); }, 0, 0},
         {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0, 0},
-        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 5, 0},
-        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 5, 0},
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 0, 5,
+         "数据库文件读写出错"},
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 0, 5,
+         "磁盘已满,数据库文件无法写入"},
         // The marks of the parts go to a file of their own, beside the database.
         {"marks on a full disk",
          [&] { DbFault::armFull(DxMarksPath(pair.masterPath) + QStringLiteral("-wal")); }, [] { DbFault::disarm(); },
@@ -232,6 +236,10 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         pass();
         EXPECT_EQ(gw.sends().size(), c.sentWhileHeld);
         EXPECT_EQ(gw.calls.size(), 2 * c.sentWhileHeld + c.balanceOnly);  // a balance query and one part each
+        if (c.told) {
+            EXPECT_TRUE(panel3.contains(QStringLiteral("[群发短信]暂未发送:") + QString::fromUtf8(c.told)))
+                << panel3.join(QLatin1Char('\n')).toStdString();
+        }
         ASSERT_NO_FATAL_FAILURE(c.release());
         EXPECT_EQ(waiting(), 5);
         EXPECT_TRUE(history().isEmpty());
@@ -627,6 +635,96 @@ TEST_F(CardSmsTest, AKeptRequestIsHandedOverOnceThoughTheSlaveWasKilledMeanwhile
         EXPECT_FALSE(QFileInfo::exists(waitingFile));
         EXPECT_EQ(rows(QString::fromUtf8(c.table), columns), QStringList{taken});
         ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
+    }
+}
+
+// The file of the requests a slave kept, removed, emptied or damaged between
+// two runs, is told on panel 1 with the request it held (neither sent nor
+// taken for sent); a damaged one is kept aside under a name of its own,
+// never removed. New requests go on: into the master's file, or while
+// another station holds it into a new file beside, handed over later.
+TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
+{
+    const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
+    const QString aside = QFileInfo(waitingFile).absolutePath() + QStringLiteral("/natus5_relay_damaged_20150619100000.db");
+    const QString notSent = QStringLiteral(":其中1条待转交主站的短信请求未发送,请核对后重新发送");
+    const QByteArray junk(4096, 'x');
+    enum Spoil { Removed, Emptied, Damaged };
+    struct Case {
+        const char* name;
+        Spoil spoil;
+        bool heldAfter;  // the master's file held when the next request comes
+    } const cases[] = {
+        {"removed", Removed, false},
+        {"emptied", Emptied, false},
+        {"damaged", Damaged, false},
+        {"damaged, the master's file held", Damaged, true},
+        {"removed, the master's file held", Removed, true},
+    };
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pair.slave.gStandingWarning.clear();
+        slavePanel3.clear();
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        card(pair.slave, QStringLiteral("积分卡"), false, true);  // one request, kept
+        other.rollback();
+        ASSERT_TRUE(QFileInfo::exists(waitingFile));
+        pair.slave.gCnRelayWaiting.close();  // the program ends
+        if (c.spoil == Removed) {
+            ASSERT_TRUE(QFile::remove(waitingFile));
+        } else {
+            QFile f(waitingFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (c.spoil == Damaged)
+                f.write(junk);
+        }
+
+        if (c.heldAfter) {
+            ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        {
+            StationScope scope(pair.slave);
+            ShortBusyWait quick(*pair.slave.gCnWork);
+            SendByRoute(QStringLiteral("储值短信"), QStringLiteral("客户"), QStringLiteral("张三"),
+                        QStringLiteral("13912345678"), QStringLiteral("充值200余512"));
+        }
+        if (c.heldAfter)
+            other.rollback();
+        EXPECT_TRUE(slavePanel3.isEmpty()) << slavePanel3.join(QLatin1Char('\n')).toStdString();
+        {
+            StationScope scope(pair.slave);
+            EXPECT_EQ(DxRelayWaiting(), 0);
+        }
+        const QString how = c.spoil == Removed ? QStringLiteral("已不在")
+                            : c.spoil == Emptied ? QStringLiteral("已被清空")
+                                                 : QStringLiteral("已损坏,已改名保存为") + aside;
+        EXPECT_EQ(pair.slave.gStandingWarning, QStringLiteral("短信请求文件") + waitingFile + how + notSent);
+        EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strContent")),
+                  QStringList{QStringLiteral("充值200余512")});
+        {
+            StationScope scope(pair.master);
+            ProcCsJsdx();
+        }
+        EXPECT_EQ(gw.sends().size(), 1);
+        EXPECT_EQ(history(QStringLiteral("strStatus")), QStringList{QStringLiteral("发送成功")});
+        if (c.spoil == Damaged) {
+            QFile f(aside);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), junk);
+            f.close();
+            QFile::remove(aside);
+        }
+        // Told once.
+        pair.slave.gStandingWarning.clear();
+        {
+            StationScope scope(pair.slave);
+            EXPECT_EQ(DxRelayWaiting(), 0);
+        }
+        EXPECT_TRUE(pair.slave.gStandingWarning.isEmpty());
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        gw.calls.clear();
     }
 }
 
