@@ -151,37 +151,21 @@ bool otherKindOfFile(const QString& path)
     for (const QByteArray& magic : kMagic)
         if (head.startsWith(magic))
             return true;
-    if (head.size() < 16)
+    if (head.isEmpty())
         return false;
-    return std::all_of(head.cbegin(), head.cend(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x20 || b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == '\v' || b == 0x1B;
-    });
-}
-
-enum class Opening { Opens, NotADatabase, Damaged, Fails };
-
-// How the file at `path` opens with `key`, tried anew; a file that opens but
-// holds none of our tables counts as damaged, and so does one whose first
-// page the key opens but whose table list is cut short or damaged (a
-// truncated file).
-Opening tryOpen(const QString& path, const QString& key)
-{
-    Db db;
-    if (!db.open(path, key)) {
-        const QList<DbError> errors = db.errors();
-        const auto any = [&errors](bool (*of)(int)) {
-            return std::any_of(errors.cbegin(), errors.cend(), [of](const DbError& e) { return of(e.code); });
-        };
-        if (any(DbIsNotADatabase))
-            return Opening::NotADatabase;
-        return any(DbIsDamaged) ? Opening::Damaged : Opening::Fails;
+    const auto text = [](uint c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0x1B || c == 0x1A; };
+    // UTF-16 text (a spreadsheet's "Unicode text"), marked so.
+    const bool little = head.startsWith("\xFF\xFE"), big = head.startsWith("\xFE\xFF");
+    if (little || big) {
+        for (qsizetype i = 2; i + 1 < head.size(); i += 2) {
+            const auto lo = static_cast<unsigned char>(head[little ? i : i + 1]);
+            const auto hi = static_cast<unsigned char>(head[little ? i + 1 : i]);
+            if (!text(uint(hi) << 8 | lo))
+                return false;
+        }
+        return true;
     }
-    if (!db.checkWhole())
-        return DbIsDamaged(db.errors().value(0).code) ? Opening::Damaged : Opening::Fails;
-    Query q(db, QStringLiteral("SELECT version FROM schema_version"));
-    q.next();
-    return q.ok() ? Opening::Opens : Opening::Damaged;
+    return std::all_of(head.cbegin(), head.cend(), [&text](char c) { return text(static_cast<unsigned char>(c)); });
 }
 
 // Why the database did not open (`failed` holds the errors of the open),
@@ -217,16 +201,23 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
                (folder ? QStringLiteral("文件夹") : QStringLiteral("文件")) + QStringLiteral("改名或移到别处后重新启动。");
     }
 
-    if (otherKindOfFile(path))
+    const auto notOurs = [&]() -> QString {
         return head + QStringLiteral("不是生日数据库文件!") + QLatin1Char('\n') +
                (s.gCommandLine.isEmpty() ? DamageAdvice(path)
                                          : QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。"));
+    };
+    if (otherKindOfFile(path))
+        return notOurs();
 
-    Opening how = tryOpen(path, s.dbKey);
-    if (how == Opening::NotADatabase) {
-        const Opening bakOpens = bakThere ? tryOpen(bak, s.dbKey) : Opening::Fails;
-        if (bakOpens == Opening::Opens) {
-            how = Opening::Damaged;
+    MdbCheck how = CheckMdb(path, s.dbKey);
+    // Our files are whole pages; one the key does not open and that is none
+    // is another kind of file, such as a short text.
+    if (how == MdbCheck::NotADatabase && file.size() % kDbEarlierPageSize != 0)
+        return notOurs();
+    if (how == MdbCheck::NotADatabase) {
+        const MdbCheck bakOpens = bakThere ? CheckMdb(bak, s.dbKey) : MdbCheck::Fails;
+        if (bakOpens == MdbCheck::Sound) {
+            how = MdbCheck::Damaged;
         } else {
             const QString ini = settingsPath(programDir);
             // A settings file that is there but cannot be read gives no key:
@@ -238,14 +229,14 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
                                : QStringLiteral("    设置文件") + ini +
                                      QStringLiteral("中没有数据库密码[Database] Password,缺省的数据库密码");
             text += QStringLiteral("打不开本地生日数据库文件:") + path + QLatin1Char('!') + QLatin1Char('\n');
-            if (bakOpens == Opening::NotADatabase)
+            if (bakOpens == MdbCheck::NotADatabase)
                 return text + QStringLiteral("    它的备份") + DbBakFileName() +
                        (iniUnreadable ? QStringLiteral("也打不开:请让该设置文件可以读取后重新启动。")
                                       : QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。"));
             return text + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
         }
     }
-    if (how == Opening::Damaged)
+    if (how == MdbCheck::Damaged)
         return head + QStringLiteral("已损坏(或者不是生日数据库),无法打开!") + QLatin1Char('\n') + DamageAdvice(path);
     return head + QStringLiteral("连接建立失败!") + QLatin1Char('\n') + QStringLiteral("    ") + AdoErrorList(failed).trimmed();
 }
