@@ -267,7 +267,8 @@ QString DamagedDbWarning() { return DamageWarning(g().gDbPath, QStringLiteral("�
 
 namespace {
 
-const QString kDiskFull = QStringLiteral("数据文件夹所在的磁盘已满");
+// Short: with the backup's time they fit panel 1 of the main window.
+const QString kDiskFull = QStringLiteral("磁盘已满");
 const QString kFileAccess = QStringLiteral("文件读写出错");
 
 // Why a step of the compaction or of the copy failed that met no damaged page.
@@ -278,7 +279,7 @@ QString backupFailureCause(const Db& db)
         if (primary == 13)  // SQLITE_FULL
             return kDiskFull;
         if (primary == 5 || primary == 6)  // SQLITE_BUSY, SQLITE_LOCKED
-            return QStringLiteral("数据库文件正被其他站点占用");
+            return QStringLiteral("被其他站点占用");
     }
     return kFileAccess;
 }
@@ -293,13 +294,14 @@ QString StartBackupWarning(bool withPath)
     if (s.gBackupFailure.isEmpty())
         return QString();
     const QString bak = s.dataDir() + DbBakFileName();
-    const QString name = withPath ? bak : DbBakFileName();
-    QString text = QStringLiteral("严重警告:启动时数据库备份失败,") + s.gBackupFailure + QLatin1Char('!');
+    // The backup's time first, where the panel shows it; the cause after it.
+    const QString failed = QStringLiteral(",启动时备份失败:") + s.gBackupFailure + QLatin1Char('!');
     const QFileInfo file(bak);
     if (!file.isFile())
-        return text + QStringLiteral("还没有数据库备份") + name;
-    return text + name + QStringLiteral("仍是") + file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-           QStringLiteral("的备份");
+        return QStringLiteral("严重警告:还没有数据库备份") + (withPath ? bak : QString()) + failed;
+    return QStringLiteral("严重警告:") + (withPath ? QStringLiteral("数据库备份") + bak : QStringLiteral("备份")) +
+           QStringLiteral("仍是") + file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QStringLiteral("的") + failed;
 }
 
 bool TellStartBackup()

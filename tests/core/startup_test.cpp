@@ -900,14 +900,15 @@ TEST_F(CompactTest, ABackupThatFailedIsToldWithItsCauseAndTheAgeOfTheOneLeft)
         if (n == 1)
             panel << text;
     };
-    const QString full = QStringLiteral("严重警告:启动时数据库备份失败,数据文件夹所在的磁盘已满!");
+    const QString full = QStringLiteral(",启动时备份失败:磁盘已满!");
 
     DbFault::armFull(tmp);
     EXPECT_FALSE(CompactBkupMdb());
     DbFault::disarm();
     EXPECT_FALSE(g().gDbDamaged);
     EXPECT_FALSE(QFileInfo::exists(bak));
-    EXPECT_EQ(StartBackupWarning(), full + QStringLiteral("还没有数据库备份natus5_bak.db"));
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:还没有数据库备份") + full);
+    EXPECT_EQ(StartBackupWarning(true), QStringLiteral("严重警告:还没有数据库备份") + bak + full);
 
     ASSERT_TRUE(CompactBkupMdb());
     EXPECT_EQ(StartBackupWarning(), QString());
@@ -922,14 +923,14 @@ TEST_F(CompactTest, ABackupThatFailedIsToldWithItsCauseAndTheAgeOfTheOneLeft)
     DbFault::disarm();
     EXPECT_FALSE(g().gDbDamaged);
     EXPECT_EQ(rows(bak), 100);
-    EXPECT_EQ(StartBackupWarning(), full + QStringLiteral("natus5_bak.db仍是2026-01-02 03:04的备份"));
-    EXPECT_EQ(StartBackupWarning(true), full + bak + QStringLiteral("仍是2026-01-02 03:04的备份"));
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:备份仍是2026-01-02 03:04的") + full);
+    EXPECT_EQ(StartBackupWarning(true), QStringLiteral("严重警告:数据库备份") + bak + QStringLiteral("仍是2026-01-02 03:04的") + full);
 
     panel.clear();
     EXPECT_TRUE(TellStartBackup());
     SetPanel(1, QStringLiteral("生日自动备份完毕!"));
     SetPanel(1, QString());
-    const QString warning = full + QStringLiteral("natus5_bak.db仍是2026-01-02 03:04的备份");
+    const QString warning = QStringLiteral("严重警告:备份仍是2026-01-02 03:04的") + full;
     EXPECT_EQ(panel, (QStringList{warning, QStringLiteral("生日自动备份完毕!"), warning}));
     StandOnPanel1(QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!"));
     SetPanel(1, QString());
@@ -944,7 +945,7 @@ TEST_F(CompactTest, ABackupThatCouldNotBePutInPlaceIsToldOnceWaitedFor)
     ASSERT_TRUE(QDir().mkpath(bak + QStringLiteral("/in_the_way")));
     ASSERT_TRUE(CompactBkupMdb(nullptr, nullptr, &g().gBackupPlacing));
     WaitForStartBackup();
-    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:启动时数据库备份失败,文件读写出错!还没有数据库备份natus5_bak.db"));
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:还没有数据库备份,启动时备份失败:文件读写出错!"));
     EXPECT_EQ(g().gBackupFailure, QStringLiteral("文件读写出错"));
     // Left for the next start to remove.
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
