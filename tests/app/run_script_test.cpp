@@ -688,6 +688,42 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedWhileAnotherStartHoldsTheFolder,
                              return std::string(i.param.signal == SIGINT ? "ctrl_c" : "kill");
                          });
 
+// What the script started and does not end on TERM (as a screen that is
+// still starting on a loaded machine defers it) is killed a few seconds
+// later: a kill ends the start all the same, and nothing is left. Here the
+// tray host ignores TERM.
+TEST_F(RunScript, AKillEndsTheStartAlsoWhenWhatItStartedLingers)
+{
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile trayer(bin + QStringLiteral("/trayer"));
+    ASSERT_TRUE(trayer.open(QIODevice::WriteOnly));
+    trayer.write("#!/bin/sh\ntrap '' TERM\nexec sleep 120\n");
+    trayer.close();
+    trayer.setPermissions(trayer.permissions() | QFile::ExeOwner);
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), scriptPath()}, env);
+    // Past the start of the tray host.
+    QElapsedTimer t;
+    t.start();
+    qint64 tray = 0;
+    while (tray == 0 && t.elapsed() < 10000) {
+        QThread::msleep(50);
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (cmd.open(QIODevice::ReadOnly) && cmd.readAll() == QByteArray("sleep\0" "120\0", 10))
+                tray = entry.toLongLong();
+        }
+    }
+    ASSERT_NE(tray, 0);
+    ::kill(pid_t(s.processId()), SIGTERM);
+    ASSERT_TRUE(ends(s, 20000));
+    EXPECT_EQ(s.exitCode(), 143);
+    EXPECT_EQ(s.readAll(), QByteArray("natus5 was stopped before it had started\n"));
+    EXPECT_TRUE(within(2000, [tray] { return gone(tray); }));
+}
+
 // On a slow machine a helper command of the script lasts: a signal to the
 // group that ends one (as `timeout` or a service manager sends it) is told
 // in the script's words alone, never with the shell's "Terminated". Here the
