@@ -314,6 +314,11 @@ while [ ! -e "$mark" ]; do
   if ! alive "$natus"; then
     status=0
     wait "$natus" 2>/dev/null || status=$?
+    # Another natus5 took the folder first, as the program has said.
+    holder
+    if [ -n "$holder_pid" ] || held_unlisted; then
+      already_runs
+    fi
     fail "natus5 did not start (exit status $status)"
   fi
   clock
