@@ -147,7 +147,9 @@ bool otherKindOfFile(const QString& path)
     const auto bytes = [](const auto& literal) { return QByteArray(literal, qsizetype(sizeof literal - 1)); };
     const QByteArray kMagic[] = {bytes("SQLite format 3"), bytes("PK\x03\x04"), bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"),
                                  bytes("%PDF-"), bytes("\x00\x01\x00\x00Standard Jet DB"),
-                                 bytes("\x00\x01\x00\x00Standard ACE DB")};
+                                 bytes("\x00\x01\x00\x00Standard ACE DB"), bytes("\xFF\xD8\xFF"),
+                                 bytes("\x89PNG\r\n\x1A\n"), bytes("GIF8"), bytes("\x1F\x8B\x08"),
+                                 bytes("7z\xBC\xAF\x27\x1C"), bytes("Rar!\x1A\x07")};
     for (const QByteArray& magic : kMagic)
         if (head.startsWith(magic))
             return true;

@@ -313,6 +313,16 @@ INSTANTIATE_TEST_SUITE_P(
                     return MakeTextFile(f, QStringLiteral("b/photo.bin"), bytes);
                 },
                 [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
+        // A picture of whole pages, beside a backup.
+        BadPath{"picture_beside_a_backup",
+                [](const TestFolder& f) {
+                    QFile::copy(f.newDb(QStringLiteral("p")), f.path(QStringLiteral("p/natus5_bak.db")));
+                    QByteArray bytes("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+                    for (int i = 0; bytes.size() < 4096; ++i)
+                        bytes += char(i * 13);
+                    return MakeTextFile(f, QStringLiteral("p/photo.jpg"), bytes);
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
         BadPath{"workbook",
                 [](const TestFolder& f) {
                     return MakeTextFile(f, QStringLiteral("list.xlsx"), QByteArray("PK\x03\x04\x14\x00\x06\x00", 8));
