@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "contact_backup.h"
 #include "station.h"
 
 #include <QDateTime>
@@ -94,6 +95,24 @@ int AdoErrorCode(const Db& connection)
     return -1;
 }
 
+MdbCheck CheckMdb(const QString& path, const QString& key)
+{
+    Db db;
+    if (!db.open(path, key)) {
+        const QList<DbError> errors = db.errors();
+        const auto any = [&errors](bool (*of)(int)) {
+            return std::any_of(errors.cbegin(), errors.cend(), [of](const DbError& e) { return of(e.code); });
+        };
+        if (any(DbIsNotADatabase))
+            return MdbCheck::NotADatabase;
+        return any(DbIsDamaged) ? MdbCheck::Damaged : MdbCheck::Fails;
+    }
+    // A file cut short past its first page fails here too.
+    if (!db.checkWhole())
+        return DbIsDamaged(db.errors().value(0).code) ? MdbCheck::Damaged : MdbCheck::Fails;
+    return probeSchema(db) ? MdbCheck::Sound : MdbCheck::Damaged;
+}
+
 QString BackupTime(const QString& bakPath)
 {
     const QFileInfo bak(bakPath);
@@ -103,6 +122,28 @@ QString BackupTime(const QString& bakPath)
 }
 
 namespace {
+
+// How the backup `bak` checks, once for each state of the file: a warning
+// is built again at every failure it tells, and the check reads the whole
+// file.
+MdbCheck backupCheck(const QString& bak)
+{
+    struct Checked {
+        QString path, key;
+        qint64 size = -1;
+        QDateTime modified, changed;
+        MdbCheck check = MdbCheck::Fails;
+    };
+    static Checked last;
+    const QFileInfo file(bak);
+    const QString key = g().dbKey;
+    if (last.path != file.absoluteFilePath() || last.key != key || last.size != file.size() ||
+        last.modified != file.lastModified() || last.changed != file.metadataChangeTime()) {
+        last = {file.absoluteFilePath(), key, file.size(), file.lastModified(), file.metadataChangeTime(),
+                CheckMdb(bak, key)};
+    }
+    return last.check;
+}
 
 // The backup's time, unless it is the copy this run's start made: a warning
 // never points at an older copy as if it were that one.
@@ -123,23 +164,72 @@ QString DamageWarning(const QString& dbPath, const QString& failed, bool withPat
     const QString bak = db.absolutePath() + QLatin1Char('/') + DbBakFileName();
     if (!QFileInfo::exists(bak))
         return text;
-    text += QStringLiteral("完好的备份在");
-    if (withPath)
-        return text + bak + olderBackupTime(bak);
     const QString ownPath = g().gDbPath;
     const bool own = ownPath.isEmpty() || db.absoluteFilePath() == QFileInfo(ownPath).absoluteFilePath();
-    return text + (own ? QString() : QStringLiteral("主站的")) + DbBakFileName() + olderBackupTime(bak);
+    const MdbCheck check = backupCheck(bak);
+    if (check == MdbCheck::Sound)
+        return text + QStringLiteral("完好的备份在") +
+               (withPath ? bak : (own ? QString() : QStringLiteral("主站的")) + DbBakFileName()) + olderBackupTime(bak);
+    return text + (own ? QStringLiteral("它的备份") : QStringLiteral("主站的备份")) + (withPath ? bak : DbBakFileName()) +
+           (check == MdbCheck::Damaged ? QStringLiteral("也已损坏") : QStringLiteral("也打不开"));
 }
+
+namespace {
+
+// The newest of the contact list's text backups in the data folder `dir`
+// (the names the program writes there in turn), empty when there is none.
+QString newestContactTextBackup(const QString& dir)
+{
+    const QString base = dir + QStringLiteral("/生日自动备份.txt");
+    QString newest;
+    QDateTime newestTime;
+    for (int turn = 0; turn <= 5; ++turn) {
+        const QFileInfo f(BirthBackupFileOfTurn(base, turn));
+        if (f.isFile() && f.size() > 0 && (newest.isEmpty() || f.lastModified() > newestTime)) {
+            newest = f.filePath();
+            newestTime = f.lastModified();
+        }
+    }
+    return newest;
+}
+
+}  // namespace
 
 QString DamageAdvice(const QString& dbPath)
 {
     const QFileInfo db(dbPath);
-    const QString bak = db.absolutePath() + QLatin1Char('/') + DbBakFileName();
-    if (!QFileInfo(bak).isFile())
-        return QStringLiteral("    该文件夹中没有它的备份") + DbBakFileName() + QLatin1Char('!');
-    return QStringLiteral("    完好的备份在") + bak + BackupTime(bak) +
-           QStringLiteral(":请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为") + db.fileName() +
-           QStringLiteral(",然后重新启动。");
+    const QString dir = db.absolutePath();
+    const QString bak = dir + QLatin1Char('/') + DbBakFileName();
+    const bool bakThere = QFileInfo(bak).isFile();
+    QString text;
+    if (!bakThere) {
+        text = QStringLiteral("    该文件夹中没有它的备份") + DbBakFileName() + QLatin1Char('!');
+    } else {
+        const MdbCheck check = backupCheck(bak);
+        if (check == MdbCheck::Sound)
+            return QStringLiteral("    完好的备份在") + bak + BackupTime(bak) +
+                   QStringLiteral(":请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为") + db.fileName() +
+                   QStringLiteral(",然后重新启动。");
+        text = QStringLiteral("    它的备份") + bak + BackupTime(bak) +
+               (check == MdbCheck::Damaged ? QStringLiteral("也已损坏") : QStringLiteral("也打不开")) +
+               QStringLiteral(",不能用来恢复!请保留这两个文件,不要删除或覆盖它们。");
+    }
+    // What is left: a new database, made by a start without a command line
+    // once neither file is in its place, into which the contacts' text
+    // backup can be imported. The files kept aside hold everything else.
+    const QString textBackup = newestContactTextBackup(dir);
+    const QString fromText = textBackup.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("联系人的文本备份") + textBackup + BackupTime(textBackup);
+    if (!g().gCommandLine.isEmpty())
+        return fromText.isEmpty() ? text : text + QLatin1Char('\n') + QStringLiteral("    ") + fromText + QStringLiteral("还在。");
+    text += QLatin1Char('\n') + QStringLiteral("    可以把") +
+            (bakThere ? QStringLiteral("这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)")
+                      : QStringLiteral("该文件改名保存(例如改为natus5_damaged.db)")) +
+            QStringLiteral("后重新启动,程序会新建一个空的数据库");
+    if (!fromText.isEmpty())
+        text += QStringLiteral(",再用菜单“文件→从外部文件导入生日记录”导入") + fromText;
+    return text + QStringLiteral("。");
 }
 
 QString DamageStopsStart(const QString& dbPath, const QString& failed)

@@ -52,6 +52,15 @@ int AdoErrorCode(const Db& connection);
 // station and did not wait for it.
 inline QString HeldMasterFileText() { return QStringLiteral("主站数据库文件正被其他站点占用,请稍后再发送"); }
 
+// How the database file at `path` opens with `key`, checked as the start
+// checks its database: every page read and its structure walked, and our
+// schema found. A file whose first page the key does not open is
+// NotADatabase (another kind of file, a damaged first page or another key);
+// one that opens but fails the check, or holds none of our tables, is
+// Damaged; Fails for any other cause (a file that cannot be read).
+enum class MdbCheck { Sound, NotADatabase, Damaged, Fails };
+MdbCheck CheckMdb(const QString& path, const QString& key);
+
 // "(备份于yyyy-MM-dd HH:mm)" of the backup file `bakPath`, as its file
 // tells: how old the copy is that a warning points at (empty for no file).
 QString BackupTime(const QString& bakPath);

@@ -147,41 +147,27 @@ bool otherKindOfFile(const QString& path)
     const auto bytes = [](const auto& literal) { return QByteArray(literal, qsizetype(sizeof literal - 1)); };
     const QByteArray kMagic[] = {bytes("SQLite format 3"), bytes("PK\x03\x04"), bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"),
                                  bytes("%PDF-"), bytes("\x00\x01\x00\x00Standard Jet DB"),
-                                 bytes("\x00\x01\x00\x00Standard ACE DB")};
+                                 bytes("\x00\x01\x00\x00Standard ACE DB"), bytes("\xFF\xD8\xFF"),
+                                 bytes("\x89PNG\r\n\x1A\n"), bytes("GIF8"), bytes("\x1F\x8B\x08"),
+                                 bytes("7z\xBC\xAF\x27\x1C"), bytes("Rar!\x1A\x07")};
     for (const QByteArray& magic : kMagic)
         if (head.startsWith(magic))
             return true;
-    if (head.size() < 16)
+    if (head.isEmpty())
         return false;
-    return std::all_of(head.cbegin(), head.cend(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x20 || b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == '\v' || b == 0x1B;
-    });
-}
-
-enum class Opening { Opens, NotADatabase, Damaged, Fails };
-
-// How the file at `path` opens with `key`, tried anew; a file that opens but
-// holds none of our tables counts as damaged, and so does one whose first
-// page the key opens but whose table list is cut short or damaged (a
-// truncated file).
-Opening tryOpen(const QString& path, const QString& key)
-{
-    Db db;
-    if (!db.open(path, key)) {
-        const QList<DbError> errors = db.errors();
-        const auto any = [&errors](bool (*of)(int)) {
-            return std::any_of(errors.cbegin(), errors.cend(), [of](const DbError& e) { return of(e.code); });
-        };
-        if (any(DbIsNotADatabase))
-            return Opening::NotADatabase;
-        return any(DbIsDamaged) ? Opening::Damaged : Opening::Fails;
+    const auto text = [](uint c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0x1B || c == 0x1A; };
+    // UTF-16 text (a spreadsheet's "Unicode text"), marked so.
+    const bool little = head.startsWith("\xFF\xFE"), big = head.startsWith("\xFE\xFF");
+    if (little || big) {
+        for (qsizetype i = 2; i + 1 < head.size(); i += 2) {
+            const auto lo = static_cast<unsigned char>(head[little ? i : i + 1]);
+            const auto hi = static_cast<unsigned char>(head[little ? i + 1 : i]);
+            if (!text(uint(hi) << 8 | lo))
+                return false;
+        }
+        return true;
     }
-    if (!db.checkWhole())
-        return DbIsDamaged(db.errors().value(0).code) ? Opening::Damaged : Opening::Fails;
-    Query q(db, QStringLiteral("SELECT version FROM schema_version"));
-    q.next();
-    return q.ok() ? Opening::Opens : Opening::Damaged;
+    return std::all_of(head.cbegin(), head.cend(), [&text](char c) { return text(static_cast<unsigned char>(c)); });
 }
 
 // Why the database did not open (`failed` holds the errors of the open),
@@ -217,16 +203,23 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
                (folder ? QStringLiteral("文件夹") : QStringLiteral("文件")) + QStringLiteral("改名或移到别处后重新启动。");
     }
 
-    if (otherKindOfFile(path))
+    const auto notOurs = [&]() -> QString {
         return head + QStringLiteral("不是生日数据库文件!") + QLatin1Char('\n') +
                (s.gCommandLine.isEmpty() ? DamageAdvice(path)
                                          : QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。"));
+    };
+    if (otherKindOfFile(path))
+        return notOurs();
 
-    Opening how = tryOpen(path, s.dbKey);
-    if (how == Opening::NotADatabase) {
-        const Opening bakOpens = bakThere ? tryOpen(bak, s.dbKey) : Opening::Fails;
-        if (bakOpens == Opening::Opens) {
-            how = Opening::Damaged;
+    MdbCheck how = CheckMdb(path, s.dbKey);
+    // Our files are whole pages; one the key does not open and that is none
+    // is another kind of file, such as a short text.
+    if (how == MdbCheck::NotADatabase && file.size() % kDbEarlierPageSize != 0)
+        return notOurs();
+    if (how == MdbCheck::NotADatabase) {
+        const MdbCheck bakOpens = bakThere ? CheckMdb(bak, s.dbKey) : MdbCheck::Fails;
+        if (bakOpens == MdbCheck::Sound) {
+            how = MdbCheck::Damaged;
         } else {
             const QString ini = settingsPath(programDir);
             // A settings file that is there but cannot be read gives no key:
@@ -238,14 +231,14 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
                                : QStringLiteral("    设置文件") + ini +
                                      QStringLiteral("中没有数据库密码[Database] Password,缺省的数据库密码");
             text += QStringLiteral("打不开本地生日数据库文件:") + path + QLatin1Char('!') + QLatin1Char('\n');
-            if (bakOpens == Opening::NotADatabase)
+            if (bakOpens == MdbCheck::NotADatabase)
                 return text + QStringLiteral("    它的备份") + DbBakFileName() +
                        (iniUnreadable ? QStringLiteral("也打不开:请让该设置文件可以读取后重新启动。")
                                       : QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。"));
             return text + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
         }
     }
-    if (how == Opening::Damaged)
+    if (how == MdbCheck::Damaged)
         return head + QStringLiteral("已损坏(或者不是生日数据库),无法打开!") + QLatin1Char('\n') + DamageAdvice(path);
     return head + QStringLiteral("连接建立失败!") + QLatin1Char('\n') + QStringLiteral("    ") + AdoErrorList(failed).trimmed();
 }
@@ -276,7 +269,8 @@ QString DamagedDbWarning() { return DamageWarning(g().gDbPath, QStringLiteral("�
 
 namespace {
 
-const QString kDiskFull = QStringLiteral("数据文件夹所在的磁盘已满");
+// Short: with the backup's time they fit panel 1 of the main window.
+const QString kDiskFull = QStringLiteral("磁盘已满");
 const QString kFileAccess = QStringLiteral("文件读写出错");
 
 // Why a step of the compaction or of the copy failed that met no damaged page.
@@ -287,7 +281,7 @@ QString backupFailureCause(const Db& db)
         if (primary == 13)  // SQLITE_FULL
             return kDiskFull;
         if (primary == 5 || primary == 6)  // SQLITE_BUSY, SQLITE_LOCKED
-            return QStringLiteral("数据库文件正被其他站点占用");
+            return QStringLiteral("被其他站点占用");
     }
     return kFileAccess;
 }
@@ -302,13 +296,14 @@ QString StartBackupWarning(bool withPath)
     if (s.gBackupFailure.isEmpty())
         return QString();
     const QString bak = s.dataDir() + DbBakFileName();
-    const QString name = withPath ? bak : DbBakFileName();
-    QString text = QStringLiteral("严重警告:启动时数据库备份失败,") + s.gBackupFailure + QLatin1Char('!');
+    // The backup's time first, where the panel shows it; the cause after it.
+    const QString failed = QStringLiteral(",启动时备份失败:") + s.gBackupFailure + QLatin1Char('!');
     const QFileInfo file(bak);
     if (!file.isFile())
-        return text + QStringLiteral("还没有数据库备份") + name;
-    return text + name + QStringLiteral("仍是") + file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-           QStringLiteral("的备份");
+        return QStringLiteral("严重警告:还没有数据库备份") + (withPath ? bak : QString()) + failed;
+    return QStringLiteral("严重警告:") + (withPath ? QStringLiteral("数据库备份") + bak : QStringLiteral("备份")) +
+           QStringLiteral("仍是") + file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QStringLiteral("的") + failed;
 }
 
 bool TellStartBackup()

@@ -28,9 +28,9 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver = nullptr,
 // Waits until the start's backup is in place (or could not be put there).
 void WaitForStartBackup();
 // The warning of a start that did not refresh natus5_bak.db for a cause other
-// than a damaged page: the cause (such as a full disk) and how old the
-// backup still there is, or that there is none; `withPath` names it by its
-// full path. Empty when the backup was refreshed (or damage kept it).
+// than a damaged page: how old the backup still there is, or that there is
+// none, then the cause (such as a full disk); `withPath` names the backup by
+// its full path. Empty when the backup was refreshed (or damage kept it).
 QString StartBackupWarning(bool withPath = false);
 // Once the start's backup is in place or has failed: a failure is told on
 // panel 1, where it stays while no warning of damage stands. True when it

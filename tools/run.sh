@@ -12,30 +12,21 @@
 #
 # No `set -e`: a command that Ctrl+C ends while it runs would end the script
 # before its trap could say so. Each step that can fail is checked.
+#
+# A trap runs only once the command in the foreground has ended: each step
+# that may last (a pause, the wait for another start on the folder) runs in
+# the background and is waited for, which a signal cuts short. While a
+# command runs whose end by a signal to the process group (Ctrl+C, `timeout`,
+# a service manager) the shell would report as "Terminated", the shell's own
+# error output is turned away.
 
 # The terminal's error output, for what the script says from a trap: a trap
-# may run while a pause has the shell's own error output turned away.
+# may run while a step has the shell's own error output turned away.
 exec 8>&2
 
-# What this script started, the last started first: the program, then the
-# tray host, then the virtual screen. Each ends before the next is stopped,
-# so that the program never loses its screen while it runs. A second signal
-# (a service manager's to the script and to its group) does not cut that
-# short. Each is started (setpriv --pdeathsig) to get TERM when this script
-# ends, even when it is killed outright: nothing it started stays behind.
-started=""
-mark=""
-stop_started() {
-  trap '' INT TERM HUP
-  for p in $started; do
-    kill "$p" 2>/dev/null
-    wait "$p" 2>/dev/null
-  done
-  [ -n "$mark" ] && rm -f "$mark" 2>/dev/null
-}
-trap stop_started EXIT
 # Ctrl+C and kill are the ways to stop the program: a clean end once it
-# runs; before, the start was cut short, and the status says so.
+# runs; before, the start was cut short, and the status says so. Set before
+# anything else, so that a signal in the script's first moments is told too.
 running=""
 stopped() {
   trap '' INT TERM HUP
@@ -49,6 +40,59 @@ trap 'stopped 130' INT
 trap 'stopped 143' TERM
 trap 'stopped 129' HUP
 
+# Alive and not yet an ended process waiting to be reaped.
+alive() {
+  [ -e "/proc/$1/exe" ]
+}
+
+# A pause, in the background (`waiting` names it meanwhile), so that a
+# signal cuts it short.
+waiting=""
+pause() {
+  sleep "$1" >/dev/null 2>&1 8>&- 9<&- &
+  waiting=$!
+  wait "$waiting" 2>/dev/null
+  waiting=""
+}
+
+# What this script started, the last started first: the program, then the
+# tray host, then the virtual screen. Each ends before the next is stopped,
+# so that the program never loses its screen while it runs; one that has
+# not ended 3 seconds after TERM (a screen still starting on a loaded
+# machine) is killed. A second signal (a service manager's to the script and
+# to its group) does not cut that short. Each is started (setpriv
+# --pdeathsig) to get TERM when this script ends, even when it is killed
+# outright: nothing it started stays behind.
+started=""
+screen_pid=""
+mark=""
+stop_started() {
+  trap '' INT TERM HUP
+  [ -n "$waiting" ] && kill "$waiting" 2>/dev/null
+  for p in $started; do
+    kill "$p" 2>/dev/null
+    tries=60
+    while [ "$tries" -gt 0 ] && alive "$p"; do
+      tries=$((tries - 1))
+      pause 0.05
+    done
+    if alive "$p"; then
+      kill -KILL "$p" 2>/dev/null
+      wait "$p" 2>/dev/null
+      # A screen killed leaves its lock and socket behind, which keep its
+      # number taken; removed while they are still its own.
+      if [ "$p" = "$screen_pid" ]; then
+        owner=""
+        { read -r owner; } 2>/dev/null <"/tmp/.X$n-lock"
+        [ "$owner" = "$p" ] && rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock" 2>/dev/null
+      fi
+    fi
+    wait "$p" 2>/dev/null
+  done
+  [ -n "$mark" ] && rm -f "$mark" 2>/dev/null
+}
+trap stop_started EXIT
+
 # Says why the start cannot go on, and ends.
 fail() {
   echo "$*" >&8
@@ -57,34 +101,35 @@ fail() {
 
 # The program beside the script's own file, also when the script is started
 # through a link to it.
-self=$(readlink -f -- "$0") || fail "natus5 cannot start: the file of $0 cannot be found"
-here=$(cd "$(dirname -- "$self")/.." && pwd) || fail "natus5 cannot start: the folder of $self cannot be found"
+{ self=$(readlink -f -- "$0"); } 2>/dev/null || fail "natus5 cannot start: the file of $0 cannot be found"
+{ here=$(cd "${self%/*}/.." && pwd); } 2>/dev/null || fail "natus5 cannot start: the folder of $self cannot be found"
 program="$here/build/app/natus5"
 
 # Qt warns at every start without a runtime folder, and refuses one of
 # another user (a variable kept by su): a private one of our own then.
 if [ -z "$XDG_RUNTIME_DIR" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ] ||
   [ ! -w "$XDG_RUNTIME_DIR" ]; then
-  XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/natus5-runtime-$(id -u)"
+  { uid=$(id -u); } 2>/dev/null
+  XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/natus5-runtime-$uid"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR" 2>/dev/null
   if [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ] || [ -L "$XDG_RUNTIME_DIR" ]; then
     fail "$XDG_RUNTIME_DIR belongs to someone else"
   fi
-  chmod 700 "$XDG_RUNTIME_DIR" || exit 1
+  chmod 700 "$XDG_RUNTIME_DIR" 2>/dev/null || exit 1
   export XDG_RUNTIME_DIR
 fi
 
 # The data folder and the database as the program finds them: the whole
 # argument text is the database's path.
 if [ $# -eq 0 ]; then
-  db="$(dirname -- "$program")/natus5.db"
+  db="${program%/*}/natus5.db"
 else
   db="$*"
   # The program would take an empty text for no path at all, and start on
   # its default database.
   [ -n "$db" ] || fail "natus5 cannot start: the path of its database given to $0 is empty"
 fi
-data=$(dirname -- "$db")
+{ data=$(dirname -- "$db"); } 2>/dev/null
 lock="$data/natus5.lock"
 # The program makes this file once its start is done.
 mark="$XDG_RUNTIME_DIR/natus5-started.$$"
@@ -97,15 +142,16 @@ mark="$XDG_RUNTIME_DIR/natus5-started.$$"
 holder() {
   holder_pid=""
   [ -f "$lock" ] || return 0
-  set -- $(stat -L -c '%d %i' -- "$lock" 2>/dev/null)
+  { set -- $(stat -L -c '%d %i' -- "$lock"); } 2>/dev/null
   [ $# -eq 2 ] || return 0
   # The file's device (major:minor in hex) and inode, as /proc/locks has them.
-  id=$(printf '%02x:%02x:%s' $((($1 >> 8) & 0xfff)) $((($1 & 0xff) | (($1 >> 12) & 0xfff00))) "$2")
-  for pid in $(awk -v id="$id" '$2 != "->" && $6 == id { print $5 }' /proc/locks 2>/dev/null); do
+  { id=$(printf '%02x:%02x:%s' $((($1 >> 8) & 0xfff)) $((($1 & 0xff) | (($1 >> 12) & 0xfff00))) "$2"); } 2>/dev/null
+  { pids=$(awk -v id="$id" '$2 != "->" && $6 == id { print $5 }' /proc/locks); } 2>/dev/null
+  for pid in $pids; do
     # A program file replaced since its start (a rebuild) is named with
     # " (deleted)" after it; the program is still natus5. An ended process
     # waiting to be reaped has no program file.
-    exe=$(readlink "/proc/$pid/exe" 2>/dev/null)
+    { exe=$(readlink "/proc/$pid/exe"); } 2>/dev/null
     exe=${exe% (deleted)}
     if [ -n "$exe" ] && [ "${exe##*/}" = "${program##*/}" ]; then
       holder_pid=$pid
@@ -114,22 +160,36 @@ holder() {
   done
 }
 
-# Alive and not yet an ended process waiting to be reaped.
-alive() {
-  [ -e "/proc/$1/exe" ]
+# Whether a program this system does not list holds the lock: /proc/locks
+# leaves out the locks of another PID namespace's processes (a container's),
+# which still keep out a shared lock of the script's own, let go at once; the
+# program itself finds the file held so. Only a regular file is opened: a
+# pipe in its place would hold the script.
+held_unlisted() {
+  [ -f "$lock" ] || return 1
+  { exec 7<"$lock"; } 2>/dev/null || return 1
+  free=1
+  { flock -n -s 7; } 2>/dev/null || free=""
+  exec 7<&-
+  [ -z "$free" ]
 }
 
-# A pause whose end by a signal to the process group (as `timeout` or a
-# service manager sends one) the shell does not report as "Terminated".
-pause() {
-  { sleep "$1"; } 2>/dev/null
+# Says that natus5 already runs on the folder, and ends.
+already_runs() {
+  if [ -n "$holder_pid" ]; then
+    { screen=$(tr '\0' '\n' <"/proc/$holder_pid/environ" | sed -n 's/^DISPLAY=//p'); } 2>/dev/null
+    echo "natus5 already runs (process $holder_pid${screen:+, on the screen $screen}); stop it with: kill $holder_pid"
+  else
+    echo "natus5 already runs on the folder $data, in a process this system does not show here (one of a container); stop it where it runs"
+  fi
+  exit 0
 }
 
 # The time in seconds; 0 when the clock was stopped by a signal (the trap
 # then ends the script).
 now=0
 clock() {
-  now=$({ date +%s; } 2>/dev/null)
+  { now=$(date +%s); } 2>/dev/null
   case "$now" in
     ''|*[!0-9]*) now=0 ;;
   esac
@@ -151,16 +211,18 @@ fi
 # Checking and starting are one step: another start of this script on the
 # same folder waits here until the program it started holds its own lock
 # (or did not start). The lock is on the folder itself and ends with this
-# script; nothing it starts inherits it.
+# script; nothing it starts inherits it. Taken in the background, it stays
+# with the folder this script keeps open.
 [ -r "$data" ] || fail "natus5 cannot start: the folder $data cannot be read"
 exec 9<"$data"
-flock 9 || exit 1
+flock 9 >/dev/null 2>&1 8>&- &
+waiting=$!
+wait "$waiting" 2>/dev/null || exit 1
+waiting=""
 
 holder
-if [ -n "$holder_pid" ]; then
-  screen=$({ tr '\0' '\n' <"/proc/$holder_pid/environ" | sed -n 's/^DISPLAY=//p'; } 2>/dev/null)
-  echo "natus5 already runs (process $holder_pid${screen:+, on the screen $screen}); stop it with: kill $holder_pid"
-  exit 0
+if [ -n "$holder_pid" ] || held_unlisted; then
+  already_runs
 fi
 # The program would say so in a box, maybe on a virtual screen nobody sees.
 for f in "$data" "$db"; do
@@ -171,7 +233,7 @@ done
 # The marks of earlier starts whose script was killed.
 for old in "$XDG_RUNTIME_DIR"/natus5-started.*; do
   if [ -e "$old" ] && [ ! -e "/proc/${old##*.}" ]; then
-    rm -f "$old"
+    rm -f "$old" 2>/dev/null
   fi
 done
 
@@ -189,6 +251,7 @@ if [ -z "$DISPLAY" ]; then
     done
     setsid setpriv --pdeathsig TERM Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 8>&- 9<&- &
     started="$!"
+    screen_pid=$started
     # Another start may have taken the same number at the same moment: the
     # screen is ours when its lock file names our server.
     clock
@@ -208,6 +271,7 @@ if [ -z "$DISPLAY" ]; then
     alive "$started" && break
     wait "$started" 2>/dev/null
     started=""
+    screen_pid=""
     n=$((n + 1))
   done
   export DISPLAY=":$n"
@@ -244,13 +308,17 @@ while [ ! -e "$mark" ]; do
       exec 9<&-
     elif [ -n "$holder_pid" ]; then
       # Another natus5, started without this script, took the folder first.
-      echo "natus5 already runs (process $holder_pid); stop it with: kill $holder_pid"
-      exit 0
+      already_runs
     fi
   fi
   if ! alive "$natus"; then
     status=0
     wait "$natus" 2>/dev/null || status=$?
+    # Another natus5 took the folder first, as the program has said.
+    holder
+    if [ -n "$holder_pid" ] || held_unlisted; then
+      already_runs
+    fi
     fail "natus5 did not start (exit status $status)"
   fi
   clock

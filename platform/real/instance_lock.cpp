@@ -222,6 +222,12 @@ public:
     {
         unlock();
         const QByteArray native = QFile::encodeName(path);
+        // Only a regular file is a lock file: a folder, a pipe, a device or a
+        // socket in its place (or a link to one) tells nothing of a holder,
+        // and QLockFile would wait for good to read a pipe.
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return InstanceLockResult::Undecided;
         // Each round either takes the file, finds it held, or removes one
         // nobody holds; other starts at the same moment may take rounds.
         for (int round = 0; round < 20; ++round) {

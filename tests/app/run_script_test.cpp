@@ -21,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -369,6 +370,8 @@ TEST_P(FailedStart, EndsTheScriptWithTheProgramsWords)
     if (GetParam().ini)
         writeData(QStringLiteral("natus5.ini"), GetParam().ini);
     const QStringList args = GetParam().arrange ? GetParam().arrange(*this, db) : QStringList();
+    // What stands in the lock file's place stays as it is; the start leaves none.
+    const bool lockThere = QFileInfo::exists(lockFile());
     QProcessEnvironment env = environment();
     // A tray host that starts no tray.
     const QString bin = root.filePath(QStringLiteral("bin"));
@@ -384,7 +387,7 @@ TEST_P(FailedStart, EndsTheScriptWithTheProgramsWords)
         GetParam().told(*this) + QRegularExpression::escape(QStringLiteral("natus5 did not start (exit status 1)\n"))));
     EXPECT_TRUE(expected.match(out).hasMatch()) << out.toStdString();
     EXPECT_LT(t.elapsed(), 30000);
-    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    EXPECT_EQ(QFileInfo::exists(lockFile()), lockThere);
     EXPECT_EQ(marks(), QStringList());
 }
 
@@ -417,6 +420,18 @@ INSTANTIATE_TEST_SUITE_P(
                             return Lines({QStringLiteral("本地生日数据库文件:") + r.dataFolder() +
                                               QStringLiteral("/contacts.csv不是生日数据库文件!"),
                                           QStringLiteral("请检查启动命令行中的数据库文件路径是否正确。")});
+                        }},
+        // Named at once, as a folder in its place is; never waited on.
+        FailedStartCase{"lock_that_is_a_pipe", nullptr,
+                        [](const RunScript& r, const QString&) {
+                            ::mkfifo(QFile::encodeName(r.dataFolder() + QStringLiteral("/natus5.lock")).constData(), 0600);
+                            return QStringList();
+                        },
+                        [](const RunScript& r) -> QString {
+                            return Lines({QStringLiteral("数据文件夹:") + r.dataFolder() +
+                                              QStringLiteral("中的natus5.lock无法判断是否有程序正在使用!"),
+                                          QStringLiteral("如果没有云雀生日提醒v5.2在该文件夹上运行(在任何一台计算机上),"
+                                                         "请删除该文件后重新启动。")});
                         }},
         FailedStartCase{"empty_key", "[Database]\nPassword=\n", nullptr,
                         [](const RunScript& r) -> QString {
@@ -644,23 +659,119 @@ TEST_F(RunScript, WhatTheScriptStartedEndsWithItWhenItIsKilled)
     EXPECT_EQ(marks(), QStringList());
 }
 
-// Ctrl+C (here while another start on the folder holds it) before the
-// program runs cuts the start short: the script says so, with a status
-// other than 0, and nothing is left behind.
-TEST_F(RunScript, StoppedBeforeItRunsSaysSo)
+// Ctrl+C or kill while another start on the folder holds it (a wait of no
+// end) cuts the start short at once: the script says so, with a status other
+// than 0, and nothing is left behind.
+class StoppedWhileAnotherStartHoldsTheFolder : public RunScript, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedWhileAnotherStartHoldsTheFolder, SaysSoAtOnce)
 {
     const int folder = ::open(data.toLocal8Bit().constData(), O_RDONLY);
     ASSERT_GE(folder, 0);
     ASSERT_EQ(::flock(folder, LOCK_EX), 0);
     QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), tree + QStringLiteral("/tools/run.sh")},
                          environment());
-    QThread::msleep(500);
-    ::kill(-pid_t(s.processId()), SIGINT);
-    ASSERT_TRUE(ends(s));
+    QThread::msleep(GetParam().afterMs);
+    const pid_t script = pid_t(s.processId());
+    ::kill(GetParam().group ? -script : script, GetParam().signal);
+    const bool ended = ends(s);
     ::close(folder);
-    EXPECT_EQ(s.exitCode(), 130);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(s.exitCode(), GetParam().signal == SIGINT ? 130 : 143);
     EXPECT_EQ(s.readAll(), QByteArray("natus5 was stopped before it had started\n"));
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedWhileAnotherStartHoldsTheFolder,
+                         testing::Values(StopCase{SIGINT, true, 500}, StopCase{SIGTERM, false, 500}),
+                         [](const testing::TestParamInfo<StopCase>& i) {
+                             return std::string(i.param.signal == SIGINT ? "ctrl_c" : "kill");
+                         });
+
+// What the script started and does not end on TERM (as a screen that is
+// still starting on a loaded machine defers it) is killed a few seconds
+// later: a kill ends the start all the same, and nothing is left. Here the
+// tray host ignores TERM.
+TEST_F(RunScript, AKillEndsTheStartAlsoWhenWhatItStartedLingers)
+{
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile trayer(bin + QStringLiteral("/trayer"));
+    ASSERT_TRUE(trayer.open(QIODevice::WriteOnly));
+    trayer.write("#!/bin/sh\ntrap '' TERM\nexec sleep 120\n");
+    trayer.close();
+    trayer.setPermissions(trayer.permissions() | QFile::ExeOwner);
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), scriptPath()}, env);
+    // Past the start of the tray host.
+    QElapsedTimer t;
+    t.start();
+    qint64 tray = 0;
+    while (tray == 0 && t.elapsed() < 10000) {
+        QThread::msleep(50);
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (cmd.open(QIODevice::ReadOnly) && cmd.readAll() == QByteArray("sleep\0" "120\0", 10))
+                tray = entry.toLongLong();
+        }
+    }
+    ASSERT_NE(tray, 0);
+    ::kill(pid_t(s.processId()), SIGTERM);
+    ASSERT_TRUE(ends(s, 20000));
+    EXPECT_EQ(s.exitCode(), 143);
+    EXPECT_EQ(s.readAll(), QByteArray("natus5 was stopped before it had started\n"));
+    EXPECT_TRUE(within(2000, [tray] { return gone(tray); }));
+}
+
+// On a slow machine a helper command of the script lasts: a signal to the
+// group that ends one (as `timeout` or a service manager sends it) is told
+// in the script's words alone, never with the shell's "Terminated". Here the
+// lock's holder is looked up by a slow awk.
+TEST_F(RunScript, ASignalThatEndsASlowStepIsToldInTheScriptsWordsAlone)
+{
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile awk(bin + QStringLiteral("/awk"));
+    ASSERT_TRUE(awk.open(QIODevice::WriteOnly));
+    awk.write("#!/bin/sh\nsleep 3\nexec /usr/bin/awk \"$@\"\n");
+    awk.close();
+    awk.setPermissions(awk.permissions() | QFile::ExeOwner);
+    // A lock file, so that its holder is looked up.
+    writeData(QStringLiteral("natus5.lock"), "4242\nnatus5\nshop-pc-old\n");
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), scriptPath()}, env);
+    QThread::msleep(1000);
+    ::kill(-pid_t(s.processId()), SIGTERM);
+    ASSERT_TRUE(ends(s));
+    EXPECT_EQ(s.exitCode(), 143);
+    EXPECT_EQ(s.readAll(), QByteArray("natus5 was stopped before it had started\n"));
+}
+
+// A natus5 whose process this system does not show (one in another PID
+// namespace, a container's, whose lock /proc/locks leaves out) still holds
+// the folder: the script says that natus5 already runs, as the program would.
+// Making the namespace takes root: elsewhere the test is skipped.
+TEST_F(RunScript, AProgramInAnotherProcessNamespaceIsFound)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a PID namespace takes root";
+    QProcess& program = startDirectly();
+    ASSERT_EQ(lockHolder(), program.processId());
+    QProcess& s = launch(QStringLiteral("/usr/bin/unshare"),
+                         {QStringLiteral("--mount"), QStringLiteral("--pid"), QStringLiteral("--fork"),
+                          QStringLiteral("--mount-proc"), QStringLiteral("/bin/sh"), scriptPath()},
+                         environment());
+    ASSERT_TRUE(ends(s));
+    const QString out = QString::fromUtf8(s.readAll());
+    if (out.startsWith(QStringLiteral("unshare:")))
+        GTEST_SKIP() << out.toStdString();
+    EXPECT_EQ(out, QStringLiteral("natus5 already runs on the folder %1, in a process this system does not show here "
+                                  "(one of a container); stop it where it runs\n")
+                       .arg(data));
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_FALSE(gone(program.processId()));
 }
 
 // A service manager or `timeout` sends TERM to the script and then to its

@@ -25,11 +25,8 @@ protected:
         };
         g().ui.panelText = [this](int panel) { return panel == 1 ? panel1 : QString(); };
     }
-    void makeBackup() const
-    {
-        QFile bak(folder.path(QStringLiteral("natus5_bak.db")));
-        ASSERT_TRUE(bak.open(QIODevice::WriteOnly));
-    }
+    // A sound backup beside the station's file.
+    void makeBackup() const { MakeTestDb(folder.path(QStringLiteral("natus5_bak.db"))); }
     // The station's own file with `table` damaged, opened after the damage
     // (an open connection would still read the page from its cache).
     void openDamaged(const char* table)

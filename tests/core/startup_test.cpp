@@ -286,6 +286,43 @@ INSTANTIATE_TEST_SUITE_P(
                                         QStringLiteral("姓名,移动电话,公历生日\r\n张三,13800000000,1980-03-05\r\n").toUtf8());
                 },
                 [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
+        // Short, in UTF-16, or of no whole number of pages: none of them a
+        // database, whatever the backup beside them.
+        BadPath{"short_text_beside_a_backup",
+                [](const TestFolder& f) {
+                    QFile::copy(f.newDb(QStringLiteral("st")), f.path(QStringLiteral("st/natus5_bak.db")));
+                    return MakeTextFile(f, QStringLiteral("st/a.csv"), "a,b\r\n1,2\r\n");
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
+        BadPath{"utf16_text_of_whole_pages_beside_a_backup",
+                [](const TestFolder& f) {
+                    QFile::copy(f.newDb(QStringLiteral("u")), f.path(QStringLiteral("u/natus5_bak.db")));
+                    QString text = QStringLiteral("姓名\t移动电话\r\n张三\t13800000000\r\n");
+                    text = text.leftJustified(4095, QLatin1Char(' '));
+                    QByteArray bytes("\xFF\xFE", 2);
+                    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                    return MakeTextFile(f, QStringLiteral("u/contacts.txt"), bytes);
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
+        BadPath{"bytes_of_no_whole_page_beside_a_backup",
+                [](const TestFolder& f) {
+                    QFile::copy(f.newDb(QStringLiteral("b")), f.path(QStringLiteral("b/natus5_bak.db")));
+                    QByteArray bytes;
+                    for (int i = 0; i < 3000; ++i)
+                        bytes += char(i * 7);
+                    return MakeTextFile(f, QStringLiteral("b/photo.bin"), bytes);
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
+        // A picture of whole pages, beside a backup.
+        BadPath{"picture_beside_a_backup",
+                [](const TestFolder& f) {
+                    QFile::copy(f.newDb(QStringLiteral("p")), f.path(QStringLiteral("p/natus5_bak.db")));
+                    QByteArray bytes("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+                    for (int i = 0; bytes.size() < 4096; ++i)
+                        bytes += char(i * 13);
+                    return MakeTextFile(f, QStringLiteral("p/photo.jpg"), bytes);
+                },
+                [](const QString& p, const QString&, const QString&) -> QString { return NotOurs(p) + CheckThePath(); }},
         BadPath{"workbook",
                 [](const TestFolder& f) {
                     return MakeTextFile(f, QStringLiteral("list.xlsx"), QByteArray("PK\x03\x04\x14\x00\x06\x00", 8));
@@ -349,6 +386,133 @@ INSTANTIATE_TEST_SUITE_P(
                     return Damaged(p) + KeepAsideThenCopy(dir);
                 }}),
     [](const testing::TestParamInfo<BadPath>& i) { return std::string(i.param.name); });
+
+// A damaged database is pointed at its backup only when the backup checks
+// sound as the start checks a database; a damaged backup is named as such,
+// with a step that loses nothing. Each damaged table of the database (the
+// settings and the table list stop the start, the contacts do not) against
+// each of the backup.
+struct DamagedPair {
+    const char* db;   // the table damaged in natus5.db
+    const char* bak;  // the table damaged in natus5_bak.db, none when null
+};
+void PrintTo(const DamagedPair& c, std::ostream* os) { *os << c.db << " / " << (c.bak ? c.bak : "sound"); }
+
+class DamagedPairs : public StartupTest, public testing::WithParamInterface<DamagedPair> {};
+
+TEST_P(DamagedPairs, PointAtTheBackupOnlyWhenItIsSound)
+{
+    const QString db = file(QStringLiteral("natus5.db"));
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    MakeTestDb(db);
+    MakeTestDb(bak);
+    DamageRootPage(db, QString::fromLatin1(GetParam().db));
+    if (GetParam().bak)
+        DamageRootPage(bak, QString::fromLatin1(GetParam().bak));
+    const QString when = QStringLiteral("(备份于") + QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                         QLatin1Char(')');
+    const QString advice =
+        GetParam().bak ? QStringLiteral("    它的备份") + bak + when +
+                             QStringLiteral("也已损坏,不能用来恢复!请保留这两个文件,不要删除或覆盖它们。\n"
+                                            "    可以把这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)"
+                                            "后重新启动,程序会新建一个空的数据库。")
+                       : KeepAsideThenCopy(folder.root() + QLatin1Char('/'));
+    const QString table = QString::fromLatin1(GetParam().db);
+    if (table == QLatin1String("birthday")) {
+        // The program runs on the file; the start's check found it damaged.
+        ASSERT_TRUE(run());
+        EXPECT_EQ(DamagedDbWarning(), QStringLiteral("严重警告:数据库已损坏,启动校验失败!") +
+                                          (GetParam().bak ? QStringLiteral("它的备份natus5_bak.db也已损坏")
+                                                          : QStringLiteral("完好的备份在natus5_bak.db")));
+        EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    } else {
+        EXPECT_FALSE(run());
+        ASSERT_EQ(fakes().prompter.calls.size(), 1);
+        const QString head = table == QLatin1String("tishidata")
+                                 ? QStringLiteral("    严重警告:数据库") + db + QStringLiteral("已损坏,设置信息读取失败,程序无法启动!\n")
+                                 : Damaged(db);
+        EXPECT_EQ(lastBox().text, head + advice);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DamagedPairs,
+                         testing::Values(DamagedPair{"tishidata", nullptr}, DamagedPair{"tishidata", "birthday"},
+                                         DamagedPair{"tishidata", "tishidata"}, DamagedPair{"tishidata", "schema_version"},
+                                         DamagedPair{"schema_version", nullptr}, DamagedPair{"schema_version", "birthday"},
+                                         DamagedPair{"schema_version", "tishidata"},
+                                         DamagedPair{"schema_version", "schema_version"}, DamagedPair{"birthday", nullptr},
+                                         DamagedPair{"birthday", "birthday"}, DamagedPair{"birthday", "tishidata"},
+                                         DamagedPair{"birthday", "JsTx"}),
+                         [](const testing::TestParamInfo<DamagedPair>& i) {
+                             return std::string(i.param.db) + "_" + (i.param.bak ? i.param.bak : "sound");
+                         });
+
+// Both files damaged: the advice followed to the letter (both kept aside
+// under the names it gives) starts on a new database, and the contacts'
+// newest text backup it names is there to be imported. Nothing is lost.
+TEST_F(StartupTest, BothFilesDamagedAdviceFollowedStartsAnewAndKeepsThem)
+{
+    const QString db = file(QStringLiteral("natus5.db"));
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    MakeTestDb(db);
+    MakeTestDb(bak);
+    DamageRootPage(db, QStringLiteral("tishidata"));
+    DamageRootPage(bak, QStringLiteral("birthday"));
+    const QString older = MakeTextFile(folder, QStringLiteral("生日自动备份.txt"), "[姓名]\r\n");
+    const QString newer = MakeTextFile(folder, QStringLiteral("生日自动备份3.txt"), "[姓名]\r\n");
+    MakeTextFile(folder, QStringLiteral("生日自动备份4.txt"), {});  // an empty one is none
+    for (const auto& [path, minutesAgo] : {std::pair{older, 60}, std::pair{newer, 5}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo), QFileDevice::FileModificationTime));
+    }
+    QFile dbFile(db), bakFile(bak);
+    ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly) && bakFile.open(QIODevice::ReadOnly));
+    const QByteArray dbBytes = dbFile.readAll(), bakBytes = bakFile.readAll();
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.endsWith(
+        QStringLiteral("可以把这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)后重新启动,"
+                       "程序会新建一个空的数据库,再用菜单“文件→从外部文件导入生日记录”导入联系人的文本备份") +
+        newer + QStringLiteral("(备份于") +
+        QFileInfo(newer).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(")。")))
+        << lastBox().text.toStdString();
+
+    ASSERT_TRUE(QFile::rename(db, file(QStringLiteral("natus5_damaged.db"))));
+    ASSERT_TRUE(QFile::rename(bak, file(QStringLiteral("natus5_bak_damaged.db"))));
+    fakes().prompter.calls.clear();
+    g().gCnLocal.close();
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    EXPECT_EQ(ValueOn(db, QStringLiteral("SELECT count(*) FROM birthday")).toInt(), 0);
+    for (const auto& [name, bytes] : {std::pair{QStringLiteral("natus5_damaged.db"), dbBytes},
+                                      std::pair{QStringLiteral("natus5_bak_damaged.db"), bakBytes}}) {
+        QFile kept(file(name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes) << name.toStdString();
+    }
+}
+
+// With a command line the program makes no new file: the box names what is
+// left, the contacts' text backup, and no step beyond keeping both files.
+TEST_F(StartupTest, BothFilesDamagedOnTheCommandLineNamesTheTextBackup)
+{
+    const QString db = folder.newDb(QStringLiteral("shop"));
+    const QString bak = folder.path(QStringLiteral("shop/natus5_bak.db"));
+    MakeTestDb(bak);
+    DamageRootPage(db, QStringLiteral("tishidata"));
+    DamageRootPage(bak, QStringLiteral("tishidata"));
+    const QString text = MakeTextFile(folder, QStringLiteral("shop/生日自动备份.txt"), "[姓名]\r\n");
+    EXPECT_FALSE(run(db));
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_TRUE(lastBox().text.endsWith(QStringLiteral("也已损坏,不能用来恢复!请保留这两个文件,不要删除或覆盖它们。\n"
+                                                       "    联系人的文本备份") +
+                                        text + QStringLiteral("(备份于") +
+                                        QFileInfo(text).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                        QStringLiteral(")还在。")))
+        << lastBox().text.toStdString();
+}
 
 // Without a command line there is no path to check: what stands in the
 // database's place is named, with the step that moves it aside.
@@ -746,14 +910,15 @@ TEST_F(CompactTest, ABackupThatFailedIsToldWithItsCauseAndTheAgeOfTheOneLeft)
         if (n == 1)
             panel << text;
     };
-    const QString full = QStringLiteral("严重警告:启动时数据库备份失败,数据文件夹所在的磁盘已满!");
+    const QString full = QStringLiteral(",启动时备份失败:磁盘已满!");
 
     DbFault::armFull(tmp);
     EXPECT_FALSE(CompactBkupMdb());
     DbFault::disarm();
     EXPECT_FALSE(g().gDbDamaged);
     EXPECT_FALSE(QFileInfo::exists(bak));
-    EXPECT_EQ(StartBackupWarning(), full + QStringLiteral("还没有数据库备份natus5_bak.db"));
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:还没有数据库备份") + full);
+    EXPECT_EQ(StartBackupWarning(true), QStringLiteral("严重警告:还没有数据库备份") + bak + full);
 
     ASSERT_TRUE(CompactBkupMdb());
     EXPECT_EQ(StartBackupWarning(), QString());
@@ -768,14 +933,14 @@ TEST_F(CompactTest, ABackupThatFailedIsToldWithItsCauseAndTheAgeOfTheOneLeft)
     DbFault::disarm();
     EXPECT_FALSE(g().gDbDamaged);
     EXPECT_EQ(rows(bak), 100);
-    EXPECT_EQ(StartBackupWarning(), full + QStringLiteral("natus5_bak.db仍是2026-01-02 03:04的备份"));
-    EXPECT_EQ(StartBackupWarning(true), full + bak + QStringLiteral("仍是2026-01-02 03:04的备份"));
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:备份仍是2026-01-02 03:04的") + full);
+    EXPECT_EQ(StartBackupWarning(true), QStringLiteral("严重警告:数据库备份") + bak + QStringLiteral("仍是2026-01-02 03:04的") + full);
 
     panel.clear();
     EXPECT_TRUE(TellStartBackup());
     SetPanel(1, QStringLiteral("生日自动备份完毕!"));
     SetPanel(1, QString());
-    const QString warning = full + QStringLiteral("natus5_bak.db仍是2026-01-02 03:04的备份");
+    const QString warning = QStringLiteral("严重警告:备份仍是2026-01-02 03:04的") + full;
     EXPECT_EQ(panel, (QStringList{warning, QStringLiteral("生日自动备份完毕!"), warning}));
     StandOnPanel1(QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!"));
     SetPanel(1, QString());
@@ -790,7 +955,7 @@ TEST_F(CompactTest, ABackupThatCouldNotBePutInPlaceIsToldOnceWaitedFor)
     ASSERT_TRUE(QDir().mkpath(bak + QStringLiteral("/in_the_way")));
     ASSERT_TRUE(CompactBkupMdb(nullptr, nullptr, &g().gBackupPlacing));
     WaitForStartBackup();
-    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:启动时数据库备份失败,文件读写出错!还没有数据库备份natus5_bak.db"));
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:还没有数据库备份,启动时备份失败:文件读写出错!"));
     EXPECT_EQ(g().gBackupFailure, QStringLiteral("文件读写出错"));
     // Left for the next start to remove.
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));

@@ -308,8 +308,7 @@ TEST_F(YearQueryTest, ItsTextsGoWithItAndMissingContactsAreTold)
     EXPECT_TRUE(panel1.isEmpty());
 
     OpenStation(g(), folder.newDb());
-    QFile bak(folder.path(QStringLiteral("natus5_bak.db")));
-    ASSERT_TRUE(bak.open(QIODevice::WriteOnly));
+    MakeTestDb(folder.path(QStringLiteral("natus5_bak.db")));
     const QString warning = QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db");
     g().gBirth.clear();
     g().gBirthHave = false;

@@ -12,8 +12,10 @@
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 #include "ui/forms.h"
+#include "ui/status_panel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -68,6 +70,8 @@ protected:
     RecordingNeighbours n;
     std::unique_ptr<QWidget> main;
 };
+
+class StartBackupFailed : public StartTest {};
 
 // The forms of address are read only by the windows that offer them, never
 // by the start. A damaged page there leaves the start as it is, but the
@@ -209,6 +213,38 @@ TEST(StartRace, ARenameNeverLandsBetweenTheTabsAndTheContacts)
         EXPECT_EQ(s.gTabType[1][size_t(GetTypeIndex(r.Type.str()))], r.Type.str()) << r.About.str().toStdString();
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT flag0 FROM computers WHERE name = 'MASTER'")).toString(),
               QStringLiteral("1"));
+}
+
+// A start that could not refresh the backup says so on panel 1, where the
+// backup's time shows at the panel's width in the program's font, whatever
+// the cause; the whole text is in the terminal.
+TEST_F(StartBackupFailed, ShowsTheBackupsTimeOnPanelOne)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    MakeTestDb(folder.path(QStringLiteral("natus5.db")));
+    const QString bak = folder.path(QStringLiteral("natus5_bak.db"));
+    MakeTestDb(bak);
+    {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 4, 28), QTime(17, 45)), QFileDevice::FileModificationTime));
+    }
+    // In the way of the copy, and not to be removed.
+    ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("natus5_tmp.db/in_the_way"))));
+    FrmGet& w = start();
+    w.TimerStartBkup_Timer();
+    w.show();
+    QApplication::sendPostedEvents();
+    auto* panel = w.findChild<StatusPanel*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(w.panelText(1), QStringLiteral("严重警告:备份仍是2024-04-28 17:45的,启动时备份失败:文件读写出错!"));
+    for (const char* cause : {"磁盘已满", "文件读写出错", "被其他站点占用"}) {
+        g().gBackupFailure = QString::fromUtf8(cause);
+        w.setPanelText(1, StartBackupWarning());
+        EXPECT_EQ(panel->shownText(), panel->text()) << cause;
+    }
+    QApplication::setFont(before);
 }
 
 }  // namespace

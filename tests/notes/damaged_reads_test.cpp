@@ -122,7 +122,7 @@ TEST_F(DamagedNotesReads, TheCategoryWindowSaysTheDatabaseIsDamaged)
 TEST_F(DamagedNotesReads, TheCategoryWindowShowsTheWarningWhole)
 {
     ASSERT_NO_FATAL_FAILURE(spoil("JsTxLeiBie", true));
-    ASSERT_TRUE(QFile::copy(path, QFileInfo(path).absolutePath() + QStringLiteral("/natus5_bak.db")));
+    MakeTestDb(QFileInfo(path).absolutePath() + QStringLiteral("/natus5_bak.db"));
     const QFont before = QApplication::font();
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     {

@@ -8,12 +8,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +250,56 @@ TEST(InstanceLock, ALockThatCannotBeOpenedIsUndecided)
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(QFileInfo::exists(lock));
 }
+
+// What stands in the lock file's place and is no regular file (a folder, a
+// pipe, a socket, a device, a link to one) tells nothing of a holder: the
+// start names it at once, never waits on it, and leaves it as it is.
+struct NotAFile {
+    const char* name;
+    bool (*make)(const QByteArray& path);
+};
+void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
+
+class NotARegularFile : public testing::TestWithParam<NotAFile> {};
+
+TEST_P(NotARegularFile, IsUndecidedAtOnceAndLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral("natus5.lock"));
+    ASSERT_TRUE(GetParam().make(QFile::encodeName(lock)));
+    const int status = inChild([&lock] {
+        alarm(5);  // a try that waits ends here
+        const std::unique_ptr<InstanceLock> l(MakeRealInstanceLock());
+        return l->tryLock(lock) == InstanceLockResult::Undecided ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotARegularFile,
+    testing::Values(NotAFile{"folder", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; }},
+                    NotAFile{"pipe", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; }},
+                    NotAFile{"socket",
+                             [](const QByteArray& p) {
+                                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                 sockaddr_un addr {};
+                                 addr.sun_family = AF_UNIX;
+                                 if (fd < 0 || size_t(p.size()) >= sizeof addr.sun_path)
+                                     return false;
+                                 std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+                                 const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+                                 ::close(fd);
+                                 return bound;
+                             }},
+                    NotAFile{"link_to_a_device", [](const QByteArray& p) { return ::symlink("/dev/zero", p.constData()) == 0; }},
+                    NotAFile{"link_to_a_pipe",
+                             [](const QByteArray& p) {
+                                 const QByteArray pipe = p + ".pipe";
+                                 return ::mkfifo(pipe.constData(), 0600) == 0 && ::symlink(pipe.constData(), p.constData()) == 0;
+                             }}),
+    [](const testing::TestParamInfo<NotAFile>& i) { return std::string(i.param.name); });
 
 // A lock file that is a link to nothing is no sign of a running program:
 // the start names it as one whose holder cannot be told.
