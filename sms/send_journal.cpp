@@ -64,13 +64,22 @@ int heldByContact(Db& db, const DxRecipient& r)
     return q.ok() ? int(found) : -1;
 }
 
-// A journal younger than the longest sending window still counts.
-bool fresh(const QDateTime& first)
-{
-    return first.isValid() && first.daysTo(svc().clock->now()) <= DxJournalDays;
-}
+const QString kResentPrefix = QStringLiteral("DxResent") + kSep;
+const QString kHandedPrefix = QStringLiteral("DxHanded") + kSep;
 
 }  // namespace
+
+bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at)
+{
+    // The kind of the occasion a key (or a mark about one) names.
+    const QString k = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
+    const QString kind = k.section(kSep, 0, 0);
+    static const QSet<QString> yearly{QStringLiteral("生日短信"), QStringLiteral("婚日短信"),
+                                      QStringLiteral("附加短信")};
+    if (!yearly.contains(kind))
+        return true;
+    return first.isValid() && first.daysTo(at.isValid() ? at : svc().clock->now()) <= DxJournalDays;
+}
 
 bool DxRecomposed(const QString& strType)
 {
@@ -234,9 +243,7 @@ bool SendJournal::keep(Db& db) const
                      {key, first_, states_, segs}))
             return false;
     }
-    // Journals of SMS given up long ago go with it.
-    return db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE datFirst < ?"),
-                   {svc().clock->now().addDays(-DxJournalDays)});
+    return true;
 }
 
 bool SendJournal::settle(Db& db) const
@@ -247,10 +254,10 @@ bool SendJournal::settle(Db& db) const
     return true;
 }
 
-int DxJournalOf(Db& db, const QString& key, SendJournal& j)
+int DxJournalOf(Db& db, const QString& key, SendJournal& j, const QDateTime& at)
 {
     if (DxRun* run = DxRun::keeper(db))
-        return run->journalOf(key, j);
+        return run->journalOf(key, j, at);
     if (!DxJournalsReady(db))
         return -1;
     Query q(db, QStringLiteral("SELECT datFirst, strParts, strSegs FROM DxSendJournal "
@@ -263,7 +270,7 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j)
     if (!q.ok())
         return -1;
     SendJournal found({key}, segs);
-    if (!fresh(first) || !found.continueFrom(states, segs, first))
+    if (!DxJournalCounts(key, first, at) || !found.continueFrom(states, segs, first))
         return 0;
     j = found;
     return 1;
@@ -273,13 +280,15 @@ bool DxJournalsReady(Db& db) { return DxRun::replayPending(db); }
 
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
 {
-    Query q(db, QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal"));
+    Query q(db, QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal "
+                               "WHERE strKey NOT LIKE ? || '%'"),
+            {kHandedPrefix});
     while (q.next()) {
         const QString key = q.textOrEmpty(0);
         const QStringList segs = segsOf(q.textOrEmpty(3));
         const QDateTime first = DbParseDateTime(q.textOrEmpty(1));
         SendJournal j({key}, segs);
-        if (fresh(first) && j.continueFrom(q.textOrEmpty(2), segs, first))
+        if (j.continueFrom(q.textOrEmpty(2), segs, first))
             out.insert(DxKeyFound(key), j);
     }
     return q.ok() ? 1 : -1;
@@ -376,22 +385,21 @@ bool DxMarkDone(Db& db, const QString& key)
     return whole.keep(db);
 }
 
-int DxMarkedDone(Db& db, const QString& key)
+int DxMarkedDone(Db& db, const QString& key, const QDateTime& at)
 {
     SendJournal j;
-    const int found = DxJournalOf(db, key, j);
+    const int found = DxJournalOf(db, key, j, at);
     return found < 0 ? -1 : int(found == 1 && j.complete());
 }
 
-QString DxHandedKey(const QString& token) { return QStringLiteral("DxHanded") + kSep + token; }
+QString DxHandedKey(const QString& token) { return kHandedPrefix + token; }
 
-int DxBooked(const DxRecipient& r)
+int DxBooked(const DxRecipient& r, const QDateTime& at)
 {
     Db& db = *g().gCnWork;
     {
-        // Its journal gone (it is older than a journal lives) or kept, an
-        // occasion resent by hand lately went.
-        const int resent = DxMarkedDone(db, DxResentKey(r));
+        // Its journal kept or not, an occasion resent by hand went.
+        const int resent = DxMarkedDone(db, DxResentKey(r), at);
         if (resent != 0)
             return resent;
     }
@@ -404,7 +412,7 @@ int DxBooked(const DxRecipient& r)
     if (held != 0)
         return held < 0 ? -1 : 0;
     SendJournal j;
-    const int found = DxJournalOf(db, r.key(), j);
+    const int found = DxJournalOf(db, r.key(), j, at);
     return found < 0 ? -1 : int(found == 1 && j.complete());
 }
 
@@ -524,7 +532,7 @@ bool DxOldJournal(Db& db, const QString& key, const QString& oldStates, const QD
     if (states.size() != segs.size() && states.count(QChar(DxPart::Missing)) < states.size())
         states = QString(segs.size(), QChar(DxPart::Unknown));  // parts that no longer match: in doubt
     SendJournal j(keys, segs);
-    if (!fresh(first) || !j.continueFrom(states, segs, first))
+    if (!DxJournalCounts(keys.value(0), first, {}) || !j.continueFrom(states, segs, first))
         return true;
     if (!j.keep(db))
         return false;

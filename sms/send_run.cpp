@@ -404,7 +404,7 @@ bool DxRun::replayed(qint64 request)
     return replayedRequests_.contains(request);
 }
 
-int DxRun::journalOf(const QString& key, SendJournal& j)
+int DxRun::journalOf(const QString& key, SendJournal& j, const QDateTime& at)
 {
     marksOn();  // the replayed SMS first
     const auto a = after_.constFind(DxKeyFound(key));
@@ -422,7 +422,7 @@ int DxRun::journalOf(const QString& key, SendJournal& j)
     if (tableRead_ < 0)
         return -1;
     const auto t = table_.constFind(DxKeyFound(key));
-    if (t == table_.constEnd())
+    if (t == table_.constEnd() || !DxJournalCounts(key, t->first(), at))
         return 0;
     j = *t;
     return 1;

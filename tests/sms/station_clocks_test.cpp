@@ -1,0 +1,122 @@
+// One station's clock is its own: whatever a station whose clock runs ahead
+// or behind writes into the shared file, and a clock that jumps ahead and
+// back, no greeting of unknown outcome goes again by itself, a resend by hand
+// that went out is still asked about, and a request a slave kept is handed
+// over once.
+#include "greeting_fixture.h"
+
+#include "sms/card_sms.h"
+#include "sms/greetings.h"
+#include "sms/relay_waiting.h"
+#include "sms/routes.h"
+#include "sms/send_journal.h"
+
+#include "platform/db.h"
+
+#include <QFileInfo>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class StationClocksTest : public GreetingFixture {
+protected:
+    // A card SMS of the slave kept while another station held the master's
+    // file, and the slave killed after the master's file took it and before
+    // it removed its own copy.
+    void keptAndKilledInTheHandOver()
+    {
+        Db other;
+        ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        {
+            StationScope scope(pair.slave);
+            pair.slave.gDxSetup.DxTxContent[23] = "兑换{兑换礼物}减{减少积分}余{累计积分}";
+            SendJfDx(QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13912345678"), QString(),
+                     QStringLiteral("先生"), QStringLiteral("A001"), QStringLiteral("积分卡"), {},
+                     {QStringLiteral("2015-06-19 10:02:00,兑换,毛巾,-30")}, QStringLiteral("512"), false, true);
+        }
+        other.rollback();
+        const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
+        ASSERT_TRUE(QFileInfo::exists(waitingFile));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            StationScope scope(pair.slave);
+            pair.slave.gCnRelayWaiting.close();
+            DbFault::armCrash(waitingFile, 1);  // as the copy here is removed
+            DxRelayWaiting();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 99);
+        pair.slave.gCnRelayWaiting.close();
+    }
+};
+
+TEST_F(StationClocksTest, NoStationsClockExpiresWhatAnotherStationsSendRestsOn)
+{
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    const qint64 b = add(QStringLiteral("客B"), QStringLiteral("13900000002"), gl(1980, 3, 1));
+    load();
+    const QString kind = QStringLiteral("生日短信");
+    const DxRecipient unknown = DxRecipient::greeting(kind, int32_t(a), -1, QStringLiteral("13900000001"));
+    const DxRecipient resent = DxRecipient::greeting(kind, int32_t(b), -1, QStringLiteral("13900000002"));
+    const QDateTime today = now();
+    struct Case {
+        const char* name;
+        bool slave;  // the station that writes, else the master
+        qint64 days;  // how far its clock is ahead of the others' (behind when negative)
+    } const cases[] = {
+        {"a slave 30 days ahead", true, 30},
+        {"a slave a year ahead", true, 366},
+        {"a slave a year behind", true, -366},
+        {"a slave three years ahead", true, 3 * 365},
+        {"the master jumping 40 days ahead and back", false, 40},
+        {"the master jumping two years ahead and back", false, 730},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DxSendJournal", "CS_jsdx", "dxhistory"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
+        load();
+        setNow(today);
+        gw.reset();
+        {
+            // 客A's greeting went out without answer; a resend by hand went
+            // out to 客B.
+            const QStringList parts = DxParts(QStringLiteral("客A生日快乐"), QStringLiteral("【】"));
+            SendJournal j({unknown.key()}, parts);
+            ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, now()));
+            ASSERT_TRUE(j.keep(pair.master.gCnLocal));
+            ASSERT_TRUE(DxBookResent(pair.master.gCnLocal, {resent}));
+        }
+        ASSERT_NO_FATAL_FAILURE(keptAndKilledInTheHandOver());
+
+        // The station writes into the shared journals with its own clock.
+        setNow(today.addDays(c.days));
+        {
+            Station& s = c.slave ? pair.slave : pair.master;
+            StationScope scope(s);
+            ASSERT_TRUE(DxMarkDone(*s.gCnWork, DxHandedKey(QStringLiteral("written-at-%1").arg(c.days))));
+        }
+        setNow(today.addSecs(60));
+
+        run(ProcSrDx);
+        EXPECT_TRUE(gw.sends().filter(QStringLiteral("13900000001")).isEmpty()) << "the unknown greeting went again";
+        {
+            StationScope scope(pair.slave);
+            EXPECT_EQ(DxBooked(resent), 1) << "a second resend is not asked about";
+            EXPECT_EQ(DxRelayWaiting(), 0);
+        }
+        EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strContent")),
+                  QStringList{QStringLiteral("兑换毛巾减30余512")});
+    }
+}
+
+}  // namespace
