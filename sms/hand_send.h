@@ -22,8 +22,8 @@ enum class DxHandOn {
 };
 
 // Under the write lock of gCnWork: the recipients whose keys are not in
-// `confirmed` (those the user said to send to again) are looked at again;
-// when one of them is booked as sent now nothing is written, else `write`
-// runs.
+// `confirmed` (those the user said to send to again) are looked at again, as
+// at `at` (DxBooked); when one of them is booked as sent now nothing is
+// written, else `write` runs.
 DxHandOn DxHandOnUnbooked(const QList<DxRecipient>& recipients, const QSet<QString>& confirmed,
-                          const std::function<bool()>& write);
+                          const std::function<bool()>& write, const QDateTime& at = {});
