@@ -80,7 +80,9 @@ bool ModemStore::PartsOf(const SjDxStackRow& row, const QStringList& parts, Send
     DxRecipient r;
     if (row.CsId != DxQueuedByHand && RecipientOf(row, r))
         key = r.key();
-    const int found = DxJournalOf(local(), key, j);
+    // What went of it counts as of the time it was queued: a clock gone
+    // ahead since takes nothing of it for an earlier year's.
+    const int found = DxJournalOf(local(), key, j, row.datSendTime);
     if (found != 0)
         return found == 1;
     j = SendJournal({key}, parts);
