@@ -119,4 +119,46 @@ TEST_F(StationClocksTest, NoStationsClockExpiresWhatAnotherStationsSendRestsOn)
     }
 }
 
+// A birthday greeting of unknown outcome, its journal begun by a master
+// whose clock ran a year ahead, or by one whose clock was right and which
+// then runs a year behind: the journal lies ahead of the composer's clock,
+// which cannot tell the two apart, and no composer sends the greeting again
+// by itself. Once the composer's clock has passed the journal's occasion, the
+// recipient's later birthdays go.
+TEST_F(StationClocksTest, AJournalAheadOfTheComposersClockHoldsItsGreeting)
+{
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    load();
+    const QDateTime today = now();
+    struct Case {
+        const char* name;
+        qint64 begun;     // days from today the journal's first part went, by its writer's clock
+        qint64 composer;  // days from today of the composer's clock
+        int sends;
+    } const cases[] = {
+        {"written a year ahead, composed today", 365, 0, 0},
+        {"written today, composed a year behind", 0, -365, 0},
+        {"written today, composed three years behind", 0, -3 * 365 - 1, 0},
+        {"written today, composed a year later", 0, 365, 1},
+        {"written a year ahead, composed two years later", 365, 2 * 365 + 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
+        load();
+        gw.reset();
+        setNow(today.addDays(c.begun));
+        const QStringList parts = DxParts(QStringLiteral("客A生日快乐"), QStringLiteral("【】"));
+        SendJournal j({DxRecipient::greeting(QStringLiteral("生日短信"), int32_t(a), -1, QStringLiteral("13900000001")).key()},
+                      parts);
+        ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, now()));
+        ASSERT_TRUE(j.keep(pair.master.gCnLocal));
+        setNow(today.addDays(c.composer));
+        run(ProcSrDx);
+        EXPECT_EQ(gw.sends().size(), c.sends);
+    }
+}
+
 }  // namespace
