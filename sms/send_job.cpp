@@ -181,11 +181,12 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
     bool histOk = store_->SaveDxHist(h);
     SetPanel(3, QStringLiteral("[卡") + QString::number(i + 1) + QLatin1Char(']') + kind + QStringLiteral("发送成功"));
 
+    // Its journal first: the booking may keep its occasion's.
+    const SendJournal parts = *c.Parts;
+    bool settled = parts.settle(db);
     // Also marks the cached contact.
     bool flagOk = store_->SetSentFlag(c.Stack);
     bool delOk = store_->DelSjDxStackFromMdb(c.Stack);
-    const SendJournal parts = *c.Parts;
-    bool settled = parts.settle(db);
     if (inTransaction) {
         if (!(flagOk && delOk && settled && db.commit())) {
             db.rollback();
@@ -196,12 +197,12 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
     // on its own, so the history says so and the SMS is not queued again.
     if (!histOk)
         store_->SaveDxHist(h);
+    if (!settled)
+        parts.settle(db);
     if (!flagOk)
         store_->SetSentFlag(c.Stack);
     if (!delOk)
         store_->DelSjDxStackFromMdb(c.Stack);
-    if (!settled)
-        parts.settle(db);
     endSend(i);
 }
 

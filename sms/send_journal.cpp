@@ -67,16 +67,20 @@ int heldByContact(Db& db, const DxRecipient& r)
 const QString kResentPrefix = QStringLiteral("DxResent") + kSep;
 const QString kHandedPrefix = QStringLiteral("DxHanded") + kSep;
 
+// The greetings sent once a year (their sent flags put back after the date).
+const QStringList& yearlyKinds()
+{
+    static const QStringList kinds{QStringLiteral("生日短信"), QStringLiteral("婚日短信"), QStringLiteral("附加短信")};
+    return kinds;
+}
+
 }  // namespace
 
 bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at)
 {
     // The kind of the occasion a key (or a mark about one) names.
     const QString k = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
-    const QString kind = k.section(kSep, 0, 0);
-    static const QSet<QString> yearly{QStringLiteral("生日短信"), QStringLiteral("婚日短信"),
-                                      QStringLiteral("附加短信")};
-    if (!yearly.contains(kind))
+    if (!yearlyKinds().contains(k.section(kSep, 0, 0)))
         return true;
     return first.isValid() && first.daysTo(at.isValid() ? at : svc().clock->now()) <= DxJournalDays;
 }
@@ -260,6 +264,11 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j, const QDateTime& at)
         return run->journalOf(key, j, at);
     if (!DxJournalsReady(db))
         return -1;
+    return DxJournalRead(db, key, j, at);
+}
+
+int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& at)
+{
     Query q(db, QStringLiteral("SELECT datFirst, strParts, strSegs FROM DxSendJournal "
                                "WHERE strKey = ? COLLATE NOCASE LIMIT 1"), {key});
     if (!q.next())
@@ -280,9 +289,21 @@ bool DxJournalsReady(Db& db) { return DxRun::replayPending(db); }
 
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
 {
-    Query q(db, QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal "
-                               "WHERE strKey NOT LIKE ? || '%'"),
-            {kHandedPrefix});
+    // A yearly greeting's, and a mark about one, that began before the
+    // span over which it counts now (DxJournalCounts) is left unread: the
+    // occasions greeted in the years before, one for each.
+    QString yearlyKeys;
+    QVariantList params{kHandedPrefix, DbDateText(svc().clock->now().date().addDays(-DxJournalDays))};
+    for (const QString& kind : yearlyKinds()) {
+        yearlyKeys += QLatin1String(yearlyKeys.isEmpty() ? "" : " OR ") +
+                      QStringLiteral("strKey LIKE ? || '%' OR strKey LIKE ? || '%'");
+        params << QString(kind + kSep) << QString(kResentPrefix + kind + kSep);
+    }
+    Query q(db,
+            QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal WHERE strKey NOT LIKE ? || "
+                           "'%' AND NOT (coalesce(datFirst, '') < ? AND (") +
+                yearlyKeys + QStringLiteral("))"),
+            params);
     while (q.next()) {
         const QString key = q.textOrEmpty(0);
         const QStringList segs = segsOf(q.textOrEmpty(3));
@@ -294,10 +315,22 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
     return q.ok() ? 1 : -1;
 }
 
+bool DxOfOccasion(const SendJournal& j, const DxRecipient& r)
+{
+    if (!r.due.isValid() || !j.complete() || !yearlyKinds().contains(r.kind) || !j.first().isValid())
+        return true;
+    // Sent from the most days ahead a composer greets (14, through the
+    // gateway) to the most days late it makes up for (7), and a day.
+    const qint64 ahead = j.first().date().daysTo(r.due);
+    return ahead >= -8 && ahead <= 15;
+}
+
 DxOccasion DxOccasionOf(Db& db, const DxRecipient& r)
 {
     SendJournal j;
-    const int found = DxJournalOf(db, r.key(), j);
+    int found = DxJournalOf(db, r.key(), j);
+    if (found == 1 && !DxOfOccasion(j, r))
+        found = 0;
     if (found == 0 || (found == 1 && j.untouched()))
         return DxOccasion::Free;
     if (found == 1 && j.has(DxPart::Unknown))
@@ -423,11 +456,11 @@ bool DxBook(const QList<DxRecipient>& recipients)
         const int held = heldByContact(db, r);
         if (held < 0)
             return false;
+        SendJournal whole({r.key()}, {QString()});
+        whole.set(0, DxPart::Accepted);
         if (held == 0) {
             // No flag to take: its occasion is kept as accepted whole, as
-            // long as a journal lives.
-            SendJournal whole({r.key()}, {QString()});
-            whole.set(0, DxPart::Accepted);
+            // long as its journal counts.
             if (!whole.keep(db))
                 return false;
             continue;
@@ -438,10 +471,16 @@ bool DxBook(const QList<DxRecipient>& recipients)
                                          "VALUES (?, ?, ?, ?, ?)"),
                           {r.station, r.JsId, DbDateText(r.StartDate), r.Time, r.SrId})
                 : BookDxSend(r.kind, r.SrId, r.JsId);
+        // A yearly greeting's occasion is kept as accepted whole besides its
+        // flag: a flag put back by a clock gone ahead (a clerk looking at
+        // next month) brings no second greeting once the clock is back.
+        const bool kept = yearlyKinds().contains(r.kind)
+                              ? whole.keep(db)
+                              : db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"),
+                                        {r.key()});
         // A row still queued for it (queued before the channel changed)
         // would send it again.
-        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"), {r.key()}) ||
-            !DelSjDxStackOf(db, r))
+        if (!booked || !kept || !DelSjDxStackOf(db, r))
             return false;
     }
     return true;

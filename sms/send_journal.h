@@ -52,6 +52,9 @@ struct DxRecipient {
     QString station;  // notes only
     QDate StartDate;  // notes only
     QString Time;     // notes only
+    // A yearly greeting's date this year as its composer greets it; not
+    // part of its key (invalid where the greeting is not composed).
+    QDate due;
 
     // The one making of a recipient, whatever carried its values (a composer,
     // a queue row, a relay request, a history row, a key): each text as the
@@ -153,13 +156,15 @@ private:
 // replayed SMS count; outside a run once the marks of a run that died are
 // booked: 1 found (in `j`, with its parts' texts), 0 none, -1 unreadable.
 int DxJournalOf(Db& db, const QString& key, SendJournal& j, const QDateTime& at = {});
+// The same read from the file itself, whatever a run knows.
+int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& at);
 // Before journals are read outside a run: the marks of a run on this
 // station's file that died are booked (DxRun::replayPending). False when
 // that failed.
 bool DxJournalsReady(Db& db);
-// Every journal the database keeps that a run may ask for (not the marks of
-// hand-overs), by key (DxKeyFound; read once by a run), whatever its age: 1,
-// or -1 when the table cannot be read.
+// Every journal the database keeps that counts now for a run (not the marks
+// of hand-overs), by key (DxKeyFound; read once by a run): 1, or -1 when the
+// table cannot be read.
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 
 // Journals an earlier version kept under the identity of a text (rows
@@ -173,6 +178,12 @@ bool DxJournalUpgrade(Db& db);
 // relay requests that carry that SMS. False when a write failed.
 bool DxOldJournal(Db& db, const QString& key, const QString& states, const QDateTime& first,
                   QList<qint64>& requests);
+
+// Whether `j`, kept under the key of `r`, is of the occasion `r` greets: a
+// yearly greeting booked whole (a flag put back since by a clock gone ahead
+// and back must not bring it again) is of an occasion due when it began, a
+// date edited since greets another; any other journal is.
+bool DxOfOccasion(const SendJournal& j, const DxRecipient& r);
 
 // What a composer may do for one recipient and occasion.
 enum class DxOccasion {
@@ -227,9 +238,10 @@ int DxMarkedDone(Db& db, const QString& key, const QDateTime& at = {});
 QString DxHandedKey(const QString& token);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
-// contact) or the note's sent mark, and removes its journal and any row
-// queued for it; a greeting no contact holds keeps its journal as accepted
-// whole instead. On gCnLocal. False when a write failed.
+// contact) or the note's sent mark, and removes any row queued for it; its
+// journal goes, but a yearly greeting's, and one no contact holds, is kept as
+// accepted whole instead. On gCnLocal, after the journal of what went was
+// settled. False when a write failed.
 bool DxBook(const QList<DxRecipient>& recipients);
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a

@@ -164,6 +164,24 @@ TEST(SendBookkeeping, ARowWhosePartWasInFlightIsOfUnknownOutcomeWhateverTheClock
     }
 }
 
+// A greeting's occasion is kept booked whole once sent. A composer's row
+// queued after that, for another occasion (the birth date edited since), is
+// a new SMS: it goes out, and is not taken for sent.
+TEST(SendBookkeeping, AComposersRowQueuedAfterItsKeyWasBookedWholeGoesOut)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+    const QDateTime queued = fakes().clock.now();
+    SendJournal whole({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, {QString()});
+    ASSERT_TRUE(whole.continueFrom(QStringLiteral("1"), whole.segs(), queued.addDays(-20)));
+    ASSERT_TRUE(whole.keep(g().gCnLocal));
+    rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7, -1, -1);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+    EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus || '/' || intDxNum) FROM dxhistory")).toString(),
+              QStringLiteral("发送成功/1"));
+}
+
 // A row the history window queued by hand books whom it names once it went
 // out, as the gateway and the relay do: a greeting's contact, a one-number
 // batch's member by the number; and only this year's occasion of unknown
@@ -198,9 +216,10 @@ TEST(SendBookkeeping, ARowQueuedByHandBooksTheOccasionOfTheRowResent)
         EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
         EXPECT_EQ(rig.value(QStringLiteral("SELECT %1 FROM birthday WHERE ID = 7").arg(QLatin1String(c.column))).toString(),
                   QString::fromUtf8(c.flag));
-        // What is kept is the resend by hand alone (a later one asks first).
+        // What is kept is the resend by hand (a later one asks first), and
+        // the occasion it booked, whole.
         EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString(),
-                  QStringLiteral("1"));
+                  QLatin1String(c.thisYear ? "1,1" : "1"));
         EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strKey LIKE 'DxResent%'")).toInt(),
                   1);
     }

@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +160,52 @@ TEST_F(StationClocksTest, AJournalAheadOfTheComposersClockHoldsItsGreeting)
         setNow(today.addDays(c.composer));
         run(ProcSrDx);
         EXPECT_EQ(gw.sends().size(), c.sends);
+    }
+}
+
+// The master's clock set a month ahead (a clerk looking at next month's
+// reminders) and back: the flags of the greetings sent meanwhile are put
+// back by the resets it runs, the one after a start included, and no
+// greeting goes twice for that, neither today's nor the one sent early for
+// next month. A birth date edited since is another occasion: its greeting
+// goes on the new day.
+TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAgain)
+{
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    add(QStringLiteral("客B"), QStringLiteral("13900000002"), gl(1980, 7, 19));
+    const QDateTime today = now();
+    auto masterAt = [&](const QDateTime& t) {  // a start, or a day's run, of the master
+        setNow(t);
+        run(ResetDxSendFlags);
+        run(ProcSrDx);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        int toA, toB;  // greetings in all
+    } const cases[] = {
+        {"the clock a month ahead and back", [&] { masterAt(today.addDays(30)); }, 1, 1},
+        {"客A's birthday edited to 20 days later",
+         [&] {
+             ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET strSr = ? WHERE Id = ?"), {gl(1980, 7, 9), a});
+             load();
+         },
+         2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0', strSr = ? WHERE Id = ?"),
+               {gl(1980, 6, 19), a});
+        load();
+        gw.reset();
+        masterAt(today);
+        c.meanwhile();
+        for (const int day : {0, 20, 30})
+            masterAt(today.addDays(day).addSecs(3600));
+        EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000001")).size(), c.toA);
+        EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000002")).size(), c.toB);
     }
 }
 
