@@ -1,6 +1,7 @@
 // The master's relay of the slaves' requests, note SMS on a master and an
 // online slave, and card and commission SMS by the route rule.
 #include "sms/card_sms.h"
+#include "core/housekeeping.h"
 #include "sms/history.h"
 #include "sms/note_sms.h"
 #include "sms/relay.h"
@@ -574,6 +575,53 @@ TEST_F(NoteSmsTest, ANoteTheMasterBooksWhileTheSlavesPassLooksIsNotHandedOverAga
         }
         EXPECT_EQ(gw.sends().size(), c.ports.isEmpty() ? 2 : 0);
         EXPECT_EQ(history(QStringLiteral("strTitle, strStatus")).size(), c.ports.isEmpty() ? 2 : 0);
+    }
+}
+
+// The master's purge at a start runs by its clock. A note sent is not sent
+// again when that clock ran ahead (a clerk looking at the coming days) and
+// then went back, nor when a slave's clock runs a day behind the master's.
+TEST_F(NoteSmsTest, TheMastersPurgeByItsClockSendsNoNoteAgain)
+{
+    struct Case {
+        const char* name;
+        bool slave;  // the slave's note in modem mode, else the master's through the gateway
+        QDateTime sent, purged, again;  // the clocks of the note's station, the master's start, the note's station
+    } const cases[] = {
+        {"the master's clock two days ahead and back", false, QDateTime(QDate(2015, 6, 19), QTime(7, 0)),
+         QDateTime(QDate(2015, 6, 21), QTime(7, 0)), QDateTime(QDate(2015, 6, 19), QTime(7, 30))},
+        {"the slave's clock a day behind", true, QDateTime(QDate(2015, 6, 19), QTime(8, 10)),
+         QDateTime(QDate(2015, 6, 20), QTime(8, 0)), QDateTime(QDate(2015, 6, 19), QTime(8, 20))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "JsTxFlag", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        for (Station* s : {&pair.master, &pair.slave})
+            s->gDxSetup.DxUserCom = c.slave ? QStringLiteral("/dev/ttyUSB0") : QString();
+        Station& owner = c.slave ? pair.slave : pair.master;
+        auto sentByCards = [&] {  // as the cards book what they sent
+            QList<DxRecipient> queued;
+            for (const QString& row : rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strTel")))
+                queued << DxRecipient::note(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:10"),
+                                            row.section(QLatin1Char('|'), 0, 0).toInt(), row.section(QLatin1Char('|'), 1));
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DxAtomically(pair.master.gCnLocal, [&] { return DxBook(queued); }));
+            return int(queued.size());
+        };
+        setNow(c.sent);
+        note(owner, !c.slave);
+        const int first = c.slave ? sentByCards() : int(gw.sends().size());
+        ASSERT_EQ(first, 2);
+        setNow(c.purged);
+        {
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DelOldJsTxFlag());
+        }
+        setNow(c.again);
+        note(owner, !c.slave);
+        EXPECT_EQ(c.slave ? sentByCards() : int(gw.sends().size()) - first, 0);
     }
 }
 
