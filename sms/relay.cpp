@@ -160,11 +160,11 @@ void ProcCsJsdx()
             if (booked < 0)
                 return;  // the rest waits for the next pass
             ok = booked == 1 ? cancel(r.strYyDate, DxReasonSentMeanwhile()) : send(yy);
-        }
-        else if (r.strYyDate.trimmed().isEmpty())
+        } else if (r.strYyDate.trimmed().isEmpty()) {
             ok = cancel(QString(), QStringLiteral("12小时前的短信不处理"));
-        else
+        } else {
             ok = cancel(r.strYyDate, QStringLiteral("预约时间过期"));
+        }
         if (!ok)
             return;  // the rest waits for the next pass
     }
