@@ -134,6 +134,7 @@ struct SmsFixture {
             if (b.About.str().startsWith(QStringLiteral("寿星")))
                 b.DxSend = "0";
         station.gCnLocal.exec(QStringLiteral("UPDATE birthday SET DxSend = '0' WHERE About LIKE '寿星%'"));
+        station.gCnLocal.exec(QStringLiteral("DELETE FROM DxSendJournal"));  // their occasions kept booked whole
         station.gCnLocal.exec(QStringLiteral("DELETE FROM SjDxStack"));
         station.gCnLocal.exec(QStringLiteral("DELETE FROM dxhistory"));
         gw.calls.clear();

@@ -43,6 +43,10 @@ bool DelOldJsTxFlag()
     Station& s = g();
     if (!s.isMaster())
         return false;
-    // A date column ("YYYY-MM-DD"): before today is yesterday or earlier.
-    return s.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag WHERE StartDate < ?"), {DbDateText(ClockToday())});
+    // A mark is looked for by whichever station's clock says its occurrence
+    // is due: a slave's clock behind, or this one's back from ahead (a clerk
+    // looking at next month, a wrong year), would send the note again. A
+    // date column ("YYYY-MM-DD"): before the cut is earlier.
+    return s.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag WHERE StartDate < ?"),
+                           {DbDateText(ClockToday().addDays(-DxNoteMarkDays))});
 }

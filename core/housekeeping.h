@@ -12,6 +12,8 @@ QDate DxHistCutOff(int retryNums, const QDate& today);
 // gCnLocal. False when the setting keeps everything, on a slave, or when a
 // statement failed (a failure of the first skips the second).
 bool DelOldDxHist();
-// Deletes the JsTxFlag rows of yesterday and earlier through gCnLocal. False
-// on a slave or on failure.
+// Days after its occurrence's day that a note's sent mark is kept.
+constexpr int DxNoteMarkDays = 366;
+// Deletes the JsTxFlag rows of occurrences more than DxNoteMarkDays before
+// today through gCnLocal. False on a slave or on failure.
 bool DelOldJsTxFlag();

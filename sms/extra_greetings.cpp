@@ -70,7 +70,8 @@ void ProcFjDx()
             if (!run)
                 run.emplace(s.gCnLocal);
             // The occasion is the extra date, whatever its text says today.
-            const DxRecipient r = DxRecipient::greeting(DxKindFj(), id, n, tel);
+            DxRecipient r = DxRecipient::greeting(DxKindFj(), id, n, tel);
+            r.due = when;
             if (modem) {
                 if (c != 0 || !timeCome)
                     continue;

@@ -91,15 +91,19 @@ namespace {
 
 // The journal the call continues: what is kept under its one key. A batch
 // (several keys) is new: its composer sends none whose occasion keeps
-// anything. 1, 0 refused (such a batch), -1 unreadable.
-int journalOf(Db& db, const QStringList& keys, const QStringList& parts, SendJournal& j)
+// anything. What a recipient's key keeps of another occasion counts for
+// nothing. 1, 0 refused (such a batch), -1 unreadable.
+int journalOf(Db& db, const QStringList& keys, const DxGatewaySms& m, const QStringList& parts, SendJournal& j)
 {
     j = SendJournal(keys, parts);
-    for (const QString& key : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& key = keys.at(i);
         SendJournal kept;
-        const int found = DxJournalOf(db, key, kept);
+        int found = DxJournalOf(db, key, kept);
         if (found < 0)
             return -1;
+        if (found == 1 && !m.byHand && i < m.recipients.size() && !DxOfOccasion(kept, m.recipients.at(i)))
+            found = 0;
         if (found == 1 && keys.size() > 1 && !kept.untouched())
             return 0;
         if (found == 1 && keys.size() == 1)
@@ -138,7 +142,7 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     }
 
     SendJournal j;
-    const int continued = journalOf(db, DxJournalKeys(m), DxParts(m.strContent, DxSignature()), j);
+    const int continued = journalOf(db, DxJournalKeys(m), m, DxParts(m.strContent, DxSignature()), j);
     if (continued < 0)
         return notYet(unreadable);
     if (continued == 0)

@@ -162,7 +162,9 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
         personal << numberPlaceholder;
     auto recipient = [&](const GreetCand& c) {
         const BirthRec& b = s.gBirth[c.pos];
-        return DxRecipient::greeting(kind, b.Id, -1, b.Tel.trimmed());
+        DxRecipient r = DxRecipient::greeting(kind, b.Id, -1, b.Tel.trimmed());
+        r.due = now.date().addDays(c.days);
+        return r;
     };
     // One contact's greeting through the gateway, on its own (not when its
     // occasion's outcome is unknown or it is being sent, SendWlDxAs).

@@ -1,11 +1,11 @@
 #pragma once
-// A send by hand from a station that is not the gateway's (a relay request,
-// a row queued for the modems) is written to the master's file after its
-// recipients were looked at and the user perhaps asked. Meanwhile the master
-// may have booked one of them as sent: the look is made again, and the
-// request written, under one write lock of that file, so that a booking
-// either comes before it and is seen, or after it and cancels the request
-// (DxHandRequestsOvertaken).
+// A request for the master's file (a relay request, a row queued for the
+// modems) of a send by hand, after its recipients were looked at and the user
+// perhaps asked, or of a note's occasion: the master may book one of them as
+// sent meanwhile. The look is made again, and the request written, under one
+// write lock of that file, so that a booking either comes before it and is
+// seen, or after it and cancels the request (DxHandRequestsOvertaken, the
+// relay's look at a note's occasion) or removes the queued row (DxBook).
 #include "send_journal.h"
 
 #include <QList>
@@ -16,14 +16,14 @@
 
 enum class DxHandOn {
     Written,     // `write` wrote it
-    NotTaken,    // `write` failed: nothing written
+    NotTaken,    // `write` failed or found nothing to write: nothing written
     Booked,      // a recipient not confirmed was booked meanwhile: nothing written
     Unreadable,  // the look could not be made (the file held, damaged): nothing written
 };
 
 // Under the write lock of gCnWork: the recipients whose keys are not in
-// `confirmed` (those the user said to send to again) are looked at again;
-// when one of them is booked as sent now nothing is written, else `write`
-// runs.
+// `confirmed` (those the user said to send to again) are looked at again, as
+// at `at` (DxBooked); when one of them is booked as sent now nothing is
+// written, else `write` runs.
 DxHandOn DxHandOnUnbooked(const QList<DxRecipient>& recipients, const QSet<QString>& confirmed,
-                          const std::function<bool()>& write);
+                          const std::function<bool()>& write, const QDateTime& at = {});

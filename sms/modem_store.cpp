@@ -80,8 +80,13 @@ bool ModemStore::PartsOf(const SjDxStackRow& row, const QStringList& parts, Send
     DxRecipient r;
     if (row.CsId != DxQueuedByHand && RecipientOf(row, r))
         key = r.key();
-    const int found = DxJournalOf(local(), key, j);
-    if (found != 0)
+    // What went of it counts as of the time it was queued: a clock gone
+    // ahead since takes nothing of it for an earlier year's.
+    const int found = DxJournalOf(local(), key, j, row.datSendTime);
+    // An occasion booked whole before the row was queued is an earlier
+    // one's (its composer queues none it sees booked): the row is new.
+    const bool earlier = found == 1 && j.complete() && j.first() < row.datSendTime;
+    if (found != 0 && !earlier)
         return found == 1;
     j = SendJournal({key}, parts);
     // A row of an earlier version of the program: the part it names was

@@ -1,6 +1,7 @@
 #include "note_sms.h"
 
 #include "gateway_send.h"
+#include "hand_send.h"
 #include "greeting_frame.h"
 #include "history.h"
 #include "queue.h"
@@ -85,19 +86,31 @@ void SendJsDx(bool isMaster)
             const QDateTime now = svc().clock->now();
             if (!run)
                 run.emplace(*s.gCnWork);
+            // A request for the master's file is written in one with the
+            // look at whether its occasion is booked, sent or waits: a
+            // booking lands before it and is seen, or after it and the
+            // request then goes to nobody (the relay cancels it, the booking
+            // removes a queued row).
             if (modem) {
-                if (o.OccDate == now.date() && MinutesBetween(T, now) >= 0 && DxMayQueue(whom))
-                    PutSjDxStack(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime, type, name, tel, text, -1);
+                if (o.OccDate == now.date() && MinutesBetween(T, now) >= 0)
+                    DxHandOnUnbooked({whom}, {}, [&] {
+                        return DxMayQueue(whom) && PutSjDxStack(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime,
+                                                                type, name, tel, text, -1);
+                    });
                 continue;
             }
             const QString yy = MinutesBetween(now, T) < 17 ? QString() : YyDateText(T);
             if (isMaster) {
                 SendWlDxAs({s.gComputer, kind, SrId, o.Id, o.OccDate, o.strTime, type, name, tel, 1, text, yy, {whom},
                             0, false});
-            } else if (DxMaySend(DxOccasionOf(*s.gCnWork, whom)) &&
-                       MyCsJsdxHave(s.gComputer, kind, type, name, tel, 1, text, o.Id, SrId, o.OccDate, o.strTime) == 0) {
-                AddCsJsdxToMdb(s.gComputer, kind, type, name, tel, 1, text, yy, o.Id, SrId, o.OccDate, o.strTime,
-                               QStringLiteral("0"));
+            } else {
+                DxHandOnUnbooked({whom}, {}, [&] {
+                    return DxMaySend(DxOccasionOf(*s.gCnWork, whom)) &&
+                           MyCsJsdxHave(s.gComputer, kind, type, name, tel, 1, text, o.Id, SrId, o.OccDate,
+                                        o.strTime) == 0 &&
+                           AddCsJsdxToMdb(s.gComputer, kind, type, name, tel, 1, text, yy, o.Id, SrId, o.OccDate,
+                                          o.strTime, QStringLiteral("0")) == 1;
+                });
             }
         }
     }

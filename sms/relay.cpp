@@ -154,12 +154,19 @@ void ProcCsJsdx()
 
         QString yy;
         bool ok = true;
-        if (schedule(r, now, yy))
-            ok = send(yy);
-        else if (r.strYyDate.trimmed().isEmpty())
+        if (schedule(r, now, yy)) {
+            // A note's occasion booked since the slave asked (another
+            // request of it went, or a resend by hand): it goes to nobody
+            // again, and the history says why.
+            const int booked = note && !byHand && !recipients.isEmpty() ? DxBooked(recipients.first()) : 0;
+            if (booked < 0)
+                return;  // the rest waits for the next pass
+            ok = booked == 1 ? cancel(r.strYyDate, DxReasonSentMeanwhile()) : send(yy);
+        } else if (r.strYyDate.trimmed().isEmpty()) {
             ok = cancel(QString(), QStringLiteral("12小时前的短信不处理"));
-        else
+        } else {
             ok = cancel(r.strYyDate, QStringLiteral("预约时间过期"));
+        }
         if (!ok)
             return;  // the rest waits for the next pass
     }

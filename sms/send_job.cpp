@@ -199,10 +199,11 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
             return false;
         bool histOk = store_->SaveDxHist(h);
         SetPanel(3, panel);
+        // Its journal first: the booking may keep its occasion's.
+        bool settled = parts.settle(db);
         // Also marks the cached contact.
         bool flagOk = store_->SetSentFlag(row);
         bool delOk = store_->DelSjDxStackFromMdb(row);
-        bool settled = parts.settle(db);
         if (inTransaction) {
             if (!(flagOk && delOk && settled && db.commit())) {
                 db.rollback();
@@ -216,12 +217,12 @@ void ModemDriver::recordSuccess(int i, const QString& histText)
         // queued again.
         if (!histOk)
             store_->SaveDxHist(h);
+        if (!settled)
+            parts.settle(db);
         if (!flagOk)
             store_->SetSentFlag(row);
         if (!delOk)
             store_->DelSjDxStackFromMdb(row);
-        if (!settled)
-            parts.settle(db);
         return true;
     });
     endSend(i);

@@ -64,13 +64,26 @@ int heldByContact(Db& db, const DxRecipient& r)
     return q.ok() ? int(found) : -1;
 }
 
-// A journal younger than the longest sending window still counts.
-bool fresh(const QDateTime& first)
+const QString kResentPrefix = QStringLiteral("DxResent") + kSep;
+const QString kHandedPrefix = QStringLiteral("DxHanded") + kSep;
+
+// The greetings sent once a year (their sent flags put back after the date).
+const QStringList& yearlyKinds()
 {
-    return first.isValid() && first.daysTo(svc().clock->now()) <= DxJournalDays;
+    static const QStringList kinds{QStringLiteral("生日短信"), QStringLiteral("婚日短信"), QStringLiteral("附加短信")};
+    return kinds;
 }
 
 }  // namespace
+
+bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at)
+{
+    // The kind of the occasion a key (or a mark about one) names.
+    const QString k = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
+    if (!yearlyKinds().contains(k.section(kSep, 0, 0)))
+        return true;
+    return first.isValid() && first.daysTo(at.isValid() ? at : svc().clock->now()) <= DxJournalDays;
+}
 
 bool DxRecomposed(const QString& strType)
 {
@@ -234,9 +247,7 @@ bool SendJournal::keep(Db& db) const
                      {key, first_, states_, segs}))
             return false;
     }
-    // Journals of SMS given up long ago go with it.
-    return db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE datFirst < ?"),
-                   {svc().clock->now().addDays(-DxJournalDays)});
+    return true;
 }
 
 bool SendJournal::settle(Db& db) const
@@ -247,12 +258,17 @@ bool SendJournal::settle(Db& db) const
     return true;
 }
 
-int DxJournalOf(Db& db, const QString& key, SendJournal& j)
+int DxJournalOf(Db& db, const QString& key, SendJournal& j, const QDateTime& at)
 {
     if (DxRun* run = DxRun::keeper(db))
-        return run->journalOf(key, j);
+        return run->journalOf(key, j, at);
     if (!DxJournalsReady(db))
         return -1;
+    return DxJournalRead(db, key, j, at);
+}
+
+int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& at)
+{
     Query q(db, QStringLiteral("SELECT datFirst, strParts, strSegs FROM DxSendJournal "
                                "WHERE strKey = ? COLLATE NOCASE LIMIT 1"), {key});
     if (!q.next())
@@ -263,7 +279,7 @@ int DxJournalOf(Db& db, const QString& key, SendJournal& j)
     if (!q.ok())
         return -1;
     SendJournal found({key}, segs);
-    if (!fresh(first) || !found.continueFrom(states, segs, first))
+    if (!DxJournalCounts(key, first, at) || !found.continueFrom(states, segs, first))
         return 0;
     j = found;
     return 1;
@@ -273,22 +289,48 @@ bool DxJournalsReady(Db& db) { return DxRun::replayPending(db); }
 
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
 {
-    Query q(db, QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal"));
+    // A yearly greeting's, and a mark about one, that began before the
+    // span over which it counts now (DxJournalCounts) is left unread: the
+    // occasions greeted in the years before, one for each.
+    QString yearlyKeys;
+    QVariantList params{kHandedPrefix, DbDateText(svc().clock->now().date().addDays(-DxJournalDays))};
+    for (const QString& kind : yearlyKinds()) {
+        yearlyKeys += QLatin1String(yearlyKeys.isEmpty() ? "" : " OR ") +
+                      QStringLiteral("strKey LIKE ? || '%' OR strKey LIKE ? || '%'");
+        params << QString(kind + kSep) << QString(kResentPrefix + kind + kSep);
+    }
+    Query q(db,
+            QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal WHERE strKey NOT LIKE ? || "
+                           "'%' AND NOT (coalesce(datFirst, '') < ? AND (") +
+                yearlyKeys + QStringLiteral("))"),
+            params);
     while (q.next()) {
         const QString key = q.textOrEmpty(0);
         const QStringList segs = segsOf(q.textOrEmpty(3));
         const QDateTime first = DbParseDateTime(q.textOrEmpty(1));
         SendJournal j({key}, segs);
-        if (fresh(first) && j.continueFrom(q.textOrEmpty(2), segs, first))
+        if (j.continueFrom(q.textOrEmpty(2), segs, first))
             out.insert(DxKeyFound(key), j);
     }
     return q.ok() ? 1 : -1;
 }
 
+bool DxOfOccasion(const SendJournal& j, const DxRecipient& r)
+{
+    if (!r.due.isValid() || !j.complete() || !yearlyKinds().contains(r.kind) || !j.first().isValid())
+        return true;
+    // Sent from the most days ahead a composer greets (14, through the
+    // gateway) to the most days late it makes up for (7), and a day.
+    const qint64 ahead = j.first().date().daysTo(r.due);
+    return ahead >= -8 && ahead <= 15;
+}
+
 DxOccasion DxOccasionOf(Db& db, const DxRecipient& r)
 {
     SendJournal j;
-    const int found = DxJournalOf(db, r.key(), j);
+    int found = DxJournalOf(db, r.key(), j);
+    if (found == 1 && !DxOfOccasion(j, r))
+        found = 0;
     if (found == 0 || (found == 1 && j.untouched()))
         return DxOccasion::Free;
     if (found == 1 && j.has(DxPart::Unknown))
@@ -376,22 +418,21 @@ bool DxMarkDone(Db& db, const QString& key)
     return whole.keep(db);
 }
 
-int DxMarkedDone(Db& db, const QString& key)
+int DxMarkedDone(Db& db, const QString& key, const QDateTime& at)
 {
     SendJournal j;
-    const int found = DxJournalOf(db, key, j);
+    const int found = DxJournalOf(db, key, j, at);
     return found < 0 ? -1 : int(found == 1 && j.complete());
 }
 
-QString DxHandedKey(const QString& token) { return QStringLiteral("DxHanded") + kSep + token; }
+QString DxHandedKey(const QString& token) { return kHandedPrefix + token; }
 
-int DxBooked(const DxRecipient& r)
+int DxBooked(const DxRecipient& r, const QDateTime& at)
 {
     Db& db = *g().gCnWork;
     {
-        // Its journal gone (it is older than a journal lives) or kept, an
-        // occasion resent by hand lately went.
-        const int resent = DxMarkedDone(db, DxResentKey(r));
+        // Its journal kept or not, an occasion resent by hand went.
+        const int resent = DxMarkedDone(db, DxResentKey(r), at);
         if (resent != 0)
             return resent;
     }
@@ -404,7 +445,7 @@ int DxBooked(const DxRecipient& r)
     if (held != 0)
         return held < 0 ? -1 : 0;
     SendJournal j;
-    const int found = DxJournalOf(db, r.key(), j);
+    const int found = DxJournalOf(db, r.key(), j, at);
     return found < 0 ? -1 : int(found == 1 && j.complete());
 }
 
@@ -415,11 +456,11 @@ bool DxBook(const QList<DxRecipient>& recipients)
         const int held = heldByContact(db, r);
         if (held < 0)
             return false;
+        SendJournal whole({r.key()}, {QString()});
+        whole.set(0, DxPart::Accepted);
         if (held == 0) {
             // No flag to take: its occasion is kept as accepted whole, as
-            // long as a journal lives.
-            SendJournal whole({r.key()}, {QString()});
-            whole.set(0, DxPart::Accepted);
+            // long as its journal counts.
             if (!whole.keep(db))
                 return false;
             continue;
@@ -430,10 +471,16 @@ bool DxBook(const QList<DxRecipient>& recipients)
                                          "VALUES (?, ?, ?, ?, ?)"),
                           {r.station, r.JsId, DbDateText(r.StartDate), r.Time, r.SrId})
                 : BookDxSend(r.kind, r.SrId, r.JsId);
+        // A yearly greeting's occasion is kept as accepted whole besides its
+        // flag: a flag put back by a clock gone ahead (a clerk looking at
+        // next month) brings no second greeting once the clock is back.
+        const bool kept = yearlyKinds().contains(r.kind)
+                              ? whole.keep(db)
+                              : db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"),
+                                        {r.key()});
         // A row still queued for it (queued before the channel changed)
         // would send it again.
-        if (!booked || !db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"), {r.key()}) ||
-            !DelSjDxStackOf(db, r))
+        if (!booked || !kept || !DelSjDxStackOf(db, r))
             return false;
     }
     return true;
@@ -524,7 +571,7 @@ bool DxOldJournal(Db& db, const QString& key, const QString& oldStates, const QD
     if (states.size() != segs.size() && states.count(QChar(DxPart::Missing)) < states.size())
         states = QString(segs.size(), QChar(DxPart::Unknown));  // parts that no longer match: in doubt
     SendJournal j(keys, segs);
-    if (!fresh(first) || !j.continueFrom(states, segs, first))
+    if (!DxJournalCounts(keys.value(0), first, {}) || !j.continueFrom(states, segs, first))
         return true;
     if (!j.keep(db))
         return false;

@@ -42,8 +42,8 @@ bool DxRecomposed(const QString& strType);
 // Whom a greeting or note SMS greets, for which occasion: its kind, the
 // contact, which date of the contact (an extra date's number, a growth day;
 // for a note the note, its day and time and the station it belongs to) and
-// the number. Which year is told by the time a journal lives (DxJournalDays):
-// shorter than a year, longer than any occasion's sending window.
+// the number. A yearly greeting's key names no year: which year is told by
+// when its journal began (DxJournalCounts).
 struct DxRecipient {
     QString kind;
     int32_t SrId = -1;
@@ -52,6 +52,9 @@ struct DxRecipient {
     QString station;  // notes only
     QDate StartDate;  // notes only
     QString Time;     // notes only
+    // A yearly greeting's date this year as its composer greets it; not
+    // part of its key (invalid where the greeting is not composed).
+    QDate due;
 
     // The one making of a recipient, whatever carried its values (a composer,
     // a queue row, a relay request, a history row, a key): each text as the
@@ -83,11 +86,23 @@ QString DxKeyFound(const QString& key);
 QString DxRequestKey(qint64 request);
 QString DxQueueRowKey(int32_t StackId);
 
-// Days a journal is kept: the longest span over which one occasion can be
-// sent, and a day. A birthday goes from 14 days ahead to 7 days late; a
-// growth SMS from 14 days ahead through the gateway to 14 days late through
-// the modems, should the channel change in between.
+// Days a journal of a yearly greeting speaks for its occasion after it
+// began: the longest span over which one occasion can be sent, and a day. A
+// birthday goes from 14 days ahead to 7 days late; a growth SMS from 14 days
+// ahead through the gateway to 14 days late through the modems, should the
+// channel change in between.
 constexpr int DxJournalDays = 29;
+
+// Whether what is kept under `key`, begun at `first` (by the clock of the
+// station that wrote it), speaks for the occasion judged at `at` (the
+// judging station's now, or the time of the row it continues or resends):
+// a yearly greeting's (birthday, wedding day, extra date), and the marks
+// about one, for DxJournalDays after `first`, and whenever `first` lies
+// ahead of `at` (it cannot be told from a judge whose clock is behind); what
+// names its occasion or thing alone (a note's day, a child's greeting, a
+// growth day, a request, a queue row, a hand-over) always. No station's clock
+// removes anything kept: only its booking does.
+bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at);
 
 // The parts of one SMS and what became of them, kept under its keys: the
 // recipients' occasions, or the request or queue row that carries it; none
@@ -123,7 +138,8 @@ public:
     bool continued() const;
 
     // Writes the states under every key (plain statements: the caller's
-    // transaction, if any); nothing is kept of a journal of which nothing went out.
+    // transaction, if any); nothing is kept of a journal of which nothing
+    // went out. What is kept under other keys stays, whatever its age.
     bool keep(Db& db) const;
     // Removes what is kept under its keys.
     bool settle(Db& db) const;
@@ -135,17 +151,20 @@ private:
     QDateTime first_;
 };
 
-// The journal kept under `key` on `db` (through the run that keeps `db`, so
-// that its own and replayed SMS count; outside a run once the marks of a run
-// that died are booked): 1 found (in `j`, with its parts' texts), 0 none, -1
-// unreadable.
-int DxJournalOf(Db& db, const QString& key, SendJournal& j);
+// The journal kept under `key` on `db` that counts at `at` (invalid: now;
+// DxJournalCounts), through the run that keeps `db`, so that its own and
+// replayed SMS count; outside a run once the marks of a run that died are
+// booked: 1 found (in `j`, with its parts' texts), 0 none, -1 unreadable.
+int DxJournalOf(Db& db, const QString& key, SendJournal& j, const QDateTime& at = {});
+// The same read from the file itself, whatever a run knows.
+int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& at);
 // Before journals are read outside a run: the marks of a run on this
 // station's file that died are booked (DxRun::replayPending). False when
 // that failed.
 bool DxJournalsReady(Db& db);
-// Every journal the database keeps, by key (DxKeyFound; read once by a run): 1, or -1
-// when the table cannot be read.
+// Every journal the database keeps that counts now for a run (not the marks
+// of hand-overs), by key (DxKeyFound; read once by a run): 1, or -1 when the
+// table cannot be read.
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 
 // Journals an earlier version kept under the identity of a text (rows
@@ -159,6 +178,12 @@ bool DxJournalUpgrade(Db& db);
 // relay requests that carry that SMS. False when a write failed.
 bool DxOldJournal(Db& db, const QString& key, const QString& states, const QDateTime& first,
                   QList<qint64>& requests);
+
+// Whether `j`, kept under the key of `r`, is of the occasion `r` greets: a
+// yearly greeting booked whole (a flag put back since by a clock gone ahead
+// and back must not bring it again) is of an occasion due when it began, a
+// date edited since greets another; any other journal is.
+bool DxOfOccasion(const SendJournal& j, const DxRecipient& r);
 
 // What a composer may do for one recipient and occasion.
 enum class DxOccasion {
@@ -185,34 +210,38 @@ int DxResentOccasions(Db& db, const QList<DxRecipient>& recipients, QList<DxReci
 // keys, -1 unreadable. On `db`, the master's file.
 int DxHandSendsWaiting(Db& db, QSet<QString>& keys);
 // Whether a recipient's occasion is booked as sent (a send by hand of it went
-// out whole lately, the kind's sent flag of the contact, the note's sent mark,
-// for one no contact holds its journal kept whole), on gCnWork: 1 booked, 0
-// not, -1 unreadable.
-int DxBooked(const DxRecipient& r);
+// out whole, the kind's sent flag of the contact, the note's sent mark, for
+// one no contact holds its journal kept whole), on gCnWork: 1 booked, 0 not,
+// -1 unreadable. A yearly greeting's send by hand and journal count as the
+// journals do at `at` (invalid: now): a resend of a history row asks at the
+// row's time, so that a resend acknowledged after the row was written is
+// asked about whenever the row is resent again.
+int DxBooked(const DxRecipient& r, const QDateTime& at = {});
 
 // The key a send by hand to a recipient is booked under once it went out
 // whole, whatever became of its occasion: a later send by hand asks first.
-// Kept as a journal is (DxJournalDays), apart from the occasion's own, so no
-// composer reads it: a row resent from an earlier year holds back no
+// Kept as a journal is (DxJournalCounts), apart from the occasion's own, so
+// no composer reads it: a row resent from an earlier year holds back no
 // greeting of this one.
 QString DxResentKey(const DxRecipient& r);
 // Books the recipients a send by hand named as resent (on `db`, the
 // caller's transaction). False when a write failed.
 bool DxBookResent(Db& db, const QList<DxRecipient>& named);
 
-// A mark that what `key` names is done with, kept as a journal is
-// (DxJournalDays) and read as one: 1 marked, 0 not, -1 unreadable.
+// A mark that what `key` names is done with, kept as a journal is and read
+// as one at `at` (DxJournalCounts): 1 marked, 0 not, -1 unreadable.
 bool DxMarkDone(Db& db, const QString& key);
-int DxMarkedDone(Db& db, const QString& key);
+int DxMarkedDone(Db& db, const QString& key, const QDateTime& at = {});
 // The key of a request a slave kept for the master (`token`, its own): the
 // master's file takes the request and this mark in one, so that a copy the
 // slave still holds (killed before it removed it) is not handed over twice.
 QString DxHandedKey(const QString& token);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
-// contact) or the note's sent mark, and removes its journal and any row
-// queued for it; a greeting no contact holds keeps its journal as accepted
-// whole instead. On gCnLocal. False when a write failed.
+// contact) or the note's sent mark, and removes any row queued for it; its
+// journal goes, but a yearly greeting's, and one no contact holds, is kept as
+// accepted whole instead. On gCnLocal, after the journal of what went was
+// settled. False when a write failed.
 bool DxBook(const QList<DxRecipient>& recipients);
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a

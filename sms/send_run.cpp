@@ -556,7 +556,7 @@ bool DxRun::replayed(qint64 request)
     return replayedRequests_.contains(request);
 }
 
-int DxRun::journalOf(const QString& key, SendJournal& j)
+int DxRun::journalOf(const QString& key, SendJournal& j, const QDateTime& at)
 {
     marksOn();  // the replayed SMS first
     const auto a = after_.constFind(DxKeyFound(key));
@@ -573,8 +573,11 @@ int DxRun::journalOf(const QString& key, SendJournal& j)
     }
     if (tableRead_ < 0)
         return -1;
+    // As of an earlier time than the table was read for: from the file.
+    if (at.isValid() && at.date() < svc().clock->now().date())
+        return DxJournalRead(db_, key, j, at);
     const auto t = table_.constFind(DxKeyFound(key));
-    if (t == table_.constEnd())
+    if (t == table_.constEnd() || !DxJournalCounts(key, t->first(), at))
         return 0;
     j = *t;
     return 1;
@@ -658,8 +661,8 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
                 spare.insert(note.sms.request);
                 QList<DxRecipient> booked = note.sms.recipients;
                 booked << note.sms.named;
-                ok = ok && DxBook(note.sms.recipients) && DxBookResent(db, note.sms.named) &&
-                     DxHandRequestsOvertaken(db, booked, spare) && j.settle(db);
+                ok = ok && j.settle(db) && DxBook(note.sms.recipients) && DxBookResent(db, note.sms.named) &&
+                     DxHandRequestsOvertaken(db, booked, spare);
             }
             else
                 ok = ok && (!j.continued() || j.keep(db));

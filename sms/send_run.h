@@ -111,8 +111,9 @@ public:
     bool finish();
 
     // The journal of `key` as this run knows it: its own SMS and those it
-    // replayed first, then the database. 1 found, 0 none, -1 unreadable.
-    int journalOf(const QString& key, SendJournal& j);
+    // replayed first, then the database's that counts at `at` (invalid: now).
+    // 1 found, 0 none, -1 unreadable.
+    int journalOf(const QString& key, SendJournal& j, const QDateTime& at = {});
     // A relay request whose SMS the replay of an earlier run booked (accepted
     // whole, or of unknown outcome): its row goes with the run's bookkeeping.
     bool replayed(qint64 request);

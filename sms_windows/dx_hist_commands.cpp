@@ -304,7 +304,9 @@ void DxHistCommands::ReSend()
             for (const DxRecipient& rc : recipients) {
                 if (confirmed.contains(rc.key()))
                     continue;
-                const int sent = DxBooked(rc);
+                // As of the row: a resend of its occasion acknowledged
+                // since the row was written is asked about however long ago.
+                const int sent = DxBooked(rc, o.written);
                 if (sent < 0) {  // nothing is asked of what cannot be told
                     sharedFailed = true;
                     break;
@@ -358,7 +360,8 @@ void DxHistCommands::ReSend()
                                  : smsEngine().AddCsJsdxToMdb(computer, type, birthType, title, tel, telNum, text, yy,
                                                               o.CzId, o.BirthId, o.StartDate, o.Time,
                                                               DxByHandFlag()) == 1;
-                });
+                },
+                o.written);
             if (on == DxHandOn::Booked)
                 continue;
             sharedFailed = on == DxHandOn::Unreadable && !held();

@@ -163,7 +163,8 @@ int16_t ClearDxHistTable(int tab)
 int16_t GetHistDxContent(qint64 id, QString& text, DxHistOccasion* occasion)
 {
     Db& cn = *g().gCnWork;
-    Query q(cn, QStringLiteral("select strContent, BirthId, CzId, StartDate, Time from dxhistory where ID = ?"), {id});
+    Query q(cn, QStringLiteral("select strContent, BirthId, CzId, StartDate, Time, datSdDate from dxhistory where ID = ?"),
+            {id});
     const bool found = q.next();
     if (!q.ok())
         return Fail(cn);
@@ -175,6 +176,7 @@ int16_t GetHistDxContent(qint64 id, QString& text, DxHistOccasion* occasion)
         occasion->CzId = q.isNull("CzId") ? -1 : int32_t(q.integer("CzId"));
         occasion->StartDate = DbParseDate(q.textOrEmpty("StartDate"));
         occasion->Time = q.textOrEmpty("Time");
+        occasion->written = DbParseDateTime(q.textOrEmpty("datSdDate"));
     }
     return q.ok() ? 1 : Fail(cn);
 }

@@ -2,6 +2,7 @@
 // What the SMS history window reads and deletes: the sent history (dxhistory)
 // and the received history (DxRcvHist), always on the working connection.
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,7 @@ struct DxHistOccasion {
     int32_t CzId = -1;
     QDate StartDate;
     QString Time;
+    QDateTime written;  // datSdDate: when the master wrote the row or last changed it
 };
 // 1 with the full strContent (and the row's occasion when asked), 0 no such
 // row, -2 / -1 errors.

@@ -140,20 +140,23 @@ TEST_F(HousekeepingTest, AFailedHistoryPurgeSkipsTheReceivedSms)
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
 }
 
-TEST_F(HousekeepingTest, NoteSmsMarksGoFromYesterdayOn)
+TEST_F(HousekeepingTest, NoteSmsMarksAreKeptAYearAndADayAfterTheirDay)
 {
     addMarks(masterPath);
+    for (const char* day : {"2013-05-13", "2013-05-14"})
+        ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, ?, '09:00', 5)"), {QLatin1String(day)});
     StationScope on(master);
     EXPECT_TRUE(DelOldJsTxFlag());
     EXPECT_EQ(left(masterPath, "JsTxFlag", "StartDate"),
-              (QStringList{QStringLiteral("2014-05-15"), QStringLiteral("2014-05-16")}));
+              (QStringList{QStringLiteral("2013-05-14"), QStringLiteral("2014-05-13"), QStringLiteral("2014-05-14"),
+                           QStringLiteral("2014-05-15"), QStringLiteral("2014-05-16")}));
 }
 
 TEST_F(HousekeepingTest, TheDayIsTheClocksEvenJustAfterMidnight)
 {
     fakes().clock.set(QDateTime(QDate(2014, 3, 1), QTime(0, 0, 5)));
-    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-02-28', '23:30', 5)"));
-    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2014-03-01', '00:00', 5)"));
+    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2013-02-27', '23:30', 5)"));
+    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2013-02-28', '00:00', 5)"));
     addHistory(masterPath, QStringLiteral("2014-01-31 23:00:00"));
     addHistory(masterPath, QStringLiteral("2014-02-01 00:00:00"));
     addHistory(masterPath, QStringLiteral("2014-02-01 00:00:01"));
@@ -161,7 +164,7 @@ TEST_F(HousekeepingTest, TheDayIsTheClocksEvenJustAfterMidnight)
     master.gDxSetup.DxTxRetryNums = 4;
     EXPECT_TRUE(DelOldJsTxFlag());
     EXPECT_TRUE(DelOldDxHist());
-    EXPECT_EQ(left(masterPath, "JsTxFlag", "StartDate"), QStringList{QStringLiteral("2014-03-01")});
+    EXPECT_EQ(left(masterPath, "JsTxFlag", "StartDate"), QStringList{QStringLiteral("2013-02-28")});
     EXPECT_EQ(left(masterPath, "dxhistory", "datSdDate"), QStringList{QStringLiteral("2014-02-01 00:00:01")});
 }
 

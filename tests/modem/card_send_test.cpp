@@ -157,9 +157,10 @@ TEST(CardSend, UnansweredPduIsOfUnknownOutcomeAndNotSentAgain)
         EXPECT_EQ(rig.sim(0).log.filter(QStringLiteral("PDU ")).size(), 2);
         EXPECT_EQ(LastHist().status, QStringLiteral("发送成功"));
         EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
-        // What is kept is the resend by hand alone (a later one asks first).
+        // What is kept is the resend by hand (a later one asks first) and
+        // the occasion, booked whole.
         EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString(),
-                  QStringLiteral("1"));
+                  QStringLiteral("1,1"));
         EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strKey LIKE 'DxResent%'")).toInt(),
                   1);
     }
@@ -193,7 +194,9 @@ TEST(CardSend, LaterPartRefusedKeepsTheGreetingUnsentAndTheRetrySendsOnlyIt)
     EXPECT_EQ(h.content, text);
     EXPECT_EQ(h.parts, 2);
     EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 0);
+    // The occasion is kept booked whole, its parts no more.
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString(),
+              QStringLiteral("1"));
 }
 
 // A group SMS is its own: queued again by hand, it goes out whole.

@@ -135,6 +135,53 @@ TEST(SendBookkeeping, ARowForAnOccasionOfUnknownOutcomeGoesOnlyWhenAPersonAsked)
     }
 }
 
+// A composer's greeting row whose first part a card acknowledged and whose
+// second was in flight when the program stopped: taken again after the
+// start, it is booked as of unknown outcome and never sent again, also when
+// the clock has since gone ahead past the longest sending window (the row
+// then being long out of date too).
+TEST(SendBookkeeping, ARowWhosePartWasInFlightIsOfUnknownOutcomeWhateverTheClockSaysSince)
+{
+    const QDateTime queued = fakes().clock.now();
+    for (const qint64 later : {qint64(60), qint64(40) * 24 * 3600}) {
+        SCOPED_TRACE(later);
+        fakes().clock.set(queued);
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        const QString text = QString(80, QChar(0x798f));
+        const QStringList parts = modem::SplitSms(text, QString());
+        ASSERT_EQ(parts.size(), 2);
+        rig.queue(kTel, text, QStringLiteral("生日短信"), 7, -1, -1);
+        SendJournal j({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, parts);
+        ASSERT_TRUE(j.continueFrom(QStringLiteral("1?"), parts, fakes().clock.now()));
+        ASSERT_TRUE(j.keep(g().gCnLocal));
+        fakes().clock.set(queued.addSecs(later));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory")).toString(),
+                  QStringLiteral("发送结果未知"));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("0"));
+    }
+}
+
+// A greeting's occasion is kept booked whole once sent. A composer's row
+// queued after that, for another occasion (the birth date edited since), is
+// a new SMS: it goes out, and is not taken for sent.
+TEST(SendBookkeeping, AComposersRowQueuedAfterItsKeyWasBookedWholeGoesOut)
+{
+    ModemRig rig(1, QStringLiteral("1"));
+    AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+    const QDateTime queued = fakes().clock.now();
+    SendJournal whole({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, {QString()});
+    ASSERT_TRUE(whole.continueFrom(QStringLiteral("1"), whole.segs(), queued.addDays(-20)));
+    ASSERT_TRUE(whole.keep(g().gCnLocal));
+    rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7, -1, -1);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+    EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus || '/' || intDxNum) FROM dxhistory")).toString(),
+              QStringLiteral("发送成功/1"));
+}
+
 // A row the history window queued by hand books whom it names once it went
 // out, as the gateway and the relay do: a greeting's contact, a one-number
 // batch's member by the number; and only this year's occasion of unknown
@@ -169,9 +216,10 @@ TEST(SendBookkeeping, ARowQueuedByHandBooksTheOccasionOfTheRowResent)
         EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
         EXPECT_EQ(rig.value(QStringLiteral("SELECT %1 FROM birthday WHERE ID = 7").arg(QLatin1String(c.column))).toString(),
                   QString::fromUtf8(c.flag));
-        // What is kept is the resend by hand alone (a later one asks first).
+        // What is kept is the resend by hand (a later one asks first), and
+        // the occasion it booked, whole.
         EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strParts) FROM DxSendJournal")).toString(),
-                  QStringLiteral("1"));
+                  QLatin1String(c.thisYear ? "1,1" : "1"));
         EXPECT_EQ(rig.value(QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strKey LIKE 'DxResent%'")).toInt(),
                   1);
     }

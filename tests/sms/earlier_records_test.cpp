@@ -107,9 +107,12 @@ TEST_F(EarlierRecordsTest, JournalsOfATextBecomeTheirRecipients)
     run(ProcSrDx);
     EXPECT_EQ(gw.sends(), (QStringList{QStringLiteral("SendSMS acct|") + tel(3) + QStringLiteral("|【】b"),
                                        QStringLiteral("SendSMS acct|") + tel(4) + QStringLiteral("|客4今天的祝福")}));
-    // Kept per recipient now: the unknown greeting of 客0 and those of the batch.
+    // Kept per recipient now: the unknown greeting of 客0 and those of the
+    // batch, and the greetings of 客3 and 客4, booked whole.
     EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strSegs IS NULL")).toInt(), 0);
-    EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal")).toInt(), 3);
+    EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strParts = 'u'")).toInt(), 1);
+    EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strParts = '?'")).toInt(), 2);
+    EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strParts = '1'")).toInt(), 2);
 
     gw.reset();
     run(ProcSrDx);

@@ -215,8 +215,10 @@ TEST_F(SendWlDxTest, AGreetingsRetryHandsOverOnlyThePartsThatDidNotGoOut)
               (QStringList{whole + QStringLiteral("|0|网络故障"), whole + QStringLiteral("|3|发送成功")}));
     EXPECT_EQ(flag(), QStringLiteral("1"));
 
-    // Settled: the same occasion later (the flag put back) is a new SMS.
+    // Settled: the same recipient's occasion a year later (the flag put
+    // back) is a new SMS.
     gw.reset();
+    setNow(now().addYears(1));
     EXPECT_EQ(greet(text), DxSent::Accepted);
     EXPECT_EQ(gw.sends().size(), 3);
 }
@@ -264,9 +266,10 @@ TEST_F(SendWlDxTest, AGreetingOfUnknownOutcomeGoesOutOnlyByHandWholeAndIsBookedT
     EXPECT_TRUE(byHand());
     EXPECT_EQ(gw.sends().size(), 2);
     EXPECT_EQ(flag(), QStringLiteral("1"));
-    // What is kept is the resend by hand, whole (a later one asks first).
-    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strKey, strParts")),
-              QStringList{DxResentKey(recipient()) + QStringLiteral("|1")});
+    // What is kept is the resend by hand, whole (a later one asks first),
+    // and the occasion it booked, whole.
+    EXPECT_EQ(rows(QStringLiteral("DxSendJournal"), QStringLiteral("strKey, strParts"), QStringLiteral("strKey")),
+              (QStringList{DxResentKey(recipient()) + QStringLiteral("|1"), recipient().key() + QStringLiteral("|1")}));
 }
 
 // A greeting resent by hand whose occasion's journal cannot be read (the

@@ -7,6 +7,7 @@
 #include "sms/gateway_send.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
+#include "sms/send_journal.h"
 #include "sms/send_marks.h"
 
 #include "fakes/fake_dx_hist_port.h"
@@ -424,6 +425,46 @@ TEST(UnknownAcrossDays, AResendByHandIsBookedAndNotFollowedByAThird)
     }
     EXPECT_EQ(lines(log).size(), 2);  // the call that died, and the resend
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知,发送成功"));
+}
+
+// A greeting killed in its call, then another station, a process whose
+// clock runs a year ahead, hands a kept request over to the master's file
+// (its mark kept as a journal is): the master's next runs send the greeting
+// of unknown outcome no more.
+TEST(UnknownAcrossDays, AnotherStationsClockAheadTakesNothingFromTheMastersJournals)
+{
+    const QDateTime today(QDate(2015, 6, 19), QTime(10, 0));
+    fakes().clock.set(today);
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    prepare(path, 1);
+    auto birthdays = [](Station& s) {
+        s.gDxSetup.DxTxFlags[0] = "1";
+        s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+        ProcSrDx();
+    };
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, birthdays); }));
+    auto masterAt = [&](int hours) {  // its start after the kill, and later runs
+        fakes().clock.set(today.addSecs(hours * 3600));
+        ScriptedGateway gw;
+        gw.acceptedLog = log;
+        onMaster(path, gw, birthdays);
+        EXPECT_TRUE(gw.sends().isEmpty()) << hours << " hours later";
+    };
+    masterAt(1);
+    ASSERT_TRUE(RunsToItsEnd(
+        [&] {
+            fakes().clock.set(today.addYears(1));
+            Db master;
+            if (!master.open(path, QStringLiteral("913748")) || !DxMarkDone(master, DxHandedKey(QStringLiteral("t"))))
+                _exit(1);
+        },
+        1));
+    for (const int hours : {2, 24})
+        masterAt(hours);
+    EXPECT_EQ(lines(log).size(), 1);
+    EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知"));
 }
 
 // A birthday greeting scheduled 14 days ahead, the earliest a composer

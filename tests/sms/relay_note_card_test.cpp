@@ -1,6 +1,7 @@
 // The master's relay of the slaves' requests, note SMS on a master and an
 // online slave, and card and commission SMS by the route rule.
 #include "sms/card_sms.h"
+#include "core/housekeeping.h"
 #include "sms/history.h"
 #include "sms/note_sms.h"
 #include "sms/relay.h"
@@ -95,6 +96,45 @@ TEST_F(RelayTest, ANoteRequestStaysUntilItIsSentAndLeavesItsMark)
     EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("strComputer, JsId, StartDate, Time, SrId")),
               QStringList{QStringLiteral("SLAVE|5|2015-06-19|08:00|7")});
     EXPECT_EQ(history(QStringLiteral("strStatus")), (QStringList{QStringLiteral("网络故障"), QStringLiteral("发送成功")}));
+}
+
+// A slave's note request whose occasion was booked after it was written
+// (another request of it went) goes to nobody again: it is cancelled,
+// "已经发送成功", in the history. A resend a person asked for goes, as it was
+// asked for knowing.
+TEST_F(RelayTest, ANoteRequestWhoseOccasionIsBookedMeanwhileIsCancelled)
+{
+    struct Case {
+        const char* name;
+        bool booked;
+        const char* flag;
+        QStringList history;  // status|reason
+    } const cases[] = {
+        {"not booked", false, "0", {QStringLiteral("发送成功|")}},
+        {"booked meanwhile", true, "0", {QStringLiteral("取消发送|已经发送成功")}},
+        {"booked, resent by hand", true, "1", {QStringLiteral("发送成功|")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"CS_jsdx", "JsTxFlag", "dxhistory"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        {
+            StationScope scope(pair.slave);
+            ASSERT_EQ(AddCsJsdxToMdb(QStringLiteral("SLAVE"), QStringLiteral("记事短信"), QStringLiteral("客户"),
+                                     QStringLiteral("张三"), QStringLiteral("13912345678"), 1, QStringLiteral("内容"),
+                                     QString(), 5, 7, QDate(2015, 6, 19), QStringLiteral("08:00"),
+                                     QString::fromUtf8(c.flag)),
+                      1);
+            if (c.booked) {
+                ASSERT_TRUE(AddJsTxFlagToMdb(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:00"), 7));
+            }
+        }
+        pass();
+        EXPECT_EQ(waiting(), 0);
+        EXPECT_EQ(gw.sends().size(), c.history.first().startsWith(QStringLiteral("发送成功")) ? 1 : 0);
+        EXPECT_EQ(history(QStringLiteral("strStatus, strFor")), c.history);
+    }
 }
 
 TEST_F(RelayTest, ANoteRequestScheduledSoonIsSentNowAndARefusedOneExpires)
@@ -464,6 +504,133 @@ TEST_F(NoteSmsTest, AnOnlineSlaveDoesNotWaitForAHeldMastersFile)
     note(pair.slave, false);
     EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strTitle"), QStringLiteral("Id")),
               (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+}
+
+// The fake clock, through which `act` runs once, the first time a routine
+// asks the time: another station's work lands there.
+class ClockThatActsOnce : public Clock {
+public:
+    explicit ClockThatActsOnce(std::function<void()> act) : act_(std::move(act)), kept_(svc().clock)
+    {
+        svc().clock = this;
+    }
+    ~ClockThatActsOnce() override { svc().clock = kept_; }
+    QDateTime now() const override
+    {
+        if (act_) {
+            const std::function<void()> act = std::exchange(act_, nullptr);
+            act();
+        }
+        return kept_->now();
+    }
+    qint64 msecs() const override { return kept_->msecs(); }
+
+private:
+    mutable std::function<void()> act_;
+    Clock* kept_;
+};
+
+// The master books a slave's note (the relay sent the request, a card sent
+// the queued row) while the slave's next pass runs, after that pass looked
+// for the note's mark and before it wrote anything: the pass hands nothing
+// over again, and each recipient gets the note once.
+TEST_F(NoteSmsTest, ANoteTheMasterBooksWhileTheSlavesPassLooksIsNotHandedOverAgain)
+{
+    const DxRecipient r7 = DxRecipient::note(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:10"),
+                                             7, QStringLiteral("13900000007"));
+    const DxRecipient r8 = DxRecipient::note(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:10"),
+                                             8, QStringLiteral("13900000008"));
+    struct Case {
+        const char* name;
+        QString ports;
+        QDateTime at;
+        const char* table;  // where the slave's requests wait
+        std::function<void()> booking;
+    } const cases[] = {
+        {"relayed", QString(), QDateTime(QDate(2015, 6, 16), QTime(9, 0)), "CS_jsdx",
+         [&] {
+             StationScope scope(pair.master);
+             ProcCsJsdx();
+         }},
+        {"queued for the modems", QStringLiteral("/dev/ttyUSB0"), QDateTime(QDate(2015, 6, 19), QTime(8, 10)),
+         "SjDxStack",
+         [&] {  // as the card driver books what it sent
+             StationScope scope(pair.master);
+             ASSERT_TRUE(DxAtomically(pair.master.gCnLocal, [&] { return DxBook({r7, r8}); }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"CS_jsdx", "SjDxStack", "JsTxFlag", "dxhistory"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        for (Station* s : {&pair.master, &pair.slave})
+            s->gDxSetup.DxUserCom = c.ports;
+        setNow(c.at);
+        note(pair.slave, false);
+        ASSERT_EQ(rows(QString::fromUtf8(c.table), QStringLiteral("1")).size(), 2);
+        {
+            ClockThatActsOnce clock(c.booking);
+            note(pair.slave, false);
+        }
+        EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId"), QStringLiteral("SrId")),
+                  (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+        EXPECT_TRUE(rows(QString::fromUtf8(c.table), QStringLiteral("strTitle")).isEmpty());
+        note(pair.slave, false);
+        {
+            StationScope scope(pair.master);
+            ProcCsJsdx();
+        }
+        EXPECT_EQ(gw.sends().size(), c.ports.isEmpty() ? 2 : 0);
+        EXPECT_EQ(history(QStringLiteral("strTitle, strStatus")).size(), c.ports.isEmpty() ? 2 : 0);
+    }
+}
+
+// The master's purge at a start runs by its clock. A note sent is not sent
+// again when that clock ran ahead (a clerk looking at the coming days) and
+// then went back, nor when a slave's clock runs a day behind the master's.
+TEST_F(NoteSmsTest, TheMastersPurgeByItsClockSendsNoNoteAgain)
+{
+    struct Case {
+        const char* name;
+        bool slave;  // the slave's note in modem mode, else the master's through the gateway
+        QDateTime sent, purged, again;  // the clocks of the note's station, the master's start, the note's station
+    } const cases[] = {
+        {"the master's clock two days ahead and back", false, QDateTime(QDate(2015, 6, 19), QTime(7, 0)),
+         QDateTime(QDate(2015, 6, 21), QTime(7, 0)), QDateTime(QDate(2015, 6, 19), QTime(7, 30))},
+        {"the slave's clock a day behind", true, QDateTime(QDate(2015, 6, 19), QTime(8, 10)),
+         QDateTime(QDate(2015, 6, 20), QTime(8, 0)), QDateTime(QDate(2015, 6, 19), QTime(8, 20))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "JsTxFlag", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        for (Station* s : {&pair.master, &pair.slave})
+            s->gDxSetup.DxUserCom = c.slave ? QStringLiteral("/dev/ttyUSB0") : QString();
+        Station& owner = c.slave ? pair.slave : pair.master;
+        auto sentByCards = [&] {  // as the cards book what they sent
+            QList<DxRecipient> queued;
+            for (const QString& row : rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strTel")))
+                queued << DxRecipient::note(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:10"),
+                                            row.section(QLatin1Char('|'), 0, 0).toInt(), row.section(QLatin1Char('|'), 1));
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DxAtomically(pair.master.gCnLocal, [&] { return DxBook(queued); }));
+            return int(queued.size());
+        };
+        setNow(c.sent);
+        note(owner, !c.slave);
+        const int first = c.slave ? sentByCards() : int(gw.sends().size());
+        ASSERT_EQ(first, 2);
+        setNow(c.purged);
+        {
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DelOldJsTxFlag());
+        }
+        setNow(c.again);
+        note(owner, !c.slave);
+        EXPECT_EQ(c.slave ? sentByCards() : int(gw.sends().size()) - first, 0);
+    }
 }
 
 TEST_F(NoteSmsTest, ModemModeQueuesOnTheDayAtTheNotesTime)

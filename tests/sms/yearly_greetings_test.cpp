@@ -33,6 +33,7 @@ TEST_F(YearlyTest, TheWindowRunsFromTheMakeUpDaysTo14DaysAhead)
     for (const Case& c : cases) {
         pair.master.gDxSetup.intSjHourLim = int16_t(c.makeUp);
         ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
         load();
         gw.reset();
         run(ProcSrDx);

@@ -821,6 +821,62 @@ TEST_F(DxHistCommandsTest, ARowResentByHandIsBookedWhateverItsAge)
     }
 }
 
+// A row of unknown outcome whose resend went out is asked about whenever it
+// is resent again, a month or a year later, from the master or a slave
+// whose clock runs ahead: it still reads "发送结果未知", its own SMS's
+// outcome. A row of a later year's occasion of the same recipient goes
+// without the question.
+TEST_F(DxHistCommandsTest, ARowWhoseResendWentIsAskedAboutHoweverLongAfter)
+{
+    contact(7, QStringLiteral("张三"), QStringLiteral("13900000001"));
+    const QString unknown = QStringLiteral("发送结果未知");
+    engine.real = true;
+    struct Case {
+        const char* name;
+        bool slave;
+        QDateTime clicked;
+        const char* laterRow;  // a later occasion's row of unknown outcome, resent instead
+        bool asked;
+    } const cases[] = {
+        {"the next day", false, QDateTime(QDate(2024, 5, 4), QTime(9, 0)), nullptr, true},
+        {"a month later", false, QDateTime(QDate(2024, 6, 3), QTime(9, 0)), nullptr, true},
+        {"a month later, on a slave", true, QDateTime(QDate(2024, 6, 3), QTime(9, 0)), nullptr, true},
+        {"a year later", false, QDateTime(QDate(2025, 5, 3), QTime(9, 0)), nullptr, true},
+        {"on a slave whose clock is two years ahead", true, QDateTime(QDate(2026, 5, 3), QTime(9, 0)), nullptr, true},
+        {"next year's greeting", false, QDateTime(QDate(2025, 3, 2), QTime(9, 0)), "2025-03-01 08:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"dxhistory", "DxSendJournal", "CS_jsdx"})
+            ExecOn(masterPath, QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        fakes().clock.set(QDateTime(QDate(2024, 5, 3), QTime(10, 0)));
+        const qint64 row = sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", "2024-03-01 08:00:00",
+                                unknown, {7, -1, "2012-01-01", ""});
+        fakes().gateway.reset();
+        resend({0}, {MsgYes});
+        ASSERT_EQ(fakes().gateway.sends().size(), 1);
+        ExecOn(masterPath, QStringLiteral("delete from dxhistory where ID <> ?"), {row});
+
+        fakes().clock.set(c.clicked);
+        workOn(c.slave);
+        if (c.laterRow) {
+            ExecOn(masterPath, QStringLiteral("delete from dxhistory"));
+            sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", QString::fromUtf8(c.laterRow), unknown,
+                 {7, -1, "2012-01-01", ""});
+        }
+        resend({0}, {MsgYes});  // No by default
+        EXPECT_EQ(fakes().prompter.calls.size(), c.asked ? 2 : 1);
+        if (c.asked) {
+            EXPECT_EQ(fakes().prompter.calls.last().text, sentAsk(QStringLiteral("张三的[生日短信]")));
+            EXPECT_EQ(fakes().prompter.calls.last().defaultButton, MsgNo);
+        }
+        EXPECT_EQ(engine.calls.size(), c.asked ? 0 : 1);
+        EXPECT_EQ(ValueOn(masterPath, QStringLiteral("select strStatus from dxhistory order by ID limit 1")).toString(),
+                  unknown);
+        backFrom(c.slave);
+    }
+}
+
 // A greeting no contact can be booked for (its contact deleted since, a
 // batch row whose number no contact holds now) is resent once per occasion
 // too: a second resend asks, No by default, while the first waits and once it

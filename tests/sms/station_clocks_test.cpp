@@ -1,0 +1,212 @@
+// One station's clock is its own: whatever a station whose clock runs ahead
+// or behind writes into the shared file, and a clock that jumps ahead and
+// back, no greeting of unknown outcome goes again by itself, a resend by hand
+// that went out is still asked about, and a request a slave kept is handed
+// over once.
+#include "greeting_fixture.h"
+
+#include "sms/card_sms.h"
+#include "sms/greetings.h"
+#include "sms/relay_waiting.h"
+#include "sms/routes.h"
+#include "sms/send_journal.h"
+
+#include "platform/db.h"
+
+#include <QFileInfo>
+
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class StationClocksTest : public GreetingFixture {
+protected:
+    // A card SMS of the slave kept while another station held the master's
+    // file, and the slave killed after the master's file took it and before
+    // it removed its own copy.
+    void keptAndKilledInTheHandOver()
+    {
+        Db other;
+        ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        {
+            StationScope scope(pair.slave);
+            pair.slave.gDxSetup.DxTxContent[23] = "兑换{兑换礼物}减{减少积分}余{累计积分}";
+            SendJfDx(QStringLiteral("客户"), QStringLiteral("张三"), QStringLiteral("13912345678"), QString(),
+                     QStringLiteral("先生"), QStringLiteral("A001"), QStringLiteral("积分卡"), {},
+                     {QStringLiteral("2015-06-19 10:02:00,兑换,毛巾,-30")}, QStringLiteral("512"), false, true);
+        }
+        other.rollback();
+        const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
+        ASSERT_TRUE(QFileInfo::exists(waitingFile));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            StationScope scope(pair.slave);
+            pair.slave.gCnRelayWaiting.close();
+            DbFault::armCrash(waitingFile, 1);  // as the copy here is removed
+            DxRelayWaiting();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 99);
+        pair.slave.gCnRelayWaiting.close();
+    }
+};
+
+TEST_F(StationClocksTest, NoStationsClockExpiresWhatAnotherStationsSendRestsOn)
+{
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    const qint64 b = add(QStringLiteral("客B"), QStringLiteral("13900000002"), gl(1980, 3, 1));
+    load();
+    const QString kind = QStringLiteral("生日短信");
+    const DxRecipient unknown = DxRecipient::greeting(kind, int32_t(a), -1, QStringLiteral("13900000001"));
+    const DxRecipient resent = DxRecipient::greeting(kind, int32_t(b), -1, QStringLiteral("13900000002"));
+    const QDateTime today = now();
+    struct Case {
+        const char* name;
+        bool slave;  // the station that writes, else the master
+        qint64 days;  // how far its clock is ahead of the others' (behind when negative)
+    } const cases[] = {
+        {"a slave 30 days ahead", true, 30},
+        {"a slave a year ahead", true, 366},
+        {"a slave a year behind", true, -366},
+        {"a slave three years ahead", true, 3 * 365},
+        {"the master jumping 40 days ahead and back", false, 40},
+        {"the master jumping two years ahead and back", false, 730},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DxSendJournal", "CS_jsdx", "dxhistory"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
+        load();
+        setNow(today);
+        gw.reset();
+        {
+            // 客A's greeting went out without answer; a resend by hand went
+            // out to 客B.
+            const QStringList parts = DxParts(QStringLiteral("客A生日快乐"), QStringLiteral("【】"));
+            SendJournal j({unknown.key()}, parts);
+            ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, now()));
+            ASSERT_TRUE(j.keep(pair.master.gCnLocal));
+            ASSERT_TRUE(DxBookResent(pair.master.gCnLocal, {resent}));
+        }
+        ASSERT_NO_FATAL_FAILURE(keptAndKilledInTheHandOver());
+
+        // The station writes into the shared journals with its own clock.
+        setNow(today.addDays(c.days));
+        {
+            Station& s = c.slave ? pair.slave : pair.master;
+            StationScope scope(s);
+            ASSERT_TRUE(DxMarkDone(*s.gCnWork, DxHandedKey(QStringLiteral("written-at-%1").arg(c.days))));
+        }
+        setNow(today.addSecs(60));
+
+        run(ProcSrDx);
+        EXPECT_TRUE(gw.sends().filter(QStringLiteral("13900000001")).isEmpty()) << "the unknown greeting went again";
+        {
+            StationScope scope(pair.slave);
+            EXPECT_EQ(DxBooked(resent), 1) << "a second resend is not asked about";
+            EXPECT_EQ(DxRelayWaiting(), 0);
+        }
+        EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strContent")),
+                  QStringList{QStringLiteral("兑换毛巾减30余512")});
+    }
+}
+
+// A birthday greeting of unknown outcome, its journal begun by a master
+// whose clock ran a year ahead, or by one whose clock was right and which
+// then runs a year behind: the journal lies ahead of the composer's clock,
+// which cannot tell the two apart, and no composer sends the greeting again
+// by itself. Once the composer's clock has passed the journal's occasion, the
+// recipient's later birthdays go.
+TEST_F(StationClocksTest, AJournalAheadOfTheComposersClockHoldsItsGreeting)
+{
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    load();
+    const QDateTime today = now();
+    struct Case {
+        const char* name;
+        qint64 begun;     // days from today the journal's first part went, by its writer's clock
+        qint64 composer;  // days from today of the composer's clock
+        int sends;
+    } const cases[] = {
+        {"written a year ahead, composed today", 365, 0, 0},
+        {"written today, composed a year behind", 0, -365, 0},
+        {"written today, composed three years behind", 0, -3 * 365 - 1, 0},
+        {"written today, composed a year later", 0, 365, 1},
+        {"written a year ahead, composed two years later", 365, 2 * 365 + 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0'"));
+        load();
+        gw.reset();
+        setNow(today.addDays(c.begun));
+        const QStringList parts = DxParts(QStringLiteral("客A生日快乐"), QStringLiteral("【】"));
+        SendJournal j({DxRecipient::greeting(QStringLiteral("生日短信"), int32_t(a), -1, QStringLiteral("13900000001")).key()},
+                      parts);
+        ASSERT_TRUE(j.continueFrom(QStringLiteral("u"), parts, now()));
+        ASSERT_TRUE(j.keep(pair.master.gCnLocal));
+        setNow(today.addDays(c.composer));
+        run(ProcSrDx);
+        EXPECT_EQ(gw.sends().size(), c.sends);
+    }
+}
+
+// The master's clock set a month ahead (a clerk looking at next month's
+// reminders) and back: the flags of the greetings sent meanwhile are put
+// back by the resets it runs, the one after a start included, and no
+// greeting goes twice for that, neither today's nor the one sent early for
+// next month. A birth date edited since is another occasion: its greeting
+// goes on the new day.
+TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAgain)
+{
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    const qint64 a = add(QStringLiteral("客A"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    add(QStringLiteral("客B"), QStringLiteral("13900000002"), gl(1980, 7, 19));
+    const QDateTime today = now();
+    auto masterAt = [&](const QDateTime& t) {  // a start, or a day's run, of the master
+        setNow(t);
+        run(ResetDxSendFlags);
+        run(ProcSrDx);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        int toA, toB;  // greetings in all
+    } const cases[] = {
+        {"the clock a month ahead and back", [&] { masterAt(today.addDays(30)); }, 1, 1},
+        {"客A's birthday edited to 20 days later",
+         [&] {
+             ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET strSr = ? WHERE Id = ?"), {gl(1980, 7, 9), a});
+             load();
+         },
+         2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
+        ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0', strSr = ? WHERE Id = ?"),
+               {gl(1980, 6, 19), a});
+        load();
+        gw.reset();
+        masterAt(today);
+        c.meanwhile();
+        for (const int day : {0, 20, 30})
+            masterAt(today.addDays(day).addSecs(3600));
+        EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000001")).size(), c.toA);
+        EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000002")).size(), c.toB);
+    }
+}
+
+}  // namespace
