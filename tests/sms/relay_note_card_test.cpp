@@ -228,9 +228,11 @@ TEST_F(RelayTest, ARequestGoesOnceAndIsBookedWhateverTheFileDoes)
         {"upgrade waited for", [&] { pair.master.gSchemaWait = QStringLiteral("数据库文件正被其他站点占用"); },
          [&] { pair.master.gSchemaWait.clear(); }, 0, 0},
         {"held", [&] { ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))); }, [&] { other.rollback(); }, 0, 0},
-        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 0, 5,
+        // The note's request waits before its balance query: whether its
+        // occasion was booked meanwhile cannot be read.
+        {"write failing", [&] { DbFault::arm(pair.masterPath, false); }, [] { DbFault::disarm(); }, 0, 4,
          "数据库文件读写出错"},
-        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 0, 5,
+        {"disk full", [&] { DbFault::armFull(pair.masterPath); }, [] { DbFault::disarm(); }, 0, 4,
          "磁盘已满,数据库文件无法写入"},
         // The marks of the parts go to a file of their own, beside the database.
         {"marks on a full disk",
