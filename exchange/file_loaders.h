@@ -22,15 +22,21 @@ inline bool IsV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersi
 // A contact a loader took: the columns of its preview row (whose texts hold
 // all of the record the preview shows and the commit stores), and beside
 // them its remark and card history whole.
+// What a row that holds a name reads as where it is no contact: a heading
+// of the sheet (above its titles, or above its first contact), a note or a
+// signature line among or under the contacts, a subtotal or total, the
+// title of a group of the contacts after it. Such a row is listed unticked,
+// and named in the preview by its row.
+enum class RowDoubt : uint8_t { None, Heading, Note, Total, Group };
+
 struct ImportRecord {
     PreviewCells columns;
     QString beizhu, jifenProc;
     bool hidden = false;  // a row the workbook's sheet hides
-    // A row that reads as a note or a heading of the list rather than a
-    // contact: listed unticked, and named in the preview.
-    bool note = false;
+    RowDoubt doubt = RowDoubt::None;
     bool merged = false;  // a row given a value of cells merged above it (SheetRow::merged)
     int keptValues = 0;   // values kept whole in its remark
+    qint64 row = 0;       // its row in the sheet, or its line in the file, from 1
 };
 // The record of a parsed line of a version's file.
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v);

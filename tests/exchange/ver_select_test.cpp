@@ -31,7 +31,7 @@ public:
             if (!r.ticked)
                 unticked << r.columns.at(0);
         }
-        notice = RowsNotice(s.file);
+        notice = RowsNotice(s.file, s.rows.rows());
         if (!s.rows.rows().empty())
             firstColumns = s.rows.rows().front().columns.toList();
         settingsRows = FiSettingsRows(s.fi, s.haveLines()).size();
@@ -490,8 +490,8 @@ TEST_F(RunImportTest, ColumnsAfterTheFiftiethAreKeptAndWeighed)
     EXPECT_TRUE(in.records.empty());
 }
 
-// A note under the list is listed unticked and named; a caption above the
-// titles is passed over and named.
+// A note under the list is listed unticked and named by its row; a caption
+// above the titles is passed over and named.
 TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
 {
     const QString path = folder.path("book.xlsx");
@@ -501,7 +501,7 @@ TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("注:以上为2024年会员共2人")}));
     EXPECT_EQ(port.unticked, QStringList{QStringLiteral("注:以上为2024年会员共2人")});
-    EXPECT_EQ(port.notice, QStringLiteral("有1行(注:以上为2024年会员共2人)像是说明文字或分组标题,已列出但未选中,"
+    EXPECT_EQ(port.notice, QStringLiteral("有1行像是说明文字或签名(第6行\"注:以上为2024年会员共2人\"),已列出但未选中,"
                                           "如果是生日记录,请选中后再导入!"
                                           "栏目标题行上方的1行说明文字(2026年客户名单)不是生日记录,未列出!"));
 }
