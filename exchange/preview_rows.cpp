@@ -118,7 +118,7 @@ QString FirstNamed(const QStringList& named, int count)
 
 }  // namespace
 
-QString UnreadCellsText(const UnreadCells& unread)
+QStringList UnreadCellsTexts(const UnreadCells& unread)
 {
     const QStringList titles = PreviewTitles();
     auto places = [&](const UnreadCells::Tally& t) -> QString {
@@ -127,20 +127,22 @@ QString UnreadCellsText(const UnreadCells& unread)
             named << QStringLiteral("第%1行\"%2\"").arg(p.row).arg(titles.value(p.column));
         return FirstNamed(named, t.count);
     };
-    QString text;
+    QStringList texts;
     if (unread.noResult.count > 0)
-        text += QStringLiteral("有%1个公式单元格没有保存计算结果,未能读出(%2),请用Excel打开并保存该文件后再导入!")
-                    .arg(unread.noResult.count)
-                    .arg(places(unread.noResult));
+        texts << QStringLiteral("有%1个公式单元格没有保存计算结果,未能读出(%2),请用Excel打开并保存该文件后再导入!")
+                     .arg(unread.noResult.count)
+                     .arg(places(unread.noResult));
     if (unread.errors.count > 0)
-        text += QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
+        texts << QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
     if (unread.stale.count > 0)
-        text += QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2),"
-                               "请核对,或用Excel打开并保存该文件后再导入!")
-                    .arg(unread.stale.count)
-                    .arg(places(unread.stale));
-    return text;
+        texts << QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2),"
+                                "请核对,或用Excel打开并保存该文件后再导入!")
+                     .arg(unread.stale.count)
+                     .arg(places(unread.stale));
+    return texts;
 }
+
+QString UnreadCellsText(const UnreadCells& unread) { return UnreadCellsTexts(unread).join(QString()); }
 
 std::optional<std::array<int, 3>> DupMarkColour(int mark)
 {
@@ -428,8 +430,7 @@ QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows
         add(QStringLiteral("另有%1个单元格在第%2列之后,本软件只读入前%2列,未能导入!")
                 .arg(file.outside)
                 .arg(kWorkbookReadColumns));
-    add(UnreadCellsText(file.unread));
-    return notices;
+    return notices + UnreadCellsTexts(file.unread);
 }
 
 QString RowsNotice(const LoadedFile& file, std::span<const PreviewRow> rows)

@@ -26,6 +26,8 @@ QString KeptValuesText(int kept);
 // What it says of the cells whose value could not be read, naming the first
 // by row and column; empty when there are none.
 QString UnreadCellsText(const UnreadCells& unread);
+// The same, a text for each kind.
+QStringList UnreadCellsTexts(const UnreadCells& unread);
 
 enum DupMark { kDupNone = 0, kDupName = 1, kDupMobile = 2, kDupCard = 4 };
 
