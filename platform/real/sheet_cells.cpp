@@ -336,13 +336,12 @@ bool RowFeed::merge(qint64 first, qint64 last, int column)
     return true;
 }
 
-bool RowFeed::totalsRow(qint64 number)
+void RowFeed::totalsRow(qint64 number)
 {
     if (totals_.size() >= kMaxTables * size_t(kMaxTotalsRows))
-        return false;
+        return;
     totalsSorted_ = totalsSorted_ && (totals_.empty() || totals_.back() <= number);
     totals_.push_back(number);
-    return true;
 }
 
 bool RowFeed::fillMerged(qint64 number)

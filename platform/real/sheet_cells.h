@@ -233,8 +233,9 @@ public:
     // False past the ranges a read takes.
     bool merge(qint64 first, qint64 last, int column);
     // A row (in the sheet, from 1) that a table of the sheet names its
-    // totals row; told before the rows. False past the tables a read takes.
-    bool totalsRow(qint64 number);
+    // totals row; told before the rows. Past what a read takes
+    // (kMaxTables, kMaxTotalsRows) it is not kept.
+    void totalsRow(qint64 number);
     // Counts text the read hands out: false once past its bound.
     bool spend(qint64 chars) { return handOut_.spend(chars); }
     // What the read holds.

@@ -946,7 +946,7 @@ SheetRead mayMerge(Zip& zip, const QString& name, bool& may)
 }
 
 // The totals rows the tables of a sheet name (RowFeed::totalsRow), at most
-// a few of each.
+// a few of each, of the first kMaxTables tables.
 SheetRead tablesOf(Zip& zip, const QString& sheet, RowFeed& feed)
 {
     const QString rels = relationshipsOf(sheet);
@@ -956,11 +956,9 @@ SheetRead tablesOf(Zip& zip, const QString& sheet, RowFeed& feed)
     {
         ZipPart part(zip, rels);
         const SheetRead r = forEachRelationship(part, sheet, [&](const QString&, const QString& type, const QString& target) {
-            if (!type.endsWith(QLatin1String("/table")) || target.isEmpty() || !zip.has(target) || tables.contains(target))
-                return SheetRead::Ok;
-            if (size_t(tables.size()) >= kMaxTables)
-                return SheetRead::TooLarge;
-            tables << target;
+            if (type.endsWith(QLatin1String("/table")) && !target.isEmpty() && zip.has(target) &&
+                !tables.contains(target) && size_t(tables.size()) < kMaxTables)
+                tables << target;
             return SheetRead::Ok;
         });
         if (r != SheetRead::Ok)
@@ -983,8 +981,7 @@ SheetRead tablesOf(Zip& zip, const QString& sheet, RowFeed& feed)
                 const qint64 last = std::max(top, bottom) + 1;
                 count = std::min<qint64>(count, kMaxTotalsRows);
                 for (qint64 row = std::max(std::min(top, bottom) + 1, last - count + 1); count > 0 && row <= last; ++row)
-                    if (!feed.totalsRow(row))
-                        return SheetRead::TooLarge;
+                    feed.totalsRow(row);
                 return SheetRead::Ok;
             }, tokens);
         });
@@ -996,8 +993,8 @@ SheetRead tablesOf(Zip& zip, const QString& sheet, RowFeed& feed)
 
 // The same, where a table is no part of the sheet's cells: one the sheet
 // names but the package lacks, or whose part or range cannot be read, tells
-// nothing, and the cells are read all the same; only what is more than a
-// read takes refuses the workbook.
+// nothing, and the cells are read all the same; only XML past what a read
+// takes refuses the workbook.
 SheetRead readTables(Zip& zip, const QString& sheet, RowFeed& feed)
 {
     const SheetRead r = tablesOf(zip, sheet, feed);
