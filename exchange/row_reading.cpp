@@ -86,10 +86,13 @@ bool holdsNoWord(QStringView k)
     });
 }
 
-// What people write in a cell for none: "无", "-", "/".
+// What people write in a cell for none, or for the same as another: "无",
+// "-", "/", "保密", "同上".
 bool saysNone(QStringView k)
 {
-    if (oneOf(k, {u"无", u"暂无", u"没有", u"不详", u"未知", u"空", u"略", u"N/A", u"NA", u"n/a", u"null", u"NULL"}))
+    if (oneOf(k, {u"无", u"暂无", u"没有", u"不详", u"未知", u"空", u"略", u"保密", u"N/A", u"NA", u"n/a", u"null",
+                  u"NULL"}) ||
+        k.startsWith(u"同") || containsOneOf(k, {u"同号", u"同上", u"同手机"}))
         return true;
     return std::none_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c) || isHan(c); });
 }
@@ -106,16 +109,20 @@ bool isSheetWord(QStringView k)
         k.chop(1);
     if (k.isEmpty())
         return true;
-    if (oneOf(k, {u"门店",   u"店名",   u"店铺",   u"店长",   u"单位",   u"部门",   u"公司",   u"地址",   u"电话",
-                  u"手机",   u"联系电话", u"联系方式", u"负责人", u"联系人", u"经办人", u"制表", u"制表人", u"统计",
-                  u"统计人", u"填表",   u"填表人", u"审核",   u"审核人", u"审批",   u"复核",   u"日期",   u"时间",
-                  u"说明",   u"备注",   u"注",     u"注意",   u"提示",   u"签名",   u"签字",   u"盖章",   u"页码",
-                  u"编号",   u"序号",   u"标题",   u"附件",   u"落款",   u"分组",   u"类别",   u"类型",   u"合计"}))
+    if (oneOf(k, {u"店铺", u"店长", u"公司", u"手机", u"审批", u"复核", u"时间", u"注", u"提示", u"页码", u"编号",
+                  u"序号", u"标题", u"附件", u"落款", u"分组", u"类别", u"类型", u"QQ", u"微信", u"合计"}))
         return true;
-    // Words no name begins with: who made the sheet, when, and what it says.
+    // Words no name begins with: what a sheet's labels name (the shop, its
+    // phone, who made the sheet and when) and what its notes say.
     if (startsWithOneOf(k, {u"制表", u"填表", u"审核", u"统计", u"打印", u"导出", u"截止", u"截至", u"编制", u"说明",
-                            u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请"}))
+                            u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请", u"单位", u"门店", u"店名",
+                            u"公司名", u"地址", u"电话", u"联系", u"负责", u"部门", u"经办", u"网址", u"网站", u"邮箱",
+                            u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号"}))
         return true;
+    // A line to sign: "店长签字", "盖章".
+    if (containsOneOf(k, {u"签字", u"签名", u"盖章"}))
+        return true;
+
     // The title of a sheet: "XX美容院会员生日表", "会员资料", "客户名单".
     if (k.size() >= 3 && (k.endsWith(u'表') || containsOneOf(k, {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细",
                                                                       u"档案", u"通讯录", u"花名册", u"记录"})))
@@ -139,6 +146,15 @@ qsizetype afterNumbering(QStringView k)
         return 0;
     const bool mark = open ? k[i] == u')' : k[i] == u'.' || k[i] == u')' || k[i] == u'、';
     return mark ? i + 1 : 0;
+}
+
+// A text that names a year: "XX美容院2024年5月".
+bool namesYear(QStringView k)
+{
+    for (qsizetype i = 0; i + 4 < k.size(); ++i)
+        if (isDigit(k[i]) && isDigit(k[i + 1]) && isDigit(k[i + 2]) && isDigit(k[i + 3]) && k[i + 4] == u'年')
+            return true;
+    return false;
 }
 
 // A heading of one value that reads as a note: ":", ",", "。" or "、" in
@@ -183,10 +199,8 @@ bool isGroupName(QStringView k)
         if (oneOf(rest, {u"", u"份", u"生日", u"份生日", u"寿星", u"份寿星"}))
             return true;
     }
-    // An index letter, or a kind written in capitals: "A", "VIP".
-    if (k.size() <= 5 && std::all_of(k.begin(), k.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; }))
-        return true;
-    return false;
+    // An index letter: "A".
+    return k.size() == 1 && k[0] >= u'A' && k[0] <= u'Z';
 }
 
 // A phone as people write it: digits, with marks and a few words (手机,
@@ -213,23 +227,24 @@ bool readsAsDate(QStringView k)
     });
 }
 
-// A category: a word that is no number, no date, no count of people and no
-// sentence.
+// A category: a word that is no number, no date, no count of people, none
+// of a sheet's own words and no sentence.
 bool readsAsCategory(QStringView k)
 {
-    return !holdsNoWord(k) && !countsPeople(k) && !isTotal(k) && !k.endsWith(u'。') && !k.endsWith(u'!') &&
-           !k.endsWith(u'?');
+    return !holdsNoWord(k) && !countsPeople(k) && !isTotal(k) && !isSheetWord(k) && !k.endsWith(u'。') &&
+           !k.endsWith(u'!') && !k.endsWith(u'?');
 }
 
 // A card's number holds a digit or a Latin letter.
 bool readsAsCard(QStringView k) { return std::any_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c); }); }
 
-// A name, in a row of more values: no sheet's word, number, date or total,
-// no label with its value ("单位:xx店"), and no sentence.
+// A name, in a row of more values: no sheet's word, number, date, year or
+// total, no label with its value ("单位:xx店"), and no sentence.
 bool readsAsName(const Key& key)
 {
     const QStringView k = key.view();
-    return !key.longer() && !k.isEmpty() && !isSheetWord(k) && !isTotal(k) && !holdsNoWord(k) && !k.contains(u':');
+    return !key.longer() && !k.isEmpty() && !isSheetWord(k) && !isTotal(k) && !holdsNoWord(k) && !namesYear(k) &&
+           !k.contains(u':');
 }
 
 QStringView cellAt(std::span<const QStringView> cells, int c) { return c < int(cells.size()) ? cells[size_t(c)] : QStringView(); }
@@ -301,7 +316,7 @@ RowReading ReadNameAlone(QStringView name)
         return RowReading::Note;
     if (isGroupName(k))
         return RowReading::Group;
-    if (holdsNoWord(k))
+    if (holdsNoWord(k) || namesYear(k))
         return RowReading::Note;
     return RowReading::Contact;
 }

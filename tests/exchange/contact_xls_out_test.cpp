@@ -166,14 +166,19 @@ TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
     AddContactOn(db, TestContact(QStringLiteral("王五"))
                          .set("Company", QStringLiteral("甲_x0041_乙_x005F_"))
                          .set("Beizhu", QStringLiteral("备注\x01_x000D_")));
+
+    // A shop's own department kept as a contact, named as a label is.
+    AddContactOn(db, TestContact(QStringLiteral("门店")).set("Tel", "13700137000").set("gdTel", QStringLiteral("无")));
     ASSERT_TRUE(write(kXlsAllTabs));
 
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
-    ASSERT_EQ(in.records.size(), 3u);
+    ASSERT_EQ(in.records.size(), 4u);
     QMap<QString, ImportRecord> byName;
-    for (const ImportRecord& r : in.records)
+    for (const ImportRecord& r : in.records) {
         byName.insert(r.columns[0], r);
+        EXPECT_EQ(r.doubt, RowDoubt::None) << r.columns[0].toStdString();
+    }
     ASSERT_TRUE(byName.contains(QStringLiteral("张三")));
     ASSERT_TRUE(byName.contains(QStringLiteral("李四")));
     EXPECT_EQ(byName[QStringLiteral("张三")].columns[3], "13800138000");
@@ -268,6 +273,12 @@ TEST_F(ContactXlsOutTest, LibreOfficesCopyOfTheExportReadsAsTheExport)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(cells(out), rows);
     EXPECT_EQ(cells(copy), rows);
+    // Its every contact is listed ticked.
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(copy, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 3u);
+    for (const ImportRecord& r : in.records)
+        EXPECT_EQ(r.doubt, RowDoubt::None) << r.columns[0].toStdString();
 
     // Its cells' parts; the package around them is the test writer's own.
     int compared = 0;
