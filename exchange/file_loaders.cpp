@@ -681,8 +681,7 @@ public:
             fault_ = headerFault_;
             return true;
         }
-        if (values > 0)
-            header_ = Header::None;
+        header_ = Header::None;
         // What the row reads as: judged where it holds a name beside other
         // values, or a name alone.
         RowReading reading = RowReading::Contact;
