@@ -672,9 +672,18 @@ public:
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
         // An empty row, or rows a sheet's reader passed over for holding none.
-        if (values == 0 || row.number > lastRow_ + 1)
+        const bool gap = values == 0 || row.number > lastRow_ + 1;
+        if (gap)
             gapSince_ = contactSeen_;
         lastRow_ = row.number;
+        // Rows of titles next to each other are one header: after an empty
+        // row they are another.
+        if (gap && header_ == Header::Refused) {
+            fault_ = headerFault_;
+            return true;
+        }
+        if (gap)
+            header_ = Header::None;
         if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0]))))
             return takeTitles(cells);
         if (header_ == Header::Refused) {

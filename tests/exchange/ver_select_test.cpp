@@ -342,6 +342,8 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
         {"the title of names merged over two rows", {titles, nameBelow, contact("甲")}, {"甲"}, {}},
         {"two rows of titles, neither the export's", {grouping, lastMissing, contact("甲")}, {},
          refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
+        {"other titles after an empty row under the titles", {titles, {}, numbered, contact("甲")}, {},
+         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
     };
     for (const auto& c : cases) {
         QList<QStringList> rows = c.rows;
