@@ -70,12 +70,34 @@ bool countsPeople(QStringView k)
     return i > from && i + 1 == k.size() && QStringView(u"人位名个条户").contains(k[i]);
 }
 
-// A subtotal or a total of a list: "小计", "合计 16人", "共7人", "汇总".
+// A subtotal, a total or an average of a list: "小计", "合计 16人", "共7人",
+// "共16位会员", "汇总".
 bool isTotal(QStringView k)
 {
-    return containsOneOf(k, {u"小计", u"合计", u"总计", u"共计", u"汇总"}) ||
-           startsWithOneOf(k, {u"总数", u"总人数", u"人数"}) || countsPeople(k);
+    if (containsOneOf(k, {u"小计", u"合计", u"总计", u"共计", u"汇总", u"平均"}) ||
+        startsWithOneOf(k, {u"总数", u"总人数", u"人数"}) || countsPeople(k))
+        return true;
+    qsizetype i = k.startsWith(u'共') ? 1 : 0;
+    const qsizetype from = i;
+    while (i < k.size() && isDigit(k[i]))
+        ++i;
+    return from == 1 && i > from && i < k.size() && QStringView(u"人位名个条户").contains(k[i]);
 }
+
+// A text without the marks around it ("【VIP客户】", "—— 销售部 ——", "★").
+QStringView withoutMarks(QStringView k)
+{
+    const auto word = [](QChar c) { return isDigit(c) || isLatin(c) || isHan(c); };
+    while (!k.isEmpty() && !word(k.front()))
+        k = k.sliced(1);
+    while (!k.isEmpty() && !word(k.back()) && k.back() != u')')
+        k.chop(1);
+    return k;
+}
+
+// A sentence rather than a name: it ends or parts with a full stop, an
+// exclamation or a question.
+bool isSentence(QStringView k) { return containsOneOf(k, {u"。", u"!", u"?", u";"}); }
 
 // A text without a letter of any script: a number, a date written in digits
 // ("2024-05-01", "2024年5月1日"), marks alone.
@@ -109,15 +131,17 @@ bool isSheetWord(QStringView k)
         k.chop(1);
     if (k.isEmpty())
         return true;
-    if (oneOf(k, {u"店铺", u"店长", u"公司", u"手机", u"审批", u"复核", u"时间", u"注", u"提示", u"页码", u"编号",
-                  u"序号", u"标题", u"附件", u"落款", u"分组", u"类别", u"类型", u"QQ", u"微信", u"合计"}))
+    if (oneOf(k, {u"店长", u"公司", u"手机", u"审批", u"复核", u"时间", u"注", u"提示", u"页码", u"编号", u"序号",
+                  u"标题", u"附件", u"落款", u"分组", u"类别", u"类型", u"QQ", u"微信", u"合计", u"经理", u"主管",
+                  u"店主", u"老板", u"顾问", u"客服", u"美容师", u"客户经理", u"业务员", u"销售员", u"收银", u"前台"}))
         return true;
     // Words no name begins with: what a sheet's labels name (the shop, its
     // phone, who made the sheet and when) and what its notes say.
     if (startsWithOneOf(k, {u"制表", u"填表", u"审核", u"统计", u"打印", u"导出", u"截止", u"截至", u"编制", u"说明",
                             u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请", u"单位", u"门店", u"店名",
                             u"公司名", u"地址", u"电话", u"联系", u"负责", u"部门", u"经办", u"网址", u"网站", u"邮箱",
-                            u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号"}))
+                            u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号", u"店铺",
+                            u"温馨"}))
         return true;
     // A line to sign: "店长签字", "盖章".
     if (containsOneOf(k, {u"签字", u"签名", u"盖章"}))
@@ -170,29 +194,32 @@ bool looksLikeNote(QStringView k)
 // of a person ("王女士", "李老师") are names.
 bool isGroupName(QStringView k)
 {
+    k = withoutMarks(k);
     if (const qsizetype open = k.indexOf(u'('); open > 0 && k.endsWith(u')'))
         k = k.first(open);
     if (k.isEmpty())
         return false;
+    if (oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡"}))
+        return true;
     if (oneOf(k, {u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人", u"亲戚", u"朋友", u"同事", u"同学", u"老师",
                   u"学生", u"领导", u"代理商", u"供应商", u"经销商", u"合作伙伴", u"其他", u"其它", u"男宾", u"女宾",
                   u"男士", u"女士", u"先生", u"小姐", u"男", u"女", u"VIP", u"新客", u"老客"}))
         return true;
     for (const QStringView w : {u"客户", u"会员", u"员工", u"用户", u"家人", u"亲属", u"亲戚", u"朋友", u"同事", u"同学",
                                 u"学员", u"代理商", u"供应商", u"经销商", u"分公司", u"公司", u"中心", u"门店", u"分店",
-                                u"银行", u"学校", u"医院", u"寿星"})
+                                u"银行", u"学校", u"医院", u"寿星", u"季度"})
         if (k.size() > w.size() && k.endsWith(w))
             return true;
     // A department, a team, a class: 销售部, 一组, A组, 高三2班.
     const QChar last = k.back();
-    if (QStringView(u"部组店区队班系院厂办类级届").contains(last) && k.size() >= 2) {
+    if (QStringView(u"部组店区队班系院厂办类级届卡").contains(last) && k.size() >= 2) {
         const QChar before = k[k.size() - 2];
         if (k.size() >= 3 || isDigit(before) || isLatin(before) || isNumeral(before))
             return true;
     }
     // A month of birthdays: "1月", "一月份", "十二月生日".
     qsizetype i = 0;
-    while (i < k.size() && (isDigit(k[i]) || isNumeral(k[i]) || QStringView(u"正腊冬").contains(k[i])))
+    while (i < k.size() && (isDigit(k[i]) || isNumeral(k[i]) || QStringView(u"正腊冬元").contains(k[i])))
         ++i;
     if (i > 0 && i < k.size() && k[i] == u'月') {
         const QStringView rest = k.sliced(i + 1);
@@ -244,7 +271,7 @@ bool readsAsName(const Key& key)
 {
     const QStringView k = key.view();
     return !key.longer() && !k.isEmpty() && !isSheetWord(k) && !isTotal(k) && !holdsNoWord(k) && !namesYear(k) &&
-           !k.contains(u':');
+           !isSentence(k) && !k.contains(u':');
 }
 
 QStringView cellAt(std::span<const QStringView> cells, int c) { return c < int(cells.size()) ? cells[size_t(c)] : QStringView(); }
@@ -312,7 +339,7 @@ RowReading ReadNameAlone(QStringView name)
     // A group's title numbered as the groups are: "一、VIP客户", "(二)普通客户".
     if (const qsizetype at = afterNumbering(k); at > 0 && at < k.size() && isGroupName(k.sliced(at)))
         return RowReading::Group;
-    if (key.longer() || k.isEmpty() || looksLikeNote(k) || isSheetWord(k))
+    if (key.longer() || k.isEmpty() || looksLikeNote(k) || isSheetWord(k) || isSentence(k))
         return RowReading::Note;
     if (isGroupName(k))
         return RowReading::Group;
