@@ -131,8 +131,6 @@ private:
     QSet<NumberKey> tels_, nos_;
 };
 
-
-
 class PreviewRows {
 public:
     // Probes over the rows added so far (the row being marked is not yet in).
