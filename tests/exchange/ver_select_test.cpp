@@ -425,10 +425,9 @@ TEST_F(RunImportTest, AWorkbookHoldsAsManyContactsAsAnOldSheetUnderACaption)
     // are their caption all the same; without titles below them they are
     // contacts, too many.
     QList<QStringList> captions;
-    for (int i = 0; i < 70000; ++i) {
-        captions << QStringList(50);
-        captions.back()[0] = QStringLiteral("说明%1").arg(i);
-    }
+    for (int i = 0; i < 70000; ++i)
+        captions << QStringList{QStringLiteral("说明%1").arg(i)};
+    captions.front().resize(50);  // the sheet as wide as the export
     QList<QStringList> titled = captions;
     titled << BirthXlsColumns() << fiftyCells(QStringLiteral("甲")) << fiftyCells(QStringLiteral("乙"))
            << fiftyCells(QStringLiteral("丙"));
