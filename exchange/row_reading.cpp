@@ -9,7 +9,7 @@ namespace {
 
 // The columns of the export whose values are judged.
 constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthday = 5, kWedding = 7, kCard = 9,
-              kBalance = 11, kDays = 14, kGreeting = 15, kFirstExtraDate = 26, kReturnVisit = 49;
+              kBalance = 11, kDays = 14, kGreeting = 15;
 
 // A cell's text as its words are compared: without blanks of any kind
 // (people write "合　计"), full-width letters, digits and marks as their
@@ -108,13 +108,14 @@ bool holdsNoWord(QStringView k)
     });
 }
 
-// What people write in a cell for none, or for the same as another: "无",
-// "-", "/", "保密", "同上".
+// What people write in a cell for none, for one not known yet or kept back,
+// or for the same as another: "无", "-", "/", "不详", "待定", "未婚",
+// "保密", "同上", "微信同号".
 bool saysNone(QStringView k)
 {
-    if (oneOf(k, {u"无", u"暂无", u"没有", u"不详", u"未知", u"空", u"略", u"保密", u"N/A", u"NA", u"n/a", u"null",
-                  u"NULL"}) ||
-        k.startsWith(u"同") || containsOneOf(k, {u"同号", u"同上", u"同手机"}))
+    if (oneOf(k, {u"空", u"略", u"保密", u"单身", u"离异", u"N/A", u"NA", u"n/a", u"null", u"NULL"}) ||
+        startsWithOneOf(k, {u"无", u"暂无", u"没有", u"不", u"待", u"未", u"同"}) ||
+        containsOneOf(k, {u"同号", u"同上", u"同手机"}))
         return true;
     return std::none_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c) || isHan(c); });
 }
@@ -321,10 +322,7 @@ RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const F
     }
     bool reads = fits(cells, faulty, kType, readsAsCategory) && fits(cells, faulty, kMobile, readsAsPhone) &&
                  fits(cells, faulty, kOther, readsAsPhone) && fits(cells, faulty, kBirthday, readsAsDate) &&
-                 fits(cells, faulty, kWedding, readsAsDate) && fits(cells, faulty, kCard, readsAsCard) &&
-                 fits(cells, faulty, kReturnVisit, readsAsDate);
-    for (int k = 0; reads && k < 8; ++k)
-        reads = fits(cells, faulty, kFirstExtraDate + 3 * k, readsAsDate);
+                 fits(cells, faulty, kWedding, readsAsDate) && fits(cells, faulty, kCard, readsAsCard);
     // The department may be a label's value (负责人:张经理).
     reads = reads && !Key(cellAt(cells, kClass)).view().contains(u':');
     return reads ? RowReading::Contact : RowReading::Note;

@@ -476,6 +476,8 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"a contact whose other phone is the mobile", Between, {{0, "陈静"}, {3, "13900005555"}, {4, "微信同号"}},
          "陈静|其他||13900005555|微信同号|"},
         {"a contact whose birthday is kept to herself", Between, {{0, "林娜"}, {1, "客户"}, {5, "保密"}}, "林娜|客户||||"},
+        {"a contact whose birthday is not known, not married", Between,
+         {{0, "周强"}, {1, "客户"}, {5, "不知道"}, {7, "未婚"}, {49, "已回访"}}, "周强|客户||||"},
         {"a row of the export named like a label", Between,
          {{0, "门店"}, {1, "客户"}, {11, "0"}, {14, "7"}, {15, "否"}}, "门店|客户||||"},
     };
