@@ -232,3 +232,29 @@ TEST_F(WorkbookFormsTest, ValuesPastTheColumnsReadAreTold)
 }
 
 }  // namespace
+
+namespace {
+
+// The title of names merged over the titles' row and the row below, as a
+// header of two rows has it: the row below, which then holds 姓名 alone, is
+// part of the header, no row of titles of its own.
+TEST_F(WorkbookFormsTest, ATitleMergedOverTwoRowsIsOneHeader)
+{
+    const QList<Cell> cells{{2, 0, QStringLiteral("张三")}, {2, 1, QStringLiteral("客户")}};
+    const QPair<QString, QByteArray> files[] = {{QStringLiteral("header.xlsx"), xlsxOf(cells, {{0, 1, 0}})},
+                                                {QStringLiteral("header.xls"), xlsOf(cells, {{0, 1, 0}})}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder.path(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        LoadedFile in;
+        ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
+        ASSERT_EQ(in.records.size(), 1u);
+        EXPECT_EQ(in.records[0].columns[0], QStringLiteral("张三"));
+        EXPECT_EQ(in.records[0].doubt, RowDoubt::None);
+    }
+}
+
+}  // namespace
