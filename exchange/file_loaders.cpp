@@ -647,8 +647,11 @@ public:
         outside_ += row.outside;
         // As many columns as a sheet is read for: a line of a text file may
         // hold any number of TABs.
-        const std::span<const QStringView> cells =
-            row.cells.first(std::min(row.cells.size(), size_t(kWorkbookReadColumns)));
+        std::span<const QStringView> cells = row.cells.first(std::min(row.cells.size(), size_t(kWorkbookReadColumns)));
+        // A title merged over the rows below it (姓名 over the titles' row and
+        // the next) gives them no value: their own is hidden under it.
+        if (row.merged && titled_ && !titleCells_.empty())
+            cells = withoutMergedTitles(cells);
         // A row's cells lie wherever the reader keeps its texts: asked for
         // all at once, the memory brings them side by side rather than one
         // after another as they are looked at.
@@ -847,6 +850,9 @@ private:
             return true;
         }
         header_ = Header::Taken;
+        titleCells_.clear();
+        for (int c = 0; c < kWorkbookColumns; ++c)
+            titleCells_.push_back(cells[size_t(c)].trimmed().toString());
         keepExtraTitles(cells);
         if (!titled_) {
             lines_.dropAt(aboveOne_);
@@ -894,6 +900,16 @@ private:
         }
         return {};
     }
+    // The cells of a row that cells merged down from the titles cover, those
+    // holding their column's title emptied.
+    std::span<const QStringView> withoutMergedTitles(std::span<const QStringView> cells)
+    {
+        unmerged_.assign(cells.begin(), cells.end());
+        for (size_t c = 0; c < titleCells_.size() && c < unmerged_.size(); ++c)
+            if (!unmerged_[c].isEmpty() && unmerged_[c].trimmed() == titleCells_[c])
+                unmerged_[c] = QStringView();
+        return unmerged_;
+    }
     // The titles of the columns after the fiftieth, under which their
     // values are kept: each as written on one line (its first characters),
     // or the column's place where it has none.
@@ -920,6 +936,8 @@ private:
     // the export's; or none so far, with the fault of the one that holds
     // most of them in order.
     enum class Header { None, Taken, Refused } header_ = Header::None;
+    std::vector<QString> titleCells_;  // of the titles taken, trimmed
+    std::vector<QStringView> unmerged_;
     QString headerFault_;
     int headerFaultAt_ = 0;
     size_t caption_ = 0;   // contacts taken last from rows of one value
