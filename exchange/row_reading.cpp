@@ -60,28 +60,26 @@ bool containsOneOf(QStringView k, std::initializer_list<QStringView> words)
     return std::any_of(words.begin(), words.end(), [&](QStringView w) { return k.contains(w); });
 }
 
-// A number followed by a word that counts people or rows: "16人", "共7人".
-bool countsPeople(QStringView k)
+// Where a count of people or rows at the start of a text ends ("16人",
+// "共7人", "共16位会员": after its word); 0 for none.
+qsizetype countEnd(QStringView k)
 {
     qsizetype i = k.startsWith(u'共') ? 1 : 0;
     const qsizetype from = i;
     while (i < k.size() && isDigit(k[i]))
         ++i;
-    return i > from && i + 1 == k.size() && QStringView(u"人位名个条户").contains(k[i]);
+    return i > from && i < k.size() && QStringView(u"人位名个条户").contains(k[i]) ? i + 1 : 0;
 }
+// A count alone: "16人", "共7人".
+bool countsPeople(QStringView k) { return countEnd(k) == k.size(); }
 
 // A subtotal, a total or an average of a list: "小计", "合计 16人", "共7人",
 // "共16位会员", "汇总".
 bool isTotal(QStringView k)
 {
-    if (containsOneOf(k, {u"小计", u"合计", u"总计", u"共计", u"汇总", u"平均"}) ||
-        startsWithOneOf(k, {u"总数", u"总人数", u"人数"}) || countsPeople(k))
-        return true;
-    qsizetype i = k.startsWith(u'共') ? 1 : 0;
-    const qsizetype from = i;
-    while (i < k.size() && isDigit(k[i]))
-        ++i;
-    return from == 1 && i > from && i < k.size() && QStringView(u"人位名个条户").contains(k[i]);
+    return containsOneOf(k, {u"小计", u"合计", u"总计", u"共计", u"汇总", u"平均"}) ||
+           startsWithOneOf(k, {u"总数", u"总人数", u"人数"}) || countsPeople(k) ||
+           (k.startsWith(u'共') && countEnd(k) > 0);
 }
 
 // A text without the marks around it ("【VIP客户】", "—— 销售部 ——", "★").
@@ -123,6 +121,13 @@ bool saysNone(QStringView k)
 // A label that names the value beside it: it ends with a colon.
 bool isLabel(QStringView k) { return k.endsWith(u':'); }
 
+// The title of a sheet: "XX美容院会员生日表", "会员资料", "客户名单".
+bool isSheetTitle(QStringView k)
+{
+    return k.size() >= 3 && (k.endsWith(u'表') || containsOneOf(k, {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细",
+                                                                     u"档案", u"通讯录", u"花名册", u"记录"}));
+}
+
 // A sheet's own words: what its heading, its footer or a signature line
 // says, or a label laid beside a value (门店 | 西湖店 | 店长 | 139…), rather
 // than a person's name.
@@ -147,15 +152,10 @@ bool isSheetWord(QStringView k)
     // A line to sign: "店长签字", "盖章".
     if (containsOneOf(k, {u"签字", u"签名", u"盖章"}))
         return true;
-
-    // The title of a sheet: "XX美容院会员生日表", "会员资料", "客户名单".
-    if (k.size() >= 3 && (k.endsWith(u'表') || containsOneOf(k, {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细",
-                                                                      u"档案", u"通讯录", u"花名册", u"记录"})))
-        return true;
     // A page's number: "第1页", "共3页".
     if (k.endsWith(u'页') && (k.startsWith(u'第') || k.startsWith(u'共')))
         return true;
-    return false;
+    return isSheetTitle(k);
 }
 
 // Where the text after a numbering at its start begins ("1." "1)" "(1)"
@@ -200,9 +200,7 @@ bool isGroupName(QStringView k)
         k = k.first(open);
     if (k.isEmpty())
         return false;
-    if (oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡"}))
-        return true;
-    if (oneOf(k, {u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人", u"亲戚", u"朋友", u"同事", u"同学", u"老师",
+    if (oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡", u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人", u"亲戚", u"朋友", u"同事", u"同学", u"老师",
                   u"学生", u"领导", u"代理商", u"供应商", u"经销商", u"合作伙伴", u"其他", u"其它", u"男宾", u"女宾",
                   u"男士", u"女士", u"先生", u"小姐", u"男", u"女", u"VIP", u"新客", u"老客"}))
         return true;
@@ -255,11 +253,11 @@ bool readsAsDate(QStringView k)
     });
 }
 
-// A category: a word that is no number, no date, no count of people, none
-// of a sheet's own words and no sentence.
+// A category: a word that is no number, no date, no count of people, no
+// sheet's title and no sentence.
 bool readsAsCategory(QStringView k)
 {
-    return !holdsNoWord(k) && !countsPeople(k) && !isTotal(k) && !isSheetWord(k) && !k.endsWith(u'。') &&
+    return !holdsNoWord(k) && !countsPeople(k) && !isTotal(k) && !isSheetTitle(k) && !k.endsWith(u'。') &&
            !k.endsWith(u'!') && !k.endsWith(u'?');
 }
 

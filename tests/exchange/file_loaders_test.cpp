@@ -472,6 +472,8 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
          {{0, "王芳"}, {1, "客户"}, {2, "财务部"}, {3, "13900001111"}, {4, "0571-88888888转8021"}, {5, "1980-03-05"}},
          "王芳|客户|财务部|13900001111|0571-88888888转8021|1980-03-05"},
         {"a contact called by a title", Between, {{0, "刘处"}, {1, "同事"}, {3, "13900004444"}}, "刘处|同事||13900004444||"},
+        {"a contact of the category of companies", Between, {{0, "赵总"}, {1, "公司"}, {3, "13900006666"}},
+         "赵总|公司||13900006666||"},
         {"a contact whose other phone says none", Between, {{0, "张伟"}, {1, "客户"}, {4, "无"}}, "张伟|客户|||无|"},
         {"a contact whose other phone is the mobile", Between, {{0, "陈静"}, {3, "13900005555"}, {4, "微信同号"}},
          "陈静|其他||13900005555|微信同号|"},
