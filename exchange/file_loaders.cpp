@@ -2,6 +2,7 @@
 
 #include "contact_xls_out.h"
 #include "preview_rows.h"
+#include "row_reading.h"
 #include "section_lines.h"
 
 #include "core/date_text.h"
@@ -14,6 +15,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -606,30 +608,6 @@ QString columnPlace(int c, bool sheet)
     return sheet ? QStringLiteral("第%1列(%2列)").arg(c + 1).arg(columnLetters(c)) : QStringLiteral("第%1列").arg(c + 1);
 }
 
-// A value that reads as a note or a heading of a list rather than a name: it
-// holds ":", ",", "。" or "、" (in either width), or begins with a numbering,
-// "1." "1)" "(1)" "(一)".
-bool looksLikeNote(QStringView cell)
-{
-    static const QStringView numerals = u"0123456789０１２３４５６７８９一二三四五六七八九十";
-    static const QStringView marks = u":：,，。、";
-    for (const QChar c : cell)
-        if (marks.contains(c))
-            return true;
-    cell = cell.trimmed();
-    const bool open = cell.startsWith(u'(') || cell.startsWith(u'（');
-    qsizetype i = open ? 1 : 0;
-    const qsizetype from = i;
-    while (i < cell.size() && numerals.contains(cell[i]))
-        ++i;
-    if (i == from || i >= cell.size())
-        return false;
-    const QChar after = cell[i];
-    if (open)
-        return after == u')' || after == u'）';
-    return after == u'.' || after == u'．' || after == u')' || after == u'）';
-}
-
 // A caption's value as the preview names it: its first characters.
 QString captionText(QStringView cell)
 {
@@ -637,38 +615,25 @@ QString captionText(QStringView cell)
     return t.size() > 20 ? t.first(20) + QStringLiteral("...") : t;
 }
 
-// Columns of a contact that a caption or a note has none of: the category,
-// the phones, the dates.
-bool holdsContactValues(std::span<const QStringView> cells)
-{
-    auto filled = [&](int c) { return c < int(cells.size()) && !cells[size_t(c)].trimmed().isEmpty(); };
-    for (const int c : {1, 3, 4, 5, 7, 49})
-        if (filled(c))
-            return true;
-    for (int k = 0; k < 8; ++k)
-        if (filled(26 + 3 * k))
-            return true;
-    return false;
-}
-
 // A list's rows as the import takes them: a workbook's, or the lines of a
 // version-5.2 text file after its header. A row whose name column holds a
 // title of names, or that holds two of the export's column titles, is a row
 // of titles and no contact; titles not those of the export in order refuse
-// the list, whatever rows came before them: its columns would be read into
-// the wrong fields. Above the first titles every row of one value is their
-// caption; above titles repeated further down (as a list made for printing
-// has them on every page), the rows of one value right above them: captions
-// are passed over and counted. Every other row is a contact when its name is
-// not empty (above the first titles, one without a category, a phone or a
-// date is listed unticked, as a caption of more values may be); a row of
-// values without a name is counted. Below the titles (or in a list without
-// them) a row of one value that reads as a note or a heading, or that
-// follows an empty row below the last row of more values, is listed
-// unticked; a list of names alone stays a list of contacts. A cell whose
-// value cannot be read is a value: it is counted (UnreadCells) where its row
-// is taken or counted. The cells after the fiftieth are kept under the
-// titles of their columns.
+// the list, whatever rows came before them (its columns would be read into
+// the wrong fields), unless a row of titles next to them holds the export's
+// (a title merged over two rows, a row that groups the titles above them).
+// Above the first titles every row of one value is their caption; above
+// titles repeated further down (as a list made for printing has them on
+// every page), the rows of one value right above them: captions are passed
+// over and counted. Every other row that holds a name is listed: ticked
+// where what it holds reads as a contact (RowReading), unticked and named
+// where it reads as the sheet's heading, a note or signature, a total or a
+// group's title. A row of one name after an empty row below the last
+// contact of more values is a note too, unless contacts follow; a list of
+// names alone stays a list of contacts. A row of values without a name is
+// counted. A cell whose value cannot be read is a value: it is counted
+// (UnreadCells) where its row is taken or counted. The cells after the
+// fiftieth are kept under the titles of their columns.
 class ContactRows {
 public:
     // `sheet`: a workbook's sheet, its columns named by letters too, and of
@@ -682,8 +647,11 @@ public:
         outside_ += row.outside;
         // As many columns as a sheet is read for: a line of a text file may
         // hold any number of TABs.
-        const std::span<const QStringView> cells =
-            row.cells.first(std::min(row.cells.size(), size_t(kWorkbookReadColumns)));
+        std::span<const QStringView> cells = row.cells.first(std::min(row.cells.size(), size_t(kWorkbookReadColumns)));
+        // A title merged over the rows below it (姓名 over the titles' row and
+        // the next) gives them no value: their own is hidden under it.
+        if (row.merged && titled_ && !titleCells_.empty())
+            cells = withoutMergedTitles(cells);
         // A row's cells lie wherever the reader keeps its texts: asked for
         // all at once, the memory brings them side by side rather than one
         // after another as they are looked at.
@@ -707,41 +675,34 @@ public:
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
         // An empty row, or rows a sheet's reader passed over for holding none.
-        if (values == 0 || row.number > lastRow_ + 1)
+        const bool gap = values == 0 || row.number > lastRow_ + 1;
+        if (gap)
             gapSince_ = contactSeen_;
         lastRow_ = row.number;
-        if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0])))) {
-            checkTitles(cells);
-            takeTitles(cells);
-            if (!titled_) {
-                // Above the first titles every row of one value is a caption.
-                for (const size_t i : std::as_const(looseAbove_))
-                    lines_.record(i).note = true;
-                lines_.dropAt(aboveOne_);
-                nameless_ -= aboveNameless_;
-                captionUnread_ = std::exchange(aboveUnread_, UnreadCells());
-            } else {
-                lines_.dropLast(caption_);
-                nameless_ -= namelessCaption_;
-            }
-            captions_ += captionRows_;
-            for (const QString& t : std::as_const(captionTexts_))
-                if (captionNamed_.size() < UnreadCells::kNamed)
-                    captionNamed_ << t;
-            // The notes left are those of rows of one value below earlier
-            // titles: those above the first are passed over with the rest.
-            if (!titled_)
-                gapNotes_.clear();
-            looseAbove_.clear();
-            aboveOne_.clear();
-            aboveNameless_ = 0;
-            std::erase_if(gapNotes_, [&](size_t i) { return i >= lines_.taken(); });
-            titled_ = true;
-            caption_ = namelessCaption_ = captionRows_ = 0;
-            captionTexts_.clear();
-            captionUnread_ = UnreadCells();
+        // Rows of titles next to each other are one header: after an empty
+        // row they are another.
+        if (gap && header_ == Header::Refused) {
+            fault_ = headerFault_;
             return true;
         }
+        if (gap)
+            header_ = Header::None;
+        if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0]))))
+            return takeTitles(cells);
+        if (header_ == Header::Refused) {
+            fault_ = headerFault_;
+            return true;
+        }
+        header_ = Header::None;
+        // What the row reads as: judged where it holds a name beside other
+        // values, or a name alone.
+        RowReading reading = RowReading::Contact;
+        if (values == 1 && !cells.empty() && !cells[0].isEmpty() && row.faulty.empty())
+            reading = ReadNameAlone(cells[0]);
+        else if (values > 1)
+            reading = ReadRowOfValues(cells, row.faulty);
+        if (row.totals)
+            reading = RowReading::Total;
         // A row of one value is taken as a contact until the row after it
         // shows whether it is a caption; no more of them are held than
         // contacts.
@@ -752,8 +713,19 @@ public:
             unread_.add(std::exchange(captionUnread_, UnreadCells()));
         }
         if (values > 1) {
+            // A name alone right above contacts of its category or
+            // department is their group's title.
+            if (alone_ && reading == RowReading::Contact) {
+                ImportRecord& r = lines_.record(*alone_);
+                if (r.doubt == RowDoubt::None && NamesGroupOf(r.columns.view(0), cells.size() > 1 ? cells[1] : QStringView(),
+                                                              cells.size() > 2 ? cells[2] : QStringView()))
+                    r.doubt = RowDoubt::Group;
+            }
+            alone_.reset();
+        }
+        if (values > 1 && reading == RowReading::Contact) {
             for (const size_t i : std::as_const(gapNotes_))
-                lines_.record(i).note = false;
+                lines_.record(i).doubt = RowDoubt::None;
             gapNotes_.clear();
             gapSince_ = false;
         }
@@ -773,23 +745,35 @@ public:
                     captionTexts_ << captionText(one);
             }
         }
-        if (taken && values == 1) {
+        if (taken) {
             ImportRecord& r = lines_.record(before);
-            r.note = looksLikeNote(cells[0]);
-            if (!r.note && gapSince_) {
-                r.note = true;
+            r.row = row.number;
+            r.doubt = doubtOf(reading);
+            if (values == 1 && reading == RowReading::Contact && gapSince_) {
+                r.doubt = RowDoubt::Note;
                 gapNotes_.push_back(before);
             }
-        } else if (taken && values > 1) {
-            contactSeen_ = true;
-            if (!titled_ && !holdsContactValues(cells))
-                looseAbove_.push_back(before);
+            if (values == 1 && r.doubt == RowDoubt::None)
+                alone_ = before;
+            if (values > 1 && reading == RowReading::Contact)
+                contactSeen_ = true;
+            anyContact_ = anyContact_ || r.doubt == RowDoubt::None;
         }
         for (const FaultyCell& c : row.faulty)
             (values != 1 ? unread_ : titled_ ? captionUnread_ : aboveUnread_).add(row.number, c);
         if (more && values > 0 && !taken) {
             ++nameless_;
             namelessCaption_ += values == 1 ? 1 : 0;
+        }
+        // More rows of one value above any titles than a sheet holds
+        // contacts: what they are the titles below them will tell, and until
+        // then they are held no longer, only counted.
+        if (sheet_ && !titled_ && aboveOne_.size() > size_t(kWorkbookMaxContacts)) {
+            lines_.dropAt(aboveOne_);
+            unheldAbove_ += qint64(aboveOne_.size());
+            aboveOne_.clear();
+            gapNotes_.clear();
+            alone_.reset();
         }
         const size_t captions = titled_ ? caption_ : aboveOne_.size();
         if (sheet_ &&
@@ -801,11 +785,22 @@ public:
     }
     // The program's own row of titles was met before the first row.
     void titled() { titled_ = true; }
+    // After the last row: titles that refuse the list and no row holding
+    // the export's beside them.
+    void end()
+    {
+        if (fault_.isEmpty() && header_ == Header::Refused)
+            fault_ = headerFault_;
+    }
 
     // Why the titles refuse the list; empty when they do not.
     const QString& fault() const { return fault_; }
-    // More contacts than a workbook may hold.
-    bool tooMany() const { return sheet_ && (tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts)); }
+    // More contacts than a workbook may hold: of rows of one value above
+    // titles that never came, too.
+    bool tooMany() const
+    {
+        return sheet_ && (tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts) || (unheldAbove_ > 0 && !titled_));
+    }
     // Rows of values without a name, captions aside.
     int nameless() const { return nameless_; }
     UnreadCells unread() const
@@ -826,24 +821,99 @@ public:
     }
 
 private:
-    void checkTitles(std::span<const QStringView> cells)
+    RowDoubt doubtOf(RowReading reading) const
+    {
+        switch (reading) {
+        case RowReading::Total: return RowDoubt::Total;
+        case RowReading::Group: return RowDoubt::Group;
+        case RowReading::Note: return anyContact_ ? RowDoubt::Note : RowDoubt::Heading;
+        default: return RowDoubt::None;
+        }
+    }
+
+    // A row of titles. Of rows of titles next to each other, the one that
+    // holds the export's is taken, the others passed over; where none does,
+    // the list is refused by the one that holds most of them in order.
+    bool takeTitles(std::span<const QStringView> cells)
+    {
+        alone_.reset();
+        if (header_ == Header::Taken)
+            return true;
+        int at = 0;
+        const QString fault = titleFault(cells, at);
+        if (!fault.isEmpty()) {
+            if (header_ == Header::None || at > headerFaultAt_) {
+                headerFault_ = fault;
+                headerFaultAt_ = at;
+            }
+            header_ = Header::Refused;
+            return true;
+        }
+        header_ = Header::Taken;
+        titleCells_.clear();
+        for (int c = 0; c < kWorkbookColumns; ++c)
+            titleCells_.push_back(cells[size_t(c)].trimmed().toString());
+        keepExtraTitles(cells);
+        if (!titled_) {
+            lines_.dropAt(aboveOne_);
+            nameless_ -= aboveNameless_;
+            captionUnread_ = std::exchange(aboveUnread_, UnreadCells());
+            // What is no contact above the first titles is their heading.
+            for (size_t i = 0; i < lines_.taken(); ++i)
+                if (lines_.record(i).doubt == RowDoubt::Note)
+                    lines_.record(i).doubt = RowDoubt::Heading;
+        } else {
+            lines_.dropLast(caption_);
+            nameless_ -= namelessCaption_;
+        }
+        captions_ += captionRows_;
+        for (const QString& t : std::as_const(captionTexts_))
+            if (captionNamed_.size() < UnreadCells::kNamed)
+                captionNamed_ << t;
+        // The notes left are those of rows of one value below earlier
+        // titles: those above the first are passed over with the rest.
+        if (!titled_)
+            gapNotes_.clear();
+        aboveOne_.clear();
+        aboveNameless_ = 0;
+        std::erase_if(gapNotes_, [&](size_t i) { return i >= lines_.taken(); });
+        titled_ = true;
+        caption_ = namelessCaption_ = captionRows_ = 0;
+        captionTexts_.clear();
+        captionUnread_ = UnreadCells();
+        return true;
+    }
+    // Why titles are not the export's, naming the first column that differs
+    // (`at`); empty when they are.
+    QString titleFault(std::span<const QStringView> cells, int& at) const
     {
         const QStringList& titles = BirthXlsColumns();
         for (int c = 0; c < kWorkbookColumns; ++c) {
             const QStringView cell = c < int(cells.size()) ? cells[size_t(c)].trimmed() : QStringView();
             if (titleColumn(titleKey(cell)) == c)
                 continue;
-            const QString at = columnPlace(c, sheet_);
+            at = c;
+            const QString place = columnPlace(c, sheet_);
             const QString should = QStringLiteral(",应为本软件导出的\"%1\",各列须按导出时的顺序排列!").arg(titles[c]);
-            fault_ = cell.isEmpty() ? at + QStringLiteral("没有标题") + should
-                                    : at + QStringLiteral("的标题是\"%1\"").arg(cell) + should;
-            return;
+            return cell.isEmpty() ? place + QStringLiteral("没有标题") + should
+                                  : place + QStringLiteral("的标题是\"%1\"").arg(cell) + should;
         }
+        return {};
+    }
+    // The cells of a row that cells merged down from the titles cover, those
+    // holding their column's title emptied.
+    std::span<const QStringView> withoutMergedTitles(std::span<const QStringView> cells)
+    {
+        unmerged_.assign(cells.begin(), cells.end());
+        for (size_t c = 0; c < titleCells_.size() && c < unmerged_.size(); ++c)
+            if (!unmerged_[c].isEmpty() && unmerged_[c].trimmed() == titleCells_[c])
+                unmerged_[c] = QStringView();
+        return unmerged_;
     }
     // The titles of the columns after the fiftieth, under which their
     // values are kept: each as written on one line (its first characters),
     // or the column's place where it has none.
-    void takeTitles(std::span<const QStringView> cells)
+    void keepExtraTitles(std::span<const QStringView> cells)
     {
         extraTitles_.clear();
         for (size_t c = kWorkbookColumns; c < cells.size(); ++c) {
@@ -862,6 +932,14 @@ private:
     ContactLines& lines_;
     const bool sheet_;
     bool titled_ = false;  // a row of titles was met
+    // Of the rows of titles next to each other last met: none; one holding
+    // the export's; or none so far, with the fault of the one that holds
+    // most of them in order.
+    enum class Header { None, Taken, Refused } header_ = Header::None;
+    std::vector<QString> titleCells_;  // of the titles taken, trimmed
+    std::vector<QStringView> unmerged_;
+    QString headerFault_;
+    int headerFaultAt_ = 0;
     size_t caption_ = 0;   // contacts taken last from rows of one value
     int nameless_ = 0, namelessCaption_ = 0;  // the same of rows without a name
     qint64 outside_ = 0;                      // cells past the columns read
@@ -869,15 +947,20 @@ private:
     QStringList captionTexts_, captionNamed_;  // the first few of each
     UnreadCells unread_, captionUnread_;      // the same of cells that cannot be read
     // Above the first titles: the contacts taken from rows of one value, the
-    // rows of one value without a name, and their cells that cannot be read.
+    // rows of one value without a name, and their cells that cannot be read;
+    // and those rows of one value no longer held.
     std::vector<size_t> aboveOne_;
     int aboveNameless_ = 0;
     UnreadCells aboveUnread_;
-    // Contacts of more values above the first titles without a category, a
-    // phone or a date; those of one value below them, after an empty row
-    // below the last row of more values.
-    std::vector<size_t> looseAbove_, gapNotes_;
+    qint64 unheldAbove_ = 0;
+    // Contacts of one value after an empty row below the last contact of
+    // more values, listed as notes until contacts follow.
+    std::vector<size_t> gapNotes_;
     bool contactSeen_ = false, gapSince_ = false;
+    bool anyContact_ = false;  // a row read as a contact was taken
+    // The last row taken, a name alone, until the row after it tells
+    // whether it is a group's title.
+    std::optional<size_t> alone_;
     qint64 lastRow_ = 0;
     QStringList extraTitles_;
     QString fault_;
@@ -937,14 +1020,17 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
     // captions as in a workbook, its quoted cells as it wrote them.
     ContactRows rows(taker, false);
     LineCells cells;
+    qint64 number = 0;  // of the line, as an editor shows it
     for (const QString& line : lines) {
+        ++number;
         if (taker.header(line))
             continue;
         if (taker.ownTitles())
             rows.titled();
-        if (!rows.take(SheetRow{cells.split(line, !taker.ownTitles()), 1, false, {}}) || !rows.fault().isEmpty())
+        if (!rows.take(SheetRow{cells.split(line, !taker.ownTitles()), number, false, {}}) || !rows.fault().isEmpty())
             break;
     }
+    rows.end();
     if (!rows.fault().isEmpty()) {
         out = LoadedFile();
         out.error = LoaderTitle(v) + QStringLiteral("失败!") + rows.fault();
@@ -972,6 +1058,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     QString sheet;
     const SheetRead read = reader ? reader->readSheet(path, QStringLiteral("Sheet1"), kWorkbookReadColumns, row, width, sheet)
                                   : SheetRead::Unreadable;
+    rows.end();
     const QString failed = WorkbookTitle(path) + QStringLiteral("失败!");
     auto refuse = [&](const QString& cause) {
         out = LoadedFile();

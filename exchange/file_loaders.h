@@ -19,6 +19,13 @@ enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
 // A file of v5.0, v5.1 or v5.2, the versions that carry settings.
 inline bool IsV5(FileVersion v) { return v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50; }
 
+// What a row that holds a name reads as where it is no contact: a heading
+// of the sheet (above its titles, or above its first contact), a note or a
+// signature line among or under the contacts, a subtotal or total, the
+// title of a group of the contacts after it. Such a row is listed unticked,
+// and named in the preview by its row.
+enum class RowDoubt : uint8_t { None, Heading, Note, Total, Group };
+
 // A contact a loader took: the columns of its preview row (whose texts hold
 // all of the record the preview shows and the commit stores), and beside
 // them its remark and card history whole.
@@ -26,11 +33,10 @@ struct ImportRecord {
     PreviewCells columns;
     QString beizhu, jifenProc;
     bool hidden = false;  // a row the workbook's sheet hides
-    // A row that reads as a note or a heading of the list rather than a
-    // contact: listed unticked, and named in the preview.
-    bool note = false;
+    RowDoubt doubt = RowDoubt::None;
     bool merged = false;  // a row given a value of cells merged above it (SheetRow::merged)
     int keptValues = 0;   // values kept whole in its remark
+    qint64 row = 0;       // its row in the sheet, or its line in the file, from 1
 };
 // The record of a parsed line of a version's file.
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v);
@@ -107,8 +113,9 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
 
 // The same over lines already read. After a version-5.2 file's header its
 // lines are a list's rows, as a workbook's are: a row of titles is none of
-// them and must be the export's, and the rows of one value above it are a
-// caption, passed over and counted (the rows of more values are contacts);
+// them and must be the export's, the rows of one value above it are a
+// caption, passed over and counted, and the rows that hold a name are
+// listed, those that do not read as contacts unticked (ImportRecord::doubt);
 // unless the header held the program's own titles, a cell in quotes is read
 // as a spreadsheet quotes it.
 // `words` names the source in the progress texts (the version's by default).
@@ -120,8 +127,10 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
 // sheet), fifty cells each by position, read as lines of the text file one
 // at a time as the reader hands them on. A row of column titles is none of
 // them; it must be the export's titles in order, else the workbook is
-// refused, naming the column that differs. Neither is a caption: a row of one
-// value above a row of titles, which is counted. A sheet without titles is
+// refused, naming the column that differs (unless a row of titles next to it
+// is the export's). Neither is a caption: a row of one value above a row of
+// titles, which is counted. Rows that hold a name but do not read as
+// contacts are listed unticked (ImportRecord::doubt). A sheet without titles is
 // read as the export's columns. A refused workbook is reported with its cause
 // (an empty sheet as such; a cut one by the first title it lacks, or without
 // titles by its width). The title names the kind the path ends with (.xls or

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -82,9 +83,17 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
 {
     setObjectName(QStringLiteral("frmFileIn"));
     setWindowTitle(s_.caption.isEmpty() ? QStringLiteral("生日导入") : s_.caption);
-    // The status bar of two lines: what the import could not take is told
-    // there, row by row.
-    const int width = 13500, height = 9300 + kStatusLineTwips;
+    // Below the legend, beside the buttons, what the window says of the file
+    // beyond its rows, a notice a paragraph: five whole lines of them (the
+    // text scrolls by lines, its top margin above the first), the rest a
+    // scroll away, so that the window with its title bar fits a screen of
+    // 768 pixels.
+    txtNotice_ = new QPlainTextEdit(this);
+    const QFontMetrics metrics(txtNotice_->font());
+    const int noticeLines = 5, noticeTop = 8280,
+              noticeHeight = noticeLines * metrics.lineSpacing() + int(txtNotice_->document()->documentMargin()) +
+                             2 * txtNotice_->frameWidth();
+    const int width = 13500, height = noticeTop + noticeHeight * 15 + 90 + 330;
     setFixedSize(tw(width), tw(height));
 
     inLabel(this, QStringLiteral("(只有从v5.0/v5.1/v5.2导出的制表符分割的文件中导入生日记录时,才能同时导入配置信息)"), 120, 90,
@@ -140,15 +149,24 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
         l->setTextFormat(Qt::RichText);
     }
 
-    cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 10800, 8400);
-    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 12100, 8400);
+    txtNotice_->setObjectName(QStringLiteral("txtNotice"));
+    txtNotice_->setGeometry(tw(120), tw(noticeTop), tw(10560), noticeHeight);
+    txtNotice_->setReadOnly(true);
+    txtNotice_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtNotice_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    txtNotice_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notices_ = RowsNotices(s_.file, s_.rows.rows());
+    for (const QString& notice : std::as_const(notices_))
+        txtNotice_->appendPlainText(notice);
+    txtNotice_->moveCursor(QTextCursor::Start);
+    txtNotice_->setHidden(notices_.isEmpty());
+
+    cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("确定(&Y)"), 10800, noticeTop + 120);
+    auto* no = MakeButton(this, "cmdNo", QStringLiteral("取消(&N)"), 12100, noticeTop + 120);
     cmdOK_->setDefault(true);
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(no, &QPushButton::clicked, this, [this] { cmdNo_Click(); });
-    panel_ = MakeStatusPanel(this, width, height, 2);
-    panel_->setText(RowsNotice(s_.file));
-    // Whole, where it runs past two lines.
-    panel_->setToolTip(panel_->text());
+    panel_ = MakeStatusPanel(this, width, height, 1);
 
     ApplySkin(this);
     fillSettings();
@@ -156,6 +174,8 @@ FrmFileIn::FrmFileIn(ImportSession& session, std::function<void(const QString&)>
 }
 
 QString FrmFileIn::status() const { return panel_->text(); }
+
+QStringList FrmFileIn::notices() const { return notices_; }
 
 void FrmFileIn::changeEvent(QEvent* event)
 {

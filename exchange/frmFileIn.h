@@ -4,11 +4,13 @@
 #include "ver_select.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class ContactHost;
 class PreviewListModel;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
 class QTreeWidget;
@@ -29,6 +31,8 @@ public:
     QTreeWidget* settingsList() const { return ListView1_; }
     QTreeView* recordList() const { return ListView2_; }
     QString status() const;
+    // What the window says of the file beyond its rows, a notice each.
+    QStringList notices() const;
 
 protected:
     // Every activation takes the skin's colours again.
@@ -44,5 +48,7 @@ private:
     PreviewListModel* records_;
     QTreeView* ListView2_;
     QLabel *lblInAllNums_, *lblInValidNums_, *panel_;
+    QPlainTextEdit* txtNotice_;
+    QStringList notices_;
     QPushButton* cmdOK_;
 };

@@ -118,7 +118,7 @@ QString FirstNamed(const QStringList& named, int count)
 
 }  // namespace
 
-QString UnreadCellsText(const UnreadCells& unread)
+QStringList UnreadCellsTexts(const UnreadCells& unread)
 {
     const QStringList titles = PreviewTitles();
     auto places = [&](const UnreadCells::Tally& t) -> QString {
@@ -127,20 +127,22 @@ QString UnreadCellsText(const UnreadCells& unread)
             named << QStringLiteral("第%1行\"%2\"").arg(p.row).arg(titles.value(p.column));
         return FirstNamed(named, t.count);
     };
-    QString text;
+    QStringList texts;
     if (unread.noResult.count > 0)
-        text += QStringLiteral("有%1个公式单元格没有保存计算结果,未能读出(%2),请用Excel打开并保存该文件后再导入!")
-                    .arg(unread.noResult.count)
-                    .arg(places(unread.noResult));
+        texts << QStringLiteral("有%1个公式单元格没有保存计算结果,未能读出(%2),请用Excel打开并保存该文件后再导入!")
+                     .arg(unread.noResult.count)
+                     .arg(places(unread.noResult));
     if (unread.errors.count > 0)
-        text += QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
+        texts << QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
     if (unread.stale.count > 0)
-        text += QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2),"
-                               "请核对,或用Excel打开并保存该文件后再导入!")
-                    .arg(unread.stale.count)
-                    .arg(places(unread.stale));
-    return text;
+        texts << QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2),"
+                                "请核对,或用Excel打开并保存该文件后再导入!")
+                     .arg(unread.stale.count)
+                     .arg(places(unread.stale));
+    return texts;
 }
+
+QString UnreadCellsText(const UnreadCells& unread) { return UnreadCellsTexts(unread).join(QString()); }
 
 std::optional<std::array<int, 3>> DupMarkColour(int mark)
 {
@@ -348,7 +350,7 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         const int earlier = index_.add(rows_.back());
         mark |= numbers ? earlier : earlier & kDupName;
         rows_.back().mark = mark;
-        rows_.back().ticked = mark == kDupNone && !file.records[n].note;
+        rows_.back().ticked = mark == kDupNone && file.records[n].doubt == RowDoubt::None;
         if (progress)
             progress(CountedText(progressText, qint64(n)));
     }
@@ -370,29 +372,68 @@ QString NamedRows(const LoadedFile& file, Pick pick, const QString& text)
     return count > 0 ? text.arg(count).arg(FirstNamed(names, count)) : QString();
 }
 
+// The rows listed unticked for what they read as, each named by its row
+// and what the list shows of it.
+QString DoubtedRows(const LoadedFile& file, RowDoubt doubt, const QString& what)
+{
+    int count = 0;
+    QStringList named;
+    for (const ImportRecord& r : file.records)
+        if (r.doubt == doubt && ++count <= UnreadCells::kNamed)
+            named << QStringLiteral("第%1行\"%2\"").arg(r.row).arg(r.columns.at(0));
+    return count > 0 ? QStringLiteral("有%1行%2(%3),已列出但未选中,如果是生日记录,请选中后再导入!")
+                           .arg(count)
+                           .arg(what)
+                           .arg(FirstNamed(named, count))
+                     : QString();
+}
+
 }  // namespace
 
-QString RowsNotice(const LoadedFile& file)
+QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows)
 {
-    QString notice =
-        NamedRows(file, [](const ImportRecord& r) { return r.hidden; },
-                  QStringLiteral("工作表中隐藏的%1行(%2)也已列出并选中,如果不需要导入,请取消选择!"));
-    // Rows that read as notes or headings, listed unticked.
-    notice += NamedRows(file, [](const ImportRecord& r) { return r.note; },
-                        QStringLiteral("有%1行(%2)像是说明文字或分组标题,已列出但未选中,如果是生日记录,请选中后再导入!"));
+    QStringList notices;
+    const auto add = [&](const QString& text) {
+        if (!text.isEmpty())
+            notices << text;
+    };
+    // The rows a sheet hides, as the list shows them: ticked where they read
+    // as contacts and repeat none.
+    int hidden = 0, ticked = 0;
+    for (size_t n = 0; n < file.records.size(); ++n) {
+        if (!file.records[n].hidden)
+            continue;
+        ++hidden;
+        ticked += (n < rows.size() ? rows[n].ticked : file.records[n].doubt == RowDoubt::None) ? 1 : 0;
+    }
+    if (hidden > 0) {
+        const QString shown = ticked == hidden ? QStringLiteral("也已列出并选中,如果不需要导入,请取消选择!")
+                              : ticked == 0    ? QStringLiteral("也已列出,但未选中,如果需要导入,请选中!")
+                                               : QStringLiteral("也已列出,其中%1行已选中,如果不需要导入,请取消选择!").arg(ticked);
+        add(NamedRows(file, [](const ImportRecord& r) { return r.hidden; }, QStringLiteral("工作表中隐藏的%1行(%2)") + shown));
+    }
+    add(DoubtedRows(file, RowDoubt::Heading, QStringLiteral("像是表头的标题或说明")));
+    add(DoubtedRows(file, RowDoubt::Note, QStringLiteral("像是说明文字或签名")));
+    add(DoubtedRows(file, RowDoubt::Total, QStringLiteral("像是小计或合计")));
+    add(DoubtedRows(file, RowDoubt::Group, QStringLiteral("像是分组标题")));
     if (file.captions > 0)
-        notice += QStringLiteral("栏目标题行上方的%1行说明文字(%2)不是生日记录,未列出!")
-                      .arg(file.captions)
-                      .arg(FirstNamed(file.captionTexts, file.captions));
+        add(QStringLiteral("栏目标题行上方的%1行说明文字(%2)不是生日记录,未列出!")
+                .arg(file.captions)
+                .arg(FirstNamed(file.captionTexts, file.captions)));
     // The rows that take the value of cells merged over them, as the sheet
     // shows it, but the file holds it in the first row alone.
-    notice += NamedRows(file, [](const ImportRecord& r) { return r.merged; },
-                        QStringLiteral("工作表中合并单元格的值已填入其覆盖的%1行(%2),请核对!"));
+    add(NamedRows(file, [](const ImportRecord& r) { return r.merged; },
+                  QStringLiteral("工作表中合并单元格的值已填入其覆盖的%1行(%2),请核对!")));
     if (file.nameless > 0)
-        notice += QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless);
+        add(QStringLiteral("另有%1行没有姓名,未列出,不能导入!").arg(file.nameless));
     if (file.outside > 0)
-        notice += QStringLiteral("另有%1个单元格在第%2列之后,本软件只读入前%2列,未能导入!")
-                      .arg(file.outside)
-                      .arg(kWorkbookReadColumns);
-    return notice + UnreadCellsText(file.unread);
+        add(QStringLiteral("另有%1个单元格在第%2列之后,本软件只读入前%2列,未能导入!")
+                .arg(file.outside)
+                .arg(kWorkbookReadColumns));
+    return notices + UnreadCellsTexts(file.unread);
+}
+
+QString RowsNotice(const LoadedFile& file, std::span<const PreviewRow> rows)
+{
+    return RowsNotices(file, rows).join(QString());
 }

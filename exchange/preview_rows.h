@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The 50 columns of a record's row, as the preview shows and the commit
@@ -25,6 +26,8 @@ QString KeptValuesText(int kept);
 // What it says of the cells whose value could not be read, naming the first
 // by row and column; empty when there are none.
 QString UnreadCellsText(const UnreadCells& unread);
+// The same, a text for each kind.
+QStringList UnreadCellsTexts(const UnreadCells& unread);
 
 enum DupMark { kDupNone = 0, kDupName = 1, kDupMobile = 2, kDupCard = 4 };
 
@@ -128,13 +131,6 @@ private:
     QSet<NumberKey> tels_, nos_;
 };
 
-// What the preview says of the rows a list's sheet hides, which it lists
-// ticked, of those that read as notes or headings, which it lists unticked,
-// of those it does not list (captions above the titles, and rows holding
-// values but no name), and of the cells that could not be read; empty when
-// there are none.
-QString RowsNotice(const LoadedFile& file);
-
 class PreviewRows {
 public:
     // Probes over the rows added so far (the row being marked is not yet in).
@@ -155,3 +151,15 @@ private:
     std::vector<PreviewRow> rows_;
     PreviewIndex index_;
 };
+
+// What the preview says, a notice each: of the rows a list's sheet hides
+// (whether the list ticks them: `rows` are the preview's rows of the
+// file's records, in order; without them, a row is ticked where it reads as
+// a contact), of those listed unticked for what they read as (a heading, a
+// note, a total, a group's title), each named by its row, of those it does
+// not list (captions above the titles, and rows holding values but no
+// name), of the cells past the columns read and of those that could not be
+// read.
+QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows = {});
+// The same as one text.
+QString RowsNotice(const LoadedFile& file, std::span<const PreviewRow> rows = {});

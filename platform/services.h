@@ -217,6 +217,8 @@ struct SheetRow {
     // Cells past the columns the sheet is read for that hold a value: not
     // read, only counted.
     int outside = 0;
+    // A table of the sheet names it its totals row.
+    bool totals = false;
 };
 
 // Takes a sheet's rows. It answers false when it takes no more rows (what the

@@ -344,6 +344,14 @@ bool RowFeed::merge(qint64 first, qint64 last, int column)
     return true;
 }
 
+void RowFeed::totalsRow(qint64 number)
+{
+    if (totals_.size() >= kMaxTables * size_t(kMaxTotalsRows))
+        return;
+    totalsSorted_ = totalsSorted_ && (totals_.empty() || totals_.back() <= number);
+    totals_.push_back(number);
+}
+
 bool RowFeed::fillMerged(qint64 number)
 {
     if (!std::exchange(mergesSorted_, true))
@@ -414,8 +422,16 @@ SheetRead RowFeed::row(qint64 number, bool hidden)
             cells_[c] = QStringView(own_).sliced(owned_[c].from, owned_[c].size);
     if (!merges_.empty() && !fillMerged(number))
         return SheetRead::TooLarge;
+    bool totals = false;
+    if (!totals_.empty()) {
+        if (!std::exchange(totalsSorted_, true))
+            std::sort(totals_.begin(), totals_.end());
+        while (nextTotals_ < totals_.size() && totals_[nextTotals_] < number)
+            ++nextTotals_;
+        totals = nextTotals_ < totals_.size() && totals_[nextTotals_] == number;
+    }
     const bool more = sink_(SheetRow{cells_, number, hidden, faulty_, std::exchange(merged_, false),
-                                       std::exchange(outside_, 0)});
+                                       std::exchange(outside_, 0), totals});
     ++handed_;
     std::fill(cells_.begin(), cells_.end(), QStringView());
     std::fill(owned_.begin(), owned_.end(), Own());

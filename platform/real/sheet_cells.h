@@ -235,6 +235,10 @@ public:
     // holds no value, changes nothing.
     // False past the ranges a read takes.
     bool merge(qint64 first, qint64 last, int column);
+    // A row (in the sheet, from 1) that a table of the sheet names its
+    // totals row; told before the rows. Past what a read takes
+    // (kMaxTables, kMaxTotalsRows) it is not kept.
+    void totalsRow(qint64 number);
     // Counts text the read hands out: false once past its bound.
     bool spend(qint64 chars) { return handOut_.spend(chars); }
     // What the read holds.
@@ -274,6 +278,11 @@ private:
     };
     std::vector<Covering> covering_;
     int coverings_ = 0;
+    // The totals rows of the sheet's tables, and the first of them not
+    // passed, once the rows begin.
+    std::vector<qint64> totals_;
+    size_t nextTotals_ = 0;
+    bool totalsSorted_ = true;
     bool merged_ = false;  // the row being handed on
     int outside_ = 0;      // its cells past the columns read that hold a value
     // A cell was forgotten: whether the row holds a value is told again.
@@ -283,3 +292,7 @@ private:
 // The merged ranges a read takes (some 24 MB): more than a sheet of 65,536
 // rows of fifty columns has in ranges of four rows.
 constexpr size_t kMaxMerges = 1 << 20;
+// The tables of a sheet whose totals rows a read takes, and the totals rows
+// it takes of each (a table has one at most, as Excel makes them).
+constexpr size_t kMaxTables = 1024;
+constexpr qint64 kMaxTotalsRows = 4;

@@ -954,6 +954,62 @@ SheetRead mayMerge(Zip& zip, const QString& name, bool& may)
     }
 }
 
+// The totals rows the tables of a sheet name (RowFeed::totalsRow), at most
+// a few of each, of the first kMaxTables tables.
+SheetRead tablesOf(Zip& zip, const QString& sheet, RowFeed& feed)
+{
+    const QString rels = relationshipsOf(sheet);
+    if (!zip.has(rels))
+        return SheetRead::Ok;
+    QStringList tables;
+    {
+        ZipPart part(zip, rels);
+        const SheetRead r = forEachRelationship(part, sheet, [&](const QString&, const QString& type, const QString& target) {
+            if (type.endsWith(QLatin1String("/table")) && !target.isEmpty() && zip.has(target) &&
+                !tables.contains(target) && size_t(tables.size()) < kMaxTables)
+                tables << target;
+            return SheetRead::Ok;
+        });
+        if (r != SheetRead::Ok)
+            return r;
+    }
+    for (const QString& table : std::as_const(tables)) {
+        const SheetRead r = readPart(zip, table, [&](const ByteSource& s, TokenBudget* tokens) {
+            return ForEachXmlToken(s, [&](const XmlToken& x) {
+                if (x.depth() != 1 || x.kind() != XmlToken::Start || !x.is("table"))
+                    return SheetRead::Ok;
+                // "A4:AX12" with totalsRowCount="1": row 12 holds the totals.
+                const QByteArray ref = x.attributeBytes("ref");
+                const qsizetype colon = ref.indexOf(':');
+                int left = 0, right = 0;
+                qint64 top = 0, bottom = 0, count = 0;
+                if (colon < 0 || !cellRef(QByteArrayView(ref).first(colon), left, top) ||
+                    !cellRef(QByteArrayView(ref).sliced(colon + 1), right, bottom) ||
+                    !digits(x.attributeBytes("totalsRowCount"), kSheetLastRow, count))
+                    return SheetRead::Ok;
+                const qint64 last = std::max(top, bottom) + 1;
+                count = std::min<qint64>(count, kMaxTotalsRows);
+                for (qint64 row = std::max(std::min(top, bottom) + 1, last - count + 1); count > 0 && row <= last; ++row)
+                    feed.totalsRow(row);
+                return SheetRead::Ok;
+            }, tokens);
+        });
+        if (r != SheetRead::Ok)
+            return r;
+    }
+    return SheetRead::Ok;
+}
+
+// The same, where a table is no part of the sheet's cells: one the sheet
+// names but the package lacks, or whose part or range cannot be read, tells
+// nothing, and the cells are read all the same; only XML past what a read
+// takes refuses the workbook.
+SheetRead readTables(Zip& zip, const QString& sheet, RowFeed& feed)
+{
+    const SheetRead r = tablesOf(zip, sheet, feed);
+    return r == SheetRead::TooLarge ? r : SheetRead::Ok;
+}
+
 // `decrypted`: the zip is what a workbook's encryption held, which was a
 // workbook's package: where it is no zip, it is damaged.
 SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QString* name, bool decrypted = false)
@@ -981,6 +1037,8 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QS
         r = readPart(zip, parts.styles, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadStyles(s, book.shows, tokens);
         });
+    if (r == SheetRead::Ok)
+        r = readTables(zip, parts.sheet, feed);
     // Merged cells come after the sheet's cells, and tell what the cells
     // before them give: they are read first, where the sheet may have any.
     bool merges = false;

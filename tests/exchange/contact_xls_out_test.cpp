@@ -166,14 +166,19 @@ TEST_F(ContactXlsOutTest, ExportedWorkbookImportsBackAsTheSameContacts)
     AddContactOn(db, TestContact(QStringLiteral("王五"))
                          .set("Company", QStringLiteral("甲_x0041_乙_x005F_"))
                          .set("Beizhu", QStringLiteral("备注\x01_x000D_")));
+
+    // A shop's own department kept as a contact, named as a label is.
+    AddContactOn(db, TestContact(QStringLiteral("门店")).set("Tel", "13700137000").set("gdTel", QStringLiteral("无")));
     ASSERT_TRUE(write(kXlsAllTabs));
 
     LoadedFile in;
     ASSERT_TRUE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
-    ASSERT_EQ(in.records.size(), 3u);
+    ASSERT_EQ(in.records.size(), 4u);
     QMap<QString, ImportRecord> byName;
-    for (const ImportRecord& r : in.records)
+    for (const ImportRecord& r : in.records) {
         byName.insert(r.columns[0], r);
+        EXPECT_EQ(r.doubt, RowDoubt::None) << r.columns[0].toStdString();
+    }
     ASSERT_TRUE(byName.contains(QStringLiteral("张三")));
     ASSERT_TRUE(byName.contains(QStringLiteral("李四")));
     EXPECT_EQ(byName[QStringLiteral("张三")].columns[3], "13800138000");
@@ -268,6 +273,12 @@ TEST_F(ContactXlsOutTest, LibreOfficesCopyOfTheExportReadsAsTheExport)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(cells(out), rows);
     EXPECT_EQ(cells(copy), rows);
+    // Its every contact is listed ticked.
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(copy, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 3u);
+    for (const ImportRecord& r : in.records)
+        EXPECT_EQ(r.doubt, RowDoubt::None) << r.columns[0].toStdString();
 
     // Its cells' parts; the package around them is the test writer's own.
     int compared = 0;
@@ -455,4 +466,47 @@ TEST_F(ContactXlsOutTest, AShortMobileOfTheProgramsOwnComesBack)
         got << r.columns[0] + '|' + r.columns[3] + '|' + r.columns[4] + '|' + r.beizhu;
     got.sort();
     EXPECT_EQ(got, (QStringList{QStringLiteral("张三|1381234||"), QStringLiteral("李四|1381234|057180000021|")}));
+}
+
+// A member list as a shop lays it out, as openpyxl, LibreOffice and Gnumeric
+// write it: a heading of the sheet, a row of labels and values and a row
+// grouping the titles above them; groups' titles, a subtotal and the totals
+// row of an Excel table among the contacts; a signature line and a note
+// after an empty row. Each row that holds a name is listed, only the
+// contacts ticked. The table's totals row reads as a total where the
+// workbook keeps its table part (an .xls has none: there it is told by what
+// its cells hold).
+TEST_F(ContactXlsOutTest, AMemberListAsSpreadsheetsWriteIt)
+{
+    const QStringList shared{
+        QStringLiteral("1 XX美容院会员生日表 Heading"), QStringLiteral("2 门店 Heading"), QStringLiteral("3 基本信息 Heading"),
+        QStringLiteral("5 销售部 Group"), QStringLiteral("6 张三|客户|销售部|13900001111|1980-03-05|按公历提醒"),
+        QStringLiteral("7 李四|客户|销售部|13900002222|1982-07-09|按公历提醒"), QStringLiteral("8 小计 Total"),
+        QStringLiteral("9 VIP客户 Group"), QStringLiteral("10 王五|VIP||13900003333|1985-06-01|按公历提醒"),
+        QStringLiteral("11 赵六|VIP||13900004444|1990-12-31|按公历提醒")};
+    const QStringList footer{QStringLiteral("14 制表: Note"), QStringLiteral("15 注: Note")};
+    const struct {
+        const char* file;
+        const char* totals;  // row 12
+    } cases[] = {
+        {"openpyxl-3.0/member_rows.xlsx", "12 全部会员 Total"},
+        {"libreoffice-7.4/member_rows.xlsx", "12 全部会员 Total"},
+        {"gnumeric-1.12/member_rows.xls", "12 全部会员 Note"},
+    };
+    const char* doubts[] = {"", "Heading", "Note", "Total", "Group"};
+    for (const auto& c : cases) {
+        LoadedFile in;
+        ASSERT_TRUE(LoadWorkbook52(TestDataFile(QStringLiteral("workbooks/") + c.file),
+                                   QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in))
+            << c.file << in.error.toStdString();
+        QStringList got;
+        for (const ImportRecord& r : in.records)
+            got << QString::number(r.row) + ' ' +
+                       (r.doubt == RowDoubt::None
+                            ? QStringList{r.columns[0], r.columns[1], r.columns[2], r.columns[3], r.columns[5], r.columns[6]}
+                                  .join('|')
+                            : r.columns[0] + ' ' + QLatin1String(doubts[int(r.doubt)]));
+        EXPECT_EQ(got, shared + QStringList{QString::fromUtf8(c.totals)} + footer) << c.file;
+        EXPECT_EQ(in.captions, 0) << c.file;
+    }
 }

@@ -1,5 +1,6 @@
 #include "exchange/contact_xls_out.h"
 #include "exchange/file_loaders.h"
+#include "exchange/preview_rows.h"
 #include "exchange/section_lines.h"
 
 #include "platform/ansi_codec.h"
@@ -367,7 +368,7 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
         ASSERT_TRUE(LoadContactLines(FileVersion::V52, c.lines, true, "p", kLoadNow, f)) << c.what << f.error.toStdString();
         QStringList got;
         for (const ImportRecord& r : f.records)
-            got << r.columns[0] + (r.note ? QStringLiteral("?") : QString());
+            got << r.columns[0] + (r.doubt != RowDoubt::None ? QStringLiteral("?") : QString());
         EXPECT_EQ(got.join('|'), QString::fromUtf8(c.rows)) << c.what;
         EXPECT_EQ(f.captions, c.captions) << c.what;
         EXPECT_EQ(f.captionTexts.join('|'), QString::fromUtf8(c.captionTexts)) << c.what;
@@ -384,4 +385,166 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
     EXPECT_EQ(f.records[0].beizhu, QStringLiteral("老客户>>微信:wx_jia>>生日礼品:鲜花"));
     EXPECT_EQ(f.records[1].beizhu, QStringLiteral("第52列:无标题"));
     EXPECT_EQ(f.keptValues, 3);
+}
+
+// The rows of a list as shops write them, each where it stands in the sheet
+// (above the titles, between two contacts, right under the last, or after
+// an empty row under it), and what the import makes of it: a contact listed
+// ticked with the fields it stores; a row listed unticked as what it reads
+// as; or a caption passed over and counted. The contacts around it stay
+// ticked.
+TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
+{
+    using Cells = std::vector<std::pair<int, const char*>>;
+    const auto line = [](const Cells& cells) {
+        QStringList c(50);
+        for (const auto& [at, text] : cells)
+            c[at] = QString::fromUtf8(text);
+        return c.join(QLatin1Char('\t'));
+    };
+    const QString titles = BirthXlsColumns().join(QLatin1Char('\t'));
+    const QString first = line({{0, "张甲"}, {1, "客户"}, {3, "13900001111"}}),
+                  second = line({{0, "李乙"}, {1, "客户"}, {2, "华东"}, {3, "13900002222"}});
+    enum Where { Above, Between, Under, AfterEmpty };
+    struct Row {
+        const char* what;
+        Where where;
+        Cells cells;
+        // "caption"; the doubt of a row listed unticked; or the name,
+        // category, department, mobile, other phone and birthday stored.
+        const char* listed;
+    };
+    const Row rows[] = {
+        {"a sheet's title and the day it was made", Above,
+         {{0, "XX美容院会员生日表"}, {4, "制表日期:"}, {5, "2024-05-01"}}, "Heading"},
+        {"who counted it and when", Above, {{0, "统计人"}, {1, "王小丽"}, {4, "打印时间"}, {5, "2024-05-02"}}, "Heading"},
+        {"who made it, a date under the wedding day", Above, {{0, "制表人：王会计"}, {7, "2024-05-01"}}, "Heading"},
+        {"a print date beside its label", Above, {{0, "打印日期"}, {1, "2024-05-01"}}, "Heading"},
+        {"the shop and its phone", Above, {{0, "单位:xx店"}, {4, "电话: 0571-888"}}, "Heading"},
+        {"labels and values laid across", Above, {{0, "门店"}, {1, "西湖店"}, {2, "店长"}, {3, "13900001111"}}, "Heading"},
+        {"a caption of one value", Above, {{0, "会员资料"}}, "caption"},
+        {"what the colours say", Above, {{0, "说明"}, {1, "红色为VIP"}}, "Heading"},
+        {"a department and its head", Above, {{0, "部门"}, {1, "销售部"}, {2, "负责人:张经理"}, {3, "13912345678"}},
+         "Heading"},
+        {"the shop's contact person", Above, {{0, "联系人"}, {3, "13900001234"}}, "Heading"},
+        {"who filled it", Above, {{0, "填表人："}, {1, "李四"}}, "Heading"},
+        {"a row grouping the titles", Above, {{0, "基本信息"}, {5, "生日"}, {7, "婚日"}, {9, "会员卡"}, {25, "附加提醒"}},
+         "Heading"},
+        {"a caption of two cells, the second in B", Above, {{0, "客户生日一览"}, {1, "2024年"}}, "Heading"},
+        {"a caption of two cells, the second in C", Above, {{0, "客户生日一览"}, {2, "2024年"}}, "Heading"},
+        {"a caption of two cells, the second in U", Above, {{0, "客户生日一览"}, {20, "2024年"}}, "Heading"},
+        {"the shop and the sheet's title", Above, {{0, "XX美容院"}, {1, "会员生日表"}}, "Heading"},
+        {"the shop's web site", Above, {{0, "网址"}, {1, "www.xx.com"}}, "Heading"},
+        {"the shop's name beside its label", Above, {{0, "店铺名称"}, {1, "XX美容院"}}, "Heading"},
+        {"the shop's manager and her mobile", Above, {{0, "客户经理"}, {1, "张三"}, {3, "13900001111"}}, "Heading"},
+        {"a contact typed above the titles", Above, {{0, "丙"}, {1, "客户"}, {3, "13900003333"}},
+         "丙|客户||13900003333||"},
+        {"a note under the list", Under, {{0, "注:"}, {1, "生日按农历的请在提醒方式选农历"}}, "Note"},
+        {"a signature line", Under, {{0, "制表:"}, {1, "李会计"}, {2, "审核:"}, {3, "王经理"}}, "Note"},
+        {"a signature in one cell", Under, {{0, "制表人 李四"}}, "Note"},
+        {"what to check, after an empty row", AfterEmpty, {{0, "说明"}, {1, "以上信息请核对"}}, "Note"},
+        {"the day it was printed", Under, {{0, "2024年5月1日"}}, "Note"},
+        {"the shop and the month", Under, {{0, "XX美容院 2024年5月"}}, "Note"},
+        {"a line to sign", Under, {{0, "店长签字"}}, "Note"},
+        {"thanks", Under, {{0, "谢谢！"}}, "Note"},
+        {"a page's number", Under, {{0, "第1页"}}, "Note"},
+        {"a subtotal counting the mobiles", Under, {{0, "小计"}, {3, "2"}}, "Total"},
+        {"a total of people", Under, {{0, "合计"}, {1, "5人"}}, "Total"},
+        {"a total in one cell", Under, {{0, "合计 16人"}}, "Total"},
+        {"a count of people", AfterEmpty, {{0, "共7人"}}, "Total"},
+        {"a count of members", Under, {{0, "共16位会员"}}, "Total"},
+        {"a group's subtotal between groups", Between, {{0, "销售部小计"}, {3, "1"}}, "Total"},
+        {"a department", Between, {{0, "销售部"}}, "Group"},
+        {"a kind of customer", Between, {{0, "VIP客户"}}, "Group"},
+        {"a numbered group", Between, {{0, "(二)普通客户"}}, "Group"},
+        {"a month of birthdays", Between, {{0, "1月"}}, "Group"},
+        {"an index letter", Between, {{0, "A"}}, "Group"},
+        {"a group with its count", Between, {{0, "技术部（3人）"}}, "Group"},
+        {"a group in brackets", Between, {{0, "【VIP客户】"}}, "Group"},
+        {"a kind of card", Between, {{0, "金卡"}}, "Group"},
+        {"the department of the contacts below it", Between, {{0, "华东"}}, "Group"},
+        {"a name alone between contacts", Between, {{0, "王五"}}, "王五|其他||||"},
+        {"a name with a title", Between, {{0, "王女士"}}, "王女士|其他||||"},
+        {"a name in Latin letters", Between, {{0, "Tom"}}, "Tom|其他||||"},
+        {"a name in capitals", Between, {{0, "JOHN"}}, "JOHN|其他||||"},
+        {"a name alone right under the list", Under, {{0, "赵六"}}, "赵六|其他||||"},
+        {"a contact of every kind of value", Between,
+         {{0, "王芳"}, {1, "客户"}, {2, "财务部"}, {3, "13900001111"}, {4, "0571-88888888转8021"}, {5, "1980-03-05"}},
+         "王芳|客户|财务部|13900001111|0571-88888888转8021|1980-03-05"},
+        {"a contact called by a title", Between, {{0, "刘处"}, {1, "同事"}, {3, "13900004444"}}, "刘处|同事||13900004444||"},
+        {"a contact of the category of companies", Between, {{0, "赵总"}, {1, "公司"}, {3, "13900006666"}},
+         "赵总|公司||13900006666||"},
+        {"a contact whose other phone says none", Between, {{0, "张伟"}, {1, "客户"}, {4, "无"}}, "张伟|客户|||无|"},
+        {"a contact whose other phone is the mobile", Between, {{0, "陈静"}, {3, "13900005555"}, {4, "微信同号"}},
+         "陈静|其他||13900005555|微信同号|"},
+        {"a contact whose birthday is kept to herself", Between, {{0, "林娜"}, {1, "客户"}, {5, "保密"}}, "林娜|客户||||"},
+        {"a contact whose birthday is not known, not married", Between,
+         {{0, "周强"}, {1, "客户"}, {5, "不知道"}, {7, "未婚"}, {49, "已回访"}}, "周强|客户||||"},
+        {"a row of the export named like a label", Between,
+         {{0, "门店"}, {1, "客户"}, {11, "0"}, {14, "7"}, {15, "否"}}, "门店|客户||||"},
+    };
+    const QMap<QString, RowDoubt> doubts{{"Heading", RowDoubt::Heading}, {"Note", RowDoubt::Note},
+                                         {"Total", RowDoubt::Total}, {"Group", RowDoubt::Group}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString written = line(r.cells);
+        QStringList lines;
+        switch (r.where) {
+        case Above: lines = {written, titles, first, second}; break;
+        case Between: lines = {titles, first, written, second}; break;
+        case Under: lines = {titles, first, second, written}; break;
+        case AfterEmpty: lines = {titles, first, second, QString(), written}; break;
+        }
+        const qint64 at = lines.indexOf(written) + 1;
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(FileVersion::V52, lines, true, "p", kLoadNow, f)) << f.error.toStdString();
+        const ImportRecord* listed = nullptr;
+        for (const ImportRecord& rec : f.records) {
+            if (rec.row == at)
+                listed = &rec;
+            else
+                EXPECT_EQ(rec.doubt, RowDoubt::None) << rec.columns[0].toStdString();
+        }
+        const QString expected = QString::fromUtf8(r.listed);
+        if (expected == QStringLiteral("caption")) {
+            EXPECT_EQ(listed, nullptr);
+            EXPECT_EQ(f.captions, 1);
+            continue;
+        }
+        ASSERT_NE(listed, nullptr);
+        if (doubts.contains(expected)) {
+            EXPECT_EQ(listed->doubt, doubts[expected]);
+            continue;
+        }
+        EXPECT_EQ(listed->doubt, RowDoubt::None);
+        QStringList fields;
+        for (int c = 0; c < 6; ++c)
+            fields << listed->columns[c];
+        EXPECT_EQ(fields.join('|'), expected);
+    }
+}
+
+// The preview names each row it lists unticked by its row, under what the
+// row reads as; a heading met before the titles is theirs.
+TEST(LoadContactLines, RowsListedUntickedAreNamedByTheirRows)
+{
+    const auto line = [](std::initializer_list<std::pair<int, const char*>> cells) {
+        QStringList c(50);
+        for (const auto& [at, text] : cells)
+            c[at] = QString::fromUtf8(text);
+        return c.join(QLatin1Char('\t'));
+    };
+    LoadedFile f;
+    ASSERT_TRUE(LoadContactLines(
+        FileVersion::V52,
+        {line({{0, "统计人"}, {1, "王小丽"}, {4, "打印时间"}, {5, "2024-05-02"}}), BirthXlsColumns().join('\t'),
+         QStringLiteral("销售部"), line({{0, "甲"}, {3, "13900001111"}}), QStringLiteral("技术部"),
+         line({{0, "乙"}, {3, "13900002222"}}), line({{0, "合计"}, {1, "2人"}}), QString(),
+         line({{0, "制表:"}, {1, "李会计"}})},
+        true, "p", kLoadNow, f));
+    EXPECT_EQ(RowsNotice(f),
+              QStringLiteral("有1行像是表头的标题或说明(第1行\"统计人\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+                             "有1行像是说明文字或签名(第9行\"制表:\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+                             "有1行像是小计或合计(第7行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+                             "有2行像是分组标题(第3行\"销售部\"、第5行\"技术部\"),已列出但未选中,如果是生日记录,请选中后再导入!"));
 }

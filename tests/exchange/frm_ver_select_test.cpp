@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QBrush>
@@ -198,7 +199,7 @@ TEST_F(FrmVerSelectTest, ThePreviewSaysWhichRowsTheSheetHides)
         EXPECT_EQ(list->rowCount(), 2);
         EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
         EXPECT_EQ(child<QLabel>(p, "lblInValidNums")->text(), "2");
-        EXPECT_EQ(p->status(), QStringLiteral("工作表中隐藏的1行(李四)也已列出并选中,如果不需要导入,请取消选择!"));
+        EXPECT_EQ(p->notices(), QStringList{QStringLiteral("工作表中隐藏的1行(李四)也已列出并选中,如果不需要导入,请取消选择!")});
         return 0;
     });
     fakes().excel.hiddenRows.clear();
@@ -222,14 +223,51 @@ TEST_F(FrmVerSelectTest, ThePreviewNamesTheCellsThatCouldNotBeRead)
     chooseWorkbook(path);
     ok([&](FrmFileIn* p) {
         EXPECT_EQ(p->recordList()->model()->rowCount(), 2);
-        EXPECT_EQ(p->status(),
-                  QStringLiteral("另有1行没有姓名,未列出,不能导入!"
-                                 "有2个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、第4行\"姓名\"),"
-                                 "请用Excel打开并保存该文件后再导入!"
-                                 "有2个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\"、第3行\"其他电话\")!"));
+        EXPECT_EQ(p->notices(),
+                  (QStringList{QStringLiteral("另有1行没有姓名,未列出,不能导入!"),
+                              QStringLiteral("有2个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、第4行\"姓名\"),"
+                                             "请用Excel打开并保存该文件后再导入!"),
+                              QStringLiteral("有2个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\"、第3行\"其他电话\")!")}));
         return 0;
     });
     fakes().excel.faultyCells.clear();
+}
+
+// Each notice is a paragraph of its own in a box below the legend, which
+// scrolls where they run past its lines, and the window fits a screen of
+// 1024 by 768 pixels with its title bar; without notices the box is hidden.
+TEST_F(FrmVerSelectTest, EveryNoticeIsAParagraphOfABoxWithinTheWindow)
+{
+    const QString path = folder.path(QStringLiteral("名单.xlsx"));
+    QList<QStringList> rows{{QStringLiteral("2026年会员名单")}, BirthXlsColumns(), {QStringLiteral("销售部")}};
+    for (const char* name : {"张三", "李四", "王五", "赵六"})
+        rows << QStringList{QString::fromUtf8(name), QStringLiteral("客户")};
+    rows << QStringList{QString(), QStringLiteral("客户")} << QStringList{QStringLiteral("合计"), QStringLiteral("4人")}
+         << QStringList{QStringLiteral("制表:"), QStringLiteral("李会计")};
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), rows}};
+    fakes().excel.hiddenRows[path] = {4};
+    chooseWorkbook(path);
+    ok([&](FrmFileIn* p) {
+        const auto* box = child<QPlainTextEdit>(p, "txtNotice");
+        EXPECT_EQ(p->notices().size(), 6);
+        EXPECT_EQ(box->document()->blockCount(), p->notices().size());
+        EXPECT_EQ(box->toPlainText(), p->notices().join('\n'));
+        EXPECT_FALSE(box->isHidden());
+        EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        EXPECT_LE(p->height(), 768 - 40);
+        EXPECT_LE(box->geometry().bottom(), child<QWidget>(p, "StatusBar1")->geometry().top());
+        EXPECT_LT(box->geometry().right(), child<QPushButton>(p, "cmdOK")->geometry().left());
+        EXPECT_GT(box->geometry().top(), child<QLabel>(p, "lblLegend_6")->geometry().bottom());
+        return 0;
+    });
+    fakes().excel.hiddenRows.clear();
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {BirthXlsColumns(), {QStringLiteral("张三")}}}};
+    chooseWorkbook(path);
+    ok([&](FrmFileIn* p) {
+        EXPECT_TRUE(p->notices().isEmpty());
+        EXPECT_TRUE(child<QPlainTextEdit>(p, "txtNotice")->isHidden());
+        return 0;
+    });
 }
 
 TEST_F(FrmVerSelectTest, CancellingThePreviewWritesNothingAndEmptiesThePanel)

@@ -31,7 +31,7 @@ public:
             if (!r.ticked)
                 unticked << r.columns.at(0);
         }
-        notice = RowsNotice(s.file);
+        notice = RowsNotice(s.file, s.rows.rows());
         if (!s.rows.rows().empty())
             firstColumns = s.rows.rows().front().columns.toList();
         settingsRows = FiSettingsRows(s.fi, s.haveLines()).size();
@@ -274,7 +274,8 @@ TEST_F(RunImportTest, ThePreviousDatabaseGoesToItsOwnWindow)
 // or as the text file or a hand writes them) is no contact, nor is the
 // caption above it, at the top or repeated on every page of a list made for
 // printing; a sheet without titles is contacts from its first row on; titles
-// not the export's in order refuse the workbook, naming the column.
+// not the export's in order refuse the workbook, naming the column, unless a
+// row of titles next to them is the export's.
 TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
 {
     const QString path = folder.path("客户名单.xlsx");
@@ -292,6 +293,16 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
     inserted.insert(4, QStringLiteral("微信"));
     QStringList lastMissing = titles;
     lastMissing[49].clear();
+    // A row that groups the titles below it: each title of one column merged
+    // over both rows, the birthday's two under "生日信息", the wedding day's
+    // under "婚日信息".
+    QStringList grouping = titles;
+    grouping[5] = QStringLiteral("生日信息");
+    grouping[6].clear();
+    grouping[7] = QStringLiteral("婚日信息");
+    grouping[8].clear();
+    // The title of names merged over two rows: the row below holds it alone.
+    const QStringList nameBelow{QStringLiteral("姓名")};
     const QStringList caption{QStringLiteral("2026年客户生日名单")};
     const auto contact = [](const char* name) { return fiftyCells(QString::fromUtf8(name)); };
     const QString refused = QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1");
@@ -326,6 +337,12 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
         {"a title left out", {caption, lastMissing, contact("甲")}, {},
          refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
         {"other titles further down", {contact("甲"), numbered, contact("乙")}, {},
+         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+        {"a row grouping the titles above them", {caption, grouping, titles, contact("甲")}, {"甲"}, {}},
+        {"the title of names merged over two rows", {titles, nameBelow, contact("甲")}, {"甲"}, {}},
+        {"two rows of titles, neither the export's", {grouping, lastMissing, contact("甲")}, {},
+         refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
+        {"other titles after an empty row under the titles", {titles, {}, numbered, contact("甲")}, {},
          refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
     };
     for (const auto& c : cases) {
@@ -403,6 +420,26 @@ TEST_F(RunImportTest, AWorkbookHoldsAsManyContactsAsAnOldSheetUnderACaption)
     EXPECT_TRUE(in.records.empty());
     EXPECT_EQ(in.error, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"
                                        "工作表Sheet1过大,超出可导入的范围(最多65535条生日记录)!"));
+
+    // More rows of one value above the titles than a sheet holds contacts
+    // are their caption all the same; without titles below them they are
+    // contacts, too many.
+    QList<QStringList> captions;
+    for (int i = 0; i < 70000; ++i)
+        captions << QStringList{QStringLiteral("说明%1").arg(i)};
+    captions.front().resize(50);  // the sheet as wide as the export
+    QList<QStringList> titled = captions;
+    titled << BirthXlsColumns() << fiftyCells(QStringLiteral("甲")) << fiftyCells(QStringLiteral("乙"))
+           << fiftyCells(QStringLiteral("丙"));
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), titled}};
+    ASSERT_TRUE(LoadWorkbook52(path, kVerNow, in)) << in.error.toStdString();
+    EXPECT_EQ(in.records.size(), 3u);
+    EXPECT_EQ(in.captions, 70000);
+    EXPECT_EQ(RowsNotice(in), QStringLiteral("栏目标题行上方的70000行说明文字(说明0、说明1、说明2等)不是生日记录,未列出!"));
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), captions}};
+    EXPECT_FALSE(LoadWorkbook52(path, kVerNow, in));
+    EXPECT_EQ(in.error, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!"
+                                       "工作表Sheet1过大,超出可导入的范围(最多65535条生日记录)!"));
 }
 
 // A workbook of one sheet is read whatever its name (LibreOffice names the
@@ -430,8 +467,9 @@ TEST_F(RunImportTest, TheOnlySheetOfAWorkbookIsReadWhateverItsName)
                                          "工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!"));
 }
 
-// The rows a sheet hides are listed, ticked, and the preview says so; and
-// so it says of the rows it cannot list.
+// The rows a sheet hides are listed, ticked where they read as contacts and
+// repeat none, and the preview says which; and so it says of the rows it
+// cannot list.
 TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
 {
     const QString path = folder.path("book.xls");
@@ -461,6 +499,19 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.notice, QStringLiteral("工作表中隐藏的4行(甲、乙、丙等)也已列出并选中,如果不需要导入,请取消选择!"
                                           "另有1行没有姓名,未列出,不能导入!"));
+
+    // The notice says what the list shows of them: a hidden row that
+    // repeats a name above it, or that reads as a total, is unticked.
+    fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QStringLiteral("甲")) << fiftyCells(QStringLiteral("合计"));
+    fakes().excel.hiddenRows[path] = {2, 6};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.unticked, (QStringList{QStringLiteral("甲"), QStringLiteral("合计")}));
+    EXPECT_TRUE(port.notice.startsWith(QStringLiteral("工作表中隐藏的2行(乙、甲)也已列出,其中1行已选中,如果不需要导入,请取消选择!")))
+        << port.notice.toStdString();
+    fakes().excel.hiddenRows[path] = {6, 7};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_TRUE(port.notice.startsWith(QStringLiteral("工作表中隐藏的2行(甲、合计)也已列出,但未选中,如果需要导入,请选中!")))
+        << port.notice.toStdString();
     fakes().excel.hiddenRows.clear();
 }
 
@@ -490,8 +541,8 @@ TEST_F(RunImportTest, ColumnsAfterTheFiftiethAreKeptAndWeighed)
     EXPECT_TRUE(in.records.empty());
 }
 
-// A note under the list is listed unticked and named; a caption above the
-// titles is passed over and named.
+// A note under the list is listed unticked and named by its row; a caption
+// above the titles is passed over and named.
 TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
 {
     const QString path = folder.path("book.xlsx");
@@ -501,7 +552,7 @@ TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("注:以上为2024年会员共2人")}));
     EXPECT_EQ(port.unticked, QStringList{QStringLiteral("注:以上为2024年会员共2人")});
-    EXPECT_EQ(port.notice, QStringLiteral("有1行(注:以上为2024年会员共2人)像是说明文字或分组标题,已列出但未选中,"
+    EXPECT_EQ(port.notice, QStringLiteral("有1行像是说明文字或签名(第6行\"注:以上为2024年会员共2人\"),已列出但未选中,"
                                           "如果是生日记录,请选中后再导入!"
                                           "栏目标题行上方的1行说明文字(2026年客户名单)不是生日记录,未列出!"));
 }

@@ -232,3 +232,31 @@ TEST_F(WorkbookFormsTest, ValuesPastTheColumnsReadAreTold)
 }
 
 }  // namespace
+
+namespace {
+
+// The title of names merged over the titles' row and the row below: the
+// row below is no row of titles for the 姓名 the merge shows in it, but a
+// row whose name is hidden under the title, told of as a row without a name.
+TEST_F(WorkbookFormsTest, ATitleMergedOverTheRowBelowGivesItNoName)
+{
+    const QList<Cell> cells{{1, 1, QStringLiteral("客户")}, {1, 3, QStringLiteral("13900001111")},
+                            {2, 0, QStringLiteral("张三")}, {2, 1, QStringLiteral("客户")}};
+    const QPair<QString, QByteArray> files[] = {{QStringLiteral("header.xlsx"), xlsxOf(cells, {{0, 1, 0}})},
+                                                {QStringLiteral("header.xls"), xlsOf(cells, {{0, 1, 0}})}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder.path(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        LoadedFile in;
+        ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
+        ASSERT_EQ(in.records.size(), 1u);
+        EXPECT_EQ(in.records[0].columns[0], QStringLiteral("张三"));
+        EXPECT_EQ(in.records[0].doubt, RowDoubt::None);
+        EXPECT_EQ(in.nameless, 1);
+    }
+}
+
+}  // namespace

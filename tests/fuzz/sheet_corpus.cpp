@@ -302,11 +302,28 @@ QList<FuzzCase> HostileWorkbooks()
                         R"(<mergeCell ref="A4:A9"/><mergeCell ref="A5:A6"/><mergeCell ref="A6:A12"/><mergeCell ref="A4:A9"/>)"
                         R"(<mergeCell ref="B5:B5"/><mergeCell ref="C2:B3"/></mergeCells></worksheet>)");
 
+    // A sheet naming 2,000 tables, each of a million totals rows over the
+    // whole grid, and one it lacks: the cells are read all the same.
+    ZipParts tables = XlsxParts(SheetXml(ownRows()), kShared, kStyles);
+    QByteArray tableRels = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    for (int t = 0; t <= 2000; ++t) {
+        tableRels += R"(<Relationship Id="rT)" + QByteArray::number(t) +
+                     R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/table" Target="../tables/table)" +
+                     QByteArray::number(t) + R"(.xml"/>)";
+        if (t < 2000)
+            tables.append({QStringLiteral("xl/tables/table%1.xml").arg(t),
+                           R"(<table xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" ref="A1:XFD1048576" )"
+                           R"(totalsRowCount="1048576"/>)"});
+    }
+    tables.append({QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"), tableRels + "</Relationships>"});
+
     return {
         {QStringLiteral("own export"), xlsx({}), R::Ok, 3},
         {QStringLiteral("a far cell given again 100000 times"), xlsx(farAgain), R::Ok, 4, false},
         {QStringLiteral("ranges merged over one another"),
          FuzzInput(FuzzKind::File, ZipBytes(XlsxParts(overlapping, kShared, kStyles))), R::Ok, 9},
+        {QStringLiteral("2,000 tables of a million totals rows each"), FuzzInput(FuzzKind::File, ZipBytes(tables)), R::Ok, 3},
         {QStringLiteral("xls with another workbook in an embedded storage"), FuzzInput(FuzzKind::File, embedded), R::Ok, 2},
         {QStringLiteral("two shared string tables"), FuzzInput(FuzzKind::File, ZipBytes(twoTables)), R::Damaged, {}},
         {QStringLiteral("an extension's rows"), xlsx(extensionRows), R::Ok, 3},

@@ -1,0 +1,354 @@
+#include "row_reading.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+// The columns of the export whose values are judged.
+constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthday = 5, kWedding = 7, kCard = 9,
+              kBalance = 11, kDays = 14, kGreeting = 15;
+
+// A cell's text as its words are compared: without blanks of any kind
+// (people write "合　计"), full-width letters, digits and marks as their
+// ASCII. Only its first characters: a longer text is no word of a name.
+constexpr qsizetype kKeyChars = 40;
+class Key {
+public:
+    explicit Key(QStringView cell)
+    {
+        for (const QChar ch : cell) {
+            char16_t c = ch.unicode();
+            if (c == u'\u200B' || c == u'\u200C' || c == u'\u200D' || c == u'\uFEFF' ||
+                ((c < u'\u4E00' || c > u'\u9FFF') && ch.isSpace()))
+                continue;
+            if (c >= u'\uFF01' && c <= u'\uFF5E')
+                c = char16_t(c - 0xFEE0);
+            if (text_.size() == kKeyChars) {
+                longer_ = true;
+                return;
+            }
+            text_.append(c);
+        }
+    }
+    QStringView view() const { return QStringView(text_.data(), text_.size()); }
+    bool longer() const { return longer_; }
+    bool empty() const { return text_.isEmpty(); }
+
+private:
+    QVarLengthArray<char16_t, kKeyChars> text_;
+    bool longer_ = false;
+};
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isLatin(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isHan(QChar c) { return c >= u'\u4E00' && c <= u'\u9FFF'; }
+bool isNumeral(QChar c) { return QStringView(u"一二三四五六七八九十").contains(c); }
+
+bool oneOf(QStringView k, std::initializer_list<QStringView> words)
+{
+    return std::find(words.begin(), words.end(), k) != words.end();
+}
+bool startsWithOneOf(QStringView k, std::initializer_list<QStringView> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](QStringView w) { return k.startsWith(w); });
+}
+bool containsOneOf(QStringView k, std::initializer_list<QStringView> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](QStringView w) { return k.contains(w); });
+}
+
+// Where a count of people or rows at the start of a text ends ("16人",
+// "共7人", "共16位会员": after its word); 0 for none.
+qsizetype countEnd(QStringView k)
+{
+    qsizetype i = k.startsWith(u'共') ? 1 : 0;
+    const qsizetype from = i;
+    while (i < k.size() && isDigit(k[i]))
+        ++i;
+    return i > from && i < k.size() && QStringView(u"人位名个条户").contains(k[i]) ? i + 1 : 0;
+}
+// A count alone: "16人", "共7人".
+bool countsPeople(QStringView k) { return countEnd(k) == k.size(); }
+
+// A subtotal, a total or an average of a list: "小计", "合计 16人", "共7人",
+// "共16位会员", "汇总".
+bool isTotal(QStringView k)
+{
+    return containsOneOf(k, {u"小计", u"合计", u"总计", u"共计", u"汇总", u"平均"}) ||
+           startsWithOneOf(k, {u"总数", u"总人数", u"人数"}) || countsPeople(k) ||
+           (k.startsWith(u'共') && countEnd(k) > 0);
+}
+
+// A text without the marks around it ("【VIP客户】", "—— 销售部 ——", "★").
+QStringView withoutMarks(QStringView k)
+{
+    const auto word = [](QChar c) { return isDigit(c) || isLatin(c) || isHan(c); };
+    while (!k.isEmpty() && !word(k.front()))
+        k = k.sliced(1);
+    while (!k.isEmpty() && !word(k.back()) && k.back() != u')')
+        k.chop(1);
+    return k;
+}
+
+// A sentence rather than a name: it ends or parts with a full stop, an
+// exclamation or a question.
+bool isSentence(QStringView k) { return containsOneOf(k, {u"。", u"!", u"?", u";"}); }
+
+// A text without a letter of any script: a number, a date written in digits
+// ("2024-05-01", "2024年5月1日"), marks alone.
+bool holdsNoWord(QStringView k)
+{
+    return std::none_of(k.begin(), k.end(), [](QChar c) {
+        return isLatin(c) || (isHan(c) && !QStringView(u"年月日号").contains(c));
+    });
+}
+
+// What people write in a cell for none, for one not known yet or kept back,
+// or for the same as another: "无", "-", "/", "不详", "待定", "未婚",
+// "保密", "同上", "微信同号".
+bool saysNone(QStringView k)
+{
+    if (oneOf(k, {u"空", u"略", u"保密", u"单身", u"离异", u"N/A", u"NA", u"n/a", u"null", u"NULL"}) ||
+        startsWithOneOf(k, {u"无", u"暂无", u"没有", u"不", u"待", u"未", u"同"}) ||
+        containsOneOf(k, {u"同号", u"同上", u"同手机"}))
+        return true;
+    return std::none_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c) || isHan(c); });
+}
+
+// A label that names the value beside it: it ends with a colon.
+bool isLabel(QStringView k) { return k.endsWith(u':'); }
+
+// The title of a sheet: "XX美容院会员生日表", "会员资料", "客户名单".
+bool isSheetTitle(QStringView k)
+{
+    return k.size() >= 3 && (k.endsWith(u'表') || containsOneOf(k, {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细",
+                                                                     u"档案", u"通讯录", u"花名册", u"记录"}));
+}
+
+// A sheet's own words: what its heading, its footer or a signature line
+// says, or a label laid beside a value (门店 | 西湖店 | 店长 | 139…), rather
+// than a person's name.
+bool isSheetWord(QStringView k)
+{
+    while (isLabel(k))
+        k.chop(1);
+    if (k.isEmpty())
+        return true;
+    if (oneOf(k, {u"店长", u"公司", u"手机", u"审批", u"复核", u"时间", u"注", u"提示", u"页码", u"编号", u"序号",
+                  u"标题", u"附件", u"落款", u"分组", u"类别", u"类型", u"QQ", u"微信", u"合计", u"经理", u"主管",
+                  u"店主", u"老板", u"顾问", u"客服", u"美容师", u"客户经理", u"业务员", u"销售员", u"收银", u"前台"}))
+        return true;
+    // Words no name begins with: what a sheet's labels name (the shop, its
+    // phone, who made the sheet and when) and what its notes say.
+    if (startsWithOneOf(k, {u"制表", u"填表", u"审核", u"统计", u"打印", u"导出", u"截止", u"截至", u"编制", u"说明",
+                            u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请", u"单位", u"门店", u"店名",
+                            u"公司名", u"地址", u"电话", u"联系", u"负责", u"部门", u"经办", u"网址", u"网站", u"邮箱",
+                            u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号", u"店铺",
+                            u"温馨"}))
+        return true;
+    // A line to sign: "店长签字", "盖章".
+    if (containsOneOf(k, {u"签字", u"签名", u"盖章"}))
+        return true;
+    // A page's number: "第1页", "共3页".
+    if (k.endsWith(u'页') && (k.startsWith(u'第') || k.startsWith(u'共')))
+        return true;
+    return isSheetTitle(k);
+}
+
+// Where the text after a numbering at its start begins ("1." "1)" "(1)"
+// "(一)" "一、"); 0 for none.
+qsizetype afterNumbering(QStringView k)
+{
+    const bool open = k.startsWith(u'(');
+    qsizetype i = open ? 1 : 0;
+    const qsizetype from = i;
+    while (i < k.size() && (isDigit(k[i]) || isNumeral(k[i])))
+        ++i;
+    if (i == from || i >= k.size())
+        return 0;
+    const bool mark = open ? k[i] == u')' : k[i] == u'.' || k[i] == u')' || k[i] == u'、';
+    return mark ? i + 1 : 0;
+}
+
+// A text that names a year: "XX美容院2024年5月".
+bool namesYear(QStringView k)
+{
+    for (qsizetype i = 0; i + 4 < k.size(); ++i)
+        if (isDigit(k[i]) && isDigit(k[i + 1]) && isDigit(k[i + 2]) && isDigit(k[i + 3]) && k[i + 4] == u'年')
+            return true;
+    return false;
+}
+
+// A heading of one value that reads as a note: ":", ",", "。" or "、" in
+// it (in either width), or a numbering at its start.
+bool looksLikeNote(QStringView k)
+{
+    return containsOneOf(k, {u":", u",", u"。", u"、", u"，"}) || afterNumbering(k) > 0;
+}
+
+// The name of a group of the contacts below it: a department, a kind of
+// customer, a month of birthdays, an index letter: "销售部", "VIP客户",
+// "1月", "A组". A count after it ("销售部(5人)") is no part of it. Titles
+// of a person ("王女士", "李老师") are names.
+bool isGroupName(QStringView k)
+{
+    k = withoutMarks(k);
+    if (const qsizetype open = k.indexOf(u'('); open > 0 && k.endsWith(u')'))
+        k = k.first(open);
+    if (k.isEmpty())
+        return false;
+    if (oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡", u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人", u"亲戚", u"朋友", u"同事", u"同学", u"老师",
+                  u"学生", u"领导", u"代理商", u"供应商", u"经销商", u"合作伙伴", u"其他", u"其它", u"男宾", u"女宾",
+                  u"男士", u"女士", u"先生", u"小姐", u"男", u"女", u"VIP", u"新客", u"老客"}))
+        return true;
+    for (const QStringView w : {u"客户", u"会员", u"员工", u"用户", u"家人", u"亲属", u"亲戚", u"朋友", u"同事", u"同学",
+                                u"学员", u"代理商", u"供应商", u"经销商", u"分公司", u"公司", u"中心", u"门店", u"分店",
+                                u"银行", u"学校", u"医院", u"寿星", u"季度"})
+        if (k.size() > w.size() && k.endsWith(w))
+            return true;
+    // A department, a team, a class: 销售部, 一组, A组, 高三2班.
+    const QChar last = k.back();
+    if (QStringView(u"部组店区队班系院厂办类级届卡").contains(last) && k.size() >= 2) {
+        const QChar before = k[k.size() - 2];
+        if (k.size() >= 3 || isDigit(before) || isLatin(before) || isNumeral(before))
+            return true;
+    }
+    // A month of birthdays: "1月", "一月份", "十二月生日".
+    qsizetype i = 0;
+    while (i < k.size() && (isDigit(k[i]) || isNumeral(k[i]) || QStringView(u"正腊冬元").contains(k[i])))
+        ++i;
+    if (i > 0 && i < k.size() && k[i] == u'月') {
+        const QStringView rest = k.sliced(i + 1);
+        if (oneOf(rest, {u"", u"份", u"生日", u"份生日", u"寿星", u"份寿星"}))
+            return true;
+    }
+    // An index letter: "A".
+    return k.size() == 1 && k[0] >= u'A' && k[0] <= u'Z';
+}
+
+// A phone as people write it: digits, with marks and a few words (手机,
+// 电话, 转, ext) between them; at least three digits, and no more other
+// letters than digits.
+bool readsAsPhone(QStringView k)
+{
+    int digits = 0, letters = 0;
+    for (const QChar c : k) {
+        if (isDigit(c))
+            ++digits;
+        else if (isLatin(c) || isHan(c))
+            ++letters;
+    }
+    return digits >= 3 && letters <= digits;
+}
+
+// A date as people write it: in digits, or in the words of a lunar date
+// ("八月十五", "冬月初二").
+bool readsAsDate(QStringView k)
+{
+    return std::any_of(k.begin(), k.end(), [](QChar c) {
+        return isDigit(c) || isNumeral(c) || QStringView(u"廿卅初正腊冬月").contains(c);
+    });
+}
+
+// A category: a word that is no number, no date, no count of people, no
+// sheet's title and no sentence.
+bool readsAsCategory(QStringView k)
+{
+    return !holdsNoWord(k) && !countsPeople(k) && !isTotal(k) && !isSheetTitle(k) && !k.endsWith(u'。') &&
+           !k.endsWith(u'!') && !k.endsWith(u'?');
+}
+
+// A card's number holds a digit or a Latin letter.
+bool readsAsCard(QStringView k) { return std::any_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c); }); }
+
+// A name, in a row of more values: no sheet's word, number, date, year or
+// total, no label with its value ("单位:xx店"), and no sentence.
+bool readsAsName(const Key& key)
+{
+    const QStringView k = key.view();
+    return !key.longer() && !k.isEmpty() && !isSheetWord(k) && !isTotal(k) && !holdsNoWord(k) && !namesYear(k) &&
+           !isSentence(k) && !k.contains(u':');
+}
+
+QStringView cellAt(std::span<const QStringView> cells, int c) { return c < int(cells.size()) ? cells[size_t(c)] : QStringView(); }
+
+// A row as the program's own export writes it, whatever its name says: a
+// category, a balance, the days ahead (0 to 14) and the greeting switch.
+bool isExportRow(std::span<const QStringView> cells)
+{
+    const QStringView days = cellAt(cells, kDays).trimmed(), greeting = cellAt(cells, kGreeting).trimmed(),
+                      balance = cellAt(cells, kBalance).trimmed();
+    const bool dayCount = !days.isEmpty() && days.size() <= 2 && std::all_of(days.begin(), days.end(), isDigit) &&
+                          days.toInt() <= 14;
+    return dayCount && (greeting == u"是" || greeting == u"否") && !balance.isEmpty() &&
+           std::all_of(balance.begin(), balance.end(), isDigit) && !cellAt(cells, kType).trimmed().isEmpty();
+}
+
+// Whether the value of a column, where the row fills it, is what the column
+// takes; a cell that says "none" is no value.
+template <typename Reads>
+bool fits(std::span<const QStringView> cells, std::span<const FaultyCell> faulty, int column, Reads reads)
+{
+    if (std::any_of(faulty.begin(), faulty.end(), [&](const FaultyCell& f) { return f.column == column; }))
+        return true;
+    const Key key(cellAt(cells, column));
+    return key.empty() || saysNone(key.view()) || reads(key.view());
+}
+
+}  // namespace
+
+RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const FaultyCell> faulty)
+{
+    const bool nameShown = std::none_of(faulty.begin(), faulty.end(), [](const FaultyCell& f) { return f.column == kName; });
+    const Key name(cellAt(cells, kName));
+    if (nameShown && isTotal(name.view()))
+        return RowReading::Total;
+    if (isExportRow(cells))
+        return RowReading::Contact;
+    if (nameShown && !readsAsName(name))
+        return RowReading::Note;
+    // A label anywhere lays the row out as "label: value" pairs.
+    for (const QStringView c : cells) {
+        qsizetype end = c.size();
+        while (end > 0 && c[end - 1].isSpace())
+            --end;
+        if (end > 0 && (c[end - 1] == u':' || c[end - 1] == u'：'))
+            return RowReading::Note;
+    }
+    bool reads = fits(cells, faulty, kType, readsAsCategory) && fits(cells, faulty, kMobile, readsAsPhone) &&
+                 fits(cells, faulty, kOther, readsAsPhone) && fits(cells, faulty, kBirthday, readsAsDate) &&
+                 fits(cells, faulty, kWedding, readsAsDate) && fits(cells, faulty, kCard, readsAsCard);
+    // The department may be a label's value (负责人:张经理).
+    reads = reads && !Key(cellAt(cells, kClass)).view().contains(u':');
+    return reads ? RowReading::Contact : RowReading::Note;
+}
+
+RowReading ReadNameAlone(QStringView name)
+{
+    const Key key(name);
+    const QStringView k = key.view();
+    if (isTotal(k))
+        return RowReading::Total;
+    // A group's title numbered as the groups are: "一、VIP客户", "(二)普通客户".
+    if (const qsizetype at = afterNumbering(k); at > 0 && at < k.size() && isGroupName(k.sliced(at)))
+        return RowReading::Group;
+    if (key.longer() || k.isEmpty() || looksLikeNote(k) || isSheetWord(k) || isSentence(k))
+        return RowReading::Note;
+    if (isGroupName(k))
+        return RowReading::Group;
+    if (holdsNoWord(k) || namesYear(k))
+        return RowReading::Note;
+    return RowReading::Contact;
+}
+
+bool NamesGroupOf(QStringView name, QStringView type, QStringView cls)
+{
+    const Key key(name);
+    if (key.empty() || key.longer())
+        return false;
+    const QStringView k = key.view();
+    return Key(type).view() == k || Key(cls).view() == k;
+}
