@@ -566,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
     Locks, LeftLock,
     testing::Values(LeftLockCase{"copied_while_its_program_ran", [](const QByteArray& running) { return running; }},
                     LeftLockCase{"from_another_computer",
-                                 [](const QByteArray& running) {
+                                 [](const QByteArray& running) -> QByteArray {
                                      // The same process number as the program that runs here.
                                      return running.split('\n').value(0) + "\nnatus5\nshop-pc-old\n";
                                  }},
@@ -704,7 +704,23 @@ TEST_F(RunScript, AKillEndsTheStartAlsoWhenWhatItStartedLingers)
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     QProcess& s = launch(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), scriptPath()}, env);
-    // Past the start of the tray host.
+    // Past the start of the tray host: a process the script started (other
+    // tests may run the same command meanwhile).
+    auto parentOf = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return qint64(0);
+        const QByteArray line = stat.readAll();
+        // The fields after the command's name: its state, then its parent.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 1 ? fields[1].toLongLong() : qint64(0);
+    };
+    auto startedByScript = [&](qint64 pid) {
+        for (qint64 p = parentOf(pid); p > 1; p = parentOf(p))
+            if (p == s.processId())
+                return true;
+        return false;
+    };
     QElapsedTimer t;
     t.start();
     qint64 tray = 0;
@@ -712,7 +728,8 @@ TEST_F(RunScript, AKillEndsTheStartAlsoWhenWhatItStartedLingers)
         QThread::msleep(50);
         for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(entry));
-            if (cmd.open(QIODevice::ReadOnly) && cmd.readAll() == QByteArray("sleep\0" "120\0", 10))
+            if (cmd.open(QIODevice::ReadOnly) && cmd.readAll() == QByteArray("sleep\0" "120\0", 10) &&
+                startedByScript(entry.toLongLong()))
                 tray = entry.toLongLong();
         }
     }
