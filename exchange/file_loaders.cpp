@@ -219,7 +219,9 @@ public:
             // Names that could not be read say why.
             out_.error = out_.nameless > 0 ? path + QStringLiteral("中的%1行都没有姓名,没有可导入的生日记录!").arg(out_.nameless) +
                                                  UnreadCellsText(out_.unread)
-                                           : emptyText(v_, path);
+                         : out_.unread.noResultRows > 0
+                             ? path + QStringLiteral("中没有可导入的生日记录!") + UnreadCellsText(out_.unread)
+                             : emptyText(v_, path);
             return false;
         }
         return true;
@@ -307,6 +309,7 @@ void UnreadCells::add(const UnreadCells& later)
             if (qsizetype(to->first.size()) < kNamed)
                 to->first.push_back(p);
     }
+    noResultRows += later.noResultRows;
 }
 
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v)
@@ -632,7 +635,8 @@ QString captionText(QStringView cell)
 // contact of more values is a note too, unless contacts follow; a list of
 // names alone stays a list of contacts. A row of values without a name is
 // counted. A cell whose value cannot be read is a value: it is counted
-// (UnreadCells) where its row is taken or counted. The cells after the
+// (UnreadCells) where its row is taken or counted; a row whose only values
+// are formulas saved without their results is an empty one, counted apart. The cells after the
 // fiftieth are kept under the titles of their columns.
 class ContactRows {
 public:
@@ -660,6 +664,8 @@ public:
             __builtin_prefetch(cells[c].utf16());
         // A cell that cannot be read is a value; a stale one is one where it
         // holds a text.
+        const int noResults = int(std::count_if(row.faulty.begin(), row.faulty.end(),
+                                                [](const FaultyCell& f) { return f.fault == CellFault::NoResult; }));
         int values = int(std::count_if(row.faulty.begin(), row.faulty.end(),
                                        [](const FaultyCell& f) { return f.fault != CellFault::Stale; })),
             titles = 0;
@@ -673,6 +679,14 @@ public:
             ++values;
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
+        }
+        // A row whose only values are formulas saved without their results
+        // is none, as a sheet shows a formula filled down past the list's
+        // last row: it is only told of, with its cells.
+        const bool unknown = noResults > 0 && values == noResults;
+        if (unknown) {
+            values = 0;
+            ++unread_.noResultRows;
         }
         // An empty row, or rows a sheet's reader passed over for holding none.
         const bool gap = values == 0 || row.number > lastRow_ + 1;

@@ -57,6 +57,11 @@ struct UnreadCells {
         std::vector<Place> first;  // the first kNamed, in the sheet's order
     };
     Tally noResult, errors, stale;
+    // Rows whose only values are formulas saved without their results: what
+    // they show is not known (a formula filled down past a list's last row
+    // shows nothing), so they are no rows of the list, neither contacts nor
+    // rows without a name. Their cells are counted in `noResult`.
+    int noResultRows = 0;
 
     void add(qint64 row, const FaultyCell& cell);
     // Those of rows after the ones added so far.
