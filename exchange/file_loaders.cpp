@@ -539,9 +539,11 @@ namespace {
 constexpr qsizetype kTitleKeyChars = 32;
 using TitleKey = QVarLengthArray<char16_t, kTitleKeyChars>;
 
-// QChar::isSpace, which looks a character past ASCII up in the character
-// tables: a CJK ideograph, with which most cells begin, is none without them.
-bool isSpace(QChar c) { return (c < u'\u4E00' || c > u'\u9FFF') && c.isSpace(); }
+// A blank of any width (IsAnyBlank: one of no width too, as the fields are
+// read), or any other white space: QChar::isSpace, which looks a character
+// past ASCII up in the character tables, where a CJK ideograph, with which
+// most cells begin, is none.
+bool isSpace(QChar c) { return IsAnyBlank(c) || ((c < u'\u4E00' || c > u'\u9FFF') && c.isSpace()); }
 
 TitleKey titleKey(QStringView cell)
 {
