@@ -638,8 +638,8 @@ QString captionText(QStringView cell)
 // names alone stays a list of contacts. A row of values without a name is
 // counted. A cell whose value cannot be read is a value: it is counted
 // (UnreadCells) where its row is taken or counted; a row whose only values
-// are formulas saved without their results is an empty one, counted apart. The cells after the
-// fiftieth are kept under the titles of their columns.
+// are formulas saved without their results is an empty one, counted apart.
+// The cells after the fiftieth are kept under the titles of their columns.
 class ContactRows {
 public:
     // `sheet`: a workbook's sheet, its columns named by letters too, and of
