@@ -121,16 +121,32 @@ bool saysNone(QStringView k)
     return std::none_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c) || isHan(c); });
 }
 
+// The words a sheet's title ends with.
+constexpr QStringView kTitleWords[] = {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细", u"档案", u"通讯录", u"花名册", u"记录"};
+
 // A label that names the value beside it: it ends with a colon.
 bool isLabel(QStringView k) { return k.endsWith(u':'); }
 
-// The title of a sheet: "XX美容院会员生日表", "会员资料", "客户名单".
+// The title of a sheet: "XX美容院会员生日表", "会员资料", "2024年客户名单",
+// "客户信息登记", "会员通讯录(2024)". Its word ends it, but for a year or a
+// number and marks after it: a company named by such a word (华信信息科技,
+// 市档案馆) is a contact, and a representative (刘代表, 客户代表) a person.
 bool isSheetTitle(QStringView k)
 {
-    // A representative (刘代表, 客户代表) is a person.
-    return k.size() >= 3 && ((k.endsWith(u'表') && !k.endsWith(u"代表")) ||
-                             containsOneOf(k, {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细", u"档案", u"通讯录",
-                                               u"花名册", u"记录"}));
+    if (k.size() < 3)
+        return false;
+    while (!k.isEmpty() && !isLatin(k.back()) && (!isHan(k.back()) || QStringView(u"年月版").contains(k.back())))
+        k.chop(1);
+    const auto ends = [](QStringView t) {
+        return (t.endsWith(u'表') && !t.endsWith(u"代表")) ||
+               std::any_of(std::begin(kTitleWords), std::end(kTitleWords), [&](QStringView w) { return t.endsWith(w); });
+    };
+    if (ends(k))
+        return true;
+    for (const QStringView after : {u"登记", u"统计", u"库", u"册"})
+        if (k.endsWith(after))
+            return ends(k.chopped(after.size()));
+    return false;
 }
 
 // A role a sheet's heading names beside the one who has it (店长 | 王丽),

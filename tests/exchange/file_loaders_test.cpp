@@ -509,6 +509,12 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
          "老板|同事||13900001212||"},
         {"a role beside who has it", Between, {{0, "老板"}, {1, "王丽"}, {3, "13900001212"}}, "Note"},
         {"the sheet's pages counted and numbered", Under, {{0, "本表共1页 第1页"}}, "Note"},
+        {"a company named by a word of a sheet's title", Between,
+         {{0, "华信信息科技"}, {1, "供应商"}, {4, "0571-88880001"}}, "华信信息科技|供应商|||0571-88880001|"},
+        {"an office named so", Between, {{0, "杭州市档案馆"}, {1, "其他"}, {4, "0571-88880002"}},
+         "杭州市档案馆|其他|||0571-88880002|"},
+        {"a sheet's title with its year after it", Above, {{0, "会员通讯录(2024)"}, {20, "西湖店"}}, "Heading"},
+        {"a sheet's title that says it is for signing up", Above, {{0, "会员信息登记"}, {1, "2024年"}}, "Heading"},
     };
     const QMap<QString, RowDoubt> doubts{{"Heading", RowDoubt::Heading}, {"Note", RowDoubt::Note},
                                          {"Total", RowDoubt::Total}, {"Group", RowDoubt::Group}};
