@@ -219,7 +219,7 @@ public:
             // Names that could not be read say why.
             out_.error = out_.nameless > 0 ? path + QStringLiteral("中的%1行都没有姓名,没有可导入的生日记录!").arg(out_.nameless) +
                                                  UnreadCellsText(out_.unread)
-                         : out_.unread.noResultRows > 0
+                         : out_.unread.noResultRows + out_.unread.staleRows > 0
                              ? path + QStringLiteral("中没有可导入的生日记录!") + UnreadCellsText(out_.unread)
                              : emptyText(v_, path);
             return false;
@@ -310,6 +310,7 @@ void UnreadCells::add(const UnreadCells& later)
                 to->first.push_back(p);
     }
     noResultRows += later.noResultRows;
+    staleRows += later.staleRows;
 }
 
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v)
@@ -638,7 +639,8 @@ QString captionText(QStringView cell)
 // names alone stays a list of contacts. A row of values without a name is
 // counted. A cell whose value cannot be read is a value: it is counted
 // (UnreadCells) where its row is taken or counted; a row whose only values
-// are formulas saved without their results is an empty one, counted apart.
+// are formulas whose results are not known (saved without them, or as a
+// writer's 0) is an empty one, counted apart.
 // The cells after the fiftieth are kept under the titles of their columns.
 class ContactRows {
 public:
@@ -666,8 +668,17 @@ public:
             __builtin_prefetch(cells[c].utf16());
         // A cell that cannot be read is a value; a stale one is one where it
         // holds a text.
-        const int noResults = int(std::count_if(row.faulty.begin(), row.faulty.end(),
-                                                [](const FaultyCell& f) { return f.fault == CellFault::NoResult; }));
+        // Formulas whose results are not known: saved without them, or as a
+        // 0 that a writer stores for each formula it leaves to be computed
+        // (XlsxWriter), which a sheet recomputed shows otherwise.
+        int noResults = 0, staleZeros = 0;
+        for (const FaultyCell& f : row.faulty) {
+            noResults += f.fault == CellFault::NoResult ? 1 : 0;
+            staleZeros += f.fault == CellFault::Stale && size_t(f.column) < cells.size() &&
+                                  cells[size_t(f.column)].trimmed() == u"0"
+                              ? 1
+                              : 0;
+        }
         int values = int(std::count_if(row.faulty.begin(), row.faulty.end(),
                                        [](const FaultyCell& f) { return f.fault != CellFault::Stale; })),
             titles = 0;
@@ -682,13 +693,13 @@ public:
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
-        // A row whose only values are formulas saved without their results
-        // is none, as a sheet shows a formula filled down past the list's
-        // last row: it is only told of, with its cells.
-        const bool unknown = noResults > 0 && values == noResults;
+        // A row whose only values are such formulas is none, as a sheet
+        // shows a formula filled down past the list's last row: it is only
+        // told of, with its cells.
+        const bool unknown = noResults + staleZeros > 0 && values == noResults + staleZeros;
         if (unknown) {
             values = 0;
-            ++unread_.noResultRows;
+            ++(noResults > 0 ? unread_.noResultRows : unread_.staleRows);
         }
         // An empty row, or rows a sheet's reader passed over for holding none.
         const bool gap = values == 0 || row.number > lastRow_ + 1;
@@ -703,6 +714,11 @@ public:
         }
         if (gap)
             header_ = Header::None;
+        if (unknown) {
+            for (const FaultyCell& c : row.faulty)
+                unread_.add(row.number, c);
+            return true;
+        }
         if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0]))))
             return takeTitles(cells);
         if (header_ == Header::Refused) {

@@ -141,10 +141,14 @@ QStringList UnreadCellsTexts(const UnreadCells& unread)
     if (unread.errors.count > 0)
         texts << QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
     if (unread.stale.count > 0)
-        texts << QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2),"
-                                "请核对,或用Excel打开并保存该文件后再导入!")
-                     .arg(unread.stale.count)
-                     .arg(places(unread.stale));
+        texts << QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2)")
+                         .arg(unread.stale.count)
+                         .arg(places(unread.stale)) +
+                     (unread.staleRows > 0
+                          ? QStringLiteral(";有%1行只有保存的结果为0的公式,可能未经计算,已按空行处理,未列出;")
+                                .arg(unread.staleRows)
+                          : QStringLiteral(",")) +
+                     QStringLiteral("请核对,或用Excel打开并保存该文件后再导入!");
     return texts;
 }
 

@@ -617,6 +617,19 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
          {"乙", "丙"},
          QStringLiteral("文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
                         "(第2行\"姓名\"、第3行\"姓名\"),请核对,或用Excel打开并保存该文件后再导入!")},
+        // XlsxWriter saves a 0 for each: a row of nothing else shows what
+        // its formulas compute, which is not known.
+        {"results saved as 0s filled down past the last contact",
+         {titles, fiftyCells("乙"), {{}, {}, {}, {}, {}, {"0"}}, {{}, {}, {}, {}, {}, {"0"}}},
+         {{2, {{5, CellFault::Stale}}}, {3, {{5, CellFault::Stale}}}}, {"乙"},
+         QStringLiteral("文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
+                        "(第3行\"公/农历生日\"、第4行\"公/农历生日\");有2行只有保存的结果为0的公式,可能未经计算,"
+                        "已按空行处理,未列出;请核对,或用Excel打开并保存该文件后再导入!")},
+        {"names made by formulas, their results saved as 0s", {titles, {"0"}, {"0"}}, {{1, {staleName}}, {2, {staleName}}},
+         {},
+         path + QStringLiteral("中没有可导入的生日记录!文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,"
+                               "可能不是最新值(第2行\"姓名\"、第3行\"姓名\");有2行只有保存的结果为0的公式,可能未经计算,"
+                               "已按空行处理,未列出;请核对,或用Excel打开并保存该文件后再导入!")},
         {"a caption of one stale result above titles repeated below",
          {titles, fiftyCells("乙"), named, titles, fiftyCells("丙")}, {{2, {staleName}}}, {"乙", "丙"},
          QStringLiteral("栏目标题行上方的1行说明文字(甲)不是生日记录,未列出!")},
