@@ -219,7 +219,9 @@ public:
             // Names that could not be read say why.
             out_.error = out_.nameless > 0 ? path + QStringLiteral("中的%1行都没有姓名,没有可导入的生日记录!").arg(out_.nameless) +
                                                  UnreadCellsText(out_.unread)
-                                           : emptyText(v_, path);
+                         : out_.unread.noResultRows + out_.unread.staleRows > 0
+                             ? path + QStringLiteral("中没有可导入的生日记录!") + UnreadCellsText(out_.unread)
+                             : emptyText(v_, path);
             return false;
         }
         return true;
@@ -307,6 +309,8 @@ void UnreadCells::add(const UnreadCells& later)
             if (qsizetype(to->first.size()) < kNamed)
                 to->first.push_back(p);
     }
+    noResultRows += later.noResultRows;
+    staleRows += later.staleRows;
 }
 
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v)
@@ -536,9 +540,11 @@ namespace {
 constexpr qsizetype kTitleKeyChars = 32;
 using TitleKey = QVarLengthArray<char16_t, kTitleKeyChars>;
 
-// QChar::isSpace, which looks a character past ASCII up in the character
-// tables: a CJK ideograph, with which most cells begin, is none without them.
-bool isSpace(QChar c) { return (c < u'\u4E00' || c > u'\u9FFF') && c.isSpace(); }
+// A blank of any width (IsAnyBlank: one of no width too, as the fields are
+// read), or any other white space: QChar::isSpace, which looks a character
+// past ASCII up in the character tables, where a CJK ideograph, with which
+// most cells begin, is none.
+bool isSpace(QChar c) { return IsAnyBlank(c) || ((c < u'\u4E00' || c > u'\u9FFF') && c.isSpace()); }
 
 TitleKey titleKey(QStringView cell)
 {
@@ -632,8 +638,10 @@ QString captionText(QStringView cell)
 // contact of more values is a note too, unless contacts follow; a list of
 // names alone stays a list of contacts. A row of values without a name is
 // counted. A cell whose value cannot be read is a value: it is counted
-// (UnreadCells) where its row is taken or counted. The cells after the
-// fiftieth are kept under the titles of their columns.
+// (UnreadCells) where its row is taken or counted; a row whose only values
+// are formulas whose results are not known (saved without them, or as a
+// writer's 0) is an empty one, counted apart.
+// The cells after the fiftieth are kept under the titles of their columns.
 class ContactRows {
 public:
     // `sheet`: a workbook's sheet, its columns named by letters too, and of
@@ -660,6 +668,17 @@ public:
             __builtin_prefetch(cells[c].utf16());
         // A cell that cannot be read is a value; a stale one is one where it
         // holds a text.
+        // Formulas whose results are not known: saved without them, or as a
+        // 0 that a writer stores for each formula it leaves to be computed
+        // (XlsxWriter), which a sheet recomputed shows otherwise.
+        int noResults = 0, staleZeros = 0;
+        for (const FaultyCell& f : row.faulty) {
+            noResults += f.fault == CellFault::NoResult ? 1 : 0;
+            staleZeros += f.fault == CellFault::Stale && size_t(f.column) < cells.size() &&
+                                  cells[size_t(f.column)].trimmed() == u"0"
+                              ? 1
+                              : 0;
+        }
         int values = int(std::count_if(row.faulty.begin(), row.faulty.end(),
                                        [](const FaultyCell& f) { return f.fault != CellFault::Stale; })),
             titles = 0;
@@ -674,6 +693,14 @@ public:
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
+        // A row whose only values are such formulas is none, as a sheet
+        // shows a formula filled down past the list's last row: it is only
+        // told of, with its cells.
+        const bool unknown = noResults + staleZeros > 0 && values == noResults + staleZeros;
+        if (unknown) {
+            values = 0;
+            ++(noResults > 0 ? unread_.noResultRows : unread_.staleRows);
+        }
         // An empty row, or rows a sheet's reader passed over for holding none.
         const bool gap = values == 0 || row.number > lastRow_ + 1;
         if (gap)
@@ -687,6 +714,11 @@ public:
         }
         if (gap)
             header_ = Header::None;
+        if (unknown) {
+            for (const FaultyCell& c : row.faulty)
+                unread_.add(row.number, c);
+            return true;
+        }
         if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0]))))
             return takeTitles(cells);
         if (header_ == Header::Refused) {

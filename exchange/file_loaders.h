@@ -57,6 +57,13 @@ struct UnreadCells {
         std::vector<Place> first;  // the first kNamed, in the sheet's order
     };
     Tally noResult, errors, stale;
+    // Rows whose only values are formulas saved without their results, or
+    // whose results are the 0 a writer stores for each formula it does not
+    // compute: what they show is not known (a formula filled down past a
+    // list's last row shows nothing), so they are no rows of the list,
+    // neither contacts nor rows without a name. Their cells are counted in
+    // `noResult` (those rows that hold one) or `stale` (the others).
+    int noResultRows = 0, staleRows = 0;
 
     void add(qint64 row, const FaultyCell& cell);
     // Those of rows after the ones added so far.

@@ -838,6 +838,37 @@ struct Parse {
 
 bool isBlankOrBreak(QChar c) { return IsAnyBlank(c) || c == u'\r' || c == u'\n' || c == u'\t'; }
 
+}  // namespace
+
+QStringView WordLine(QStringView v, QStringView chars, bool& more)
+{
+    // A NUL is no character of a value (valueText).
+    const auto none = [&](QChar c) { return isBlankOrBreak(c) || c == u'\0' || chars.contains(c); };
+    while (!v.isEmpty() && isBlankOrBreak(v.back()))
+        v.chop(1);
+    for (qsizetype at = 0; at < v.size();) {
+        qsizetype br = at;
+        while (br < v.size() && v[br] != u'\r' && v[br] != u'\n')
+            ++br;
+        const QStringView line = v.sliced(at, br - at);
+        if (!std::all_of(line.begin(), line.end(), none)) {
+            more = br < v.size();
+            return line;
+        }
+        at = br + 1;
+    }
+    more = false;
+    return {};
+}
+
+QStringView NameLine(QStringView cell)
+{
+    bool more = false;
+    return WordLine(cell, u" ,", more);
+}
+
+namespace {
+
 // A field of one word (its rule removes the blanks): its first line that
 // holds a word, `chars` removed. A line after it would join its first word
 // to that line's last, and a word longer than `width` fits no field: the
@@ -850,18 +881,8 @@ struct Word {
 Word oneWord(QStringView v, QStringView chars, int width, QString& own)
 {
     Word w;
-    while (!v.isEmpty() && isBlankOrBreak(v.front()))
-        v = v.sliced(1);
-    while (!v.isEmpty() && isBlankOrBreak(v.back()))
-        v.chop(1);
-    for (qsizetype at = 0; at < v.size() && w.word.isEmpty();) {
-        qsizetype br = at;
-        while (br < v.size() && v[br] != u'\r' && v[br] != u'\n')
-            ++br;
-        w.word = TrimAnyBlanks(without(plainView(v.sliced(at, br - at), own), chars, own));
-        w.keep = br < v.size();
-        at = br + 1;
-    }
+    const QStringView line = WordLine(v, chars, w.keep);
+    w.word = TrimAnyBlanks(without(plainView(line, own), chars, own));
     if (w.word.size() > width) {
         w.word = {};
         w.keep = true;

@@ -51,6 +51,14 @@ void ParseBirthLineV50(const QString& line, ImportLine& out, const QDateTime& no
 void ParseBirthLineV31(const QString& line, ImportLine& out, const QDateTime& now);
 void ParseBirthLineV20(const QString& line, ImportLine& out, const QDateTime& now);
 
+// The first line of a field that holds a character other than blanks of any
+// width, TABs and `chars`, as the fields of one word (a name, a category)
+// are read from it; empty for none. `more`: a line follows it.
+QStringView WordLine(QStringView field, QStringView chars, bool& more);
+// The line of a name's cell that the name is read from: the first that holds
+// a character other than blanks and commas.
+QStringView NameLine(QStringView cell);
+
 // A card history that is sound (groups of four items, a date first, a signed
 // amount of 1..8 digits last, the first one added) and sums to the balance.
 bool ChkJifenProc(QStringView history, int32_t balance);

@@ -128,17 +128,27 @@ QStringList UnreadCellsTexts(const UnreadCells& unread)
         return FirstNamed(named, t.count);
     };
     QStringList texts;
+    // The program computes no formula: such a cell is read as empty. Excel
+    // and LibreOffice compute it on opening, and save its result.
     if (unread.noResult.count > 0)
-        texts << QStringLiteral("有%1个公式单元格没有保存计算结果,未能读出(%2),请用Excel打开并保存该文件后再导入!")
-                     .arg(unread.noResult.count)
-                     .arg(places(unread.noResult));
+        texts << QStringLiteral("有%1个公式单元格没有保存计算结果,本软件不计算公式,已按空白读入(%2)")
+                         .arg(unread.noResult.count)
+                         .arg(places(unread.noResult)) +
+                     (unread.noResultRows > 0
+                          ? QStringLiteral(";有%1行只有这样的公式,已按空行处理,未列出").arg(unread.noResultRows)
+                          : QString()) +
+                     QStringLiteral(";如需导入公式的结果,请用Excel或LibreOffice打开并保存该文件后再导入!");
     if (unread.errors.count > 0)
         texts << QStringLiteral("有%1个单元格是错误值(如#N/A),未能读出(%2)!").arg(unread.errors.count).arg(places(unread.errors));
     if (unread.stale.count > 0)
-        texts << QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2),"
-                                "请核对,或用Excel打开并保存该文件后再导入!")
-                     .arg(unread.stale.count)
-                     .arg(places(unread.stale));
+        texts << QStringLiteral("文件要求打开时重新计算公式,有%1个公式单元格读入的是文件中保存的结果,可能不是最新值(%2)")
+                         .arg(unread.stale.count)
+                         .arg(places(unread.stale)) +
+                     (unread.staleRows > 0
+                          ? QStringLiteral(";有%1行只有保存的结果为0的公式,可能未经计算,已按空行处理,未列出;")
+                                .arg(unread.staleRows)
+                          : QStringLiteral(",")) +
+                     QStringLiteral("请核对,或用Excel打开并保存该文件后再导入!");
     return texts;
 }
 

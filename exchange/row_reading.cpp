@@ -1,5 +1,9 @@
 #include "row_reading.h"
 
+#include "import_record.h"
+
+#include "core/helpers.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -21,8 +25,7 @@ public:
     {
         for (const QChar ch : cell) {
             char16_t c = ch.unicode();
-            if (c == u'\u200B' || c == u'\u200C' || c == u'\u200D' || c == u'\uFEFF' ||
-                ((c < u'\u4E00' || c > u'\u9FFF') && ch.isSpace()))
+            if (IsAnyBlank(ch) || ((c < u'\u4E00' || c > u'\u9FFF') && ch.isSpace()))
                 continue;
             if (c >= u'\uFF01' && c <= u'\uFF5E')
                 c = char16_t(c - 0xFEE0);
@@ -118,14 +121,63 @@ bool saysNone(QStringView k)
     return std::none_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c) || isHan(c); });
 }
 
+// The words a sheet's title ends with.
+constexpr QStringView kTitleWords[] = {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细", u"档案", u"通讯录", u"花名册", u"记录"};
+
 // A label that names the value beside it: it ends with a colon.
 bool isLabel(QStringView k) { return k.endsWith(u':'); }
 
-// The title of a sheet: "XX美容院会员生日表", "会员资料", "客户名单".
+// The title of a sheet: "XX美容院会员生日表", "会员资料", "2024年客户名单",
+// "客户信息登记", "会员通讯录(2024)". Its word ends it, but for a year or a
+// number and marks after it: a company named by such a word (华信信息科技,
+// 市档案馆) is a contact, and a representative (刘代表, 客户代表) a person.
 bool isSheetTitle(QStringView k)
 {
-    return k.size() >= 3 && (k.endsWith(u'表') || containsOneOf(k, {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细",
-                                                                     u"档案", u"通讯录", u"花名册", u"记录"}));
+    if (k.size() < 3)
+        return false;
+    while (!k.isEmpty() && !isLatin(k.back()) && (!isHan(k.back()) || QStringView(u"年月版").contains(k.back())))
+        k.chop(1);
+    const auto ends = [](QStringView t) {
+        return (t.endsWith(u'表') && !t.endsWith(u"代表")) ||
+               std::any_of(std::begin(kTitleWords), std::end(kTitleWords), [&](QStringView w) { return t.endsWith(w); });
+    };
+    if (ends(k))
+        return true;
+    for (const QStringView after : {u"登记", u"统计", u"库", u"册"})
+        if (k.endsWith(after))
+            return ends(k.chopped(after.size()));
+    return false;
+}
+
+// A role a sheet's heading names beside the one who has it (店长 | 王丽),
+// which people also save a contact by (老板, 前台).
+bool isRole(QStringView k)
+{
+    return oneOf(k, {u"店长", u"经理", u"主管", u"店主", u"老板", u"顾问", u"客服", u"美容师", u"客户经理", u"业务员",
+                     u"销售员", u"收银", u"前台"});
+}
+
+// The kinds of contacts people file them under, and name groups by: 客户,
+// 同事, VIP.
+bool isKind(QStringView k)
+{
+    return oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡", u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人",
+                     u"亲戚", u"朋友", u"同事", u"同学", u"老师", u"学生", u"领导", u"代理商", u"供应商", u"经销商",
+                     u"合作伙伴", u"其他", u"其它", u"男宾", u"女宾", u"男士", u"女士", u"先生", u"小姐", u"男", u"女",
+                     u"VIP", u"新客", u"老客"});
+}
+
+// A page numbered or counted within a text: "第1页", "共3页".
+bool numbersPage(QStringView k)
+{
+    for (qsizetype at = k.indexOf(u'页'); at > 0; at = k.indexOf(u'页', at + 1)) {
+        qsizetype i = at;
+        while (i > 0 && (isDigit(k[i - 1]) || isNumeral(k[i - 1])))
+            --i;
+        if (i < at && i > 0 && (k[i - 1] == u'第' || k[i - 1] == u'共'))
+            return true;
+    }
+    return false;
 }
 
 // A sheet's own words: what its heading, its footer or a signature line
@@ -137,9 +189,8 @@ bool isSheetWord(QStringView k)
         k.chop(1);
     if (k.isEmpty())
         return true;
-    if (oneOf(k, {u"店长", u"公司", u"手机", u"审批", u"复核", u"时间", u"注", u"提示", u"页码", u"编号", u"序号",
-                  u"标题", u"附件", u"落款", u"分组", u"类别", u"类型", u"QQ", u"微信", u"合计", u"经理", u"主管",
-                  u"店主", u"老板", u"顾问", u"客服", u"美容师", u"客户经理", u"业务员", u"销售员", u"收银", u"前台"}))
+    if (isRole(k) || oneOf(k, {u"公司", u"手机", u"审批", u"复核", u"时间", u"注", u"提示", u"页码", u"编号", u"序号",
+                               u"标题", u"附件", u"落款", u"分组", u"类别", u"类型", u"QQ", u"微信", u"合计"}))
         return true;
     // Words no name begins with: what a sheet's labels name (the shop, its
     // phone, who made the sheet and when) and what its notes say.
@@ -147,13 +198,13 @@ bool isSheetWord(QStringView k)
                             u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请", u"单位", u"门店", u"店名",
                             u"公司名", u"地址", u"电话", u"联系", u"负责", u"部门", u"经办", u"网址", u"网站", u"邮箱",
                             u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号", u"店铺",
-                            u"温馨"}))
+                            u"温馨提示"}))
         return true;
     // A line to sign: "店长签字", "盖章".
     if (containsOneOf(k, {u"签字", u"签名", u"盖章"}))
         return true;
-    // A page's number: "第1页", "共3页".
-    if (k.endsWith(u'页') && (k.startsWith(u'第') || k.startsWith(u'共')))
+    // A page's number: "第1页", "共3页", "本表共3页".
+    if (numbersPage(k))
         return true;
     return isSheetTitle(k);
 }
@@ -200,9 +251,7 @@ bool isGroupName(QStringView k)
         k = k.first(open);
     if (k.isEmpty())
         return false;
-    if (oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡", u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人", u"亲戚", u"朋友", u"同事", u"同学", u"老师",
-                  u"学生", u"领导", u"代理商", u"供应商", u"经销商", u"合作伙伴", u"其他", u"其它", u"男宾", u"女宾",
-                  u"男士", u"女士", u"先生", u"小姐", u"男", u"女", u"VIP", u"新客", u"老客"}))
+    if (isKind(k))
         return true;
     for (const QStringView w : {u"客户", u"会员", u"员工", u"用户", u"家人", u"亲属", u"亲戚", u"朋友", u"同事", u"同学",
                                 u"学员", u"代理商", u"供应商", u"经销商", u"分公司", u"公司", u"中心", u"门店", u"分店",
@@ -264,11 +313,21 @@ bool readsAsCategory(QStringView k)
 // A card's number holds a digit or a Latin letter.
 bool readsAsCard(QStringView k) { return std::any_of(k.begin(), k.end(), [](QChar c) { return isDigit(c) || isLatin(c); }); }
 
+// A name without what its maker noted after it in brackets ("张三(介绍人:李四)").
+QStringView withoutRemark(QStringView k)
+{
+    const qsizetype open = k.indexOf(u'(');
+    return open > 0 && k.endsWith(u')') ? k.first(open) : k;
+}
+
+// A name's cell as its words are compared: the line the name is read from.
+Key nameKey(QStringView cell) { return Key(NameLine(cell)); }
+
 // A name, in a row of more values: no sheet's word, number, date, year or
 // total, no label with its value ("单位:xx店"), and no sentence.
 bool readsAsName(const Key& key)
 {
-    const QStringView k = key.view();
+    const QStringView k = withoutRemark(key.view());
     return !key.longer() && !k.isEmpty() && !isSheetWord(k) && !isTotal(k) && !holdsNoWord(k) && !namesYear(k) &&
            !isSentence(k) && !k.contains(u':');
 }
@@ -303,12 +362,15 @@ bool fits(std::span<const QStringView> cells, std::span<const FaultyCell> faulty
 RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const FaultyCell> faulty)
 {
     const bool nameShown = std::none_of(faulty.begin(), faulty.end(), [](const FaultyCell& f) { return f.column == kName; });
-    const Key name(cellAt(cells, kName));
+    const Key name = nameKey(cellAt(cells, kName));
     if (nameShown && isTotal(name.view()))
         return RowReading::Total;
     if (isExportRow(cells))
         return RowReading::Contact;
-    if (nameShown && !readsAsName(name))
+    // A role filed under a kind of contacts is one saved by it (老板 | 同事);
+    // beside any other value it is a label (店长 | 王丽).
+    if (nameShown && !readsAsName(name) &&
+        !(isRole(withoutRemark(name.view())) && isKind(Key(NameLine(cellAt(cells, kType))).view())))
         return RowReading::Note;
     // A label anywhere lays the row out as "label: value" pairs.
     for (const QStringView c : cells) {
@@ -328,18 +390,18 @@ RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const F
 
 RowReading ReadNameAlone(QStringView name)
 {
-    const Key key(name);
-    const QStringView k = key.view();
+    const Key key = nameKey(name);
+    const QStringView k = key.view(), bare = withoutRemark(k);
     if (isTotal(k))
         return RowReading::Total;
     // A group's title numbered as the groups are: "一、VIP客户", "(二)普通客户".
     if (const qsizetype at = afterNumbering(k); at > 0 && at < k.size() && isGroupName(k.sliced(at)))
         return RowReading::Group;
-    if (key.longer() || k.isEmpty() || looksLikeNote(k) || isSheetWord(k) || isSentence(k))
+    if (key.longer() || k.isEmpty() || looksLikeNote(bare) || isSheetWord(bare) || isSentence(bare))
         return RowReading::Note;
     if (isGroupName(k))
         return RowReading::Group;
-    if (holdsNoWord(k) || namesYear(k))
+    if (holdsNoWord(bare) || namesYear(bare))
         return RowReading::Note;
     return RowReading::Contact;
 }

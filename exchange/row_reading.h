@@ -2,7 +2,9 @@
 // What a row of a list holds when it holds a name: a contact, or a line of
 // the sheet that only sits among them (a note or a signature, a total, a
 // group's title), judged by whether each cell holds what its column's field
-// takes rather than by whether it is filled.
+// takes rather than by whether it is filled. A name is judged on the line it
+// is read from (NameLine), without what is noted after it in brackets, and
+// blanks of every width are none of a value, as the fields read them.
 #include "platform/services.h"
 
 #include <QStringView>

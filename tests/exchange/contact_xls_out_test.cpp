@@ -412,7 +412,10 @@ TEST_F(ContactXlsOutTest, ADateCellGivesTheDateItHolds)
 // told of, and the preview names them. LibreOffice saves its results: only
 // the error is left. XlsxWriter saves a 0 for each result, the workbook to be
 // computed again on load: the 0s are read, as the file holds them, and the
-// preview names them as results that may not be current.
+// preview names them as results that may not be current. Given an empty
+// result, it saves none, as openpyxl: a formula filled down past the last
+// contact makes rows that are only told of, neither contacts nor rows
+// without a name.
 TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
 {
     const QString error = QStringLiteral("有1个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\")!");
@@ -423,9 +426,16 @@ TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
     } cases[] = {
         {"openpyxl-3.0/contacts_unread.xlsx",
          {QStringLiteral("张三||||"), QStringLiteral("李四||||")},
-         QStringLiteral("另有1行没有姓名,未列出,不能导入!有3个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、"
-                        "第3行\"姓名\"、第4行\"备注\"),请用Excel打开并保存该文件后再导入!") +
+         QStringLiteral("另有1行没有姓名,未列出,不能导入!有3个公式单元格没有保存计算结果,本软件不计算公式,已按空白读入"
+                        "(第2行\"移动电话\"、第3行\"姓名\"、第4行\"备注\");如需导入公式的结果,请用Excel或LibreOffice"
+                        "打开并保存该文件后再导入!") +
              error},
+        {"xlsxwriter-3.0/formulas_filled_down.xlsx",
+         {QStringLiteral("张三|13900001111|||"), QStringLiteral("李四|13900002222|||"),
+          QStringLiteral("王五|13900003333|||")},
+         QStringLiteral("有299个公式单元格没有保存计算结果,本软件不计算公式,已按空白读入(第2行\"公/农历生日\"、"
+                        "第3行\"公/农历生日\"、第4行\"公/农历生日\"等);有296行只有这样的公式,已按空行处理,未列出;"
+                        "如需导入公式的结果,请用Excel或LibreOffice打开并保存该文件后再导入!")},
         {"xlsxwriter-3.0/contacts_unread.xlsx",
          {QStringLiteral("张三||0||公历/农历生日:0>>生日提醒方式:按公历提醒"), QStringLiteral("0|13900001111|||"),
           QStringLiteral("李四||||0")},

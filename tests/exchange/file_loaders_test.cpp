@@ -410,8 +410,11 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         const char* what;
         Where where;
         Cells cells;
-        // "caption"; the doubt of a row listed unticked; or the name,
-        // category, department, mobile, other phone and birthday stored.
+        // "caption"; "none" for a row that is none of the list, neither
+        // listed nor counted; the doubt of a row listed unticked; or the
+        // name, category, department, mobile, other phone and birthday
+        // stored, and where given the birthday's mode, the greeting and the
+        // sex after them.
         const char* listed;
     };
     const Row rows[] = {
@@ -482,6 +485,36 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
          {{0, "周强"}, {1, "客户"}, {5, "不知道"}, {7, "未婚"}, {49, "已回访"}}, "周强|客户||||"},
         {"a row of the export named like a label", Between,
          {{0, "门店"}, {1, "客户"}, {11, "0"}, {14, "7"}, {15, "否"}}, "门店|客户||||"},
+        // Values as the fields read them: blanks of any width copied with
+        // the text, a date naming its calendar, the words people write for
+        // a mode, a sex and the greeting.
+        {"a name and category among blanks copied from the web, a date naming its calendar", Between,
+         {{0, "\u00A0王芳\u3000"}, {1, "客户\u200B"}, {3, "13900005555"}, {5, "农历1980年八月十五"}, {15, "需要"},
+          {16, "女士"}},
+         "王芳|客户||13900005555||1980-08-15|按农历提醒|是|女"},
+        {"a birthday whose mode is a word naming the calendar", Between,
+         {{0, "李娜"}, {1, "VIP"}, {3, "13900006666"}, {5, "1985-3-5"}, {6, "农历生日"}, {16, "女性"}},
+         "李娜|VIP||13900006666||1985-03-05|按农历提醒|否|女"},
+        {"who made it, a blank of no width before it", Above, {{0, "\u2060制表人"}, {1, "王会计"}}, "Heading"},
+        {"a name of blanks of no width alone", Between, {{0, "\u200B\u2060"}}, "none"},
+        // Names as people write them, and what they save contacts by.
+        {"a name with who introduced him in brackets", Between,
+         {{0, "张三（介绍人：李四）"}, {1, "客户"}, {3, "13900007777"}}, "张三（介绍人：李四）|客户||13900007777||"},
+        {"a name with a line of remark under it, alone", Between, {{0, "王芳\n老客户"}}, "王芳|其他||||"},
+        {"a note whose label is on a line of its own", Under, {{0, "注\n生日按农历的请在提醒方式选农历"}}, "Note"},
+        {"a representative", Between, {{0, "刘代表"}, {1, "客户代表"}, {3, "13900008888"}}, "刘代表|客户代表||13900008888||"},
+        {"a name that begins like a note's word", Between, {{0, "温馨"}, {1, "客户"}, {3, "13900009999"}},
+         "温馨|客户||13900009999||"},
+        {"a role saved as a contact of a kind", Between, {{0, "老板"}, {1, "同事"}, {3, "13900001212"}},
+         "老板|同事||13900001212||"},
+        {"a role beside who has it", Between, {{0, "老板"}, {1, "王丽"}, {3, "13900001212"}}, "Note"},
+        {"the sheet's pages counted and numbered", Under, {{0, "本表共1页 第1页"}}, "Note"},
+        {"a company named by a word of a sheet's title", Between,
+         {{0, "华信信息科技"}, {1, "供应商"}, {4, "0571-88880001"}}, "华信信息科技|供应商|||0571-88880001|"},
+        {"an office named so", Between, {{0, "杭州市档案馆"}, {1, "其他"}, {4, "0571-88880002"}},
+         "杭州市档案馆|其他|||0571-88880002|"},
+        {"a sheet's title with its year after it", Above, {{0, "会员通讯录(2024)"}, {20, "西湖店"}}, "Heading"},
+        {"a sheet's title that says it is for signing up", Above, {{0, "会员信息登记"}, {1, "2024年"}}, "Heading"},
     };
     const QMap<QString, RowDoubt> doubts{{"Heading", RowDoubt::Heading}, {"Note", RowDoubt::Note},
                                          {"Total", RowDoubt::Total}, {"Group", RowDoubt::Group}};
@@ -506,9 +539,10 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
                 EXPECT_EQ(rec.doubt, RowDoubt::None) << rec.columns[0].toStdString();
         }
         const QString expected = QString::fromUtf8(r.listed);
-        if (expected == QStringLiteral("caption")) {
+        if (expected == QStringLiteral("caption") || expected == QStringLiteral("none")) {
             EXPECT_EQ(listed, nullptr);
-            EXPECT_EQ(f.captions, 1);
+            EXPECT_EQ(f.captions, expected == QStringLiteral("caption") ? 1 : 0);
+            EXPECT_EQ(f.nameless, 0);
             continue;
         }
         ASSERT_NE(listed, nullptr);
@@ -520,6 +554,8 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         QStringList fields;
         for (int c = 0; c < 6; ++c)
             fields << listed->columns[c];
+        if (expected.count('|') > 5)
+            fields << listed->columns[6] << listed->columns[15] << listed->columns[16];
         EXPECT_EQ(fields.join('|'), expected);
     }
 }

@@ -225,8 +225,8 @@ TEST_F(FrmVerSelectTest, ThePreviewNamesTheCellsThatCouldNotBeRead)
         EXPECT_EQ(p->recordList()->model()->rowCount(), 2);
         EXPECT_EQ(p->notices(),
                   (QStringList{QStringLiteral("另有1行没有姓名,未列出,不能导入!"),
-                              QStringLiteral("有2个公式单元格没有保存计算结果,未能读出(第2行\"移动电话\"、第4行\"姓名\"),"
-                                             "请用Excel打开并保存该文件后再导入!"),
+                              QStringLiteral("有2个公式单元格没有保存计算结果,本软件不计算公式,已按空白读入(第2行\"移动电话\"、"
+                                             "第4行\"姓名\");如需导入公式的结果,请用Excel或LibreOffice打开并保存该文件后再导入!"),
                               QStringLiteral("有2个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\"、第3行\"其他电话\")!")}));
         return 0;
     });

@@ -568,8 +568,10 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
     const QStringList named{QStringLiteral("甲")};  // a name beside a cell that cannot be read
     const FaultyCell noName{0, CellFault::NoResult}, noMobile{3, CellFault::NoResult}, error{5, CellFault::Error},
         staleName{0, CellFault::Stale};
-    const QString unread = QStringLiteral("个公式单元格没有保存计算结果,未能读出(");
-    const QString advice = QStringLiteral("),请用Excel打开并保存该文件后再导入!");
+    const QString unread = QStringLiteral("个公式单元格没有保存计算结果,本软件不计算公式,已按空白读入(");
+    const QString toDo = QStringLiteral(";如需导入公式的结果,请用Excel或LibreOffice打开并保存该文件后再导入!");
+    const QString advice = QStringLiteral(")") + toDo;
+    const QString rowsOfThem = QStringLiteral(");有1行只有这样的公式,已按空行处理,未列出") + toDo;
     const struct {
         const char* name;
         QList<QStringList> rows;
@@ -577,9 +579,21 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
         QStringList names;                    // of the contacts taken
         QString notice;                       // or the failure, when none is taken
     } cases[] = {
-        {"a caption above the titles", {caption, titles, fiftyCells("乙")}, {{0, {noName}}}, {"乙"}, {}},
+        // A row whose only values are such formulas shows what they compute,
+        // which is not known: it is no row of the list, only told of.
+        {"a caption above the titles", {caption, titles, fiftyCells("乙")}, {{0, {noName}}}, {"乙"},
+         QStringLiteral("有1") + unread + QStringLiteral("第1行\"姓名\"") + rowsOfThem},
         {"a caption above titles repeated below",
-         {titles, fiftyCells("乙"), caption, titles, fiftyCells("丙")}, {{2, {noName}}}, {"乙", "丙"}, {}},
+         {titles, fiftyCells("乙"), caption, titles, fiftyCells("丙")}, {{2, {noName}}}, {"乙", "丙"},
+         QStringLiteral("有1") + unread + QStringLiteral("第3行\"姓名\"") + rowsOfThem},
+        {"a formula filled down past the last contact, a name alone after it",
+         {titles, fiftyCells("乙"), {}, {}, {QStringLiteral("王五")}}, {{2, {noMobile}}, {3, {noMobile, noName}}},
+         {"乙", "王五"},
+         QStringLiteral("有1行像是说明文字或签名(第5行\"王五\"),已列出但未选中,如果是生日记录,请选中后再导入!有3") + unread +
+             QStringLiteral("第3行\"移动电话\"、第4行\"移动电话\"、第4行\"姓名\"") +
+             QStringLiteral(");有2行只有这样的公式,已按空行处理,未列出") + toDo},
+        {"nothing but such rows", {titles, {}}, {{1, {noMobile}}}, {},
+         path + QStringLiteral("中没有可导入的生日记录!有1") + unread + QStringLiteral("第2行\"移动电话\"") + rowsOfThem},
         {"titles that cannot be read are told as missing", {titles, fiftyCells("乙")}, {{0, {noMobile}}}, {},
          QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第4列(D列)没有标题,"
                         "应为本软件导出的\"移动电话\",各列须按导出时的顺序排列!")},
@@ -603,6 +617,19 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
          {"乙", "丙"},
          QStringLiteral("文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
                         "(第2行\"姓名\"、第3行\"姓名\"),请核对,或用Excel打开并保存该文件后再导入!")},
+        // XlsxWriter saves a 0 for each: a row of nothing else shows what
+        // its formulas compute, which is not known.
+        {"results saved as 0s filled down past the last contact",
+         {titles, fiftyCells("乙"), {{}, {}, {}, {}, {}, {"0"}}, {{}, {}, {}, {}, {}, {"0"}}},
+         {{2, {{5, CellFault::Stale}}}, {3, {{5, CellFault::Stale}}}}, {"乙"},
+         QStringLiteral("文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
+                        "(第3行\"公/农历生日\"、第4行\"公/农历生日\");有2行只有保存的结果为0的公式,可能未经计算,"
+                        "已按空行处理,未列出;请核对,或用Excel打开并保存该文件后再导入!")},
+        {"names made by formulas, their results saved as 0s", {titles, {"0"}, {"0"}}, {{1, {staleName}}, {2, {staleName}}},
+         {},
+         path + QStringLiteral("中没有可导入的生日记录!文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,"
+                               "可能不是最新值(第2行\"姓名\"、第3行\"姓名\");有2行只有保存的结果为0的公式,可能未经计算,"
+                               "已按空行处理,未列出;请核对,或用Excel打开并保存该文件后再导入!")},
         {"a caption of one stale result above titles repeated below",
          {titles, fiftyCells("乙"), named, titles, fiftyCells("丙")}, {{2, {staleName}}}, {"乙", "丙"},
          QStringLiteral("栏目标题行上方的1行说明文字(甲)不是生日记录,未列出!")},
