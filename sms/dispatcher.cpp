@@ -33,11 +33,11 @@ void ModemDriver::tmrSjDxStack()
     for (int i = 0; i < cardCount(); ++i) {
         SjCardState& c = card(i);
         const QDateTime now = svc().clock->now();
-        if (c.Job != 0 || SecsBetween(c.TimeJob, now) < 4)
+        if (c.Job != 0 || SecsSince(c.TimeJob) < 4)
             continue;
         SjDxStackRow row;
         if (!store_->GetSjDxStackFromMdb(row)) {
-            if (c.SjType.trimmed() == QLatin1String("0") && SecsBetween(c.TimeInbox, now) >= 30) {
+            if (c.SjType.trimmed() == QLatin1String("0") && SecsSince(c.TimeInbox) >= 30) {
                 c.Job = 3;
                 c.Step = 0;
                 c.TimeJob = now;
