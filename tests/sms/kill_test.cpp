@@ -928,4 +928,54 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
     }
 }
 
+// The same, the loss found by a master whose clock is a month ahead (a clerk
+// looking at next month) or a year behind, then put right: the greetings of
+// the day the run died are of unknown outcome, none goes again.
+TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostStayUnsentWhateverTheClockFindingIt)
+{
+    const QDateTime died(QDate(2015, 6, 19), QTime(10, 0));
+    for (const QDateTime& found : {died.addDays(30), died.addYears(-1)}) {
+        SCOPED_TRACE(found.toString(Qt::ISODate).toStdString());
+        fakes().clock.set(died);
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+        ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
+        // The relay pass of that clock is the first to hand anything over.
+        fakes().clock.set(found);
+        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                    "VALUES ('SLAVE', ?, '群发短信', '客户', '张三', ?, 1, '开业', '', -1, -1, "
+                                    "'2012-01-01', '', '0')"),
+               {DbDateTimeText(found), Tel(9)});
+        {
+            ScriptedGateway gw;
+            relayPass(path, log, gw);
+        }
+        EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
+        for (const QDateTime& t : {found, died.addSecs(180), died.addSecs(360)}) {
+            fakes().clock.set(t);
+            ScriptedGateway gw;
+            gw.acceptedLog = log;
+            onMaster(path, gw, [](Station& s) {
+                s.gDxSetup.DxTxFlags[0] = "1";
+                s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+                ProcSrDx();
+            });
+            EXPECT_TRUE(gw.sends().isEmpty());
+        }
+        EXPECT_EQ(lines(log).size(), 4);
+        // A clock behind greets that year's occasion, of unknown outcome too.
+        for (int i = 0; i < kContacts; ++i)
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(DISTINCT strStatus) FROM dxhistory "
+                                                   "WHERE strTel = ?"),
+                              {Tel(i)})
+                          .toString(),
+                      QStringLiteral("发送结果未知"))
+                << i;
+    }
+}
+
 }  // namespace
