@@ -202,6 +202,30 @@ TEST(SendBookkeeping, ARowQueuedBeforeTheClockWentBackIsNotSentAgainAfterADeath)
     fakes().clock.set(now);
 }
 
+// Every part of a row went, and the program died before the booking (or
+// kept it for a held file); it starts again after the row's days in the
+// queue are over: the row is booked as sent, not cancelled as expired.
+TEST(SendBookkeeping, ARowWhosePartsAllWentIsBookedAfterItsDaysInTheQueue)
+{
+    const QDateTime now = fakes().clock.now();
+    ModemRig rig(1, QStringLiteral("1"));
+    g().gDxSetup.intSjStackKeep = 3;
+    AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+    const QString text = QString(80, QChar(0x798f));
+    const QStringList parts = modem::SplitSms(text, QString());
+    fakes().clock.set(now.addDays(-5));
+    rig.queue(kTel, text, QStringLiteral("生日短信"), 7, -1, -1);
+    SendJournal j({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, parts);
+    ASSERT_TRUE(j.continueFrom(QStringLiteral("11"), parts, fakes().clock.now()));
+    ASSERT_TRUE(j.keep(g().gCnLocal));
+    fakes().clock.set(now);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+    EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory")).toString(),
+              QStringLiteral("发送成功"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
+}
+
 // A greeting's occasion is kept booked whole once sent. A composer's row
 // queued after that, for another occasion (the birth date edited since), is
 // a new SMS: it goes out, and is not taken for sent; also when the booking
