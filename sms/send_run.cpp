@@ -366,10 +366,12 @@ bool DxRun::load()
     if (!DxMarksLoad(g().gCnDxMarks, db_.path(), committedRun_, marks, old, lastRun_))
         return false;
     // A run began after the last one that landed, and its marks are not all
-    // there: the marks file or its log was removed or damaged meanwhile.
+    // there: the marks file or its log was removed or damaged meanwhile. The
+    // marks of a later run are no sign of its own: that run may have found
+    // it lost and handed over more before its booking could land.
     const bool lost = begun > committedRun_ &&
                       (logDamaged || std::none_of(marks.cbegin(), marks.cend(),
-                                                  [begun](const DxSmsMark& m) { return m.run >= begun; }));
+                                                  [begun](const DxSmsMark& m) { return m.run == begun; }));
     marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
     if (!old.isEmpty()) {
@@ -396,6 +398,7 @@ bool DxRun::load()
             marked.insert(DxSmsNote::fromText(m.note).sms.request);
         if (!bookLost(requestsUpTo, composed, composedDay, marked))
             return false;
+        lostBegun_ = begun;
     }
     for (const DxSmsMark& m : marks)
         replay(m);
@@ -494,9 +497,11 @@ qint64 DxRun::composedValue() const
 {
     if (!composed_ && !lostComposed_)
         return 0;
-    const QDate day = composedDay_.isValid() ? composedDay_ : lostComposedDay_;
+    const QDate day = lostComposedDay_.isValid() ? lostComposedDay_ : composedDay_;
     return day.isValid() ? dayValue(day) : 1;
 }
+
+qint64 DxRun::begunValue() const { return lostBegun_ != 0 ? lostBegun_ : run_; }
 
 bool DxRun::writeBegun(bool composed)
 {
@@ -512,7 +517,7 @@ bool DxRun::writeBegun(bool composed)
     composed_ = composed || lostComposed_;
     composedDay_ = composed ? svc().clock->now().date() : QDate();
     begunWritten_ = DxAtomically(db_, [&] {
-        return putRow(db_, DxRunRow::Begun, run_) &&
+        return putRow(db_, DxRunRow::Begun, begunValue()) &&
                putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
                putRow(db_, DxRunRow::BegunComposed, composedValue());
     });
@@ -776,7 +781,7 @@ bool DxRun::finish()
     begunWritten_ = composed_ = lostComposed_ = recovering_ = false;
     composedDay_ = lostComposedDay_ = QDate();
     beginFailure_.clear();
-    requestsUpTo_ = lostRequestsUpTo_ = 0;
+    requestsUpTo_ = lostRequestsUpTo_ = lostBegun_ = 0;
     return ok;
 }
 

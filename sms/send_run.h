@@ -165,7 +165,11 @@ private:
     bool writeBegun(bool composed);
     // Books what a run whose marks were lost may have handed over.
     bool bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked);
-    // The value of BegunComposed for what this run hands over.
+    // The values of Begun and BegunComposed for what this run hands over:
+    // while the booking of a run whose marks were lost has not landed, that
+    // run's number (its loss is found again should this run's booking not
+    // land either) and, when it composed, its day.
+    qint64 begunValue() const;
     qint64 composedValue() const;
     bool retire(const DxOldMark& m);
     // A failure of the run's reads or writes that met a damaged page of the
@@ -189,6 +193,7 @@ private:
     bool composed_ = false;  // its SMS are a composer's
     qint64 requestsUpTo_ = 0;
     qint64 lostRequestsUpTo_ = 0;  // of a run whose marks were lost, until its booking lands
+    qint64 lostBegun_ = 0;         // that run's number, until its booking lands
     bool lostComposed_ = false;
     QDate composedDay_, lostComposedDay_;  // the days they were composed for
     bool recovering_ = false;      // units made now book what lost marks left
