@@ -201,9 +201,10 @@ TEST(SendBookkeeping, ARowQueuedBeforeTheClockWentBackIsNotSentAgainAfterADeath)
                 EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
                 EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory")).toString(),
                           QString::fromUtf8(c.status));
-                if (greeting)
+                if (greeting) {
                     EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(),
                               QString::fromUtf8(c.flag));
+                }
             }
     fakes().clock.set(now);
 }
