@@ -239,6 +239,72 @@ void BM_ComposersGatewayFileHeld(benchmark::State& state)
 }
 BENCHMARK(BM_ComposersGatewayFileHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The journals years of sending leave on the master's file: every
+// contact's yearly greetings booked whole (its birthday, the wedding day of a
+// third, its extra date; one row each however many years), and the marks of
+// the requests slaves kept beside and handed over later (one each, kept for
+// good), up to `rows` rows. The due contacts keep none. Returns the highest
+// row, which the runs measured leave alone.
+qint64 FillJournals(Db& db, int rows)
+{
+    Transaction t(db);
+    int n = 0;
+    const QString first = DbDateTimeText(QDateTime(kToday.addYears(-1), QTime(9, 0)));
+    auto put = [&](const QString& key) {
+        ++n;
+        return db.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts, strSegs) "
+                                      "VALUES (?, ?, '1', '[\"\"]')"),
+                       {key, first});
+    };
+    bool ok = true;
+    {
+        std::vector<std::pair<qint64, QString>> contacts;
+        Query q(db, QStringLiteral("SELECT Id, Tel FROM birthday WHERE About NOT LIKE '寿星%' ORDER BY Id"));
+        while (q.next())
+            contacts.emplace_back(q.integer(0), q.textOrEmpty(1));
+        for (const auto& [id, tel] : contacts) {
+            if (n >= rows)
+                break;
+            ok = ok && put(DxRecipient::greeting(QStringLiteral("生日短信"), int32_t(id), -1, tel).key()) &&
+                 put(DxRecipient::greeting(QStringLiteral("附加短信"), int32_t(id), 0, tel).key());
+            if (id % 3 == 0)
+                ok = ok && put(DxRecipient::greeting(QStringLiteral("婚日短信"), int32_t(id), -1, tel).key());
+        }
+    }
+    for (int i = 0; ok && n < rows; ++i)
+        ok = put(DxHandedKey(QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'))));
+    if (!ok || !t.commit())
+        std::fprintf(stderr, "cannot fill the journals\n");
+    Query q(db, QStringLiteral("SELECT max(Id) FROM DxSendJournal"));
+    return q.next() ? q.integer(0) : 0;
+}
+
+// The composers, then a relay pass over 1,000 requests accepted at once,
+// with the journals of years of sending (the benchmark's argument: rows).
+void composersOverJournals(benchmark::State& state, bool modem)
+{
+    SmsFixture f(modem);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    StationScope scope(f.station);
+    SetGateway(&f.gw);
+    const qint64 kept = FillJournals(f.station.gCnLocal, int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.unsend();
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE Id > ?"), {kept});
+        state.ResumeTiming();
+        sevenComposers();
+    }
+    state.counters["sends"] = double(f.gw.sends().size());
+}
+void BM_ComposersGateway10kOverJournals(benchmark::State& state) { composersOverJournals(state, false); }
+void BM_ComposersModem10kOverJournals(benchmark::State& state) { composersOverJournals(state, true); }
+BENCHMARK(BM_ComposersGateway10kOverJournals)->Arg(0)->Arg(25000)->Arg(250000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ComposersModem10kOverJournals)->Arg(0)->Arg(25000)->Arg(250000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One relay pass over 1,000 note requests, each answered at once.
 struct RelayRows {
     static void fill(Db& db)
@@ -303,6 +369,34 @@ void BM_RelayPass1000RequestsAcceptedAtOnceEachPartMarkSynced(benchmark::State& 
     state.counters["sent_per_pass"] = double(sent) / double(state.iterations());
 }
 BENCHMARK(BM_RelayPass1000RequestsAcceptedAtOnceEachPartMarkSynced)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same over the journals of years of sending (the argument: rows).
+void BM_RelayPass1000AcceptedOverJournals(benchmark::State& state)
+{
+    SmsFixture f(false);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    StationScope scope(f.station);
+    SetGateway(&f.gw);
+    const qint64 kept = FillJournals(f.station.gCnLocal, int(state.range(0)));
+    qsizetype sent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM CS_jsdx"));
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag"));
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM dxhistory"));
+        f.station.gCnLocal.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE Id > ?"), {kept});
+        RelayRows::fill(f.station.gCnLocal);
+        f.gw.calls.clear();
+        state.ResumeTiming();
+        ProcCsJsdx();
+        sent += f.gw.sends().size();
+    }
+    state.counters["sent_per_pass"] = double(sent) / double(state.iterations());
+}
+BENCHMARK(BM_RelayPass1000AcceptedOverJournals)->Arg(0)->Arg(25000)->Arg(250000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One mark of a part, on the disk when it returns: in the marks file (the
 // gateway route) and in the database, a commit and its folder (a modem part).

@@ -132,6 +132,15 @@ bool journalTexts(Db& db)
     return !rows || (smsJournalUpgrade() && smsJournalUpgrade()(db));
 }
 
+// Version 5 to 6: the journals are found by their key without regard to
+// case, as every statement on them asks; the index by the key as it is spelt
+// served none of them, each looking through the whole table.
+bool journalKeyWithoutCase(Db& db)
+{
+    return db.exec(QStringLiteral("DROP INDEX IF EXISTS DxSendJournalKey")) &&
+           db.exec(QStringLiteral("CREATE INDEX DxSendJournalKey ON DxSendJournal (strKey COLLATE NOCASE)"));
+}
+
 struct SchemaStep {
     int from;  // the version the step starts from; it ends at from + 1
     bool (*apply)(Db& db);
@@ -144,6 +153,7 @@ const SchemaStep kSteps[] = {
     {2, uniqueWithoutCase},
     {3, sendJournal},
     {4, journalTexts},
+    {5, journalKeyWithoutCase},
 };
 
 }  // namespace

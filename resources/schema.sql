@@ -397,12 +397,12 @@ CREATE TABLE Chenhu (
   Name TEXT COLLATE NOCASE CHECK (length(Name) <= 6) UNIQUE
 );
 CREATE TABLE DxSendJournal (Id INTEGER PRIMARY KEY AUTOINCREMENT, strKey TEXT NOT NULL, datFirst TEXT, strParts TEXT, strSegs TEXT);
-CREATE INDEX DxSendJournalKey ON DxSendJournal (strKey);
+CREATE INDEX DxSendJournalKey ON DxSendJournal (strKey COLLATE NOCASE);
 CREATE TABLE DxSendRun (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL);
 CREATE INDEX dxhistory_sms ON dxhistory (CzId, BirthId);
 
 -- Seed rows.
-INSERT INTO schema_version (version) VALUES (5);
+INSERT INTO schema_version (version) VALUES (6);
 INSERT INTO tishidata (Id,strC_S,strServer,intQipao,intQpInit,intQpTime,strQpTime,intQpTx,intFudong,intFdInit,intFdTime,strFdTime,intFdTx,strFdTxTime,intMusic,intMcInit,intMcTime,strMcTime,strMcFile,intMcTx,strMcFile1,intCj,intYx,intQm,intDw,intZq,intCy,intJs,intMq,intFq,intFl,intEt,intLd,intGq,intQx,intQr,intSd,intNums,strInitType,intManyue,intNowSkin,intAutoBkup,strAutoBkup,intAutoBkupJs,strAutoBkupJs,intAutoBkupRz,strAutoBkupRz,intClient,strClient,intFindBirth,intStartBirth) VALUES (1,'S','',1,1,1,'9:00',1,1,0,1,'9:00',1,'15分钟',0,0,0,'9:00','',0,'',1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,3,'客户',1,1,0,'',0,'',0,'',0,'',0,0);
 INSERT INTO dxtishidata (Id,DxUserFlag,DxUser,DxUserCom,DxUserSjErr,DxTxFlags0,DxTxFlags1,DxTxFlags2,DxTxFlags3,DxTxFlags4,DxTxFlags5,DxTxFlags6,DxTxFlags7,DxTxFlags8,DxTxFlags9,DxTxFlags10,DxTxFlags11,DxTxFlags12,DxTxFlags13,DxTxFlags14,DxTxFlags15,DxTxFlags16,DxTxFlags17,DxTxFlags18,DxTxFlags19,DxTxFlags20,DxTxFlags21,DxTxFlags22,DxTxFlags23,DxTxFlags24,DxTxFlags25,DxTxContent0,DxTxContent1,DxTxContent2,DxTxContent3,DxTxContent4,DxTxContent5,DxTxContent6,DxTxContent7,DxTxContent8,DxTxContent9,DxTxContent10,DxTxContent11,DxTxContent12,DxTxContent13,DxTxContent14,DxTxContent15,DxTxContent16,DxTxContent17,DxTxContent18,DxTxContent19,DxTxContent20,DxTxContent21,DxTxContent22,DxTxContent23,DxTxContent24,DxTxContent25,DxTxTqDays0,DxTxTqDays1,DxTxTqDays2,DxTxTqDays3,DxTxTqDays4,DxTxTqDays5,DxTxTqDays6,DxTxTqDays7,DxTxTqDays8,DxTxTqDays9,DxTxTqDays10,DxTxTqDays11,DxTxTqDays12,DxTxTqDays13,DxTxTqDays14,DxTxTqDays15,DxTxTqDays16,DxTxTqDays17,DxTxTqDays18,DxTxTqDays19,DxTxTqDays20,DxTxTqDays21,DxTxRetryNums,DxSendTime,DxTail,intSjHourLim,intSjDayLim,intSjStackKeep) VALUES (1,'0','','','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','0','','','','','','','','','','','','','','','','','','','','','','','','','','',0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,'09:00','',0,100,3);
 INSERT INTO JfRule (Id,int100Days,strJfLw,intTc) VALUES (1,100,'',5);

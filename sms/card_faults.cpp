@@ -56,7 +56,7 @@ void ModemDriver::resetCard(int i)
 void ModemDriver::ProcComOverTimeOrOpenFailure(int i, int kind)
 {
     SjCardState& c = card(i);
-    if (kind == 1 && SecsBetween(c.TimeInit, svc().clock->now()) < 10)
+    if (kind == 1 && SecsSince(c.TimeInit) < 10)
         return;
     SetPanel(3, CardTag(i) + QStringLiteral("启动失败,手机/短信猫故障"));
     giveRowBack(i);
@@ -86,7 +86,7 @@ void ModemDriver::ProcComInterrupt(int i)
 
 void ModemDriver::ProcDxSendOverTime(int i, const QString& histText)
 {
-    if (SecsBetween(card(i).TimeSend, svc().clock->now()) < 40)
+    if (SecsSince(card(i).TimeSend) < 40)
         return;
     failSend(i, histText);
 }

@@ -33,11 +33,11 @@ void ModemDriver::tmrSjDxStack()
     for (int i = 0; i < cardCount(); ++i) {
         SjCardState& c = card(i);
         const QDateTime now = svc().clock->now();
-        if (c.Job != 0 || SecsBetween(c.TimeJob, now) < 4)
+        if (c.Job != 0 || SecsSince(c.TimeJob) < 4)
             continue;
         SjDxStackRow row;
         if (!store_->GetSjDxStackFromMdb(row)) {
-            if (c.SjType.trimmed() == QLatin1String("0") && SecsBetween(c.TimeInbox, now) >= 30) {
+            if (c.SjType.trimmed() == QLatin1String("0") && SecsSince(c.TimeInbox) >= 30) {
                 c.Job = 3;
                 c.Step = 0;
                 c.TimeJob = now;
@@ -59,9 +59,11 @@ void ModemDriver::tmrSjDxStack()
             store_->DelSjDxStackFromMdb(row);
             continue;
         }
-        // Hour boundaries passed since the day the row was queued began.
+        // Hour boundaries passed since the day the row was queued began. A
+        // row whose every part went (its booking lost with the program, or
+        // kept for a held file) is booked as sent whatever its age.
         const QDateTime dayStart(row.datSendTime.date(), QTime(0, 0));
-        if (SecsBetween(dayStart, now) / 3600 > qint64(s.intSjStackKeep) * 24) {
+        if (!j.complete() && SecsBetween(dayStart, now) / 3600 > qint64(s.intSjStackKeep) * 24) {
             DxHist h = hist(row);
             h.strContent = row.strContent.trimmed();
             h.strDxUser = s.DxUser.trimmed();

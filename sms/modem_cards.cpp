@@ -6,6 +6,8 @@
 #include "platform/services.h"
 #include "serial_comm.h"
 
+#include <limits>
+
 namespace modem {
 
 namespace {
@@ -22,6 +24,12 @@ ModemDriver::~ModemDriver() = default;
 qint64 SecsBetween(const QDateTime& from, const QDateTime& to)
 {
     return to.toSecsSinceEpoch() - from.toSecsSinceEpoch();
+}
+
+qint64 SecsSince(const QDateTime& from)
+{
+    const qint64 s = SecsBetween(from, svc().clock->now());
+    return s < 0 ? std::numeric_limits<qint64>::max() : s;
 }
 
 void ModemDriver::OpenSjCards()

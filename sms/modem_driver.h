@@ -156,6 +156,10 @@ private:
 
 // Whole seconds from `from` to `to`, counted as second boundaries passed.
 qint64 SecsBetween(const QDateTime& from, const QDateTime& to);
+// Whole seconds from a card's `from` to now; a time ahead of now (the clock
+// went back since) counts as long past, so that no card waits for the clock
+// to reach it again.
+qint64 SecsSince(const QDateTime& from);
 // The parts of a text as the cards send them: pieces of 70 code units less
 // the signature (SmsPieces), each followed by the signature.
 QStringList SplitSms(const QString& text, const QString& signature);

@@ -7,6 +7,8 @@
 #include "platform/db.h"
 #include "platform/services.h"
 
+#include <algorithm>
+
 namespace modem {
 
 namespace {
@@ -80,12 +82,20 @@ bool ModemStore::PartsOf(const SjDxStackRow& row, const QStringList& parts, Send
     DxRecipient r;
     if (row.CsId != DxQueuedByHand && RecipientOf(row, r))
         key = r.key();
-    // What went of it counts as of the time it was queued: a clock gone
-    // ahead since takes nothing of it for an earlier year's.
-    const int found = DxJournalOf(local(), key, j, row.datSendTime);
-    // An occasion booked whole before the row was queued is an earlier
-    // one's (its composer queues none it sees booked): the row is new.
-    const bool earlier = found == 1 && j.complete() && j.first() < row.datSendTime;
+    // What went of it counts as of the time it was queued, or of now when
+    // the clock went back since: a clock gone ahead since takes nothing of it
+    // for an earlier year's, and a card that handed it over after the clock
+    // went back left what counts.
+    const QDateTime now = svc().clock->now();
+    const int found = DxJournalOf(local(), key, j,
+                                  row.datSendTime.isValid() && row.datSendTime < now ? row.datSendTime : now);
+    // An occasion booked whole (a booking keeps no parts' texts, a card
+    // sending the row does) is one its composer saw as another when it
+    // queued the row (it queues none it sees booked, and a booking takes
+    // the rows queued for its occasion): the row is new, whatever the
+    // clock said at either time.
+    const bool earlier = found == 1 && j.complete() &&
+                         std::all_of(j.segs().cbegin(), j.segs().cend(), [](const QString& s) { return s.isEmpty(); });
     if (found != 0 && !earlier)
         return found == 1;
     j = SendJournal({key}, parts);

@@ -39,6 +39,10 @@ QString tag(const QString& kind) { return QLatin1Char('[') + kind + QLatin1Char(
 const QString kRecordsRead = QStringLiteral("短信发送记录读取失败");
 const QString kRecordsSaved = QStringLiteral("短信发送记录保存失败");
 
+qint64 dayValue(const QDate& day) { return day.isValid() ? day.toString(QStringLiteral("yyyyMMdd")).toLongLong() : 0; }
+
+QDate dayOf(qint64 value) { return QDate::fromString(QString::number(value), QStringLiteral("yyyyMMdd")); }
+
 bool putRow(Db& db, DxRunRow row, qint64 value)
 {
     return db.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (?, ?)"), {int(row), value});
@@ -318,6 +322,7 @@ bool DxRun::load()
     bool read = false;
     qint64 begun = 0, requestsUpTo = 0;
     bool composed = false;
+    QDate composedDay;
     {
         Query q(db_, QStringLiteral("SELECT Id, lngRun FROM DxSendRun"));
         while (q.next()) {
@@ -334,9 +339,13 @@ bool DxRun::load()
                 break;
             case DxRunRow::BegunComposed:
                 composed = v != 0;
+                composedDay = dayOf(v);
                 break;
             case DxRunRow::HeldBackDay:
-                heldBackDay_ = QDate::fromString(QString::number(v), QStringLiteral("yyyyMMdd"));
+                heldBackDay_ = dayOf(v);
+                break;
+            case DxRunRow::HeldBackRunDay:
+                heldBackRunDay_ = dayOf(v);
                 break;
             default:
                 break;
@@ -357,10 +366,12 @@ bool DxRun::load()
     if (!DxMarksLoad(g().gCnDxMarks, db_.path(), committedRun_, marks, old, lastRun_))
         return false;
     // A run began after the last one that landed, and its marks are not all
-    // there: the marks file or its log was removed or damaged meanwhile.
+    // there: the marks file or its log was removed or damaged meanwhile. The
+    // marks of a later run are no sign of its own: that run may have found
+    // it lost and handed over more before its booking could land.
     const bool lost = begun > committedRun_ &&
                       (logDamaged || std::none_of(marks.cbegin(), marks.cend(),
-                                                  [begun](const DxSmsMark& m) { return m.run >= begun; }));
+                                                  [begun](const DxSmsMark& m) { return m.run == begun; }));
     marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
     if (!old.isEmpty()) {
@@ -385,15 +396,16 @@ bool DxRun::load()
         QSet<qint64> marked;  // the requests of the marks that are there
         for (const DxSmsMark& m : marks)
             marked.insert(DxSmsNote::fromText(m.note).sms.request);
-        if (!bookLost(requestsUpTo, composed, marked))
+        if (!bookLost(requestsUpTo, composed, composedDay, marked))
             return false;
+        lostBegun_ = begun;
     }
     for (const DxSmsMark& m : marks)
         replay(m);
     return true;
 }
 
-bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QSet<qint64>& marked)
+bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked)
 {
     // The relay requests the lost run could hand over that wait still: read
     // whole before anything is booked.
@@ -447,13 +459,20 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QSet<qint64>& mar
         ended(db_, n, j, end, 0);
     }
     if (composed) {
+        // What the composers would send today, and on the day that run
+        // composed for: a clock wrong when this is found, or put right
+        // since, composes that day's again.
         heldBackDay_ = svc().clock->now().date();
-        const qint64 day = heldBackDay_.toString(QStringLiteral("yyyyMMdd")).toLongLong();
-        later(db_, [this, day] { return putRow(db_, DxRunRow::HeldBackDay, day); });
+        heldBackRunDay_ = composedDay;
+        const qint64 day = dayValue(heldBackDay_), runDay = dayValue(composedDay);
+        later(db_, [this, day, runDay] {
+            return putRow(db_, DxRunRow::HeldBackDay, day) && putRow(db_, DxRunRow::HeldBackRunDay, runDay);
+        });
     }
     recovering_ = false;
     lostRequestsUpTo_ = requestsUpTo;
     lostComposed_ = composed;
+    lostComposedDay_ = composedDay;
     marked_ = true;
     const QString file = QStringLiteral("短信发送标记文件") + DxMarksPath(db_.path()) +
                          QStringLiteral("丢失或损坏,程序中断时交给短信网关的短信无法核对");
@@ -470,8 +489,19 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QSet<qint64>& mar
 bool DxRun::holdsBack(const DxGatewaySms& sms)
 {
     marksOn();
-    return heldBackDay_.isValid() && heldBackDay_ == svc().clock->now().date() && DxComposed(sms);
+    const QDate today = svc().clock->now().date();
+    return (heldBackDay_ == today || heldBackRunDay_ == today) && DxComposed(sms);
 }
+
+qint64 DxRun::composedValue() const
+{
+    if (!composed_ && !lostComposed_)
+        return 0;
+    const QDate day = lostComposedDay_.isValid() ? lostComposedDay_ : composedDay_;
+    return day.isValid() ? dayValue(day) : 1;
+}
+
+qint64 DxRun::begunValue() const { return lostBegun_ != 0 ? lostBegun_ : run_; }
 
 bool DxRun::writeBegun(bool composed)
 {
@@ -485,10 +515,11 @@ bool DxRun::writeBegun(bool composed)
         return false;
     }
     composed_ = composed || lostComposed_;
+    composedDay_ = composed ? svc().clock->now().date() : QDate();
     begunWritten_ = DxAtomically(db_, [&] {
-        return putRow(db_, DxRunRow::Begun, run_) &&
+        return putRow(db_, DxRunRow::Begun, begunValue()) &&
                putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
-               putRow(db_, DxRunRow::BegunComposed, composed_ ? 1 : 0);
+               putRow(db_, DxRunRow::BegunComposed, composedValue());
     });
     beginFailure_ = begunWritten_ ? QString() : UpgradeFailure(db_.errors());
     return begunWritten_;
@@ -729,7 +760,7 @@ bool DxRun::finish()
              (failed.isEmpty() ||
               (putRow(db_, DxRunRow::Begun, upTo + 1) &&
                putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
-               putRow(db_, DxRunRow::BegunComposed, composed_ || lostComposed_ ? 1 : 0)));
+               putRow(db_, DxRunRow::BegunComposed, composedValue())));
     ok = ok && db_.commit();
     if (!ok) {
         tellDamage(kRecordsSaved);
@@ -748,8 +779,9 @@ bool DxRun::finish()
     sentHere_.clear();
     damageTold_ = false;
     begunWritten_ = composed_ = lostComposed_ = recovering_ = false;
+    composedDay_ = lostComposedDay_ = QDate();
     beginFailure_.clear();
-    requestsUpTo_ = lostRequestsUpTo_ = 0;
+    requestsUpTo_ = lostRequestsUpTo_ = lostBegun_ = 0;
     return ok;
 }
 

@@ -37,12 +37,22 @@ class Db;
 
 // The rows of the table DxSendRun (Id, lngRun). On the master's file: the
 // last run whose bookkeeping landed; the last run that began to hand SMS to
-// the gateway, with the highest relay request it could hand over and 1 when
-// a composer's SMS (DxComposed) were its own; the day (yyyymmdd) on which
-// the composers' SMS are booked of unknown outcome instead of going, the
-// marks of such a run having been lost. On a slave's own file: the requests
-// kept beside it for the master (relay_waiting.h).
-enum class DxRunRow { Landed = 1, Begun = 2, RequestsUpTo = 3, KeptBeside = 4, BegunComposed = 5, HeldBackDay = 6 };
+// the gateway, with the highest relay request it could hand over and, when a
+// composer's SMS (DxComposed) were its own, the day (yyyymmdd) they were
+// composed for by the clock then (1: a day not told); the days (yyyymmdd) on
+// which the composers' SMS are booked of unknown outcome instead of going,
+// the marks of such a run having been lost: the day that was found, and the
+// day that run composed for. On a slave's own file: the requests kept beside
+// it for the master (relay_waiting.h).
+enum class DxRunRow {
+    Landed = 1,
+    Begun = 2,
+    RequestsUpTo = 3,
+    KeptBeside = 4,
+    BegunComposed = 5,
+    HeldBackDay = 6,
+    HeldBackRunDay = 7
+};
 
 // What a marks row tells of its SMS: the SMS as its sender handed it over,
 // the account, its parts as they go out, and the keys its journal is kept
@@ -154,7 +164,13 @@ private:
     // disk when it returns.
     bool writeBegun(bool composed);
     // Books what a run whose marks were lost may have handed over.
-    bool bookLost(qint64 requestsUpTo, bool composed, const QSet<qint64>& marked);
+    bool bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked);
+    // The values of Begun and BegunComposed for what this run hands over:
+    // while the booking of a run whose marks were lost has not landed, that
+    // run's number (its loss is found again should this run's booking not
+    // land either) and, when it composed, its day.
+    qint64 begunValue() const;
+    qint64 composedValue() const;
     bool retire(const DxOldMark& m);
     // A failure of the run's reads or writes that met a damaged page of the
     // file: its warning on panel 1, the first of the run only.
@@ -177,9 +193,11 @@ private:
     bool composed_ = false;  // its SMS are a composer's
     qint64 requestsUpTo_ = 0;
     qint64 lostRequestsUpTo_ = 0;  // of a run whose marks were lost, until its booking lands
+    qint64 lostBegun_ = 0;         // that run's number, until its booking lands
     bool lostComposed_ = false;
+    QDate composedDay_, lostComposedDay_;  // the days they were composed for
     bool recovering_ = false;      // units made now book what lost marks left
-    QDate heldBackDay_;
+    QDate heldBackDay_, heldBackRunDay_;
     std::vector<Unit> later_;
     QHash<QString, SendJournal> after_;  // journals as the bookkeeping leaves them (no states: none)
     QHash<QString, SendJournal> table_;  // the database's journals, read once

@@ -84,31 +84,37 @@ TEST(CardFaults, SuccessfulInitClearsTheCardFromTheNote)
     EXPECT_EQ(g().gTxStatus[0], QStringLiteral("<卡2手机/短信猫故障>"));
 }
 
+// A card tries its start 10 s and a send 40 s before it gives up; a try
+// begun at a time ahead of now (the clock went back since) is long over.
 TEST(CardFaults, RetryWindowsOfInitAndSend)
 {
-    ModemRig rig(1, QStringLiteral("1"));
-    modem::SjCardState& c = rig.card(0);
-    const QDateTime now = fakes().clock.now();
-    c.Job = 1;
-    c.TimeInit = now.addSecs(-5);
-    rig.driver->ProcComOverTimeOrOpenFailure(0, 1);
-    EXPECT_EQ(c.Job, 1);
-    c.TimeInit = now.addSecs(-11);
-    rig.driver->ProcComOverTimeOrOpenFailure(0, 1);
-    EXPECT_EQ(c.Job, 0);
-
-    rig.queue(kTel, QStringLiteral("x"));
-    fakes().clock.advance(5000);
-    rig.driver->tmrSjDxStack();
-    ASSERT_EQ(c.Job, 2);
-    c.TimeSend = fakes().clock.now().addSecs(-39);
-    rig.driver->ProcDxSendOverTime(0, QStringLiteral("x"));
-    EXPECT_EQ(c.Job, 2);
-    EXPECT_EQ(rig.queued(), 1);
-    c.TimeSend = fakes().clock.now().addSecs(-40);
-    rig.driver->ProcDxSendOverTime(0, QStringLiteral("x"));
-    EXPECT_EQ(c.Job, 0);
-    EXPECT_EQ(rig.queued(), 0);
+    struct Case {
+        qint64 secsAgo;
+        bool givenUp;
+    };
+    const qint64 day = 24 * 3600;
+    for (const Case& t : {Case{5, false}, Case{11, true}, Case{-day, true}}) {
+        SCOPED_TRACE(t.secsAgo);
+        ModemRig rig(1, QStringLiteral("1"));
+        modem::SjCardState& c = rig.card(0);
+        c.Job = 1;
+        c.TimeInit = fakes().clock.now().addSecs(-t.secsAgo);
+        rig.driver->ProcComOverTimeOrOpenFailure(0, 1);
+        EXPECT_EQ(c.Job, t.givenUp ? 0 : 1);
+    }
+    for (const Case& t : {Case{39, false}, Case{40, true}, Case{-day, true}}) {
+        SCOPED_TRACE(t.secsAgo);
+        ModemRig rig(1, QStringLiteral("1"));
+        modem::SjCardState& c = rig.card(0);
+        rig.queue(kTel, QStringLiteral("x"));
+        fakes().clock.advance(5000);
+        rig.driver->tmrSjDxStack();
+        ASSERT_EQ(c.Job, 2);
+        c.TimeSend = fakes().clock.now().addSecs(-t.secsAgo);
+        rig.driver->ProcDxSendOverTime(0, QStringLiteral("x"));
+        EXPECT_EQ(c.Job, t.givenUp ? 0 : 2);
+        EXPECT_EQ(rig.queued(), t.givenUp ? 0 : 1);
+    }
 }
 
 TEST(CardFaults, BusyIndicatorCyclesThroughEightStates)

@@ -159,6 +159,20 @@ TEST_F(Dispatch, NothingWhileExitingOrTooSoon)
     EXPECT_EQ(rig->card(1).Job, 0);
 }
 
+// The master's clock went back after a card's last job or inbox read (a
+// clerk who set the date ahead puts it right): the card does not wait for
+// the clock to reach that time again, its rows waiting meanwhile.
+TEST_F(Dispatch, AClockGoneBackSinceACardsLastJobHoldsNoCardBack)
+{
+    const int id = rig->queue(kTel, QStringLiteral("x"));
+    rig->card(0).TimeJob = rig->card(1).TimeJob = fakes().clock.now().addDays(1);
+    rig->card(1).SjType = "0";
+    rig->card(1).TimeInbox = fakes().clock.now().addDays(1);
+    tick();
+    EXPECT_EQ(rig->card(0).Stack.StackId, id);
+    EXPECT_EQ(rig->card(1).Job, 3);
+}
+
 TEST_F(Dispatch, ModemWithNothingToSendReadsItsInbox)
 {
     rig->card(0).SjType = "0";

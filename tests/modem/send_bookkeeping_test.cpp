@@ -164,22 +164,96 @@ TEST(SendBookkeeping, ARowWhosePartWasInFlightIsOfUnknownOutcomeWhateverTheClock
     }
 }
 
+// The master's clock went back after a row was queued (a clerk who set the
+// date ahead, or a slave's clock ahead when it queued the row): the card
+// hands the row's parts over by the clock now, earlier than the row's time.
+// The program dies with one part's answer lost, or with both acknowledged
+// and the booking not written (kept for a held file): the next start takes
+// what went for the row's own, by whatever span the clock went back; a
+// greeting's, kept under its occasion, and a card SMS's, kept under its row.
+TEST(SendBookkeeping, ARowQueuedBeforeTheClockWentBackIsNotSentAgainAfterADeath)
+{
+    struct Case {
+        const char* states;
+        const char* status;
+        const char* flag;
+    } const cases[] = {{"1?", "发送结果未知", "0"}, {"11", "发送成功", "1"}};
+    const QDateTime now = fakes().clock.now();
+    for (const bool greeting : {true, false})
+        for (const Case& c : cases)
+            for (const int back : {3, 400}) {
+                SCOPED_TRACE(std::string(greeting ? "greeting " : "card ") + c.states + "/" + std::to_string(back));
+                fakes().clock.set(now);
+                ModemRig rig(1, QStringLiteral("1"));
+                AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+                const QString text = QString(80, QChar(0x798f));
+                const QStringList parts = modem::SplitSms(text, QString());
+                fakes().clock.set(now.addDays(back));
+                const int id = greeting ? rig.queue(kTel, text, QStringLiteral("生日短信"), 7, -1, -1)
+                                        : rig.queue(kTel, text, QStringLiteral("积分短信"));
+                fakes().clock.set(now);
+                SendJournal j({greeting ? DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()
+                                        : DxQueueRowKey(id)},
+                              parts);
+                ASSERT_TRUE(j.continueFrom(QString::fromUtf8(c.states), parts, now));
+                ASSERT_TRUE(j.keep(g().gCnLocal));
+                ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+                EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
+                EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory")).toString(),
+                          QString::fromUtf8(c.status));
+                if (greeting) {
+                    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(),
+                              QString::fromUtf8(c.flag));
+                }
+            }
+    fakes().clock.set(now);
+}
+
+// Every part of a row went, and the program died before the booking (or
+// kept it for a held file); it starts again after the row's days in the
+// queue are over: the row is booked as sent, not cancelled as expired.
+TEST(SendBookkeeping, ARowWhosePartsAllWentIsBookedAfterItsDaysInTheQueue)
+{
+    const QDateTime now = fakes().clock.now();
+    ModemRig rig(1, QStringLiteral("1"));
+    g().gDxSetup.intSjStackKeep = 3;
+    AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+    const QString text = QString(80, QChar(0x798f));
+    const QStringList parts = modem::SplitSms(text, QString());
+    fakes().clock.set(now.addDays(-5));
+    rig.queue(kTel, text, QStringLiteral("生日短信"), 7, -1, -1);
+    SendJournal j({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, parts);
+    ASSERT_TRUE(j.continueFrom(QStringLiteral("11"), parts, fakes().clock.now()));
+    ASSERT_TRUE(j.keep(g().gCnLocal));
+    fakes().clock.set(now);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+    EXPECT_TRUE(rig.sim(0).sentPdus.isEmpty());
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory")).toString(),
+              QStringLiteral("发送成功"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT DxSend FROM birthday WHERE ID = 7")).toString(), QStringLiteral("1"));
+}
+
 // A greeting's occasion is kept booked whole once sent. A composer's row
 // queued after that, for another occasion (the birth date edited since), is
-// a new SMS: it goes out, and is not taken for sent.
+// a new SMS: it goes out, and is not taken for sent; also when the booking
+// was made by a clock ahead, put right before the row was queued.
 TEST(SendBookkeeping, AComposersRowQueuedAfterItsKeyWasBookedWholeGoesOut)
 {
-    ModemRig rig(1, QStringLiteral("1"));
-    AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
-    const QDateTime queued = fakes().clock.now();
-    SendJournal whole({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, {QString()});
-    ASSERT_TRUE(whole.continueFrom(QStringLiteral("1"), whole.segs(), queued.addDays(-20)));
-    ASSERT_TRUE(whole.keep(g().gCnLocal));
-    rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7, -1, -1);
-    ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
-    EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
-    EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(strStatus || '/' || intDxNum) FROM dxhistory")).toString(),
-              QStringLiteral("发送成功/1"));
+    for (const int bookedDaysAgo : {20, -10}) {
+        SCOPED_TRACE(bookedDaysAgo);
+        ModemRig rig(1, QStringLiteral("1"));
+        AddContact(g().gCnLocal, TestContact().set(QStringLiteral("ID"), 7).set(QStringLiteral("Tel"), kTel));
+        const QDateTime queued = fakes().clock.now();
+        SendJournal whole({DxRecipient::greeting(QStringLiteral("生日短信"), 7, -1, kTel).key()}, {QString()});
+        ASSERT_TRUE(whole.continueFrom(QStringLiteral("1"), whole.segs(), queued.addDays(-bookedDaysAgo)));
+        ASSERT_TRUE(whole.keep(g().gCnLocal));
+        rig.queue(kTel, QStringLiteral("生日快乐"), QStringLiteral("生日短信"), 7, -1, -1);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.queued() == 0 && rig.allIdle(); }, 20000));
+        EXPECT_EQ(rig.sim(0).sentPdus.size(), 1);
+        EXPECT_EQ(
+            rig.value(QStringLiteral("SELECT group_concat(strStatus || '/' || intDxNum) FROM dxhistory")).toString(),
+            QStringLiteral("发送成功/1"));
+    }
 }
 
 // A row the history window queued by hand books whom it names once it went

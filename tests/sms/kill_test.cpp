@@ -879,6 +879,68 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostAreOfUnknownOutcome)
     }
 }
 
+// The pass that finds the marks of a dead pass lost books its requests of
+// unknown outcome, then hands over a request written since; another station
+// holds the file before that pass's bookkeeping lands (at its balance query,
+// before it could note that it began; at its send, after). The pass after
+// that still books the dead pass's requests so: none goes a second time.
+TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostStayUnsentThoughTheirBookingMetAHeldFile)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    auto request = [](const QString& path, const QString& tel) {
+        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '群发短信', '客户', '张三', ?, 1, ?, '', "
+                                    "-1, -1, '2012-01-01', '', '0')"),
+               {tel, QString(100, QChar(0x4f1a))});  // two parts
+    };
+    // A gateway during whose balance query or send another station takes the file.
+    struct Holding : ScriptedGateway {
+        std::function<void()> atBalance;
+        int GetBalance(const QString& account, QString& balance) override
+        {
+            if (atBalance)
+                std::exchange(atBalance, nullptr)();
+            return ScriptedGateway::GetBalance(account, balance);
+        }
+    };
+    for (const bool atBalance : {true, false}) {
+        SCOPED_TRACE(atBalance ? "held at the balance query" : "held at the send");
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        for (int i = 0; i < 3; ++i)
+            request(path, Tel(i));
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { relayPass(path, log, gw); }));
+        ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
+        request(path, Tel(3));
+        Db other;
+        ASSERT_TRUE(other.open(path, QStringLiteral("913748")));
+        auto hold = [&other] {
+            if (!other.inTransaction()) {
+                ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            }
+        };
+        {
+            Holding gw;
+            (atBalance ? gw.atBalance : gw.onSend) = hold;
+            relayPass(path, log, gw);
+        }
+        other.rollback();
+        for (int pass = 0; pass < 2; ++pass) {
+            ScriptedGateway gw;
+            relayPass(path, log, gw);
+        }
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+        EXPECT_EQ(accepted.filter(Tel(3)).size(), 2);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Status(path, Tel(i)), QStringLiteral("发送结果未知")) << i;
+        EXPECT_EQ(Status(path, Tel(3)), QStringLiteral("发送成功"));
+        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+    }
+}
+
 // The master dies inside a run of the composers, then the marks of what it
 // handed over are lost. Every greeting the composers would send that day is
 // of unknown outcome, none goes to the gateway again, that day or later.
@@ -925,6 +987,56 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
                       sent ? QStringLiteral("1") : QStringLiteral("0"));
         }
         EXPECT_EQ(warning, MarksLostWarning(path, QStringLiteral("今天自动发送的短信")));
+    }
+}
+
+// The same, the loss found by a master whose clock is a month ahead (a clerk
+// looking at next month) or a year behind, then put right: the greetings of
+// the day the run died are of unknown outcome, none goes again.
+TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostStayUnsentWhateverTheClockFindingIt)
+{
+    const QDateTime died(QDate(2015, 6, 19), QTime(10, 0));
+    for (const QDateTime& found : {died.addDays(30), died.addYears(-1)}) {
+        SCOPED_TRACE(found.toString(Qt::ISODate).toStdString());
+        fakes().clock.set(died);
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+        ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
+        // The relay pass of that clock is the first to hand anything over.
+        fakes().clock.set(found);
+        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                    "VALUES ('SLAVE', ?, '群发短信', '客户', '张三', ?, 1, '开业', '', -1, -1, "
+                                    "'2012-01-01', '', '0')"),
+               {DbDateTimeText(found), Tel(9)});
+        {
+            ScriptedGateway gw;
+            relayPass(path, log, gw);
+        }
+        EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
+        for (const QDateTime& t : {found, died.addSecs(180), died.addSecs(360)}) {
+            fakes().clock.set(t);
+            ScriptedGateway gw;
+            gw.acceptedLog = log;
+            onMaster(path, gw, [](Station& s) {
+                s.gDxSetup.DxTxFlags[0] = "1";
+                s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+                ProcSrDx();
+            });
+            EXPECT_TRUE(gw.sends().isEmpty());
+        }
+        EXPECT_EQ(lines(log).size(), 4);
+        // A clock behind greets that year's occasion, of unknown outcome too.
+        for (int i = 0; i < kContacts; ++i)
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(DISTINCT strStatus) FROM dxhistory "
+                                                   "WHERE strTel = ?"),
+                              {Tel(i)})
+                          .toString(),
+                      QStringLiteral("发送结果未知"))
+                << i;
     }
 }
 

@@ -1089,7 +1089,7 @@ TEST_F(DxHistCommandsTest, AResendThatCannotTellWhatWentStopsAndSaysWhy)
         {"journal unreadable", false, "ALTER TABLE DxSendJournal RENAME TO j", "ALTER TABLE j RENAME TO DxSendJournal",
          "获取短信发送记录中短信内容共享冲突,只有0条历史记录短信进行了重发"},
         {"master's file of the earlier version", true, "UPDATE schema_version SET version = 4",
-         "UPDATE schema_version SET version = 5", "短信等待数据库升级:主站数据库尚未升级,暂不能重发!"},
+         "UPDATE schema_version SET version = 6", "短信等待数据库升级:主站数据库尚未升级,暂不能重发!"},
     };
     engine.real = true;
     for (const Case& c : cases) {
