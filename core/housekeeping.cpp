@@ -45,8 +45,35 @@ bool DelOldJsTxFlag()
         return false;
     // A mark is looked for by whichever station's clock says its occurrence
     // is due: a slave's clock behind, or this one's back from ahead (a clerk
-    // looking at next month, a wrong year), would send the note again. A
-    // date column ("YYYY-MM-DD"): before the cut is earlier.
-    return s.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag WHERE StartDate < ?"),
-                           {DbDateText(ClockToday().addDays(-DxNoteMarkDays))});
+    // looking at next month, a wrong year), would send the note again. So
+    // the day alone never lets a mark go, as a master started once with its
+    // clock years ahead would purge them all: it goes only when its note
+    // has gone to the same contact a year of times since, which no start
+    // with a wrong clock brings about. A date column ("YYYY-MM-DD"): before the cut is earlier.
+    Db& cn = s.gCnLocal;
+    Transaction t(cn);
+    if (!t.ok())
+        return false;
+    QList<qint64> gone;
+    {
+        Query q(cn,
+                QStringLiteral("SELECT rowid, upper(strComputer), JsId, SrId, coalesce(StartDate < ?, 0) FROM JsTxFlag "
+                               "ORDER BY upper(strComputer), JsId, SrId, StartDate DESC, Time DESC"),
+                {DbDateText(ClockToday().addDays(-DxNoteMarkDays))});
+        QVariantList whom;
+        int newer = 0;  // marks of the same note to the same contact before this one
+        while (q.next()) {
+            const QVariantList same{q.value(1), q.value(2), q.value(3)};
+            newer = same == whom ? newer + 1 : 0;
+            whom = same;
+            if (newer >= DxNoteMarkDays && q.integer(4) != 0)
+                gone << q.integer(0);
+        }
+        if (!q.ok())
+            return false;
+    }
+    for (const qint64 row : gone)
+        if (!cn.exec(QStringLiteral("DELETE FROM JsTxFlag WHERE rowid = ?"), {row}))
+            return false;
+    return t.commit();
 }

@@ -12,8 +12,9 @@ QDate DxHistCutOff(int retryNums, const QDate& today);
 // gCnLocal. False when the setting keeps everything, on a slave, or when a
 // statement failed (a failure of the first skips the second).
 bool DelOldDxHist();
-// Days after its occurrence's day that a note's sent mark is kept.
+// Days after its occurrence's day that a note's sent mark is kept at least.
 constexpr int DxNoteMarkDays = 366;
-// Deletes the JsTxFlag rows of occurrences more than DxNoteMarkDays before
-// today through gCnLocal. False on a slave or on failure.
+// Deletes through gCnLocal the JsTxFlag rows of occurrences more than
+// DxNoteMarkDays before today whose note has since been marked sent to the
+// same contact DxNoteMarkDays times more. False on a slave or on failure.
 bool DelOldJsTxFlag();

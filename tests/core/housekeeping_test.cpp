@@ -140,31 +140,46 @@ TEST_F(HousekeepingTest, AFailedHistoryPurgeSkipsTheReceivedSms)
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
 }
 
-TEST_F(HousekeepingTest, NoteSmsMarksAreKeptAYearAndADayAfterTheirDay)
+TEST_F(HousekeepingTest, ANoteSmsMarkGoesAYearAfterItsDayAndAYearOfSendsLater)
 {
-    addMarks(masterPath);
-    for (const char* day : {"2013-05-13", "2013-05-14"})
-        ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, ?, '09:00', 5)"), {QLatin1String(day)});
+    // Note 1 went to contact 5 every day from 2013-05-10 to 2014-05-15 (371
+    // marks); note 2 went once, long ago; station names compare without case.
+    for (QDate d(2013, 5, 10); d <= QDate(2014, 5, 15); d = d.addDays(1))
+        ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES (?, 1, ?, '09:00', 5)"),
+               {d.day() % 2 ? QStringLiteral("MASTER") : QStringLiteral("master"), d.toString(Qt::ISODate)});
+    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 2, '2010-01-01', '09:00', 5)"));
+    struct Case {
+        const char* name;
+        QDateTime now;
+        const char* oldestLeft;
+    } const cases[] = {
+        {"behind: nothing is a year old", QDateTime(QDate(2013, 6, 1), QTime(9, 0)), "2013-05-10"},
+        {"the day: a year and a day kept", QDateTime(QDate(2014, 5, 15), QTime(0, 0, 5)), "2013-05-14"},
+        {"three years ahead: only what a year of sends followed", QDateTime(QDate(2017, 5, 15), QTime(9, 0)),
+         "2013-05-15"},
+    };
     StationScope on(master);
-    EXPECT_TRUE(DelOldJsTxFlag());
-    EXPECT_EQ(left(masterPath, "JsTxFlag", "StartDate"),
-              (QStringList{QStringLiteral("2013-05-14"), QStringLiteral("2014-05-13"), QStringLiteral("2014-05-14"),
-                           QStringLiteral("2014-05-15"), QStringLiteral("2014-05-16")}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes().clock.set(c.now);
+        EXPECT_TRUE(DelOldJsTxFlag());
+        const QStringList kept = left(masterPath, "JsTxFlag", "StartDate");
+        ASSERT_GE(kept.size(), 2);
+        EXPECT_EQ(kept.first(), QStringLiteral("2010-01-01"));
+        EXPECT_EQ(kept.at(1), QLatin1String(c.oldestLeft));
+        EXPECT_EQ(kept.last(), QStringLiteral("2014-05-15"));
+    }
 }
 
 TEST_F(HousekeepingTest, TheDayIsTheClocksEvenJustAfterMidnight)
 {
     fakes().clock.set(QDateTime(QDate(2014, 3, 1), QTime(0, 0, 5)));
-    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2013-02-27', '23:30', 5)"));
-    ExecOn(masterPath, QStringLiteral("INSERT INTO JsTxFlag VALUES ('MASTER', 1, '2013-02-28', '00:00', 5)"));
     addHistory(masterPath, QStringLiteral("2014-01-31 23:00:00"));
     addHistory(masterPath, QStringLiteral("2014-02-01 00:00:00"));
     addHistory(masterPath, QStringLiteral("2014-02-01 00:00:01"));
     StationScope on(master);
     master.gDxSetup.DxTxRetryNums = 4;
-    EXPECT_TRUE(DelOldJsTxFlag());
     EXPECT_TRUE(DelOldDxHist());
-    EXPECT_EQ(left(masterPath, "JsTxFlag", "StartDate"), QStringList{QStringLiteral("2013-02-28")});
     EXPECT_EQ(left(masterPath, "dxhistory", "datSdDate"), QStringList{QStringLiteral("2014-02-01 00:00:01")});
 }
 
