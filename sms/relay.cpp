@@ -16,26 +16,16 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
 
-struct Request {
-    qint64 Id = 0;
-    QString strComputer;
-    QDateTime datSendTime;
-    QString strType, strBirthType, strTitle, strTel;
-    int intTelNum = 0;
-    QString strContent, strYyDate;
-    int32_t JsId = -1, SrId = -1;
-    QDate StartDate;
-    QString Time, Flag;
-};
-
-bool readAll(Db& db, std::vector<Request>& out)
+bool DxReadRequests(Db& db, std::vector<DxRelayRequest>& out, qint64 upTo)
 {
-    Query q(db, QStringLiteral("SELECT Id, strComputer, datSendTime, strType, strBirthType, strTitle, strTel, "
-                               "intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx"));
+    Query q(db,
+            QStringLiteral("SELECT Id, strComputer, datSendTime, strType, strBirthType, strTitle, strTel, intTelNum, "
+                           "strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx") +
+                QLatin1String(upTo > 0 ? " WHERE Id <= ? ORDER BY Id" : " ORDER BY Id"),
+            upTo > 0 ? QVariantList{upTo} : QVariantList{});
     while (q.next()) {
-        Request r;
+        DxRelayRequest r;
         r.Id = q.integer("Id");
         r.strComputer = q.textOrEmpty("strComputer");
         r.datSendTime = DbParseDateTime(q.textOrEmpty("datSendTime"));
@@ -58,8 +48,6 @@ bool readAll(Db& db, std::vector<Request>& out)
     return q.ok();
 }
 
-}  // namespace
-
 void ProcCsJsdx()
 {
     Station& s = g();
@@ -72,8 +60,8 @@ void ProcCsJsdx()
     // holds is tried again at the next pass, not waited for. What went out
     // and could not be booked meanwhile is booked from its marks by the next run.
     ShortBusyWait quick(db);
-    std::vector<Request> rows;
-    if (!readAll(db, rows)) {
+    std::vector<DxRelayRequest> rows;
+    if (!DxReadRequests(db, rows)) {
         TellDamage(db, QStringLiteral("短信队列读取失败"));
         return;
     }
@@ -82,10 +70,10 @@ void ProcCsJsdx()
     DxRun run(db);
     if (!run.keeps())
         return;  // nothing goes that could not be marked
-    for (const Request& r : rows)
+    for (const DxRelayRequest& r : rows)
         run.handlesRequestsUpTo(r.Id);
     // The schedule a request goes with; none when it is cancelled.
-    auto schedule = [](const Request& r, const QDateTime& now, QString& yy) {
+    auto schedule = [](const DxRelayRequest& r, const QDateTime& now, QString& yy) {
         if (r.strYyDate.trimmed().isEmpty()) {
             yy.clear();
             return HoursBetween(r.datSendTime, now) < 13;
@@ -95,7 +83,7 @@ void ProcCsJsdx()
         yy = ahead <= 15 ? QString() : r.strYyDate;
         return ahead >= 0;
     };
-    for (const Request& r : rows) {
+    for (const DxRelayRequest& r : rows) {
         const QString kind = r.strType.trimmed();
         const bool note = kind == QStringLiteral("记事短信");
         // A person asked for it (a note's composer asks for nothing whose

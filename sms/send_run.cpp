@@ -2,6 +2,7 @@
 
 #include "history.h"
 #include "queue.h"
+#include "relay.h"
 #include "routes.h"
 
 #include "core/database.h"
@@ -77,33 +78,15 @@ bool DxHandRequestsOvertaken(Db& db, const QList<DxRecipient>& booked, const QSe
     QSet<QString> keys;
     for (const DxRecipient& r : booked)
         keys.insert(DxKeyFound(r.key()));
-    struct Waiting {
-        qint64 Id;
-        QString strComputer, strType, strBirthType, strTitle, strTel, strContent, strYyDate;
-        int intTelNum;
-        int32_t JsId, SrId;
-        QDate StartDate;
-        QString Time;
-    };
-    QList<Waiting> rows;
-    {
-        Query q(db, QStringLiteral("SELECT Id, strComputer, strType, strBirthType, strTitle, strTel, intTelNum, "
-                                   "strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx"));
-        while (q.next()) {
-            const qint64 id = q.integer(0);
-            if (spare.contains(id) || !DxRequestByHand(q.textOrEmpty(2), q.textOrEmpty(13)))
-                continue;
-            rows.append({id, q.textOrEmpty(1), q.textOrEmpty(2), q.textOrEmpty(3), q.textOrEmpty(4),
-                         q.textOrEmpty(5), q.textOrEmpty(7), q.textOrEmpty(8),
-                         q.isNull(6) ? 0 : int(q.integer(6)), q.isNull(9) ? -1 : int32_t(q.integer(9)),
-                         q.isNull(10) ? -1 : int32_t(q.integer(10)), DbParseDate(q.textOrEmpty(11)),
-                         q.textOrEmpty(12)});
-        }
-        if (!q.ok())
-            return false;
-    }
+    std::vector<DxRelayRequest> all;
+    if (!DxReadRequests(db, all))
+        return false;
+    std::vector<DxRelayRequest> rows;
+    for (const DxRelayRequest& r : all)
+        if (!spare.contains(r.Id) && DxRequestByHand(r.strType, r.Flag))
+            rows.push_back(r);
     const QString account = g().gDxSetup.DxUser.trimmed();
-    for (const Waiting& w : rows) {
+    for (const DxRelayRequest& w : rows) {
         const QString kind = w.strType.trimmed();
         auto named = [&](const QString& title, const QString& tel) {
             return DxRecipientsOf(db, kind, w.strComputer.trimmed(), w.SrId, w.JsId, w.StartDate, w.Time.trimmed(),
@@ -413,38 +396,38 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDa
     if (requestsUpTo > 0) {
         const QString signature = DxSignature();
         const qint64 heldBefore = db_.heldCount();
-        Query q(db_, QStringLiteral("SELECT Id, strComputer, strType, strBirthType, strTitle, strTel, intTelNum, "
-                                    "strContent, strYyDate, JsId, SrId, StartDate, Time, Flag FROM CS_jsdx "
-                                    "WHERE Id <= ? ORDER BY Id"),
-                {requestsUpTo});
-        while (q.next()) {
+        std::vector<DxRelayRequest> rows;
+        const bool read = DxReadRequests(db_, rows, requestsUpTo);
+        if (!read)
+            rows.clear();
+        for (const DxRelayRequest& r : rows) {
             DxGatewaySms m;
-            m.request = q.integer(0);
-            m.strComputer = q.textOrEmpty(1);
-            m.strType = q.textOrEmpty(2);
-            m.strBirthType = q.textOrEmpty(3);
-            m.strTitle = q.textOrEmpty(4);
-            m.strTel = q.textOrEmpty(5);
-            m.intTelNum = q.isNull(6) ? 0 : int(q.integer(6));
-            m.strContent = q.textOrEmpty(7);
-            m.strYyDate = q.textOrEmpty(8);
-            m.JsId = q.isNull(9) ? -1 : int32_t(q.integer(9));
-            m.SrId = q.isNull(10) ? -1 : int32_t(q.integer(10));
-            m.StartDate = DbParseDate(q.textOrEmpty(11));
-            m.Time = q.textOrEmpty(12);
+            m.request = r.Id;
+            m.strComputer = r.strComputer;
+            m.strType = r.strType;
+            m.strBirthType = r.strBirthType;
+            m.strTitle = r.strTitle;
+            m.strTel = r.strTel;
+            m.intTelNum = r.intTelNum;
+            m.strContent = r.strContent;
+            m.strYyDate = r.strYyDate;
+            m.JsId = r.JsId;
+            m.SrId = r.SrId;
+            m.StartDate = r.StartDate;
+            m.Time = r.Time;
             const QString kind = m.strType.trimmed();
             // What no pass hands over (another kind, nothing to send) or
             // the marks that are there tell.
             if (!relayed(kind) || m.strContent.trimmed().isEmpty() || marked.contains(m.request))
                 continue;
-            m.byHand = DxRequestByHand(kind, q.textOrEmpty(13));
+            m.byHand = DxRequestByHand(kind, r.Flag);
             m.once = kind != QStringLiteral("记事短信");
             m.recipients = DxRecipientsOf(db_, kind, m.strComputer, m.SrId, m.JsId, m.StartDate, m.Time,
                                           m.strTitle, m.strTel);
             const QStringList segs = DxParts(m.strContent, signature);
             notes.push_back({m, g().gDxSetup.DxUser.trimmed(), segs, DxJournalKeys(m)});
         }
-        if (!q.ok() || db_.heldCount() != heldBefore) {
+        if (!read || db_.heldCount() != heldBefore) {
             if (!DbIsHeld(db_.errors()))
                 tellDamage(kRecordsRead);
             return false;
