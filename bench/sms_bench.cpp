@@ -5,8 +5,11 @@
 // gateway's; one relay pass over 1,000 waiting requests, refused and
 // accepted; one mark of a part on the disk, in the marks file and in the
 // database; the main loop's try of an upgrade the SMS wait for, the file held
-// by another station; a relay pass and the composers, the file held.
+// by another station; a relay pass, the composers and the contact editor's
+// send, the file held.
+#include "contacts/editor_sms.h"
 #include "sms/card_sms.h"
+#include "sms/engine.h"
 #include "sms/queue.h"
 #include "sms/greetings.h"
 #include "sms/relay.h"
@@ -219,10 +222,13 @@ void BM_ComposersGatewayPaced200ms(benchmark::State& state)
 BENCHMARK(BM_ComposersGatewayPaced200ms)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The seven composers with 10 greetings due while another station holds the
-// master's file (a write of its own under way): nothing goes.
-void BM_ComposersGatewayFileHeld(benchmark::State& state)
+// master's file (a write of its own under way), as the main loop runs them:
+// nothing goes, and the run waits for the file once at most, briefly.
+void composersFileHeld(benchmark::State& state, bool modem)
 {
-    static SmsFixture f(false, 10);
+    static SmsFixture gatewayF(false, 10);
+    static SmsFixture modemF(true, 10);
+    SmsFixture& f = modem ? modemF : gatewayF;
     Db other;
     if (!f.ok || !other.open(f.path, QStringLiteral("913748")) || !other.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         state.SkipWithError("set-up failed");
@@ -232,12 +238,16 @@ void BM_ComposersGatewayFileHeld(benchmark::State& state)
     SetGateway(&f.gw);
     f.unsend();
     for (auto _ : state) {
+        ShortBusyWait quick(*g().gCnWork);
         sevenComposers();
     }
     other.rollback();
     state.counters["gateway_calls"] = double(f.gw.calls.size()) / double(state.iterations());
 }
+void BM_ComposersGatewayFileHeld(benchmark::State& state) { composersFileHeld(state, false); }
+void BM_ComposersModemFileHeld(benchmark::State& state) { composersFileHeld(state, true); }
 BENCHMARK(BM_ComposersGatewayFileHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ComposersModemFileHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The journals years of sending leave on the master's file: every
 // contact's yearly greetings booked whole (its birthday, the wedding day of a
@@ -489,6 +499,38 @@ void BM_RelayPassFileHeldNoRequest(benchmark::State& state) { relayPassFileHeld(
 void BM_RelayPassFileHeld5Requests(benchmark::State& state) { relayPassFileHeld(state, 5); }
 BENCHMARK(BM_RelayPassFileHeldNoRequest)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RelayPassFileHeld5Requests)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The contact editor's 发送 on the master, the file held: the gateway's
+// balance asked, then the send refused before any part goes (the text stays);
+// into the modems' queue, refused likewise.
+void editorSendFileHeld(benchmark::State& state, bool modem)
+{
+    HeldFile f;
+    ScriptedGateway gw;
+    SetGateway(&gw);
+    SmsEngineImpl engine;
+    SetSmsEngine(&engine);
+    if (modem)
+        f.station.gDxSetup.DxUserCom = "/dev/ttyUSB0";
+    if (!f.hold()) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    QString said;
+    bool clear = true;
+    for (auto _ : state)
+        said = SendEditorSms(RealEditorSmsPort(), QStringLiteral("群发短信"), QStringLiteral("张三"),
+                             QStringLiteral("13900000000"), QStringLiteral("你好"), clear);
+    if (said != HeldMasterFileText() || clear)
+        state.SkipWithError(("the send was not refused for the held file: " + said.toStdString()).c_str());
+    state.counters["gateway_sends"] = double(gw.sends().size()) / double(state.iterations());
+    SetSmsEngine(nullptr);
+    SetGateway(&fakes().gateway);
+}
+void BM_EditorSendFileHeldGateway(benchmark::State& state) { editorSendFileHeld(state, false); }
+void BM_EditorSendFileHeldModem(benchmark::State& state) { editorSendFileHeld(state, true); }
+BENCHMARK(BM_EditorSendFileHeldGateway)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorSendFileHeldModem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The main loop's minute with the SMS waiting for an upgrade of the file,
 // the file held: the try of the step and the history row that says so, both
