@@ -1,6 +1,7 @@
 // The card driver's own cost per SMS: PDU coding, reading a listing, the
 // dispatcher taking a row; and three simulated modems sending 300 queued SMS,
-// counting the moments a card could have taken a waiting row but stayed idle.
+// counting the moments a card could have taken a waiting row but stayed idle;
+// the longest step of the cards while another station holds the master's file.
 #include "core/station.h"
 #include "fakes/fake_services.h"
 #include "modem/modem_rig.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -98,6 +101,49 @@ void BM_ThreeModems300Sms(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ThreeModems300Sms)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The longest step of the cards (the main window's timer) from the moment
+// another station takes the master's file, with a card at `step` of its send,
+// until the card gives up the part (1: before it goes, ESC at the prompt) or
+// keeps the acknowledged part's booking in memory for later (3).
+void cardLongestStepFileHeld(benchmark::State& state, int step)
+{
+    for (auto _ : state) {
+        InstallFakes();
+        Station station;
+        StationScope scope(station);
+        ModemRig rig(1, QStringLiteral("1"));
+        rig.queue(kTel, QStringLiteral("生日快乐"));
+        Db other;
+        if (!rig.runUntil([&] { return rig.card(0).Job == 2 && rig.card(0).Step == step; }, 20000) ||
+            !other.open(rig.dbPath, g().dbKey) || !other.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            state.SkipWithError("set-up failed");
+            return;
+        }
+        auto done = [&] {
+            return step == 1 ? rig.sim(0).log.contains(QStringLiteral("ESC")) : rig.driver->bookingsKept() == 1;
+        };
+        double longest = 0;
+        int steps = 0;
+        while (!done() && steps < 500) {
+            const auto t0 = std::chrono::steady_clock::now();
+            rig.step();
+            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            ++steps;
+        }
+        other.rollback();
+        if (!done()) {
+            state.SkipWithError("the card did not give way to the held file");
+            return;
+        }
+        state.SetIterationTime(longest);
+        state.counters["steps"] = steps;
+    }
+}
+void BM_ModemCardLongestStepFileHeldBeforeThePart(benchmark::State& state) { cardLongestStepFileHeld(state, 1); }
+void BM_ModemCardLongestStepFileHeldAfterItsAck(benchmark::State& state) { cardLongestStepFileHeld(state, 3); }
+BENCHMARK(BM_ModemCardLongestStepFileHeldBeforeThePart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModemCardLongestStepFileHeldAfterItsAck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
