@@ -820,6 +820,16 @@ QString MarksLostWarning(const QString& path, const QString& what)
            QStringLiteral("记为发送结果未知,请在短信记录中核对,需要时手工重发");
 }
 
+// A slave's request of two parts to `tel`, written into the master's file.
+void TwoPartRequest(const QString& path, const QString& tel)
+{
+    ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                "VALUES ('SLAVE', '2015-06-19 09:59:00', '群发短信', '客户', '张三', ?, 1, ?, '', "
+                                "-1, -1, '2012-01-01', '', '0')"),
+           {tel, QString(100, QChar(0x4f1a))});
+}
+
 // The master dies inside a relay pass, then the marks of what the pass
 // handed over are lost. The requests it could hand over are of unknown
 // outcome and go to the gateway no second time, none taken for sent; a
@@ -827,24 +837,17 @@ QString MarksLostWarning(const QString& path, const QString& what)
 TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostAreOfUnknownOutcome)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
-    auto request = [](const QString& path, const QString& tel) {
-        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
-                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
-                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '群发短信', '客户', '张三', ?, 1, ?, '', "
-                                    "-1, -1, '2012-01-01', '', '0')"),
-               {tel, QString(100, QChar(0x4f1a))});  // two parts
-    };
     for (const MarksLoss& loss : kMarksLosses) {
         SCOPED_TRACE(loss.name);
         TestFolder folder;
         const QString path = folder.newDb(QStringLiteral("master"));
         const QString log = folder.path(QStringLiteral("accepted.log"));
         for (int i = 0; i < 3; ++i)
-            request(path, Tel(i));
+            TwoPartRequest(path, Tel(i));
         // The first request went whole, the second's first part is in flight.
         ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { relayPass(path, log, gw); }));
         ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
-        request(path, Tel(3));
+        TwoPartRequest(path, Tel(3));
 
         QString warning;
         for (int pass = 0; pass < 2; ++pass) {
@@ -887,13 +890,6 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostAreOfUnknownOutcome)
 TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostStayUnsentThoughTheirBookingMetAHeldFile)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
-    auto request = [](const QString& path, const QString& tel) {
-        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
-                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
-                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '群发短信', '客户', '张三', ?, 1, ?, '', "
-                                    "-1, -1, '2012-01-01', '', '0')"),
-               {tel, QString(100, QChar(0x4f1a))});  // two parts
-    };
     // A gateway during whose balance query or send another station takes the file.
     struct Holding : ScriptedGateway {
         std::function<void()> atBalance;
@@ -910,10 +906,10 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostStayUnsentThoughTheirBoo
         const QString path = folder.newDb(QStringLiteral("master"));
         const QString log = folder.path(QStringLiteral("accepted.log"));
         for (int i = 0; i < 3; ++i)
-            request(path, Tel(i));
+            TwoPartRequest(path, Tel(i));
         ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { relayPass(path, log, gw); }));
         ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
-        request(path, Tel(3));
+        TwoPartRequest(path, Tel(3));
         Db other;
         ASSERT_TRUE(other.open(path, QStringLiteral("913748")));
         auto hold = [&other] {
