@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-
 bool DxReadRequests(Db& db, std::vector<DxRelayRequest>& out, qint64 upTo)
 {
     Query q(db,
