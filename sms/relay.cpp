@@ -47,6 +47,20 @@ bool DxReadRequests(Db& db, std::vector<DxRelayRequest>& out, qint64 upTo)
     return q.ok();
 }
 
+bool DxRelayed(const QString& kind)
+{
+    return DxRecomposed(kind) || kind == QStringLiteral("群发短信") || kind == QStringLiteral("积分短信") ||
+           kind == QStringLiteral("储值短信");
+}
+
+DxGatewaySms DxRequestSms(const DxRelayRequest& r, const QString& yy, QList<DxRecipient> recipients)
+{
+    const QString kind = r.strType.trimmed();
+    return {r.strComputer, r.strType,  r.SrId,     r.JsId,       r.StartDate, r.Time,
+            r.strBirthType, r.strTitle, r.strTel,   r.intTelNum,  r.strContent, yy,
+            std::move(recipients), r.Id, DxRequestByHand(kind, r.Flag), kind != QStringLiteral("记事短信")};
+}
+
 void ProcCsJsdx()
 {
     Station& s = g();
@@ -87,10 +101,8 @@ void ProcCsJsdx()
         const bool note = kind == QStringLiteral("记事短信");
         // A person asked for it (a note's composer asks for nothing whose
         // outcome is unknown).
-        const bool greeting = !note && DxRecomposed(kind);
         const bool byHand = DxRequestByHand(kind, r.Flag);
-        if (!note && !greeting && kind != QStringLiteral("群发短信") && kind != QStringLiteral("积分短信") &&
-            kind != QStringLiteral("储值短信"))
+        if (!DxRelayed(kind))
             continue;
         if (run.replayed(r.Id))
             continue;  // booked by this run with what an earlier one left
@@ -120,9 +132,7 @@ void ProcCsJsdx()
             // again unless its outcome is unknown. The sending does with the
             // request what its outcome says; one whose journal could not be
             // read stays for a later pass.
-            const DxSent sent = SendWlDxAs({r.strComputer, r.strType, r.SrId, r.JsId, r.StartDate, r.Time,
-                                            r.strBirthType, r.strTitle, r.strTel, r.intTelNum, r.strContent, yy,
-                                            recipients, id, byHand, !note});
+            const DxSent sent = SendWlDxAs(DxRequestSms(r, yy, recipients));
             // Done with by this pass (else it waits, and what this pass sent
             // may overtake it).
             if (sent == DxSent::Accepted || sent == DxSent::Unknown || (sent == DxSent::NotSent && !note))

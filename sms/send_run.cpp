@@ -49,13 +49,6 @@ bool putRow(Db& db, DxRunRow row, qint64 value)
     return db.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (?, ?)"), {int(row), value});
 }
 
-// The relay request kinds a pass hands to the gateway.
-bool relayed(const QString& kind)
-{
-    return DxRecomposed(kind) || kind == QStringLiteral("群发短信") || kind == QStringLiteral("积分短信") ||
-           kind == QStringLiteral("储值短信");
-}
-
 bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, int units)
 {
     const DxGatewaySms& m = n.sms;
@@ -401,29 +394,14 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDa
         if (!read)
             rows.clear();
         for (const DxRelayRequest& r : rows) {
-            DxGatewaySms m;
-            m.request = r.Id;
-            m.strComputer = r.strComputer;
-            m.strType = r.strType;
-            m.strBirthType = r.strBirthType;
-            m.strTitle = r.strTitle;
-            m.strTel = r.strTel;
-            m.intTelNum = r.intTelNum;
-            m.strContent = r.strContent;
-            m.strYyDate = r.strYyDate;
-            m.JsId = r.JsId;
-            m.SrId = r.SrId;
-            m.StartDate = r.StartDate;
-            m.Time = r.Time;
-            const QString kind = m.strType.trimmed();
+            const QString kind = r.strType.trimmed();
             // What no pass hands over (another kind, nothing to send) or
             // the marks that are there tell.
-            if (!relayed(kind) || m.strContent.trimmed().isEmpty() || marked.contains(m.request))
+            if (!DxRelayed(kind) || r.strContent.trimmed().isEmpty() || marked.contains(r.Id))
                 continue;
-            m.byHand = DxRequestByHand(kind, r.Flag);
-            m.once = kind != QStringLiteral("记事短信");
-            m.recipients = DxRecipientsOf(db_, kind, m.strComputer, m.SrId, m.JsId, m.StartDate, m.Time,
-                                          m.strTitle, m.strTel);
+            const DxGatewaySms m = DxRequestSms(
+                r, r.strYyDate,
+                DxRecipientsOf(db_, kind, r.strComputer, r.SrId, r.JsId, r.StartDate, r.Time, r.strTitle, r.strTel));
             const QStringList segs = DxParts(m.strContent, signature);
             notes.push_back({m, g().gDxSetup.DxUser.trimmed(), segs, DxJournalKeys(m)});
         }
@@ -486,6 +464,13 @@ qint64 DxRun::composedValue() const
 
 qint64 DxRun::begunValue() const { return lostBegun_ != 0 ? lostBegun_ : run_; }
 
+bool DxRun::putBegun(qint64 begun)
+{
+    return putRow(db_, DxRunRow::Begun, begun) &&
+           putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
+           putRow(db_, DxRunRow::BegunComposed, composedValue());
+}
+
 bool DxRun::writeBegun(bool composed)
 {
     if (begunWritten_)
@@ -499,11 +484,7 @@ bool DxRun::writeBegun(bool composed)
     }
     composed_ = composed || lostComposed_;
     composedDay_ = composed ? svc().clock->now().date() : QDate();
-    begunWritten_ = DxAtomically(db_, [&] {
-        return putRow(db_, DxRunRow::Begun, begunValue()) &&
-               putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
-               putRow(db_, DxRunRow::BegunComposed, composedValue());
-    });
+    begunWritten_ = DxAtomically(db_, [&] { return putBegun(begunValue()); });
     beginFailure_ = begunWritten_ ? QString() : UpgradeFailure(db_.errors());
     return begunWritten_;
 }
@@ -740,10 +721,7 @@ bool DxRun::finish()
     // database holds began, should they be lost before it books them.
     if (ok && marked_)
         ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) && putRow(db_, DxRunRow::Landed, upTo) &&
-             (failed.isEmpty() ||
-              (putRow(db_, DxRunRow::Begun, upTo + 1) &&
-               putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
-               putRow(db_, DxRunRow::BegunComposed, composedValue())));
+             (failed.isEmpty() || putBegun(upTo + 1));
     ok = ok && db_.commit();
     if (!ok) {
         tellDamage(kRecordsSaved);

@@ -171,6 +171,9 @@ private:
     // land either) and, when it composed, its day.
     qint64 begunValue() const;
     qint64 composedValue() const;
+    // Writes the begin rows of run `begun`: its number, the highest request
+    // it may hand over, what it composed.
+    bool putBegun(qint64 begun);
     bool retire(const DxOldMark& m);
     // A failure of the run's reads or writes that met a damaged page of the
     // file: its warning on panel 1, the first of the run only.
