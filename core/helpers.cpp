@@ -69,6 +69,13 @@ bool IsAnyBlank(QChar c)
            u == 0x2060 || u == 0xFEFF || u == 0x180E;
 }
 
+bool IsBlankOrSpace(QChar c)
+{
+    // QChar::isSpace looks a character past ASCII up in the character
+    // tables, where a CJK ideograph, with which most cells begin, is none.
+    return IsAnyBlank(c) || ((c < u'\u4E00' || c > u'\u9FFF') && c.isSpace());
+}
+
 QStringView TrimAnyBlanks(QStringView text)
 {
     qsizetype a = 0, b = text.size();

@@ -23,6 +23,9 @@ QString TrimBlanks(const QString& text);
 // typographic widths, and the characters of no width (U+200B to U+200D,
 // U+2060, U+FEFF, U+180E), which look like nothing at all.
 bool IsAnyBlank(QChar c);
+// Such a blank, or any other white space (TABs, line breaks): as a cell's
+// words are compared, which leave them all out.
+bool IsBlankOrSpace(QChar c);
 // The text without such blanks at both ends (not TABs or line breaks).
 QStringView TrimAnyBlanks(QStringView text);
 

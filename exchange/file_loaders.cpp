@@ -540,19 +540,13 @@ namespace {
 constexpr qsizetype kTitleKeyChars = 32;
 using TitleKey = QVarLengthArray<char16_t, kTitleKeyChars>;
 
-// A blank of any width (IsAnyBlank: one of no width too, as the fields are
-// read), or any other white space: QChar::isSpace, which looks a character
-// past ASCII up in the character tables, where a CJK ideograph, with which
-// most cells begin, is none.
-bool isSpace(QChar c) { return IsAnyBlank(c) || ((c < u'\u4E00' || c > u'\u9FFF') && c.isSpace()); }
-
 TitleKey titleKey(QStringView cell)
 {
     TitleKey key;
     if (cell.size() > kTitleKeyChars)
         return key;
     for (const QChar c : cell) {
-        if (isSpace(c))
+        if (IsBlankOrSpace(c))
             continue;
         key.append(c == u'/' ? u'_' : c == u'他' ? u'它' : c.unicode());
     }
@@ -686,7 +680,7 @@ public:
         for (const QStringView c : cells) {
             if (c.isEmpty())
                 continue;
-            const auto first = std::find_if_not(c.begin(), c.end(), isSpace);
+            const auto first = std::find_if_not(c.begin(), c.end(), IsBlankOrSpace);
             if (first == c.end())
                 continue;
             ++values;

@@ -25,7 +25,7 @@ public:
     {
         for (const QChar ch : cell) {
             char16_t c = ch.unicode();
-            if (IsAnyBlank(ch) || ((c < u'\u4E00' || c > u'\u9FFF') && ch.isSpace()))
+            if (IsBlankOrSpace(ch))
                 continue;
             if (c >= u'\uFF01' && c <= u'\uFF5E')
                 c = char16_t(c - 0xFEE0);
