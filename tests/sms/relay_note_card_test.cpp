@@ -781,19 +781,7 @@ TEST_F(CardSmsTest, AKeptRequestIsHandedOverOnceThoughTheSlaveWasKilledMeanwhile
         const QString taken = QStringLiteral("SLAVE|2015-06-19 10:00:00|积分短信|兑换毛巾减30余512");
         const QString columns = QStringLiteral("strComputer, datSendTime, strType, strContent");
 
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            StationScope scope(pair.slave);
-            pair.slave.gCnRelayWaiting.close();
-            DbFault::armCrash(waitingFile, 1);  // as the copy here is removed
-            DxRelayWaiting();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 99);
+        ASSERT_NO_FATAL_FAILURE(RelayPassKilledAtRemoval(pair.slave, waitingFile));
         EXPECT_EQ(rows(QString::fromUtf8(c.table), columns), QStringList{taken});
 
         {

@@ -2,6 +2,8 @@
 // A master and an online slave on real files, the scripted gateway, the clock
 // fake and the status panels of both stations recorded.
 #include "core/station.h"
+#include "platform/db.h"
+#include "sms/relay_waiting.h"
 #include "fakes/fake_gateway.h"
 #include "fakes/fake_services.h"
 #include "notes/notes_services.h"
@@ -10,6 +12,28 @@
 #include <QStringList>
 #include <map>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A slave's pass over its kept requests, in a process of its own, killed as
+// it removes its copy of a request it handed over (the process ends there
+// with 99).
+inline void RelayPassKilledAtRemoval(Station& slave, const QString& waitingFile)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        StationScope scope(slave);
+        slave.gCnRelayWaiting.close();
+        DbFault::armCrash(waitingFile, 1);
+        DxRelayWaiting();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 99);
+}
 
 // Each station's note-SMS list as the notes would have built it.
 class NoteLists : public NullNotesServices {

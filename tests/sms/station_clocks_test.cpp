@@ -42,19 +42,7 @@ protected:
         other.rollback();
         const QString waitingFile = DxRelayWaitingPath(pair.slave.gCnLocal.path());
         ASSERT_TRUE(QFileInfo::exists(waitingFile));
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            StationScope scope(pair.slave);
-            pair.slave.gCnRelayWaiting.close();
-            DbFault::armCrash(waitingFile, 1);  // as the copy here is removed
-            DxRelayWaiting();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 99);
+        ASSERT_NO_FATAL_FAILURE(RelayPassKilledAtRemoval(pair.slave, waitingFile));
         pair.slave.gCnRelayWaiting.close();
     }
 };
