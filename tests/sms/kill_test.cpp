@@ -384,6 +384,14 @@ TEST(UnknownAcrossDays, ABatchThatChangesMembersGreetsNobodyTwice)
               1);
 }
 
+// The birthday composer's run of a master that greets by name.
+void BirthdayRun(Station& s)
+{
+    s.gDxSetup.DxTxFlags[0] = "1";
+    s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
+    ProcSrDx();
+}
+
 // A greeting of unknown outcome resent by hand from the history: once
 // accepted it is booked as its composer would book it, and no composer run
 // sends it a third time.
@@ -394,15 +402,10 @@ TEST(UnknownAcrossDays, AResendByHandIsBookedAndNotFollowedByAThird)
     const QString path = folder.newDb(QStringLiteral("master"));
     const QString log = folder.path(QStringLiteral("accepted.log"));
     prepare(path, 1);
-    auto birthdays = [](Station& s) {
-        s.gDxSetup.DxTxFlags[0] = "1";
-        s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
-        ProcSrDx();
-    };
-    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, birthdays); }));
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, BirthdayRun); }));
     ScriptedGateway gw;
     gw.acceptedLog = log;
-    onMaster(path, gw, birthdays);  // the start after the kill: no send
+    onMaster(path, gw, BirthdayRun);  // the start after the kill: no send
     EXPECT_TRUE(gw.sends().isEmpty());
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知"));
 
@@ -421,7 +424,7 @@ TEST(UnknownAcrossDays, AResendByHandIsBookedAndNotFollowedByAThird)
 
     for (const QDate& day : {QDate(2015, 6, 19), QDate(2015, 6, 20)}) {
         fakes().clock.set(QDateTime(day, QTime(11, 0)));
-        onMaster(path, gw, birthdays);
+        onMaster(path, gw, BirthdayRun);
     }
     EXPECT_EQ(lines(log).size(), 2);  // the call that died, and the resend
     EXPECT_EQ(Status(path, Tel(0)), QStringLiteral("发送结果未知,发送成功"));
@@ -439,17 +442,12 @@ TEST(UnknownAcrossDays, AnotherStationsClockAheadTakesNothingFromTheMastersJourn
     const QString path = folder.newDb(QStringLiteral("master"));
     const QString log = folder.path(QStringLiteral("accepted.log"));
     prepare(path, 1);
-    auto birthdays = [](Station& s) {
-        s.gDxSetup.DxTxFlags[0] = "1";
-        s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}生日快乐");
-        ProcSrDx();
-    };
-    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, birthdays); }));
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 1, [&](ScriptedGateway& gw) { onMaster(path, gw, BirthdayRun); }));
     auto masterAt = [&](int hours) {  // its start after the kill, and later runs
         fakes().clock.set(today.addSecs(hours * 3600));
         ScriptedGateway gw;
         gw.acceptedLog = log;
-        onMaster(path, gw, birthdays);
+        onMaster(path, gw, BirthdayRun);
         EXPECT_TRUE(gw.sends().isEmpty()) << hours << " hours later";
     };
     masterAt(1);
