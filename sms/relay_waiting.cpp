@@ -66,8 +66,7 @@ int keptCount()
 
 void countKept(int n)
 {
-    g().gCnLocal.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (?, ?)"),
-                      {int(DxRunRow::KeptBeside), n});
+    DxPutRunRow(g().gCnLocal, DxRunRow::KeptBeside, n);
 }
 
 QString notSent(int n)

@@ -44,11 +44,6 @@ qint64 dayValue(const QDate& day) { return day.isValid() ? day.toString(QStringL
 
 QDate dayOf(qint64 value) { return QDate::fromString(QString::number(value), QStringLiteral("yyyyMMdd")); }
 
-bool putRow(Db& db, DxRunRow row, qint64 value)
-{
-    return db.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (?, ?)"), {int(row), value});
-}
-
 bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, int units)
 {
     const DxGatewaySms& m = n.sms;
@@ -57,6 +52,11 @@ bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, 
 }
 
 }  // namespace
+
+bool DxPutRunRow(Db& db, DxRunRow row, qint64 value)
+{
+    return db.exec(QStringLiteral("INSERT OR REPLACE INTO DxSendRun (Id, lngRun) VALUES (?, ?)"), {int(row), value});
+}
 
 bool DxRequestDone(Db& db, qint64 request)
 {
@@ -357,7 +357,7 @@ bool DxRun::load()
             for (const DxOldMark& m : old)
                 if (!retire(m))
                     return false;
-            return putRow(db_, DxRunRow::Landed, lastRun_);
+            return DxPutRunRow(db_, DxRunRow::Landed, lastRun_);
         });
         if (!retired) {
             tellDamage(kRecordsSaved);
@@ -427,7 +427,7 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDa
         heldBackRunDay_ = composedDay;
         const qint64 day = dayValue(heldBackDay_), runDay = dayValue(composedDay);
         later(db_, [this, day, runDay] {
-            return putRow(db_, DxRunRow::HeldBackDay, day) && putRow(db_, DxRunRow::HeldBackRunDay, runDay);
+            return DxPutRunRow(db_, DxRunRow::HeldBackDay, day) && DxPutRunRow(db_, DxRunRow::HeldBackRunDay, runDay);
         });
     }
     recovering_ = false;
@@ -466,9 +466,9 @@ qint64 DxRun::begunValue() const { return lostBegun_ != 0 ? lostBegun_ : run_; }
 
 bool DxRun::putBegun(qint64 begun)
 {
-    return putRow(db_, DxRunRow::Begun, begun) &&
-           putRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
-           putRow(db_, DxRunRow::BegunComposed, composedValue());
+    return DxPutRunRow(db_, DxRunRow::Begun, begun) &&
+           DxPutRunRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
+           DxPutRunRow(db_, DxRunRow::BegunComposed, composedValue());
 }
 
 bool DxRun::writeBegun(bool composed)
@@ -720,7 +720,7 @@ bool DxRun::finish()
     // The marks of a unit that failed belong to a later run, which the
     // database holds began, should they be lost before it books them.
     if (ok && marked_)
-        ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) && putRow(db_, DxRunRow::Landed, upTo) &&
+        ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) && DxPutRunRow(db_, DxRunRow::Landed, upTo) &&
              (failed.isEmpty() || putBegun(upTo + 1));
     ok = ok && db_.commit();
     if (!ok) {

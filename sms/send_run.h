@@ -53,6 +53,8 @@ enum class DxRunRow {
     HeldBackDay = 6,
     HeldBackRunDay = 7
 };
+// Writes `value` into the row `row` of DxSendRun.
+bool DxPutRunRow(Db& db, DxRunRow row, qint64 value);
 
 // What a marks row tells of its SMS: the SMS as its sender handed it over,
 // the account, its parts as they go out, and the keys its journal is kept
