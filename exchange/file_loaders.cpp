@@ -723,7 +723,10 @@ public:
         // What the row reads as: judged where it holds a name beside other
         // values, or a name alone.
         RowReading reading = RowReading::Contact;
-        if (values == 1 && !cells.empty() && !cells[0].isEmpty() && row.faulty.empty())
+        // A formula's result to be computed again is judged as the file
+        // holds it.
+        if (values == 1 && !cells.empty() && !cells[0].isEmpty() &&
+            std::all_of(row.faulty.begin(), row.faulty.end(), [](const FaultyCell& f) { return f.fault == CellFault::Stale; }))
             reading = ReadNameAlone(cells[0]);
         else if (values > 1)
             reading = ReadRowOfValues(cells, row.faulty);
@@ -775,6 +778,8 @@ public:
             ImportRecord& r = lines_.record(before);
             r.row = row.number;
             r.doubt = doubtOf(reading);
+            r.values = uint8_t(std::min(values, 255));
+            r.exported = values > 1 && IsExportRow(cells);
             if (values == 1 && reading == RowReading::Contact && gapSince_) {
                 r.doubt = RowDoubt::Note;
                 gapNotes_.push_back(before);
@@ -817,6 +822,8 @@ public:
     {
         if (fault_.isEmpty() && header_ == Header::Refused)
             fault_ = headerFault_;
+        if (fault_.isEmpty())
+            judgeByTheList();
     }
 
     // Why the titles refuse the list; empty when they do not.
@@ -847,6 +854,55 @@ public:
     }
 
 private:
+    // What only the whole list tells. In a list of names alone a group's
+    // word is a name (陈金卡, 王建部, 工商银行): only a count makes a row no
+    // contact. Under the last contact a group's title with its count is a
+    // total ("本月寿星共6位"); and a row of a label and a value is a footer
+    // where the contacts hold a phone or a date ("预约电话 | 400…",
+    // "5月寿星 | 5月1日-5月31日"): a column that two of three contacts fill
+    // and the row leaves empty. A row of three values or more, or as the
+    // export writes it, is a contact there too.
+    void judgeByTheList()
+    {
+        const size_t n = lines_.taken();
+        if (!contactSeen_)
+            for (size_t i = 0; i < n; ++i) {
+                ImportRecord& r = lines_.record(i);
+                if (r.doubt == RowDoubt::Group && r.values == 1)
+                    r.doubt = CountsGroup(r.columns.view(0)) ? RowDoubt::Total : RowDoubt::None;
+            }
+        // The fields a contact of the list fills: mobile, other phone,
+        // birthday, wedding day.
+        constexpr int kShape[] = {3, 4, 5, 7};
+        int contacts = 0, filled[std::size(kShape)] = {};
+        for (size_t i = 0; i < n; ++i) {
+            const ImportRecord& r = lines_.record(i);
+            if (r.doubt != RowDoubt::None || r.values < 2)
+                continue;
+            ++contacts;
+            for (size_t f = 0; f < std::size(kShape); ++f)
+                filled[f] += r.columns.view(kShape[f]).isEmpty() ? 0 : 1;
+        }
+        bool shaped = false;
+        for (size_t f = 0; f < std::size(kShape); ++f)
+            shaped = shaped || (contacts >= 3 && filled[f] * 3 >= contacts * 2);
+        for (size_t i = n; i-- > 0;) {
+            ImportRecord& r = lines_.record(i);
+            if (r.doubt == RowDoubt::Group && r.values == 1 && CountsGroup(r.columns.view(0))) {
+                r.doubt = RowDoubt::Total;
+                continue;
+            }
+            if (r.doubt != RowDoubt::None || r.values < 2)
+                continue;
+            bool fills = r.exported || r.values > 2 || !shaped;
+            for (size_t f = 0; f < std::size(kShape) && !fills; ++f)
+                fills = filled[f] * 3 >= contacts * 2 && !r.columns.view(kShape[f]).isEmpty();
+            if (fills)
+                return;
+            r.doubt = RowDoubt::Note;
+        }
+    }
+
     RowDoubt doubtOf(RowReading reading) const
     {
         switch (reading) {
@@ -884,10 +940,16 @@ private:
             lines_.dropAt(aboveOne_);
             nameless_ -= aboveNameless_;
             captionUnread_ = std::exchange(aboveUnread_, UnreadCells());
-            // What is no contact above the first titles is their heading.
-            for (size_t i = 0; i < lines_.taken(); ++i)
-                if (lines_.record(i).doubt == RowDoubt::Note)
-                    lines_.record(i).doubt = RowDoubt::Heading;
+            // Above the first titles only a row as the export writes it is a
+            // contact: any other row of values there is their heading, a
+            // contact someone typed there too, whatever its words.
+            anyContact_ = false;
+            for (size_t i = 0; i < lines_.taken(); ++i) {
+                ImportRecord& r = lines_.record(i);
+                if (r.doubt == RowDoubt::Note || (r.doubt == RowDoubt::None && !r.exported))
+                    r.doubt = RowDoubt::Heading;
+                anyContact_ = anyContact_ || r.doubt == RowDoubt::None;
+            }
         } else {
             lines_.dropLast(caption_);
             nameless_ -= namelessCaption_;

@@ -346,10 +346,10 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
         const char* captionTexts;
     };
     const Case cases[] = {
-        {"contacts typed above the titles", {contact("甲"), contact("乙"), titles, contact("丙")}, "甲|乙|丙", 0, ""},
+        {"contacts typed above the titles", {contact("甲"), contact("乙"), titles, contact("丙")}, "甲?|乙?|丙", 0, ""},
         {"a caption above the titles", {"2026年客户名单", titles, contact("甲")}, "甲", 1, "2026年客户名单"},
         {"a caption above contacts typed above the titles",
-         {"2026年客户名单", contact("甲"), "制表人:王", titles, contact("乙")}, "甲|乙", 2, "2026年客户名单|制表人:王"},
+         {"2026年客户名单", contact("甲"), "制表人:王", titles, contact("乙")}, "甲?|乙", 2, "2026年客户名单|制表人:王"},
         {"a caption of two values without a contact's values",
          {line({{0, "会员名单"}, {24, "2024年"}}), titles, contact("甲")}, "会员名单?|甲", 0, ""},
         {"a note under the list after an empty row",
@@ -440,8 +440,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"the shop's web site", Above, {{0, "网址"}, {1, "www.xx.com"}}, "Heading"},
         {"the shop's name beside its label", Above, {{0, "店铺名称"}, {1, "XX美容院"}}, "Heading"},
         {"the shop's manager and her mobile", Above, {{0, "客户经理"}, {1, "张三"}, {3, "13900001111"}}, "Heading"},
-        {"a contact typed above the titles", Above, {{0, "丙"}, {1, "客户"}, {3, "13900003333"}},
-         "丙|客户||13900003333||"},
+        {"a contact typed above the titles", Above, {{0, "丙"}, {1, "客户"}, {3, "13900003333"}}, "Heading"},
         {"a note under the list", Under, {{0, "注:"}, {1, "生日按农历的请在提醒方式选农历"}}, "Note"},
         {"a signature line", Under, {{0, "制表:"}, {1, "李会计"}, {2, "审核:"}, {3, "王经理"}}, "Note"},
         {"a signature in one cell", Under, {{0, "制表人 李四"}}, "Note"},

@@ -64,6 +64,7 @@ QStringList fiftyCells(const QString& name, const QString& no = QString())
     c[9] = no;
     c[11] = "0";
     c[14] = "3";
+    c[15] = QStringLiteral("否");
     return c;
 }
 
@@ -502,7 +503,11 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
 
     // The notice says what the list shows of them: a hidden row that
     // repeats a name above it, or that reads as a total, is unticked.
-    fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QStringLiteral("甲")) << fiftyCells(QStringLiteral("合计"));
+    // (A row as the export writes it is a contact whatever its name.)
+    QStringList total(50);
+    total[0] = QStringLiteral("合计");
+    total[1] = QStringLiteral("4人");
+    fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QStringLiteral("甲")) << total;
     fakes().excel.hiddenRows[path] = {2, 6};
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.unticked, (QStringList{QStringLiteral("甲"), QStringLiteral("合计")}));
