@@ -449,7 +449,8 @@ RowReading ReadNameAlone(QStringView name)
     // A group's title numbered as the groups are: "一、VIP客户", "(二)普通客户".
     if (const qsizetype at = afterNumbering(k); at > 0 && at < k.size() && isGroupName(k.sliced(at)))
         return RowReading::Group;
-    if (key.longer() || k.isEmpty() || looksLikeNote(bare) || isSheetWord(bare) || isSentence(bare) || closesList(k))
+    if (key.longer() || k.isEmpty() || looksLikeNote(bare) || isSheetWord(bare) || isSentence(bare) ||
+        isSheetWord(withoutMarks(bare)) || closesList(k))
         return RowReading::Note;
     if (isGroupName(k))
         return RowReading::Group;
