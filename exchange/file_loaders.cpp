@@ -687,6 +687,11 @@ public:
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
+        if (!sheet_ && values > 0) {
+            ++filledLines_;
+            wideLines_ += values > 1 ? 1 : 0;
+            commaLines_ += values == 1 && one.count(u',') >= 2 ? 1 : 0;
+        }
         // A row whose only values are such formulas is none, as a sheet
         // shows a formula filled down past the list's last row: it is only
         // told of, with its cells.
@@ -822,6 +827,12 @@ public:
     {
         if (fault_.isEmpty() && header_ == Header::Refused)
             fault_ = headerFault_;
+        // A text file whose lines part their values with commas and never
+        // with a TAB is no list of this kind: each of its lines would be a
+        // name alone.
+        if (fault_.isEmpty() && wideLines_ == 0 && commaLines_ > 0 && commaLines_ * 2 >= filledLines_)
+            fault_ = QStringLiteral("文件中各列以逗号分隔,不是制表符分隔的文本文件!请用Excel或LibreOffice打开后,"
+                                    "另存为\"文本文件(制表符分隔)\"再导入!");
         if (fault_.isEmpty())
             judgeByTheList();
     }
@@ -1053,6 +1064,9 @@ private:
     QStringList extraTitles_;
     QString fault_;
     bool tooMany_ = false;
+    // Of a text file: its lines that hold a value, more than one, or one
+    // that commas part.
+    qint64 filledLines_ = 0, wideLines_ = 0, commaLines_ = 0;
 };
 
 // The cells of a line of a version-5.2 text file, each up to the next TAB.

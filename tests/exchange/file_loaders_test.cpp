@@ -274,6 +274,22 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
                                       "应为本软件导出的\"姓名\",各列须按导出时的顺序排列!"));
     EXPECT_FALSE(LoadContactLines(FileVersion::V52, {titles, nameless}, true, "p", kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("p中的1行都没有姓名,没有可导入的生日记录!"));
+
+    // A list whose values commas part, named .txt, says so rather than list
+    // its lines as the sheet's heading.
+    const QString csvTitles = BirthXlsColumns().join(QLatin1Char(','));
+    for (const QStringList& lines :
+         {QStringList{csvTitles, QStringLiteral("张三,客户,,13900001111"), QStringLiteral("李四,客户,,13900002222")},
+          QStringList{QStringLiteral("张三,客户,,13900001111"), QStringLiteral("李四,客户,,13900002222"), QStringLiteral("王五")}}) {
+        EXPECT_FALSE(LoadContactLines(FileVersion::V52, lines, true, "p", kLoadNow, f));
+        EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!文件中各列以逗号分隔,"
+                                          "不是制表符分隔的文本文件!请用Excel或LibreOffice打开后,另存为\"文本文件(制表符分隔)\"再导入!"));
+    }
+    // A note of a list of names that commas part is a note.
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, {QStringLiteral("张三"), QStringLiteral("李四"),
+                                                    QStringLiteral("王五"), QStringLiteral("注:张三,李四,王五为新会员")},
+                                 true, "p", kLoadNow, f));
+    EXPECT_EQ(f.records.size(), 4u);
 }
 
 // The same list as LibreOffice and Python's csv module save it as text.
