@@ -961,6 +961,7 @@ private:
                     r.doubt = RowDoubt::Heading;
                 anyContact_ = anyContact_ || r.doubt == RowDoubt::None;
             }
+            contactSeen_ = anyContact_;
         } else {
             lines_.dropLast(caption_);
             nameless_ -= namelessCaption_;

@@ -212,10 +212,8 @@ bool namesAValue(QStringView k)
 // begin are a sheet's words).
 bool closesList(QStringView k)
 {
-    const auto word = [](QChar c) { return isDigit(c) || isLetter(c); };
-    while (!k.isEmpty() && !word(k.front()))
-        k = k.sliced(1);
-    while (!k.isEmpty() && !word(k.back()))
+    k = withoutMarks(k);
+    if (k.endsWith(u')') && !k.contains(u'('))
         k.chop(1);
     if (oneOf(k, {u"完", u"完毕", u"结束", u"终", u"全文完"}) || k.compare(u"end", Qt::CaseInsensitive) == 0 ||
         k.compare(u"theend", Qt::CaseInsensitive) == 0)

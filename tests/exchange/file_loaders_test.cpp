@@ -383,6 +383,8 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
          "张同学|小王同学|杭州华信科技有限公司|宁波海天贸易有限公司|工商银行|浙江省人民医院|陈金卡|王建部|林小组|周国店|黄一班|"
          "共11人?",
          0, ""},
+        {"a list of names alone under a heading row", {line({{0, "丽人坊"}, {5, "2024-05-01"}}), titles, "陈金卡", "王建部"},
+         "丽人坊?|陈金卡|王建部", 0, ""},
         {"a list of names alone counted by its title", {titles, "甲", "乙", "本月寿星共2位"}, "甲|乙|本月寿星共2位?", 0, ""},
         {"a note under a list without titles", {contact("甲"), "", "王五", "注:共1人"}, "甲|王五?|注:共1人?", 0, ""},
     };
