@@ -223,8 +223,8 @@ bool closesList(QStringView k)
 
 // A sheet's own words: what its heading, its footer or a signature line
 // says, or a label laid beside a value (门店 | 西湖店 | 店长 | 139…), rather
-// than a person's name.
-bool isSheetWord(QStringView k)
+// than a person's name; a sheet's title aside.
+bool isLabelWord(QStringView k)
 {
     while (isLabel(k))
         k.chop(1);
@@ -248,9 +248,15 @@ bool isSheetWord(QStringView k)
     if (containsOneOf(k, {u"签字", u"签名", u"盖章"}))
         return true;
     // A page's number: "第1页", "共3页", "本表共3页".
-    if (numbersPage(k))
-        return true;
-    return isSheetTitle(k);
+    return numbersPage(k);
+}
+
+// A sheet's own words, or its title.
+bool isSheetWord(QStringView k)
+{
+    while (isLabel(k))
+        k.chop(1);
+    return isLabelWord(k) || isSheetTitle(k);
 }
 
 // Where the text after a numbering at its start begins ("1." "1)" "(1)"
@@ -416,21 +422,24 @@ RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const F
         return RowReading::Contact;
     const Key name = nameKey(cellAt(cells, kName));
     const QStringView bare = withoutRemark(name.view());
-    // A label with its value ("单位:xx店", "制表: | 李会计") or of a value
-    // the sheet gives ("客服热线 | 400…", "更新日期 | …").
-    if (bare.contains(u':') || namesAValue(bare))
+    // A label with its value ("单位:xx店", "制表: | 李会计").
+    if (bare.contains(u':'))
         return RowReading::Note;
     // A role filed under a kind of contacts is one saved by it (老板 | 同事);
     // beside any other value it is a label (店长 | 王丽).
     if (isRole(bare))
         return isKind(Key(NameLine(cellAt(cells, kType))).view()) ? RowReading::Contact : RowReading::Note;
     // A phone is a person's, whatever the name reads as (王小计, 亨得利钟表,
-    // 13802828820); values no field takes go to the remark.
-    if (isPhoneNumber(Key(cellAt(cells, kMobile)).view()) || isPhoneNumber(Key(cellAt(cells, kOther)).view()) ||
-        isPhoneNumber(bare))
-        return RowReading::Contact;
-    if (isTotal(name.view()))
+    // 13802828820), but beside a label of the sheet ("门店 | 西湖店 | 店长 |
+    // 139…"); values no field takes go to the remark.
+    const bool phone = isPhoneNumber(Key(cellAt(cells, kMobile)).view()) ||
+                       isPhoneNumber(Key(cellAt(cells, kOther)).view()) || isPhoneNumber(bare);
+    if (!phone && isTotal(name.view()))
         return RowReading::Total;
+    if (isLabelWord(bare))
+        return RowReading::Note;
+    if (phone)
+        return RowReading::Contact;
     if (countsAlone(cells))
         return RowReading::Group;
     return readsAsName(name) ? RowReading::Contact : RowReading::Note;

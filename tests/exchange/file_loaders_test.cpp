@@ -556,6 +556,8 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         // Under the list: a label and a value where the contacts hold a
         // phone, and lines of one value that close or count it.
         {"the shop's booking phone", Under, {{0, "预约电话"}, {4, "0571-88880000"}}, "Note"},
+        {"the shop, its manager and her mobile, under the list", Under,
+         {{0, "门店"}, {1, "西湖店"}, {2, "店长"}, {3, "13900001111"}}, "Note"},
         {"the shop's service line, after an empty row", AfterEmpty, {{0, "客服热线"}, {1, "400-820-8820"}}, "Note"},
         {"the day it was updated, under the list", Under, {{0, "更新日期"}, {5, "2024-05-01"}}, "Note"},
         {"a birthday gift", Under, {{0, "生日礼品"}, {1, "到店领取"}}, "Note"},
