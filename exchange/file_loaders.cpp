@@ -11,6 +11,7 @@
 #include "platform/services.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -868,11 +869,12 @@ private:
     // What only the whole list tells. In a list of names alone a group's
     // word is a name (陈金卡, 王建部, 工商银行): only a count makes a row no
     // contact. Under the last contact a group's title with its count is a
-    // total ("本月寿星共6位"); and a row of a label and a value is a footer
-    // where the contacts hold a phone or a date ("预约电话 | 400…",
-    // "5月寿星 | 5月1日-5月31日"): a column that two of three contacts fill
-    // and the row leaves empty. A row of three values or more, or as the
-    // export writes it, is a contact there too.
+    // total ("本月寿星共6位"); and where two of three contacts hold a phone
+    // number or a date, a row of a name and one value that holds none, nor a
+    // category or department another contact has, is a footer: a label and
+    // its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日", "全部会员
+    // | 4"). A row of
+    // three values or more, or as the export writes it, is a contact there.
     void judgeByTheList()
     {
         const size_t n = lines_.taken();
@@ -882,21 +884,24 @@ private:
                 if (r.doubt == RowDoubt::Group && r.values == 1)
                     r.doubt = CountsGroup(r.columns.view(0)) ? RowDoubt::Total : RowDoubt::None;
             }
-        // The fields a contact of the list fills: mobile, other phone,
-        // birthday, wedding day.
-        constexpr int kShape[] = {3, 4, 5, 7};
-        int contacts = 0, filled[std::size(kShape)] = {};
+        // A person's fields: a phone number, a birthday, a wedding day.
+        const auto personal = [](const ImportRecord& r) {
+            return IsPhoneNumber(r.columns.view(3)) || IsPhoneNumber(r.columns.view(4)) || !r.columns.view(5).isEmpty() ||
+                   !r.columns.view(7).isEmpty();
+        };
+        int contacts = 0, filled = 0;
+        QHash<QStringView, int> kinds;  // categories and departments, "其他" aside
         for (size_t i = 0; i < n; ++i) {
             const ImportRecord& r = lines_.record(i);
             if (r.doubt != RowDoubt::None || r.values < 2)
                 continue;
             ++contacts;
-            for (size_t f = 0; f < std::size(kShape); ++f)
-                filled[f] += r.columns.view(kShape[f]).isEmpty() ? 0 : 1;
+            filled += personal(r) ? 1 : 0;
+            for (const int c : {1, 2})
+                if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
+                    ++kinds[r.columns.view(c)];
         }
-        bool shaped = false;
-        for (size_t f = 0; f < std::size(kShape); ++f)
-            shaped = shaped || (contacts >= 3 && filled[f] * 3 >= contacts * 2);
+        const bool persons = contacts >= 3 && filled * 3 >= contacts * 2;
         for (size_t i = n; i-- > 0;) {
             ImportRecord& r = lines_.record(i);
             if (r.doubt == RowDoubt::Group && r.values == 1 && CountsGroup(r.columns.view(0))) {
@@ -905,10 +910,9 @@ private:
             }
             if (r.doubt != RowDoubt::None || r.values < 2)
                 continue;
-            bool fills = r.exported || r.values > 2 || !shaped;
-            for (size_t f = 0; f < std::size(kShape) && !fills; ++f)
-                fills = filled[f] * 3 >= contacts * 2 && !r.columns.view(kShape[f]).isEmpty();
-            if (fills)
+            const bool person = !persons || r.exported || r.values > 2 || personal(r) ||
+                                kinds.value(r.columns.view(1)) > 1 || kinds.value(r.columns.view(2)) > 1;
+            if (person)
                 return;
             r.doubt = RowDoubt::Note;
         }

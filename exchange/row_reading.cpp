@@ -239,13 +239,14 @@ bool isLabelWord(QStringView k)
                             u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请", u"单位", u"门店", u"店名",
                             u"公司名", u"地址", u"电话", u"联系", u"负责", u"部门", u"经办", u"网址", u"网站", u"邮箱",
                             u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号", u"店铺",
-                            u"温馨提示", u"以下", u"下列", u"谢谢", u"感谢", u"本表", u"此表", u"仅供"}))
+                            u"温馨提示", u"下列", u"谢谢", u"感谢", u"本表", u"此表", u"仅供"}))
         return true;
     // A label of the shop's phone or of a day: "预约电话", "客服热线", "更新日期".
     if (namesAValue(k))
         return true;
-    // A line to sign: "店长签字", "盖章".
-    if (containsOneOf(k, {u"签字", u"签名", u"盖章"}))
+    // A line to sign ("店长签字", "盖章"), or that says the rest is empty
+    // ("此页以下空白", "以下无数据").
+    if (containsOneOf(k, {u"签字", u"签名", u"盖章", u"以下", u"空白", u"无数据"}))
         return true;
     // A page's number: "第1页", "共3页", "本表共3页".
     return numbersPage(k);
@@ -465,6 +466,8 @@ RowReading ReadNameAlone(QStringView name)
         return RowReading::Note;
     return RowReading::Contact;
 }
+
+bool IsPhoneNumber(QStringView value) { return isPhoneNumber(Key(value).view()); }
 
 bool CountsGroup(QStringView name) { return countsGroup(nameKey(name).view()); }
 

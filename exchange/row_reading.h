@@ -26,6 +26,8 @@ bool IsExportRow(std::span<const QStringView> cells);
 RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const FaultyCell> faulty = {});
 // A row whose one value is the name.
 RowReading ReadNameAlone(QStringView name);
+// A phone number: one of seven digits or more, as people write it.
+bool IsPhoneNumber(QStringView value);
 // A name alone that is a group's title with its count ("金卡会员 12人"):
 // under the last contact, a total.
 bool CountsGroup(QStringView name);
