@@ -869,9 +869,10 @@ private:
     // What only the whole list tells. In a list of names alone a group's
     // word is a name (陈金卡, 王建部, 工商银行): only a count makes a row no
     // contact. Under the last contact a group's title with its count is a
-    // total ("本月寿星共6位"); and where two of three contacts hold a phone
-    // number or a date, a row of a name and one value that holds none, nor a
-    // category or department another contact has, is a footer: a label and
+    // total ("本月寿星共6位", "VIP会员 | 2人"); and where two of three
+    // contacts hold a phone number or a date, a row of a name and one value
+    // that holds none, nor a category or department another contact has or
+    // that is a kind of contacts, nor a remark of its own, is a footer: a label and
     // its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日", "全部会员
     // | 4"). A row of
     // three values or more, or as the export writes it, is a contact there.
@@ -904,14 +905,16 @@ private:
         const bool persons = contacts >= 3 && filled * 3 >= contacts * 2;
         for (size_t i = n; i-- > 0;) {
             ImportRecord& r = lines_.record(i);
-            if (r.doubt == RowDoubt::Group && r.values == 1 && CountsGroup(r.columns.view(0))) {
+            if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(0)))) {
                 r.doubt = RowDoubt::Total;
                 continue;
             }
             if (r.doubt != RowDoubt::None || r.values < 2)
                 continue;
             const bool person = !persons || r.exported || r.values > 2 || personal(r) ||
-                                kinds.value(r.columns.view(1)) > 1 || kinds.value(r.columns.view(2)) > 1;
+                                kinds.value(r.columns.view(1)) > 1 || kinds.value(r.columns.view(2)) > 1 ||
+                                (r.columns.view(1) != u"其他" && NamesAKind(r.columns.view(1))) ||
+                                (!r.beizhu.isEmpty() && r.keptValues == 0);
             if (person)
                 return;
             r.doubt = RowDoubt::Note;

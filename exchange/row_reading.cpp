@@ -235,7 +235,7 @@ bool isLabelWord(QStringView k)
         return true;
     // Words no name begins with: what a sheet's labels name (the shop, its
     // phone, who made the sheet and when) and what its notes say.
-    if (startsWithOneOf(k, {u"制表", u"填表", u"审核", u"统计", u"打印", u"导出", u"截止", u"截至", u"编制", u"说明",
+    if (startsWithOneOf(k, {u"制表", u"填表", u"审核", u"统计", u"打印", u"导出", u"编制", u"说明",
                             u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请", u"单位", u"门店", u"店名",
                             u"公司名", u"地址", u"电话", u"联系", u"负责", u"部门", u"经办", u"网址", u"网站", u"邮箱",
                             u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号", u"店铺",
@@ -244,9 +244,10 @@ bool isLabelWord(QStringView k)
     // A label of the shop's phone or of a day: "预约电话", "客服热线", "更新日期".
     if (namesAValue(k))
         return true;
-    // A line to sign ("店长签字", "盖章"), or that says the rest is empty
-    // ("此页以下空白", "以下无数据").
-    if (containsOneOf(k, {u"签字", u"签名", u"盖章", u"以下", u"空白", u"无数据"}))
+    // A line to sign ("店长签字", "盖章"), that says the rest is empty
+    // ("此页以下空白", "以下无数据"), until when it holds ("数据截止…"), or
+    // that greets ("祝所有会员生日快乐").
+    if (containsOneOf(k, {u"签字", u"签名", u"盖章", u"以下", u"空白", u"无数据", u"截止", u"截至", u"快乐", u"欢迎"}))
         return true;
     // A page's number: "第1页", "共3页", "本表共3页".
     return numbersPage(k);
@@ -275,11 +276,14 @@ qsizetype afterNumbering(QStringView k)
     return mark ? i + 1 : 0;
 }
 
-// A text that names a year: "XX美容院2024年5月".
+// A text that names a year, or a day by its year: "XX美容院2024年5月",
+// "数据截止2024-05-31".
 bool namesYear(QStringView k)
 {
     for (qsizetype i = 0; i + 4 < k.size(); ++i)
-        if (isDigit(k[i]) && isDigit(k[i + 1]) && isDigit(k[i + 2]) && isDigit(k[i + 3]) && k[i + 4] == u'年')
+        if (isDigit(k[i]) && isDigit(k[i + 1]) && isDigit(k[i + 2]) && isDigit(k[i + 3]) &&
+            (k[i + 4] == u'年' ||
+             (QStringView(u"-/.").contains(k[i + 4]) && i + 5 < k.size() && isDigit(k[i + 5]))))
             return true;
     return false;
 }
@@ -394,15 +398,18 @@ bool exportRow(std::span<const QStringView> cells)
 }
 
 // A row whose values besides the name are counts of people: a group's
-// title with its count in another column ("金卡会员 | | 6人").
-bool countsAlone(std::span<const QStringView> cells)
+// title with its count in another column ("金卡会员 | | 6人"), a number
+// alone beside a group's name ("3月 | … | 5").
+bool countsAlone(std::span<const QStringView> cells, bool groupName)
 {
     int counts = 0;
     for (size_t c = 1; c < cells.size(); ++c) {
         const Key key(cells[c]);
         if (key.empty())
             continue;
-        if (!countsPeople(key.view()))
+        const QStringView k = key.view();
+        const bool number = k.size() <= 5 && std::all_of(k.begin(), k.end(), isDigit);
+        if (!countsPeople(k) && !(groupName && number))
             return false;
         ++counts;
     }
@@ -441,7 +448,7 @@ RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const F
         return RowReading::Note;
     if (phone)
         return RowReading::Contact;
-    if (countsAlone(cells))
+    if (countsAlone(cells, isGroupName(name.view())))
         return RowReading::Group;
     return readsAsName(name) ? RowReading::Contact : RowReading::Note;
 }
@@ -468,6 +475,8 @@ RowReading ReadNameAlone(QStringView name)
 }
 
 bool IsPhoneNumber(QStringView value) { return isPhoneNumber(Key(value).view()); }
+
+bool NamesAKind(QStringView category) { return isKind(Key(category).view()); }
 
 bool CountsGroup(QStringView name) { return countsGroup(nameKey(name).view()); }
 

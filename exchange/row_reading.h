@@ -28,6 +28,8 @@ RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const F
 RowReading ReadNameAlone(QStringView name);
 // A phone number: one of seven digits or more, as people write it.
 bool IsPhoneNumber(QStringView value);
+// A category that is a kind of contacts people file them under: 客户, VIP.
+bool NamesAKind(QStringView category);
 // A name alone that is a group's title with its count ("金卡会员 12人"):
 // under the last contact, a total.
 bool CountsGroup(QStringView name);

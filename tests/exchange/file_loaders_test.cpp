@@ -568,6 +568,11 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"a thin contact under the list, with a birthday", Under, {{0, "赵六"}, {5, "1990-01-02"}}, "赵六|其他||||1990-01-02"},
         {"a thin contact under the list, of a department another has", AfterEmpty, {{0, "孙七"}, {2, "华东"}},
          "孙七|其他|华东|||"},
+        {"a thin contact under the list, of a kind of contacts", Under, {{0, "张三"}, {1, "VIP"}}, "张三|VIP||||"},
+        {"a thin contact under the list, with a remark", Under, {{0, "王五"}, {24, "老客户"}}, "王五|其他||||#老客户"},
+        {"a group and its count under the list", Under, {{0, "VIP会员"}, {2, "2人"}}, "Total"},
+        {"until when the data holds", Under, {{0, "数据截止2024-05-31"}}, "Note"},
+        {"a greeting to the members", Under, {{0, "祝所有会员生日快乐"}}, "Note"},
         {"blank below", Under, {{0, "以下空白"}}, "Note"},
         {"the rest of the page blank", Under, {{0, "此页以下空白"}}, "Note"},
         {"blank below in brackets", Under, {{0, "（以下空白）"}}, "Note"},
@@ -601,6 +606,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"what the rows below keep to", Between, {{0, "下列客户生日按农历"}}, "Note"},
         {"a group with its count in column C", Between, {{0, "金卡会员"}, {2, "6人"}}, "Group"},
         {"a group with its count in column O", Between, {{0, "金卡会员"}, {14, "6人"}}, "Group"},
+        {"a month with its number in column O", Between, {{0, "3月"}, {14, "5"}}, "Group"},
         {"friends and their count", Between, {{0, "朋友 15人"}}, "Group"},
         // A person is a person whatever one cell says: the value its field
         // cannot take goes whole to the remark.
