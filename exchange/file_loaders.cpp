@@ -629,7 +629,9 @@ QString captionText(QStringView cell)
 // over and counted. Every other row that holds a name is listed: ticked
 // where what it holds reads as a contact (RowReading), unticked and named
 // where it reads as the sheet's heading, a note or signature, a total or a
-// group's title. A row of one name after an empty row below the last
+// group's title. Above the first titles only a row as the export writes it
+// is a contact, any other row their heading; what only the whole list tells
+// is judged after its last row (judgeByTheList). A row of one name after an empty row below the last
 // contact of more values is a note too, unless contacts follow; a list of
 // names alone stays a list of contacts. A row of values without a name is
 // counted. A cell whose value cannot be read is a value: it is counted
@@ -872,10 +874,10 @@ private:
     // total ("本月寿星共6位", "VIP会员 | 2人"); and where two of three
     // contacts hold a phone number or a date, a row of a name and one value
     // that holds none, nor a category or department another contact has or
-    // that is a kind of contacts, nor a remark of its own, is a footer: a label and
-    // its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日", "全部会员
-    // | 4"). A row of
-    // three values or more, or as the export writes it, is a contact there.
+    // that is a kind of contacts, nor a remark of its own, is a footer: a
+    // label and its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日").
+    // A row of three values or more, or as the export writes it, is a
+    // contact there.
     void judgeByTheList()
     {
         const size_t n = lines_.taken();
