@@ -181,7 +181,8 @@ bool isRole(QStringView k)
 // 同事, VIP.
 bool isKind(QStringView k)
 {
-    return oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡", u"年卡", u"季卡", u"月卡", u"次卡", u"贵宾", u"散客", u"顾客", u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人",
+    return oneOf(k, {u"金卡", u"银卡", u"铜卡", u"普卡", u"钻卡", u"年卡", u"季卡", u"月卡", u"次卡", u"贵宾", u"散客",
+                     u"顾客", u"客户", u"会员", u"员工", u"用户", u"家人", u"亲人",
                      u"亲戚", u"朋友", u"同事", u"同学", u"老师", u"学生", u"领导", u"代理商", u"供应商", u"经销商",
                      u"合作伙伴", u"其他", u"其它", u"男宾", u"女宾", u"男士", u"女士", u"先生", u"小姐", u"男", u"女",
                      u"VIP", u"新客", u"老客"});
@@ -208,8 +209,8 @@ bool namesAValue(QStringView k)
 }
 
 // What closes a list, under its last row: "完", "-- 完 --", "(结束)", "END",
-// "Page 1 of 1" (the words "以下空白", "谢谢合作" and "本表仅供内部使用"
-// begin are a sheet's words).
+// "Page 1 of 1" ("以下空白", "谢谢合作" and "本表仅供内部使用" are told by
+// a sheet's words).
 bool closesList(QStringView k)
 {
     k = withoutMarks(k);
@@ -300,7 +301,10 @@ bool looksLikeNote(QStringView k)
 bool countsGroup(QStringView k)
 {
     const qsizetype at = countStart(k);
-    return at > 0 && !isTotal(k) && !looksLikeNote(k.first(at)) && !isSheetWord(k.first(at)) && !isSentence(k.first(at));
+    if (at <= 0 || isTotal(k))
+        return false;
+    const QStringView label = k.first(at);
+    return !looksLikeNote(label) && !isSheetWord(label) && !isSentence(label);
 }
 
 // The name of a group of the contacts below it: a department, a kind of
@@ -316,7 +320,8 @@ bool isGroupName(QStringView k)
         return false;
     if (isKind(k))
         return true;
-    for (const QStringView w : {u"客户", u"顾客", u"会员", u"员工", u"用户", u"家人", u"亲属", u"亲戚", u"朋友", u"同事", u"同学",
+    for (const QStringView w : {u"客户", u"顾客", u"会员", u"员工", u"用户", u"家人", u"亲属", u"亲戚", u"朋友", u"同事",
+                                u"同学",
                                 u"学员", u"代理商", u"供应商", u"经销商", u"分公司", u"公司", u"中心", u"门店", u"分店",
                                 u"银行", u"学校", u"医院", u"寿星", u"季度"})
         if (k.size() > w.size() && k.endsWith(w))
@@ -424,7 +429,8 @@ RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const F
 {
     if (exportRow(cells))
         return RowReading::Contact;
-    // A formula's result to be computed again is judged as the file holds it.
+    // A name whose value cannot be read is not judged; a formula's result to
+    // be computed again is, as the file holds it.
     if (std::any_of(faulty.begin(), faulty.end(),
                     [](const FaultyCell& f) { return f.column == kName && f.fault != CellFault::Stale; }))
         return RowReading::Contact;
