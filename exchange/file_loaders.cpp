@@ -871,13 +871,13 @@ private:
     // What only the whole list tells. In a list of names alone a group's
     // word is a name (陈金卡, 王建部, 工商银行): only a count makes a row no
     // contact. Under the last contact a group's title with its count is a
-    // total ("本月寿星共6位", "VIP会员 | 2人"); and where two of three
-    // contacts hold a phone number or a date, a row of a name and one value
+    // total ("本月寿星共6位", "VIP会员 | 2人"); and where most contacts
+    // hold a phone number or a date, a row of a name and one value
     // that holds none, nor a category or department another contact has or
     // that is a kind of contacts, nor a remark of its own, is a footer: a
-    // label and its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日").
-    // A row of three values or more, or as the export writes it, is a
-    // contact there.
+    // label and its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日"),
+    // and above the first contact a heading. A row of three values or more,
+    // or as the export writes it, is a contact there.
     void judgeByTheList()
     {
         const size_t n = lines_.taken();
@@ -904,7 +904,22 @@ private:
                 if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
                     ++kinds[r.columns.view(c)];
         }
-        const bool persons = contacts >= 3 && filled * 3 >= contacts * 2;
+        const bool persons = contacts >= 3 && filled * 2 > contacts;
+        const auto person = [&](const ImportRecord& r) {
+            return !persons || r.exported || r.values > 2 || personal(r) || kinds.value(r.columns.view(1)) > 1 ||
+                   kinds.value(r.columns.view(2)) > 1 || (r.columns.view(1) != u"其他" && NamesAKind(r.columns.view(1))) ||
+                   (!r.beizhu.isEmpty() && r.keptValues == 0);
+        };
+        // Above the first contact, the same row is the sheet's heading (a
+        // list without titles, or one whose heading lies under them).
+        for (size_t i = 0; i < n; ++i) {
+            ImportRecord& r = lines_.record(i);
+            if (r.doubt != RowDoubt::None || r.values < 2)
+                continue;
+            if (person(r))
+                break;
+            r.doubt = RowDoubt::Heading;
+        }
         for (size_t i = n; i-- > 0;) {
             ImportRecord& r = lines_.record(i);
             if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(0)))) {
@@ -913,11 +928,7 @@ private:
             }
             if (r.doubt != RowDoubt::None || r.values < 2)
                 continue;
-            const bool person = !persons || r.exported || r.values > 2 || personal(r) ||
-                                kinds.value(r.columns.view(1)) > 1 || kinds.value(r.columns.view(2)) > 1 ||
-                                (r.columns.view(1) != u"其他" && NamesAKind(r.columns.view(1))) ||
-                                (!r.beizhu.isEmpty() && r.keptValues == 0);
-            if (person)
+            if (person(r))
                 return;
             r.doubt = RowDoubt::Note;
         }
