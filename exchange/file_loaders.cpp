@@ -11,6 +11,7 @@
 #include "platform/services.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -628,7 +629,9 @@ QString captionText(QStringView cell)
 // over and counted. Every other row that holds a name is listed: ticked
 // where what it holds reads as a contact (RowReading), unticked and named
 // where it reads as the sheet's heading, a note or signature, a total or a
-// group's title. A row of one name after an empty row below the last
+// group's title. Above the first titles only a row as the export writes it
+// is a contact, any other row their heading; what only the whole list tells
+// is judged after its last row (judgeByTheList). A row of one name after an empty row below the last
 // contact of more values is a note too, unless contacts follow; a list of
 // names alone stays a list of contacts. A row of values without a name is
 // counted. A cell whose value cannot be read is a value: it is counted
@@ -687,6 +690,11 @@ public:
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
+        if (!sheet_ && values > 0) {
+            ++filledLines_;
+            wideLines_ += values > 1 ? 1 : 0;
+            commaLines_ += values == 1 && one.count(u',') >= 2 ? 1 : 0;
+        }
         // A row whose only values are such formulas is none, as a sheet
         // shows a formula filled down past the list's last row: it is only
         // told of, with its cells.
@@ -723,7 +731,10 @@ public:
         // What the row reads as: judged where it holds a name beside other
         // values, or a name alone.
         RowReading reading = RowReading::Contact;
-        if (values == 1 && !cells.empty() && !cells[0].isEmpty() && row.faulty.empty())
+        // A formula's result to be computed again is judged as the file
+        // holds it.
+        if (values == 1 && !cells.empty() && !cells[0].isEmpty() &&
+            std::all_of(row.faulty.begin(), row.faulty.end(), [](const FaultyCell& f) { return f.fault == CellFault::Stale; }))
             reading = ReadNameAlone(cells[0]);
         else if (values > 1)
             reading = ReadRowOfValues(cells, row.faulty);
@@ -775,6 +786,8 @@ public:
             ImportRecord& r = lines_.record(before);
             r.row = row.number;
             r.doubt = doubtOf(reading);
+            r.values = uint8_t(std::min(values, 255));
+            r.exported = values > 1 && IsExportRow(cells);
             if (values == 1 && reading == RowReading::Contact && gapSince_) {
                 r.doubt = RowDoubt::Note;
                 gapNotes_.push_back(before);
@@ -817,6 +830,14 @@ public:
     {
         if (fault_.isEmpty() && header_ == Header::Refused)
             fault_ = headerFault_;
+        // A text file whose lines part their values with commas and never
+        // with a TAB is no list of this kind: each of its lines would be a
+        // name alone.
+        if (fault_.isEmpty() && wideLines_ == 0 && commaLines_ > 0 && commaLines_ * 2 >= filledLines_)
+            fault_ = QStringLiteral("文件中各列以逗号分隔,不是制表符分隔的文本文件!请用Excel或LibreOffice打开后,"
+                                    "另存为\"文本文件(制表符分隔)\"再导入!");
+        if (fault_.isEmpty())
+            judgeByTheList();
     }
 
     // Why the titles refuse the list; empty when they do not.
@@ -847,6 +868,72 @@ public:
     }
 
 private:
+    // What only the whole list tells. In a list of names alone a group's
+    // word is a name (陈金卡, 王建部, 工商银行): only a count makes a row no
+    // contact. Under the last contact a group's title with its count is a
+    // total ("本月寿星共6位", "VIP会员 | 2人"); and where most contacts
+    // hold a phone number or a date, a row of a name and one value
+    // that holds none, nor a category or department another contact has or
+    // that is a kind of contacts, nor a remark of its own, is a footer: a
+    // label and its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日"),
+    // and above the first contact a heading. A row of three values or more,
+    // or as the export writes it, is a contact there.
+    void judgeByTheList()
+    {
+        const size_t n = lines_.taken();
+        if (!contactSeen_)
+            for (size_t i = 0; i < n; ++i) {
+                ImportRecord& r = lines_.record(i);
+                if (r.doubt == RowDoubt::Group && r.values == 1)
+                    r.doubt = CountsGroup(r.columns.view(0)) ? RowDoubt::Total : RowDoubt::None;
+            }
+        // A person's fields: a phone number, a birthday, a wedding day.
+        const auto personal = [](const ImportRecord& r) {
+            return IsPhoneNumber(r.columns.view(3)) || IsPhoneNumber(r.columns.view(4)) || !r.columns.view(5).isEmpty() ||
+                   !r.columns.view(7).isEmpty();
+        };
+        int contacts = 0, filled = 0;
+        QHash<QStringView, int> kinds;  // categories and departments, "其他" aside
+        for (size_t i = 0; i < n; ++i) {
+            const ImportRecord& r = lines_.record(i);
+            if (r.doubt != RowDoubt::None || r.values < 2)
+                continue;
+            ++contacts;
+            filled += personal(r) ? 1 : 0;
+            for (const int c : {1, 2})
+                if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
+                    ++kinds[r.columns.view(c)];
+        }
+        const bool persons = contacts >= 3 && filled * 2 > contacts;
+        const auto person = [&](const ImportRecord& r) {
+            return !persons || r.exported || r.values > 2 || personal(r) || kinds.value(r.columns.view(1)) > 1 ||
+                   kinds.value(r.columns.view(2)) > 1 || (r.columns.view(1) != u"其他" && NamesAKind(r.columns.view(1))) ||
+                   (!r.beizhu.isEmpty() && r.keptValues == 0);
+        };
+        // Above the first contact, the same row is the sheet's heading (a
+        // list without titles, or one whose heading lies under them).
+        for (size_t i = 0; i < n; ++i) {
+            ImportRecord& r = lines_.record(i);
+            if (r.doubt != RowDoubt::None || r.values < 2)
+                continue;
+            if (person(r))
+                break;
+            r.doubt = RowDoubt::Heading;
+        }
+        for (size_t i = n; i-- > 0;) {
+            ImportRecord& r = lines_.record(i);
+            if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(0)))) {
+                r.doubt = RowDoubt::Total;
+                continue;
+            }
+            if (r.doubt != RowDoubt::None || r.values < 2)
+                continue;
+            if (person(r))
+                return;
+            r.doubt = RowDoubt::Note;
+        }
+    }
+
     RowDoubt doubtOf(RowReading reading) const
     {
         switch (reading) {
@@ -884,10 +971,17 @@ private:
             lines_.dropAt(aboveOne_);
             nameless_ -= aboveNameless_;
             captionUnread_ = std::exchange(aboveUnread_, UnreadCells());
-            // What is no contact above the first titles is their heading.
-            for (size_t i = 0; i < lines_.taken(); ++i)
-                if (lines_.record(i).doubt == RowDoubt::Note)
-                    lines_.record(i).doubt = RowDoubt::Heading;
+            // Above the first titles only a row as the export writes it is a
+            // contact: any other row of values there is their heading, a
+            // contact someone typed there too, whatever its words.
+            anyContact_ = false;
+            for (size_t i = 0; i < lines_.taken(); ++i) {
+                ImportRecord& r = lines_.record(i);
+                if (r.doubt == RowDoubt::Note || (r.doubt == RowDoubt::None && !r.exported))
+                    r.doubt = RowDoubt::Heading;
+                anyContact_ = anyContact_ || r.doubt == RowDoubt::None;
+            }
+            contactSeen_ = anyContact_;
         } else {
             lines_.dropLast(caption_);
             nameless_ -= namelessCaption_;
@@ -991,6 +1085,9 @@ private:
     QStringList extraTitles_;
     QString fault_;
     bool tooMany_ = false;
+    // Of a text file: its lines that hold a value, more than one, or one
+    // that commas part.
+    qint64 filledLines_ = 0, wideLines_ = 0, commaLines_ = 0;
 };
 
 // The cells of a line of a version-5.2 text file, each up to the next TAB.

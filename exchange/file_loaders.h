@@ -37,6 +37,8 @@ struct ImportRecord {
     bool merged = false;  // a row given a value of cells merged above it (SheetRow::merged)
     int keptValues = 0;   // values kept whole in its remark
     qint64 row = 0;       // its row in the sheet, or its line in the file, from 1
+    uint8_t values = 0;     // how many values its row holds, up to 255
+    bool exported = false;  // a row as the program's export writes it (IsExportRow)
 };
 // The record of a parsed line of a version's file.
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v);

@@ -484,8 +484,8 @@ TEST_F(ContactXlsOutTest, AShortMobileOfTheProgramsOwnComesBack)
 // row of an Excel table among the contacts; a signature line and a note
 // after an empty row. Each row that holds a name is listed, only the
 // contacts ticked. The table's totals row reads as a total where the
-// workbook keeps its table part (an .xls has none: there it is told by what
-// its cells hold).
+// workbook keeps its table part; an .xls has none: there it is told by what
+// its cells hold, a group's name and its count under the last contact.
 TEST_F(ContactXlsOutTest, AMemberListAsSpreadsheetsWriteIt)
 {
     const QStringList shared{
@@ -501,7 +501,7 @@ TEST_F(ContactXlsOutTest, AMemberListAsSpreadsheetsWriteIt)
     } cases[] = {
         {"openpyxl-3.0/member_rows.xlsx", "12 全部会员 Total"},
         {"libreoffice-7.4/member_rows.xlsx", "12 全部会员 Total"},
-        {"gnumeric-1.12/member_rows.xls", "12 全部会员 Note"},
+        {"gnumeric-1.12/member_rows.xls", "12 全部会员 Total"},
     };
     const char* doubts[] = {"", "Heading", "Note", "Total", "Group"};
     for (const auto& c : cases) {

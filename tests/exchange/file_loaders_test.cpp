@@ -274,6 +274,22 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
                                       "应为本软件导出的\"姓名\",各列须按导出时的顺序排列!"));
     EXPECT_FALSE(LoadContactLines(FileVersion::V52, {titles, nameless}, true, "p", kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("p中的1行都没有姓名,没有可导入的生日记录!"));
+
+    // A list whose values commas part, named .txt, says so rather than list
+    // its lines as the sheet's heading.
+    const QString csvTitles = BirthXlsColumns().join(QLatin1Char(','));
+    for (const QStringList& lines :
+         {QStringList{csvTitles, QStringLiteral("张三,客户,,13900001111"), QStringLiteral("李四,客户,,13900002222")},
+          QStringList{QStringLiteral("张三,客户,,13900001111"), QStringLiteral("李四,客户,,13900002222"), QStringLiteral("王五")}}) {
+        EXPECT_FALSE(LoadContactLines(FileVersion::V52, lines, true, "p", kLoadNow, f));
+        EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!文件中各列以逗号分隔,"
+                                          "不是制表符分隔的文本文件!请用Excel或LibreOffice打开后,另存为\"文本文件(制表符分隔)\"再导入!"));
+    }
+    // A note of a list of names that commas part is a note.
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, {QStringLiteral("张三"), QStringLiteral("李四"),
+                                                    QStringLiteral("王五"), QStringLiteral("注:张三,李四,王五为新会员")},
+                                 true, "p", kLoadNow, f));
+    EXPECT_EQ(f.records.size(), 4u);
 }
 
 // The same list as LibreOffice and Python's csv module save it as text.
@@ -346,10 +362,10 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
         const char* captionTexts;
     };
     const Case cases[] = {
-        {"contacts typed above the titles", {contact("甲"), contact("乙"), titles, contact("丙")}, "甲|乙|丙", 0, ""},
+        {"contacts typed above the titles", {contact("甲"), contact("乙"), titles, contact("丙")}, "甲?|乙?|丙", 0, ""},
         {"a caption above the titles", {"2026年客户名单", titles, contact("甲")}, "甲", 1, "2026年客户名单"},
         {"a caption above contacts typed above the titles",
-         {"2026年客户名单", contact("甲"), "制表人:王", titles, contact("乙")}, "甲|乙", 2, "2026年客户名单|制表人:王"},
+         {"2026年客户名单", contact("甲"), "制表人:王", titles, contact("乙")}, "甲?|乙", 2, "2026年客户名单|制表人:王"},
         {"a caption of two values without a contact's values",
          {line({{0, "会员名单"}, {24, "2024年"}}), titles, contact("甲")}, "会员名单?|甲", 0, ""},
         {"a note under the list after an empty row",
@@ -361,6 +377,23 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
         {"a name alone after an empty row, contacts after it", {titles, contact("甲"), "", "王五", contact("乙")},
          "甲|王五|乙", 0, ""},
         {"a list of names alone", {titles, "甲", "", "乙", "丙"}, "甲|乙|丙", 0, ""},
+        {"a list of names alone that a group's or a title's words end",
+         {titles, "张同学", "小王同学", "杭州华信科技有限公司", "宁波海天贸易有限公司", "工商银行", "浙江省人民医院", "陈金卡",
+          "王建部", "林小组", "周国店", "黄一班", "共11人"},
+         "张同学|小王同学|杭州华信科技有限公司|宁波海天贸易有限公司|工商银行|浙江省人民医院|陈金卡|王建部|林小组|周国店|黄一班|"
+         "共11人?",
+         0, ""},
+        {"a heading row of a list without titles",
+         {line({{0, "丽人坊"}, {1, "会员生日表"}}), contact("甲"), contact("乙"), contact("丙"),
+          line({{0, "生日礼品"}, {1, "到店领取"}})},
+         "丽人坊?|甲|乙|丙|生日礼品?", 0, ""},
+        {"a heading row under the titles", {titles, line({{0, "西湖店"}, {1, "2024年5月"}}), contact("甲"), contact("乙")},
+         "西湖店?|甲|乙", 0, ""},
+        {"a thin first contact of a kind", {titles, line({{0, "王五"}, {1, "客户"}}), contact("甲"), contact("乙")},
+         "王五|甲|乙", 0, ""},
+        {"a list of names alone under a heading row", {line({{0, "丽人坊"}, {5, "2024-05-01"}}), titles, "陈金卡", "王建部"},
+         "丽人坊?|陈金卡|王建部", 0, ""},
+        {"a list of names alone counted by its title", {titles, "甲", "乙", "本月寿星共2位"}, "甲|乙|本月寿星共2位?", 0, ""},
         {"a note under a list without titles", {contact("甲"), "", "王五", "注:共1人"}, "甲|王五?|注:共1人?", 0, ""},
     };
     for (const Case& c : cases) {
@@ -414,7 +447,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         // listed nor counted; the doubt of a row listed unticked; or the
         // name, category, department, mobile, other phone and birthday
         // stored, and where given the birthday's mode, the greeting and the
-        // sex after them.
+        // sex after them; after a "#", the remark.
         const char* listed;
     };
     const Row rows[] = {
@@ -440,8 +473,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"the shop's web site", Above, {{0, "网址"}, {1, "www.xx.com"}}, "Heading"},
         {"the shop's name beside its label", Above, {{0, "店铺名称"}, {1, "XX美容院"}}, "Heading"},
         {"the shop's manager and her mobile", Above, {{0, "客户经理"}, {1, "张三"}, {3, "13900001111"}}, "Heading"},
-        {"a contact typed above the titles", Above, {{0, "丙"}, {1, "客户"}, {3, "13900003333"}},
-         "丙|客户||13900003333||"},
+        {"a contact typed above the titles", Above, {{0, "丙"}, {1, "客户"}, {3, "13900003333"}}, "Heading"},
         {"a note under the list", Under, {{0, "注:"}, {1, "生日按农历的请在提醒方式选农历"}}, "Note"},
         {"a signature line", Under, {{0, "制表:"}, {1, "李会计"}, {2, "审核:"}, {3, "王经理"}}, "Note"},
         {"a signature in one cell", Under, {{0, "制表人 李四"}}, "Note"},
@@ -515,6 +547,127 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
          "杭州市档案馆|其他|||0571-88880002|"},
         {"a sheet's title with its year after it", Above, {{0, "会员通讯录(2024)"}, {20, "西湖店"}}, "Heading"},
         {"a sheet's title that says it is for signing up", Above, {{0, "会员信息登记"}, {1, "2024年"}}, "Heading"},
+        // Above the titles only a row as the export writes it is a contact,
+        // whatever the words of the others.
+        {"a group row over two-level titles", Above, {{0, "总序"}, {19, "护照信息"}, {22, "出入境信息"}}, "Heading"},
+        {"a wage sheet's mail heading", Above, {{0, "邮件标题"}, {1, "5月工资"}}, "Heading"},
+        {"a wage sheet's table heading", Above, {{0, "表格头"}, {1, "工资条"}, {2, "2024年5月"}}, "Heading"},
+        {"the shop and the print date under the birthday", Above, {{0, "丽人坊"}, {5, "2024-05-01"}}, "Heading"},
+        {"the day it was updated", Above, {{0, "更新日期"}, {1, "2024-05-01"}}, "Heading"},
+        {"the shop's service line", Above, {{0, "服务热线"}, {3, "400-820-8820"}}, "Heading"},
+        {"who keyed it in", Above, {{0, "操作员"}, {1, "王丽"}}, "Heading"},
+        {"who entered it", Above, {{0, "录入人"}, {1, "李会计"}}, "Heading"},
+        {"a shop, its manager and her mobile", Above, {{0, "西湖店"}, {1, "店长 王丽"}, {3, "13900001111"}}, "Heading"},
+        {"what members are offered", Above, {{0, "VIP会员专享"}, {1, "生日当月8折"}}, "Heading"},
+        {"a row of the export above the titles", Above, {{0, "钱七"}, {1, "客户"}, {11, "0"}, {14, "7"}, {15, "否"}},
+         "钱七|客户||||"},
+        // Under the list: a label and a value where the contacts hold a
+        // phone, and lines of one value that close or count it.
+        {"the shop's booking phone", Under, {{0, "预约电话"}, {4, "0571-88880000"}}, "Note"},
+        {"the shop, its manager and her mobile, under the list", Under,
+         {{0, "门店"}, {1, "西湖店"}, {2, "店长"}, {3, "13900001111"}}, "Note"},
+        {"the shop's service line, after an empty row", AfterEmpty, {{0, "客服热线"}, {1, "400-820-8820"}}, "Note"},
+        {"the day it was updated, under the list", Under, {{0, "更新日期"}, {5, "2024-05-01"}}, "Note"},
+        {"a birthday gift", Under, {{0, "生日礼品"}, {1, "到店领取"}}, "Note"},
+        {"the month's birthdays and their days", AfterEmpty, {{0, "5月寿星"}, {1, "5月1日-5月31日"}}, "Note"},
+        {"the shop's address, in words no list holds", Under, {{0, "店址"}, {21, "文三路1号"}}, "Note"},
+        {"who made it, in words no list holds", Under, {{0, "制单人"}, {1, "张三"}}, "Note"},
+        {"a thin contact under the list, of a category another has", Under, {{0, "王五"}, {1, "客户"}}, "王五|客户||||"},
+        {"a thin contact under the list, with a birthday", Under, {{0, "赵六"}, {5, "1990-01-02"}},
+         "赵六|其他||||1990-01-02"},
+        {"a thin contact under the list, of a department another has", AfterEmpty, {{0, "孙七"}, {2, "华东"}},
+         "孙七|其他|华东|||"},
+        {"a thin contact under the list, of a kind of contacts", Under, {{0, "张三"}, {1, "VIP"}}, "张三|VIP||||"},
+        {"a thin contact under the list, with a remark", Under, {{0, "王五"}, {24, "老客户"}}, "王五|其他||||#老客户"},
+        {"a group and its count under the list", Under, {{0, "VIP会员"}, {2, "2人"}}, "Total"},
+        {"until when the data holds", Under, {{0, "数据截止2024-05-31"}}, "Note"},
+        {"a greeting to the members", Under, {{0, "祝所有会员生日快乐"}}, "Note"},
+        {"blank below", Under, {{0, "以下空白"}}, "Note"},
+        {"the rest of the page blank", Under, {{0, "此页以下空白"}}, "Note"},
+        {"blank below in brackets", Under, {{0, "（以下空白）"}}, "Note"},
+        {"no data below", Under, {{0, "----以下无数据----"}}, "Note"},
+        {"empty below", AfterEmpty, {{0, "以下为空"}}, "Note"},
+        {"the end", Under, {{0, "完"}}, "Note"},
+        {"the end between dashes", Under, {{0, "-- 完 --"}}, "Note"},
+        {"the end in brackets", Under, {{0, "(结束)"}}, "Note"},
+        {"the end in English", Under, {{0, "END"}}, "Note"},
+        {"thanks for the help", AfterEmpty, {{0, "谢谢合作"}}, "Note"},
+        {"for use inside only", Under, {{0, "本表仅供内部使用"}}, "Note"},
+        {"the page in English", Under, {{0, "Page 1 of 1"}}, "Note"},
+        {"a count, all told", Under, {{0, "总共6人"}}, "Total"},
+        {"a count, in all", Under, {{0, "一共6人"}}, "Total"},
+        {"a count, added up", Under, {{0, "累计6人"}}, "Total"},
+        {"a count of members", AfterEmpty, {{0, "共有会员6人"}}, "Total"},
+        {"a count, counted", Under, {{0, "计6人"}}, "Total"},
+        {"the number of members", Under, {{0, "会员总数 6"}}, "Total"},
+        {"the month's birthdays counted", Under, {{0, "本月寿星共6位"}}, "Total"},
+        {"a total in English", Under, {{0, "Total 6"}}, "Total"},
+        // Between members: the title of the group after it.
+        {"a kind of member and its count", Between, {{0, "金卡会员 12人"}}, "Group"},
+        {"a kind of member and its count told", Between, {{0, "金卡会员 共12人"}}, "Group"},
+        {"ordinary customers", Between, {{0, "普通顾客"}}, "Group"},
+        {"VIP customers", Between, {{0, "VIP顾客"}}, "Group"},
+        {"honoured guests", Between, {{0, "贵宾"}}, "Group"},
+        {"walk-in customers", Between, {{0, "散客"}}, "Group"},
+        {"a year's card", Between, {{0, "年卡"}}, "Group"},
+        {"a month of members' birthdays", Between, {{0, "5月会员生日"}}, "Group"},
+        {"a month of members' birthdays, 份", Between, {{0, "5月份会员生日"}}, "Group"},
+        {"what the rows below keep to", Between, {{0, "下列客户生日按农历"}}, "Note"},
+        {"a group with its count in column C", Between, {{0, "金卡会员"}, {2, "6人"}}, "Group"},
+        {"a group with its count in column O", Between, {{0, "金卡会员"}, {14, "6人"}}, "Group"},
+        {"a month with its number in column O", Between, {{0, "3月"}, {14, "5"}}, "Group"},
+        {"friends and their count", Between, {{0, "朋友 15人"}}, "Group"},
+        // A person is a person whatever one cell says: the value its field
+        // cannot take goes whole to the remark.
+        {"married, for a wedding day", Between, {{0, "王一"}, {1, "客户"}, {3, "13900001111"}, {7, "已婚"}},
+         "王一|客户||13900001111||#公历/农历婚日:已婚"},
+        {"WeChat for a mobile", Between, {{0, "王二"}, {1, "客户"}, {3, "微信"}, {5, "1980-03-05"}},
+         "王二|客户|||微信|1980-03-05#"},
+        {"add WeChat for a mobile", Between, {{0, "王三"}, {3, "加微信"}, {5, "1980-03-05"}}, "王三|其他|||加微信|1980-03-05#"},
+        {"by WeChat for a mobile", Between, {{0, "王四"}, {3, "微信联系"}}, "王四|其他|||微信联系|#"},
+        {"see the remark for a mobile", Between, {{0, "王五"}, {3, "见备注"}, {24, "老客户"}}, "王五|其他|||见备注|#老客户"},
+        {"a WeChat id for a mobile", Between, {{0, "王六"}, {3, "wxid_abc123"}}, "王六|其他|||wxid_abc123|#"},
+        {"a number out of use for a mobile", Between, {{0, "王七"}, {3, "空号"}}, "王七|其他|||空号|#"},
+        {"a number stopped for a mobile", Between, {{0, "王八"}, {3, "停机"}}, "王八|其他|||停机|#"},
+        {"nought for a mobile", Between, {{0, "王九"}, {1, "客户"}, {3, "0"}}, "王九|客户|||0|#"},
+        {"a star sign for a birthday", Between, {{0, "李一"}, {1, "客户"}, {5, "狮子座"}}, "李一|客户||||#公历/农历生日:狮子座"},
+        {"a year's animal for a birthday", Between, {{0, "李二"}, {5, "属羊"}}, "李二|其他||||#公历/农历生日:属羊"},
+        {"a birthday not known", Between, {{0, "李三"}, {5, "生日不详"}}, "李三|其他||||#公历/农历生日:生日不详"},
+        {"a feast for a birthday", Between, {{0, "李四"}, {5, "中秋节"}}, "李四|其他||||#公历/农历生日:中秋节"},
+        {"a category of a number", Between, {{0, "赵一"}, {1, "1"}, {3, "13900001111"}}, "赵一|1||13900001111||#"},
+        {"a category of a year", Between, {{0, "赵二"}, {1, "2024"}}, "赵二|2024||||#"},
+        {"a kind of card for the card's number", Between, {{0, "赵三"}, {1, "客户"}, {9, "金卡"}}, "赵三|客户||||#卡号:金卡"},
+        {"who introduced her for a department", Between, {{0, "赵四"}, {1, "客户"}, {2, "介绍人:李四"}}, "赵四|客户|介绍人:李四|||#"},
+        {"a remark ending with a colon", Between, {{0, "赵五"}, {1, "客户"}, {24, "待补充:"}}, "赵五|客户||||#待补充:"},
+        {"an address ending with a colon", Between, {{0, "赵六"}, {21, "文三路1号:"}, {3, "13900001111"}},
+         "赵六|其他||13900001111||#"},
+        {"a company ending with a colon", Between, {{0, "赵七"}, {20, "华信公司:"}}, "赵七|其他||||#"},
+        // Names the README promises are contacts.
+        {"a row of the export named as a subtotal", Between,
+         {{0, "王小计"}, {1, "客户"}, {11, "0"}, {14, "7"}, {15, "否"}}, "王小计|客户||||"},
+        {"a row of the export named as an average", Between,
+         {{0, "刘平均"}, {1, "客户"}, {11, "0"}, {14, "7"}, {15, "否"}}, "刘平均|客户||||"},
+        {"a watch shop with its phone", Between, {{0, "亨得利钟表"}, {4, "0571-87001234"}}, "亨得利钟表|其他|||0571-87001234|#"},
+        {"a meter maker with its mobile", Between, {{0, "宏达仪表"}, {3, "13900001234"}}, "宏达仪表|其他||13900001234||#"},
+        {"a firm named by a title's word", Between, {{0, "博雅信息"}, {3, "13900001235"}}, "博雅信息|其他||13900001235||#"},
+        {"a person named as a subtotal, with a mobile", Between, {{0, "王小计"}, {3, "13900001236"}},
+         "王小计|其他||13900001236||#"},
+        {"a nickname for a name", Between, {{0, "Let it Go。"}, {3, "13900001237"}},
+         "LetitGo。|其他||13900001237||#姓名:Let it Go。"},
+        {"a title for a name", Between, {{0, "先生"}, {1, "客户"}, {3, "13900001238"}}, "先生|客户||13900001238||#"},
+        {"a mobile for a name", Between, {{0, "13802828820"}, {1, "客户"}, {5, "1980-03-05"}},
+         "13802828820|客户||||1980-03-05#"},
+        {"a Korean name", Between, {{0, "김민준"}, {3, "13900001239"}, {5, "1990-01-02"}},
+         "김민준|其他||13900001239||1990-01-02#"},
+        {"a Korean name alone", Between, {{0, "김민준"}}, "김민준|其他||||#"},
+        {"a Japanese name in kana", Between, {{0, "やまだ はなこ"}, {3, "13900001240"}},
+         "やまだはなこ|其他||13900001240||#姓名:やまだ はなこ"},
+        {"a Russian name", Between, {{0, "Иван Петров"}, {5, "1990-01-02"}},
+         "ИванПетров|其他||||1990-01-02#姓名:Иван Петров"},
+        {"a Uyghur name", Between, {{0, "ئەخمەت"}, {3, "13900001241"}}, "ئەخمەت|其他||13900001241||#"},
+        {"a Tibetan name", Between, {{0, "བཀྲ་ཤིས"}, {1, "客户"}}, "བཀྲ་ཤིས|客户||||#"},
+        {"a name of a rarer Han block", Between, {{0, "𠀀𠀁"}, {1, "客户"}}, "𠀀𠀁|客户||||#"},
+        {"a name of a rarer Han block alone", Under, {{0, "㐀㐁"}}, "㐀㐁|其他||||#"},
     };
     const QMap<QString, RowDoubt> doubts{{"Heading", RowDoubt::Heading}, {"Note", RowDoubt::Note},
                                          {"Total", RowDoubt::Total}, {"Group", RowDoubt::Group}};
@@ -554,9 +707,12 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         QStringList fields;
         for (int c = 0; c < 6; ++c)
             fields << listed->columns[c];
-        if (expected.count('|') > 5)
+        if (expected.section('#', 0, 0).count('|') > 5)
             fields << listed->columns[6] << listed->columns[15] << listed->columns[16];
-        EXPECT_EQ(fields.join('|'), expected);
+        QString got = fields.join('|');
+        if (expected.contains(QLatin1Char('#')))
+            got += '#' + listed->beizhu;
+        EXPECT_EQ(got, expected);
     }
 }
 

@@ -64,6 +64,7 @@ QStringList fiftyCells(const QString& name, const QString& no = QString())
     c[9] = no;
     c[11] = "0";
     c[14] = "3";
+    c[15] = QStringLiteral("否");
     return c;
 }
 
@@ -502,7 +503,11 @@ TEST_F(RunImportTest, RowsTheSheetHidesAreListedUnticked)
 
     // The notice says what the list shows of them: a hidden row that
     // repeats a name above it, or that reads as a total, is unticked.
-    fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QStringLiteral("甲")) << fiftyCells(QStringLiteral("合计"));
+    // (A row as the export writes it is a contact whatever its name.)
+    QStringList total(50);
+    total[0] = QStringLiteral("合计");
+    total[1] = QStringLiteral("4人");
+    fakes().excel.books[path][QStringLiteral("Sheet1")] << fiftyCells(QStringLiteral("甲")) << total;
     fakes().excel.hiddenRows[path] = {2, 6};
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.unticked, (QStringList{QStringLiteral("甲"), QStringLiteral("合计")}));
@@ -633,6 +638,15 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
         {"a caption of one stale result above titles repeated below",
          {titles, fiftyCells("乙"), named, titles, fiftyCells("丙")}, {{2, {staleName}}}, {"乙", "丙"},
          QStringLiteral("栏目标题行上方的1行说明文字(甲)不是生日记录,未列出!")},
+        // Such a result is judged as the file holds it, as a copy of the
+        // file saved again shows it: a count is a total.
+        {"counts made by formulas, to be computed again",
+         {titles, fiftyCells("乙"), fiftyCells("丙"), {QStringLiteral("共2人")},
+          {QStringLiteral("合计"), {}, {}, QStringLiteral("2")}},
+         {{3, {staleName}}, {4, {{3, CellFault::Stale}}}}, {"乙", "丙", "共2人", "合计"},
+         QStringLiteral("有2行像是小计或合计(第4行\"共2人\"、第5行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+                        "文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
+                        "(第4行\"姓名\"、第5行\"移动电话\"),请核对,或用Excel打开并保存该文件后再导入!")},
         {"no name could be read", {titles, fiftyCells(QString())}, {{1, {noName}}}, {},
          path + QStringLiteral("中的1行都没有姓名,没有可导入的生日记录!有1") + unread + QStringLiteral("第2行\"姓名\"") +
              advice},
