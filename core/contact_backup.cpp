@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "platform/services.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -205,6 +206,33 @@ void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
         w.solarDate(r.strHfr);
 }
 
+int BirthBackupContacts(const QString& path, int enough)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // The settings sections of a full export come before the title line.
+    static const QByteArray title = ToAnsi(BirthBackupTitles().first() + QLatin1Char('\t'));
+    bool titled = false;
+    int n = 0;
+    while (n < enough && !f.atEnd()) {
+        const QByteArray line = f.readLine();
+        if (line.isEmpty())
+            break;  // a read error
+        if (!titled)
+            titled = line.startsWith(title);
+        else if (!line.trimmed().isEmpty())
+            ++n;
+    }
+    return n;
+}
+
+QString BirthBackupBeside(const QString& turnFile)
+{
+    const QString stem = turnFile.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? turnFile.chopped(4) : turnFile;
+    return stem + QStringLiteral("_新.txt");
+}
+
 // ---------------------------------------------------------------------------
 
 BirthBackup::~BirthBackup() { abandon(); }
@@ -234,6 +262,7 @@ bool BirthBackup::begin(int turn)
     }
 
     sep_ = BirthBackupDateSeparator();
+    rows_ = 0;
     if (!file_.open(target_)) {
         SetPanel(1, accessErrorText());
         return false;
@@ -255,12 +284,48 @@ void BirthBackup::writeRow(const BirthRow& row)
     AppendBirthBackupLine(line_, row, sep_);
     if (!file_.writeLine(line_))
         fail();
+    else
+        ++rows_;
 }
 
 void BirthBackup::finish()
 {
     if (!on_)
         return;
+    // A new or emptied database never takes the place of the contacts a
+    // turn's file holds: the start on a new database that the advice for
+    // two damaged ones asks for keeps the text backup the advice names. A
+    // list that lost a few contacts replaces it as usual.
+    constexpr int kFewLost = 10;
+    // A contact's line holds at least its 49 TABs and CR LF: a file too
+    // short to hold that many more lines is not read at all.
+    constexpr qint64 kLeastLineBytes = 51;
+    const int enough = rows_ == 0 ? 1 : 2 * rows_ + 1;
+    const int needed = std::max(enough, rows_ + kFewLost);
+    const QFileInfo old(target_);
+    const int held = old.isFile() && (rows_ == 0 || old.size() / kLeastLineBytes >= needed)
+                         ? BirthBackupContacts(target_, needed)
+                         : 0;
+    const auto keptWords = [this]() -> QString {
+        return QStringLiteral(",未覆盖") + QFileInfo(target_).fileName() + QStringLiteral("(存有") +
+               QString::number(BirthBackupContacts(target_)) + QStringLiteral("个联系人)");
+    };
+    if (held > 0 && rows_ == 0) {
+        abandon();
+        SetPanel(1, QStringLiteral("生日自动备份:联系人为空") + keptWords());
+        return;
+    }
+    if (held >= enough && held - rows_ >= kFewLost) {
+        const QString beside = BirthBackupBeside(target_);
+        if (IsDatabaseFile(beside) || !file_.commit(beside)) {
+            fail();
+            return;
+        }
+        on_ = false;
+        SetPanel(1, QStringLiteral("生日自动备份:") + QString::number(rows_) + QStringLiteral("个联系人写入") +
+                        QFileInfo(beside).fileName() + keptWords());
+        return;
+    }
     if (!file_.commit()) {
         fail();
         return;

@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return Lines({QStringLiteral("数据文件夹:") + r.dataFolder() +
                                               QStringLiteral("中的natus5.lock无法判断是否有程序正在使用!"),
                                           QStringLiteral("如果没有云雀生日提醒v5.2在该文件夹上运行(在任何一台计算机上),"
-                                                         "请删除该文件后重新启动。")});
+                                                         "请删除该管道(它不保存任何数据)后重新启动。")});
                         }},
         FailedStartCase{"empty_key", "[Database]\nPassword=\n", nullptr,
                         [](const RunScript& r) -> QString {
