@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -213,17 +214,47 @@ int BirthBackupContacts(const QString& path, int enough)
         return 0;
     // The settings sections of a full export come before the title line.
     static const QByteArray title = ToAnsi(BirthBackupTitles().first() + QLatin1Char('\t'));
+    // Read in pieces and only looked at for its line ends: a reload's
+    // backup costs little more for the count.
+    constexpr qint64 kPiece = 1 << 20;
     bool titled = false;
     int n = 0;
-    while (n < enough && !f.atEnd()) {
-        const QByteArray line = f.readLine();
-        if (line.isEmpty())
-            break;  // a read error
+    QByteArray head;       // the start of the line, until the title is found
+    qint64 length = 0;     // the bytes of the line so far
+    char last = 0;         // its last byte
+    const auto lineEnds = [&] {
+        const qint64 content = length - (last == '\r' ? 1 : 0);
         if (!titled)
-            titled = line.startsWith(title);
-        else if (!line.trimmed().isEmpty())
+            titled = head.startsWith(title);
+        else if (content > 0)
             ++n;
+        head.clear();
+        length = 0;
+        last = 0;
+    };
+    while (n < enough) {
+        const QByteArray piece = f.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        const char* p = piece.constData();
+        const char* const end = p + piece.size();
+        while (p < end && n < enough) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = nl ? nl : end;
+            if (!titled && head.size() < title.size())
+                head.append(p, std::min<qsizetype>(stop - p, title.size() - head.size()));
+            if (stop > p)
+                last = stop[-1];
+            length += stop - p;
+            p = stop;
+            if (nl) {
+                lineEnds();
+                ++p;
+            }
+        }
     }
+    if (length > 0 && n < enough)
+        lineEnds();  // a last line without its end
     return n;
 }
 

@@ -761,6 +761,38 @@ TEST_F(ContactBackupTest, SlaveAdvancesTheTurnButWritesNothing)
     EXPECT_TRUE(panels.isEmpty());
 }
 
+// The contacts a text backup holds: its lines after the title line that are
+// not empty, whatever comes before it (a full export's settings) and
+// whether or not the last line has its end.
+TEST(ContactBackupNames, ContactsCountedAfterTheTitleLine)
+{
+    TestFolder folder;
+    const QString title = BirthBackupTitles().join(QLatin1Char('\t'));
+    const struct {
+        const char* name;
+        QString text;
+        int contacts;
+    } cases[] = {
+        {"title only", title + QStringLiteral("\r\n"), 0},
+        {"two", title + QStringLiteral("\r\n甲\t\r\n乙\t\r\n"), 2},
+        {"last line without its end", title + QStringLiteral("\r\n甲\t\r\n乙\t"), 2},
+        {"blank lines", title + QStringLiteral("\r\n\r\n甲\t\r\n\r\n"), 1},
+        {"settings first", QStringLiteral("[设置]\r\n甲=1\r\n") + title + QStringLiteral("\r\n乙\t\r\n"), 1},
+        {"no title", QStringLiteral("甲\t\r\n乙\t\r\n"), 0},
+        {"empty", QString(), 0},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.path(QStringLiteral("b.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ToAnsi(c.text));
+        f.close();
+        EXPECT_EQ(BirthBackupContacts(path), c.contacts) << c.name;
+    }
+    EXPECT_EQ(BirthBackupContacts(folder.path(QStringLiteral("none.txt"))), 0);
+    EXPECT_EQ(BirthBackupBeside(QStringLiteral("/d/生日自动备份1.txt")), QStringLiteral("/d/生日自动备份1_新.txt"));
+}
+
 TEST(ContactBackupNames, FileOfTurnAndSeparator)
 {
     EXPECT_EQ(BirthBackupFileOfTurn(QStringLiteral("/d/生日自动备份.txt"), 0), QStringLiteral("/d/生日自动备份.txt"));
