@@ -217,6 +217,8 @@ QString StartAnewAdvice(const QString& dir, const QString& keepAside)
     return text + QStringLiteral("。");
 }
 
+QString KeepDbAside() { return QStringLiteral("该文件改名保存(例如改为natus5_damaged.db)"); }
+
 QString KeepBothAside()
 {
     return QStringLiteral("这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)");
@@ -242,7 +244,7 @@ QString DamageAdvice(const QString& dbPath)
                QStringLiteral(",不能用来恢复!请保留这两个文件,不要删除或覆盖它们。");
     }
     const QString anew =
-        StartAnewAdvice(dir, bakThere ? KeepBothAside() : QStringLiteral("该文件改名保存(例如改为natus5_damaged.db)"));
+        StartAnewAdvice(dir, bakThere ? KeepBothAside() : KeepDbAside());
     return anew.isEmpty() ? text : text + QLatin1Char('\n') + anew;
 }
 

@@ -88,6 +88,8 @@ QString DamageAdvice(const QString& dbPath);
 // With a command line (no file is made) only that the text backup is there,
 // or the empty text.
 QString StartAnewAdvice(const QString& dir, const QString& keepAside);
+// "该文件改名保存(例如改为natus5_damaged.db)", for the database alone.
+QString KeepDbAside();
 // "这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)".
 QString KeepBothAside();
 // The box of a damage that stops the start: the file, what failed, then

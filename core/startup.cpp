@@ -265,9 +265,7 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
             // bytes on. Both causes, each with its step; neither loses a file.
             const auto orDamaged = [&s](bool both) -> QString {
                 const QString anew =
-                    StartAnewAdvice(s.dataDir(), both ? KeepBothAside()
-                                                      : QStringLiteral("该文件改名保存(例如改为natus5_damaged.db)"))
-                        .trimmed();
+                    StartAnewAdvice(s.dataDir(), both ? KeepBothAside() : KeepDbAside()).trimmed();
                 return QLatin1Char('\n') + QStringLiteral("    如果这样还打不开,可能是") +
                        (both ? QStringLiteral("这两个文件都已损坏:") : QStringLiteral("该文件已损坏:")) +
                        (s.gCommandLine.isEmpty() ? anew
