@@ -10,8 +10,10 @@
 #include "platform/db.h"
 #include "platform/services.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -205,6 +207,63 @@ void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
         w.solarDate(r.strHfr);
 }
 
+int BirthBackupContacts(const QString& path, int enough)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // The settings sections of a full export come before the title line.
+    static const QByteArray title = ToAnsi(BirthBackupTitles().first() + QLatin1Char('\t'));
+    // Read in pieces and only looked at for its line ends: a reload's
+    // backup costs little more for the count.
+    constexpr qint64 kPiece = 1 << 20;
+    bool titled = false;
+    int n = 0;
+    QByteArray head;       // the start of the line, until the title is found
+    qint64 length = 0;     // the bytes of the line so far
+    char last = 0;         // its last byte
+    const auto lineEnds = [&] {
+        const qint64 content = length - (last == '\r' ? 1 : 0);
+        if (!titled)
+            titled = head.startsWith(title);
+        else if (content > 0)
+            ++n;
+        head.clear();
+        length = 0;
+        last = 0;
+    };
+    while (n < enough) {
+        const QByteArray piece = f.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        const char* p = piece.constData();
+        const char* const end = p + piece.size();
+        while (p < end && n < enough) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = nl ? nl : end;
+            if (!titled && head.size() < title.size())
+                head.append(p, std::min<qsizetype>(stop - p, title.size() - head.size()));
+            if (stop > p)
+                last = stop[-1];
+            length += stop - p;
+            p = stop;
+            if (nl) {
+                lineEnds();
+                ++p;
+            }
+        }
+    }
+    if (length > 0 && n < enough)
+        lineEnds();  // a last line without its end
+    return n;
+}
+
+QString BirthBackupBeside(const QString& turnFile)
+{
+    const QString stem = turnFile.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? turnFile.chopped(4) : turnFile;
+    return stem + QStringLiteral("_新.txt");
+}
+
 // ---------------------------------------------------------------------------
 
 BirthBackup::~BirthBackup() { abandon(); }
@@ -234,6 +293,7 @@ bool BirthBackup::begin(int turn)
     }
 
     sep_ = BirthBackupDateSeparator();
+    rows_ = 0;
     if (!file_.open(target_)) {
         SetPanel(1, accessErrorText());
         return false;
@@ -255,12 +315,48 @@ void BirthBackup::writeRow(const BirthRow& row)
     AppendBirthBackupLine(line_, row, sep_);
     if (!file_.writeLine(line_))
         fail();
+    else
+        ++rows_;
 }
 
 void BirthBackup::finish()
 {
     if (!on_)
         return;
+    // A new or emptied database never takes the place of the contacts a
+    // turn's file holds: the start on a new database that the advice for
+    // two damaged ones asks for keeps the text backup the advice names. A
+    // list that lost a few contacts replaces it as usual.
+    constexpr int kFewLost = 10;
+    // A contact's line holds at least its 49 TABs and CR LF: a file too
+    // short to hold that many more lines is not read at all.
+    constexpr qint64 kLeastLineBytes = 51;
+    const int enough = rows_ == 0 ? 1 : 2 * rows_ + 1;
+    const int needed = std::max(enough, rows_ + kFewLost);
+    const QFileInfo old(target_);
+    const int held = old.isFile() && (rows_ == 0 || old.size() / kLeastLineBytes >= needed)
+                         ? BirthBackupContacts(target_, needed)
+                         : 0;
+    const auto keptWords = [this]() -> QString {
+        return QStringLiteral(",未覆盖") + QFileInfo(target_).fileName() + QStringLiteral("(存有") +
+               QString::number(BirthBackupContacts(target_)) + QStringLiteral("个联系人)");
+    };
+    if (held > 0 && rows_ == 0) {
+        abandon();
+        SetPanel(1, QStringLiteral("生日自动备份:联系人为空") + keptWords());
+        return;
+    }
+    if (held >= enough && held - rows_ >= kFewLost) {
+        const QString beside = BirthBackupBeside(target_);
+        if (IsDatabaseFile(beside) || !file_.commit(beside)) {
+            fail();
+            return;
+        }
+        on_ = false;
+        SetPanel(1, QStringLiteral("生日自动备份:") + QString::number(rows_) + QStringLiteral("个联系人写入") +
+                        QFileInfo(beside).fileName() + keptWords());
+        return;
+    }
     if (!file_.commit()) {
         fail();
         return;

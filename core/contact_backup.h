@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <climits>
 
 struct BirthRow;
 
@@ -22,10 +23,20 @@ QString BirthBackupFileOfTurn(const QString& base, int turn);
 QString BirthBackupDateSeparator();
 // Appends the 50 fields of a row, trimmed, joined by TAB (no line end).
 void AppendBirthBackupLine(QString& line, const BirthRow& row, const QString& separator);
+// The contacts the contact text file at `path` holds: its lines after the
+// title line that are not empty (counted up to `enough`). 0 for a file that
+// is not there, cannot be read or has no title line.
+int BirthBackupContacts(const QString& path, int enough = INT_MAX);
+// The name a backup is written under when its turn's file holds many more
+// contacts (see BirthBackup): "…_新.txt" beside it.
+QString BirthBackupBeside(const QString& turnFile);
 
 // One backup, alive for one load. Written to a temporary file beside the
 // target and renamed over it only when complete, so a failed write or a failed
-// load never destroys the last good backup.
+// load never destroys the last good backup. Nor does a list that a new or
+// emptied database gives: a turn's file that holds contacts is never replaced
+// by an empty list (nothing is written) or by one of less than half its
+// contacts (written beside it, BirthBackupBeside); panel 1 says so.
 class BirthBackup {
 public:
     BirthBackup() = default;
@@ -56,4 +67,5 @@ private:
     QString sep_;
     AnsiTextWriter file_;
     QString line_;      // the line being built
+    int rows_ = 0;      // the lines of contacts written
 };

@@ -185,47 +185,49 @@ bool BirthColumns::resolve(Query& q, bool withCardHistory)
     return q.ok();
 }
 
-bool BirthColumns::read(Query& q, BirthRow& r, bool remarkMayBeNull) const
+bool BirthColumns::read(Query& q, BirthRow& r) const
 {
     auto col = [this](int c) { return at_[size_t(c)]; };
+    // Every text reads a Null as empty: only a file another program wrote
+    // has one, and a contact is no less one for it.
     r.ID = q.integer(col(cID));
-    r.About = q.text(col(cAbout));
-    r.Nichen = q.text(col(cNichen));
-    r.Type = q.text(col(cType));
-    r.Tel = q.text(col(cTel));
+    r.About = q.textOrEmpty(col(cAbout));
+    r.Nichen = q.textOrEmpty(col(cNichen));
+    r.Type = q.textOrEmpty(col(cType));
+    r.Tel = q.textOrEmpty(col(cTel));
     r.gdTel = q.textOrEmpty(col(cgdTel));
-    r.strSr = q.text(col(cstrSr));
-    r.strHr = q.text(col(cstrHr));
+    r.strSr = q.textOrEmpty(col(cstrSr));
+    r.strHr = q.textOrEmpty(col(cstrHr));
     r.intNums = q.integer(col(cintNums));
-    r.Duanxin = q.text(col(cDuanxin));
-    r.Sex = q.text(col(cSex));
+    r.Duanxin = q.textOrEmpty(col(cDuanxin));
+    r.Sex = q.textOrEmpty(col(cSex));
     r.Chenhu = q.textOrEmpty(col(cChenhu));
-    r.Class = q.text(col(cClass));
-    r.QQ_MSN = q.text(col(cQQ_MSN));
-    r.Company = q.text(col(cCompany));
-    r.Address = q.text(col(cAddress));
-    r.SfzNo = q.text(col(cSfzNo));
-    r.No = q.text(col(cNo));
+    r.Class = q.textOrEmpty(col(cClass));
+    r.QQ_MSN = q.textOrEmpty(col(cQQ_MSN));
+    r.Company = q.textOrEmpty(col(cCompany));
+    r.Address = q.textOrEmpty(col(cAddress));
+    r.SfzNo = q.textOrEmpty(col(cSfzNo));
+    r.No = q.textOrEmpty(col(cNo));
     r.NoType = q.textOrEmpty(col(cNoType));
     r.Jifen = q.integer(col(cJifen));
     r.JifenProc = withCardHistory_ ? q.textOrEmpty(col(cJifenProc)) : QString();
     r.jsNo = q.textOrEmpty(col(cjsNo));
     r.strPic = q.textOrEmpty(col(cstrPic));
-    r.Beizhu = remarkMayBeNull ? q.textOrEmpty(col(cBeizhu)) : q.text(col(cBeizhu));
+    r.Beizhu = q.textOrEmpty(col(cBeizhu));
     // A Null extra date counts as blank.
     for (int k = 0; k < 8; ++k) {
         r.AboutFj[size_t(k)] = q.textOrEmpty(col(cAboutFj0 + k));
         r.strSrFj[size_t(k)] = q.textOrEmpty(col(cstrSrFj0 + k));
     }
     r.strHfr = q.textOrEmpty(col(cstrHfr));
-    r.DxSend = q.text(col(cDxSend));
-    r.DxSendHr = q.text(col(cDxSendHr));
+    r.DxSend = q.textOrEmpty(col(cDxSend));
+    r.DxSendHr = q.textOrEmpty(col(cDxSendHr));
     r.DxSendCz = q.integer(col(cDxSendCz));
-    r.DxSendMy = q.text(col(cDxSendMy));
-    r.DxSend100 = q.text(col(cDxSend100));
-    r.DxSendBs = q.text(col(cDxSendBs));
+    r.DxSendMy = q.textOrEmpty(col(cDxSendMy));
+    r.DxSend100 = q.textOrEmpty(col(cDxSend100));
+    r.DxSendBs = q.textOrEmpty(col(cDxSendBs));
     for (int k = 0; k < 8; ++k)
-        r.DxSendFj[size_t(k)] = q.text(col(cDxSendFj0 + k));
+        r.DxSendFj[size_t(k)] = q.textOrEmpty(col(cDxSendFj0 + k));
     return q.ok();
 }
 
@@ -401,7 +403,7 @@ bool readRows(Db& cn, const QString& sql, bool keepRows, const Take& take, Recs&
     if (cols.resolve(q, keepRows)) {
         BirthRow row;
         TextPool pool;
-        while (q.next() && cols.read(q, row, false) && take(row.ID)) {
+        while (q.next() && cols.read(q, row) && take(row.ID)) {
             pool.intern(row.Type, 0);
             pool.intern(row.Class, 1);
             pool.intern(row.Chenhu, 2);

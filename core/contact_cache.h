@@ -43,7 +43,7 @@ int GetBirthIndexById(int32_t id);
 // ---- reading one row of `birthday` (shared by the cache, the backup and the
 // single-contact reads) ----
 
-// One row as read: texts unchanged, guarded columns read as "" for Null.
+// One row as read: texts unchanged, a Null text read as "".
 struct BirthRow {
     qint64 ID = 0;
     QString About, Nichen, Type, Tel, gdTel, strSr, strHr;
@@ -165,9 +165,9 @@ class BirthColumns {
 public:
     // False (and the query failed) when a column is missing.
     bool resolve(Query& q, bool withCardHistory);
-    // Reads the current row; false when a required column holds Null (the
-    // query has then failed). `remarkMayBeNull`: a Null remark reads as "".
-    bool read(Query& q, BirthRow& row, bool remarkMayBeNull) const;
+    // Reads the current row, a Null text as ""; false when a number column
+    // holds Null (the query has then failed).
+    bool read(Query& q, BirthRow& row) const;
 
 private:
     enum Col {

@@ -12,7 +12,7 @@ int16_t GetOneBirthFromMdb(int32_t id, BirthRec& rec, QString& beizhu)
     BirthRow row;
     bool found = false;
     if (cols.resolve(q, false) && q.next())
-        found = cols.read(q, row, true);
+        found = cols.read(q, row);
     if (!q.ok())
         return int16_t(AdoErrorCode(cn));
     if (!found)
@@ -40,7 +40,7 @@ int16_t GetBirthByTel(const QString& tel, QString& About, QString& Nichen, QStri
     int rows = 0;
     if (cols.resolve(q, false) && q.next()) {
         rows = 1;
-        if (cols.read(q, row, true) && q.next())
+        if (cols.read(q, row) && q.next())
             rows = 2;
     }
     if (!q.ok())

@@ -4,6 +4,7 @@
 #include "station.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -103,8 +104,10 @@ MdbCheck CheckMdb(const QString& path, const QString& key)
         const auto any = [&errors](bool (*of)(int)) {
             return std::any_of(errors.cbegin(), errors.cend(), [of](const DbError& e) { return of(e.code); });
         };
+        // A first page the key does not open, in a file whose later page
+        // the key checks, is a damaged one, not another key.
         if (any(DbIsNotADatabase))
-            return MdbCheck::NotADatabase;
+            return DbKeyChecksALaterPage(path, key) ? MdbCheck::Damaged : MdbCheck::NotADatabase;
         return any(DbIsDamaged) ? MdbCheck::Damaged : MdbCheck::Fails;
     }
     // A file cut short past its first page fails here too.
@@ -177,15 +180,17 @@ QString DamageWarning(const QString& dbPath, const QString& failed, bool withPat
 namespace {
 
 // The newest of the contact list's text backups in the data folder `dir`
-// (the names the program writes there in turn), empty when there is none.
+// (the names the program writes there in turn) that holds a contact, empty
+// when there is none. A start on a new or emptied database never replaces
+// it (BirthBackup), so the advice that names it names a file its step keeps.
 QString newestContactTextBackup(const QString& dir)
 {
-    const QString base = dir + QStringLiteral("/生日自动备份.txt");
+    const QString base = QDir(dir).filePath(QStringLiteral("生日自动备份.txt"));
     QString newest;
     QDateTime newestTime;
     for (int turn = 0; turn <= 5; ++turn) {
         const QFileInfo f(BirthBackupFileOfTurn(base, turn));
-        if (f.isFile() && f.size() > 0 && (newest.isEmpty() || f.lastModified() > newestTime)) {
+        if (f.isFile() && BirthBackupContacts(f.filePath(), 1) > 0 && (newest.isEmpty() || f.lastModified() > newestTime)) {
             newest = f.filePath();
             newestTime = f.lastModified();
         }
@@ -194,6 +199,30 @@ QString newestContactTextBackup(const QString& dir)
 }
 
 }  // namespace
+
+QString StartAnewAdvice(const QString& dir, const QString& keepAside)
+{
+    // A new database, made by a start without a command line once neither
+    // file is in its place, into which the contacts' text backup can be
+    // imported. The files kept aside hold everything else.
+    const QString textBackup = newestContactTextBackup(dir);
+    const QString fromText = textBackup.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("联系人的文本备份") + textBackup + BackupTime(textBackup);
+    if (!g().gCommandLine.isEmpty())
+        return fromText.isEmpty() ? QString() : QStringLiteral("    ") + fromText + QStringLiteral("还在。");
+    QString text = QStringLiteral("    可以把") + keepAside + QStringLiteral("后重新启动,程序会新建一个空的数据库");
+    if (!fromText.isEmpty())
+        text += QStringLiteral(",再用菜单“文件→从外部文件导入生日记录”导入") + fromText;
+    return text + QStringLiteral("。");
+}
+
+QString KeepDbAside() { return QStringLiteral("该文件改名保存(例如改为natus5_damaged.db)"); }
+
+QString KeepBothAside()
+{
+    return QStringLiteral("这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)");
+}
 
 QString DamageAdvice(const QString& dbPath)
 {
@@ -214,22 +243,9 @@ QString DamageAdvice(const QString& dbPath)
                (check == MdbCheck::Damaged ? QStringLiteral("也已损坏") : QStringLiteral("也打不开")) +
                QStringLiteral(",不能用来恢复!请保留这两个文件,不要删除或覆盖它们。");
     }
-    // What is left: a new database, made by a start without a command line
-    // once neither file is in its place, into which the contacts' text
-    // backup can be imported. The files kept aside hold everything else.
-    const QString textBackup = newestContactTextBackup(dir);
-    const QString fromText = textBackup.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral("联系人的文本备份") + textBackup + BackupTime(textBackup);
-    if (!g().gCommandLine.isEmpty())
-        return fromText.isEmpty() ? text : text + QLatin1Char('\n') + QStringLiteral("    ") + fromText + QStringLiteral("还在。");
-    text += QLatin1Char('\n') + QStringLiteral("    可以把") +
-            (bakThere ? QStringLiteral("这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)")
-                      : QStringLiteral("该文件改名保存(例如改为natus5_damaged.db)")) +
-            QStringLiteral("后重新启动,程序会新建一个空的数据库");
-    if (!fromText.isEmpty())
-        text += QStringLiteral(",再用菜单“文件→从外部文件导入生日记录”导入") + fromText;
-    return text + QStringLiteral("。");
+    const QString anew =
+        StartAnewAdvice(dir, bakThere ? KeepBothAside() : KeepDbAside());
+    return anew.isEmpty() ? text : text + QLatin1Char('\n') + anew;
 }
 
 QString DamageStopsStart(const QString& dbPath, const QString& failed)

@@ -55,9 +55,11 @@ inline QString HeldMasterFileText() { return QStringLiteral("主站数据库文�
 // How the database file at `path` opens with `key`, checked as the start
 // checks its database: every page read and its structure walked, and our
 // schema found. A file whose first page the key does not open is
-// NotADatabase (another kind of file, a damaged first page or another key);
-// one that opens but fails the check, or holds none of our tables, is
-// Damaged; Fails for any other cause (a file that cannot be read).
+// NotADatabase (another kind of file, another key, or a damaged first page
+// that no later page tells from one), but Damaged when the key checks a
+// later page of it (DbKeyChecksALaterPage); one that opens but fails the
+// check, or holds none of our tables, is Damaged; Fails for any other cause
+// (a file that cannot be read).
 enum class MdbCheck { Sound, NotADatabase, Damaged, Fails };
 MdbCheck CheckMdb(const QString& path, const QString& key);
 
@@ -78,6 +80,18 @@ QString DamageWarning(const QString& dbPath, const QString& failed, bool withPat
 // and how old, and to keep the damaged file aside under another name before
 // the backup is copied to its name (or that there is no backup).
 QString DamageAdvice(const QString& dbPath);
+// The step left when no database file in the data folder `dir` can restore
+// the contacts, one line beginning with four blanks: to keep the files
+// aside (`keepAside`, such as KeepBothAside) and start again on the new
+// empty database the program then makes, and to import the newest text
+// backup of the contacts there, named with its time, when there is one.
+// With a command line (no file is made) only that the text backup is there,
+// or the empty text.
+QString StartAnewAdvice(const QString& dir, const QString& keepAside);
+// "该文件改名保存(例如改为natus5_damaged.db)", for the database alone.
+QString KeepDbAside();
+// "这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)".
+QString KeepBothAside();
 // The box of a damage that stops the start: the file, what failed, then
 // DamageAdvice.
 QString DamageStopsStart(const QString& dbPath, const QString& failed);

@@ -96,6 +96,25 @@ void tellNotWritable(const QString& path, bool folder, bool diskFull = false)
     svc().prompter->msgBox(text, AppTitle(), MsgIcon::Critical);
 }
 
+// The step that frees the lock at `path`, fit for what is there, and one
+// that loses nothing: a file, a link (not what it points at), a socket or a
+// pipe hold nothing and are deleted; a folder, or anything else, is moved
+// aside with all it holds.
+QString freeLockStep(const QString& path)
+{
+    const QString again = QStringLiteral("后重新启动。");
+    switch (FileKindAt(path)) {
+    case FileKind::None:
+    case FileKind::File: return QStringLiteral("请删除该文件") + again;
+    case FileKind::Link: return QStringLiteral("请删除该链接(它所指向的文件或文件夹不受影响)") + again;
+    case FileKind::Folder: return QStringLiteral("请把该文件夹改名或移到别处(其中的文件都会保留)") + again;
+    case FileKind::Socket: return QStringLiteral("请删除该套接字(它不保存任何数据)") + again;
+    case FileKind::Pipe: return QStringLiteral("请删除该管道(它不保存任何数据)") + again;
+    case FileKind::Device: break;
+    }
+    return QStringLiteral("请把该设备文件改名或移到别处") + again;
+}
+
 // One program at a time works on a data folder: it holds the lock file in
 // the folder while it runs. A folder that is not there holds no database,
 // which the open then tells.
@@ -124,7 +143,7 @@ bool takeDataFolder()
     case InstanceLockResult::Undecided:
         svc().prompter->msgBox(QStringLiteral("    数据文件夹:") + QDir::cleanPath(dir) + QStringLiteral("中的") + LockFileName() +
                                    QStringLiteral("无法判断是否有程序正在使用!") + QLatin1Char('\n') + QStringLiteral("    如果没有") + title +
-                                   QStringLiteral("在该文件夹上运行(在任何一台计算机上),请删除该文件后重新启动。"),
+                                   QStringLiteral("在该文件夹上运行(在任何一台计算机上),") + freeLockStep(dir + LockFileName()),
                                title, MsgIcon::Critical);
         return false;
     case InstanceLockResult::NotWritable:
@@ -187,9 +206,17 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
         QString text = head + QStringLiteral("不存在!") + QLatin1Char('\n');
         if (!s.gCommandLine.isEmpty())
             return text + QStringLiteral("    请检查启动命令行中的数据库文件路径是否正确。");
-        if (bakThere)
-            return text + QStringLiteral("    它的备份") + bak + QStringLiteral("还在:可以把该备份复制为") + DbFileName() +
-                   QStringLiteral("后重新启动。");
+        if (bakThere) {
+            // Offered only once it checks sound, as a damaged file's backup is.
+            const MdbCheck check = CheckMdb(bak, s.dbKey);
+            if (check == MdbCheck::Sound)
+                return text + QStringLiteral("    它的备份") + bak + QStringLiteral("还在:可以把该备份复制为") + DbFileName() +
+                       QStringLiteral("后重新启动。");
+            return text + QStringLiteral("    它的备份") + bak + BackupTime(bak) +
+                   (check == MdbCheck::Damaged ? QStringLiteral("已损坏") : QStringLiteral("打不开")) +
+                   QStringLiteral(",不能用来恢复!请保留该文件,不要删除或覆盖它。") + QLatin1Char('\n') +
+                   StartAnewAdvice(s.dataDir(), QStringLiteral("该备份改名保存(例如改为natus5_bak_damaged.db)"));
+        }
         return text + QStringLiteral("    新建该文件失败") +
                (createFailure.isEmpty() ? QStringLiteral("!") : QStringLiteral(":") + createFailure.trimmed());
     }
@@ -218,7 +245,9 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
         return notOurs();
     if (how == MdbCheck::NotADatabase) {
         const MdbCheck bakOpens = bakThere ? CheckMdb(bak, s.dbKey) : MdbCheck::Fails;
-        if (bakOpens == MdbCheck::Sound) {
+        // A backup the key opens, or one whose later page it checks, shows
+        // the key right.
+        if (bakOpens == MdbCheck::Sound || bakOpens == MdbCheck::Damaged) {
             how = MdbCheck::Damaged;
         } else {
             const QString ini = settingsPath(programDir);
@@ -231,11 +260,26 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
                                : QStringLiteral("    设置文件") + ini +
                                      QStringLiteral("中没有数据库密码[Database] Password,缺省的数据库密码");
             text += QStringLiteral("打不开本地生日数据库文件:") + path + QLatin1Char('!') + QLatin1Char('\n');
+            // No later page of either file told the key right: most often
+            // another key, but both files may be damaged from their first
+            // bytes on. Both causes, each with its step; neither loses a file.
+            const auto orDamaged = [&s](bool both) -> QString {
+                const QString anew =
+                    StartAnewAdvice(s.dataDir(), both ? KeepBothAside() : KeepDbAside()).trimmed();
+                return QLatin1Char('\n') + QStringLiteral("    如果这样还打不开,可能是") +
+                       (both ? QStringLiteral("这两个文件都已损坏:") : QStringLiteral("该文件已损坏:")) +
+                       (s.gCommandLine.isEmpty() ? anew
+                                                 : (both ? QStringLiteral("请保留这两个文件,不要删除或覆盖它们。")
+                                                         : QStringLiteral("请保留该文件,不要删除或覆盖它。")) +
+                                                       anew);
+            };
             if (bakOpens == MdbCheck::NotADatabase)
                 return text + QStringLiteral("    它的备份") + DbBakFileName() +
                        (iniUnreadable ? QStringLiteral("也打不开:请让该设置文件可以读取后重新启动。")
-                                      : QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。"));
-            return text + QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
+                                      : QStringLiteral("也打不开:请把该设置改为这个数据库的密码后重新启动。")) +
+                       orDamaged(true);
+            text += QStringLiteral("    可能是密码不对,也可能是该文件已损坏或者不是生日数据库。");
+            return bakThere || !s.gCommandLine.isEmpty() ? text : text + orDamaged(false);
         }
     }
     if (how == MdbCheck::Damaged)
@@ -338,8 +382,6 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     if (!QFileInfo(s.gDbPath).isFile())
         return false;
     Db db;
-    if (!db.open(s.gDbPath, s.dbKey, false))
-        return false;
     // A step that met a damaged page is told apart from one that could not
     // run (another station's lock, a lost folder).
     const auto failed = [&db, &s] {
@@ -349,6 +391,15 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
             s.gBackupFailure = cause;
         return false;
     };
+    // An open that fails is told as any other step: a file another station
+    // held longer than the wait leaves the backup as it was, and says so.
+    // A file that is no database of ours is the open's to tell.
+    if (!db.open(s.gDbPath, s.dbKey, false)) {
+        const QList<DbError> errors = db.errors();
+        if (std::any_of(errors.cbegin(), errors.cend(), [](const DbError& e) { return DbIsNotADatabase(e.code); }))
+            return false;
+        return failed();
+    }
     {
         Query probe(db, QStringLiteral("SELECT version FROM schema_version"));
         probe.next();
@@ -375,14 +426,18 @@ bool CompactBkupMdb(const std::function<void(Db& cn)>& handOver, const std::func
     // The cause it failed for, empty once it is in place.
     auto failure = std::make_shared<QString>(kFileAccess);
     std::jthread placing([tmp, bak, failure] {
+        // A copy that did not reach its place is removed: nothing is left
+        // behind but the backup that was there.
         step(3);
         if (!SyncFile(tmp)) {
             *failure = errnoCause(errno);
+            QFile::remove(tmp);
             return;
         }
         step(4);
         if (!ReplaceFile(tmp, bak)) {
             *failure = errnoCause(errno);
+            QFile::remove(tmp);
             return;
         }
         step(5);

@@ -83,7 +83,7 @@ bool AnsiTextWriter::write(const QByteArray& bytes)
     return !failed_;
 }
 
-bool AnsiTextWriter::commit()
+bool AnsiTextWriter::commit(const QString& instead)
 {
     if (!open_)
         return false;
@@ -92,7 +92,8 @@ bool AnsiTextWriter::commit()
         return false;
     }
     file_.close();
-    const bool ok = file_.error() == QFileDevice::NoError && SyncFile(temp_) && ReplaceFile(temp_, target_);
+    const bool ok = file_.error() == QFileDevice::NoError && SyncFile(temp_) &&
+                    ReplaceFile(temp_, instead.isEmpty() ? target_ : instead);
     if (!ok) {
         abandon();
         return false;

@@ -42,8 +42,9 @@ public:
     // Writes what is left, flushes the file to the disk, closes it and
     // renames it over the target (the new name flushed too), so a power cut
     // leaves the old file or the whole new one. False (temporary file
-    // dropped) on any failure.
-    bool commit();
+    // dropped) on any failure. `instead`, when given, is the name the file
+    // gets in place of the target's.
+    bool commit(const QString& instead = QString());
     // Drops the temporary file; the target stays as it was.
     void abandon();
 

@@ -38,7 +38,7 @@ bool ForEachOutContact(bool all, const std::array<bool, 8>& tabs, const std::fun
     if (cols.resolve(q, true)) {
         BirthRow row;
         while (q.next()) {
-            if (!cols.read(q, row, true))
+            if (!cols.read(q, row))
                 break;
             if (!all && !IsFileOutType(TrimBlanks(row.Type), tabs, captions))
                 continue;

@@ -527,9 +527,11 @@ QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
 
 QString WorkbookTitle(const QString& path)
 {
-    const bool xlsx = path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
-    return QStringLiteral("从v5.2导出的Excel文件(") + (xlsx ? QStringLiteral("*.xlsx") : QStringLiteral("*.xls")) +
-           QStringLiteral(")导入生日记录");
+    // Without a file, the title of the dialog that takes either kind.
+    const QString kinds = path.isEmpty() ? QStringLiteral("*.xlsx *.xls")
+                          : path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? QStringLiteral("*.xlsx")
+                                                                                         : QStringLiteral("*.xls");
+    return QStringLiteral("从v5.2导出的Excel文件(") + kinds + QStringLiteral(")导入生日记录");
 }
 
 namespace {

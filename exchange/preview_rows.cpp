@@ -1,5 +1,6 @@
 #include "preview_rows.h"
 
+#include "core/contact_backup.h"
 #include "core/database.h"
 #include "core/helpers.h"
 #include "core/station.h"
@@ -369,6 +370,28 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
 
 namespace {
 
+// A row's name as the list shows it, with "…" after it where it is cut to
+// its field: the whole name is then kept in the remark, "姓名:" before it.
+QString QuotedName(const ImportRecord& r)
+{
+    const QString name = r.columns.at(0);
+    const QString title = BirthBackupTitles().first().mid(1, 2) + QLatin1Char(':');  // "[姓名]"
+    const auto plain = [](QStringView v) {
+        QString out;
+        for (const QChar c : v)
+            if (!c.isSpace() && c != u',' && c != u'，')
+                out += c;
+        return out;
+    };
+    for (const QStringView part : QStringView(r.beizhu).split(u">>"))
+        if (part.startsWith(title)) {
+            const QString whole = plain(part.sliced(title.size()));
+            if (whole.size() > name.size() && whole.startsWith(name))
+                return name + QStringLiteral("…");
+        }
+    return name;
+}
+
 // The rows of the list that `pick` takes, counted, with the first of them
 // named by what the list shows, so that they can be found.
 template <class Pick>
@@ -378,7 +401,7 @@ QString NamedRows(const LoadedFile& file, Pick pick, const QString& text)
     QStringList names;
     for (const ImportRecord& r : file.records)
         if (pick(r) && ++count <= UnreadCells::kNamed)
-            names << r.columns.at(0);
+            names << QuotedName(r);
     return count > 0 ? text.arg(count).arg(FirstNamed(names, count)) : QString();
 }
 
@@ -390,7 +413,7 @@ QString DoubtedRows(const LoadedFile& file, RowDoubt doubt, const QString& what)
     QStringList named;
     for (const ImportRecord& r : file.records)
         if (r.doubt == doubt && ++count <= UnreadCells::kNamed)
-            named << QStringLiteral("第%1行\"%2\"").arg(r.row).arg(r.columns.at(0));
+            named << QStringLiteral("第%1行\"%2\"").arg(r.row).arg(QuotedName(r));
     return count > 0 ? QStringLiteral("有%1行%2(%3),已列出但未选中,如果是生日记录,请选中后再导入!")
                            .arg(count)
                            .arg(what)

@@ -46,7 +46,7 @@ BrowseRule VerBrowseRule(int version, bool second)
         if (second)
             // Our own export writes .xlsx; a workbook of the old format is read as well.
             return {5, WorkbookTitle(), {QStringLiteral(".XLS"), QStringLiteral(".XLSX")},
-                    QStringLiteral("要导入的文件应该是*.xls文件!")};
+                    QStringLiteral("要导入的文件应该是*.xlsx或*.xls文件!")};
         return text(QStringLiteral("v5.2"));
     case 1: return text(QStringLiteral("v5.1"));
     case 2: return text(QStringLiteral("v5.0"));

@@ -8,10 +8,13 @@
 #include <QHash>
 #include <QSet>
 #include <sqlcipher/sqlite3.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 #include <cstring>
 #include <mutex>
@@ -628,6 +631,80 @@ bool DbCanWrite(const QString& path)
     const QByteArray p = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     int canWrite = 0;
     return vfs->xAccess(vfs, p.constData(), SQLITE_ACCESS_READWRITE, &canWrite) == SQLITE_OK && canWrite;
+}
+
+namespace {
+
+int defaultKdfIter()
+{
+    sqlite3* db = nullptr;
+    int iterations = 0;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA cipher_default_kdf_iter",
+            [](void* out, int n, char** values, char**) {
+                if (n > 0 && values[0])
+                    *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &iterations, nullptr);
+    sqlite3_close(db);
+    return iterations;
+}
+
+}  // namespace
+
+bool DbKeyChecksALaterPage(const QString& path, const QString& key)
+{
+    // SQLCipher 3's pages: the file's first 16 bytes are the salt; each page
+    // ends in a reserve of 48 bytes, its IV (16) and then the HMAC-SHA1 of
+    // the encrypted bytes and the IV followed by the page's number (4 bytes,
+    // little-endian), keyed by a key derived from the page key with the salt
+    // XOR 0x3a in 2 rounds; the page key is PBKDF2-HMAC-SHA1 of the key.
+    constexpr int kSalt = 16, kKey = 32, kIv = 16, kMac = 20, kReserve = 48, kPagesTried = 8;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray salt = f.read(kSalt);
+    if (salt.size() != kSalt)
+        return false;
+    unsigned char macSalt[kSalt];
+    for (int i = 0; i < kSalt; ++i)
+        macSalt[i] = static_cast<unsigned char>(salt[i] ^ 0x3a);
+    const QByteArray k = key.toUtf8();
+    std::vector<int> rounds{defaultKdfIter(), 64000};  // this process's files, and SQLCipher 3's default
+    rounds.erase(std::remove(rounds.begin(), rounds.end(), 0), rounds.end());
+    if (rounds.size() == 2 && rounds[0] == rounds[1])
+        rounds.pop_back();
+    for (const int n : rounds) {
+        unsigned char pageKey[kKey], macKey[kKey];
+        if (!PKCS5_PBKDF2_HMAC_SHA1(k.constData(), int(k.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                                    kSalt, n, kKey, pageKey) ||
+            !PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(pageKey), kKey, macSalt, kSalt, 2, kKey, macKey))
+            return false;
+        for (const int pageSize : {kDbPageSize, kDbEarlierPageSize}) {
+            for (quint32 pgno = 2; pgno <= 1 + kPagesTried; ++pgno) {
+                if (!f.seek(qint64(pgno - 1) * pageSize))
+                    break;
+                QByteArray page = f.read(pageSize);
+                if (page.size() != pageSize)
+                    break;
+                const int signedSize = pageSize - kReserve + kIv;
+                const QByteArray mac = page.mid(signedSize, kMac);
+                page.truncate(signedSize);
+                const char number[4] = {char(pgno & 0xff), char(pgno >> 8 & 0xff), char(pgno >> 16 & 0xff),
+                                        char(pgno >> 24 & 0xff)};
+                page.append(number, 4);
+                unsigned char out[EVP_MAX_MD_SIZE];
+                unsigned int outSize = 0;
+                if (HMAC(EVP_sha1(), macKey, kKey, reinterpret_cast<const unsigned char*>(page.constData()),
+                         size_t(page.size()), out, &outSize) &&
+                    outSize >= unsigned(kMac) && std::memcmp(out, mac.constData(), kMac) == 0)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 void DbSetDefaultKdfIter(int iterations)

@@ -36,6 +36,12 @@ bool DbIsDamaged(int code);
 // The key does not open the file: a wrong key, or a first page that is not
 // one of a database (damaged, or another kind of file).
 bool DbIsNotADatabase(int code);
+// Whether `key` is the key of the database file at `path` as a page past its
+// first shows: one whose authentication code the key derived with the salt at
+// the head of the file checks. It tells a damaged first page (the key checks
+// another page) from another key; false also when the salt itself is
+// damaged or the file has no page past its first.
+bool DbKeyChecksALaterPage(const QString& path, const QString& key);
 // Whether the file or folder `path` can be written, as SQLite judges it
 // before it writes there (the read-only mode of DbFault included).
 bool DbCanWrite(const QString& path);

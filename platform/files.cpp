@@ -52,3 +52,21 @@ bool SameFile(const QString& a, const QString& b)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+FileKind FileKindAt(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileKind::None;
+    if (S_ISLNK(st.st_mode))
+        return FileKind::Link;
+    if (S_ISDIR(st.st_mode))
+        return FileKind::Folder;
+    if (S_ISSOCK(st.st_mode))
+        return FileKind::Socket;
+    if (S_ISFIFO(st.st_mode))
+        return FileKind::Pipe;
+    if (S_ISREG(st.st_mode))
+        return FileKind::File;
+    return FileKind::Device;
+}

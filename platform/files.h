@@ -12,3 +12,6 @@ void SetSyncNotice(void (*notice)(const QString& path));
 // Do both paths name one existing file (the same file of the same device,
 // whatever links or relative parts lead to it)?
 bool SameFile(const QString& a, const QString& b);
+// What is at `path` itself (a link is not followed).
+enum class FileKind { None, File, Folder, Link, Socket, Pipe, Device };
+FileKind FileKindAt(const QString& path);

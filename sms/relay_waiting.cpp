@@ -128,8 +128,10 @@ bool setAside(Db& w, const QString& file)
         return false;
     }
     SyncFile(f.absolutePath());
-    WarnOnPanel1(QStringLiteral("短信请求文件") + file + QStringLiteral("已损坏,已改名保存为") + aside +
-                 QLatin1Char(':') + notSent(keptCount()));
+    // What matters first, so that panel 1 shows it whole: the file by its
+    // name, that it is damaged and what was not sent; where it is kept last.
+    WarnOnPanel1(QStringLiteral("短信请求文件") + f.fileName() + QStringLiteral("已损坏:") + notSent(keptCount()) +
+                 QStringLiteral("(已改名保存为") + aside + QLatin1Char(')'));
     countKept(0);
     return true;
 }

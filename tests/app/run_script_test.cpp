@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return Lines({QStringLiteral("数据文件夹:") + r.dataFolder() +
                                               QStringLiteral("中的natus5.lock无法判断是否有程序正在使用!"),
                                           QStringLiteral("如果没有云雀生日提醒v5.2在该文件夹上运行(在任何一台计算机上),"
-                                                         "请删除该文件后重新启动。")});
+                                                         "请删除该管道(它不保存任何数据)后重新启动。")});
                         }},
         FailedStartCase{"empty_key", "[Database]\nPassword=\n", nullptr,
                         [](const RunScript& r) -> QString {
@@ -444,7 +444,10 @@ INSTANTIATE_TEST_SUITE_P(
                             return Lines({QStringLiteral("设置文件") + r.dataFolder() +
                                               QStringLiteral("/natus5.ini中的数据库密码[Database] Password打不开本地生日数据库文件:") +
                                               r.dataFolder() + QStringLiteral("/natus5.db!"),
-                                          QStringLiteral("它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。")});
+                                          QStringLiteral("它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。"),
+                                          QStringLiteral("如果这样还打不开,可能是这两个文件都已损坏:可以把这两个文件改名保存"
+                                                         "(例如改为natus5_damaged.db和natus5_bak_damaged.db)后重新启动,"
+                                                         "程序会新建一个空的数据库。")});
                         }},
         FailedStartCase{"slave_without_master", nullptr,
                         [](const RunScript&, const QString& db) {

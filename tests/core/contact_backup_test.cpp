@@ -540,7 +540,7 @@ TEST_F(ContactBackupTest, FailedLoadPutsNoBackupOff)
     AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
     ASSERT_EQ(GetBirthFromMdb(), 1);
     const QByteArray good = bytes(turnFile(1));
-    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")).set(QStringLiteral("Tel"), QVariant()));
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")).set(QStringLiteral("intNums"), QVariant()));
     g().gBkupTurn = 0;
     EXPECT_EQ(GetBirthFromMdbBackupLater(), -1);
     EXPECT_FALSE(WritePutOffBirthBackup());
@@ -676,11 +676,79 @@ TEST_F(ContactBackupTest, FailedLoadKeepsTheLastGoodBackup)
     AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")));
     ASSERT_EQ(GetBirthFromMdb(), 1);
     const QByteArray good = bytes(turnFile(1));
-    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")).set(QStringLiteral("Tel"), QVariant()));
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("乙")).set(QStringLiteral("intNums"), QVariant()));
     g().gBkupTurn = 0;
     EXPECT_EQ(GetBirthFromMdb(), -1);
     EXPECT_EQ(bytes(turnFile(1)), good);
     EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(1)).fileName()});  // no temporary file left
+}
+
+// A text column that holds Null (only a file another program wrote has one)
+// reads as empty: the contact is listed and backed up, no load fails.
+TEST_F(ContactBackupTest, ANullTextReadsAsEmpty)
+{
+    AddContact(g().gCnLocal, TestContact(QStringLiteral("甲")).set(QStringLiteral("Tel"), QVariant()));
+    ExecOn(path, QStringLiteral("UPDATE birthday SET Company = NULL, Sex = NULL, Beizhu = NULL"));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    ASSERT_EQ(g().gBirth.size(), 1u);
+    EXPECT_TRUE(g().gBirth[0].Tel.isEmpty());
+    EXPECT_EQ(lines(turnFile(1)).size(), 2);
+}
+
+// A new or emptied database never takes the place of the contacts a turn's
+// file holds: an empty list writes nothing, a list of less than half of
+// them (and at least 10 fewer) is written beside it; panel 1 says so. In the
+// load and put off alike.
+TEST_F(ContactBackupTest, AFileThatHoldsContactsIsNeverReplacedByAnEmptyOrMuchSmallerList)
+{
+    for (int i = 0; i < 30; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QByteArray full = bytes(turnFile(1));
+    ASSERT_EQ(BirthBackupContacts(turnFile(1)), 30);
+    ASSERT_EQ(BirthBackupContacts(turnFile(1), 5), 5);
+    const QString beside = file(QStringLiteral("生日自动备份1_新.txt"));
+    const auto load = [this](bool putOff) {
+        g().gBkupTurn = 0;
+        panels.clear();
+        ASSERT_EQ(putOff ? GetBirthFromMdbBackupLater() : GetBirthFromMdb(), 1);
+        if (putOff) {
+            EXPECT_TRUE(WritePutOffBirthBackup());
+        }
+    };
+    for (const bool putOff : {false, true}) {
+        SCOPED_TRACE(putOff ? "put off" : "in the load");
+        ExecOn(path, QStringLiteral("DELETE FROM birthday WHERE ID NOT IN (SELECT ID FROM birthday ORDER BY ID LIMIT 5)"));
+        load(putOff);
+        EXPECT_EQ(bytes(turnFile(1)), full);
+        EXPECT_EQ(BirthBackupContacts(beside), 5);
+        EXPECT_EQ(panels.constLast(),
+                  QStringLiteral("1:生日自动备份:5个联系人写入生日自动备份1_新.txt,未覆盖生日自动备份1.txt(存有30个联系人)"));
+
+        ExecOn(path, QStringLiteral("DELETE FROM birthday"));
+        QFile::remove(beside);
+        load(putOff);
+        EXPECT_EQ(bytes(turnFile(1)), full);
+        EXPECT_FALSE(QFileInfo::exists(beside));
+        EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份:联系人为空,未覆盖生日自动备份1.txt(存有30个联系人)"));
+        EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(1)).fileName()}) << "no temporary file left";
+        for (int i = 0; i < 30; ++i)
+            AddContact(g().gCnLocal, GeneratedContact(i));
+    }
+
+    // A few lost, or half and fewer than 10: the list replaces the file as usual.
+    for (const auto& [keep, before] : {std::pair{21, 30}, std::pair{3, 12}}) {
+        ExecOn(path, QStringLiteral("DELETE FROM birthday"));
+        for (int i = 0; i < before; ++i)
+            AddContact(g().gCnLocal, GeneratedContact(i));
+        load(false);
+        ExecOn(path, QStringLiteral("DELETE FROM birthday WHERE ID NOT IN (SELECT ID FROM birthday ORDER BY ID LIMIT ?)"),
+               {keep});
+        load(false);
+        EXPECT_EQ(BirthBackupContacts(turnFile(1)), keep);
+        EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份完毕!"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(beside));
 }
 
 TEST_F(ContactBackupTest, SlaveAdvancesTheTurnButWritesNothing)
@@ -691,6 +759,38 @@ TEST_F(ContactBackupTest, SlaveAdvancesTheTurnButWritesNothing)
     EXPECT_EQ(g().gBkupTurn, 2);
     EXPECT_TRUE(backupFiles().isEmpty());
     EXPECT_TRUE(panels.isEmpty());
+}
+
+// The contacts a text backup holds: its lines after the title line that are
+// not empty, whatever comes before it (a full export's settings) and
+// whether or not the last line has its end.
+TEST(ContactBackupNames, ContactsCountedAfterTheTitleLine)
+{
+    TestFolder folder;
+    const QString title = BirthBackupTitles().join(QLatin1Char('\t'));
+    const struct {
+        const char* name;
+        QString text;
+        int contacts;
+    } cases[] = {
+        {"title only", title + QStringLiteral("\r\n"), 0},
+        {"two", title + QStringLiteral("\r\n甲\t\r\n乙\t\r\n"), 2},
+        {"last line without its end", title + QStringLiteral("\r\n甲\t\r\n乙\t"), 2},
+        {"blank lines", title + QStringLiteral("\r\n\r\n甲\t\r\n\r\n"), 1},
+        {"settings first", QStringLiteral("[设置]\r\n甲=1\r\n") + title + QStringLiteral("\r\n乙\t\r\n"), 1},
+        {"no title", QStringLiteral("甲\t\r\n乙\t\r\n"), 0},
+        {"empty", QString(), 0},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.path(QStringLiteral("b.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ToAnsi(c.text));
+        f.close();
+        EXPECT_EQ(BirthBackupContacts(path), c.contacts) << c.name;
+    }
+    EXPECT_EQ(BirthBackupContacts(folder.path(QStringLiteral("none.txt"))), 0);
+    EXPECT_EQ(BirthBackupBeside(QStringLiteral("/d/生日自动备份1.txt")), QStringLiteral("/d/生日自动备份1_新.txt"));
 }
 
 TEST(ContactBackupNames, FileOfTurnAndSeparator)

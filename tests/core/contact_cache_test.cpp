@@ -273,7 +273,7 @@ TEST_F(ContactCacheTest, FailedLoadKeepsThePreviousCache)
     const qint64 b = add(TestContact(QStringLiteral("乙")));
     ASSERT_EQ(GetBirthFromMdb(), 1);
     add(TestContact(QStringLiteral("丙")));
-    add(TestContact(QStringLiteral("丁")).set(QStringLiteral("Sex"), QVariant()));  // a required column
+    add(TestContact(QStringLiteral("丁")).set(QStringLiteral("intNums"), QVariant()));  // a required number
     add(TestContact(QStringLiteral("戊")));
     raiseMyFlag1();
 
@@ -286,11 +286,15 @@ TEST_F(ContactCacheTest, FailedLoadKeepsThePreviousCache)
     EXPECT_EQ(myFlag1(), QStringLiteral("1"));
 }
 
-TEST_F(ContactCacheTest, NullRemarkFailsTheLoad)
+// A Null text (only a file another program wrote has one) reads as empty:
+// the contact is listed, not the whole list lost under a wrong cause.
+TEST_F(ContactCacheTest, NullTextsReadAsEmpty)
 {
-    add(TestContact().set(QStringLiteral("Beizhu"), QVariant()));
-    EXPECT_EQ(GetBirthFromMdb(), -1);
-    EXPECT_FALSE(g().gBirthHave);
+    add(TestContact().set(QStringLiteral("Beizhu"), QVariant()).set(QStringLiteral("Sex"), QVariant()));
+    EXPECT_EQ(GetBirthFromMdb(), 1);
+    ASSERT_TRUE(g().gBirthHave);
+    EXPECT_TRUE(g().gBirth[0].Beizhu.isEmpty());
+    EXPECT_TRUE(g().gBirth[0].Sex.isEmpty());
 }
 
 TEST_F(ContactCacheTest, NetworkFaultGivesMinusTwoAndKeepsTheCache)

@@ -105,8 +105,9 @@ TEST_F(ContactReadsTest, NullRemarkReadsAsEmpty)
 
 TEST_F(ContactReadsTest, FailuresGiveTheirCodesAndFillNothing)
 {
-    const qint64 bad = add(TestContact(QStringLiteral("坏")).set(QStringLiteral("Sex"), QVariant()));
-    add(TestContact(QStringLiteral("坏")).set(QStringLiteral("Tel"), QStringLiteral("13900000001")).set(QStringLiteral("Sex"), QVariant()));
+    // A Null number: a text's Null reads as empty.
+    const qint64 bad = add(TestContact(QStringLiteral("坏")).set(QStringLiteral("intNums"), QVariant()));
+    add(TestContact(QStringLiteral("坏")).set(QStringLiteral("Tel"), QStringLiteral("13900000001")).set(QStringLiteral("intNums"), QVariant()));
     BirthRec rec;
     QString beizhu = QStringLiteral("原样");
     EXPECT_EQ(GetOneBirthFromMdb(int32_t(bad), rec, beizhu), -1);

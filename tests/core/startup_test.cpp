@@ -1,3 +1,4 @@
+#include "core/contact_backup.h"
 #include "core/contact_cache.h"
 #include "core/database.h"
 #include "core/schema_upgrade.h"
@@ -5,6 +6,7 @@
 #include "core/tab_type.h"
 #include "core/station.h"
 #include "fakes/fake_services.h"
+#include "platform/ansi_codec.h"
 #include "platform/db.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
@@ -17,7 +19,10 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,19 +112,65 @@ TEST_F(StartupTest, ASecondInstanceIsRefused)
 }
 
 // A lock file whose holder cannot be told: named, with the one step that
-// frees it, never told as a running program.
-TEST_F(StartupTest, ALockOfAHolderThatCannotBeToldNamesTheStepThatFreesIt)
+// frees it, never told as a running program; the step fits what is there
+// and loses nothing.
+struct LockKind {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    const char* step;
+};
+void PrintTo(const LockKind& c, std::ostream* os) { *os << c.name; }
+
+class UndecidedLock : public StartupTest, public testing::WithParamInterface<LockKind> {};
+
+TEST_P(UndecidedLock, NamesTheStepThatFreesIt)
 {
+    const QString lock = file(QStringLiteral("natus5.lock"));
+    if (GetParam().make)
+        GetParam().make(lock);
     fakes().instance.answer = InstanceLockResult::Undecided;
     EXPECT_FALSE(run());
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(lastBox().text, QStringLiteral("    数据文件夹:") + folder.root() +
                                   QStringLiteral("中的natus5.lock无法判断是否有程序正在使用!\n"
-                                                 "    如果没有云雀生日提醒v5.2在该文件夹上运行(在任何一台计算机上),"
-                                                 "请删除该文件后重新启动。"));
+                                                 "    如果没有云雀生日提醒v5.2在该文件夹上运行(在任何一台计算机上),") +
+                                  QString::fromUtf8(GetParam().step) + QStringLiteral("后重新启动。"));
     EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5.db"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UndecidedLock,
+    testing::Values(LockKind{"none", nullptr, "请删除该文件"},
+                    LockKind{"file",
+                             [](const QString& p) {
+                                 QFile f(p);
+                                 f.open(QIODevice::WriteOnly);
+                             },
+                             "请删除该文件"},
+                    LockKind{"folder", [](const QString& p) { QDir().mkpath(p + QStringLiteral("/kept")); },
+                             "请把该文件夹改名或移到别处(其中的文件都会保留)"},
+                    LockKind{"pipe", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); },
+                             "请删除该管道(它不保存任何数据)"},
+                    LockKind{"socket",
+                             [](const QString& p) {
+                                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                 sockaddr_un a{};
+                                 a.sun_family = AF_UNIX;
+                                 const QByteArray name = QFile::encodeName(p);
+                                 ASSERT_LT(size_t(name.size()), sizeof a.sun_path);
+                                 std::memcpy(a.sun_path, name.constData(), size_t(name.size()));
+                                 ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+                                 ::close(fd);
+                             },
+                             "请删除该套接字(它不保存任何数据)"},
+                    LockKind{"link",
+                             [](const QString& p) {
+                                 QDir().mkpath(p + QStringLiteral(".target"));
+                                 QFile::link(p + QStringLiteral(".target"), p);
+                             },
+                             "请删除该链接(它所指向的文件或文件夹不受影响)"}),
+    [](const testing::TestParamInfo<LockKind>& i) { return std::string(i.param.name); });
 
 TEST_F(StartupTest, AKeyFromTheSettingsFileOpensTheDatabase)
 {
@@ -200,6 +251,20 @@ QString KeepAsideThenCopy(const QString& dir)
            QStringLiteral("):请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为natus5.db,然后重新启动。");
 }
 QString NotOurs(const QString& path) { return FileHead(path) + QStringLiteral("不是生日数据库文件!\n"); }
+// The second cause of two files the key does not open, on a command line.
+QString OrBothDamaged()
+{
+    return QStringLiteral("\n    如果这样还打不开,可能是这两个文件都已损坏:请保留这两个文件,不要删除或覆盖它们。");
+}
+// Junk over page 1 of a database past its salt: no page of it opens, and
+// only a later page tells the key right.
+void DamageFirstPage(const QString& path)
+{
+    QFile x(path);
+    x.open(QIODevice::ReadWrite);
+    x.seek(1024);
+    x.write("xxxxxxxx");
+}
 
 QString MakeTextFile(const TestFolder& f, const QString& name, const QByteArray& bytes)
 {
@@ -335,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPath{"other_key_with_backup", [](const TestFolder& f) { return OtherKeyDb(f, QStringLiteral("kb"), true); },
                 [](const QString& p, const QString&, const QString& ini) -> QString {
                     return KeyOpensNot(p, ini) +
-                           QStringLiteral("    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。");
+                           QStringLiteral("    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。") +
+                           OrBothDamaged();
                 }},
         BadPath{"empty_file", [](const TestFolder& f) { return MakeTextFile(f, QStringLiteral("empty.db"), {}); },
                 [](const QString& p, const QString&, const QString&) -> QString {
@@ -353,6 +419,31 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](const QString& p, const QString& dir, const QString&) -> QString {
                     return Damaged(p) + KeepAsideThenCopy(dir);
+                }},
+        // Page 1 of both: a later page the key checks tells damage from
+        // another key.
+        BadPath{"damaged_first_pages_of_both",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("d2"));
+                    QFile::copy(p, f.path(QStringLiteral("d2/natus5_bak.db")));
+                    DamageFirstPage(p);
+                    DamageFirstPage(f.path(QStringLiteral("d2/natus5_bak.db")));
+                    return p;
+                },
+                [](const QString& p, const QString& dir, const QString&) -> QString {
+                    const QString bak = dir + QStringLiteral("natus5_bak.db");
+                    return Damaged(p) + QStringLiteral("    它的备份") + bak + QStringLiteral("(备份于") +
+                           QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                           QStringLiteral(")也已损坏,不能用来恢复!请保留这两个文件,不要删除或覆盖它们。");
+                }},
+        BadPath{"damaged_first_page_without_backup",
+                [](const TestFolder& f) {
+                    const QString p = f.newDb(QStringLiteral("d1"));
+                    DamageFirstPage(p);
+                    return p;
+                },
+                [](const QString& p, const QString&, const QString&) -> QString {
+                    return Damaged(p) + QStringLiteral("    该文件夹中没有它的备份natus5_bak.db!");
                 }},
         // The key opens the first page; the table list past it is gone.
         BadPath{"cut_after_its_first_page",
@@ -447,52 +538,160 @@ INSTANTIATE_TEST_SUITE_P(Tables, DamagedPairs,
                              return std::string(i.param.db) + "_" + (i.param.bak ? i.param.bak : "sound");
                          });
 
-// Both files damaged: the advice followed to the letter (both kept aside
-// under the names it gives) starts on a new database, and the contacts'
-// newest text backup it names is there to be imported. Nothing is lost.
-TEST_F(StartupTest, BothFilesDamagedAdviceFollowedStartsAnewAndKeepsThem)
+// The starts a shop meets, one case a row: which database file is damaged
+// (and where) or missing, which of the contacts' text backups is the
+// newest. The box's advice is followed word for word, and the start after it
+// (with the main window's first load of the contacts) has every contact
+// back: in the database, or in the text backup the advice names to import,
+// which that start keeps. No start leaves a text backup with fewer contacts.
+enum class FileState { Sound, Missing, FirstPage, Settings, CutInHalf };
+struct StartCase {
+    const char* name;
+    FileState db, bak;
+    int newestTurn;  // the text backup written last, 0 for 生日自动备份.txt
+    bool advised;    // the first start stops with a box
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class AdviceFollowed : public StartupTest, public testing::WithParamInterface<StartCase> {
+protected:
+    static constexpr int kContacts = 40;
+    QString turnFile(int turn) const
+    {
+        return file(turn == 0 ? QStringLiteral("生日自动备份.txt") : QStringLiteral("生日自动备份%1.txt").arg(turn));
+    }
+    QList<int> counts() const
+    {
+        QList<int> n;
+        for (int turn = 0; turn <= 5; ++turn)
+            n << BirthBackupContacts(turnFile(turn));
+        return n;
+    }
+    // The main window's first load of the contacts, its backup put off and
+    // then written.
+    void firstLoad()
+    {
+        Station& st = g();
+        st.gCnWork = &st.gCnLocal;
+        ASSERT_EQ(GetTabTypeFromMdb(), 1);
+        ASSERT_EQ(GetBirthFromMdbBackupLater(), 1);
+        WritePutOffBirthBackup();
+    }
+    void spoil(const QString& path, FileState state)
+    {
+        switch (state) {
+        case FileState::Sound: break;
+        case FileState::Missing: QFile::remove(path); break;
+        case FileState::FirstPage: DamageFirstPage(path); break;
+        case FileState::Settings: DamageRootPage(path, QStringLiteral("tishidata")); break;
+        case FileState::CutInHalf: QFile(path).resize(QFileInfo(path).size() / 2); break;
+        }
+    }
+};
+
+TEST_P(AdviceFollowed, BringsEveryContactBack)
 {
+    const StartCase& c = GetParam();
     const QString db = file(QStringLiteral("natus5.db"));
     const QString bak = file(QStringLiteral("natus5_bak.db"));
     MakeTestDb(db);
-    MakeTestDb(bak);
-    DamageRootPage(db, QStringLiteral("tishidata"));
-    DamageRootPage(bak, QStringLiteral("birthday"));
-    const QString older = MakeTextFile(folder, QStringLiteral("生日自动备份.txt"), "[姓名]\r\n");
-    const QString newer = MakeTextFile(folder, QStringLiteral("生日自动备份3.txt"), "[姓名]\r\n");
-    MakeTextFile(folder, QStringLiteral("生日自动备份4.txt"), {});  // an empty one is none
-    for (const auto& [path, minutesAgo] : {std::pair{older, 60}, std::pair{newer, 5}}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo), QFileDevice::FileModificationTime));
+    {
+        Db cn;
+        ASSERT_TRUE(cn.open(db, DbDefaultKey()));
+        ASSERT_TRUE(AddGeneratedContacts(cn, kContacts));
     }
-    QFile dbFile(db), bakFile(bak);
-    ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly) && bakFile.open(QIODevice::ReadOnly));
-    const QByteArray dbBytes = dbFile.readAll(), bakBytes = bakFile.readAll();
-
-    EXPECT_FALSE(run());
-    ASSERT_EQ(fakes().prompter.calls.size(), 1);
-    EXPECT_TRUE(lastBox().text.endsWith(
-        QStringLiteral("可以把这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)后重新启动,"
-                       "程序会新建一个空的数据库,再用菜单“文件→从外部文件导入生日记录”导入联系人的文本备份") +
-        newer + QStringLiteral("(备份于") +
-        QFileInfo(newer).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(")。")))
-        << lastBox().text.toStdString();
-
-    ASSERT_TRUE(QFile::rename(db, file(QStringLiteral("natus5_damaged.db"))));
-    ASSERT_TRUE(QFile::rename(bak, file(QStringLiteral("natus5_bak_damaged.db"))));
-    fakes().prompter.calls.clear();
+    ASSERT_TRUE(QFile::copy(db, bak));
+    // The text backups: the newest holds every contact, the older ones fewer.
+    OpenStation(g(), db);
+    ASSERT_EQ(GetBirthFromMdb(), 1);
     g().gCnLocal.close();
-    ASSERT_TRUE(run());
+    g().gBkupTurn = 0;  // a new program starts with turn 1 again
+    QFile written(turnFile(1));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    written.close();
+    for (int turn = 5; turn >= 0; --turn) {
+        QFile f(turnFile(turn));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const qsizetype n = turn == c.newestTurn ? lines.size() : 11;
+        for (qsizetype i = 0; i < n; ++i)
+            f.write(lines[i] + (i + 1 < lines.size() ? "\n" : ""));
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(turn == c.newestTurn ? -60 : -3600 * (turn + 2)),
+                                  QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(BirthBackupContacts(turnFile(c.newestTurn)), kContacts);
+    spoil(db, c.db);
+    spoil(bak, c.bak);
+    QList<int> before = counts();
+
+    // The first start: its box, or a start on a new database.
+    const bool started = run();
+    EXPECT_EQ(started, !c.advised);
+    QString importFrom;
+    if (c.advised) {
+        ASSERT_EQ(fakes().prompter.calls.size(), 1);
+        const QString advice = lastBox().text;
+        SCOPED_TRACE(advice.toStdString());
+        const auto says = [&advice](const char* words) { return advice.contains(QString::fromUtf8(words)); };
+        const QString damagedName = file(QStringLiteral("natus5_damaged.db"));
+        const QString bakDamagedName = file(QStringLiteral("natus5_bak_damaged.db"));
+        if (says("请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为natus5.db")) {
+            ASSERT_TRUE(QFile::rename(db, damagedName));
+            ASSERT_TRUE(QFile::copy(bak, db));
+        } else if (says("可以把该备份复制为natus5.db")) {
+            ASSERT_TRUE(QFile::copy(bak, db));
+        } else if (says("可以把这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)后重新启动")) {
+            ASSERT_TRUE(QFile::rename(db, damagedName));
+            ASSERT_TRUE(QFile::rename(bak, bakDamagedName));
+        } else if (says("可以把该文件改名保存(例如改为natus5_damaged.db)后重新启动")) {
+            ASSERT_TRUE(QFile::rename(db, damagedName));
+        } else if (says("可以把该备份改名保存(例如改为natus5_bak_damaged.db)后重新启动")) {
+            ASSERT_TRUE(QFile::rename(bak, bakDamagedName));
+        } else {
+            FAIL() << "no step the test knows";
+        }
+        const QString importWords = QStringLiteral("导入联系人的文本备份");
+        if (const qsizetype at = advice.indexOf(importWords); at >= 0) {
+            importFrom = advice.mid(at + importWords.size());
+            importFrom.truncate(importFrom.indexOf(QStringLiteral("(备份于")));
+        }
+        fakes().prompter.calls.clear();
+        g().gBkupTurn = 0;
+        ASSERT_TRUE(run());
+    }
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
-    EXPECT_EQ(ValueOn(db, QStringLiteral("SELECT count(*) FROM birthday")).toInt(), 0);
-    for (const auto& [name, bytes] : {std::pair{QStringLiteral("natus5_damaged.db"), dbBytes},
-                                      std::pair{QStringLiteral("natus5_bak_damaged.db"), bakBytes}}) {
-        QFile kept(file(name));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), bytes) << name.toStdString();
+    firstLoad();
+    const QList<int> after = counts();
+    for (int turn = 0; turn <= 5; ++turn)
+        EXPECT_GE(after[turn], before[turn]) << "text backup of turn " << turn;
+
+    if (importFrom.isEmpty() && c.advised) {
+        EXPECT_EQ(g().gBirth.size(), size_t(kContacts));
+    } else {
+        // On a new database: the text backup to import is the newest, kept
+        // whole by the start.
+        EXPECT_TRUE(g().gBirth.empty());
+        if (c.advised) {
+            EXPECT_EQ(importFrom, turnFile(c.newestTurn));
+        }
+        EXPECT_EQ(BirthBackupContacts(turnFile(c.newestTurn)), kContacts);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdviceFollowed,
+    testing::Values(StartCase{"settings_damaged_backup_sound", FileState::Settings, FileState::Sound, 1, true},
+                    StartCase{"first_page_damaged_backup_sound", FileState::FirstPage, FileState::Sound, 1, true},
+                    StartCase{"missing_backup_sound", FileState::Missing, FileState::Sound, 3, true},
+                    StartCase{"both_settings_damaged", FileState::Settings, FileState::Settings, 1, true},
+                    StartCase{"both_first_pages_damaged", FileState::FirstPage, FileState::FirstPage, 1, true},
+                    StartCase{"cut_backup_first_page_damaged", FileState::CutInHalf, FileState::FirstPage, 0, true},
+                    StartCase{"missing_backup_damaged", FileState::Missing, FileState::Settings, 1, true},
+                    StartCase{"settings_damaged_no_backup", FileState::Settings, FileState::Missing, 5, true},
+                    StartCase{"first_page_damaged_no_backup", FileState::FirstPage, FileState::Missing, 1, true},
+                    StartCase{"neither_file_text_backups_only", FileState::Missing, FileState::Missing, 1, false}),
+    [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 // With a command line the program makes no new file: the box names what is
 // left, the contacts' text backup, and no step beyond keeping both files.
@@ -503,7 +702,8 @@ TEST_F(StartupTest, BothFilesDamagedOnTheCommandLineNamesTheTextBackup)
     MakeTestDb(bak);
     DamageRootPage(db, QStringLiteral("tishidata"));
     DamageRootPage(bak, QStringLiteral("tishidata"));
-    const QString text = MakeTextFile(folder, QStringLiteral("shop/生日自动备份.txt"), "[姓名]\r\n");
+    const QString text = MakeTextFile(folder, QStringLiteral("shop/生日自动备份.txt"),
+                                      ToAnsi(QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n")));
     EXPECT_FALSE(run(db));
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_TRUE(lastBox().text.endsWith(QStringLiteral("也已损坏,不能用来恢复!请保留这两个文件,不要删除或覆盖它们。\n"
@@ -539,7 +739,8 @@ TEST_F(StartupTest, AKeyThatDoesNotOpenTheDatabaseNamesItsSetting)
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(lastBox().text, QStringLiteral("    设置文件") + file(QStringLiteral("natus5.ini")) +
                                   QStringLiteral("中的数据库密码[Database] Password打不开本地生日数据库文件:") + db +
-                                  QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。"));
+                                  QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请把该设置改为这个数据库的密码后重新启动。") +
+                                  OrBothDamaged());
 }
 
 // A settings file that cannot be read gives no key: the box says so, not
@@ -553,7 +754,8 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamedAsSuch)
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(lastBox().text, QStringLiteral("    设置文件") + file(QStringLiteral("natus5.ini")) +
                                   QStringLiteral("无法读取,缺省的数据库密码打不开本地生日数据库文件:") + db +
-                                  QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请让该设置文件可以读取后重新启动。"));
+                                  QStringLiteral("!\n    它的备份natus5_bak.db也打不开:请让该设置文件可以读取后重新启动。") +
+                                  OrBothDamaged());
 }
 
 // A folder or file that can only be read would fail every save later on.
@@ -957,8 +1159,23 @@ TEST_F(CompactTest, ABackupThatCouldNotBePutInPlaceIsToldOnceWaitedFor)
     WaitForStartBackup();
     EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:还没有数据库备份,启动时备份失败:文件读写出错!"));
     EXPECT_EQ(g().gBackupFailure, QStringLiteral("文件读写出错"));
-    // Left for the next start to remove.
-    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
+    // Nothing left behind.
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_tmp.db"))));
+}
+
+// A file another station holds longer than the wait: the backup is not
+// refreshed, and the start says so with the cause, as for the others.
+TEST_F(CompactTest, AFileHeldByAnotherStationIsToldAsTheCause)
+{
+    Db other;
+    ASSERT_TRUE(other.open(db, DbDefaultKey()));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    EXPECT_FALSE(CompactBkupMdb());
+    other.rollback();
+    EXPECT_FALSE(g().gDbDamaged);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("natus5_bak.db"))));
+    EXPECT_EQ(StartBackupWarning(), QStringLiteral("严重警告:还没有数据库备份,启动时备份失败:被其他站点占用!"));
+    EXPECT_TRUE(TellStartBackup());
 }
 
 QByteArray fileBytes(const QString& path)

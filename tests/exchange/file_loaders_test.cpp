@@ -716,6 +716,28 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
     }
 }
 
+// A row named by a name cut to its field ends in "…": the preview quotes
+// no cut text as if it were whole.
+TEST(LoadContactLines, ARowNamedByACutNameEndsInAnEllipsis)
+{
+    const QString heading = QStringLiteral("统计人市场部客户服务中心华东区第一组");
+    QStringList first(50);
+    first[0] = heading;
+    first[1] = QStringLiteral("王小丽");
+    first[4] = QStringLiteral("打印时间");
+    first[5] = QStringLiteral("2024-05-02");
+    QStringList contact(50);
+    contact[0] = QStringLiteral("甲");
+    contact[3] = QStringLiteral("13900001111");
+    LoadedFile f;
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52,
+                                 {first.join(QLatin1Char('\t')), BirthXlsColumns().join('\t'), contact.join(QLatin1Char('\t'))},
+                                 true, "p", kLoadNow, f));
+    const QString notice = RowsNotice(f);
+    EXPECT_TRUE(notice.contains(QStringLiteral("第1行\"") + heading.left(16) + QStringLiteral("…\"")))
+        << notice.toStdString();
+}
+
 // The preview names each row it lists unticked by its row, under what the
 // row reads as; a heading met before the titles is theirs.
 TEST(LoadContactLines, RowsListedUntickedAreNamedByTheirRows)

@@ -96,7 +96,7 @@ TEST(VerBrowseRule, KindTitleAndEndingFollowVersionAndOption)
         {0, false, "/d/a.xls", false, 0, "要导入的文件应该是*.txt文本文件!"},
         {0, true, "/d/a.xls", true, 5, ""},
         {0, true, "/d/a.XLSX", true, 5, ""},
-        {0, true, "/d/a.txt", false, 5, "要导入的文件应该是*.xls文件!"},
+        {0, true, "/d/a.txt", false, 5, "要导入的文件应该是*.xlsx或*.xls文件!"},
         {3, true, "/d/NATUS4.mdb", true, 2, ""},
         {3, true, "/d/natus5.db", false, 2, "要导入的文件应该是natus4.mdb文件!"},
         {7, false, "/d/natus.txt", true, 0, ""},
@@ -113,7 +113,7 @@ TEST(VerBrowseRule, KindTitleAndEndingFollowVersionAndOption)
         }
     }
     EXPECT_EQ(VerBrowseRule(3, false).title, QStringLiteral("从v4.0导出的制表符分割的文本文件(*.txt)导入生日记录"));
-    EXPECT_EQ(VerBrowseRule(0, true).title, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录"));
+    EXPECT_EQ(VerBrowseRule(0, true).title, QStringLiteral("从v5.2导出的Excel文件(*.xlsx *.xls)导入生日记录"));
 }
 
 TEST(VerSecondOption, ExcelForTheNewestDatabaseForFourElseHidden)

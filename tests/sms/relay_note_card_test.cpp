@@ -854,10 +854,13 @@ TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
             StationScope scope(pair.slave);
             EXPECT_EQ(DxRelayWaiting(), 0);
         }
-        const QString how = c.spoil == Removed ? QStringLiteral("已不在")
-                            : c.spoil == Emptied ? QStringLiteral("已被清空")
-                                                 : QStringLiteral("已损坏,已改名保存为") + aside;
-        EXPECT_EQ(pair.slave.gStandingWarning, QStringLiteral("短信请求文件") + waitingFile + how + notSent);
+        const QString file = QStringLiteral("短信请求文件");
+        const QString told =
+            c.spoil == Removed   ? QString(file + waitingFile + QStringLiteral("已不在") + notSent)
+            : c.spoil == Emptied ? QString(file + waitingFile + QStringLiteral("已被清空") + notSent)
+                                 : QString(file + QFileInfo(waitingFile).fileName() + QStringLiteral("已损坏") + notSent +
+                                           QStringLiteral("(已改名保存为") + aside + QLatin1Char(')'));
+        EXPECT_EQ(pair.slave.gStandingWarning, told);
         EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strContent")),
                   QStringList{QStringLiteral("充值200余512")});
         {
