@@ -9,6 +9,7 @@
 #include "sms_engine.h"
 
 #include "core/fixed_text.h"
+#include "core/housekeeping.h"
 #include "core/stations.h"
 #include "core/station.h"
 
@@ -66,6 +67,9 @@ int heldByContact(Db& db, const DxRecipient& r)
 
 const QString kResentPrefix = QStringLiteral("DxResent") + kSep;
 const QString kHandedPrefix = QStringLiteral("DxHanded") + kSep;
+// Since when this master has seen journals or note marks that a clock gone
+// ahead dated (DxRedateAhead).
+const QString kAheadSeenKey = QStringLiteral("DxAheadSeen");
 
 // The greetings sent once a year (their sent flags put back after the date).
 const QStringList& yearlyKinds()
@@ -74,15 +78,28 @@ const QStringList& yearlyKinds()
     return kinds;
 }
 
+bool yearlyKey(const QString& key)
+{
+    const QString k = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
+    return yearlyKinds().contains(k.section(kSep, 0, 0));
+}
+
 }  // namespace
+
+QDateTime DxJournalBegun(const QString& key, const QDateTime& first, const QDate& today)
+{
+    if (!first.isValid() || !yearlyKey(key))
+        return first;
+    return QDateTime(DxDayOfNearYear(first.date(), today), first.time());
+}
 
 bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at)
 {
-    // The kind of the occasion a key (or a mark about one) names.
-    const QString k = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
-    if (!yearlyKinds().contains(k.section(kSep, 0, 0)))
+    if (!yearlyKey(key))
         return true;
-    return first.isValid() && first.daysTo(at.isValid() ? at : svc().clock->now()) <= DxJournalDays;
+    const QDateTime judged = at.isValid() ? at : svc().clock->now();
+    const QDateTime begun = DxJournalBegun(key, first, judged.date());
+    return begun.isValid() && begun.daysTo(judged) <= DxJournalDays;
 }
 
 bool DxRecomposed(const QString& strType)
@@ -273,7 +290,8 @@ int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& a
                                "WHERE strKey = ? COLLATE NOCASE LIMIT 1"), {key});
     if (!q.next())
         return q.ok() ? 0 : -1;
-    const QDateTime first = DbParseDateTime(q.textOrEmpty(0));
+    const QDateTime first =
+        DxJournalBegun(key, DbParseDateTime(q.textOrEmpty(0)), (at.isValid() ? at : svc().clock->now()).date());
     const QString states = q.textOrEmpty(1);
     const QStringList segs = segsOf(q.textOrEmpty(2));
     if (!q.ok())
@@ -293,7 +311,8 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
     // span over which it counts now (DxJournalCounts) is left unread: the
     // occasions greeted in the years before, one for each.
     QString yearlyKeys;
-    QVariantList params{kHandedPrefix, DbDateText(svc().clock->now().date().addDays(-DxJournalDays))};
+    const QDate today = svc().clock->now().date();
+    QVariantList params{kHandedPrefix, DbDateText(today.addDays(-DxJournalDays))};
     for (const QString& kind : yearlyKinds()) {
         yearlyKeys += QLatin1String(yearlyKeys.isEmpty() ? "" : " OR ") +
                       QStringLiteral("strKey LIKE ? || '%' OR strKey LIKE ? || '%'");
@@ -307,12 +326,64 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
     while (q.next()) {
         const QString key = q.textOrEmpty(0);
         const QStringList segs = segsOf(q.textOrEmpty(3));
-        const QDateTime first = DbParseDateTime(q.textOrEmpty(1));
+        const QDateTime first = DxJournalBegun(key, DbParseDateTime(q.textOrEmpty(1)), today);
         SendJournal j({key}, segs);
         if (j.continueFrom(q.textOrEmpty(2), segs, first))
             out.insert(DxKeyFound(key), j);
     }
     return q.ok() ? 1 : -1;
+}
+
+bool DxRedateAhead(Db& db)
+{
+    const QDateTime now = svc().clock->now();
+    const QDate today = now.date();
+    const QString from = DbDateText(today.addDays(DxClockAheadDays + 1));
+    QList<QPair<qint64, QDateTime>> journals;
+    QList<QPair<qint64, QDate>> marks;
+    SendJournal seen;
+    {
+        Query q(db, QStringLiteral("SELECT Id, strKey, datFirst FROM DxSendJournal WHERE datFirst >= ?"), {from});
+        while (q.next()) {
+            const QDateTime first = DbParseDateTime(q.textOrEmpty(2));
+            const QDateTime begun = DxJournalBegun(q.textOrEmpty(1), first, today);
+            if (begun != first)
+                journals.append({q.integer(0), begun});
+        }
+        if (!q.ok())
+            return false;
+    }
+    {
+        Query q(db, QStringLiteral("SELECT rowid, StartDate FROM JsTxFlag WHERE StartDate >= ?"), {from});
+        while (q.next()) {
+            const QDate day = DbParseDate(q.textOrEmpty(1));
+            if (day.isValid())
+                marks.append({q.integer(0), DxDayOfNearYear(day, today)});
+        }
+        if (!q.ok())
+            return false;
+    }
+    const int found = DxJournalRead(db, kAheadSeenKey, seen, now);
+    if (found < 0)
+        return false;
+    if (journals.isEmpty() && marks.isEmpty())
+        return found == 0 || seen.settle(db);
+    // Dated for good only once this clock has run DxJournalDays since it saw
+    // them ahead: a clock behind for a start (a year typed wrong) would date
+    // back what a clock put right greets by, and send it again.
+    if (found == 0 || seen.first() > now)
+        return DxMarkDone(db, kAheadSeenKey);
+    if (seen.first().daysTo(now) < DxJournalDays)
+        return true;
+    return DxAtomically(db, [&] {
+        for (const auto& [id, begun] : journals)
+            if (!db.exec(QStringLiteral("UPDATE DxSendJournal SET datFirst = ? WHERE Id = ?"), {begun, id}))
+                return false;
+        for (const auto& [row, day] : marks)
+            if (!db.exec(QStringLiteral("UPDATE JsTxFlag SET StartDate = ? WHERE rowid = ?"), {DbDateText(day), row}))
+                return false;
+        return seen.settle(db);
+    });
 }
 
 bool DxOfOccasion(const SendJournal& j, const DxRecipient& r)

@@ -98,11 +98,27 @@ constexpr int DxJournalDays = 29;
 // judging station's now, or the time of the row it continues or resends):
 // a yearly greeting's (birthday, wedding day, extra date), and the marks
 // about one, for DxJournalDays after `first`, and whenever `first` lies
-// ahead of `at` (it cannot be told from a judge whose clock is behind); what
+// ahead of `at` (it cannot be told from a judge whose clock is behind) by no
+// more than DxClockAheadDays, further as DxJournalBegun dates it; what
 // names its occasion or thing alone (a note's day, a child's greeting, a
 // growth day, a request, a queue row, a hand-over) always. No station's clock
 // removes anything kept: only its booking does.
 bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at);
+
+// When what is kept under `key`, begun at `first`, began as a station whose
+// today is `today` judges it: a yearly greeting's (and a mark about one)
+// begun more than DxClockAheadDays ahead of `today` began by a clock gone
+// wrong, on the day a clock put right reads: it speaks for the occasion of
+// the year nearest `today` (DxDayOfNearYear), not for the one of the clock's
+// year. Anything else as it is.
+QDateTime DxJournalBegun(const QString& key, const QDateTime& first, const QDate& today);
+// On the master's file: the journals that began that far ahead of today,
+// and the note marks of occurrences that far ahead, are dated so for good
+// (DxJournalBegun, DxDayOfNearYear) while they are still seen ahead, so that
+// the occasion of the wrong clock's year is greeted when its day comes. Only
+// once this clock has seen them ahead for DxJournalDays. False when a write
+// failed.
+bool DxRedateAhead(Db& db);
 
 // The parts of one SMS and what became of them, kept under its keys: the
 // recipients' occasions, or the request or queue row that carries it; none
