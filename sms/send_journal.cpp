@@ -479,12 +479,20 @@ QString DxResentKey(const DxRecipient& r) { return QStringLiteral("DxResent") + 
 
 bool DxBookResent(Db& db, const QList<DxRecipient>& named)
 {
-    return std::all_of(named.begin(), named.end(), [&db](const DxRecipient& r) { return DxMarkDone(db, DxResentKey(r)); });
+    // The history rows written before it, the row resent among them, by the
+    // key the file gave last (a row deleted since included).
+    Query q(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'dxhistory'"));
+    const qint64 top = q.next() ? q.integer(0) : 0;
+    if (!q.ok())
+        return false;
+    return std::all_of(named.begin(), named.end(), [&](const DxRecipient& r) {
+        return DxMarkDone(db, DxResentKey(r), QString::number(top));
+    });
 }
 
-bool DxMarkDone(Db& db, const QString& key)
+bool DxMarkDone(Db& db, const QString& key, const QString& text)
 {
-    SendJournal whole({key}, {QString()});
+    SendJournal whole({key}, {text});
     whole.set(0, DxPart::Accepted);
     return whole.keep(db);
 }
@@ -498,7 +506,7 @@ int DxMarkedDone(Db& db, const QString& key, const QDateTime& at)
 
 QString DxHandedKey(const QString& token) { return kHandedPrefix + token; }
 
-int DxBooked(const DxRecipient& r, const QDateTime& at)
+int DxBooked(const DxRecipient& r, const QDateTime& at, qint64 row)
 {
     Db& db = *g().gCnWork;
     {
@@ -506,6 +514,22 @@ int DxBooked(const DxRecipient& r, const QDateTime& at)
         const int resent = DxMarkedDone(db, DxResentKey(r), at);
         if (resent != 0)
             return resent;
+    }
+    if (row > 0) {
+        // Resent after the row was written, by the rows' order whatever the
+        // clocks of the station that wrote it and of the one that booked.
+        Query q(db, QStringLiteral("SELECT strParts, strSegs FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"),
+                {DxResentKey(r)});
+        bool after = false;
+        while (q.next()) {
+            bool number = false;
+            const qint64 top = segsOf(q.textOrEmpty(1)).value(0).toLongLong(&number);
+            after = after || (q.textOrEmpty(0) == QString(QChar(DxPart::Accepted)) && number && top >= row);
+        }
+        if (!q.ok())
+            return -1;
+        if (after)
+            return 1;
     }
     if (r.kind == kNote)
         return MyJsTxFlagHave(r.station, r.JsId, r.StartDate, r.Time, r.SrId);

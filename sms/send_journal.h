@@ -231,8 +231,10 @@ int DxHandSendsWaiting(Db& db, QSet<QString>& keys);
 // -1 unreadable. A yearly greeting's send by hand and journal count as the
 // journals do at `at` (invalid: now): a resend of a history row asks at the
 // row's time, so that a resend acknowledged after the row was written is
-// asked about whenever the row is resent again.
-int DxBooked(const DxRecipient& r, const QDateTime& at = {});
+// asked about whenever the row is resent again. A send by hand booked after
+// the history row `row` (its ID; 0 none) was written counts however far
+// apart the clocks that wrote the two were.
+int DxBooked(const DxRecipient& r, const QDateTime& at = {}, qint64 row = 0);
 
 // The key a send by hand to a recipient is booked under once it went out
 // whole, whatever became of its occasion: a later send by hand asks first.
@@ -241,12 +243,15 @@ int DxBooked(const DxRecipient& r, const QDateTime& at = {});
 // greeting of this one.
 QString DxResentKey(const DxRecipient& r);
 // Books the recipients a send by hand named as resent (on `db`, the
-// caller's transaction). False when a write failed.
+// caller's transaction), with the last key the history has given, so that
+// the rows it answers are told by their own order (DxBooked). False when a
+// read or a write failed.
 bool DxBookResent(Db& db, const QList<DxRecipient>& named);
 
-// A mark that what `key` names is done with, kept as a journal is and read
-// as one at `at` (DxJournalCounts): 1 marked, 0 not, -1 unreadable.
-bool DxMarkDone(Db& db, const QString& key);
+// A mark that what `key` names is done with, kept as a journal is (with
+// `text` as its one part's) and read as one at `at` (DxJournalCounts): 1
+// marked, 0 not, -1 unreadable.
+bool DxMarkDone(Db& db, const QString& key, const QString& text = QString());
 int DxMarkedDone(Db& db, const QString& key, const QDateTime& at = {});
 // The key of a request a slave kept for the master (`token`, its own): the
 // master's file takes the request and this mark in one, so that a copy the
