@@ -23,6 +23,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -338,31 +339,60 @@ bool DxRedateAhead(Db& db)
 {
     const QDateTime now = svc().clock->now();
     const QDate today = now.date();
-    const QString from = DbDateText(today.addDays(DxClockAheadDays + 1));
+    const QDate far = today.addDays(DxClockAheadDays + 1);
+    const QString from = DbDateText(far);
+    // A greeting or note the gateway was given to send on a day that far
+    // ahead goes on that day: what is kept of it stands for that occasion.
+    const QString scheduledFrom = HistYyDate(far.toString(QStringLiteral("yyyy年MM月dd日00时00分")));
+    int scheduledRead = 1;
+    auto scheduled = [&](const QString& where, const QVariantList& params) {
+        Query q(db, QStringLiteral("SELECT 1 FROM dxhistory WHERE datSdDate >= ? AND strYyDate >= ? AND ") + where +
+                        QStringLiteral(" LIMIT 1"),
+                QVariantList{from, scheduledFrom} + params);
+        const bool found = q.next();
+        if (!q.ok())
+            scheduledRead = -1;
+        return found;
+    };
     QList<QPair<qint64, QDateTime>> journals;
     QList<QPair<qint64, QDate>> marks;
-    SendJournal seen;
     {
+        QList<std::tuple<qint64, QString, QDateTime>> ahead;
         Query q(db, QStringLiteral("SELECT Id, strKey, datFirst FROM DxSendJournal WHERE datFirst >= ?"), {from});
-        while (q.next()) {
-            const QDateTime first = DbParseDateTime(q.textOrEmpty(2));
-            const QDateTime begun = DxJournalBegun(q.textOrEmpty(1), first, today);
-            if (begun != first)
-                journals.append({q.integer(0), begun});
-        }
+        while (q.next())
+            ahead.append({q.integer(0), q.textOrEmpty(1), DbParseDateTime(q.textOrEmpty(2))});
         if (!q.ok())
             return false;
+        for (const auto& [id, key, first] : ahead) {
+            const QDateTime begun = DxJournalBegun(key, first, today);
+            DxRecipient r;
+            const QString occasion = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
+            if (begun == first || !DxRecipient::fromKey(occasion, r) ||
+                scheduled(QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
+                                         "instr(',' || strTel || ',', ',' || ? || ',') > 0))"),
+                          {r.kind, r.SrId, r.tel}))
+                continue;
+            journals.append({id, begun});
+        }
     }
     {
-        Query q(db, QStringLiteral("SELECT rowid, StartDate FROM JsTxFlag WHERE StartDate >= ?"), {from});
-        while (q.next()) {
-            const QDate day = DbParseDate(q.textOrEmpty(1));
-            if (day.isValid())
-                marks.append({q.integer(0), DxDayOfNearYear(day, today)});
-        }
+        QList<std::tuple<qint64, int32_t, QDate, QString, int32_t>> ahead;
+        Query q(db, QStringLiteral("SELECT rowid, JsId, StartDate, Time, SrId FROM JsTxFlag WHERE StartDate >= ?"),
+                {from});
+        while (q.next())
+            ahead.append({q.integer(0), int32_t(q.integer(1)), DbParseDate(q.textOrEmpty(2)), q.textOrEmpty(3),
+                          int32_t(q.integer(4))});
         if (!q.ok())
             return false;
+        for (const auto& [row, JsId, day, time, SrId] : ahead)
+            if (day.isValid() && !scheduled(QStringLiteral("strType = ? AND CzId = ? AND BirthId = ? AND "
+                                                             "date(StartDate) = date(?) AND Time = ?"),
+                                            {kNote, JsId, SrId, DbDateText(day), time}))
+                marks.append({row, DxDayOfNearYear(day, today)});
     }
+    if (scheduledRead < 0)
+        return false;
+    SendJournal seen;
     const int found = DxJournalRead(db, kAheadSeenKey, seen, now);
     if (found < 0)
         return false;

@@ -116,8 +116,9 @@ QDateTime DxJournalBegun(const QString& key, const QDateTime& first, const QDate
 // and the note marks of occurrences that far ahead, are dated so for good
 // (DxJournalBegun, DxDayOfNearYear) while they are still seen ahead, so that
 // the occasion of the wrong clock's year is greeted when its day comes. Only
-// once this clock has seen them ahead for DxJournalDays. False when a write
-// failed.
+// once this clock has seen them ahead for DxJournalDays, and not those whose
+// SMS the history shows given to the gateway for a day that far ahead: it
+// goes on that day. False when a read or a write failed.
 bool DxRedateAhead(Db& db);
 
 // The parts of one SMS and what became of them, kept under its keys: the

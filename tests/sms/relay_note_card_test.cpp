@@ -616,6 +616,10 @@ TEST_F(NoteSmsTest, TheMastersPurgeByItsClockSendsNoNoteAgain)
         {"the master's clock a year ahead for a start, the note next year", false,
          QDateTime(day.addYears(1), QTime(8, 20)), QDateTime(day, QTime(8, 30)),
          QDateTime(day.addYears(1), QTime(8, 20)), day.addYears(1), 2},
+        // Given to the gateway for its time next year: that is next year's.
+        {"the master's clock a year ahead for a start, the note scheduled", false,
+         QDateTime(day.addYears(1), QTime(7, 0)), QDateTime(day, QTime(8, 30)),
+         QDateTime(day.addYears(1), QTime(8, 20)), day.addYears(1), 0},
         {"the master's clock a year behind for a start", false, QDateTime(day, QTime(8, 20)),
          QDateTime(day.addYears(-1), QTime(8, 30)), QDateTime(day, QTime(8, 40)), day, 0, 365},
     };

@@ -158,8 +158,10 @@ TEST_F(StationClocksTest, AJournalAheadOfTheComposersClockHoldsItsGreeting)
 // next month. A birth date edited since is another occasion: its greeting
 // goes on the new day. A master started once with its clock a year ahead
 // greets today's birthdays at once: that is this year's greeting, and next
-// year's goes on its day; one started with its clock a year behind changes
-// nothing. Next year every birthday is greeted once.
+// year's goes on its day; one whose greeting the gateway was given for the
+// day of next year's birthday is that year's greeting. One started with its
+// clock a year behind changes nothing. Next year every birthday is greeted
+// once.
 TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAgain)
 {
     slot(0, QStringLiteral("{姓名}生日快乐"));
@@ -186,6 +188,7 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
          3, 2},
         {"the clock a year ahead for the first start", 366, [] {}, 2, 2},
         {"the clock a year behind for a start", 0, [&] { masterAt(today.addDays(-365)); }, 2, 2},
+        {"the clock 356 days ahead for the first start, 客A's greeting given for next year's day", 356, [] {}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
