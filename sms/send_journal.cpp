@@ -79,11 +79,13 @@ const QStringList& yearlyKinds()
     return kinds;
 }
 
-bool yearlyKey(const QString& key)
+// The key of the occasion a key, or a mark about one, names.
+QString occasionKey(const QString& key)
 {
-    const QString k = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
-    return yearlyKinds().contains(k.section(kSep, 0, 0));
+    return key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
 }
+
+bool yearlyKey(const QString& key) { return yearlyKinds().contains(occasionKey(key).section(kSep, 0, 0)); }
 
 }  // namespace
 
@@ -366,8 +368,7 @@ bool DxRedateAhead(Db& db)
         for (const auto& [id, key, first] : ahead) {
             const QDateTime begun = DxJournalBegun(key, first, today);
             DxRecipient r;
-            const QString occasion = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
-            if (begun == first || !DxRecipient::fromKey(occasion, r) ||
+            if (begun == first || !DxRecipient::fromKey(occasionKey(key), r) ||
                 scheduled(QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
                                          "instr(',' || strTel || ',', ',' || ? || ',') > 0))"),
                           {r.kind, r.SrId, r.tel}))
