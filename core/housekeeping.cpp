@@ -38,6 +38,18 @@ bool DelOldDxHist()
     return cn.exec(QStringLiteral("DELETE FROM DxRcvHist WHERE datRcvDate <= ?"), {midnight});
 }
 
+QDate DxDayOfNearYear(const QDate& day, const QDate& today)
+{
+    if (!day.isValid() || !today.isValid() || today.daysTo(day) <= DxClockAheadDays)
+        return day;
+    // From the day itself by whole years, so that 29 February stays itself
+    // in a leap year.
+    int years = qMax(0, day.year() - today.year() - 1);
+    while (today.daysTo(day.addYears(-years)) > DxClockAheadDays)
+        ++years;
+    return day.addYears(-years);
+}
+
 bool DelOldJsTxFlag()
 {
     Station& s = g();

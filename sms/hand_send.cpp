@@ -5,14 +5,14 @@
 #include "platform/db.h"
 
 DxHandOn DxHandOnUnbooked(const QList<DxRecipient>& recipients, const QSet<QString>& confirmed,
-                          const std::function<bool()>& write, const QDateTime& at)
+                          const std::function<bool()>& write, const QDateTime& at, qint64 row)
 {
     DxHandOn out = DxHandOn::Unreadable;
     const bool committed = DxAtomically(*g().gCnWork, [&] {
         for (const DxRecipient& r : recipients) {
             if (confirmed.contains(r.key()))
                 continue;
-            const int sent = DxBooked(r, at);
+            const int sent = DxBooked(r, at, row);
             if (sent < 0)
                 return false;
             if (sent == 1) {

@@ -23,7 +23,7 @@ enum class DxHandOn {
 
 // Under the write lock of gCnWork: the recipients whose keys are not in
 // `confirmed` (those the user said to send to again) are looked at again, as
-// at `at` (DxBooked); when one of them is booked as sent now nothing is
-// written, else `write` runs.
+// at `at`, or since the history row `row` (DxBooked); when one of them is
+// booked as sent now nothing is written, else `write` runs.
 DxHandOn DxHandOnUnbooked(const QList<DxRecipient>& recipients, const QSet<QString>& confirmed,
-                          const std::function<bool()>& write, const QDateTime& at = {});
+                          const std::function<bool()>& write, const QDateTime& at = {}, qint64 row = 0);

@@ -9,6 +9,7 @@
 #include "sms_engine.h"
 
 #include "core/fixed_text.h"
+#include "core/housekeeping.h"
 #include "core/stations.h"
 #include "core/station.h"
 
@@ -22,6 +23,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +68,9 @@ int heldByContact(Db& db, const DxRecipient& r)
 
 const QString kResentPrefix = QStringLiteral("DxResent") + kSep;
 const QString kHandedPrefix = QStringLiteral("DxHanded") + kSep;
+// Since when this master has seen journals or note marks that a clock gone
+// ahead dated (DxRedateAhead).
+const QString kAheadSeenKey = QStringLiteral("DxAheadSeen");
 
 // The greetings sent once a year (their sent flags put back after the date).
 const QStringList& yearlyKinds()
@@ -74,15 +79,30 @@ const QStringList& yearlyKinds()
     return kinds;
 }
 
+// The key of the occasion a key, or a mark about one, names.
+QString occasionKey(const QString& key)
+{
+    return key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
+}
+
+bool yearlyKey(const QString& key) { return yearlyKinds().contains(occasionKey(key).section(kSep, 0, 0)); }
+
 }  // namespace
+
+QDateTime DxJournalBegun(const QString& key, const QDateTime& first, const QDate& today)
+{
+    if (!first.isValid() || !yearlyKey(key))
+        return first;
+    return QDateTime(DxDayOfNearYear(first.date(), today), first.time());
+}
 
 bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at)
 {
-    // The kind of the occasion a key (or a mark about one) names.
-    const QString k = key.startsWith(kResentPrefix, Qt::CaseInsensitive) ? key.mid(kResentPrefix.size()) : key;
-    if (!yearlyKinds().contains(k.section(kSep, 0, 0)))
+    if (!yearlyKey(key))
         return true;
-    return first.isValid() && first.daysTo(at.isValid() ? at : svc().clock->now()) <= DxJournalDays;
+    const QDateTime judged = at.isValid() ? at : svc().clock->now();
+    const QDateTime begun = DxJournalBegun(key, first, judged.date());
+    return begun.isValid() && begun.daysTo(judged) <= DxJournalDays;
 }
 
 bool DxRecomposed(const QString& strType)
@@ -273,7 +293,8 @@ int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& a
                                "WHERE strKey = ? COLLATE NOCASE LIMIT 1"), {key});
     if (!q.next())
         return q.ok() ? 0 : -1;
-    const QDateTime first = DbParseDateTime(q.textOrEmpty(0));
+    const QDateTime first =
+        DxJournalBegun(key, DbParseDateTime(q.textOrEmpty(0)), (at.isValid() ? at : svc().clock->now()).date());
     const QString states = q.textOrEmpty(1);
     const QStringList segs = segsOf(q.textOrEmpty(2));
     if (!q.ok())
@@ -293,7 +314,8 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
     // span over which it counts now (DxJournalCounts) is left unread: the
     // occasions greeted in the years before, one for each.
     QString yearlyKeys;
-    QVariantList params{kHandedPrefix, DbDateText(svc().clock->now().date().addDays(-DxJournalDays))};
+    const QDate today = svc().clock->now().date();
+    QVariantList params{kHandedPrefix, DbDateText(today.addDays(-DxJournalDays))};
     for (const QString& kind : yearlyKinds()) {
         yearlyKeys += QLatin1String(yearlyKeys.isEmpty() ? "" : " OR ") +
                       QStringLiteral("strKey LIKE ? || '%' OR strKey LIKE ? || '%'");
@@ -307,12 +329,92 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
     while (q.next()) {
         const QString key = q.textOrEmpty(0);
         const QStringList segs = segsOf(q.textOrEmpty(3));
-        const QDateTime first = DbParseDateTime(q.textOrEmpty(1));
+        const QDateTime first = DxJournalBegun(key, DbParseDateTime(q.textOrEmpty(1)), today);
         SendJournal j({key}, segs);
         if (j.continueFrom(q.textOrEmpty(2), segs, first))
             out.insert(DxKeyFound(key), j);
     }
     return q.ok() ? 1 : -1;
+}
+
+bool DxRedateAhead(Db& db)
+{
+    const QDateTime now = svc().clock->now();
+    const QDate today = now.date();
+    const QDate far = today.addDays(DxClockAheadDays + 1);
+    const QString from = DbDateText(far);
+    // A greeting or note the gateway was given to send on a day that far
+    // ahead goes on that day: what is kept of it stands for that occasion.
+    const QString scheduledFrom = HistYyDate(far.toString(QStringLiteral("yyyy年MM月dd日00时00分")));
+    int scheduledRead = 1;
+    auto scheduled = [&](const QString& where, const QVariantList& params) {
+        Query q(db, QStringLiteral("SELECT 1 FROM dxhistory WHERE datSdDate >= ? AND strYyDate >= ? AND ") + where +
+                        QStringLiteral(" LIMIT 1"),
+                QVariantList{from, scheduledFrom} + params);
+        const bool found = q.next();
+        if (!q.ok())
+            scheduledRead = -1;
+        return found;
+    };
+    QList<QPair<qint64, QDateTime>> journals;
+    QList<QPair<qint64, QDate>> marks;
+    {
+        QList<std::tuple<qint64, QString, QDateTime>> ahead;
+        Query q(db, QStringLiteral("SELECT Id, strKey, datFirst FROM DxSendJournal WHERE datFirst >= ?"), {from});
+        while (q.next())
+            ahead.append({q.integer(0), q.textOrEmpty(1), DbParseDateTime(q.textOrEmpty(2))});
+        if (!q.ok())
+            return false;
+        for (const auto& [id, key, first] : ahead) {
+            const QDateTime begun = DxJournalBegun(key, first, today);
+            DxRecipient r;
+            if (begun == first || !DxRecipient::fromKey(occasionKey(key), r) ||
+                scheduled(QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
+                                         "instr(',' || strTel || ',', ',' || ? || ',') > 0))"),
+                          {r.kind, r.SrId, r.tel}))
+                continue;
+            journals.append({id, begun});
+        }
+    }
+    {
+        QList<std::tuple<qint64, int32_t, QDate, QString, int32_t>> ahead;
+        Query q(db, QStringLiteral("SELECT rowid, JsId, StartDate, Time, SrId FROM JsTxFlag WHERE StartDate >= ?"),
+                {from});
+        while (q.next())
+            ahead.append({q.integer(0), int32_t(q.integer(1)), DbParseDate(q.textOrEmpty(2)), q.textOrEmpty(3),
+                          int32_t(q.integer(4))});
+        if (!q.ok())
+            return false;
+        for (const auto& [row, JsId, day, time, SrId] : ahead)
+            if (day.isValid() && !scheduled(QStringLiteral("strType = ? AND CzId = ? AND BirthId = ? AND "
+                                                             "date(StartDate) = date(?) AND Time = ?"),
+                                            {kNote, JsId, SrId, DbDateText(day), time}))
+                marks.append({row, DxDayOfNearYear(day, today)});
+    }
+    if (scheduledRead < 0)
+        return false;
+    SendJournal seen;
+    const int found = DxJournalRead(db, kAheadSeenKey, seen, now);
+    if (found < 0)
+        return false;
+    if (journals.isEmpty() && marks.isEmpty())
+        return found == 0 || seen.settle(db);
+    // Dated for good only once this clock has run DxJournalDays since it saw
+    // them ahead: a clock behind for a start (a year typed wrong) would date
+    // back what a clock put right greets by, and send it again.
+    if (found == 0 || seen.first() > now)
+        return DxMarkDone(db, kAheadSeenKey);
+    if (seen.first().daysTo(now) < DxJournalDays)
+        return true;
+    return DxAtomically(db, [&] {
+        for (const auto& [id, begun] : journals)
+            if (!db.exec(QStringLiteral("UPDATE DxSendJournal SET datFirst = ? WHERE Id = ?"), {begun, id}))
+                return false;
+        for (const auto& [row, day] : marks)
+            if (!db.exec(QStringLiteral("UPDATE JsTxFlag SET StartDate = ? WHERE rowid = ?"), {DbDateText(day), row}))
+                return false;
+        return seen.settle(db);
+    });
 }
 
 bool DxOfOccasion(const SendJournal& j, const DxRecipient& r)
@@ -408,12 +510,20 @@ QString DxResentKey(const DxRecipient& r) { return QStringLiteral("DxResent") + 
 
 bool DxBookResent(Db& db, const QList<DxRecipient>& named)
 {
-    return std::all_of(named.begin(), named.end(), [&db](const DxRecipient& r) { return DxMarkDone(db, DxResentKey(r)); });
+    // The history rows written before it, the row resent among them, by the
+    // key the file gave last (a row deleted since included).
+    Query q(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'dxhistory'"));
+    const qint64 top = q.next() ? q.integer(0) : 0;
+    if (!q.ok())
+        return false;
+    return std::all_of(named.begin(), named.end(), [&](const DxRecipient& r) {
+        return DxMarkDone(db, DxResentKey(r), QString::number(top));
+    });
 }
 
-bool DxMarkDone(Db& db, const QString& key)
+bool DxMarkDone(Db& db, const QString& key, const QString& text)
 {
-    SendJournal whole({key}, {QString()});
+    SendJournal whole({key}, {text});
     whole.set(0, DxPart::Accepted);
     return whole.keep(db);
 }
@@ -427,7 +537,7 @@ int DxMarkedDone(Db& db, const QString& key, const QDateTime& at)
 
 QString DxHandedKey(const QString& token) { return kHandedPrefix + token; }
 
-int DxBooked(const DxRecipient& r, const QDateTime& at)
+int DxBooked(const DxRecipient& r, const QDateTime& at, qint64 row)
 {
     Db& db = *g().gCnWork;
     {
@@ -435,6 +545,22 @@ int DxBooked(const DxRecipient& r, const QDateTime& at)
         const int resent = DxMarkedDone(db, DxResentKey(r), at);
         if (resent != 0)
             return resent;
+    }
+    if (row > 0) {
+        // Resent after the row was written, by the rows' order whatever the
+        // clocks of the station that wrote it and of the one that booked.
+        Query q(db, QStringLiteral("SELECT strParts, strSegs FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"),
+                {DxResentKey(r)});
+        bool after = false;
+        while (q.next()) {
+            bool number = false;
+            const qint64 top = segsOf(q.textOrEmpty(1)).value(0).toLongLong(&number);
+            after = after || (q.textOrEmpty(0) == QString(QChar(DxPart::Accepted)) && number && top >= row);
+        }
+        if (!q.ok())
+            return -1;
+        if (after)
+            return 1;
     }
     if (r.kind == kNote)
         return MyJsTxFlagHave(r.station, r.JsId, r.StartDate, r.Time, r.SrId);

@@ -98,11 +98,28 @@ constexpr int DxJournalDays = 29;
 // judging station's now, or the time of the row it continues or resends):
 // a yearly greeting's (birthday, wedding day, extra date), and the marks
 // about one, for DxJournalDays after `first`, and whenever `first` lies
-// ahead of `at` (it cannot be told from a judge whose clock is behind); what
+// ahead of `at` (it cannot be told from a judge whose clock is behind) by no
+// more than DxClockAheadDays, further as DxJournalBegun dates it; what
 // names its occasion or thing alone (a note's day, a child's greeting, a
 // growth day, a request, a queue row, a hand-over) always. No station's clock
 // removes anything kept: only its booking does.
 bool DxJournalCounts(const QString& key, const QDateTime& first, const QDateTime& at);
+
+// When what is kept under `key`, begun at `first`, began as a station whose
+// today is `today` judges it: a yearly greeting's (and a mark about one)
+// begun more than DxClockAheadDays ahead of `today` began by a clock gone
+// wrong, on the day a clock put right reads: it speaks for the occasion of
+// the year nearest `today` (DxDayOfNearYear), not for the one of the clock's
+// year. Anything else as it is.
+QDateTime DxJournalBegun(const QString& key, const QDateTime& first, const QDate& today);
+// On the master's file: the journals that began that far ahead of today,
+// and the note marks of occurrences that far ahead, are dated so for good
+// (DxJournalBegun, DxDayOfNearYear) while they are still seen ahead, so that
+// the occasion of the wrong clock's year is greeted when its day comes. Only
+// once this clock has seen them ahead for DxJournalDays, and not those whose
+// SMS the history shows given to the gateway for a day that far ahead: it
+// goes on that day. False when a read or a write failed.
+bool DxRedateAhead(Db& db);
 
 // The parts of one SMS and what became of them, kept under its keys: the
 // recipients' occasions, or the request or queue row that carries it; none
@@ -215,8 +232,10 @@ int DxHandSendsWaiting(Db& db, QSet<QString>& keys);
 // -1 unreadable. A yearly greeting's send by hand and journal count as the
 // journals do at `at` (invalid: now): a resend of a history row asks at the
 // row's time, so that a resend acknowledged after the row was written is
-// asked about whenever the row is resent again.
-int DxBooked(const DxRecipient& r, const QDateTime& at = {});
+// asked about whenever the row is resent again. A send by hand booked after
+// the history row `row` (its ID; 0 none) was written counts however far
+// apart the clocks that wrote the two were.
+int DxBooked(const DxRecipient& r, const QDateTime& at = {}, qint64 row = 0);
 
 // The key a send by hand to a recipient is booked under once it went out
 // whole, whatever became of its occasion: a later send by hand asks first.
@@ -225,12 +244,15 @@ int DxBooked(const DxRecipient& r, const QDateTime& at = {});
 // greeting of this one.
 QString DxResentKey(const DxRecipient& r);
 // Books the recipients a send by hand named as resent (on `db`, the
-// caller's transaction). False when a write failed.
+// caller's transaction), with the last key the history has given, so that
+// the rows it answers are told by their own order (DxBooked). False when a
+// read or a write failed.
 bool DxBookResent(Db& db, const QList<DxRecipient>& named);
 
-// A mark that what `key` names is done with, kept as a journal is and read
-// as one at `at` (DxJournalCounts): 1 marked, 0 not, -1 unreadable.
-bool DxMarkDone(Db& db, const QString& key);
+// A mark that what `key` names is done with, kept as a journal is (with
+// `text` as its one part's) and read as one at `at` (DxJournalCounts): 1
+// marked, 0 not, -1 unreadable.
+bool DxMarkDone(Db& db, const QString& key, const QString& text = QString());
 int DxMarkedDone(Db& db, const QString& key, const QDateTime& at = {});
 // The key of a request a slave kept for the master (`token`, its own): the
 // master's file takes the request and this mark in one, so that a copy the

@@ -125,6 +125,9 @@ int DxSendBooked(Db& db, const QString& strType, int32_t BirthId, int32_t CzDxId
 void ResetDxSendFlags()
 {
     Station& s = g();
+    // Journals a clock gone ahead for a start left are dated by this one
+    // while they still lie ahead of it; a failure is tried at the next reset.
+    DxRedateAhead(s.gCnLocal);
     if (!s.gBirthHave || s.gBirth.empty())
         return;
     const QDate today = ClockToday();

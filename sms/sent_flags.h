@@ -33,5 +33,6 @@ bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId);
 int DxSendBooked(Db& db, const QString& strType, int32_t BirthId, int32_t CzDxId);
 
 // Yearly flags (birthday, wedding day, extra dates) back to "0" once both
-// anniversaries lie outside the sending window.
+// anniversaries lie outside the sending window. First the journals a clock
+// gone ahead left are dated by this one (DxRedateAhead).
 void ResetDxSendFlags();

@@ -306,7 +306,7 @@ void DxHistCommands::ReSend()
                     continue;
                 // As of the row: a resend of its occasion acknowledged
                 // since the row was written is asked about however long ago.
-                const int sent = DxBooked(rc, o.written);
+                const int sent = DxBooked(rc, o.written, row.id);
                 if (sent < 0) {  // nothing is asked of what cannot be told
                     sharedFailed = true;
                     break;
@@ -361,7 +361,7 @@ void DxHistCommands::ReSend()
                                                               o.CzId, o.BirthId, o.StartDate, o.Time,
                                                               DxByHandFlag()) == 1;
                 },
-                o.written);
+                o.written, row.id);
             if (on == DxHandOn::Booked)
                 continue;
             sharedFailed = on == DxHandOn::Unreadable && !held();

@@ -35,6 +35,33 @@ TEST(DxHistCutOff, IsCalendarArithmetic)
     }
 }
 
+// A day a clock gone ahead wrote stands for the same day of the year nearest
+// today; half a year ahead (a clerk's look at the coming months) it stays.
+TEST(DxDayOfNearYear, GoesBackByWholeYearsOnlyFromFarAhead)
+{
+    const QDate today(2024, 6, 19);
+    struct Case {
+        QDate day, dated;
+    } const cases[] = {
+        {QDate(2024, 6, 20), QDate(2024, 6, 20)},
+        {QDate(2024, 7, 19), QDate(2024, 7, 19)},
+        {today.addDays(DxClockAheadDays), today.addDays(DxClockAheadDays)},
+        {today.addDays(DxClockAheadDays + 1), today.addDays(DxClockAheadDays + 1).addYears(-1)},
+        {QDate(2025, 6, 20), QDate(2024, 6, 20)},
+        {QDate(2026, 6, 18), QDate(2024, 6, 18)},
+        {QDate(2028, 2, 29), QDate(2024, 2, 29)},
+        {QDate(2027, 2, 28), QDate(2024, 2, 28)},
+        {QDate(9999, 12, 31), QDate(2023, 12, 31)},
+        {QDate(2013, 6, 19), QDate(2013, 6, 19)},
+        {QDate(), QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(DxDayOfNearYear(c.day, today), c.dated);
+    }
+    EXPECT_EQ(DxDayOfNearYear(QDate(2025, 6, 20), QDate()), QDate(2025, 6, 20));
+}
+
 class HousekeepingTest : public StationPairTest {
 protected:
     void SetUp() override

@@ -9,6 +9,7 @@
 #include "sms/routes.h"
 #include "sms/send_journal.h"
 #include "sms/send_marks.h"
+#include "sms/sent_flags.h"
 
 #include "sms_fixture.h"
 #include "support/released_later.h"
@@ -591,17 +592,36 @@ TEST_F(NoteSmsTest, ANoteTheMasterBooksWhileTheSlavesPassLooksIsNotHandedOverAga
 // The master's purge at a start runs by its clock. A note sent is not sent
 // again when that clock ran ahead (a clerk looking at the coming days) and
 // then went back, nor when a slave's clock runs a day behind the master's.
+// A mark a start with the clock a year ahead left is, once the clock put
+// right has seen it ahead for a month, the mark of the occurrence the note
+// went for, this year's: next year's goes on its day. A start with the clock
+// a year behind takes no mark for one of the year before.
 TEST_F(NoteSmsTest, TheMastersPurgeByItsClockSendsNoNoteAgain)
 {
+    const QDate day(2015, 6, 19);
     struct Case {
         const char* name;
         bool slave;  // the slave's note in modem mode, else the master's through the gateway
         QDateTime sent, purged, again;  // the clocks of the note's station, the master's start, the note's station
+        QDate occurrence;               // the day the note's list holds when it is sent and again
+        int sentAgain;
+        qint64 laterStart = 30;  // days from the master's start at `purged` to its next
     } const cases[] = {
-        {"the master's clock two days ahead and back", false, QDateTime(QDate(2015, 6, 19), QTime(7, 0)),
-         QDateTime(QDate(2015, 6, 21), QTime(7, 0)), QDateTime(QDate(2015, 6, 19), QTime(7, 30))},
-        {"the slave's clock a day behind", true, QDateTime(QDate(2015, 6, 19), QTime(8, 10)),
-         QDateTime(QDate(2015, 6, 20), QTime(8, 0)), QDateTime(QDate(2015, 6, 19), QTime(8, 20))},
+        {"the master's clock two days ahead and back", false, QDateTime(day, QTime(7, 0)),
+         QDateTime(day.addDays(2), QTime(7, 0)), QDateTime(day, QTime(7, 30)), day, 0},
+        {"the slave's clock a day behind", true, QDateTime(day, QTime(8, 10)), QDateTime(day.addDays(1), QTime(8, 0)),
+         QDateTime(day, QTime(8, 20)), day, 0},
+        // The yearly note went at once, on this year's day: next year's
+        // occurrence is sent on its day.
+        {"the master's clock a year ahead for a start, the note next year", false,
+         QDateTime(day.addYears(1), QTime(8, 20)), QDateTime(day, QTime(8, 30)),
+         QDateTime(day.addYears(1), QTime(8, 20)), day.addYears(1), 2},
+        // Given to the gateway for its time next year: that is next year's.
+        {"the master's clock a year ahead for a start, the note scheduled", false,
+         QDateTime(day.addYears(1), QTime(7, 0)), QDateTime(day, QTime(8, 30)),
+         QDateTime(day.addYears(1), QTime(8, 20)), day.addYears(1), 0},
+        {"the master's clock a year behind for a start", false, QDateTime(day, QTime(8, 20)),
+         QDateTime(day.addYears(-1), QTime(8, 30)), QDateTime(day, QTime(8, 40)), day, 0, 365},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -611,10 +631,12 @@ TEST_F(NoteSmsTest, TheMastersPurgeByItsClockSendsNoNoteAgain)
         for (Station* s : {&pair.master, &pair.slave})
             s->gDxSetup.DxUserCom = c.slave ? QStringLiteral("/dev/ttyUSB0") : QString();
         Station& owner = c.slave ? pair.slave : pair.master;
+        for (Station* s : {&pair.master, &pair.slave})
+            notes.lists[s][0].OccDate = c.occurrence;
         auto sentByCards = [&] {  // as the cards book what they sent
             QList<DxRecipient> queued;
             for (const QString& row : rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strTel")))
-                queued << DxRecipient::note(QStringLiteral("SLAVE"), 5, QDate(2015, 6, 19), QStringLiteral("08:10"),
+                queued << DxRecipient::note(QStringLiteral("SLAVE"), 5, c.occurrence, QStringLiteral("08:10"),
                                             row.section(QLatin1Char('|'), 0, 0).toInt(), row.section(QLatin1Char('|'), 1));
             StationScope scope(pair.master);
             EXPECT_TRUE(DxAtomically(pair.master.gCnLocal, [&] { return DxBook(queued); }));
@@ -624,14 +646,15 @@ TEST_F(NoteSmsTest, TheMastersPurgeByItsClockSendsNoNoteAgain)
         note(owner, !c.slave);
         const int first = c.slave ? sentByCards() : int(gw.sends().size());
         ASSERT_EQ(first, 2);
-        setNow(c.purged);
-        {
+        for (const qint64 days : {qint64(0), c.laterStart}) {  // the master's starts
+            setNow(c.purged.addDays(days));
             StationScope scope(pair.master);
             EXPECT_TRUE(DelOldJsTxFlag());
+            ResetDxSendFlags();
         }
         setNow(c.again);
         note(owner, !c.slave);
-        EXPECT_EQ(c.slave ? sentByCards() : int(gw.sends().size()) - first, 0);
+        EXPECT_EQ(c.slave ? sentByCards() : int(gw.sends().size()) - first, c.sentAgain);
     }
 }
 

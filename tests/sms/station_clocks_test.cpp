@@ -156,7 +156,12 @@ TEST_F(StationClocksTest, AJournalAheadOfTheComposersClockHoldsItsGreeting)
 // back by the resets it runs, the one after a start included, and no
 // greeting goes twice for that, neither today's nor the one sent early for
 // next month. A birth date edited since is another occasion: its greeting
-// goes on the new day.
+// goes on the new day. A master started once with its clock a year ahead
+// greets today's birthdays at once: that is this year's greeting, and next
+// year's goes on its day; one whose greeting the gateway was given for the
+// day of next year's birthday is that year's greeting. One started with its
+// clock a year behind changes nothing. Next year every birthday is greeted
+// once.
 TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAgain)
 {
     slot(0, QStringLiteral("{姓名}生日快乐"));
@@ -170,16 +175,20 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
     };
     struct Case {
         const char* name;
+        qint64 firstStart;  // days the clock of the master's first start is ahead
         std::function<void()> meanwhile;
-        int toA, toB;  // greetings in all
+        int toA, toB;  // greetings in all, next year's included
     } const cases[] = {
-        {"the clock a month ahead and back", [&] { masterAt(today.addDays(30)); }, 1, 1},
-        {"客A's birthday edited to 20 days later",
+        {"the clock a month ahead and back", 0, [&] { masterAt(today.addDays(30)); }, 2, 2},
+        {"客A's birthday edited to 20 days later", 0,
          [&] {
              ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET strSr = ? WHERE Id = ?"), {gl(1980, 7, 9), a});
              load();
          },
-         2, 1},
+         3, 2},
+        {"the clock a year ahead for the first start", 366, [] {}, 2, 2},
+        {"the clock a year behind for a start", 0, [&] { masterAt(today.addDays(-365)); }, 2, 2},
+        {"the clock 356 days ahead for the first start, 客A's greeting given for next year's day", 356, [] {}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,9 +197,9 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
                {gl(1980, 6, 19), a});
         load();
         gw.reset();
-        masterAt(today);
+        masterAt(today.addDays(c.firstStart));
         c.meanwhile();
-        for (const int day : {0, 20, 30})
+        for (const int day : {0, 20, 30, 366, 386, 396})
             masterAt(today.addDays(day).addSecs(3600));
         EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000001")).size(), c.toA);
         EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000002")).size(), c.toB);

@@ -823,9 +823,10 @@ TEST_F(DxHistCommandsTest, ARowResentByHandIsBookedWhateverItsAge)
 
 // A row of unknown outcome whose resend went out is asked about whenever it
 // is resent again, a month or a year later, from the master or a slave
-// whose clock runs ahead: it still reads "发送结果未知", its own SMS's
-// outcome. A row of a later year's occasion of the same recipient goes
-// without the question.
+// whose clock runs ahead, also when the row was written by a clock a month
+// or more ahead of the one that booked the resend: it still reads
+// "发送结果未知", its own SMS's outcome. A row of a later year's occasion of
+// the same recipient goes without the question.
 TEST_F(DxHistCommandsTest, ARowWhoseResendWentIsAskedAboutHoweverLongAfter)
 {
     contact(7, QStringLiteral("张三"), QStringLiteral("13900000001"));
@@ -837,6 +838,7 @@ TEST_F(DxHistCommandsTest, ARowWhoseResendWentIsAskedAboutHoweverLongAfter)
         QDateTime clicked;
         const char* laterRow;  // a later occasion's row of unknown outcome, resent instead
         bool asked;
+        const char* written = "2024-03-01 08:00:00";  // the row's time, by the clock that wrote it
     } const cases[] = {
         {"the next day", false, QDateTime(QDate(2024, 5, 4), QTime(9, 0)), nullptr, true},
         {"a month later", false, QDateTime(QDate(2024, 6, 3), QTime(9, 0)), nullptr, true},
@@ -844,14 +846,19 @@ TEST_F(DxHistCommandsTest, ARowWhoseResendWentIsAskedAboutHoweverLongAfter)
         {"a year later", false, QDateTime(QDate(2025, 5, 3), QTime(9, 0)), nullptr, true},
         {"on a slave whose clock is two years ahead", true, QDateTime(QDate(2026, 5, 3), QTime(9, 0)), nullptr, true},
         {"next year's greeting", false, QDateTime(QDate(2025, 3, 2), QTime(9, 0)), "2025-03-01 08:00:00", false},
+        {"the row written by a clock 40 days ahead", false, QDateTime(QDate(2024, 5, 4), QTime(9, 0)), nullptr, true,
+         "2024-06-12 08:00:00"},
+        {"the row written by a clock 40 days ahead, on a slave", true, QDateTime(QDate(2024, 5, 4), QTime(9, 0)),
+         nullptr, true, "2024-06-12 08:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* table : {"dxhistory", "DxSendJournal", "CS_jsdx"})
             ExecOn(masterPath, QStringLiteral("delete from %1").arg(QLatin1String(table)));
         fakes().clock.set(QDateTime(QDate(2024, 5, 3), QTime(10, 0)));
-        const qint64 row = sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", "2024-03-01 08:00:00",
-                                unknown, {7, -1, "2012-01-01", ""});
+        w.chosen.end = QStringLiteral("2030-01-01");  // the rows a clock ahead dated listed too
+        const qint64 row = sent("生日短信", "13900000001", 1, "生日快乐", QString(), "MASTER", c.written, unknown,
+                                {7, -1, "2012-01-01", ""});
         fakes().gateway.reset();
         resend({0}, {MsgYes});
         ASSERT_EQ(fakes().gateway.sends().size(), 1);
