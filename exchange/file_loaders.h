@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
@@ -111,6 +112,9 @@ QStringList SplitCrLines(const QString& text);
 // a spreadsheet quoted (from a '"' that begins a field to the one that ends
 // it, each quote between doubled), where a CR is the cell's too.
 QStringList SplitTextLines(const QString& text);
+// The same lines handed to `each` one at a time, as views of the text, until
+// it answers false.
+void ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each);
 
 // Reads a text file of the version (the code page). False with `out.error`
 // set on failure; a file with settings lines but no contact is no failure,
@@ -147,8 +151,9 @@ constexpr int kWorkbookColumns = 50;
 // fiftieth kept in the remark under their titles: as many as an Excel
 // 97-2003 sheet has.
 constexpr int kWorkbookReadColumns = 256;
-// The contacts a workbook may hold: as many as an Excel 97-2003 sheet has
-// rows under its titles.
+// The contacts a workbook, or a text file of any version, may hold: as many
+// as an Excel 97-2003 sheet has rows under its titles. One of more is
+// refused, saying so, and read no further.
 constexpr int kWorkbookMaxContacts = 65535;
 QString WorkbookWords();
 QString WorkbookTitle(const QString& path = QString());

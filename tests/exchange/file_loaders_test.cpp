@@ -276,6 +276,54 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
     EXPECT_EQ(f.error, QStringLiteral("p中的1行都没有姓名,没有可导入的生日记录!"));
 }
 
+// A text file holds as many contacts as a workbook, of every version; one
+// more refuses it, with the cause. Lines of one value above titles that
+// never come are such contacts too, however many; above titles they are
+// their caption, counted.
+TEST(LoadContactLines, ATextFileHoldsAsManyContactsAsAWorkbook)
+{
+    const struct {
+        FileVersion v;
+        const char* line;  // %1 the contact's number
+    } cases[] = {
+        {FileVersion::V52, "客%1\t客户"},
+        {FileVersion::V52, "客%1"},
+        {FileVersion::V52, "小计"},
+        {FileVersion::V51, "客%1"},
+        {FileVersion::V50, "客%1"},
+        {FileVersion::V31, "客%1"},
+        {FileVersion::V20, "客%1"},
+    };
+    for (const auto& c : cases) {
+        QStringList lines;
+        for (int i = 0; i < kWorkbookMaxContacts; ++i)
+            lines << QString::fromUtf8(c.line).replace(QStringLiteral("%1"), QString::number(i));
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(c.v, lines, true, "p", kLoadNow, f)) << c.line << f.error.toStdString();
+        EXPECT_EQ(f.records.size(), size_t(kWorkbookMaxContacts)) << c.line;
+        lines << lines.back() << lines.back();
+        EXPECT_FALSE(LoadContactLines(c.v, lines, true, "p", kLoadNow, f)) << c.line;
+        EXPECT_TRUE(f.records.empty());
+        EXPECT_EQ(f.error, LoaderTitle(c.v) + QStringLiteral("失败!文件过大,超出可导入的范围(最多65535条生日记录)!"))
+            << c.line;
+    }
+
+    QString many;
+    for (int i = 0; i < kWorkbookMaxContacts + 1; ++i)
+        many += QStringLiteral("\"客%1\",\"\",\"\",\"公历1980年 05月03日\",\"\",\"按公历提醒\",3\r\n").arg(i);
+    LoadedFile f;
+    EXPECT_FALSE(LoadV10Text(many, f));
+    EXPECT_EQ(f.error, QStringLiteral("从v1.0生日文件(natus.txt)导入生日记录失败!文件过大,超出可导入的范围(最多65535条生日记录)!"));
+
+    QStringList titled;
+    for (int i = 0; i < 70000; ++i)
+        titled << QStringLiteral("说明%1").arg(i);
+    titled << BirthXlsColumns().join(QLatin1Char('\t')) << QStringLiteral("甲\t客户");
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, titled, true, "p", kLoadNow, f)) << f.error.toStdString();
+    EXPECT_EQ(names(f), QStringList{QStringLiteral("甲")});
+    EXPECT_EQ(f.captions, 70000);
+}
+
 // The same list as LibreOffice and Python's csv module save it as text.
 TEST(LoadContactFile, ListsSavedAsTextByOtherPrograms)
 {
