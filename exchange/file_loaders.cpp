@@ -1161,13 +1161,19 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
         return false;
     }
     Tell(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
-    const QString text = FromUserText(f.readAll());
-    if (v == FileVersion::V10)
-        return LoadV10Text(text, out, progress);
+    const UserText read = ReadUserText(f.readAll());
+    const QString& text = read.text;
     // The lines are handed on as views of the text: a short line costs no
     // text of its own.
     const auto forEachLine = [&](auto&& each) { ForEachTextLine(text, each); };
-    return loadLines(v, forEachLine, IsV5(v), path, now, out, progress, QString());
+    const bool loaded = v == FileVersion::V10 ? LoadV10Text(text, out, progress)
+                                              : loadLines(v, forEachLine, IsV5(v), path, now, out, progress, QString());
+    if (loaded) {
+        out.encoding = read.encoding;
+        out.badBytes = read.badBytes;
+        out.badLines = read.badLines;
+    }
+    return loaded;
 }
 
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress)

@@ -91,6 +91,11 @@ struct LoadedFile {
     // preview says how many were not read.
     qint64 outside = 0;
     UnreadCells unread;
+    // A text file's encoding as it was read, and the bytes of it that are no
+    // character there (ReadUserText).
+    QString encoding;
+    qint64 badBytes = 0;
+    QList<qint64> badLines;
     QString error;    // the panel text of a failure; empty on success
 };
 

@@ -324,6 +324,33 @@ TEST(LoadContactLines, ATextFileHoldsAsManyContactsAsAWorkbook)
     EXPECT_EQ(f.captions, 70000);
 }
 
+// A file that is UTF-8 but for a stray byte is read as UTF-8, and the preview
+// names the byte's line; every text file's preview says its encoding.
+TEST(LoadContactFile, AFileOfUtf8ButForAByteIsUtf8AndThePreviewSaysSo)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        const char* notice;
+    } cases[] = {
+        {QStringLiteral("张三\t客户\r\n李四\t同事\r\n").toUtf8() + "Ren\xE9\t\xE5\xAE\xA2\r\n",
+         "文件按UTF-8编码读入,其中有1个字节不是UTF-8编码的字符(第3行),已读作\"\uFFFD\",请核对!"},
+        {QStringLiteral("张三\t客户\r\n李四\t同事\r\n").toUtf8(), "文件按UTF-8编码读入。"},
+        {ToAnsi(QStringLiteral("张三\t客户\r\n李四\t同事\r\n")), "文件按GB18030编码读入。"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("list.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactFile(FileVersion::V52, path, kLoadNow, f)) << f.error.toStdString();
+        EXPECT_EQ(names(f).mid(0, 2), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")})) << c.notice;
+        EXPECT_TRUE(RowsNotices(f).contains(QString::fromUtf8(c.notice))) << RowsNotice(f).toStdString();
+    }
+}
+
 // The same list as LibreOffice and Python's csv module save it as text.
 TEST(LoadContactFile, ListsSavedAsTextByOtherPrograms)
 {
