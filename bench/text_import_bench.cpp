@@ -3,7 +3,8 @@
 // or the file is refused. Targets: under 3 s, and under 400 MB (decimal) of
 // memory at most while it runs. The files: 4,900,000 lines of one letter
 // (9.8 MB), 2,000,000 lines of "小计" (10,000,000 bytes of GB18030), and
-// 400,000 contacts of a name and a mobile (9.6 MB).
+// 400,000 contacts of a name and a mobile (9.6 MB), and 3,300,000 lines of
+// a letter in the second column, no name (9.9 MB).
 #include "core/lunar.h"
 #include "exchange/file_loaders.h"
 #include "exchange/preview_rows.h"
@@ -36,7 +37,11 @@ struct TextFiles {
         for (int i = 0; i < 400'000; ++i)
             contacts += QByteArray("\xBF\xCD\xBB\xA7") + QByteArray::number(100000 + i) + "\t138" +
                         QByteArray::number(10000000 + i) + "\r\n";  // 客户100000, 13810000000
-        ok = write(lettersPath, QStringLiteral("letters.txt"), letters) &&
+        // A value in the second column alone: no name, no contact.
+        QByteArray nameless;
+        for (int i = 0; i < 3'300'000; ++i)
+            nameless += '\t', nameless += char('a' + i % 26), nameless += '\n';
+        ok = write(namelessPath, QStringLiteral("nameless.txt"), nameless) && write(lettersPath, QStringLiteral("letters.txt"), letters) &&
              write(totalsPath, QStringLiteral("totals.txt"), totals) &&
              write(contactsPath, QStringLiteral("contacts.txt"), contacts);
     }
@@ -48,11 +53,11 @@ struct TextFiles {
     }
 
     TestFolder folder;
-    QString lettersPath, totalsPath, contactsPath;
+    QString lettersPath, totalsPath, contactsPath, namelessPath;
     bool ok = false;
 };
 
-TextFiles& files()
+TextFiles& textFiles()
 {
     static TextFiles f;
     return f;
@@ -61,9 +66,9 @@ TextFiles& files()
 // The import of the file at `path`, read or refused. Counters: the rows of
 // its preview (0 when refused), whether it was refused, and the most memory
 // the process held beyond its own while it ran, in decimal megabytes.
-void import(benchmark::State& state, const QString& TextFiles::*path)
+void importText(benchmark::State& state, QString TextFiles::*path)
 {
-    if (!files().ok) {
+    if (!textFiles().ok) {
         state.SkipWithError("no files");
         return;
     }
@@ -78,7 +83,7 @@ void import(benchmark::State& state, const QString& TextFiles::*path)
         PreviewRows preview;
         NoneHeld probes;
         QString error;
-        refused = !LoadContactFile(FileVersion::V52, files().*path, QDateTime(QDate(2026, 5, 10), QTime(10, 0)), file) ||
+        refused = !LoadContactFile(FileVersion::V52, textFiles().*path, QDateTime(QDate(2026, 5, 10), QTime(10, 0)), file) ||
                   !preview.fill(file, FileVersion::V52, probes, QStringLiteral("导入"), error);
         state.PauseTiming();
         peak = double(memory.grown());
@@ -90,13 +95,16 @@ void import(benchmark::State& state, const QString& TextFiles::*path)
     state.counters["peak_MB"] = peak / 1e6;
 }
 
-void BM_TextImport4900000LinesOfOneLetter(benchmark::State& state) { import(state, &TextFiles::lettersPath); }
+void BM_TextImport4900000LinesOfOneLetter(benchmark::State& state) { importText(state, &TextFiles::lettersPath); }
 BENCHMARK(BM_TextImport4900000LinesOfOneLetter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TextImport2000000LinesOfSubtotal(benchmark::State& state) { import(state, &TextFiles::totalsPath); }
+void BM_TextImport2000000LinesOfSubtotal(benchmark::State& state) { importText(state, &TextFiles::totalsPath); }
 BENCHMARK(BM_TextImport2000000LinesOfSubtotal)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TextImport400000Contacts(benchmark::State& state) { import(state, &TextFiles::contactsPath); }
+void BM_TextImport400000Contacts(benchmark::State& state) { importText(state, &TextFiles::contactsPath); }
 BENCHMARK(BM_TextImport400000Contacts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextImport3300000LinesWithoutAName(benchmark::State& state) { importText(state, &TextFiles::namelessPath); }
+BENCHMARK(BM_TextImport3300000LinesWithoutAName)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
