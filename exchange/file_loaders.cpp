@@ -1216,5 +1216,7 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return refuse(tooManyText(QStringLiteral("工作表") + sheet));
     if (read != SheetRead::Ok && !lines.tooLarge())
         return refuse(workbookFault(read));
+    out.sheet = sheet;
+    out.otherSheets = reader->otherSheets();
     return lines.finish(path, WorkbookTitle(path));
 }

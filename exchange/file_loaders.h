@@ -96,6 +96,10 @@ struct LoadedFile {
     QString encoding;
     qint64 badBytes = 0;
     QList<qint64> badLines;
+    // A workbook's sheet read, and its other worksheets that hold values,
+    // which are not read (ExcelReader::otherSheets).
+    QString sheet;
+    QStringList otherSheets;
     QString error;    // the panel text of a failure; empty on success
 };
 

@@ -460,6 +460,10 @@ QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows
                 .arg(file.outside)
                 .arg(kWorkbookReadColumns));
     add(EncodingText(file));
+    if (!file.otherSheets.isEmpty())
+        add(QStringLiteral("工作簿中的其他工作表(%1)也有数据,本软件只导入工作表%2中的生日记录,这些工作表未读入!")
+                .arg(FirstNamed(file.otherSheets.mid(0, UnreadCells::kNamed), int(file.otherSheets.size())))
+                .arg(file.sheet));
     return notices + UnreadCellsTexts(file.unread);
 }
 
