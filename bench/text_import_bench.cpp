@@ -8,7 +8,6 @@
 #include "core/lunar.h"
 #include "exchange/file_loaders.h"
 #include "exchange/preview_rows.h"
-#include "fakes/fake_services.h"
 #include "support/none_held.h"
 #include "support/test_db.h"
 
@@ -23,7 +22,6 @@ namespace {
 struct TextFiles {
     TextFiles()
     {
-        InstallFakes();
         InitNlInfo();
         QByteArray letters;
         letters.reserve(9'800'000);

@@ -974,14 +974,21 @@ SheetRead tablesOf(Zip& zip, const QString& sheet, RowFeed& feed)
         return SheetRead::Ok;
     QStringList tables;
     {
+        // Of the relationships, those of tables are looked at, no more of
+        // them than tables are taken: a part of many costs what its XML
+        // does, never a text for each.
         ZipPart part(zip, rels);
-        const SheetRead r = forEachRelationship(part, sheet, [&](const QString&, const QString& type, const QString& target) {
-            if (type.endsWith(QLatin1String("/table")) && !target.isEmpty() && zip.has(target) &&
-                !tables.contains(target) && size_t(tables.size()) < kMaxTables)
+        size_t looked = 0;
+        const SheetRead r = ForEachXmlToken(part.source(), [&](const XmlToken& x) {
+            if (x.kind() != XmlToken::Start || !x.is(XmlNs::PackageRelationships, "Relationship") ||
+                !x.attributeBytes("Type").endsWith("/table") || x.attributeBytes("TargetMode") == "External")
+                return SheetRead::Ok;
+            const QString target = partPath(sheet, x.attribute("Target"));
+            if (!target.isEmpty() && zip.has(target) && !tables.contains(target))
                 tables << target;
-            return SheetRead::Ok;
-        });
-        if (r != SheetRead::Ok)
+            return ++looked < kMaxTables ? SheetRead::Ok : SheetRead::TooLarge;
+        }, part.tokens());
+        if (r != SheetRead::Ok && looked < kMaxTables)
             return r;
     }
     for (const QString& table : std::as_const(tables)) {
