@@ -1104,7 +1104,6 @@ bool loadLines(FileVersion v, ForEachLine&& forEachLine, bool headerPhase, const
     LineCells cells;
     qint64 number = 0;  // of the line, as an editor shows it
     QString own;
-    bool more = true;
     forEachLine([&](QStringView line) {
         ++number;
         if (taker.inHeader()) {
@@ -1114,8 +1113,7 @@ bool loadLines(FileVersion v, ForEachLine&& forEachLine, bool headerPhase, const
         }
         if (taker.ownTitles())
             rows.titled();
-        more = rows.take(SheetRow{cells.split(line, !taker.ownTitles()), number, false, {}}) && rows.fault().isEmpty();
-        return more;
+        return rows.take(SheetRow{cells.split(line, !taker.ownTitles()), number, false, {}}) && rows.fault().isEmpty();
     });
     rows.end();
     if (!rows.fault().isEmpty()) {
