@@ -593,6 +593,94 @@ void BM_WorkbookImportTwoLongestRemarksThenARowOfMoreThanARowHolds(benchmark::St
 }
 BENCHMARK(BM_WorkbookImportTwoLongestRemarksThenARowOfMoreThanARowHolds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A workbook of its own, apart from the contacts' (which take long to make).
+struct OwnWorkbook {
+    OwnWorkbook(const QString& name, const ZipParts& parts)
+    {
+        // Read by the real reader, as the contacts' workbooks are.
+        svc().excel = MakeRealExcel();
+        path = folder.path(name);
+        ok = writeFile(path, ZipBytes(parts));
+    }
+    TestFolder folder;
+    QString path;
+    bool ok = false;
+};
+
+// The import of such a workbook, read or refused, as importReadOrRefused.
+void ownReadOrRefused(benchmark::State& state, const OwnWorkbook& book)
+{
+    if (!book.ok) {
+        state.SkipWithError("no workbook");
+        return;
+    }
+    double peak = 0;
+    bool read = false;
+    size_t rows = 0;
+    TimedWithPeak(state, [&] {
+        LoadedFile file;
+        PreviewRows preview;
+        QString error;
+        read = importOnce(book.path, file, preview, error);
+        rows = preview.rows().size();
+    }, peak);
+    state.counters["read"] = read ? 1 : 0;
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+
+// A sheet of three contacts under their titles whose relationships part
+// names one table a million times.
+void BM_WorkbookImportASheetOfAMillionTableRelationships(benchmark::State& state)
+{
+    static const OwnWorkbook book(QStringLiteral("tables.xlsx"), [] {
+        QByteArray rows = R"(<row r="1">)";
+        for (int c = 0; c < kWorkbookColumns; ++c)
+            rows += R"(<c t="inlineStr"><is><t>)" + BirthXlsColumns()[c].toUtf8() + "</t></is></c>";
+        rows += "</row>";
+        for (int r = 2; r <= 4; ++r)
+            rows += R"(<row r=")" + QByteArray::number(r) + R"("><c t="inlineStr"><is><t>张)" + QByteArray::number(r) +
+                    "</t></is></c></row>";
+        QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+        for (int i = 1; i <= 1'000'000; ++i)
+            rels += R"(<Relationship Id="rId)" + QByteArray::number(i) +
+                    R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/table" )"
+                    R"(Target="../tables/table1.xml"/>)";
+        rels += "</Relationships>";
+        ZipParts parts = XlsxParts(SheetXml(rows));
+        parts.append({QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"), rels});
+        parts.append({QStringLiteral("xl/tables/table1.xml"),
+                      InMainNamespace(R"(<table id="1" name="T" ref="A1:AX4" totalsRowCount="1"/>)")});
+        return parts;
+    }());
+    ownReadOrRefused(state, book);
+}
+BENCHMARK(BM_WorkbookImportASheetOfAMillionTableRelationships)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A million rows of one value each above the titles and three contacts:
+// the caption of the list, counted.
+void BM_WorkbookImportAMillionCaptionRowsAboveThreeContacts(benchmark::State& state)
+{
+    static const OwnWorkbook book(QStringLiteral("captions.xlsx"), [] {
+        QByteArray rows;
+        int r = 1;
+        for (; r <= 1'000'000; ++r)
+            rows += R"(<row r=")" + QByteArray::number(r) + R"("><c t="inlineStr"><is><t>说明)" +
+                    QByteArray::number(r) + "</t></is></c></row>";
+        rows += R"(<row r=")" + QByteArray::number(r++) + R"(">)";
+        for (int c = 0; c < kWorkbookColumns; ++c)
+            rows += R"(<c t="inlineStr"><is><t>)" + BirthXlsColumns()[c].toUtf8() + "</t></is></c>";
+        rows += "</row>";
+        for (int k = 0; k < 3; ++k, ++r)
+            rows += R"(<row r=")" + QByteArray::number(r) + R"("><c t="inlineStr"><is><t>张)" + QByteArray::number(k) +
+                    R"(</t></is></c><c t="inlineStr"><is><t>客户</t></is></c></row>)";
+        return XlsxParts(SheetXml(rows));
+    }());
+    ownReadOrRefused(state, book);
+}
+BENCHMARK(BM_WorkbookImportAMillionCaptionRowsAboveThreeContacts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Every token of 100 MB of that sheet's XML, handed to a reader that keeps
 // nothing.
 void BM_XmlTokens100MBOfSheetXml(benchmark::State& state)

@@ -66,7 +66,8 @@ bool IsAnyBlank(QChar c)
     if (u < 0xA0)
         return u == u' ';
     return u == 0x00A0 || u == 0x3000 || (u >= 0x2000 && u <= 0x200D) || u == 0x202F || u == 0x205F ||
-           u == 0x2060 || u == 0xFEFF || u == 0x180E;
+           u == 0x2060 || u == 0xFEFF || u == 0x180E || u == 0x00AD || u == 0x115F || u == 0x1160 ||
+           u == 0x3164 || u == 0xFFA0 || u == 0x2028 || u == 0x2029;
 }
 
 bool IsBlankOrSpace(QChar c)

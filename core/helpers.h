@@ -20,8 +20,10 @@ QString TrimBlanks(const QString& text);
 
 // A blank of any width, as text copied from web pages and chats holds them:
 // the blank, the no-break and the ideographic blank, the blanks of the
-// typographic widths, and the characters of no width (U+200B to U+200D,
-// U+2060, U+FEFF, U+180E), which look like nothing at all.
+// typographic widths, the characters of no width (U+200B to U+200D,
+// U+2060, U+FEFF, U+180E, the soft hyphen U+00AD), which look like nothing at
+// all, the Hangul fillers that chat nicknames carry as blanks (U+3164,
+// U+FFA0, U+115F, U+1160), and the line and paragraph separators.
 bool IsAnyBlank(QChar c);
 // Such a blank, or any other white space (TABs, line breaks): as a cell's
 // words are compared, which leave them all out.

@@ -145,6 +145,8 @@ public:
         }
         return false;
     }
+    // Still in a version-5 file's header phase.
+    bool inHeader() const { return header_; }
     // The header held the program's own row of titles ("[姓名]" and on): the
     // file is one the program wrote, its values as they were.
     bool ownTitles() const { return ownTitles_; }
@@ -346,20 +348,36 @@ QString LoaderTitle(FileVersion v)
     return QStringLiteral("从") + SourceWords(v) + QStringLiteral("(*.txt)导入生日记录");
 }
 
-QStringList SplitCrLines(const QString& text)
+namespace {
+
+// Hands each line of a text whose lines end at a CR to `each` (see
+// SplitCrLines); stops when `each` answers false.
+template <typename Each>
+void forEachCrLine(QStringView text, Each&& each)
 {
-    QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r')
             continue;
-        lines << text.mid(start, i - start);
+        if (!each(text.sliced(start, i - start)))
+            return;
         if (i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines << text.mid(start);
+        each(text.sliced(start));
+}
+
+}  // namespace
+
+QStringList SplitCrLines(const QString& text)
+{
+    QStringList lines;
+    forEachCrLine(text, [&](QStringView line) {
+        lines << line.toString();
+        return true;
+    });
     return lines;
 }
 
@@ -387,33 +405,62 @@ qsizetype quotedFieldEnd(QStringView text, qsizetype from, bool lines)
 
 }  // namespace
 
+void ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each)
+{
+    // A CR outside quoted cells tells a file of CR lines (a CR within a
+    // quoted cell of a file of LF lines is the cell's): the whole text is
+    // read so, as the program writes it. The text is passed over once to
+    // find one, and once more for its lines.
+    const auto scan = [&](bool emit) {
+        qsizetype start = 0;
+        bool fieldStart = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (fieldStart && c == u'"') {
+                fieldStart = false;
+                if (const qsizetype end = quotedFieldEnd(text, i, true); end >= 0)
+                    i = end;
+                continue;
+            }
+            if (c == u'\r')
+                return true;
+            fieldStart = c == u'\t' || c == u'\n';
+            if (c == u'\n' && emit) {
+                if (!each(text.sliced(start, i - start)))
+                    return false;
+                start = i + 1;
+            }
+        }
+        if (emit && start < text.size())
+            each(text.sliced(start));
+        return false;
+    };
+    if (scan(false))
+        forEachCrLine(text, each);
+    else
+        scan(true);
+}
+
 QStringList SplitTextLines(const QString& text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    bool fieldStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (fieldStart && c == u'"') {
-            fieldStart = false;
-            if (const qsizetype end = quotedFieldEnd(text, i, true); end >= 0)
-                i = end;
-            continue;
-        }
-        // The first line's end tells the file's: a CR within a quoted cell
-        // of a file of LF lines is the cell's.
-        if (c == u'\r')
-            return SplitCrLines(text);
-        fieldStart = c == u'\t' || c == u'\n';
-        if (c == u'\n') {
-            lines << text.mid(start, i - start);
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines << text.mid(start);
+    ForEachTextLine(text, [&](QStringView line) {
+        lines << line.toString();
+        return true;
+    });
     return lines;
 }
+
+namespace {
+
+// A list that holds more contacts than an import takes, after its title's
+// "失败!".
+QString tooManyText(const QString& where)
+{
+    return QStringLiteral("%1过大,超出可导入的范围(最多%2条生日记录)!").arg(where).arg(kWorkbookMaxContacts);
+}
+
+}  // namespace
 
 bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
 {
@@ -490,6 +537,11 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
         }
         r.Duanxin = QStringLiteral("否");
         rec.beizhu = items[2];
+        if (out.records.size() >= size_t(kWorkbookMaxContacts)) {
+            out = LoadedFile();
+            out.error = failed + tooManyText(QStringLiteral("文件"));
+            return false;
+        }
         out.records.push_back(TakenRecord(rec, FileVersion::V10));
         Tell(progress, CountedText(taking, qint64(out.records.size())));
     }
@@ -498,29 +550,6 @@ bool LoadV10Text(const QString& text, LoadedFile& out, const TextSink& progress)
         return false;
     }
     return true;
-}
-
-bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,
-                     const TextSink& progress)
-{
-    out = LoadedFile();
-    if (path.isEmpty())
-        return false;
-    if (v == FileVersion::V10 && !path.right(9).toUpper().endsWith(QStringLiteral("NATUS.TXT"))) {
-        out.error = QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!");
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = LoaderTitle(v) + QStringLiteral("失败!");
-        return false;
-    }
-    Tell(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
-    const QString text = FromUserText(f.readAll());
-    if (v == FileVersion::V10)
-        return LoadV10Text(text, out, progress);
-    const bool v5 = v == FileVersion::V52 || v == FileVersion::V51 || v == FileVersion::V50;
-    return LoadContactLines(v, SplitTextLines(text), v5, path, now, out, progress);
 }
 
 QString WorkbookWords() { return QStringLiteral("v5.2导出的Excel文件"); }
@@ -643,8 +672,9 @@ QString captionText(QStringView cell)
 // The cells after the fiftieth are kept under the titles of their columns.
 class ContactRows {
 public:
-    // `sheet`: a workbook's sheet, its columns named by letters too, and of
-    // at most kWorkbookMaxContacts contacts.
+    // `sheet`: a workbook's sheet, its columns named by letters too. A list
+    // holds at most kWorkbookMaxContacts contacts, a text file's as a
+    // sheet's.
     ContactRows(ContactLines& lines, bool sheet) : lines_(lines), sheet_(sheet) {}
 
     bool take(const SheetRow& row)
@@ -730,6 +760,16 @@ public:
             return true;
         }
         header_ = Header::None;
+        // Rows of one value above any titles once more of them came than
+        // are held: titles below make them all their caption, and without
+        // titles the list holds too many contacts. Either way none of them
+        // is listed, so they are only counted, not read.
+        if (values == 1 && !titled_ && unheldAbove_ > 0 && row.faulty.empty() && !row.totals) {
+            ++unheldAbove_;
+            ++captionRows_;
+            alone_.reset();
+            return true;
+        }
         // What the row reads as: judged where it holds a name beside other
         // values, or a name alone.
         RowReading reading = RowReading::Contact;
@@ -809,7 +849,7 @@ public:
         // More rows of one value above any titles than a sheet holds
         // contacts: what they are the titles below them will tell, and until
         // then they are held no longer, only counted.
-        if (sheet_ && !titled_ && aboveOne_.size() > size_t(kWorkbookMaxContacts)) {
+        if (!titled_ && aboveOne_.size() > size_t(kWorkbookMaxContacts)) {
             lines_.dropAt(aboveOne_);
             unheldAbove_ += qint64(aboveOne_.size());
             aboveOne_.clear();
@@ -817,8 +857,7 @@ public:
             alone_.reset();
         }
         const size_t captions = titled_ ? caption_ : aboveOne_.size();
-        if (sheet_ &&
-            (lines_.taken() - captions > size_t(kWorkbookMaxContacts) || captions > size_t(kWorkbookMaxContacts))) {
+        if (lines_.taken() - captions > size_t(kWorkbookMaxContacts) || captions > size_t(kWorkbookMaxContacts)) {
             tooMany_ = true;
             return false;
         }
@@ -848,7 +887,7 @@ public:
     // titles that never came, too.
     bool tooMany() const
     {
-        return sheet_ && (tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts) || (unheldAbove_ > 0 && !titled_));
+        return tooMany_ || lines_.taken() > size_t(kWorkbookMaxContacts) || (unheldAbove_ > 0 && !titled_);
     }
     // Rows of values without a name, captions aside.
     int nameless() const { return nameless_; }
@@ -1132,13 +1171,30 @@ private:
 
 }  // namespace
 
-bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
-                      const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
+namespace {
+
+// LoadContactLines over the lines `forEachLine` hands on, one at a time, as
+// long as its callback answers true.
+template <typename ForEachLine>
+bool loadLines(FileVersion v, ForEachLine&& forEachLine, bool headerPhase, const QString& path,
+               const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
 {
     ContactLines taker(v, headerPhase, now, out, progress, words);
+    const QString failed = LoaderTitle(v) + QStringLiteral("失败!");
     if (v != FileVersion::V52) {
-        for (const QString& line : lines)
-            taker.take(line);
+        // A line is copied for its parser; a file of more contacts than an
+        // import takes is read no further.
+        QString own;
+        forEachLine([&](QStringView line) {
+            own.setUnicode(line.data(), line.size());
+            taker.take(own);
+            return taker.taken() <= size_t(kWorkbookMaxContacts);
+        });
+        if (taker.taken() > size_t(kWorkbookMaxContacts)) {
+            out = LoadedFile();
+            out.error = failed + tooManyText(QStringLiteral("文件"));
+            return false;
+        }
         return taker.finish(path, LoaderTitle(v));
     }
     // A list of this version as a spreadsheet saves it: its titles and
@@ -1146,23 +1202,75 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
     ContactRows rows(taker, false);
     LineCells cells;
     qint64 number = 0;  // of the line, as an editor shows it
-    for (const QString& line : lines) {
+    QString own;
+    forEachLine([&](QStringView line) {
         ++number;
-        if (taker.header(line))
-            continue;
+        if (taker.inHeader()) {
+            own.setUnicode(line.data(), line.size());
+            if (taker.header(own))
+                return true;
+        }
         if (taker.ownTitles())
             rows.titled();
-        if (!rows.take(SheetRow{cells.split(line, !taker.ownTitles()), number, false, {}}) || !rows.fault().isEmpty())
-            break;
-    }
+        return rows.take(SheetRow{cells.split(line, !taker.ownTitles()), number, false, {}}) && rows.fault().isEmpty();
+    });
     rows.end();
     if (!rows.fault().isEmpty()) {
         out = LoadedFile();
-        out.error = LoaderTitle(v) + QStringLiteral("失败!") + rows.fault();
+        out.error = failed + rows.fault();
         return false;
     }
     rows.tell(out);
+    if (rows.tooMany() && !taker.tooLarge()) {
+        out = LoadedFile();
+        out.error = failed + tooManyText(QStringLiteral("文件"));
+        return false;
+    }
     return taker.finish(path, LoaderTitle(v));
+}
+
+}  // namespace
+
+bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase, const QString& path,
+                      const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
+{
+    const auto forEachLine = [&](auto&& each) {
+        for (const QString& line : lines)
+            if (!each(QStringView(line)))
+                return;
+    };
+    return loadLines(v, forEachLine, headerPhase, path, now, out, progress, words);
+}
+
+bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,
+                     const TextSink& progress)
+{
+    out = LoadedFile();
+    if (path.isEmpty())
+        return false;
+    if (v == FileVersion::V10 && !path.right(9).toUpper().endsWith(QStringLiteral("NATUS.TXT"))) {
+        out.error = QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!");
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = LoaderTitle(v) + QStringLiteral("失败!");
+        return false;
+    }
+    Tell(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
+    const UserText read = ReadUserText(f.readAll());
+    const QString& text = read.text;
+    // The lines are handed on as views of the text: a short line costs no
+    // text of its own.
+    const auto forEachLine = [&](auto&& each) { ForEachTextLine(text, each); };
+    const bool loaded = v == FileVersion::V10 ? LoadV10Text(text, out, progress)
+                                              : loadLines(v, forEachLine, IsV5(v), path, now, out, progress, QString());
+    if (loaded) {
+        out.encoding = read.encoding;
+        out.badBytes = read.badBytes;
+        out.badLines = read.badLines;
+    }
+    return loaded;
 }
 
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress)
@@ -1202,8 +1310,10 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
     rows.tell(out);
     if (rows.tooMany())
-        return refuse(QStringLiteral("工作表%1过大,超出可导入的范围(最多%2条生日记录)!").arg(sheet).arg(kWorkbookMaxContacts));
+        return refuse(tooManyText(QStringLiteral("工作表") + sheet));
     if (read != SheetRead::Ok && !lines.tooLarge())
         return refuse(workbookFault(read));
+    out.sheet = sheet;
+    out.otherSheets = reader->otherSheets();
     return lines.finish(path, WorkbookTitle(path));
 }

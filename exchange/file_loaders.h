@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 enum class FileVersion { V52, V51, V50, V4x, V31, V30, V20, V10 };
@@ -92,6 +93,15 @@ struct LoadedFile {
     // preview says how many were not read.
     qint64 outside = 0;
     UnreadCells unread;
+    // A text file's encoding as it was read, and the bytes of it that are no
+    // character there (ReadUserText).
+    QString encoding;
+    qint64 badBytes = 0;
+    QList<qint64> badLines;
+    // A workbook's sheet read, and its other worksheets that hold values,
+    // which are not read (ExcelReader::otherSheets).
+    QString sheet;
+    QStringList otherSheets;
     QString error;    // the panel text of a failure; empty on success
 };
 
@@ -113,6 +123,9 @@ QStringList SplitCrLines(const QString& text);
 // a spreadsheet quoted (from a '"' that begins a field to the one that ends
 // it, each quote between doubled), where a CR is the cell's too.
 QStringList SplitTextLines(const QString& text);
+// The same lines handed to `each` one at a time, as views of the text, until
+// it answers false.
+void ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each);
 
 // Reads a text file of the version (the code page). False with `out.error`
 // set on failure; a file with settings lines but no contact is no failure,
@@ -149,8 +162,9 @@ constexpr int kWorkbookColumns = 50;
 // fiftieth kept in the remark under their titles: as many as an Excel
 // 97-2003 sheet has.
 constexpr int kWorkbookReadColumns = 256;
-// The contacts a workbook may hold: as many as an Excel 97-2003 sheet has
-// rows under its titles.
+// The contacts a workbook, or a text file of any version, may hold: as many
+// as an Excel 97-2003 sheet has rows under its titles. One of more is
+// refused, saying so, and read no further.
 constexpr int kWorkbookMaxContacts = 65535;
 QString WorkbookWords();
 QString WorkbookTitle(const QString& path = QString());

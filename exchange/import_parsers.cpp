@@ -8,6 +8,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -208,15 +209,18 @@ bool spendRoom(ImportLine& line, qint64 chars)
 }
 
 // A text without `chars`: the text itself when it holds none of them (as
-// most do), else a copy of it without them in `own`.
+// most do), else a copy of it without them in `own`. Where the blank is one
+// of them, so is a blank of every width (王　芳 is 王芳 as 王 芳 is).
 QStringView without(QStringView text, QStringView chars, QString& own)
 {
-    const auto listed = [&](QChar c) { return std::find(chars.begin(), chars.end(), c) != chars.end(); };
+    const bool blanks = chars.contains(u' ');
+    const auto listed = [&](QChar c) {
+        return std::find(chars.begin(), chars.end(), c) != chars.end() || (blanks && IsAnyBlank(c));
+    };
     if (std::none_of(text.begin(), text.end(), listed))
         return text;
     own = text.toString();
-    for (const QChar c : chars)
-        own.remove(c);
+    own.removeIf(listed);
     return own;
 }
 
@@ -256,9 +260,10 @@ enum class Calendar { Solar, Lunar, Unsaid };
 
 // The calendar a mode column names, in the program's words "按公历提醒" and
 // "按农历提醒" or in those people write for them (农历生日, 过农历, 阳历,
-// 按新历过): 农历, 阴历 or 农 lunar; 公历, 阳历 or 新历 solar. A word that
-// names both or neither (过生日) is no mode: its date is no date of either
-// calendar.
+// 按新历过): 农历, 阴历, 旧历, 老历 or 农 lunar; 公历, 阳历 or 新历 solar; 阴,
+// 阳, 公 or 新 alone. A word after a "不" names the other calendar (不过农历 is
+// solar). A text that names both or neither (过生日) is no mode: its date is
+// no date of either calendar.
 enum class Mode { Unsaid, Solar, Lunar, Other };
 Mode readMode(QStringView mode)
 {
@@ -270,8 +275,34 @@ Mode readMode(QStringView mode)
         return Mode::Solar;
     if (mode == u"按农历提醒")
         return Mode::Lunar;
-    const bool lunar = mode.contains(u'农') || mode.contains(u"阴历");
-    const bool solar = mode.contains(u"公历") || mode.contains(u"阳历") || mode.contains(u"新历");
+    if (mode == u"阴")
+        return Mode::Lunar;
+    if (mode == u"阳" || mode == u"公" || mode == u"新")
+        return Mode::Solar;
+    static const QStringView lunarWords[] = {u"阴历", u"旧历", u"老历"}, solarWords[] = {u"公历", u"阳历", u"新历"};
+    bool lunar = false, solar = false;
+    qsizetype from = 0;  // where the text after the last word named begins
+    for (qsizetype i = 0; i < mode.size(); ++i) {
+        const QStringView at = mode.sliced(i);
+        const auto starts = [&](std::span<const QStringView> words) {
+            return std::any_of(words.begin(), words.end(), [&](QStringView w) { return at.startsWith(w); });
+        };
+        qsizetype size = 0;
+        bool isLunar = true;
+        if (at.startsWith(u'农'))
+            size = at.startsWith(u"农历") ? 2 : 1;
+        else if (starts(lunarWords))
+            size = 2;
+        else if (starts(solarWords))
+            size = 2, isLunar = false;
+        if (size == 0)
+            continue;
+        if (mode.sliced(from, i - from).contains(u'不'))
+            isLunar = !isLunar;
+        (isLunar ? lunar : solar) = true;
+        i += size - 1;
+        from = i + 1;
+    }
     return lunar == solar ? Mode::Other : lunar ? Mode::Lunar : Mode::Solar;
 }
 
@@ -541,7 +572,7 @@ bool isExportDate(QStringView t)
 }
 
 // The calendar a folded date text names before or after the date, in
-// brackets at will (农历1980-8-15, 1980.8.15(阴历)): 农历 or 阴历 lunar, 公历,
+// brackets at will (农历1980-8-15, 1980.8.15(阴历)): 农历, 阴历, 旧历 or 老历 lunar, 公历,
 // 阳历 or 新历 solar; Unsaid for none. `s` becomes the text without it.
 Calendar namedCalendar(QStringView& s)
 {
@@ -550,6 +581,8 @@ Calendar namedCalendar(QStringView& s)
         Calendar calendar;
     } words[] = {{u"农历", Calendar::Lunar},
                  {u"阴历", Calendar::Lunar},
+                 {u"旧历", Calendar::Lunar},
+                 {u"老历", Calendar::Lunar},
                  {u"公历", Calendar::Solar},
                  {u"阳历", Calendar::Solar},
                  {u"新历", Calendar::Solar}};
@@ -902,6 +935,10 @@ void readWord(Parse& p, FixedText<W>& into, QStringView chars, int column)
 }
 
 const QStringView kBlankComma = u" ,";
+// A department, a nickname and a form of address keep the blanks within
+// them as written ("Wang Congmin", "33KV 架空线路项目"): only those at their
+// ends go.
+const QStringView kComma = u",", kNothing;
 
 // A word that its rule changed from the field written on one line: blanks
 // or commas were taken out of it ("Mary Smith" is MarySmith).
@@ -986,6 +1023,11 @@ void readNums(Parse& p)
     const QStringView field = TrimAnyBlanks(p.f.next());
     const Folded folded(field);
     QStringView v = folded.text();
+    // The day itself; half a month is more days than are taken.
+    if (v == u"当天" || v == u"当日")
+        v = u"0";
+    else if (v == u"半个月" || v == u"半月")
+        v = u"15";
     if (v.startsWith(u"提前"))
         v = trimmedBlanks(v.sliced(2));
     if (v.endsWith(u'天') || v.endsWith(u'日'))
@@ -1040,7 +1082,7 @@ int yesNo(QStringView field)
         return field == u"是" ? 1 : 0;
     const Folded folded(field);
     const QString v = folded.text().toString().toUpper();
-    static const QStringList yes{"是", "Y", "YES", "1", "√", "✓", "✔", "TRUE", "真", "ON", "需要", "要"};
+    static const QStringList yes{"是", "Y", "YES", "1", "√", "✓", "✔", "TRUE", "真", "ON", "需要", "要", "发", "发送", "开启", "可以"};
     static const QStringList no{"否", "N", "NO", "0", "×", "✗", "✘", "FALSE", "假", "OFF", "不需要", "不要", "不发", "不发送"};
     return yes.contains(v) ? 1 : no.contains(v) ? 0 : -1;
 }
@@ -1067,8 +1109,8 @@ void readSex(Parse& p)
     }
     const Folded folded(v);
     const QString w = folded.text().toString().toUpper();
-    static const QStringList male{"男", "男性", "男士", "先生", "M", "MALE"};
-    static const QStringList female{"女", "女性", "女士", "F", "FEMALE"};
+    static const QStringList male{"男", "男性", "男士", "先生", "男生", "♂", "M", "MALE"};
+    static const QStringList female{"女", "女性", "女士", "小姐", "女生", "♀", "F", "FEMALE"};
     if (male.contains(w))
         p.r().Sex.assign(u"男");
     else if (female.contains(w))
@@ -1080,7 +1122,8 @@ void readSex(Parse& p)
 // The first mobile of a phone column as people type it: eleven digits with
 // blanks of any width, dashes, dots or brackets between them, "+86", "(+86)",
 // "0086" or "86" before them and "手机" or "手机:" before all, as a view of
-// `digits`; `rest` what follows it. Empty when the column begins otherwise.
+// `digits`; `rest` what follows it. Empty when the column begins otherwise,
+// or with a "1" set apart from the digits after it.
 QStringView firstMobile(QStringView v, QStringView& rest, char16_t (&digits)[16])
 {
     const Folded f(v);
@@ -1109,6 +1152,10 @@ QStringView firstMobile(QStringView v, QStringView& rest, char16_t (&digits)[16]
             digits[count++] = c.unicode();
             if (i + 1 < s.size() && isDigit(s[i + 1]))
                 continue;
+            // A "1" alone before the rest is North America's code written
+            // as its numbers are (1-334-309-4252), as "+1" is: no mobile.
+            if (count == 1 && digits[0] == u'1' && !plus && i + 1 < s.size())
+                return {};
             QStringView n(digits, count);
             if (plus || !isMobile(n)) {
                 if (n.startsWith(u"0086"))
@@ -1248,7 +1295,7 @@ void readCard5(Parse& p)
 {
     ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    const QStringView noField = p.f.next(), typeField = p.f.next(), balance = p.f.next(),
+    const QStringView noField = p.f.next(), typeField = p.f.next(), balance = TrimAnyBlanks(p.f.next()),
                       historyField = p.f.next(), jsField = p.f.next();
     QString joinedNo, joinedType, joinedJs;
     const QStringView no = keyView(noField, joinedNo), type = keyView(typeField, joinedType),
@@ -1287,7 +1334,7 @@ void readCard50(Parse& p, const QDateTime& now)
     BirthRec& r = out.rec;
     QString joined;
     const QString no = keyView(p.f.next(), joined).toString();
-    const QStringView balance = p.f.next();
+    const QStringView balance = TrimAnyBlanks(p.f.next());
     if (no.isEmpty() || no.size() > FixedText<12>::width || !isBalance(balance)) {
         if (!no.isEmpty())
             p.keep(kColNo, no);
@@ -1360,7 +1407,7 @@ bool readHead51(Parse& p, int year)
         return false;
     BirthRec& r = p.r();
     readType(p);
-    readWord(p, r.Class, u" ", kColClass);
+    readWord(p, r.Class, kNothing, kColClass);
     readPhones5(p);
     readDate(p, r.strSr, year, kColBirth);
     readDate(p, r.strHr, year, kColWedding);
@@ -1368,8 +1415,8 @@ bool readHead51(Parse& p, int year)
     readNums(p);
     readDuanxin(p);
     readSex(p);
-    readWord(p, r.Nichen, kBlankComma, kColNichen);
-    readWord(p, r.Chenhu, kBlankComma, kColChenhu);
+    readWord(p, r.Nichen, kComma, kColNichen);
+    readWord(p, r.Chenhu, kComma, kColChenhu);
     readKey(p, r.QQ_MSN, kColQQ);
     readPlain(p, r.Company, kColCompany);
     readPlain(p, r.Address, kColAddress);
@@ -1394,7 +1441,7 @@ void readTail31(Parse& p)
     readNums(p);
     readDuanxin(p);
     readSex(p);
-    readWord(p, r.Class, u" ", kColClass);
+    readWord(p, r.Class, kNothing, kColClass);
     readKey(p, r.QQ_MSN, kColQQ);
     readPlain(p, r.Company, kColCompany);
     readPlain(p, r.Address, kColAddress);

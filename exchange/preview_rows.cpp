@@ -423,6 +423,25 @@ QString DoubtedRows(const LoadedFile& file, RowDoubt doubt, const QString& what)
 
 }  // namespace
 
+QString EncodingText(const LoadedFile& file)
+{
+    if (file.encoding.isEmpty())
+        return {};
+    QString text = QStringLiteral("文件按%1编码读入").arg(file.encoding);
+    if (file.badBytes > 0) {
+        QStringList lines;
+        for (const qint64 line : file.badLines)
+            lines << QStringLiteral("第%1行").arg(line);
+        text += QStringLiteral(",其中有%1个字节不是%2编码的字符(%3),已读作\"\uFFFD\",请核对!")
+                    .arg(file.badBytes)
+                    .arg(file.encoding)
+                    .arg(FirstNamed(lines, int(std::min<qint64>(file.badBytes, INT_MAX))));
+    } else {
+        text += QStringLiteral("。");
+    }
+    return text;
+}
+
 QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows)
 {
     QStringList notices;
@@ -463,6 +482,11 @@ QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows
         add(QStringLiteral("另有%1个单元格在第%2列之后,本软件只读入前%2列,未能导入!")
                 .arg(file.outside)
                 .arg(kWorkbookReadColumns));
+    add(EncodingText(file));
+    if (!file.otherSheets.isEmpty())
+        add(QStringLiteral("工作簿中的其他工作表(%1)也有数据,本软件只导入工作表%2中的生日记录,这些工作表未读入!")
+                .arg(FirstNamed(file.otherSheets.mid(0, UnreadCells::kNamed), int(file.otherSheets.size())))
+                .arg(file.sheet));
     return notices + UnreadCellsTexts(file.unread);
 }
 

@@ -152,14 +152,17 @@ private:
     PreviewIndex index_;
 };
 
+// The encoding a text file was read in, and the bytes that are no character
+// of it, by their lines; empty for a workbook.
+QString EncodingText(const LoadedFile& file);
 // What the preview says, a notice each: of the rows a list's sheet hides
 // (whether the list ticks them: `rows` are the preview's rows of the
 // file's records, in order; without them, a row is ticked where it reads as
 // a contact), of those listed unticked for what they read as (a heading, a
 // note, a total, a group's title), each named by its row, of those it does
 // not list (captions above the titles, and rows holding values but no
-// name), of the cells past the columns read and of those that could not be
-// read.
+// name), of the cells past the columns read, of a text file's encoding and
+// of the cells that could not be read.
 QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows = {});
 // The same as one text.
 QString RowsNotice(const LoadedFile& file, std::span<const PreviewRow> rows = {});

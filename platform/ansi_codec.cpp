@@ -187,24 +187,84 @@ QString FromAnsi(const QByteArray& bytes, bool& undecodable)
     return text;
 }
 
-QString FromUserText(const QByteArray& bytes)
+namespace {
+
+// The bytes of a text without a byte order mark as UTF-8: its characters of
+// more than one byte, and the bytes that begin or continue none, with the
+// lines (as an editor counts them) of the first few.
+struct Utf8Scan {
+    qint64 multiByte = 0, bad = 0;
+    QList<qint64> badLines;
+};
+Utf8Scan scanUtf8(QByteArrayView b)
 {
+    Utf8Scan s;
+    qint64 line = 1;
+    const qsizetype n = b.size();
+    const auto cont = [&](qsizetype i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return i < n && uint8_t(b[i]) >= lo && uint8_t(b[i]) <= hi;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t c = uint8_t(b[i]);
+        if (c < 0x80) {
+            if (c == '\n' || (c == '\r' && (i + 1 == n || b[i + 1] != '\n')))
+                ++line;
+            ++i;
+            continue;
+        }
+        // The length of a sound character from here, 0 for none.
+        qsizetype len = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = cont(i + 1) ? 2 : 0;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = cont(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && cont(i + 2) ? 3 : 0;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = cont(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        if (len > 0) {
+            ++s.multiByte;
+            i += len;
+            continue;
+        }
+        ++s.bad;
+        if (s.badLines.size() < 3 && (s.badLines.isEmpty() || s.badLines.back() != line))
+            s.badLines << line;
+        ++i;
+    }
+    return s;
+}
+
+}  // namespace
+
+UserText ReadUserText(const QByteArray& bytes)
+{
+    UserText t;
     const auto decoded = [&](QStringConverter::Encoding e, qsizetype mark) {
         QStringDecoder decode(e, QStringDecoder::Flag::Stateless);
         return QString(decode(QByteArrayView(bytes).sliced(mark)));
     };
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decoded(QStringConverter::Utf8, 3);
-    if (bytes.startsWith("\xFF\xFE"))
-        return decoded(QStringConverter::Utf16LE, 2);
-    if (bytes.startsWith("\xFE\xFF"))
-        return decoded(QStringConverter::Utf16BE, 2);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError() && text.size() < bytes.size())
-        return text;
-    return FromAnsi(bytes);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        t.encoding = QStringLiteral("UTF-16");
+        t.text = decoded(bytes.startsWith("\xFF") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, 2);
+        return t;
+    }
+    const bool mark = bytes.startsWith("\xEF\xBB\xBF");
+    const Utf8Scan s = scanUtf8(QByteArrayView(bytes).sliced(mark ? 3 : 0));
+    // Text of the code page holds few byte sequences that are sound UTF-8,
+    // and many that are not: a Chinese character of it is one in some seven.
+    // UTF-8 that is so but for a stray byte here and there holds many.
+    if (mark || (s.multiByte > 0 && s.multiByte >= 4 * s.bad)) {
+        t.encoding = QStringLiteral("UTF-8");
+        t.text = decoded(QStringConverter::Utf8, mark ? 3 : 0);
+        t.badBytes = s.bad;
+        t.badLines = s.badLines;
+        return t;
+    }
+    t.encoding = QStringLiteral("GB18030");
+    t.text = FromAnsi(bytes);
+    return t;
 }
+
+QString FromUserText(const QByteArray& bytes) { return ReadUserText(bytes).text; }
 
 int AnsiWidth(const QString& text)
 {

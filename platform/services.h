@@ -258,6 +258,9 @@ public:
     // `columns`. Rows handed on before a refusal are no part of a sheet.
     virtual SheetRead readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
                                 int& width, QString& name) = 0;
+    // After a sheet was read: the names of the workbook's other worksheets
+    // that hold a value, as far as a short look at the first few tells.
+    virtual QStringList otherSheets() const { return {}; }
 };
 
 class Excel {

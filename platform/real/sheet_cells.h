@@ -243,6 +243,11 @@ public:
     bool spend(qint64 chars) { return handOut_.spend(chars); }
     // What the read holds.
     TextBudget& budget() { return budget_; }
+    // The workbook's other worksheets that hold a value among their first
+    // cells, as a short look at each of the first kLookSheets tells: not
+    // read, only named.
+    void otherSheet(const QString& name) { otherSheets_ << name; }
+    const QStringList& otherSheets() const { return otherSheets_; }
 
 private:
     // The cells of row `number` that merged ranges cover given their values;
@@ -287,6 +292,7 @@ private:
     int outside_ = 0;      // its cells past the columns read that hold a value
     // A cell was forgotten: whether the row holds a value is told again.
     bool forgot_ = false;
+    QStringList otherSheets_;
 };
 
 // The merged ranges a read takes (some 24 MB): more than a sheet of 65,536
@@ -296,3 +302,7 @@ constexpr size_t kMaxMerges = 1 << 20;
 // it takes of each (a table has one at most, as Excel makes them).
 constexpr size_t kMaxTables = 1024;
 constexpr qint64 kMaxTotalsRows = 4;
+// The other sheets of a workbook looked at for a value, and how far: the
+// tokens of an .xlsx sheet's XML, the records of an .xls sheet.
+constexpr int kLookSheets = 32;
+constexpr int kLookTokens = 4096, kLookRecords = 4096;

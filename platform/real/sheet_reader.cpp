@@ -6,6 +6,7 @@
 #include "xlsx_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -16,14 +17,14 @@ constexpr qint64 kXlsMaxBytes = qint64(512) << 20;
 
 }  // namespace
 
-SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row, int& width,
-                    QString* name)
+namespace {
+
+SheetRead readSheet(const QString& path, const QString& sheet, RowFeed& feed, int& width, QString* name)
 {
     width = 0;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return SheetRead::Unreadable;
-    RowFeed feed(std::max(columns, 0), row, f.size());
     const QByteArray head = f.peek(8);
     if (head.startsWith("PK")) {
         f.close();
@@ -38,11 +39,23 @@ SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, cons
     return ReadXls(f, sheet, feed, width, name);
 }
 
+}  // namespace
+
+SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row, int& width,
+                    QString* name, QStringList* others)
+{
+    RowFeed feed(std::max(columns, 0), row, QFileInfo(path).size());
+    const SheetRead r = readSheet(path, sheet, feed, width, name);
+    if (others)
+        *others = r == SheetRead::Ok ? feed.otherSheets() : QStringList();
+    return r;
+}
+
 SheetRead WorkbookReader::readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
                                     int& width, QString& name)
 {
     // The rows, their records and the preview take up to some 300 MB; the
     // program's minute of giving back releases it.
     ReserveHeap(256u << 20);
-    return ReadSheet(path, sheet, columns, row, width, &name);
+    return ReadSheet(path, sheet, columns, row, width, &name, &others_);
 }

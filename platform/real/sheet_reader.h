@@ -7,12 +7,18 @@
 
 // The sheet named `sheet` of the workbook at `path`; the kind follows the
 // file's first bytes. As ExcelReader::readSheet.
+// `others`: the names of the other worksheets that hold a value
+// (RowFeed::otherSheets).
 SheetRead ReadSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row, int& width,
-                    QString* name = nullptr);
+                    QString* name = nullptr, QStringList* others = nullptr);
 
 // The reader the real Excel service hands out.
 class WorkbookReader : public ExcelReader {
 public:
     SheetRead readSheet(const QString& path, const QString& sheet, int columns, const SheetRowSink& row,
                         int& width, QString& name) override;
+    QStringList otherSheets() const override { return others_; }
+
+private:
+    QStringList others_;
 };

@@ -309,6 +309,8 @@ struct Globals {
     bool sstSeen = false;
     XlsDecryptor cipher;              // of an encrypted stream
     bool unlocked = false;
+    // The first of the other worksheets: their names and where they begin.
+    QList<std::pair<QString, qint64>> others;
 };
 
 // The globals, from the first record of the stream to their end; the
@@ -384,6 +386,8 @@ SheetRead readGlobals(Records& records, const QString& sheet, Globals& g, TextBu
             }
             // Excel tells sheet names apart without regard to case; two
             // sheets of the name: whose cells are meant is no one's guess.
+            if (name.compare(sheet, Qt::CaseInsensitive) != 0 && r.u8(5) == 0 && g.others.size() < kLookSheets)
+                g.others.append({name, r.u32(0)});
             if (name.compare(sheet, Qt::CaseInsensitive) == 0) {
                 if (g.sheet >= 0)
                     return SheetRead::Damaged;
@@ -903,6 +907,30 @@ qint64 sheetStart(Records& records, const Globals& g)
     return next;
 }
 
+// Whether the substream of a sheet that begins at `at` holds a cell of a
+// value among its first kLookRecords records.
+bool holdsValue(Records& records, qint64 at)
+{
+    if (!bofAt(records, at))
+        return false;
+    Record r;
+    for (int n = 0; n < kLookRecords && records.next(r) && r.type != kEof; ++n)
+        switch (r.type) {
+        case kLabelSst:
+        case kLabel:
+        case kRString:
+        case kNumber:
+        case kRk:
+        case kMulRk:
+        case kBoolErr:
+        case kFormula:
+        case kFormula3:
+        case kFormula4: return true;
+        default: break;
+        }
+    return false;
+}
+
 // The sheet named `sheet` of the workbook stream `stream`: its globals, then
 // its own substream, each read in order.
 SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, int& width, QString* name)
@@ -928,7 +956,12 @@ SheetRead readStream(StreamBytes& stream, const QString& sheet, RowFeed& feed, i
     if (r != SheetRead::Ok)
         return r;
     width = cells.width();
-    return cells.handOut(feed);
+    r = cells.handOut(feed);
+    if (r == SheetRead::Ok && g.sheets > 1)
+        for (const auto& [other, at] : std::as_const(g.others))
+            if (holdsValue(records, at))
+                feed.otherSheet(other);
+    return r;
 }
 
 }  // namespace

@@ -423,6 +423,8 @@ SheetRead forEachRelationship(ZipPart& part, const QString& from, Each&& each)
 struct BookParts {
     QString sheet, strings, styles;
     QString name;
+    // The first of the other worksheets: their names and parts.
+    QList<std::pair<QString, QString>> others;
 };
 
 // Sets `part` to the target of a relationship the workbook has at most one
@@ -460,6 +462,7 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, XlsxBook& 
     QString rid, onlyRid, onlyName;
     bool found = false;
     int sheets = 0;
+    QList<std::pair<QString, QString>> sheetIds;  // the first sheets' names and ids
     {
         ZipPart part(zip, bookPart);
         const SheetRead r = ForEachXmlToken(part.source(), [&](const XmlToken& x) {
@@ -474,6 +477,8 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, XlsxBook& 
                 book.fullCalcOnLoad = truth(x.attributeBytes("fullCalcOnLoad"));
             } else if (x.is("sheet")) {
                 const QString name = x.attribute("name");
+                if (sheetIds.size() <= kLookSheets)
+                    sheetIds.append({name, x.attribute(XmlNs::Relationships, "id")});
                 if (++sheets == 1) {
                     onlyName = name;
                     onlyRid = x.attribute(XmlNs::Relationships, "id");
@@ -499,12 +504,18 @@ SheetRead findParts(Zip& zip, const QString& sheet, BookParts& parts, XlsxBook& 
     }
     if (rid.isEmpty() || !zip.has(relationshipsOf(bookPart)))
         return SheetRead::Damaged;
+    QHash<QString, QString> otherIds;  // id -> name
+    for (const auto& [name, id] : std::as_const(sheetIds))
+        if (id != rid && !id.isEmpty() && otherIds.size() < kLookSheets)
+            otherIds.insert(id, name);
     ZipPart rels(zip, relationshipsOf(bookPart));
     bool sheetTaken = false, stringsTaken = false, stylesTaken = false;
     const SheetRead r = forEachRelationship(rels, bookPart, [&](const QString& id, const QString& type,
                                                                 const QString& target) {
         if (id == rid)
             return takeOnce(parts.sheet, sheetTaken, target);
+        if (otherIds.contains(id) && type.endsWith(QLatin1String("/worksheet")) && !target.isEmpty())
+            parts.others.append({otherIds.value(id), target});
         // Shared strings or styles the zip lacks are none, however often
         // they are named.
         const bool strings = type.endsWith(QLatin1String("/sharedStrings")), styles = type.endsWith(QLatin1String("/styles"));
@@ -963,14 +974,21 @@ SheetRead tablesOf(Zip& zip, const QString& sheet, RowFeed& feed)
         return SheetRead::Ok;
     QStringList tables;
     {
+        // Of the relationships, those of tables are looked at, no more of
+        // them than tables are taken: a part of many costs what its XML
+        // does, never a text for each.
         ZipPart part(zip, rels);
-        const SheetRead r = forEachRelationship(part, sheet, [&](const QString&, const QString& type, const QString& target) {
-            if (type.endsWith(QLatin1String("/table")) && !target.isEmpty() && zip.has(target) &&
-                !tables.contains(target) && size_t(tables.size()) < kMaxTables)
+        size_t looked = 0;
+        const SheetRead r = ForEachXmlToken(part.source(), [&](const XmlToken& x) {
+            if (x.kind() != XmlToken::Start || !x.is(XmlNs::PackageRelationships, "Relationship") ||
+                !x.attributeBytes("Type").endsWith("/table") || x.attributeBytes("TargetMode") == "External")
+                return SheetRead::Ok;
+            const QString target = partPath(sheet, x.attribute("Target"));
+            if (!target.isEmpty() && zip.has(target) && !tables.contains(target))
                 tables << target;
-            return SheetRead::Ok;
-        });
-        if (r != SheetRead::Ok)
+            return ++looked < kMaxTables ? SheetRead::Ok : SheetRead::TooLarge;
+        }, part.tokens());
+        if (r != SheetRead::Ok && looked < kMaxTables)
             return r;
     }
     for (const QString& table : std::as_const(tables)) {
@@ -1008,6 +1026,28 @@ SheetRead readTables(Zip& zip, const QString& sheet, RowFeed& feed)
 {
     const SheetRead r = tablesOf(zip, sheet, feed);
     return r == SheetRead::TooLarge ? r : SheetRead::Ok;
+}
+
+// Whether a sheet's part holds a value (a cell's number or text) among its
+// first kLookTokens tokens. What cannot be read tells nothing.
+bool holdsValue(Zip& zip, const QString& sheet)
+{
+    bool found = false, inValue = false;
+    int tokens = 0;
+    readPart(zip, sheet, [&](const ByteSource& s, TokenBudget* budget) {
+        return ForEachXmlToken(s, [&](const XmlToken& x) {
+            if (++tokens > kLookTokens)
+                return SheetRead::TooLarge;  // looked far enough
+            if (x.kind() == XmlToken::Start)
+                inValue = x.is("v") || x.is("t");
+            else if (x.kind() == XmlToken::End)
+                inValue = false;
+            else if (inValue && x.textSize() > 0)
+                found = true;
+            return found ? SheetRead::TooLarge : SheetRead::Ok;
+        }, budget);
+    });
+    return found;
 }
 
 // `decrypted`: the zip is what a workbook's encryption held, which was a
@@ -1052,6 +1092,10 @@ SheetRead readBook(Zip& zip, const QString& sheet, RowFeed& feed, int& width, QS
         r = readPart(zip, parts.sheet, [&](const ByteSource& s, TokenBudget* tokens) {
             return ReadSheetXml(s, book, feed, width, tokens);
         });
+    if (r == SheetRead::Ok)
+        for (const auto& [other, part] : std::as_const(parts.others))
+            if (part != parts.sheet && holdsValue(zip, part))
+                feed.otherSheet(other);
     if (r != SheetRead::Ok && zip.failed()) {
         width = 0;
         return SheetRead::Unreadable;

@@ -292,6 +292,81 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
     EXPECT_EQ(f.records.size(), 4u);
 }
 
+// A text file holds as many contacts as a workbook, of every version; one
+// more refuses it, with the cause. Lines of one value above titles that
+// never come are such contacts too, however many; above titles they are
+// their caption, counted.
+TEST(LoadContactLines, ATextFileHoldsAsManyContactsAsAWorkbook)
+{
+    const struct {
+        FileVersion v;
+        const char* line;  // %1 the contact's number
+    } cases[] = {
+        {FileVersion::V52, "客%1\t客户"},
+        {FileVersion::V52, "客%1"},
+        {FileVersion::V52, "小计"},
+        {FileVersion::V51, "客%1"},
+        {FileVersion::V50, "客%1"},
+        {FileVersion::V31, "客%1"},
+        {FileVersion::V20, "客%1"},
+    };
+    for (const auto& c : cases) {
+        QStringList lines;
+        for (int i = 0; i < kWorkbookMaxContacts; ++i)
+            lines << QString::fromUtf8(c.line).replace(QStringLiteral("%1"), QString::number(i));
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(c.v, lines, true, "p", kLoadNow, f)) << c.line << f.error.toStdString();
+        EXPECT_EQ(f.records.size(), size_t(kWorkbookMaxContacts)) << c.line;
+        lines << lines.back() << lines.back();
+        EXPECT_FALSE(LoadContactLines(c.v, lines, true, "p", kLoadNow, f)) << c.line;
+        EXPECT_TRUE(f.records.empty());
+        EXPECT_EQ(f.error, LoaderTitle(c.v) + QStringLiteral("失败!文件过大,超出可导入的范围(最多65535条生日记录)!"))
+            << c.line;
+    }
+
+    QString many;
+    for (int i = 0; i < kWorkbookMaxContacts + 1; ++i)
+        many += QStringLiteral("\"客%1\",\"\",\"\",\"公历1980年 05月03日\",\"\",\"按公历提醒\",3\r\n").arg(i);
+    LoadedFile f;
+    EXPECT_FALSE(LoadV10Text(many, f));
+    EXPECT_EQ(f.error, QStringLiteral("从v1.0生日文件(natus.txt)导入生日记录失败!文件过大,超出可导入的范围(最多65535条生日记录)!"));
+
+    QStringList titled;
+    for (int i = 0; i < 70000; ++i)
+        titled << QStringLiteral("说明%1").arg(i);
+    titled << BirthXlsColumns().join(QLatin1Char('\t')) << QStringLiteral("甲\t客户");
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, titled, true, "p", kLoadNow, f)) << f.error.toStdString();
+    EXPECT_EQ(names(f), QStringList{QStringLiteral("甲")});
+    EXPECT_EQ(f.captions, 70000);
+}
+
+// A file that is UTF-8 but for a stray byte is read as UTF-8, and the preview
+// names the byte's line; every text file's preview says its encoding.
+TEST(LoadContactFile, AFileOfUtf8ButForAByteIsUtf8AndThePreviewSaysSo)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        const char* notice;
+    } cases[] = {
+        {QStringLiteral("张三\t客户\r\n李四\t同事\r\n").toUtf8() + "Ren\xE9\t\xE5\xAE\xA2\r\n",
+         "文件按UTF-8编码读入,其中有1个字节不是UTF-8编码的字符(第3行),已读作\"\uFFFD\",请核对!"},
+        {QStringLiteral("张三\t客户\r\n李四\t同事\r\n").toUtf8(), "文件按UTF-8编码读入。"},
+        {ToAnsi(QStringLiteral("张三\t客户\r\n李四\t同事\r\n")), "文件按GB18030编码读入。"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("list.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactFile(FileVersion::V52, path, kLoadNow, f)) << f.error.toStdString();
+        EXPECT_EQ(names(f).mid(0, 2), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")})) << c.notice;
+        EXPECT_TRUE(RowsNotices(f).contains(QString::fromUtf8(c.notice))) << RowsNotice(f).toStdString();
+    }
+}
+
 // The same list as LibreOffice and Python's csv module save it as text.
 TEST(LoadContactFile, ListsSavedAsTextByOtherPrograms)
 {

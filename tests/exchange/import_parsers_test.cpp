@@ -738,7 +738,52 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{3, "\u200b13812345678"}, {4, "0571-88888888\u3000"}}, "Tel=13812345678|gdTel=0571-88888888"},
         CellCase{{{14, "3\u00a0"}, {15, "是\u00a0"}, {16, "女\u200b"}}, "intNums=3|Duanxin=是|Sex=女"},
         CellCase{{{5, "\u00a0"}, {6, "\u3000"}}, ""},
-        CellCase{{{0, "王\u3000芳"}}, "About=王\u3000芳"},
+        // Blanks of every width within a name or a category are taken out
+        // as the blank is, the value kept as written; a balance loses them
+        // at its ends as a card's number and type do.
+        CellCase{{{0, "王\u3000芳"}}, "About=王芳|remark=姓名:王\u3000芳"},
+        CellCase{{{0, "王\u00a0芳"}}, "About=王芳|remark=姓名:王\u00a0芳"},
+        CellCase{{{0, "王\u200b芳"}}, "About=王芳|remark=姓名:王\u200b芳"},
+        CellCase{{{1, "VIP\u3000客户"}}, "Type=VIP客户|remark=类别:VIP\u3000客户"},
+        CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "\u3000100\u00a0"}, {12, "2020-01-01,,,+100"}},
+                 "No=C1|NoType=储值卡|Jifen=100|history=2020-01-01,,,+100"},
+        CellCase{{{9, "C1"}, {10, "积分卡"}, {11, "20\u200b"}}, "No=C1|NoType=积分卡|Jifen=20|history=2026-05-10 10:00:00,,,+20"},
+        // Invisible characters that look like blanks (a chat nickname's Hangul
+        // filler, a soft hyphen, a line separator) are blanks at the ends.
+        CellCase{{{0, "\u3164王芳\u3164"}, {1, "\u3164客户\u3164"}}, "About=王芳|Type=客户"},
+        CellCase{{{0, "\u115f王芳\u00ad"}, {1, "客户\u2028"}}, "About=王芳|Type=客户"},
+        // A department, a nickname and a form of address keep the blanks
+        // within them.
+        CellCase{{{17, "Wang Congmin"}}, "Nichen=Wang Congmin"},
+        CellCase{{{2, "33KV 架空线路项目"}}, "Class=33KV 架空线路项目"},
+        CellCase{{{18, "王 总"}}, "Chenhu=王 总"},
+        CellCase{{{17, " 小张 "}, {18, "\u3000先生,"}}, "Nichen=小张|Chenhu=先生"},
+        // A number of North America written as its numbers are is no mobile.
+        CellCase{{{3, "1-334-309-4252"}}, "gdTel=1-334-309-4252"},
+        CellCase{{{3, "1 (334) 309-4252"}}, "gdTel=1 (334) 309-4252"},
+        CellCase{{{3, "1-334-309-4252"}, {4, "0571-88888888"}}, "gdTel=0571-88888888|remark=移动电话:1-334-309-4252"},
+        CellCase{{{3, "138-1234-5678"}}, "Tel=13812345678"},
+        // Modes as people write them: a negation names the other calendar.
+        CellCase{{{5, "1980-3-5"}, {6, "不过农历"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "不按阳历"}}, "strSr=农历1980-03-05"},
+        CellCase{{{5, "1980-3-5"}, {6, "过农历不过阳历"}}, "strSr=农历1980-03-05"},
+        CellCase{{{5, "1980-3-5"}, {6, "旧历"}}, "strSr=农历1980-03-05"},
+        CellCase{{{5, "1980-3-5"}, {6, "老历生日"}}, "strSr=农历1980-03-05"},
+        CellCase{{{5, "1980-3-5"}, {6, "阴"}}, "strSr=农历1980-03-05"},
+        CellCase{{{5, "1980-3-5"}, {6, "阳"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "公"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "1980-3-5"}, {6, "新"}}, "strSr=公历1980-3-5"},
+        CellCase{{{5, "旧历1980年八月十五"}}, "strSr=农历1980-08-15"},
+        CellCase{{{16, "小姐"}}, "Sex=女"},
+        CellCase{{{16, "男生"}}, "Sex=男"},
+        CellCase{{{16, "女生"}}, "Sex=女"},
+        CellCase{{{16, "♂"}}, "Sex=男"},
+        CellCase{{{16, "♀"}}, "Sex=女"},
+        CellCase{{{15, "发"}}, "Duanxin=是"},
+        CellCase{{{15, "发送"}}, "Duanxin=是"},
+        CellCase{{{15, "开启"}}, "Duanxin=是"},
+        CellCase{{{15, "可以"}}, "Duanxin=是"},
+        CellCase{{{14, "半个月"}}, "remark=提醒天数:半个月"},
         CellCase{{{21, "\u3000\u3000北京路1号"}}, "Address=\u3000\u3000北京路1号"},
         // A name or a category its rule changed keeps its written form.
         CellCase{{{0, "Mary Smith"}}, "About=MarySmith|remark=姓名:Mary Smith"},
@@ -755,6 +800,26 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{25, "晨会"}, {26, "0.375"}}, "remark=附加提醒1名称:晨会>>附加提醒1公/农历日期:09:00"},
         // Columns after the fiftieth, here without titles: kept by place.
         CellCase{{{50, "wx_zhang"}, {52, "鲜花"}}, "remark=第51列:wx_zhang>>第53列:鲜花"}));
+
+// The reminder days as words: the day itself is 0 days ahead; half a month
+// is more than are taken, so the days stay 7 and the words are kept.
+TEST(ParseBirthRow, ReminderDaysOfTheDayItself)
+{
+    const struct {
+        const char* days;
+        int nums;
+        bool kept;
+    } cases[] = {{"当天", 0, false}, {"当日", 0, false}, {"半个月", 7, true}, {"提前3天", 3, false}};
+    for (const auto& c : cases) {
+        QStringList cells(50);
+        cells[0] = QStringLiteral("张三");
+        cells[14] = QString::fromUtf8(c.days);
+        ImportLine l;
+        ParseBirthRowV52(RowViews(cells), l, kParseNow);
+        EXPECT_EQ(l.rec.intNums, c.nums) << c.days;
+        EXPECT_EQ(l.kept.size(), c.kept ? 1 : 0) << c.days;
+    }
+}
 
 // The cells after the fiftieth are kept under their titles.
 TEST(ParseBirthRow, CellsAfterTheFiftiethAreKeptUnderTheirTitles)

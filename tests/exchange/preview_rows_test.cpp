@@ -79,16 +79,18 @@ TEST(PreviewRows, MarksRepeatsAgainstTheDatabaseAndEarlierRows)
 }
 
 // A contact of the program's own text file written again with blanks copied
-// from web pages and chats at the ends of its values is the same contact:
-// its name, mobile and card repeat the row before it.
+// from web pages and chats at the ends of its values, or within its name, is
+// the same contact: its name, mobile and card repeat the row before it.
 TEST(PreviewRows, BlanksOfEveryWidthAtTheEndsHideNoRepeat)
 {
     const QStringList lines{
         QStringLiteral("王芳\t客户\t\t13800138000\t\t\t\t\t\tC1\t储值卡\t0"),
-        QStringLiteral("\u00a0王芳\u00a0\t客户\u3000\t\u200b\tT:13800138000\ufeff\t\t\t\t\t\tC1\u00a0\t储值卡\t0")};
+        QStringLiteral("\u00a0王芳\u00a0\t客户\u3000\t\u200b\tT:13800138000\ufeff\t\t\t\t\t\tC1\u00a0\t储值卡\t0"),
+        // Within the name, too, as a blank is; and a chat's Hangul filler.
+        QStringLiteral("王\u3000芳\t客户"), QStringLiteral("\u3164王\u00a0芳\u3164\t\u3164客户")};
     LoadedFile f;
     ASSERT_TRUE(LoadContactLines(FileVersion::V52, lines, true, "p", QDateTime(QDate(2026, 5, 10), QTime(10, 0)), f));
-    ASSERT_EQ(f.records.size(), 2u);
+    ASSERT_EQ(f.records.size(), 4u);
     FakeProbes db;
     PreviewRows rows;
     QString error;
@@ -96,6 +98,9 @@ TEST(PreviewRows, BlanksOfEveryWidthAtTheEndsHideNoRepeat)
     EXPECT_EQ(rows.rows()[0].mark, kDupNone);
     EXPECT_EQ(rows.rows()[1].mark, kDupName | kDupMobile | kDupCard);
     EXPECT_EQ(f.records[1].beizhu, QString()) << "nothing of the row is kept aside";
+    EXPECT_EQ(rows.rows()[2].mark, kDupName);
+    EXPECT_EQ(rows.rows()[3].mark, kDupName);
+    EXPECT_EQ(f.records[2].beizhu, QStringLiteral("姓名:王\u3000芳")) << "the name as written is kept";
 }
 
 TEST(PreviewIndex, ComparesTheTrimmedFieldsWhole)

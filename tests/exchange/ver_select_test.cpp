@@ -468,6 +468,27 @@ TEST_F(RunImportTest, TheOnlySheetOfAWorkbookIsReadWhateverItsName)
                                          "工作簿中没有名为Sheet1的工作表,请把要导入的工作表改名为Sheet1后再导入!"));
 }
 
+// Sheet1 alone is read; the preview names the other sheets that hold rows.
+TEST_F(RunImportTest, OtherSheetsThatHoldRowsAreNamed)
+{
+    const QString path = folder.path("book.xlsx");
+    const QList<QStringList> sheet{BirthXlsColumns(), fiftyCells(QStringLiteral("甲"))};
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), sheet},
+                                 {QStringLiteral("Sheet2"), {fiftyCells(QStringLiteral("乙"))}},
+                                 {QStringLiteral("Sheet3"), {QStringList(50)}}};
+    LoadedFile in;
+    ASSERT_TRUE(LoadWorkbook52(path, kVerNow, in)) << in.error.toStdString();
+    ASSERT_EQ(in.records.size(), 1u);
+    EXPECT_EQ(in.records[0].columns.at(0), QStringLiteral("甲"));
+    EXPECT_TRUE(RowsNotices(in).contains(
+        QStringLiteral("工作簿中的其他工作表(Sheet2)也有数据,本软件只导入工作表Sheet1中的生日记录,这些工作表未读入!")))
+        << RowsNotice(in).toStdString();
+
+    fakes().excel.books[path].remove(QStringLiteral("Sheet2"));
+    ASSERT_TRUE(LoadWorkbook52(path, kVerNow, in));
+    EXPECT_EQ(RowsNotice(in), QString());
+}
+
 // The rows a sheet hides are listed, ticked where they read as contacts and
 // repeat none, and the preview says which; and so it says of the rows it
 // cannot list.

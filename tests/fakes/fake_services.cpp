@@ -121,6 +121,12 @@ public:
         if (name.isEmpty())
             return SheetRead::NoSheet;
         const QList<QStringList>& rows = book[name];
+        others_.clear();
+        for (auto s = book.cbegin(); s != book.cend(); ++s)
+            if (s.key() != name && std::any_of(s->begin(), s->end(), [](const QStringList& cells) {
+                    return std::any_of(cells.begin(), cells.end(), [](const QString& c) { return !c.isEmpty(); });
+                }))
+                others_ << s.key();
         for (qsizetype r = 0; r < rows.size(); ++r) {
             width = std::max(width, std::min(int(rows[r].size()), columns));
             std::vector<QStringView> cells = RowViews(rows[r]);
@@ -138,9 +144,12 @@ public:
             row(SheetRow{RowViews(QStringList(columns)), 1, false, {}});
         return SheetRead::Ok;
     }
+    // The other sheets that hold a value.
+    QStringList otherSheets() const override { return others_; }
 
 private:
     FakeExcel& x_;
+    QStringList others_;
 };
 
 Fakes* gFakes = nullptr;

@@ -74,3 +74,41 @@ TEST(AnsiCodec, UserTextIsReadInItsWritersEncoding)
     // Bytes that are no UTF-8 are the code page's, its rules for bad bytes too.
     EXPECT_EQ(FromUserText(QByteArray("\xC9\xFA\x80")), QStringLiteral("生€"));
 }
+
+// A file that is UTF-8 but for a few bytes is UTF-8, those bytes named by
+// their lines; text of the code page stays the code page's.
+TEST(AnsiCodec, UserTextThatIsUtf8ButForAFewBytesIsUtf8)
+{
+    const QByteArray names = QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n李四\t同事\r\n").toUtf8();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* encoding;
+        qint64 bad;
+        QList<qint64> lines;
+        QString text;  // empty: the bytes as UTF-8, each bad byte U+FFFD
+    } cases[] = {
+        {"sound", names, "UTF-8", 0, {}, QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n李四\t同事\r\n")},
+        {"a stray 0xFF", names + "\xFF", "UTF-8", 1, {4}, {}},
+        {"a Latin-1 é", names + "Ren\xE9\r\n", "UTF-8", 1, {4}, QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n李四\t同事\r\nRen\uFFFD\r\n")},
+        {"a last character cut", names + QByteArray("王五").chopped(1), "UTF-8", 2, {4}, {}},
+        {"bytes on four lines", "\xFF\n" + names + names + names + "\xFF\xFE x\n\xFF\n\xFF", "UTF-8", 5, {1, 11, 12}, {}},
+        {"as many bad bytes as the code page has", names + "\xFF\xFF\xFF\xFF", "GB18030", 0, {}, {}},
+        {"with its mark", "\xEF\xBB\xBF" + names + "\xFF", "UTF-8", 1, {4}, {}},
+        {"the code page", ToAnsi(QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n")), "GB18030", 0, {},
+         QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n")},
+        {"ASCII", "abc\t1", "GB18030", 0, {}, QStringLiteral("abc\t1")},
+    };
+    for (const auto& c : cases) {
+        const UserText t = ReadUserText(c.bytes);
+        EXPECT_EQ(t.encoding, QLatin1String(c.encoding)) << c.what;
+        EXPECT_EQ(t.badBytes, c.bad) << c.what;
+        EXPECT_EQ(t.badLines, c.lines) << c.what;
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(t.text, c.text) << c.what;
+        } else if (t.encoding == QLatin1String("UTF-8")) {
+            EXPECT_TRUE(t.text.contains(QStringLiteral("张三\t客户"))) << c.what;
+            EXPECT_EQ(t.text.count(QChar(0xFFFD)), c.bad) << c.what;
+        }
+    }
+}

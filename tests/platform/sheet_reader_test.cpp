@@ -2297,6 +2297,46 @@ TEST(ReadSheet, TheOnlySheetOfAWorkbookIsReadWhateverItsName)
     }
 }
 
+// The other worksheets that hold a value are named, the sheet read alone;
+// those that hold none, or only empty cells, are not.
+TEST(ReadSheet, OtherSheetsThatHoldValuesAreNamed)
+{
+    TestFolder folder;
+    const QByteArray row = R"(<row r="1"><c t="inlineStr"><is><t>张三</t></is></c></row>)";
+    ZipParts xlsx = XlsxParts(SheetXml(row));
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    xlsx[1].second.replace("</sheets>", R"(<sheet name="空表" sheetId="2" r:id="rId5"/>)"
+                                        R"(<sheet name="Sheet2" sheetId="3" r:id="rId6"/>)"
+                                        R"(<sheet name="图表" sheetId="4" r:id="rId7"/></sheets>)");
+    const QByteArray rels = R"(<Relationship Id="rId5" Type=")" + type + R"(worksheet" Target="worksheets/sheet2.xml"/>)" +
+                            R"(<Relationship Id="rId6" Type=")" + type + R"(worksheet" Target="worksheets/sheet3.xml"/>)" +
+                            R"(<Relationship Id="rId7" Type=")" + type +
+                            R"(chartsheet" Target="chartsheets/sheet1.xml"/></Relationships>)";
+    xlsx[2].second.replace("</Relationships>", rels);
+    xlsx.append({QStringLiteral("xl/worksheets/sheet2.xml"), SheetXml(R"(<row r="1"><c r="A1" s="1"/></row>)")});
+    xlsx.append({QStringLiteral("xl/worksheets/sheet3.xml"),
+                 SheetXml(R"(<row r="4"><c r="B4"/><c r="C4"><v>7</v></c></row>)")});
+    xlsx.append({QStringLiteral("xl/chartsheets/sheet1.xml"), InMainNamespace("<chartsheet/>")});
+    const QList<QVariant> cells{QStringLiteral("张三")};
+    const QString xls = writeFile(folder, "b.xls",
+                                  XlsBytes(QList<XlsSheet>{{QStringLiteral("Sheet1"), {cells}, {}, {}},
+                                                           {QStringLiteral("空表"), {}, {}, {}},
+                                                           {QStringLiteral("Sheet2"), {{QVariant(), 7}}, {}, {}}}));
+    for (const QString& file : {writeFile(folder, "a.xlsx", ZipBytes(xlsx)), xls}) {
+        SCOPED_TRACE(file.toStdString());
+        Kept kept;
+        int width = 0;
+        QString name;
+        QStringList others;
+        ASSERT_EQ(ReadSheet(file, QStringLiteral("Sheet1"), 50, kept.sink(), width, &name, &others), SheetRead::Ok);
+        EXPECT_EQ(kept.rows.size(), 1);
+        EXPECT_EQ(others, QStringList{QStringLiteral("Sheet2")});
+        // The sheet asked for is read whatever the others hold.
+        ASSERT_EQ(ReadSheet(file, QStringLiteral("Sheet2"), 50, kept.sink(), width, &name, &others), SheetRead::Ok);
+        EXPECT_EQ(others, QStringList{QStringLiteral("Sheet1")});
+    }
+}
+
 TEST(ReadSheet, AnXlsxPartWithAWrongChecksumIsRefused)
 {
     TestFolder folder;
