@@ -16,8 +16,10 @@
 //
 // Before the first part of a run goes, after its first mark, the database
 // holds that the run began (DxRunRow). Should the marks of that run be lost
-// (the marks file or its log removed or damaged after it died), what it may
-// have handed over is booked of unknown outcome, never sent again by itself:
+// (the marks file or its log removed or damaged after it died, or its log
+// short of marks counted beside it, DxMarksBehind), what it may have handed
+// over is booked of unknown outcome, never sent again by itself: each SMS
+// whose marks are there and do not read accepted whole,
 // the relay requests it could hand over, and for a composers' run every SMS
 // the composers would send the day this is found. Panel 1 tells it.
 #include "gateway_send.h"
@@ -161,12 +163,16 @@ private:
     };
     bool marksOn();
     bool load();
-    void replay(const DxSmsMark& m);
+    bool replay(const DxSmsMark& m, bool lost);
     // The database holds that this run hands SMS over (DxRunRow), on the
     // disk when it returns.
     bool writeBegun(bool composed);
     // Books what a run whose marks were lost may have handed over.
-    bool bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked);
+    bool bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked,
+                  int& held);
+    // Panel 1 tells that the marks of a run were lost, and how many relay
+    // requests (else whether the composers' SMS) are booked so.
+    void tellLost(int requests, bool composed);
     // The values of Begun and BegunComposed for what this run hands over:
     // while the booking of a run whose marks were lost has not landed, that
     // run's number (its loss is found again should this run's booking not

@@ -12,6 +12,7 @@
 
 #include "fakes/fake_dx_hist_port.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -878,6 +879,88 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostAreOfUnknownOutcome)
         EXPECT_EQ(warning, MarksLostWarning(path, firstRead ? QStringLiteral("2条转交的短信")
                                                             : QStringLiteral("3条转交的短信")));
     }
+}
+
+// The files of folder `from` over those of folder `to` (made when missing),
+// and nothing else there.
+void CopyFolder(const QString& from, const QString& to)
+{
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QString& name : QDir(to).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::remove(to + QLatin1Char('/') + name));
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));
+}
+
+// The master dies inside each call of a relay pass, the gateway having
+// accepted the part; then its marks log is cut after each of its frames, or
+// one of its frames is damaged (a disk error, the folder copied while the
+// program ran). No part goes to the gateway twice; each request is
+// booked once, sent only when the gateway accepted its every part, else of
+// unknown outcome; none waits.
+TEST(RelayAcrossAKill, AMarksLogThatLostLaterFramesSendsNothingTwice)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    constexpr qint64 frame = 24 + kDxMarksPageSize;
+    int logs = 0;
+    bool finished = false;
+    for (int n = 1; n < 10 && !finished; ++n) {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        for (int i = 0; i < 3; ++i)
+            TwoPartRequest(path, Tel(i));
+        finished = DiesInCall(log, n, [&](ScriptedGateway& gw) { relayPass(path, log, gw); });
+        const QString dir = QFileInfo(path).absolutePath(), kept = folder.path(QStringLiteral("kept"));
+        const QString wal = DxMarksPath(path) + QStringLiteral("-wal");
+        ASSERT_NO_FATAL_FAILURE(CopyFolder(dir, kept));
+        const QString keptLog = folder.path(QStringLiteral("accepted.kept"));
+        if (QFileInfo::exists(log)) {
+            ASSERT_TRUE(QFile::copy(log, keptLog));
+        }
+        const qint64 frames = finished ? 0 : qMax<qint64>(0, (QFileInfo(wal).size() - 32) / frame);
+        for (qint64 k = 0; k < frames; ++k)
+            for (const bool damaged : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("death at write %1, log %2 at frame %3")
+                                 .arg(n)
+                                 .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("cut"))
+                                 .arg(k)
+                                 .toStdString());
+                ++logs;
+                ASSERT_NO_FATAL_FAILURE(CopyFolder(kept, dir));
+                QFile::remove(log);
+                if (QFileInfo::exists(keptLog)) {
+                    ASSERT_TRUE(QFile::copy(keptLog, log));
+                }
+                {
+                    QFile f(wal);
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                    if (damaged) {
+                        ASSERT_TRUE(f.seek(32 + k * frame + 24 + 100));
+                        f.write(QByteArray(64, 'x'));
+                    } else {
+                        ASSERT_TRUE(f.resize(32 + k * frame));
+                    }
+                }
+                for (int pass = 0; pass < 2; ++pass) {
+                    ScriptedGateway gw;
+                    relayPass(path, log, gw);
+                }
+                const QStringList accepted = lines(log);
+                EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+                for (int i = 0; i < 3; ++i) {
+                    const QString status = Status(path, Tel(i));
+                    EXPECT_TRUE(status == QStringLiteral("发送成功") || status == QStringLiteral("发送结果未知"))
+                        << i << " " << status.toStdString();
+                    if (status == QStringLiteral("发送成功")) {
+                        EXPECT_EQ(accepted.filter(Tel(i)).size(), 2) << i;
+                    }
+                }
+                EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+            }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(logs, 0);
 }
 
 // The pass that finds the marks of a dead pass lost books its requests of
