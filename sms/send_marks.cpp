@@ -84,7 +84,9 @@ bool loadOld(Db& marks, qint64 after, QList<DxOldMark>& old, qint64& lastRun)
 // the disk and before the part goes. SQLite reads a log only up to a damaged
 // frame or where it was cut (a disk error, a copy taken while the program
 // ran), and the marks after that point cannot tell themselves missing; the
-// count beside it can.
+// count beside it can. It is not flushed on its own: a killed program leaves
+// it to the system, and a power cut can leave it behind the log it counts,
+// never ahead of it.
 struct Reach {
     qint64 run = 0, leaving = 0;
 };
@@ -112,7 +114,7 @@ bool writeReach(const QString& countPath, const Reach& r)
     qToLittleEndian<qint64>(r.run, b.data());
     qToLittleEndian<qint64>(r.leaving, b.data() + 8);
     QFile f(countPath);
-    return f.open(QIODevice::ReadWrite) && f.write(b) == b.size() && f.flush() && SyncFile(countPath);
+    return f.open(QIODevice::ReadWrite) && f.write(b) == b.size() && f.flush();
 }
 
 bool leaving(const QString& parts) { return parts.contains(QChar(DxPart::InFlight)); }
