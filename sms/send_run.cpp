@@ -299,6 +299,7 @@ bool DxRun::load()
     qint64 begun = 0, requestsUpTo = 0;
     bool composed = false;
     QDate composedDay;
+    qint64 composedContacts = 0;
     {
         Query q(db_, QStringLiteral("SELECT Id, lngRun FROM DxSendRun"));
         while (q.next()) {
@@ -322,6 +323,12 @@ bool DxRun::load()
                 break;
             case DxRunRow::HeldBackRunDay:
                 heldBackRunDay_ = dayOf(v);
+                break;
+            case DxRunRow::BegunContactsUpTo:
+                composedContacts = v;
+                break;
+            case DxRunRow::HeldBackContactsUpTo:
+                heldBackContactsUpTo_ = v;
                 break;
             default:
                 break;
@@ -374,7 +381,7 @@ bool DxRun::load()
         QSet<qint64> marked;  // the requests of the marks that are there
         for (const DxSmsMark& m : marks)
             marked.insert(DxSmsNote::fromText(m.note).sms.request);
-        if (!bookLost(requestsUpTo, composed, composedDay, marked, held))
+        if (!bookLost(requestsUpTo, composed, composedDay, composedContacts, marked, held))
             return false;
         lostBegun_ = begun;
     }
@@ -387,8 +394,8 @@ bool DxRun::load()
     return true;
 }
 
-bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked,
-                     int& held)
+bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, qint64 composedContacts,
+                     const QSet<qint64>& marked, int& held)
 {
     // The relay requests the lost run could hand over that wait still: read
     // whole before anything is booked.
@@ -432,15 +439,20 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDa
         // since, composes that day's again.
         heldBackDay_ = svc().clock->now().date();
         heldBackRunDay_ = composedDay;
+        heldBackContactsUpTo_ = composedContacts;
+        heldBackTold_ = true;  // told below
         const qint64 day = dayValue(heldBackDay_), runDay = dayValue(composedDay);
-        later(db_, [this, day, runDay] {
-            return DxPutRunRow(db_, DxRunRow::HeldBackDay, day) && DxPutRunRow(db_, DxRunRow::HeldBackRunDay, runDay);
+        later(db_, [this, day, runDay, composedContacts] {
+            return DxPutRunRow(db_, DxRunRow::HeldBackDay, day) &&
+                   DxPutRunRow(db_, DxRunRow::HeldBackRunDay, runDay) &&
+                   DxPutRunRow(db_, DxRunRow::HeldBackContactsUpTo, composedContacts);
         });
     }
     recovering_ = false;
     lostRequestsUpTo_ = requestsUpTo;
     lostComposed_ = composed;
     lostComposedDay_ = composedDay;
+    lostContactsUpTo_ = composedContacts;
     marked_ = true;
     held = int(notes.size());
     return true;
@@ -463,7 +475,18 @@ bool DxRun::holdsBack(const DxGatewaySms& sms)
 {
     marksOn();
     const QDate today = svc().clock->now().date();
-    return (heldBackDay_ == today || heldBackRunDay_ == today) && DxComposed(sms);
+    if ((heldBackDay_ != today && heldBackRunDay_ != today) || !DxComposed(sms))
+        return false;
+    // A contact added after the lost run began was not greeted by it.
+    if (heldBackContactsUpTo_ > 0 &&
+        std::none_of(sms.recipients.cbegin(), sms.recipients.cend(),
+                     [this](const DxRecipient& r) { return r.SrId <= heldBackContactsUpTo_; }))
+        return false;
+    if (!heldBackTold_) {
+        heldBackTold_ = true;
+        tellLost(0, true);
+    }
+    return true;
 }
 
 qint64 DxRun::composedValue() const
@@ -480,7 +503,16 @@ bool DxRun::putBegun(qint64 begun)
 {
     return DxPutRunRow(db_, DxRunRow::Begun, begun) &&
            DxPutRunRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
-           DxPutRunRow(db_, DxRunRow::BegunComposed, composedValue());
+           DxPutRunRow(db_, DxRunRow::BegunComposed, composedValue()) &&
+           DxPutRunRow(db_, DxRunRow::BegunContactsUpTo, contactsValue());
+}
+
+qint64 DxRun::contactsValue() const
+{
+    const bool own = composedDay_.isValid();
+    if (own && lostComposed_)
+        return contactsUpTo_ > 0 && lostContactsUpTo_ > 0 ? qMax(contactsUpTo_, lostContactsUpTo_) : 0;
+    return own ? contactsUpTo_ : lostContactsUpTo_;
 }
 
 bool DxRun::writeBegun(bool composed)
@@ -496,6 +528,11 @@ bool DxRun::writeBegun(bool composed)
     }
     composed_ = composed || lostComposed_;
     composedDay_ = composed ? svc().clock->now().date() : QDate();
+    if (composed) {
+        // The contacts it may greet: none added after it began.
+        Query q(db_, QStringLiteral("SELECT max(Id) FROM birthday"));
+        contactsUpTo_ = q.next() && q.ok() && !q.isNull(0) ? q.integer(0) : 0;
+    }
     begunWritten_ = DxAtomically(db_, [&] { return putBegun(begunValue()); });
     beginFailure_ = begunWritten_ ? QString() : UpgradeFailure(db_.errors());
     return begunWritten_;
@@ -764,6 +801,7 @@ bool DxRun::finish()
     damageTold_ = false;
     begunWritten_ = composed_ = lostComposed_ = recovering_ = false;
     composedDay_ = lostComposedDay_ = QDate();
+    contactsUpTo_ = lostContactsUpTo_ = 0;
     beginFailure_.clear();
     requestsUpTo_ = lostRequestsUpTo_ = lostBegun_ = 0;
     return ok;

@@ -1019,8 +1019,10 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostStayUnsentThoughTheirBoo
 }
 
 // The master dies inside a run of the composers, then the marks of what it
-// handed over are lost. Every greeting the composers would send that day is
-// of unknown outcome, none goes to the gateway again, that day or later.
+// handed over are lost, found first by a relay pass. Every greeting that run
+// could send that day is of unknown outcome, none goes to the gateway again,
+// that day or later, and the start that books them says so too; a contact
+// added after that run is greeted.
 TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
 {
     for (const MarksLoss& loss : kMarksLosses) {
@@ -1033,10 +1035,21 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
         // The first greeting went whole, the second's first part is in flight.
         ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
         ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
+        {
+            ScriptedGateway gw;
+            relayPass(path, log, gw);
+        }
+        {
+            Db db;
+            ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+            AddContact(db, TestContact(QStringLiteral("客9"))
+                               .set(QStringLiteral("Tel"), Tel(9))
+                               .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+        }
 
         QString warning;
-        for (const QDateTime& t : {QDateTime(QDate(2015, 6, 19), QTime(10, 3)),
-                                   QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
+        const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
+        for (const QDateTime& t : {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
                                    QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
             fakes().clock.set(t);
             ScriptedGateway gw;
@@ -1048,10 +1061,11 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
                 if (warning.isEmpty())
                     warning = s.gStandingWarning;
             });
-            EXPECT_TRUE(gw.sends().isEmpty());
+            EXPECT_EQ(gw.sends().size(), t == next ? 2 : 0);
         }
         const bool firstRead = loss.how == MarksLoss::LaterFrame;
-        EXPECT_EQ(lines(log).size(), 3);
+        EXPECT_EQ(lines(log).size(), 5);
+        EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
         for (int i = 0; i < kContacts; ++i) {
             const bool sent = i == 0 && firstRead;
             EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "
