@@ -252,7 +252,7 @@ qint64 DxMarksBehind(Db& marks, const QString& mainPath, qint64 after)
     const Reach r = readReach(DbMarksCountPath(mainPath));
     if (r.run <= after || r.leaving <= 0)
         return 0;
-    if (!marks.isOpen() && !open(marks, mainPath, false))
+    if (!(marks.isOpen() && marks.path() == DxMarksPath(mainPath)) && !open(marks, mainPath, false))
         return r.run;  // no file: nothing of the run is there
     Query q(marks, QStringLiteral("SELECT max(lngLeaving) FROM DxSms WHERE lngRun = ?"), {r.run});
     return !q.next() || !q.ok() || q.isNull(0) || q.integer(0) < r.leaving ? r.run : 0;
