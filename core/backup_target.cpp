@@ -36,7 +36,7 @@ QStringList keptFiles()
         const QString folder = QFileInfo(db).absolutePath() + QLatin1Char('/');
         databases << db << db + QStringLiteral(".new") << folder + DbBakFileName() << folder + DbTmpFileName()
                   << DbMarksPath(db);
-        kept << DbMarksLogPath(db);
+        kept << DbMarksLogPath(db) << DbMarksCountPath(db);
     }
     for (const QString& d : databases)
         kept << d << d + QStringLiteral("-journal") << d + QStringLiteral("-wal") << d + QStringLiteral("-shm");

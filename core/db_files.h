@@ -21,6 +21,14 @@ inline QString DbMarksPath(const QString& dbPath)
     const QFileInfo f(dbPath);
     return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral("_dxmarks.db");
 }
+// How far the log of the marks file `marksPath` reached, beside it
+// ("_dxmarks.cnt"); and that of the marks file of a database.
+inline QString DbMarksCountPathOf(const QString& marksPath)
+{
+    const QFileInfo f(marksPath);
+    return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".cnt");
+}
+inline QString DbMarksCountPath(const QString& dbPath) { return DbMarksCountPathOf(DbMarksPath(dbPath)); }
 // The requests a slave keeps for the master until its file takes them,
 // beside the slave's own database ("_relay.db").
 inline QString DbRelayWaitingPath(const QString& dbPath)

@@ -58,10 +58,22 @@ void SendJsDx(bool isMaster)
     if (!isMaster)
         quick.emplace(*s.gCnWork);
     std::vector<JsTxOccRec> occs;
-    if (!notesServices().GetJsTxDx(occs) || occs.empty())
-        return;
+    if (!notesServices().GetJsTxDx(occs))
+        occs.clear();
     const QString kind = QStringLiteral("记事短信");
     const bool modem = IsModemMode();
+    // The modems take an occurrence once its time has come. One whose time
+    // came after the day's last pass (the master's passes run every third
+    // minute; a slave's may meet a held file) is queued by the next pass, on
+    // the next day too: the day before's occurrences are looked at as well.
+    const QDate yesterday = svc().clock->now().date().addDays(-1);
+    if (modem) {
+        std::vector<JsTxOccRec> late;
+        if (notesServices().GetJsTxDue(yesterday, yesterday, late) != 0)
+            occs.insert(occs.begin(), late.begin(), late.end());
+    }
+    if (occs.empty())
+        return;
     std::optional<DxRun> run;  // begun with the first write
     for (const JsTxOccRec& o : occs) {
         if (o.strOpt.trimmed() != QStringLiteral("是"))
@@ -92,7 +104,7 @@ void SendJsDx(bool isMaster)
             // request then goes to nobody (the relay cancels it, the booking
             // removes a queued row).
             if (modem) {
-                if (o.OccDate == now.date() && MinutesBetween(T, now) >= 0)
+                if (o.OccDate >= yesterday && MinutesBetween(T, now) >= 0)
                     DxHandOnUnbooked({whom}, {}, [&] {
                         return DxMayQueue(whom) && PutSjDxStack(SrId, o.Id, s.gComputer, kind, o.OccDate, o.strTime,
                                                                 type, name, tel, text, -1);

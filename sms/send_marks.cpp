@@ -1,5 +1,6 @@
 #include "send_marks.h"
 
+#include "send_journal.h"
 #include "side_file.h"
 
 #include "core/db_files.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtEndian>
 
 namespace {
 
@@ -34,9 +36,10 @@ bool prepare(Db& marks)
            marks.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")) &&
            marks.exec(QStringLiteral("PRAGMA secure_delete = OFF")) &&
            marks.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DxSms (Id INTEGER PRIMARY KEY, lngRun INTEGER NOT NULL, "
-                                     "datFirst TEXT, strParts TEXT, strNote TEXT, strEnd TEXT)")) &&
-           // A file made before a refusal was marked gets its column.
-           AddMissingColumns(marks, QStringLiteral("DxSms"), {QStringLiteral("strEnd TEXT")});
+                                     "datFirst TEXT, strParts TEXT, strNote TEXT, strEnd TEXT, lngLeaving INTEGER)")) &&
+           // A file of an earlier version gets the columns it lacks.
+           AddMissingColumns(marks, QStringLiteral("DxSms"),
+                             {QStringLiteral("strEnd TEXT"), QStringLiteral("lngLeaving INTEGER")});
 }
 
 // Opens the marks file of `mainPath` on `marks` (kept open; reopened when
@@ -74,6 +77,53 @@ bool loadOld(Db& marks, qint64 after, QList<DxOldMark>& old, qint64& lastRun)
         lastRun = qMax(lastRun, m.run);
     }
     return q.ok();
+}
+
+// How far the log reached: the run and the number of its last mark that
+// said a part was leaving, written beside the file once that mark is on
+// the disk and before the part goes. SQLite reads a log only up to a damaged
+// frame or where it was cut (a disk error, a copy taken while the program
+// ran), and the marks after that point cannot tell themselves missing; the
+// count beside it can. It is not flushed on its own: a killed program leaves
+// it to the system, and a power cut can leave it behind the log it counts,
+// never ahead of it.
+struct Reach {
+    qint64 run = 0, leaving = 0;
+};
+
+Reach readReach(const QString& countPath)
+{
+    QFile f(countPath);
+    Reach r;
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QByteArray b = f.read(16);
+    if (b.size() < 16)
+        return r;
+    const auto* p = reinterpret_cast<const uchar*>(b.constData());
+    r.run = qFromLittleEndian<qint64>(p);
+    r.leaving = qFromLittleEndian<qint64>(p + 8);
+    if (r.leaving < 0 || r.leaving > (qint64(1) << 62))
+        return {};  // no count this program wrote
+    return r;
+}
+
+bool writeReach(const QString& countPath, const Reach& r)
+{
+    QByteArray b(16, '\0');
+    qToLittleEndian<qint64>(r.run, b.data());
+    qToLittleEndian<qint64>(r.leaving, b.data() + 8);
+    QFile f(countPath);
+    return f.open(QIODevice::ReadWrite) && f.write(b) == b.size() && f.flush();
+}
+
+bool leaving(const QString& parts) { return parts.contains(QChar(DxPart::InFlight)); }
+
+// The number of run `run`'s next mark that says a part is leaving.
+qint64 nextLeaving(Db& marks, qint64 run)
+{
+    const Reach r = readReach(DbMarksCountPathOf(marks.path()));
+    return (r.run == run ? r.leaving : 0) + 1;
 }
 
 quint32 word(const uchar* p, bool bigEndian)
@@ -166,19 +216,46 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
 
 bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m)
 {
-    if (!open(marks, mainPath, true) ||
-        !marks.exec(QStringLiteral("INSERT INTO DxSms (lngRun, datFirst, strParts, strNote, strEnd) VALUES (?, ?, ?, ?, ?)"),
-                    {m.run, m.first, m.parts, m.note, m.end}))
+    if (!open(marks, mainPath, true))
+        return false;
+    const qint64 n = leaving(m.parts) ? nextLeaving(marks, m.run) : 0;
+    if (!marks.exec(QStringLiteral("INSERT INTO DxSms (lngRun, datFirst, strParts, strNote, strEnd, lngLeaving) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)"),
+                    {m.run, m.first, m.parts, m.note, m.end, n}))
         return false;
     m.id = marks.lastInsertId();
-    return true;
+    return n == 0 || writeReach(DbMarksCountPathOf(marks.path()), {m.run, n});
 }
 
 bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end)
 {
-    return marks.isOpen() &&
-           marks.exec(QStringLiteral("UPDATE DxSms SET strParts = ?, strEnd = ? WHERE Id = ?"), {parts, end, id}) &&
-           marks.changes() == 1;
+    if (!marks.isOpen())
+        return false;
+    if (!leaving(parts))
+        return marks.exec(QStringLiteral("UPDATE DxSms SET strParts = ?, strEnd = ? WHERE Id = ?"), {parts, end, id}) &&
+               marks.changes() == 1;
+    qint64 run = 0;
+    {
+        Query q(marks, QStringLiteral("SELECT lngRun FROM DxSms WHERE Id = ?"), {id});
+        if (!q.next() || !q.ok())
+            return false;
+        run = q.integer(0);
+    }
+    const qint64 n = nextLeaving(marks, run);
+    return marks.exec(QStringLiteral("UPDATE DxSms SET strParts = ?, strEnd = ?, lngLeaving = ? WHERE Id = ?"),
+                      {parts, end, n, id}) &&
+           marks.changes() == 1 && writeReach(DbMarksCountPathOf(marks.path()), {run, n});
+}
+
+qint64 DxMarksBehind(Db& marks, const QString& mainPath, qint64 after)
+{
+    const Reach r = readReach(DbMarksCountPath(mainPath));
+    if (r.run <= after || r.leaving <= 0)
+        return 0;
+    if (!(marks.isOpen() && marks.path() == DxMarksPath(mainPath)) && !open(marks, mainPath, false))
+        return r.run;  // no file: nothing of the run is there
+    Query q(marks, QStringLiteral("SELECT max(lngLeaving) FROM DxSms WHERE lngRun = ?"), {r.run});
+    return !q.next() || !q.ok() || q.isNull(0) || q.integer(0) < r.leaving ? r.run : 0;
 }
 
 bool DxMarksMove(Db& marks, const QList<qint64>& ids, qint64 run)

@@ -53,6 +53,11 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
 // frame that fails its checksum with a whole commit after it. A log cut
 // short while a mark was written lost nothing: that mark never returned.
 bool DxMarksLogDamaged(const QString& mainPath);
+// The run after `after` of which the marks file holds fewer marks that said
+// a part was leaving than went to the disk before their parts went (its log
+// lost later frames: damaged, cut short); 0 when none. Such a mark's count
+// is kept beside the file (DbMarksCountPath) once the mark is on the disk.
+qint64 DxMarksBehind(Db& marks, const QString& mainPath, qint64 after);
 // Writes a new row (its id set); on the disk when it returns.
 bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m);
 // Rewrites the parts' states of row `id` and how it ended; on the disk when

@@ -299,6 +299,7 @@ bool DxRun::load()
     qint64 begun = 0, requestsUpTo = 0;
     bool composed = false;
     QDate composedDay;
+    qint64 composedContacts = 0;
     {
         Query q(db_, QStringLiteral("SELECT Id, lngRun FROM DxSendRun"));
         while (q.next()) {
@@ -323,6 +324,12 @@ bool DxRun::load()
             case DxRunRow::HeldBackRunDay:
                 heldBackRunDay_ = dayOf(v);
                 break;
+            case DxRunRow::BegunContactsUpTo:
+                composedContacts = v;
+                break;
+            case DxRunRow::HeldBackContactsUpTo:
+                heldBackContactsUpTo_ = v;
+                break;
             default:
                 break;
             }
@@ -345,9 +352,10 @@ bool DxRun::load()
     // there: the marks file or its log was removed or damaged meanwhile. The
     // marks of a later run are no sign of its own: that run may have found
     // it lost and handed over more before its booking could land.
+    const qint64 behind = DxMarksBehind(g().gCnDxMarks, db_.path(), committedRun_);
     const bool lost = begun > committedRun_ &&
-                      (logDamaged || std::none_of(marks.cbegin(), marks.cend(),
-                                                  [begun](const DxSmsMark& m) { return m.run == begun; }));
+                      (logDamaged || behind != 0 ||
+                       std::none_of(marks.cbegin(), marks.cend(), [begun](const DxSmsMark& m) { return m.run == begun; }));
     marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
     if (!old.isEmpty()) {
@@ -368,20 +376,26 @@ bool DxRun::load()
         tableRead_ = 0;  // read again with what they left
     }
     lastRun_ = qMax(lastRun_, begun);  // a lost run's number is not given again
+    int held = 0;  // relay requests booked of unknown outcome for the loss
     if (lost) {
         QSet<qint64> marked;  // the requests of the marks that are there
         for (const DxSmsMark& m : marks)
             marked.insert(DxSmsNote::fromText(m.note).sms.request);
-        if (!bookLost(requestsUpTo, composed, composedDay, marked))
+        if (!bookLost(requestsUpTo, composed, composedDay, composedContacts, marked, held))
             return false;
         lostBegun_ = begun;
     }
+    // The marks there of the run whose marks were lost, or of the one whose
+    // log fell short, may have lost their later states.
     for (const DxSmsMark& m : marks)
-        replay(m);
+        held += replay(m, lost && (m.run == begun || m.run == behind)) ? 1 : 0;
+    if (lost)
+        tellLost(held, composed);
     return true;
 }
 
-bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked)
+bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, qint64 composedContacts,
+                     const QSet<qint64>& marked, int& held)
 {
     // The relay requests the lost run could hand over that wait still: read
     // whole before anything is booked.
@@ -425,33 +439,54 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDa
         // since, composes that day's again.
         heldBackDay_ = svc().clock->now().date();
         heldBackRunDay_ = composedDay;
+        heldBackContactsUpTo_ = composedContacts;
+        heldBackTold_ = true;  // told below
         const qint64 day = dayValue(heldBackDay_), runDay = dayValue(composedDay);
-        later(db_, [this, day, runDay] {
-            return DxPutRunRow(db_, DxRunRow::HeldBackDay, day) && DxPutRunRow(db_, DxRunRow::HeldBackRunDay, runDay);
+        later(db_, [this, day, runDay, composedContacts] {
+            return DxPutRunRow(db_, DxRunRow::HeldBackDay, day) &&
+                   DxPutRunRow(db_, DxRunRow::HeldBackRunDay, runDay) &&
+                   DxPutRunRow(db_, DxRunRow::HeldBackContactsUpTo, composedContacts);
         });
     }
     recovering_ = false;
     lostRequestsUpTo_ = requestsUpTo;
     lostComposed_ = composed;
     lostComposedDay_ = composedDay;
+    lostContactsUpTo_ = composedContacts;
     marked_ = true;
+    held = int(notes.size());
+    return true;
+}
+
+void DxRun::tellLost(int requests, bool composed)
+{
     const QString file = QStringLiteral("短信发送标记文件") + DxMarksPath(db_.path()) +
                          QStringLiteral("丢失或损坏,程序中断时交给短信网关的短信无法核对");
-    if (!notes.empty())
+    if (requests > 0)
         WarnOnPanel1(file + QStringLiteral(":%1条转交的短信记为发送结果未知,请在短信记录中核对,需要时手工重发")
-                                .arg(notes.size()));
+                                .arg(requests));
     else if (composed)
         WarnOnPanel1(file + QStringLiteral(":今天自动发送的短信记为发送结果未知,请在短信记录中核对,需要时手工重发"));
     else
         WarnOnPanel1(file + QStringLiteral(",可能未记入短信记录,请在短信记录中核对"));
-    return true;
 }
 
 bool DxRun::holdsBack(const DxGatewaySms& sms)
 {
     marksOn();
     const QDate today = svc().clock->now().date();
-    return (heldBackDay_ == today || heldBackRunDay_ == today) && DxComposed(sms);
+    if ((heldBackDay_ != today && heldBackRunDay_ != today) || !DxComposed(sms))
+        return false;
+    // A contact added after the lost run began was not greeted by it.
+    if (heldBackContactsUpTo_ > 0 &&
+        std::none_of(sms.recipients.cbegin(), sms.recipients.cend(),
+                     [this](const DxRecipient& r) { return r.SrId <= heldBackContactsUpTo_; }))
+        return false;
+    if (!heldBackTold_) {
+        heldBackTold_ = true;
+        tellLost(0, true);
+    }
+    return true;
 }
 
 qint64 DxRun::composedValue() const
@@ -468,7 +503,16 @@ bool DxRun::putBegun(qint64 begun)
 {
     return DxPutRunRow(db_, DxRunRow::Begun, begun) &&
            DxPutRunRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
-           DxPutRunRow(db_, DxRunRow::BegunComposed, composedValue());
+           DxPutRunRow(db_, DxRunRow::BegunComposed, composedValue()) &&
+           DxPutRunRow(db_, DxRunRow::BegunContactsUpTo, contactsValue());
+}
+
+qint64 DxRun::contactsValue() const
+{
+    const bool own = composedDay_.isValid();
+    if (own && lostComposed_)
+        return contactsUpTo_ > 0 && lostContactsUpTo_ > 0 ? qMax(contactsUpTo_, lostContactsUpTo_) : 0;
+    return own ? contactsUpTo_ : lostContactsUpTo_;
 }
 
 bool DxRun::writeBegun(bool composed)
@@ -484,6 +528,11 @@ bool DxRun::writeBegun(bool composed)
     }
     composed_ = composed || lostComposed_;
     composedDay_ = composed ? svc().clock->now().date() : QDate();
+    if (composed) {
+        // The contacts it may greet: none added after it began.
+        Query q(db_, QStringLiteral("SELECT max(Id) FROM birthday"));
+        contactsUpTo_ = q.next() && q.ok() && !q.isNull(0) ? q.integer(0) : 0;
+    }
     begunWritten_ = DxAtomically(db_, [&] { return putBegun(begunValue()); });
     beginFailure_ = begunWritten_ ? QString() : UpgradeFailure(db_.errors());
     return begunWritten_;
@@ -515,19 +564,29 @@ bool DxRun::retire(const DxOldMark& m)
 // An SMS of a run whose bookkeeping never landed: what was accepted whole is
 // booked as sent, what was handed over without answer as of unknown outcome;
 // what a later call continues waits for it, an SMS of its own is recorded
-// as failed.
-void DxRun::replay(const DxSmsMark& m)
+// as failed. When the run's later marks were lost (`lost`), a part that does
+// not read accepted may have gone: the SMS is of unknown outcome. True when
+// it so books a relay request.
+bool DxRun::replay(const DxSmsMark& m, bool lost)
 {
     const DxSmsNote note = DxSmsNote::fromText(m.note);
     // The gateway refused it (a part, or the balance before any): it ends so,
     // as its sender would have booked it, and is not handed over again.
     const DxSmsEnd refused = m.end.isEmpty() ? DxSmsEnd{} : DxSmsEnd::fromText(m.end);
     SendJournal j(note.keys, note.segs);
-    if (!j.continueFrom(m.parts, note.segs, m.first) || (j.untouched() && refused.status.isEmpty()))
-        return;  // nothing went out: its sender sends it
+    if (!j.continueFrom(m.parts, note.segs, m.first))
+        return false;
+    const bool doubtful = lost && refused.status.isEmpty() && !j.complete();
+    if (j.untouched() && !doubtful && refused.status.isEmpty())
+        return false;  // nothing went out: its sender sends it
     marked_ = true;
     DxSmsEnd end;
-    if (j.has(DxPart::InFlight)) {
+    if (doubtful) {
+        for (int k : j.missing())
+            j.set(k, DxPart::Unknown);
+        j.unknownNow();
+        end = {DxStatusUnknown(), DxReasonMarksLost(), DxStatusUnknown()};
+    } else if (j.has(DxPart::InFlight)) {
         j.unknownNow();
         end = {DxStatusUnknown(), DxReasonBroken(), DxStatusUnknown()};
     } else if (j.complete()) {
@@ -541,6 +600,7 @@ void DxRun::replay(const DxSmsMark& m)
         (j.has(DxPart::Unknown) || j.complete() || (note.sms.once && !end.status.isEmpty())))
         replayedRequests_.insert(note.sms.request);
     ended(db_, note, j, end, m.id);
+    return doubtful && note.sms.request != 0;
 }
 
 bool DxRun::sentHere(const QString& key) const { return sentHere_.contains(DxKeyFound(key)); }
@@ -741,6 +801,7 @@ bool DxRun::finish()
     damageTold_ = false;
     begunWritten_ = composed_ = lostComposed_ = recovering_ = false;
     composedDay_ = lostComposedDay_ = QDate();
+    contactsUpTo_ = lostContactsUpTo_ = 0;
     beginFailure_.clear();
     requestsUpTo_ = lostRequestsUpTo_ = lostBegun_ = 0;
     return ok;

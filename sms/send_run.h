@@ -16,8 +16,10 @@
 //
 // Before the first part of a run goes, after its first mark, the database
 // holds that the run began (DxRunRow). Should the marks of that run be lost
-// (the marks file or its log removed or damaged after it died), what it may
-// have handed over is booked of unknown outcome, never sent again by itself:
+// (the marks file or its log removed or damaged after it died, or its log
+// short of marks counted beside it, DxMarksBehind), what it may have handed
+// over is booked of unknown outcome, never sent again by itself: each SMS
+// whose marks are there and do not read accepted whole,
 // the relay requests it could hand over, and for a composers' run every SMS
 // the composers would send the day this is found. Panel 1 tells it.
 #include "gateway_send.h"
@@ -39,11 +41,12 @@ class Db;
 // last run whose bookkeeping landed; the last run that began to hand SMS to
 // the gateway, with the highest relay request it could hand over and, when a
 // composer's SMS (DxComposed) were its own, the day (yyyymmdd) they were
-// composed for by the clock then (1: a day not told); the days (yyyymmdd) on
-// which the composers' SMS are booked of unknown outcome instead of going,
-// the marks of such a run having been lost: the day that was found, and the
-// day that run composed for. On a slave's own file: the requests kept beside
-// it for the master (relay_waiting.h).
+// composed for by the clock then (1: a day not told), and the highest contact
+// Id when it began; the days (yyyymmdd) on which the composers' SMS are
+// booked of unknown outcome instead of going, the marks of such a run having
+// been lost: the day that was found, and the day that run composed for, and
+// the highest contact Id that run could greet (0: not told). On a slave's
+// own file: the requests kept beside it for the master (relay_waiting.h).
 enum class DxRunRow {
     Landed = 1,
     Begun = 2,
@@ -51,7 +54,9 @@ enum class DxRunRow {
     KeptBeside = 4,
     BegunComposed = 5,
     HeldBackDay = 6,
-    HeldBackRunDay = 7
+    HeldBackRunDay = 7,
+    BegunContactsUpTo = 8,
+    HeldBackContactsUpTo = 9
 };
 // Writes `value` into the row `row` of DxSendRun.
 bool DxPutRunRow(Db& db, DxRunRow row, qint64 value);
@@ -139,7 +144,8 @@ public:
     // A relay pass tells the highest request it may hand over.
     void handlesRequestsUpTo(qint64 request) { requestsUpTo_ = qMax(requestsUpTo_, request); }
     // A composer's SMS (DxComposed) that is booked of unknown outcome instead
-    // of going: the marks of a composers' run were lost, found today.
+    // of going: the marks of a composers' run were lost, found today, and it
+    // greets a contact that run could greet. Panel 1 tells it, once a run.
     bool holdsBack(const DxGatewaySms& sms);
 
     // Marks the parts' states of the SMS of marks row `row` (0: the row is
@@ -161,18 +167,25 @@ private:
     };
     bool marksOn();
     bool load();
-    void replay(const DxSmsMark& m);
+    bool replay(const DxSmsMark& m, bool lost);
     // The database holds that this run hands SMS over (DxRunRow), on the
     // disk when it returns.
     bool writeBegun(bool composed);
     // Books what a run whose marks were lost may have handed over.
-    bool bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, const QSet<qint64>& marked);
+    bool bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, qint64 composedContacts,
+                  const QSet<qint64>& marked, int& held);
+    // Panel 1 tells that the marks of a run were lost, and how many relay
+    // requests (else whether the composers' SMS) are booked so.
+    void tellLost(int requests, bool composed);
     // The values of Begun and BegunComposed for what this run hands over:
     // while the booking of a run whose marks were lost has not landed, that
     // run's number (its loss is found again should this run's booking not
     // land either) and, when it composed, its day.
     qint64 begunValue() const;
     qint64 composedValue() const;
+    // The highest contact Id the composers' SMS of this run and of a run
+    // whose marks were lost may greet (0: not told).
+    qint64 contactsValue() const;
     // Writes the begin rows of run `begun`: its number, the highest request
     // it may hand over, what it composed.
     bool putBegun(qint64 begun);
@@ -203,6 +216,9 @@ private:
     QDate composedDay_, lostComposedDay_;  // the days they were composed for
     bool recovering_ = false;      // units made now book what lost marks left
     QDate heldBackDay_, heldBackRunDay_;
+    qint64 contactsUpTo_ = 0, lostContactsUpTo_ = 0;  // the highest contact Id when they began (0: not told)
+    qint64 heldBackContactsUpTo_ = 0;
+    bool heldBackTold_ = false;
     std::vector<Unit> later_;
     QHash<QString, SendJournal> after_;  // journals as the bookkeeping leaves them (no states: none)
     QHash<QString, SendJournal> table_;  // the database's journals, read once

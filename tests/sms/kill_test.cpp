@@ -12,6 +12,7 @@
 
 #include "fakes/fake_dx_hist_port.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -880,6 +881,88 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostAreOfUnknownOutcome)
     }
 }
 
+// The files of folder `from` over those of folder `to` (made when missing),
+// and nothing else there.
+void CopyFolder(const QString& from, const QString& to)
+{
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QString& name : QDir(to).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::remove(to + QLatin1Char('/') + name));
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));
+}
+
+// The master dies inside each call of a relay pass, the gateway having
+// accepted the part; then its marks log is cut after each of its frames, or
+// one of its frames is damaged (a disk error, the folder copied while the
+// program ran). No part goes to the gateway twice; each request is
+// booked once, sent only when the gateway accepted its every part, else of
+// unknown outcome; none waits.
+TEST(RelayAcrossAKill, AMarksLogThatLostLaterFramesSendsNothingTwice)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    constexpr qint64 frame = 24 + kDxMarksPageSize;
+    int logs = 0;
+    bool finished = false;
+    for (int n = 1; n < 10 && !finished; ++n) {
+        TestFolder folder;
+        const QString path = folder.newDb(QStringLiteral("master"));
+        const QString log = folder.path(QStringLiteral("accepted.log"));
+        for (int i = 0; i < 3; ++i)
+            TwoPartRequest(path, Tel(i));
+        finished = DiesInCall(log, n, [&](ScriptedGateway& gw) { relayPass(path, log, gw); });
+        const QString dir = QFileInfo(path).absolutePath(), kept = folder.path(QStringLiteral("kept"));
+        const QString wal = DxMarksPath(path) + QStringLiteral("-wal");
+        ASSERT_NO_FATAL_FAILURE(CopyFolder(dir, kept));
+        const QString keptLog = folder.path(QStringLiteral("accepted.kept"));
+        if (QFileInfo::exists(log)) {
+            ASSERT_TRUE(QFile::copy(log, keptLog));
+        }
+        const qint64 frames = finished ? 0 : qMax<qint64>(0, (QFileInfo(wal).size() - 32) / frame);
+        for (qint64 k = 0; k < frames; ++k)
+            for (const bool damaged : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("death at write %1, log %2 at frame %3")
+                                 .arg(n)
+                                 .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("cut"))
+                                 .arg(k)
+                                 .toStdString());
+                ++logs;
+                ASSERT_NO_FATAL_FAILURE(CopyFolder(kept, dir));
+                QFile::remove(log);
+                if (QFileInfo::exists(keptLog)) {
+                    ASSERT_TRUE(QFile::copy(keptLog, log));
+                }
+                {
+                    QFile f(wal);
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                    if (damaged) {
+                        ASSERT_TRUE(f.seek(32 + k * frame + 24 + 100));
+                        f.write(QByteArray(64, 'x'));
+                    } else {
+                        ASSERT_TRUE(f.resize(32 + k * frame));
+                    }
+                }
+                for (int pass = 0; pass < 2; ++pass) {
+                    ScriptedGateway gw;
+                    relayPass(path, log, gw);
+                }
+                const QStringList accepted = lines(log);
+                EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+                for (int i = 0; i < 3; ++i) {
+                    const QString status = Status(path, Tel(i));
+                    EXPECT_TRUE(status == QStringLiteral("发送成功") || status == QStringLiteral("发送结果未知"))
+                        << i << " " << status.toStdString();
+                    if (status == QStringLiteral("发送成功")) {
+                        EXPECT_EQ(accepted.filter(Tel(i)).size(), 2) << i;
+                    }
+                }
+                EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+            }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(logs, 0);
+}
+
 // The pass that finds the marks of a dead pass lost books its requests of
 // unknown outcome, then hands over a request written since; another station
 // holds the file before that pass's bookkeeping lands (at its balance query,
@@ -936,8 +1019,10 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostStayUnsentThoughTheirBoo
 }
 
 // The master dies inside a run of the composers, then the marks of what it
-// handed over are lost. Every greeting the composers would send that day is
-// of unknown outcome, none goes to the gateway again, that day or later.
+// handed over are lost, found first by a relay pass. Every greeting that run
+// could send that day is of unknown outcome, none goes to the gateway again,
+// that day or later, and the start that books them says so too; a contact
+// added after that run is greeted.
 TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
 {
     for (const MarksLoss& loss : kMarksLosses) {
@@ -950,10 +1035,21 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
         // The first greeting went whole, the second's first part is in flight.
         ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
         ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
+        {
+            ScriptedGateway gw;
+            relayPass(path, log, gw);
+        }
+        {
+            Db db;
+            ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+            AddContact(db, TestContact(QStringLiteral("客9"))
+                               .set(QStringLiteral("Tel"), Tel(9))
+                               .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+        }
 
         QString warning;
-        for (const QDateTime& t : {QDateTime(QDate(2015, 6, 19), QTime(10, 3)),
-                                   QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
+        const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
+        for (const QDateTime& t : {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
                                    QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
             fakes().clock.set(t);
             ScriptedGateway gw;
@@ -965,10 +1061,11 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
                 if (warning.isEmpty())
                     warning = s.gStandingWarning;
             });
-            EXPECT_TRUE(gw.sends().isEmpty());
+            EXPECT_EQ(gw.sends().size(), t == next ? 2 : 0);
         }
         const bool firstRead = loss.how == MarksLoss::LaterFrame;
-        EXPECT_EQ(lines(log).size(), 3);
+        EXPECT_EQ(lines(log).size(), 5);
+        EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
         for (int i = 0; i < kContacts; ++i) {
             const bool sent = i == 0 && firstRead;
             EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "

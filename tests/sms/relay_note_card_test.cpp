@@ -673,6 +673,70 @@ TEST_F(NoteSmsTest, ModemModeQueuesOnTheDayAtTheNotesTime)
                            QStringLiteral("8|5|记事短信|2015-06-19|08:10|女士李四开会")}));
 }
 
+// Modem mode: a note due after the day's last pass (the master's at 23:57
+// for a note at 23:58; a slave's at 23:59 that met the master's file held;
+// a program closed before the note's time) is queued by the next pass, the
+// next day, under its own day; once sent, no pass queues it again.
+TEST_F(NoteSmsTest, ModemModeQueuesANoteDueAfterTheDaysLastPassAtTheNextPass)
+{
+    struct Case {
+        const char* name;
+        bool master;
+        QTime last;      // the day's last pass
+        bool held;       // the master's file held at it
+        QDateTime next;  // the next pass
+    };
+    const QDate day(2015, 6, 19);
+    const Case cases[] = {
+        {"the master's last pass at 23:57", true, QTime(23, 57), false, QDateTime(day.addDays(1), QTime(0, 0))},
+        {"a slave's pass at 23:59 meets a held file", false, QTime(23, 59), true,
+         QDateTime(day.addDays(1), QTime(0, 0))},
+        {"the program closed at 23:00, started the next morning", true, QTime(23, 0), false,
+         QDateTime(day.addDays(1), QTime(8, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DELETE FROM SjDxStack")));
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DELETE FROM JsTxFlag")));
+        Station& s = c.master ? pair.master : pair.slave;
+        s.gDxSetup.DxUserCom = "/dev/ttyUSB0";
+        for (JsTxOccRec& o : notes.lists[&s]) {
+            o.OccDate = day;
+            o.strTime = QStringLiteral("23:58");
+        }
+        setNow(QDateTime(day, c.last));
+        {
+            Db other;
+            ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+            if (c.held) {
+                ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            }
+            note(s, c.master);
+            other.rollback();
+        }
+        EXPECT_TRUE(rows(QStringLiteral("SjDxStack"), QStringLiteral("1")).isEmpty());
+        setNow(c.next);
+        note(s, c.master);
+        note(s, c.master);
+        const QString computer = s.gComputer;
+        EXPECT_EQ(rows(QStringLiteral("SjDxStack"), QStringLiteral("strComputer, BirthId, StartDate, Time, strContent"),
+                       QStringLiteral("StackId")),
+                  (QStringList{computer + QStringLiteral("|7|2015-06-19|23:58|先生张三开会"),
+                               computer + QStringLiteral("|8|2015-06-19|23:58|女士李四开会")}));
+        // The cards sent them: no later pass that day queues them again.
+        ASSERT_TRUE(pair.master.gCnLocal.exec(QStringLiteral("DELETE FROM SjDxStack")));
+        {
+            StationScope scope(pair.master);
+            for (const int whom : {7, 8})
+                ASSERT_TRUE(AddJsTxFlagToMdb(computer, 5, day, QStringLiteral("23:58"), whom));
+        }
+        setNow(c.next.addSecs(180));
+        note(s, c.master);
+        EXPECT_TRUE(rows(QStringLiteral("SjDxStack"), QStringLiteral("1")).isEmpty());
+        s.gDxSetup.DxUserCom.clear();
+    }
+}
+
 // ---- card SMS -------------------------------------------------------------------
 
 class CardSmsTest : public SmsFixture {

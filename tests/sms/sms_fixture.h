@@ -35,13 +35,26 @@ inline void RelayPassKilledAtRemoval(Station& slave, const QString& waitingFile)
     ASSERT_EQ(WEXITSTATUS(status), 99);
 }
 
-// Each station's note-SMS list as the notes would have built it.
+// Each station's note-SMS list as the notes would have built it, from today
+// on, and its occurrences of any days.
 class NoteLists : public NullNotesServices {
 public:
     bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
     {
-        out = lists[&g()];
+        const QDate today = svc().clock->now().date();
+        out.clear();
+        for (const JsTxOccRec& o : lists[&g()])
+            if (o.OccDate >= today)
+                out.push_back(o);
         return !out.empty();
+    }
+    int GetJsTxDue(const QDate& from, const QDate& to, std::vector<JsTxOccRec>& out) override
+    {
+        out.clear();
+        for (const JsTxOccRec& o : lists[&g()])
+            if (o.OccDate >= from && o.OccDate <= to)
+                out.push_back(o);
+        return out.empty() ? 0 : -1;
     }
     std::map<const Station*, std::vector<JsTxOccRec>> lists;
 };
