@@ -43,7 +43,8 @@ class Db;
 // which the composers' SMS are booked of unknown outcome instead of going,
 // the marks of such a run having been lost: the day that was found, and the
 // day that run composed for. On a slave's own file: the requests kept beside
-// it for the master (relay_waiting.h).
+// it for the master, and the last row of the master's history looked at for
+// its requests the master cancelled (relay_waiting.h).
 enum class DxRunRow {
     Landed = 1,
     Begun = 2,
@@ -51,7 +52,8 @@ enum class DxRunRow {
     KeptBeside = 4,
     BegunComposed = 5,
     HeldBackDay = 6,
-    HeldBackRunDay = 7
+    HeldBackRunDay = 7,
+    CancelsToldUpTo = 8
 };
 // Writes `value` into the row `row` of DxSendRun.
 bool DxPutRunRow(Db& db, DxRunRow row, qint64 value);
