@@ -164,7 +164,7 @@ QString UpgradeFailure(const QList<DbError>& errors)
 {
     for (const DbError& e : errors)
         if ((e.code & 0xff) == 5 || (e.code & 0xff) == 6)  // SQLITE_BUSY, SQLITE_LOCKED
-            return QStringLiteral("数据库文件正被其他站点占用");
+            return HeldFileCause();
     if (errors.isEmpty())
         return QStringLiteral("早期版本的数据未能转换");
     const int code = errors.first().code;

@@ -28,3 +28,5 @@ void SetSmsJournalUpgrade(bool (*upgrade)(Db& db));
 // disk full, the file read-only, damaged or failing to be read or written, or
 // data it could not convert; SQLite's code only for a failure of no such kind.
 QString UpgradeFailure(const QList<DbError>& errors);
+// The words of UpgradeFailure for a file another station holds.
+inline QString HeldFileCause() { return QStringLiteral("数据库文件正被其他站点占用"); }

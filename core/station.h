@@ -78,6 +78,14 @@ struct Station {
     // damage already shown in a box (TellDamage).
     QString gStandingWarning;
     QStringList gDamageBoxed;
+    // Panel 3 while the composers' greetings wait for a file another station
+    // held at their last run (ComposersRun): that wait stands in front of the
+    // texts shown after it, the last of which is `shown`.
+    struct {
+        QString wait, shown;
+        bool combined = false;  // the panel shows the wait in front of `shown`
+        bool inRun = false, toldInRun = false;
+    } gPanel3;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 
@@ -185,7 +193,8 @@ private:
 };
 
 // Shorthands for the main window's status panels, safe before it exists.
-// Panel 1 cleared shows the standing warning, when there is one.
+// Panel 1 cleared shows the standing warning, when there is one; panel 3
+// shows the greetings' wait that stands (TellGreetingWait) in front of its text.
 void SetPanel(int panel, const QString& text);
 // Puts `warning` on panel 1 and keeps it there: a text that clears the panel,
 // or one that a closed window leaves on it, gives way to it again.
@@ -193,6 +202,27 @@ void StandOnPanel1(const QString& warning);
 // Puts `warning` on panel 1: it stands there (StandOnPanel1) unless another
 // warning already does, which goes on standing.
 void WarnOnPanel1(const QString& warning);
+
+// Shows on panel 3 that a greeting of the composers waits for a file
+// another station holds. Inside a ComposersRun, the first such text of the
+// run stands in front of every later text of panel 3 (the run's own waits
+// show as they are) until a run of the composers tells none; outside one it
+// is shown like any other.
+void TellGreetingWait(const QString& text);
+// Drops the greetings' wait from panel 3: the composers no longer run here,
+// or the SMS wait for something else now.
+void EndGreetingWait();
+
+// One run of the composers: at its start the wait told by the run before
+// no longer stands; the first wait it tells (TellGreetingWait) stands until
+// the next run.
+class ComposersRun {
+public:
+    ComposersRun();
+    ComposersRun(const ComposersRun&) = delete;
+    ComposersRun& operator=(const ComposersRun&) = delete;
+    ~ComposersRun();
+};
 
 // The texts one window puts on panel 1 of the main window: the last one is
 // taken away when the window goes (unless another text replaced it), so no

@@ -308,6 +308,8 @@ void MainLogic::runComposers()
     // A file another station holds is waited for once in the whole run at
     // most: once met, none of the composers after waits for it.
     ShortBusyWait quick(*g().gCnWork);
+    // What this run finds waiting for that file stands on panel 3 until the next run.
+    ComposersRun told;
     e.ProcSrDx();
     e.ProcHrDx();
     if (child && on(16) && text(16))
@@ -358,8 +360,12 @@ void MainLogic::Timer1_Timer(bool timed)
 
     // Nothing is composed while the SMS wait for a file's upgrade.
     const bool smsReady = smsEngine().DxSchemaReady();
+    const bool composes = s.isMaster() && s.gDxSetup.DxUserFlag == QLatin1String("1");
+    // A wait of greetings no composer here will send is nobody's.
+    if (!composes)
+        EndGreetingWait();
     if (s.isMaster()) {
-        if (smsReady && intTick3 == 1 && s.gDxSetup.DxUserFlag == QLatin1String("1"))
+        if (smsReady && intTick3 == 1 && composes)
             runComposers();
         if (intTick1500 == 1)
             smsEngine().ResetDxSendFlags();

@@ -91,6 +91,7 @@ RoleChange ApplyRoleChange(const QString& oldRole, const QString& oldServer, Mai
         }
         logic.ProcInit(false);
         s.gTxStatus[0].clear();
+        EndGreetingWait();
         SetPanel(3, QString());
         return RoleChange::NewMaster;
     }

@@ -64,6 +64,7 @@ void SmsEngineImpl::RelayWaiting()
     // A moment at most for a master's file another station holds.
     ShortBusyWait quick(*g().gCnWork);
     ::DxRelayWaiting();
+    ::DxTellCancelledRequests();
 }
 // Each contact's reset is a step of its own: one the held file refused
 // waits for the next reset.

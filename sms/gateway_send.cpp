@@ -5,6 +5,7 @@
 #include "send_run.h"
 
 #include "core/helpers.h"
+#include "core/schema_upgrade.h"
 #include "core/station.h"
 
 #include "platform/db.h"
@@ -129,7 +130,10 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     // Nothing goes while what went out of it before cannot be read, nor while
     // no part could be marked nor the SMS booked (no run keeps the file).
     auto notYet = [&](const QString& why) {
-        SetPanel(3, DxNotYetPanel(m.strType, why));
+        if (why == HeldFileCause() && DxComposed(m))
+            TellGreetingWait(DxNotYetPanel(m.strType, why));
+        else
+            SetPanel(3, DxNotYetPanel(m.strType, why));
         return DxSent::NotYet;
     };
     if (!run)

@@ -144,7 +144,7 @@ void TellGreetingHeld(qint64 heldBefore, const QString& kind)
 {
     const Db& db = *g().gCnWork;
     if (db.heldCount() != heldBefore)
-        SetPanel(3, DxNotYetPanel(kind, UpgradeFailure(db.errors())));
+        TellGreetingWait(DxNotYetPanel(kind, UpgradeFailure(db.errors())));
 }
 
 void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int first, int last,

@@ -1,5 +1,6 @@
 #include "relay_waiting.h"
 
+#include "history.h"
 #include "queue.h"
 #include "routes.h"
 #include "send_journal.h"
@@ -17,6 +18,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QUuid>
 
 #include <algorithm>
@@ -58,10 +61,22 @@ bool open(Db& w, bool create)
 // it held. The count follows a request kept and goes down before a request
 // handed over leaves the file: cut in between, it counts one too few, never
 // one the master's file took.
+// The value of `row` of DxSendRun in the station's own file: 1 read, 0 no
+// such row, -1 unreadable.
+int ownRunRow(DxRunRow row, qint64& value)
+{
+    Query q(g().gCnLocal, QStringLiteral("SELECT lngRun FROM DxSendRun WHERE Id = ?"), {int(row)});
+    if (q.next()) {
+        value = q.integer(0);
+        return 1;
+    }
+    return q.ok() ? 0 : -1;
+}
+
 int keptCount()
 {
-    Query q(g().gCnLocal, QStringLiteral("SELECT lngRun FROM DxSendRun WHERE Id = ?"), {int(DxRunRow::KeptBeside)});
-    return q.next() ? int(q.integer(0)) : 0;
+    qint64 n = 0;
+    return ownRunRow(DxRunRow::KeptBeside, n) == 1 ? int(n) : 0;
 }
 
 void countKept(int n)
@@ -303,4 +318,103 @@ bool DxRelayOrKeep(const DxWaitingRequest& request, QString* why)
     if (!QFileInfo::exists(file) && write(r) == 1)
         return true;
     return keep(r, why);
+}
+
+namespace {
+
+// A row of the master's history of this station's that SaveDxHist may turn
+// into a cancellation later (the same SMS asked for again, a note tried
+// until its time ran out): what it said when last looked at.
+struct Watched {
+    QString when, status, why;
+};
+
+bool cancelledForItsTime(const QString& status, const QString& why)
+{
+    return status == DxStatusCancelled() &&
+           (why == QStringLiteral("12小时前的短信不处理") || why == QStringLiteral("预约时间过期") ||
+            why == QStringLiteral("手机短信发送时间过期"));
+}
+
+bool mayBecomeCancelled(const QString& status)
+{
+    return status != DxStatusOk() && status != DxStatusUnknown();
+}
+
+}  // namespace
+
+void DxTellCancelledRequests()
+{
+    Station& s = g();
+    if (!s.gOnLine || s.gCnWork == &s.gCnLocal)
+        return;
+    Db& master = *s.gCnWork;
+    // Per master's file, the newest rows at most.
+    static QHash<QString, QMap<qint64, Watched>> watchedOf;
+    QMap<qint64, Watched>& watched = watchedOf[master.path()];
+    qint64 upTo = -1;
+    if (ownRunRow(DxRunRow::CancelsToldUpTo, upTo) < 0)
+        return;
+    qint64 top = 0;
+    {
+        Query q(master, QStringLiteral("SELECT max(ID) FROM dxhistory"));
+        if (!q.next())
+            return;
+        top = q.isNull(0) ? 0 : q.integer(0);
+    }
+    // The first look, or one at another master's history: what is there is
+    // no news, though its recent rows may still turn into cancellations.
+    const bool first = upTo < 0 || upTo > top;
+    const QString columns = QStringLiteral("SELECT ID, datSdDate, strType, strStatus, strFor FROM dxhistory WHERE ");
+    const QString me = s.gComputer.trimmed();
+    QMap<qint64, Watched> next = watched;
+    int told = 0;
+    QString kind, why;
+    auto read = [&](Query& q, bool isNew) {
+        while (q.next()) {
+            const qint64 id = q.integer(0);
+            const Watched w{q.textOrEmpty(1), q.textOrEmpty(3).trimmed(), q.textOrEmpty(4).trimmed()};
+            const auto before = next.constFind(id);
+            const bool changed = isNew || (before != next.constEnd() && (before->when != w.when ||
+                                                                         before->status != w.status ||
+                                                                         before->why != w.why));
+            if (!first && changed && cancelledForItsTime(w.status, w.why)) {
+                ++told;
+                kind = q.textOrEmpty(2).trimmed();
+                why = w.why;
+            }
+            if (mayBecomeCancelled(w.status))
+                next.insert(id, w);
+            else
+                next.remove(id);
+        }
+        return q.ok();
+    };
+    if (!watched.isEmpty()) {
+        QStringList marks;
+        QVariantList ids;
+        for (auto it = watched.constBegin(); it != watched.constEnd(); ++it) {
+            marks << QStringLiteral("?");
+            ids << it.key();
+        }
+        Query q(master, columns + QStringLiteral("ID IN (") + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ID"),
+                ids);
+        if (!read(q, false))
+            return;
+    }
+    {
+        const qint64 from = first ? qMax<qint64>(0, top - 1000) : upTo;
+        Query q(master, columns + QStringLiteral("ID > ? AND ID <= ? AND strComputer = ? ORDER BY ID"), {from, top, me});
+        if (!read(q, !first))
+            return;
+    }
+    while (next.size() > 256)
+        next.erase(next.begin());
+    watched = next;
+    if (told > 0)
+        SetPanel(3, QLatin1Char('[') + kind + QLatin1Char(']') + DxStatusCancelled() + QLatin1Char(':') + why +
+                        (told > 1 ? QStringLiteral("(共%1条)").arg(told) : QString()) +
+                        QStringLiteral(",请核对本站与主站的日期时间"));
+    // Should this fail, they are told again by the next look.
+    DxPutRunRow(s.gCnLocal, DxRunRow::CancelsToldUpTo, top);
 }

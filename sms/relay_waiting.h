@@ -43,3 +43,13 @@ bool DxRelayOrKeep(const DxWaitingRequest& r, QString* why = nullptr);
 // fewer requests than the station's own file counts in it (emptied), is
 // told on panel 1 with those it lost, once; so does the next request.
 int DxRelayWaiting();
+
+// Tells an online slave, on panel 3, of its requests the master cancelled
+// since it last looked (the master judges their time by its own clock, and
+// drops what it finds too old or past its schedule): the kind and reason of
+// the newest, and how many. A row of its history the master turns into such
+// a cancellation later (the same SMS asked for again) is told too, while it
+// is among the station's newest rows. The last row looked at is kept in the
+// station's own file; the first look, and one at another master's history,
+// tell only what comes after it.
+void DxTellCancelledRequests();

@@ -40,9 +40,12 @@ bool DxSchemaReady()
                        QStringLiteral("升级未完成:") + s.gSchemaWaitRow.why))
             s.gSchemaWaitRow = {};
     }
-    // Over what a failed row write put there.
-    if (!panel.isEmpty())
+    // Over what a failed row write put there; a wait of the greetings for a
+    // held file is over once they wait for the upgrade or may go again.
+    if (!panel.isEmpty()) {
+        EndGreetingWait();
         SetPanel(3, panel);
+    }
     return why.isEmpty();
 }
 

@@ -46,7 +46,10 @@ class Db;
 // booked of unknown outcome instead of going, the marks of such a run having
 // been lost: the day that was found, and the day that run composed for, and
 // the highest contact Id that run could greet (0: not told). On a slave's
-// own file: the requests kept beside it for the master (relay_waiting.h).
+// own file: the requests kept beside it for the master, and the last row of
+// the master's history looked at for its requests the master cancelled
+// (relay_waiting.h). Each row keeps its own number whatever the station's
+// role, as a file changes roles with its station.
 enum class DxRunRow {
     Landed = 1,
     Begun = 2,
@@ -56,7 +59,8 @@ enum class DxRunRow {
     HeldBackDay = 6,
     HeldBackRunDay = 7,
     BegunContactsUpTo = 8,
-    HeldBackContactsUpTo = 9
+    HeldBackContactsUpTo = 9,
+    CancelsToldUpTo = 10
 };
 // Writes `value` into the row `row` of DxSendRun.
 bool DxPutRunRow(Db& db, DxRunRow row, qint64 value);

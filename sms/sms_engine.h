@@ -67,7 +67,8 @@ public:
     // Note SMS: true on the master (sends), false on an online slave (hands over).
     virtual void SendJsDx(bool master) = 0;
     // An online slave's card and commission SMS requests the master's file
-    // did not take yet, handed over again; run by its main loop each minute.
+    // did not take yet, handed over again, and its requests the master
+    // cancelled told on panel 3; run by its main loop each minute.
     virtual void RelayWaiting() = 0;
     // Sent flags back to "0" for dates outside the sending window.
     virtual void ResetDxSendFlags() = 0;

@@ -317,6 +317,12 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
         c.release();
         EXPECT_TRUE(history().isEmpty());
 
+        // A greetings' wait for a held file told before is over too: the
+        // upgrade's text shows as it is.
+        {
+            ComposersRun run;
+            TellGreetingWait(QStringLiteral("[生日短信]暂未发送:数据库文件正被其他站点占用"));
+        }
         EXPECT_TRUE(DxSchemaReady());
         EXPECT_EQ(SchemaVersion(pair.master.gCnLocal), LatestSchemaVersion());
         EXPECT_EQ(panel3.last(), QStringLiteral("生日数据库升级完成,短信恢复发送"));

@@ -136,4 +136,61 @@ TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
     }
 }
 
+// While the composers' greetings wait for a file another station held at
+// their run, panel 3 keeps that wait in front of what it shows later (the
+// notes' text of the same run, a slave's request the relay sends every few
+// seconds), until a run of the composers that the held file does not refuse:
+// from then on every text shows as it is. A run refused again keeps it.
+TEST_F(EngineTest, TheGreetingsWaitForAHeldFileStandsOnPanel3UntilTheComposersGetThrough)
+{
+    add(QStringLiteral("寿星"), QStringLiteral("13900000001"), gl(1980, 6, 19));
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    load();
+    const QString wait = QStringLiteral("[生日短信]暂未发送:数据库文件正被其他站点占用");
+    auto relayed = [&] {
+        {
+            StationScope scope(pair.slave);
+            AddCsJsdxToMdb(pair.slave.gComputer, QStringLiteral("群发短信"), QStringLiteral("客户"),
+                           QStringLiteral("张三"), QStringLiteral("13912345678"), 1, QStringLiteral("通知"), QString(),
+                           -1, -1, QDate(2012, 1, 1), QString(), QStringLiteral("0"));
+        }
+        smsEngine().tmrCS_sjdx_Timer();
+        return panel3.last();
+    };
+    StationScope scope(pair.master);
+    MainLogic logic(port);
+    auto heldRun = [&] {
+        Db other;
+        ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ReleasedLater releaser(other);
+        panel3.clear();
+        logic.Timer1_Timer();
+        EXPECT_EQ(panel3.first(), wait) << panel3.join(QLatin1Char('/')).toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(heldRun());
+    EXPECT_TRUE(gw.sends().isEmpty());
+    EXPECT_EQ(relayed(), wait + QStringLiteral("；[群发短信]发送成功"));
+    logic.Timer1_Timer();  // no composers' run: the wait stands
+    EXPECT_EQ(relayed(), wait + QStringLiteral("；[群发短信]发送成功"));
+    logic.Timer1_Timer();
+    ASSERT_NO_FATAL_FAILURE(heldRun());  // refused again
+    EXPECT_EQ(relayed(), wait + QStringLiteral("；[群发短信]发送成功"));
+    // With the channel unregistered no composer runs here: no wait stands.
+    pair.master.gDxSetup.DxUserFlag = "0";
+    logic.Timer1_Timer();
+    EXPECT_EQ(panel3.last(), QStringLiteral("[群发短信]发送成功"));
+    pair.master.gDxSetup.DxUserFlag = "1";
+    logic.Timer1_Timer();
+    ASSERT_NO_FATAL_FAILURE(heldRun());
+    EXPECT_EQ(relayed(), wait + QStringLiteral("；[群发短信]发送成功"));
+    logic.Timer1_Timer();
+    logic.Timer1_Timer();
+    gw.reset();
+    logic.Timer1_Timer();  // through: the greeting goes
+    EXPECT_EQ(gw.sends(), QStringList{QStringLiteral("SendSMS acct|13900000001|寿星生日快乐")});
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]发送成功"));
+    EXPECT_EQ(relayed(), QStringLiteral("[群发短信]发送成功"));
+}
+
 }  // namespace

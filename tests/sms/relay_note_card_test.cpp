@@ -84,6 +84,71 @@ TEST_F(RelayTest, GroupRequestsByAgeAndSchedule)
     }
 }
 
+// A slave whose clock runs more than 12 hours behind the master's (or a
+// master a day ahead) has its requests cancelled by the master: the slave's
+// next minute pass finds them in the master's history and says so on its
+// panel 3, each once; what went, what the history held before the slave
+// first looked and another station's cancellations are not its news.
+TEST_F(RelayTest, ASlaveIsToldOfItsRequestsTheMasterCancelled)
+{
+    const QString check = QStringLiteral(",请核对本站与主站的日期时间");
+    const QDateTime slaveNow(QDate(2015, 6, 19), QTime(10, 0));
+    struct Case {
+        const char* name;
+        QDateTime masterNow;
+        std::vector<std::pair<QString, QString>> requests;  // kind, schedule
+        QString told;                                       // on the slave's panel 3, before `check`; "" none
+    } cases[] = {
+        {"13 hours behind", {QDate(2015, 6, 19), QTime(23, 0)}, {{QStringLiteral("群发短信"), QString()}},
+         QStringLiteral("[群发短信]取消发送:12小时前的短信不处理")},
+        {"a day behind, scheduled", {QDate(2015, 6, 20), QTime(10, 0)},
+         {{QStringLiteral("记事短信"), QStringLiteral("2015年06月19日18时00分")}},
+         QStringLiteral("[记事短信]取消发送:预约时间过期")},
+        {"two of them, the newest told", {QDate(2015, 6, 20), QTime(10, 0)},
+         {{QStringLiteral("积分短信"), QString()}, {QStringLiteral("群发短信"), QStringLiteral("2015年06月19日18时00分")}},
+         QStringLiteral("[群发短信]取消发送:预约时间过期(共2条)")},
+        {"12 hours behind: sent", {QDate(2015, 6, 19), QTime(22, 59)}, {{QStringLiteral("群发短信"), QString()}}, ""},
+    };
+    auto look = [&] {
+        StationScope scope(pair.slave);
+        slavePanel3.clear();
+        DxTellCancelledRequests();
+    };
+    // What the history held before the slave first looked is not told.
+    request(QStringLiteral("群发短信"), QString(), slaveNow);
+    setNow(slaveNow.addDays(1));
+    pass();
+    ASSERT_EQ(history(QStringLiteral("strStatus")), QStringList{QStringLiteral("取消发送")});
+    look();
+    EXPECT_TRUE(slavePanel3.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [kind, yy] : c.requests)
+            request(kind, yy, slaveNow, kind == QStringLiteral("记事短信") ? 5 : -1);
+        // Another station's request cancelled meanwhile.
+        {
+            const QDateTime keep = now();
+            setNow(slaveNow);
+            StationScope scope(pair.slave);
+            ASSERT_EQ(AddCsJsdxToMdb(QStringLiteral("OTHER"), QStringLiteral("群发短信"), QStringLiteral("客户"),
+                                     QStringLiteral("李四"), QStringLiteral("13912345679"), 1, QStringLiteral("别的"),
+                                     QString(), -1, -1, QDate(2012, 1, 1), QString(), QStringLiteral("0")),
+                      1);
+            setNow(keep);
+        }
+        setNow(c.masterNow);
+        pass();
+        EXPECT_EQ(waiting(), 0);
+        look();
+        if (c.told.isEmpty())
+            EXPECT_TRUE(slavePanel3.isEmpty()) << slavePanel3.join(QLatin1Char('/')).toStdString();
+        else
+            EXPECT_EQ(slavePanel3, QStringList{c.told + check});
+        look();  // told once
+        EXPECT_TRUE(slavePanel3.isEmpty());
+    }
+}
+
 TEST_F(RelayTest, ANoteRequestStaysUntilItIsSentAndLeavesItsMark)
 {
     request(QStringLiteral("记事短信"), QString(), now(), 5);
