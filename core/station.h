@@ -7,6 +7,8 @@
 #include "records.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -86,6 +88,13 @@ struct Station {
         bool combined = false;  // the panel shows the wait in front of `shown`
         bool inRun = false, toldInRun = false;
     } gPanel3;
+    // A slave's recent rows of the master's SMS history that may still turn
+    // into a cancellation, per master's file: what each said when last looked
+    // at (its time, status and reason).
+    struct WatchedDxRow {
+        QString when, status, why;
+    };
+    QHash<QString, QMap<qint64, WatchedDxRow>> gDxRowsWatched;
     // gSkinColor[role][skin], role 1..14, skin 1..4 (index 0 unused).
     std::array<std::array<QString, 5>, 15> gSkinColor;
 

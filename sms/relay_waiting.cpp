@@ -18,7 +18,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMap>
 #include <QUuid>
 
@@ -325,9 +324,7 @@ namespace {
 // A row of the master's history of this station's that SaveDxHist may turn
 // into a cancellation later (the same SMS asked for again, a note tried
 // until its time ran out): what it said when last looked at.
-struct Watched {
-    QString when, status, why;
-};
+using Watched = Station::WatchedDxRow;
 
 bool cancelledForItsTime(const QString& status, const QString& why)
 {
@@ -350,8 +347,7 @@ void DxTellCancelledRequests()
         return;
     Db& master = *s.gCnWork;
     // Per master's file, the newest rows at most.
-    static QHash<QString, QMap<qint64, Watched>> watchedOf;
-    QMap<qint64, Watched>& watched = watchedOf[master.path()];
+    QMap<qint64, Watched>& watched = s.gDxRowsWatched[master.path()];
     qint64 upTo = -1;
     if (ownRunRow(DxRunRow::CancelsToldUpTo, upTo) < 0)
         return;
