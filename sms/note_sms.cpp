@@ -182,12 +182,15 @@ void SendJsDx(bool isMaster)
             const QDateTime T = timeOf(o);
             for (const NoteSms& n : smsOf(o)) {
                 const DxRecipient whom = occasionOf(o, n);
-                if (MyJsTxFlagHave(whom.station, whom.JsId, whom.StartDate, whom.Time, whom.SrId) != 0)
-                    continue;
-                if (n.text.isEmpty())
-                    continue;
                 const QDateTime now = svc().clock->now();
                 const bool due = MinutesBetween(T, now) >= 0;
+                const int marked = MyJsTxFlagHave(whom.station, whom.JsId, whom.StartDate, whom.Time, whom.SrId);
+                if (marked != 0) {
+                    handed = (marked == 1 || !due) && handed;
+                    continue;
+                }
+                if (n.text.isEmpty())
+                    continue;
                 if (!run)
                     run.emplace(*s.gCnWork);
                 // A request for the master's file is written in one with the

@@ -816,12 +816,15 @@ TEST_F(NoteSmsTest, ANoteWhoseTimePassedWithoutItsPassIsMadeUpTheNextDayOrTold)
         int days;   // from the note's day to the first pass that gets through
         bool held;  // the master's file held at every pass of the day after the note's
         Outcome outcome;
+        bool marksUnreadable = false;  // instead, the sent marks unreadable then
     } const cases[] = {
         {"modem, master, a day", true, true, 1, false, Queued},
         {"modem, master, 2 days", true, true, 2, false, Told},
         {"modem, master, 3 days", true, true, 3, false, Told},
         {"modem, master, 10 days", true, true, 10, false, Told},
         {"modem, master, held the next day", true, true, 2, true, Told},
+        {"modem, master, sent marks unreadable the next day", true, true, 2, true, Told, true},
+        {"gateway, master, sent marks unreadable the next day", true, false, 2, true, Told, true},
         {"modem, slave, a day", false, true, 1, false, Queued},
         {"modem, slave, 2 days", false, true, 2, false, Told},
         {"modem, slave, held the next day", false, true, 2, true, Told},
@@ -859,10 +862,16 @@ TEST_F(NoteSmsTest, ANoteWhoseTimePassedWithoutItsPassIsMadeUpTheNextDayOrTold)
         };
         pass(QDateTime(day.addDays(-1), QTime(20, 0)));  // the last pass before the note's day
         if (c.held) {
-            ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            const QString hold = c.marksUnreadable ? QStringLiteral("ALTER TABLE JsTxFlag RENAME TO j")
+                                                   : QStringLiteral("BEGIN IMMEDIATE");
+            ASSERT_TRUE(other.exec(hold));
             for (const QTime t : {QTime(0, 0), QTime(12, 0), QTime(23, 59)})
                 pass(QDateTime(day.addDays(1), t));
-            other.rollback();
+            if (c.marksUnreadable) {
+                ASSERT_TRUE(other.exec(QStringLiteral("ALTER TABLE j RENAME TO JsTxFlag")));
+            } else {
+                other.rollback();
+            }
         }
         told.clear();
         const QDateTime next(day.addDays(c.days), QTime(8, 0));
