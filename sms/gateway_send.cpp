@@ -51,6 +51,12 @@ QString DxNotYetPanel(const QString& kind, const QString& why)
     return QLatin1Char('[') + kind + QStringLiteral("]暂未发送:") + why;
 }
 
+QString DxCancelledPanel(const QString& kind, const QString& why, int count)
+{
+    return QLatin1Char('[') + kind + QLatin1Char(']') + DxStatusCancelled() + QLatin1Char(':') + why +
+           (count > 1 ? QStringLiteral("(共%1条)").arg(count) : QString());
+}
+
 qint64 BalanceUnits(const QString& balance)
 {
     const QString t = RTrimNull(balance);

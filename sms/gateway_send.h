@@ -78,6 +78,9 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
 // Status panel 3 for an SMS of `kind` that did not go and waits for its
 // sender's next call, and why.
 QString DxNotYetPanel(const QString& kind, const QString& why);
+// Status panel 3 for `count` SMS of `kind` that will not go, and why (the
+// last one's).
+QString DxCancelledPanel(const QString& kind, const QString& why, int count);
 
 // The leading decimal number of a balance text in tenths, rounded down (the
 // units it buys); 0 for an empty or non-numeric text.

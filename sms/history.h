@@ -23,6 +23,9 @@ inline QString DxReasonNoAnswer() { return QStringLiteral("短信猫无应答");
 // The program stopped while SMS were handed to the gateway, and the marks of
 // what it handed over were lost with their file.
 inline QString DxReasonMarksLost() { return QStringLiteral("发送中断,发送标记文件丢失或损坏"); }
+// Reason of a note SMS not sent: its time passed more than a day before any
+// note pass could hand it over.
+inline QString DxReasonTimePassed() { return QStringLiteral("提醒时间过期"); }
 // Reason of a request by hand not sent: its occasion went out whole after it
 // was written.
 inline QString DxReasonSentMeanwhile() { return QStringLiteral("已经发送成功"); }

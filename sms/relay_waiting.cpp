@@ -1,5 +1,6 @@
 #include "relay_waiting.h"
 
+#include "gateway_send.h"
 #include "history.h"
 #include "queue.h"
 #include "routes.h"
@@ -408,9 +409,7 @@ void DxTellCancelledRequests()
         next.erase(next.begin());
     watched = next;
     if (told > 0)
-        SetPanel(3, QLatin1Char('[') + kind + QLatin1Char(']') + DxStatusCancelled() + QLatin1Char(':') + why +
-                        (told > 1 ? QStringLiteral("(共%1条)").arg(told) : QString()) +
-                        QStringLiteral(",请核对本站与主站的日期时间"));
+        SetPanel(3, DxCancelledPanel(kind, why, told) + QStringLiteral(",请核对本站与主站的日期时间"));
     // Should this fail, they are told again by the next look.
     DxPutRunRow(s.gCnLocal, DxRunRow::CancelsToldUpTo, top);
 }

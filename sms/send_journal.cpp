@@ -521,10 +521,12 @@ bool DxBookResent(Db& db, const QList<DxRecipient>& named)
     });
 }
 
-bool DxMarkDone(Db& db, const QString& key, const QString& text)
+bool DxMarkDone(Db& db, const QString& key, const QString& text, const QDateTime& when)
 {
     SendJournal whole({key}, {text});
     whole.set(0, DxPart::Accepted);
+    if (when.isValid())
+        whole.continueFrom(whole.states(), whole.segs(), when);
     return whole.keep(db);
 }
 
@@ -536,6 +538,11 @@ int DxMarkedDone(Db& db, const QString& key, const QDateTime& at)
 }
 
 QString DxHandedKey(const QString& token) { return kHandedPrefix + token; }
+
+QString DxNotePassKey(const QString& station)
+{
+    return QStringLiteral("DxNotePass") + kSep + keyText(station, kStationWidth);
+}
 
 int DxBooked(const DxRecipient& r, const QDateTime& at, qint64 row)
 {

@@ -250,14 +250,17 @@ QString DxResentKey(const DxRecipient& r);
 bool DxBookResent(Db& db, const QList<DxRecipient>& named);
 
 // A mark that what `key` names is done with, kept as a journal is (with
-// `text` as its one part's) and read as one at `at` (DxJournalCounts): 1
-// marked, 0 not, -1 unreadable.
-bool DxMarkDone(Db& db, const QString& key, const QString& text = QString());
+// `text` as its one part's, begun at `when`, invalid: now) and read as one
+// at `at` (DxJournalCounts): 1 marked, 0 not, -1 unreadable.
+bool DxMarkDone(Db& db, const QString& key, const QString& text = QString(), const QDateTime& when = {});
 int DxMarkedDone(Db& db, const QString& key, const QDateTime& at = {});
 // The key of a request a slave kept for the master (`token`, its own): the
 // master's file takes the request and this mark in one, so that a copy the
 // slave still holds (killed before it removed it) is not handed over twice.
 QString DxHandedKey(const QString& token);
+// The key of the last note pass of a station that handed every note SMS due
+// to its route (the mark's time is the pass's, by that station's clock).
+QString DxNotePassKey(const QString& station);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes any row queued for it; its

@@ -802,6 +802,202 @@ TEST_F(NoteSmsTest, ModemModeQueuesANoteDueAfterTheDaysLastPassAtTheNextPass)
     }
 }
 
+// A note whose time passed with no pass to hand it over (the program closed
+// over its day, the master's file held through the next) is sent by the
+// first pass of the next day, by every route. Two or more days later it is
+// not sent but told, once: a history row for each recipient, panel 3, and
+// no sent mark.
+TEST_F(NoteSmsTest, ANoteWhoseTimePassedWithoutItsPassIsMadeUpTheNextDayOrTold)
+{
+    enum Outcome { Told, Queued, Sent, HandedOver };
+    struct Case {
+        const char* name;
+        bool master, modem;
+        int days;   // from the note's day to the first pass that gets through
+        bool held;  // the master's file held at every pass of the day after the note's
+        Outcome outcome;
+        bool marksUnreadable = false;  // instead, the sent marks unreadable then
+    } const cases[] = {
+        {"modem, master, a day", true, true, 1, false, Queued},
+        {"modem, master, 2 days", true, true, 2, false, Told},
+        {"modem, master, 3 days", true, true, 3, false, Told},
+        {"modem, master, 10 days", true, true, 10, false, Told},
+        {"modem, master, held the next day", true, true, 2, true, Told},
+        {"modem, master, sent marks unreadable the next day", true, true, 2, true, Told, true},
+        {"gateway, master, sent marks unreadable the next day", true, false, 2, true, Told, true},
+        {"modem, slave, a day", false, true, 1, false, Queued},
+        {"modem, slave, 2 days", false, true, 2, false, Told},
+        {"modem, slave, held the next day", false, true, 2, true, Told},
+        {"gateway, master, a day", true, false, 1, false, Sent},
+        {"gateway, master, 2 days", true, false, 2, false, Told},
+        {"gateway, master, 3 days", true, false, 3, false, Told},
+        {"gateway, master, held the next day", true, false, 2, true, Told},
+        {"gateway, slave, a day", false, false, 1, false, HandedOver},
+        {"gateway, slave, 2 days", false, false, 2, false, Told},
+        {"gateway, slave, 3 days", false, false, 3, false, Told},
+        {"gateway, slave, held the next day", false, false, 2, true, Told},
+    };
+    const QDate day(2015, 6, 19);
+    notes.ahead = 0;  // the day's notes only, as lead days 0 set it
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "CS_jsdx", "JsTxFlag", "dxhistory", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        Station& s = c.master ? pair.master : pair.slave;
+        QStringList& told = c.master ? panel3 : slavePanel3;
+        for (Station* st : {&pair.master, &pair.slave})
+            st->gDxSetup.DxUserCom = c.modem ? QStringLiteral("/dev/ttyUSB0") : QString();
+        for (JsTxOccRec& o : notes.lists[&s]) {
+            o.OccDate = day;
+            o.strTime = QStringLiteral("23:58");
+        }
+        auto pass = [&](const QDateTime& at) {
+            setNow(at);
+            StationScope scope(s);
+            ShortBusyWait quick(*s.gCnWork);
+            SendJsDx(c.master);
+        };
+        pass(QDateTime(day.addDays(-1), QTime(20, 0)));  // the last pass before the note's day
+        if (c.held) {
+            const QString hold = c.marksUnreadable ? QStringLiteral("ALTER TABLE JsTxFlag RENAME TO j")
+                                                   : QStringLiteral("BEGIN IMMEDIATE");
+            ASSERT_TRUE(other.exec(hold));
+            for (const QTime t : {QTime(0, 0), QTime(12, 0), QTime(23, 59)})
+                pass(QDateTime(day.addDays(1), t));
+            if (c.marksUnreadable) {
+                ASSERT_TRUE(other.exec(QStringLiteral("ALTER TABLE j RENAME TO JsTxFlag")));
+            } else {
+                other.rollback();
+            }
+        }
+        told.clear();
+        const QDateTime next(day.addDays(c.days), QTime(8, 0));
+        for (const QDateTime& at : {next, next.addSecs(180), next.addDays(1)})
+            pass(at);
+        const QString computer = s.gComputer;
+        const QStringList none;
+        EXPECT_EQ(rows(QStringLiteral("SjDxStack"), QStringLiteral("strComputer, BirthId, StartDate, Time"),
+                       QStringLiteral("StackId")),
+                  (c.outcome == Queued ? QStringList{computer + QStringLiteral("|7|2015-06-19|23:58"),
+                                                     computer + QStringLiteral("|8|2015-06-19|23:58")}
+                                       : none));
+        EXPECT_EQ(rows(QStringLiteral("CS_jsdx"), QStringLiteral("strComputer, SrId, StartDate, Time, strYyDate"),
+                       QStringLiteral("Id")),
+                  (c.outcome == HandedOver ? QStringList{computer + QStringLiteral("|7|2015-06-19|23:58|"),
+                                                         computer + QStringLiteral("|8|2015-06-19|23:58|")}
+                                           : none));
+        EXPECT_EQ(gw.sends().size(), c.outcome == Sent ? 2 : 0);
+        EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId"), QStringLiteral("SrId")),
+                  (c.outcome == Sent ? QStringList{QStringLiteral("7"), QStringLiteral("8")} : none));
+        if (c.outcome == Told) {
+            EXPECT_EQ(history(QStringLiteral("strComputer, strType, BirthId, CzId, StartDate, Time, strTitle, strTel, "
+                                             "strContent, intDxNum, strYyDate, strStatus, strFor")),
+                      (QStringList{computer + QStringLiteral("|记事短信|7|5|2015-06-19|23:58|张三|13900000007|"
+                                                             "先生张三开会|0||取消发送|提醒时间过期"),
+                                   computer + QStringLiteral("|记事短信|8|5|2015-06-19|23:58|李四|13900000008|"
+                                                             "女士李四开会|0||取消发送|提醒时间过期")}));
+            EXPECT_EQ(told, QStringList{QStringLiteral("[记事短信]取消发送:提醒时间过期(共2条)")});
+        } else {
+            EXPECT_EQ(history(QStringLiteral("strStatus")).size(), c.outcome == Sent ? 2 : 0);
+            EXPECT_FALSE(told.join(QLatin1Char('\n')).contains(QStringLiteral("提醒时间过期")));
+        }
+    }
+}
+
+// Only what no pass handed over is told: not an occurrence sent, refused,
+// waiting for the modems or the relay, nor one older than a month before the
+// day before, nor anything at a station's first pass. A station's clock
+// gone wrong for a start tells nothing of another station's notes.
+TEST_F(NoteSmsTest, OnlyWhatNoPassHandedOverIsTold)
+{
+    const QDate day(2015, 6, 19);
+    const QString tel7 = QStringLiteral("13900000007"), tel8 = QStringLiteral("13900000008");
+    auto flag = [&](int whom) {
+        ASSERT_TRUE(AddJsTxFlagToMdb(QStringLiteral("MASTER"), 5, day, QStringLiteral("23:58"), whom));
+    };
+    auto queued = [&](int whom, const QString& tel) {
+        ASSERT_TRUE(PutSjDxStack(whom, 5, QStringLiteral("MASTER"), QStringLiteral("记事短信"), day,
+                                 QStringLiteral("23:58"), QStringLiteral("客户"), QStringLiteral("某"), tel,
+                                 QStringLiteral("开会"), -1));
+    };
+    struct Case {
+        const char* name;
+        bool earlierPass;  // the evening before the note's day
+        std::function<void()> before;
+        QDateTime next;
+        int told;
+    } const cases[] = {
+        {"nothing done", true, [] {}, QDateTime(day.addDays(2), QTime(8, 0)), 2},
+        {"a first pass", false, [] {}, QDateTime(day.addDays(2), QTime(8, 0)), 0},
+        {"sent", true, [&] { flag(7); flag(8); }, QDateTime(day.addDays(2), QTime(8, 0)), 0},
+        {"refused, sent", true,
+         [&] {
+             SaveDxHist(QStringLiteral("MASTER"), QStringLiteral("记事短信"), 7, 5, day, QStringLiteral("23:58"),
+                        QStringLiteral("客户"), QStringLiteral("张三"), tel7, 1, QStringLiteral("先生张三开会"), 0,
+                        QStringLiteral("acct"), QString(), DxStatusFailed(), QStringLiteral("短信发送异常"));
+             flag(8);
+         },
+         QDateTime(day.addDays(2), QTime(8, 0)), 0},
+        {"waiting for the modems", true, [&] { queued(7, tel7); queued(8, tel8); },
+         QDateTime(day.addDays(2), QTime(8, 0)), 0},
+        {"one waiting for the relay", true,
+         [&] {
+             ASSERT_EQ(AddCsJsdxToMdb(QStringLiteral("MASTER"), QStringLiteral("记事短信"), QStringLiteral("客户"),
+                                      QStringLiteral("张三"), tel7, 1, QStringLiteral("先生张三开会"), QString(), 5, 7,
+                                      day, QStringLiteral("23:58"), QStringLiteral("0")),
+                       1);
+         },
+         QDateTime(day.addDays(2), QTime(8, 0)), 1},
+        {"31 days before the day before", true, [] {}, QDateTime(day.addDays(32), QTime(8, 0)), 2},
+        {"32 days before the day before", true, [] {}, QDateTime(day.addDays(33), QTime(8, 0)), 0},
+        // The slave's pass a year ahead, then a year behind: its own mark.
+        {"the slave's clock wrong for a start", true,
+         [&] {
+             for (const int years : {1, -1}) {
+                 setNow(QDateTime(day.addYears(years), QTime(9, 0)));
+                 StationScope scope(pair.slave);
+                 SendJsDx(false);
+             }
+         },
+         QDateTime(day.addDays(2), QTime(8, 0)), 2},
+    };
+    pair.master.gDxSetup.DxUserCom = QStringLiteral("/dev/ttyUSB0");
+    pair.slave.gDxSetup.DxUserCom = QStringLiteral("/dev/ttyUSB0");
+    for (JsTxOccRec& o : notes.lists[&pair.master]) {
+        o.OccDate = day;
+        o.strTime = QStringLiteral("23:58");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "CS_jsdx", "JsTxFlag", "dxhistory", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        if (c.earlierPass) {
+            setNow(QDateTime(day.addDays(-1), QTime(20, 0)));
+            note(pair.master, true);
+        }
+        {
+            StationScope scope(pair.master);
+            ASSERT_NO_FATAL_FAILURE(c.before());
+        }
+        const QStringList before = history();
+        const QStringList marks = rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId"), QStringLiteral("SrId"));
+        panel3.clear();
+        for (const QDateTime& at : {c.next, c.next.addDays(1)}) {
+            setNow(at);
+            note(pair.master, true);
+        }
+        const QStringList after = history(QStringLiteral("strTitle, strStatus, strFor"));
+        EXPECT_EQ(after.mid(before.size()).size(), c.told) << after.join(QLatin1Char('\n')).toStdString();
+        for (const QString& row : after.mid(before.size()))
+            EXPECT_TRUE(row.endsWith(QStringLiteral("|取消发送|提醒时间过期"))) << row.toStdString();
+        EXPECT_EQ(panel3.filter(QStringLiteral("提醒时间过期")).size(), c.told > 0 ? 1 : 0);
+        EXPECT_EQ(rows(QStringLiteral("JsTxFlag"), QStringLiteral("SrId"), QStringLiteral("SrId")), marks);
+    }
+}
+
 // ---- card SMS -------------------------------------------------------------------
 
 class CardSmsTest : public SmsFixture {

@@ -36,7 +36,7 @@ inline void RelayPassKilledAtRemoval(Station& slave, const QString& waitingFile)
 }
 
 // Each station's note-SMS list as the notes would have built it, from today
-// on, and its occurrences of any days.
+// up to `ahead` days on, and its occurrences of any days.
 class NoteLists : public NullNotesServices {
 public:
     bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
@@ -44,7 +44,7 @@ public:
         const QDate today = svc().clock->now().date();
         out.clear();
         for (const JsTxOccRec& o : lists[&g()])
-            if (o.OccDate >= today)
+            if (o.OccDate >= today && o.OccDate <= today.addDays(ahead))
                 out.push_back(o);
         return !out.empty();
     }
@@ -57,6 +57,7 @@ public:
         return out.empty() ? 0 : -1;
     }
     std::map<const Station*, std::vector<JsTxOccRec>> lists;
+    int ahead = 36500;
 };
 
 class SmsFixture : public testing::Test {
