@@ -258,6 +258,10 @@ int DxMarkedDone(Db& db, const QString& key, const QDateTime& at = {});
 // master's file takes the request and this mark in one, so that a copy the
 // slave still holds (killed before it removed it) is not handed over twice.
 QString DxHandedKey(const QString& token);
+// The key under which a run on the gateway route keeps, until its
+// bookkeeping lands, a composer's SMS it hands over, named by its first
+// journal key (`key`): not a journal, no composer reads it (send_run.h).
+QString DxHandingKey(const QString& key);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes any row queued for it; its

@@ -5,12 +5,15 @@
 
 #include "sms/engine.h"
 #include "sms/gateway_send.h"
+#include "sms/note_sms.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
 #include "sms/send_journal.h"
 #include "sms/send_marks.h"
 
 #include "fakes/fake_dx_hist_port.h"
+#include "notes/notes_services.h"
+#include "support/note_occurrence.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -1018,72 +1021,199 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostStayUnsentThoughTheirBoo
     }
 }
 
-// The master dies inside a run of the composers, then the marks of what it
-// handed over are lost, found first by a relay pass. Every greeting that run
-// could send that day is of unknown outcome, none goes to the gateway again,
-// that day or later, and the start that books them says so too; a contact
-// added after that run is greeted.
-TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
-{
-    for (const MarksLoss& loss : kMarksLosses) {
-        SCOPED_TRACE(loss.name);
-        fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
-        TestFolder folder;
-        const QString path = folder.newDb(QStringLiteral("master"));
-        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
-        const QString log = folder.path(QStringLiteral("accepted.log"));
-        // The first greeting went whole, the second's first part is in flight.
-        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
-        ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
-        {
-            ScriptedGateway gw;
-            relayPass(path, log, gw);
-        }
-        {
-            Db db;
-            ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
-            AddContact(db, TestContact(QStringLiteral("客9"))
-                               .set(QStringLiteral("Tel"), Tel(9))
-                               .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
-        }
-
-        QString warning;
-        const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
-        for (const QDateTime& t : {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
-                                   QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
-            fakes().clock.set(t);
-            ScriptedGateway gw;
-            gw.acceptedLog = log;
-            onMaster(path, gw, [&warning](Station& s) {
-                s.gDxSetup.DxTxFlags[0] = "1";
-                s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
-                ProcSrDx();
-                if (warning.isEmpty())
-                    warning = s.gStandingWarning;
-            });
-            EXPECT_EQ(gw.sends().size(), t == next ? 2 : 0);
-        }
-        const bool firstRead = loss.how == MarksLoss::LaterFrame;
-        EXPECT_EQ(lines(log).size(), 5);
-        EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
-        for (int i = 0; i < kContacts; ++i) {
-            const bool sent = i == 0 && firstRead;
-            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "
-                                                   "WHERE strTel = ?"),
-                              {Tel(i)})
-                          .toString(),
-                      sent ? QStringLiteral("发送成功|") : QStringLiteral("发送结果未知|发送中断,发送标记文件丢失或损坏"))
-                << i;
-            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {Tel(i)}).toString(),
-                      sent ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-        EXPECT_EQ(warning, MarksLostWarning(path, QStringLiteral("今天自动发送的短信")));
+// The note SMS the notes list: `occs`, whatever the day.
+class ListedNotes : public NullNotesServices {
+public:
+    bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
+    {
+        out = occs;
+        return !out.empty();
     }
+    std::vector<JsTxOccRec> occs;
+};
+
+// What the composers send besides the greetings of a run that died: set up
+// before that run or after its marks were lost.
+struct Besides {
+    const char* name;
+    bool beforeTheRun;
+    std::function<void(Db&, ListedNotes&)> add;
+    QString accepted;  // a text of each of its parts the gateway accepts
+    int parts;
+    QString tel, kind;  // its history row's
+};
+
+// `work` on the master as each start after the loss runs its composers.
+void ComposersAfterTheLoss(const QString& path, ScriptedGateway& gw, const std::function<void(Station&)>& after = {})
+{
+    onMaster(path, gw, [&after](Station& s) {
+        s.gDxSetup.DxTxFlags[0] = "1";
+        s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+        ProcSrDx();
+        SendJsDx(true);
+        if (after)
+            after(s);
+    });
+}
+
+// The master dies inside a run of the composers, then the marks of what it
+// handed over are lost, found first by a relay pass. The greetings that run
+// held in the database before they went are of unknown outcome, none goes
+// to the gateway again, that day or later, and the start that books them
+// says how many; what it never reached goes once: a contact it had not come
+// to, a greeting due in three days that the gateway is given today, a
+// contact added later, a note added later for a contact it greeted.
+TEST(GreetingsAcrossAKill, OnlyTheGreetingsARunWhoseMarksWereLostHandedOverAreOfUnknownOutcome)
+{
+    const Besides besides[] = {
+        {"a contact the run did not come to", true, [](Db&, ListedNotes&) {}, Tel(2), 2, Tel(2), DxKindSr()},
+        {"a greeting due in three days", true,
+         [](Db& db, ListedNotes&) {
+             AddContact(db, TestContact(QStringLiteral("客5"))
+                                .set(QStringLiteral("Tel"), Tel(5))
+                                .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 22))));
+         },
+         Tel(5), 2, Tel(5), DxKindSr()},
+        {"a contact added later", false,
+         [](Db& db, ListedNotes&) {
+             AddContact(db, TestContact(QStringLiteral("客9"))
+                                .set(QStringLiteral("Tel"), Tel(9))
+                                .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+         },
+         Tel(9), 2, Tel(9), DxKindSr()},
+        {"a note added later", false,
+         [](Db&, ListedNotes& notes) {
+             notes.occs = {NoteOccurrence(3, QDate(2015, 6, 19), QStringLiteral("15:00"), QStringLiteral("客1"),
+                                          QStringLiteral("2"), Tel(1), QStringLiteral("{姓名}下午开会"))};
+         },
+         QStringLiteral("下午开会"), 1, Tel(1), QStringLiteral("记事短信")},
+    };
+    for (const Besides& b : besides)
+        for (const MarksLoss& loss : kMarksLosses) {
+            SCOPED_TRACE(std::string(b.name) + ", " + loss.name);
+            fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+            TestFolder folder;
+            const QString path = folder.newDb(QStringLiteral("master"));
+            ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
+            const QString log = folder.path(QStringLiteral("accepted.log"));
+            ListedNotes notes;
+            SetNotesServices(&notes);
+            auto add = [&] {
+                Db db;
+                ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+                b.add(db, notes);
+            };
+            if (b.beforeTheRun) {
+                ASSERT_NO_FATAL_FAILURE(add());
+            }
+            // The first greeting went whole, the second's first part is in flight.
+            ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+            ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
+            // The start that books what that run handed over tells it.
+            QString warning;
+            {
+                ScriptedGateway gw;
+                gw.acceptedLog = log;
+                onMaster(path, gw, [&warning](Station& s) {
+                    ProcCsJsdx();
+                    warning = s.gStandingWarning;
+                });
+            }
+            if (!b.beforeTheRun) {
+                ASSERT_NO_FATAL_FAILURE(add());
+            }
+
+            const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
+            for (const QDateTime& t : {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
+                                       QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
+                fakes().clock.set(t);
+                ScriptedGateway gw;
+                gw.acceptedLog = log;
+                ComposersAfterTheLoss(path, gw, [&warning](Station& s) {
+                    if (warning.isEmpty())
+                        warning = s.gStandingWarning;
+                });
+                if (t != next) {
+                    EXPECT_TRUE(gw.sends().isEmpty()) << t.toString(Qt::ISODate).toStdString();
+                }
+            }
+            SetNotesServices(nullptr);
+            const bool firstRead = loss.how == MarksLoss::LaterFrame;
+            const QStringList accepted = lines(log);
+            EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+            EXPECT_EQ(accepted.filter(b.accepted).size(), b.parts);
+            EXPECT_EQ(accepted.filter(Tel(2)).size(), 2);
+            for (int i = 0; i < kContacts; ++i) {
+                const bool sent = i == 2 || (i == 0 && firstRead);
+                EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "
+                                                       "WHERE strTel = ? AND strType = '生日短信'"),
+                                  {Tel(i)})
+                              .toString(),
+                          sent ? QStringLiteral("发送成功|")
+                               : QStringLiteral("发送结果未知|发送中断,发送标记文件丢失或损坏"))
+                    << i;
+                EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {Tel(i)}).toString(),
+                          sent ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory WHERE strTel = ? "
+                                                   "AND strType = ?"),
+                              {b.tel, b.kind})
+                          .toString(),
+                      QStringLiteral("发送成功"));
+            EXPECT_EQ(warning, MarksLostWarning(path, firstRead ? QStringLiteral("1条自动发送的短信")
+                                                                : QStringLiteral("2条自动发送的短信")));
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strKey LIKE 'DxHanding%'"))
+                          .toInt(),
+                      0);
+        }
+}
+
+// The same, of a run an earlier version began, which did not hold its
+// greetings in the database: every greeting the composers would send that
+// day to a contact there then is of unknown outcome; a contact added later
+// is greeted.
+TEST(GreetingsAcrossAKill, GreetingsOfARunAnEarlierVersionBeganWhoseMarksWereLostAreOfUnknownOutcome)
+{
+    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+    ExecOn(path, QStringLiteral("DELETE FROM DxSendRun WHERE Id = 11"));
+    ExecOn(path, QStringLiteral("DELETE FROM DxSendJournal WHERE strKey LIKE 'DxHanding%'"));
+    ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
+    {
+        Db db;
+        ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+        AddContact(db, TestContact(QStringLiteral("客9"))
+                           .set(QStringLiteral("Tel"), Tel(9))
+                           .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+    }
+    QString warning;
+    const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
+    for (const QDateTime& t :
+         {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)), QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
+        fakes().clock.set(t);
+        ScriptedGateway gw;
+        gw.acceptedLog = log;
+        ComposersAfterTheLoss(path, gw, [&warning](Station& s) {
+            if (warning.isEmpty())
+                warning = s.gStandingWarning;
+        });
+        EXPECT_EQ(gw.sends().size(), t == next ? 2 : 0);
+    }
+    EXPECT_EQ(lines(log).size(), 5);
+    EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
+    for (int i = 0; i < kContacts; ++i)
+        EXPECT_EQ(Status(path, Tel(i)), QStringLiteral("发送结果未知")) << i;
+    EXPECT_EQ(warning, MarksLostWarning(path, QStringLiteral("今天自动发送的短信")));
 }
 
 // The same, the loss found by a master whose clock is a month ahead (a clerk
-// looking at next month) or a year behind, then put right: the greetings of
-// the day the run died are of unknown outcome, none goes again.
+// looking at next month) or a year behind, then put right: the greetings
+// that run handed over are of unknown outcome, none goes again; the one it
+// never reached goes once.
 TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostStayUnsentWhateverTheClockFindingIt)
 {
     const QDateTime died(QDate(2015, 6, 19), QTime(10, 0));
@@ -1117,16 +1247,19 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostStayUnsentWhateverTh
                 s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
                 ProcSrDx();
             });
-            EXPECT_TRUE(gw.sends().isEmpty());
+            for (const QString& send : gw.sends())
+                EXPECT_TRUE(send.contains(Tel(2))) << send.toStdString();
         }
-        EXPECT_EQ(lines(log).size(), 4);
-        // A clock behind greets that year's occasion, of unknown outcome too.
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+        EXPECT_EQ(accepted.filter(Tel(2)).size(), 2);
+        // A clock behind greets that year's occasion, kept as the run kept it.
         for (int i = 0; i < kContacts; ++i)
             EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(DISTINCT strStatus) FROM dxhistory "
                                                    "WHERE strTel = ?"),
                               {Tel(i)})
                           .toString(),
-                      QStringLiteral("发送结果未知"))
+                      i == 2 ? QStringLiteral("发送成功") : QStringLiteral("发送结果未知"))
                 << i;
     }
 }
