@@ -42,12 +42,14 @@ struct Crashes {
     int unknown = 0;  // greetings left of unknown outcome by a crash
 };
 
-// Runs the composer in a child that dies at write n, then once more here.
-// Checks after each that no part went out twice, and that every greeting is
-// either sent (every part accepted, recorded once, flag set) or of unknown
-// outcome (recorded so, flag unset, never sent again).
+// Runs the composer in a child that dies at write n, then once more here
+// (with `marksLost`, its marks file removed first). Checks after each that
+// no part went out twice, and that every greeting is either sent (every
+// part accepted, recorded once, flag set) or of unknown outcome (recorded
+// so, flag unset, never sent again): only the one in flight when the
+// program died, or with its marks lost one the dead run handed over.
 template <class Script>
-void killAtEveryWrite(Script script, Crashes& result)
+void killAtEveryWrite(Script script, Crashes& result, bool marksLost = false)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     for (int n = 1; n < 200 && !result.finished; ++n) {
@@ -74,6 +76,11 @@ void killAtEveryWrite(Script script, Crashes& result)
         else
             ASSERT_EQ(WEXITSTATUS(status), 99);
         ++result.crashes;
+        int handedOver = 0;  // greetings of which the dead run handed a part over
+        for (int i = 0; i < kContacts; ++i)
+            handedOver += lines(log).filter(Tel(i)).isEmpty() ? 0 : 1;
+        if (marksLost)
+            QFile::remove(DxMarksPath(path));
 
         for (int run = 0; run < 2; ++run) {  // the restart, and a later run that sends nothing more
             ScriptedGateway gw;  // the gateway accepts everything now
@@ -98,8 +105,9 @@ void killAtEveryWrite(Script script, Crashes& result)
                 ++unknown;
             }
         }
-        // Only the part in flight when the program died can be unknown.
-        EXPECT_LE(unknown, 1) << "after a crash at write " << n;
+        // Only the part in flight when the program died can be unknown, or
+        // what the dead run may have handed over when its marks were lost.
+        EXPECT_LE(unknown, marksLost ? handedOver + 1 : 1) << "after a crash at write " << n;
         result.unknown += unknown;
     }
 }
@@ -112,6 +120,15 @@ TEST(GreetingsAcrossAKill, NothingGoesOutTwiceAndNothingUnansweredIsBookedAsSent
     EXPECT_GT(r.crashes, 6);
     EXPECT_GT(r.unknown, 0);  // a death between a part's mark and its answer's
     EXPECT_LT(r.unknown, r.crashes / 2);
+}
+
+// The same, the marks of the run that died lost before the restart.
+TEST(GreetingsAcrossAKill, MarksLostAfterADeathAtAnyWriteHoldBackOnlyWhatWasHandedOver)
+{
+    Crashes r;
+    killAtEveryWrite([](ScriptedGateway&) {}, r, true);
+    EXPECT_TRUE(r.finished);
+    EXPECT_GT(r.crashes, 6);
 }
 
 TEST(GreetingsAcrossAKill, ARefusedPartIsSentLaterWithoutRepeatingTheOthers)
