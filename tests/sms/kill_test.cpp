@@ -1060,17 +1060,56 @@ struct Besides {
     QString tel, kind;  // its history row's
 };
 
-// `work` on the master as each start after the loss runs its composers.
-void ComposersAfterTheLoss(const QString& path, ScriptedGateway& gw, const std::function<void(Station&)>& after = {})
+// A master's file with the greetings of kContacts contacts due, on which a
+// composers' run dies in its third call at 10:00 on 2015-06-19 (die()): the
+// first greeting went whole, the second's first part was in flight.
+struct DeadComposersRun {
+    void die(const std::function<void(Db&)>& before = {})
+    {
+        fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
+        if (before) {
+            Db db;
+            ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+            before(db);
+        }
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+    }
+    // The composers' greetings and notes at the starts after that: 10:03,
+    // 10:06 and the next day. The parts handed over at each; `warning` gets
+    // panel 1's warning of the first that tells one, if still empty.
+    QList<qsizetype> startsAfter(QString& warning)
+    {
+        QList<qsizetype> sends;
+        for (const QDateTime& t : {QDateTime(QDate(2015, 6, 19), QTime(10, 3)),
+                                   QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
+                                   QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
+            fakes().clock.set(t);
+            ScriptedGateway gw;
+            gw.acceptedLog = log;
+            onMaster(path, gw, [&warning](Station& s) {
+                s.gDxSetup.DxTxFlags[0] = "1";
+                s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+                ProcSrDx();
+                SendJsDx(true);
+                if (warning.isEmpty())
+                    warning = s.gStandingWarning;
+            });
+            sends << gw.sends().size();
+        }
+        return sends;
+    }
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+};
+
+// Adds contact 客`i`, of mobile Tel(i), born on `birthday`.
+void AddContactBorn(Db& db, int i, const QDate& birthday)
 {
-    onMaster(path, gw, [&after](Station& s) {
-        s.gDxSetup.DxTxFlags[0] = "1";
-        s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
-        ProcSrDx();
-        SendJsDx(true);
-        if (after)
-            after(s);
-    });
+    AddContact(db, TestContact(QStringLiteral("客%1").arg(i))
+                       .set(QStringLiteral("Tel"), Tel(i))
+                       .set(QStringLiteral("strSr"), GlDateText(birthday)));
 }
 
 // The master dies inside a run of the composers, then the marks of what it
@@ -1085,18 +1124,8 @@ TEST(GreetingsAcrossAKill, OnlyTheGreetingsARunWhoseMarksWereLostHandedOverAreOf
     const Besides besides[] = {
         {"a contact the run did not come to", true, [](Db&, ListedNotes&) {}, Tel(2), 2, Tel(2), DxKindSr()},
         {"a greeting due in three days", true,
-         [](Db& db, ListedNotes&) {
-             AddContact(db, TestContact(QStringLiteral("客5"))
-                                .set(QStringLiteral("Tel"), Tel(5))
-                                .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 22))));
-         },
-         Tel(5), 2, Tel(5), DxKindSr()},
-        {"a contact added later", false,
-         [](Db& db, ListedNotes&) {
-             AddContact(db, TestContact(QStringLiteral("客9"))
-                                .set(QStringLiteral("Tel"), Tel(9))
-                                .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
-         },
+         [](Db& db, ListedNotes&) { AddContactBorn(db, 5, QDate(1980, 6, 22)); }, Tel(5), 2, Tel(5), DxKindSr()},
+        {"a contact added later", false, [](Db& db, ListedNotes&) { AddContactBorn(db, 9, QDate(1980, 6, 19)); },
          Tel(9), 2, Tel(9), DxKindSr()},
         {"a note added later", false,
          [](Db&, ListedNotes& notes) {
@@ -1108,23 +1137,12 @@ TEST(GreetingsAcrossAKill, OnlyTheGreetingsARunWhoseMarksWereLostHandedOverAreOf
     for (const Besides& b : besides)
         for (const MarksLoss& loss : kMarksLosses) {
             SCOPED_TRACE(std::string(b.name) + ", " + loss.name);
-            fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
-            TestFolder folder;
-            const QString path = folder.newDb(QStringLiteral("master"));
-            ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
-            const QString log = folder.path(QStringLiteral("accepted.log"));
+            DeadComposersRun dead;
+            const QString &path = dead.path, &log = dead.log;
             ListedNotes notes;
             SetNotesServices(&notes);
-            auto add = [&] {
-                Db db;
-                ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
-                b.add(db, notes);
-            };
-            if (b.beforeTheRun) {
-                ASSERT_NO_FATAL_FAILURE(add());
-            }
-            // The first greeting went whole, the second's first part is in flight.
-            ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+            auto add = [&](Db& db) { b.add(db, notes); };
+            ASSERT_NO_FATAL_FAILURE(dead.die(b.beforeTheRun ? std::function<void(Db&)>(add) : nullptr));
             ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
             // The start that books what that run handed over tells it.
             QString warning;
@@ -1137,24 +1155,13 @@ TEST(GreetingsAcrossAKill, OnlyTheGreetingsARunWhoseMarksWereLostHandedOverAreOf
                 });
             }
             if (!b.beforeTheRun) {
-                ASSERT_NO_FATAL_FAILURE(add());
+                Db db;
+                ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+                add(db);
             }
-
-            const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
-            for (const QDateTime& t : {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
-                                       QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
-                fakes().clock.set(t);
-                ScriptedGateway gw;
-                gw.acceptedLog = log;
-                ComposersAfterTheLoss(path, gw, [&warning](Station& s) {
-                    if (warning.isEmpty())
-                        warning = s.gStandingWarning;
-                });
-                if (t != next) {
-                    EXPECT_TRUE(gw.sends().isEmpty()) << t.toString(Qt::ISODate).toStdString();
-                }
-            }
+            const QList<qsizetype> sends = dead.startsAfter(warning);
             SetNotesServices(nullptr);
+            EXPECT_EQ(sends.mid(1), QList<qsizetype>({0, 0}));
             const bool firstRead = loss.how == MarksLoss::LaterFrame;
             const QStringList accepted = lines(log);
             EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
@@ -1191,35 +1198,19 @@ TEST(GreetingsAcrossAKill, OnlyTheGreetingsARunWhoseMarksWereLostHandedOverAreOf
 // is greeted.
 TEST(GreetingsAcrossAKill, GreetingsOfARunAnEarlierVersionBeganWhoseMarksWereLostAreOfUnknownOutcome)
 {
-    fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
-    TestFolder folder;
-    const QString path = folder.newDb(QStringLiteral("master"));
-    ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
-    const QString log = folder.path(QStringLiteral("accepted.log"));
-    ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+    DeadComposersRun dead;
+    const QString &path = dead.path, &log = dead.log;
+    ASSERT_NO_FATAL_FAILURE(dead.die());
     ExecOn(path, QStringLiteral("DELETE FROM DxSendRun WHERE Id = 11"));
     ExecOn(path, QStringLiteral("DELETE FROM DxSendJournal WHERE strKey LIKE 'DxHanding%'"));
     ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
     {
         Db db;
         ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
-        AddContact(db, TestContact(QStringLiteral("客9"))
-                           .set(QStringLiteral("Tel"), Tel(9))
-                           .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+        AddContactBorn(db, 9, QDate(1980, 6, 19));
     }
     QString warning;
-    const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
-    for (const QDateTime& t :
-         {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)), QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
-        fakes().clock.set(t);
-        ScriptedGateway gw;
-        gw.acceptedLog = log;
-        ComposersAfterTheLoss(path, gw, [&warning](Station& s) {
-            if (warning.isEmpty())
-                warning = s.gStandingWarning;
-        });
-        EXPECT_EQ(gw.sends().size(), t == next ? 2 : 0);
-    }
+    EXPECT_EQ(dead.startsAfter(warning), QList<qsizetype>({2, 0, 0}));
     EXPECT_EQ(lines(log).size(), 5);
     EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
     for (int i = 0; i < kContacts; ++i)
@@ -1236,12 +1227,9 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostStayUnsentWhateverTh
     const QDateTime died(QDate(2015, 6, 19), QTime(10, 0));
     for (const QDateTime& found : {died.addDays(30), died.addYears(-1)}) {
         SCOPED_TRACE(found.toString(Qt::ISODate).toStdString());
-        fakes().clock.set(died);
-        TestFolder folder;
-        const QString path = folder.newDb(QStringLiteral("master"));
-        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
-        const QString log = folder.path(QStringLiteral("accepted.log"));
-        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+        DeadComposersRun dead;
+        const QString &path = dead.path, &log = dead.log;
+        ASSERT_NO_FATAL_FAILURE(dead.die());
         ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
         // The relay pass of that clock is the first to hand anything over.
         fakes().clock.set(found);
