@@ -46,11 +46,13 @@ class Db;
 // the gateway, with the highest relay request it could hand over and, when a
 // composer's SMS (DxComposed) were its own, the day (yyyymmdd) they were
 // composed for by the clock then (1: a day not told), the highest contact
-// Id when it began, and its number once more when the composers' SMS it
-// hands over are held in the database before they go (DxHandingKey); the days (yyyymmdd) on which the composers' SMS are
-// booked of unknown outcome instead of going, the marks of such a run having
-// been lost: the day that was found, and the day that run composed for, and
-// the highest contact Id that run could greet (0: not told). On a slave's
+// Id when it began, and its number once more when the composers' SMS of the
+// runs not landed are held in the database before they go (DxHandingKey;
+// not so when an earlier version began it); the days (yyyymmdd) on which
+// the composers' SMS are booked of unknown outcome instead of going, the
+// marks of such a run (an earlier version's) having been lost: the day that
+// was found, and the day that run composed for, and the highest contact Id
+// that run could greet (0: not told). On a slave's
 // own file: the requests kept beside it for the master, and the last row of
 // the master's history looked at for its requests the master cancelled
 // (relay_waiting.h). Each row keeps its own number whatever the station's

@@ -638,7 +638,9 @@ private:
 };
 
 // The bookkeeping of a run fails as a whole (the disk refuses the master's
-// file): the next run records every greeting that went out and sends none again.
+// file once the first greeting went): the greetings after it wait, the file
+// not holding them before they would go; the next run records the one that
+// went out, sends it not again, and sends those that waited.
 TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
@@ -652,15 +654,18 @@ TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
         composerRun(path, gw);
         DbFault::disarm();
     }
-    ASSERT_EQ(lines(log).size(), 2 * kContacts);
+    ASSERT_EQ(lines(log), lines(log).filter(Tel(0)));
+    ASSERT_EQ(lines(log).size(), 2);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory")).toInt(), 0);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), 0);
 
     ScriptedGateway gw;
     gw.acceptedLog = log;
     composerRun(path, gw);
-    EXPECT_TRUE(gw.sends().isEmpty());
-    EXPECT_EQ(lines(log).size(), 2 * kContacts);
+    EXPECT_TRUE(gw.sends().filter(Tel(0)).isEmpty());
+    const QStringList accepted = lines(log);
+    EXPECT_EQ(accepted.size(), 2 * kContacts);
+    EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
               kContacts);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), kContacts);
