@@ -180,8 +180,8 @@ int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& a
 // that failed.
 bool DxJournalsReady(Db& db);
 // Every journal the database keeps that counts now for a run (not the marks
-// of hand-overs), by key (DxKeyFound; read once by a run): 1, or -1 when the
-// table cannot be read.
+// of hand-overs, nor the SMS a run holds there, DxHandingKey), by key
+// (DxKeyFound; read once by a run): 1, or -1 when the table cannot be read.
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 
 // Journals an earlier version kept under the identity of a text (rows
