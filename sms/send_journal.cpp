@@ -68,6 +68,7 @@ int heldByContact(Db& db, const DxRecipient& r)
 
 const QString kResentPrefix = QStringLiteral("DxResent") + kSep;
 const QString kHandedPrefix = QStringLiteral("DxHanded") + kSep;
+const QString kHandingPrefix = QStringLiteral("DxHanding") + kSep;
 // Since when this master has seen journals or note marks that a clock gone
 // ahead dated (DxRedateAhead).
 const QString kAheadSeenKey = QStringLiteral("DxAheadSeen");
@@ -315,7 +316,7 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
     // occasions greeted in the years before, one for each.
     QString yearlyKeys;
     const QDate today = svc().clock->now().date();
-    QVariantList params{kHandedPrefix, DbDateText(today.addDays(-DxJournalDays))};
+    QVariantList params{kHandedPrefix, kHandingPrefix, DbDateText(today.addDays(-DxJournalDays))};
     for (const QString& kind : yearlyKinds()) {
         yearlyKeys += QLatin1String(yearlyKeys.isEmpty() ? "" : " OR ") +
                       QStringLiteral("strKey LIKE ? || '%' OR strKey LIKE ? || '%'");
@@ -323,7 +324,7 @@ int DxJournalRows(Db& db, QHash<QString, SendJournal>& out)
     }
     Query q(db,
             QStringLiteral("SELECT strKey, datFirst, strParts, strSegs FROM DxSendJournal WHERE strKey NOT LIKE ? || "
-                           "'%' AND NOT (coalesce(datFirst, '') < ? AND (") +
+                           "'%' AND strKey NOT LIKE ? || '%' AND NOT (coalesce(datFirst, '') < ? AND (") +
                 yearlyKeys + QStringLiteral("))"),
             params);
     while (q.next()) {
@@ -543,6 +544,7 @@ QString DxNotePassKey(const QString& station)
 {
     return QStringLiteral("DxNotePass") + kSep + keyText(station, kStationWidth);
 }
+QString DxHandingKey(const QString& key) { return kHandingPrefix + key; }
 
 int DxBooked(const DxRecipient& r, const QDateTime& at, qint64 row)
 {

@@ -180,8 +180,8 @@ int DxJournalRead(Db& db, const QString& key, SendJournal& j, const QDateTime& a
 // that failed.
 bool DxJournalsReady(Db& db);
 // Every journal the database keeps that counts now for a run (not the marks
-// of hand-overs), by key (DxKeyFound; read once by a run): 1, or -1 when the
-// table cannot be read.
+// of hand-overs, nor the SMS a run holds there, DxHandingKey), by key
+// (DxKeyFound; read once by a run): 1, or -1 when the table cannot be read.
 int DxJournalRows(Db& db, QHash<QString, SendJournal>& out);
 
 // Journals an earlier version kept under the identity of a text (rows
@@ -261,6 +261,10 @@ QString DxHandedKey(const QString& token);
 // The key of the last note pass of a station that handed every note SMS due
 // to its route (the mark's time is the pass's, by that station's clock).
 QString DxNotePassKey(const QString& station);
+// The key under which a run on the gateway route keeps, until its
+// bookkeeping lands, a composer's SMS it hands over, named by its first
+// journal key (`key`): not a journal, no composer reads it (send_run.h).
+QString DxHandingKey(const QString& key);
 
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes any row queued for it; its

@@ -44,6 +44,21 @@ qint64 dayValue(const QDate& day) { return day.isValid() ? day.toString(QStringL
 
 QDate dayOf(qint64 value) { return QDate::fromString(QString::number(value), QStringLiteral("yyyyMMdd")); }
 
+// The rows the database holds under DxHandingKey, as its index finds them.
+const QString kHandingRows =
+    QStringLiteral(" FROM DxSendJournal WHERE strKey >= ? COLLATE NOCASE AND strKey < ? COLLATE NOCASE");
+
+QVariantList handingRange()
+{
+    const QString from = DxHandingKey(QString());
+    QString to = from;
+    to.back() = QChar(to.back().unicode() + 1);
+    return {from, to};
+}
+
+// The DxHandingKey of a composer's SMS.
+QString handingKey(const DxSmsNote& n) { return DxKeyFound(DxHandingKey(n.keys.value(0))); }
+
 bool saveHist(const DxSmsNote& n, const QString& status, const QString& reason, int units)
 {
     const DxGatewaySms& m = n.sms;
@@ -299,7 +314,7 @@ bool DxRun::load()
     qint64 begun = 0, requestsUpTo = 0;
     bool composed = false;
     QDate composedDay;
-    qint64 composedContacts = 0;
+    qint64 composedContacts = 0, recorded = 0;
     {
         Query q(db_, QStringLiteral("SELECT Id, lngRun FROM DxSendRun"));
         while (q.next()) {
@@ -329,6 +344,9 @@ bool DxRun::load()
                 break;
             case DxRunRow::HeldBackContactsUpTo:
                 heldBackContactsUpTo_ = v;
+                break;
+            case DxRunRow::BegunRecorded:
+                recorded = v;
                 break;
             default:
                 break;
@@ -376,30 +394,58 @@ bool DxRun::load()
         tableRead_ = 0;  // read again with what they left
     }
     lastRun_ = qMax(lastRun_, begun);  // a lost run's number is not given again
-    int held = 0;  // relay requests booked of unknown outcome for the loss
+    Held held;  // booked of unknown outcome for the loss
+    // The composers' SMS of the runs not landed are held in the database
+    // before their first part went; not so when an earlier version began
+    // the run (the row then holds the number of an earlier one, or none).
+    const bool handingHeld = recorded == begun;
     if (lost) {
         QSet<qint64> marked;  // the requests of the marks that are there
-        for (const DxSmsMark& m : marks)
-            marked.insert(DxSmsNote::fromText(m.note).sms.request);
-        if (!bookLost(requestsUpTo, composed, composedDay, composedContacts, marked, held))
+        QSet<QString> handed;  // their composers' SMS
+        for (const DxSmsMark& m : marks) {
+            const DxSmsNote note = DxSmsNote::fromText(m.note);
+            marked.insert(note.sms.request);
+            if (DxComposed(note.sms))
+                handed.insert(handingKey(note));
+        }
+        if (!bookLost(requestsUpTo, composed, handingHeld, composedDay, composedContacts, marked, handed,
+                      held))
             return false;
         lostBegun_ = begun;
     }
     // The marks there of the run whose marks were lost, or of the one whose
     // log fell short, may have lost their later states.
     for (const DxSmsMark& m : marks)
-        held += replay(m, lost && (m.run == begun || m.run == behind)) ? 1 : 0;
+        replay(m, lost && (m.run == begun || m.run == behind), held);
     if (lost)
-        tellLost(held, composed);
+        tellLost(held, composed && !handingHeld);
     return true;
 }
 
-bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, qint64 composedContacts,
-                     const QSet<qint64>& marked, int& held)
+bool DxRun::bookLost(qint64 requestsUpTo, bool composed, bool recorded, const QDate& composedDay,
+                     qint64 composedContacts, const QSet<qint64>& marked, const QSet<QString>& markedHanding,
+                     Held& held)
 {
-    // The relay requests the lost run could hand over that wait still: read
-    // whole before anything is booked.
+    // The relay requests the lost run could hand over that wait still, and
+    // the composers' SMS it held: read whole before anything is booked.
     std::vector<DxSmsNote> notes;
+    std::vector<std::pair<DxSmsNote, SendJournal>> composedNotes;
+    if (recorded) {
+        Query q(db_, QStringLiteral("SELECT strKey, datFirst, strParts, strSegs") + kHandingRows, handingRange());
+        while (q.next()) {
+            if (markedHanding.contains(DxKeyFound(q.textOrEmpty(0))))
+                continue;  // its marks tell
+            const DxSmsNote n = DxSmsNote::fromText(q.textOrEmpty(3));
+            SendJournal j(n.keys, n.segs);
+            if (j.continueFrom(q.textOrEmpty(2), n.segs, DbParseDateTime(q.textOrEmpty(1))))
+                composedNotes.emplace_back(n, j);
+        }
+        if (!q.ok()) {
+            if (!DbIsHeld(db_.errors()))
+                tellDamage(kRecordsRead);
+            return false;
+        }
+    }
     if (requestsUpTo > 0) {
         const QString signature = DxSignature();
         const qint64 heldBefore = db_.heldCount();
@@ -433,7 +479,14 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDa
         replayedRequests_.insert(n.sms.request);
         ended(db_, n, j, end, 0);
     }
-    if (composed) {
+    // Each part it had not seen accepted may have gone.
+    for (auto& [n, j] : composedNotes) {
+        for (int k : j.missing())
+            j.set(k, DxPart::Unknown);
+        j.unknownNow();
+        ended(db_, n, j, end, 0);
+    }
+    if (composed && !recorded) {
         // What the composers would send today, and on the day that run
         // composed for: a clock wrong when this is found, or put right
         // since, composes that day's again.
@@ -453,22 +506,29 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDa
     lostComposed_ = composed;
     lostComposedDay_ = composedDay;
     lostContactsUpTo_ = composedContacts;
+    lostRecorded_ = recorded;
     marked_ = true;
-    held = int(notes.size());
+    held.requests += int(notes.size());
+    held.composed += int(composedNotes.size());
     return true;
 }
 
-void DxRun::tellLost(int requests, bool composed)
+void DxRun::tellLost(const Held& held, bool wholeDay)
 {
     const QString file = QStringLiteral("短信发送标记文件") + DxMarksPath(db_.path()) +
                          QStringLiteral("丢失或损坏,程序中断时交给短信网关的短信无法核对");
-    if (requests > 0)
-        WarnOnPanel1(file + QStringLiteral(":%1条转交的短信记为发送结果未知,请在短信记录中核对,需要时手工重发")
-                                .arg(requests));
-    else if (composed)
-        WarnOnPanel1(file + QStringLiteral(":今天自动发送的短信记为发送结果未知,请在短信记录中核对,需要时手工重发"));
-    else
+    QStringList what;
+    if (held.requests > 0)
+        what << QStringLiteral("%1条转交的短信").arg(held.requests);
+    if (held.composed > 0)
+        what << QStringLiteral("%1条自动发送的短信").arg(held.composed);
+    else if (wholeDay)
+        what << QStringLiteral("今天自动发送的短信");
+    if (what.isEmpty())
         WarnOnPanel1(file + QStringLiteral(",可能未记入短信记录,请在短信记录中核对"));
+    else
+        WarnOnPanel1(file + QLatin1Char(':') + what.join(QStringLiteral("和")) +
+                     QStringLiteral("记为发送结果未知,请在短信记录中核对,需要时手工重发"));
 }
 
 bool DxRun::holdsBack(const DxGatewaySms& sms)
@@ -484,7 +544,7 @@ bool DxRun::holdsBack(const DxGatewaySms& sms)
         return false;
     if (!heldBackTold_) {
         heldBackTold_ = true;
-        tellLost(0, true);
+        tellLost({}, true);
     }
     return true;
 }
@@ -504,7 +564,8 @@ bool DxRun::putBegun(qint64 begun)
     return DxPutRunRow(db_, DxRunRow::Begun, begun) &&
            DxPutRunRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
            DxPutRunRow(db_, DxRunRow::BegunComposed, composedValue()) &&
-           DxPutRunRow(db_, DxRunRow::BegunContactsUpTo, contactsValue());
+           DxPutRunRow(db_, DxRunRow::BegunContactsUpTo, contactsValue()) &&
+           DxPutRunRow(db_, DxRunRow::BegunRecorded, lostComposed_ && !lostRecorded_ ? 0 : begun);
 }
 
 qint64 DxRun::contactsValue() const
@@ -515,17 +576,56 @@ qint64 DxRun::contactsValue() const
     return own ? contactsUpTo_ : lostContactsUpTo_;
 }
 
-bool DxRun::writeBegun(bool composed)
+bool DxRun::durably(const std::function<bool()>& writes)
+{
+    // No transaction of the run is open meanwhile: it ends before each
+    // gateway call.
+    bool ok = !db_.inTransaction() || db_.commit();
+    ok = ok && DxAtomically(db_, writes);
+    beginFailure_ = ok ? QString() : UpgradeFailure(db_.errors());
+    if (!ok && db_.inTransaction())
+        db_.rollback();
+    return ok;
+}
+
+bool DxRun::keepHanding(const SendJournal& j, const DxSmsNote& note)
+{
+    // Its states and first time as its journal goes on from them, what it is
+    // as its mark tells it.
+    const QString key = DxHandingKey(note.keys.value(0));
+    return db_.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"), {key}) &&
+           db_.exec(QStringLiteral("INSERT INTO DxSendJournal (strKey, datFirst, strParts, strSegs) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {key, j.first(), j.states(), note.toText()});
+}
+
+bool DxRun::dropHanding(const QList<qint64>& failed)
+{
+    QSet<QString> kept;
+    for (const qint64 id : failed)
+        if (handing_.contains(id))
+            kept.insert(handing_.value(id));
+    if (kept.isEmpty())
+        return db_.exec(QStringLiteral("DELETE") + kHandingRows, handingRange());
+    QList<qint64> ids;
+    {
+        Query q(db_, QStringLiteral("SELECT Id, strKey") + kHandingRows, handingRange());
+        while (q.next())
+            if (!kept.contains(DxKeyFound(q.textOrEmpty(1))))
+                ids << q.integer(0);
+        if (!q.ok())
+            return false;
+    }
+    return std::all_of(ids.cbegin(), ids.cend(), [this](qint64 id) {
+        return db_.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE Id = ?"), {id});
+    });
+}
+
+bool DxRun::writeBegun(const SendJournal& j, const DxSmsNote& note)
 {
     if (begunWritten_)
         return true;
-    // On the disk before the first part goes (no transaction of the run is
-    // open meanwhile: it ends before each gateway call).
-    if (db_.inTransaction() && !db_.commit()) {
-        beginFailure_ = UpgradeFailure(db_.errors());
-        db_.rollback();
-        return false;
-    }
+    const bool composed = DxComposed(note.sms);
     composed_ = composed || lostComposed_;
     composedDay_ = composed ? svc().clock->now().date() : QDate();
     if (composed) {
@@ -533,8 +633,8 @@ bool DxRun::writeBegun(bool composed)
         Query q(db_, QStringLiteral("SELECT max(Id) FROM birthday"));
         contactsUpTo_ = q.next() && q.ok() && !q.isNull(0) ? q.integer(0) : 0;
     }
-    begunWritten_ = DxAtomically(db_, [&] { return putBegun(begunValue()); });
-    beginFailure_ = begunWritten_ ? QString() : UpgradeFailure(db_.errors());
+    // On the disk before the first part goes, with that part's SMS.
+    begunWritten_ = durably([&] { return putBegun(begunValue()) && (!composed || keepHanding(j, note)); });
     return begunWritten_;
 }
 
@@ -565,9 +665,9 @@ bool DxRun::retire(const DxOldMark& m)
 // booked as sent, what was handed over without answer as of unknown outcome;
 // what a later call continues waits for it, an SMS of its own is recorded
 // as failed. When the run's later marks were lost (`lost`), a part that does
-// not read accepted may have gone: the SMS is of unknown outcome. True when
-// it so books a relay request.
-bool DxRun::replay(const DxSmsMark& m, bool lost)
+// not read accepted may have gone: the SMS is of unknown outcome, counted in
+// `held`.
+void DxRun::replay(const DxSmsMark& m, bool lost, Held& held)
 {
     const DxSmsNote note = DxSmsNote::fromText(m.note);
     // The gateway refused it (a part, or the balance before any): it ends so,
@@ -575,11 +675,14 @@ bool DxRun::replay(const DxSmsMark& m, bool lost)
     const DxSmsEnd refused = m.end.isEmpty() ? DxSmsEnd{} : DxSmsEnd::fromText(m.end);
     SendJournal j(note.keys, note.segs);
     if (!j.continueFrom(m.parts, note.segs, m.first))
-        return false;
+        return;
     const bool doubtful = lost && refused.status.isEmpty() && !j.complete();
     if (j.untouched() && !doubtful && refused.status.isEmpty())
-        return false;  // nothing went out: its sender sends it
+        return;  // nothing went out: its sender sends it
     marked_ = true;
+    const bool composed = DxComposed(note.sms);
+    if (composed)
+        handing_.insert(m.id, handingKey(note));
     DxSmsEnd end;
     if (doubtful) {
         for (int k : j.missing())
@@ -600,7 +703,10 @@ bool DxRun::replay(const DxSmsMark& m, bool lost)
         (j.has(DxPart::Unknown) || j.complete() || (note.sms.once && !end.status.isEmpty())))
         replayedRequests_.insert(note.sms.request);
     ended(db_, note, j, end, m.id);
-    return doubtful && note.sms.request != 0;
+    if (doubtful) {
+        held.requests += note.sms.request != 0 ? 1 : 0;
+        held.composed += composed ? 1 : 0;
+    }
 }
 
 bool DxRun::sentHere(const QString& key) const { return sentHere_.contains(DxKeyFound(key)); }
@@ -670,15 +776,24 @@ bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const
     const QString end = refused.status.isEmpty() ? QString() : refused.toText();
     if (row != 0)
         return DxMarkParts(marks, row, j.states(), end);
+    // A composer's SMS is held in the database before its first part goes:
+    // should the marks be lost, what the composers send is of unknown
+    // outcome only where it is held.
+    const bool composed = DxComposed(note.sms);
     if (begunWritten_) {
+        if (composed && !durably([&] { return keepHanding(j, note); }))
+            return false;
         DxSmsMark m{0, run_, j.first(), j.states(), note.toText(), end};
         if (!DxMarkPut(marks, db_.path(), m))
             return false;
         row = m.id;
+        if (composed)
+            handing_.insert(row, handingKey(note));
         return true;
     }
     // The run's first mark: the row first says nothing went, then the
-    // database holds that the run began, then the part is marked leaving.
+    // database holds that the run began (and the SMS), then the part is
+    // marked leaving.
     // Cut anywhere in between, the next run finds the run's marks, and no
     // part taken for leaving that never left.
     QString none = j.states();
@@ -687,7 +802,9 @@ bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const
     if (!DxMarkPut(marks, db_.path(), m))
         return false;
     row = m.id;
-    return writeBegun(DxComposed(note.sms)) && (none == j.states() || DxMarkParts(marks, row, j.states(), end));
+    if (composed)
+        handing_.insert(row, handingKey(note));
+    return writeBegun(j, note) && (none == j.states() || DxMarkParts(marks, row, j.states(), end));
 }
 
 bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxSmsEnd& end, qint64 mark)
@@ -778,10 +895,11 @@ bool DxRun::finish()
     }
     const qint64 upTo = qMax(run_, lastRun_);
     // The marks of a unit that failed belong to a later run, which the
-    // database holds began, should they be lost before it books them.
+    // database holds began (and their composers' SMS), should they be lost
+    // before it books them.
     if (ok && marked_)
         ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) && DxPutRunRow(db_, DxRunRow::Landed, upTo) &&
-             (failed.isEmpty() || putBegun(upTo + 1));
+             (failed.isEmpty() || putBegun(upTo + 1)) && dropHanding(failed);
     ok = ok && db_.commit();
     if (!ok) {
         tellDamage(kRecordsSaved);
@@ -798,8 +916,9 @@ bool DxRun::finish()
     replayedRequests_.clear();
     handled_.clear();
     sentHere_.clear();
+    handing_.clear();
     damageTold_ = false;
-    begunWritten_ = composed_ = lostComposed_ = recovering_ = false;
+    begunWritten_ = composed_ = lostComposed_ = lostRecorded_ = recovering_ = false;
     composedDay_ = lostComposedDay_ = QDate();
     contactsUpTo_ = lostContactsUpTo_ = 0;
     beginFailure_.clear();

@@ -15,13 +15,17 @@
 // that fails is booked again by the next run from its marks; the others stay.
 //
 // Before the first part of a run goes, after its first mark, the database
-// holds that the run began (DxRunRow). Should the marks of that run be lost
-// (the marks file or its log removed or damaged after it died, or its log
-// short of marks counted beside it, DxMarksBehind), what it may have handed
-// over is booked of unknown outcome, never sent again by itself: each SMS
-// whose marks are there and do not read accepted whole,
-// the relay requests it could hand over, and for a composers' run every SMS
-// the composers would send the day this is found. Panel 1 tells it.
+// holds that the run began (DxRunRow); before the first part of each
+// composer's SMS goes, it holds that SMS too (DxHandingKey), until the
+// run's bookkeeping lands. Should the marks of that run be lost (the marks
+// file or its log removed or damaged after it died, or its log short of
+// marks counted beside it, DxMarksBehind), what it may have handed over is
+// booked of unknown outcome, never sent again by itself: each SMS whose
+// marks are there and do not read accepted whole, the relay requests it
+// could hand over, and the composers' SMS the database holds whose marks
+// are not there (for a run an earlier version began, every SMS the
+// composers would send the day this is found). What it never reached goes
+// as ever. Panel 1 tells how many.
 #include "gateway_send.h"
 #include "send_journal.h"
 #include "send_marks.h"
@@ -41,11 +45,14 @@ class Db;
 // last run whose bookkeeping landed; the last run that began to hand SMS to
 // the gateway, with the highest relay request it could hand over and, when a
 // composer's SMS (DxComposed) were its own, the day (yyyymmdd) they were
-// composed for by the clock then (1: a day not told), and the highest contact
-// Id when it began; the days (yyyymmdd) on which the composers' SMS are
-// booked of unknown outcome instead of going, the marks of such a run having
-// been lost: the day that was found, and the day that run composed for, and
-// the highest contact Id that run could greet (0: not told). On a slave's
+// composed for by the clock then (1: a day not told), the highest contact
+// Id when it began, and its number once more when the composers' SMS of the
+// runs not landed are held in the database before they go (DxHandingKey;
+// not so when an earlier version began it); the days (yyyymmdd) on which
+// the composers' SMS are booked of unknown outcome instead of going, the
+// marks of such a run (an earlier version's) having been lost: the day that
+// was found, and the day that run composed for, and the highest contact Id
+// that run could greet (0: not told). On a slave's
 // own file: the requests kept beside it for the master, and the last row of
 // the master's history looked at for its requests the master cancelled
 // (relay_waiting.h). Each row keeps its own number whatever the station's
@@ -60,7 +67,8 @@ enum class DxRunRow {
     HeldBackRunDay = 7,
     BegunContactsUpTo = 8,
     HeldBackContactsUpTo = 9,
-    CancelsToldUpTo = 10
+    CancelsToldUpTo = 10,
+    BegunRecorded = 11
 };
 // Writes `value` into the row `row` of DxSendRun.
 bool DxPutRunRow(Db& db, DxRunRow row, qint64 value);
@@ -148,14 +156,16 @@ public:
     // A relay pass tells the highest request it may hand over.
     void handlesRequestsUpTo(qint64 request) { requestsUpTo_ = qMax(requestsUpTo_, request); }
     // A composer's SMS (DxComposed) that is booked of unknown outcome instead
-    // of going: the marks of a composers' run were lost, found today, and it
-    // greets a contact that run could greet. Panel 1 tells it, once a run.
+    // of going: the marks of a composers' run an earlier version began were
+    // lost, found today, and it greets a contact that run could greet. Panel
+    // 1 tells it, once a run.
     bool holdsBack(const DxGatewaySms& sms);
 
     // Marks the parts' states of the SMS of marks row `row` (0: the row is
     // made first, with `note`), and how it ends once the gateway refused it
     // (`refused`, else none); false when the mark is not on the disk, or the
-    // database could not hold that the run began (why: beginFailure()).
+    // database could not hold that the run began or, for a composer's SMS,
+    // that SMS (why: beginFailure()).
     bool mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const DxSmsEnd& refused = {});
 
     // Books an SMS that ended: its history row, and when it was accepted
@@ -169,18 +179,37 @@ private:
         qint64 mark = 0;
         bool lost = false;  // books what lost marks left: without it nothing of the run lands
     };
+    // The SMS booked of unknown outcome for lost marks: relay requests,
+    // composers' SMS.
+    struct Held {
+        int requests = 0, composed = 0;
+    };
     bool marksOn();
     bool load();
-    bool replay(const DxSmsMark& m, bool lost);
-    // The database holds that this run hands SMS over (DxRunRow), on the
-    // disk when it returns.
-    bool writeBegun(bool composed);
-    // Books what a run whose marks were lost may have handed over.
-    bool bookLost(qint64 requestsUpTo, bool composed, const QDate& composedDay, qint64 composedContacts,
-                  const QSet<qint64>& marked, int& held);
+    void replay(const DxSmsMark& m, bool lost, Held& held);
+    // The database holds that this run hands SMS over (DxRunRow), and the
+    // SMS `note` of its first part when a composer's, on the disk when it
+    // returns.
+    bool writeBegun(const SendJournal& j, const DxSmsNote& note);
+    // `writes` on the disk when it returns; false (why: beginFailure_) when not.
+    bool durably(const std::function<bool()>& writes);
+    // Holds a composer's SMS about to go in the database (the run's plain writes).
+    bool keepHanding(const SendJournal& j, const DxSmsNote& note);
+    // Drops what the database holds of the composers' SMS handed over, but
+    // those of the marks rows `failed`.
+    bool dropHanding(const QList<qint64>& failed);
+    // Books what a run whose marks were lost may have handed over: the relay
+    // requests up to `requestsUpTo` and, when it held them (`recorded`), the
+    // composers' SMS the database holds, but those whose marks are there
+    // (`marked`, `markedHanding`: their requests, DxHandingKey); a
+    // composers' run that did not, every SMS they send today.
+    bool bookLost(qint64 requestsUpTo, bool composed, bool recorded, const QDate& composedDay,
+                  qint64 composedContacts, const QSet<qint64>& marked, const QSet<QString>& markedHanding,
+                  Held& held);
     // Panel 1 tells that the marks of a run were lost, and how many relay
-    // requests (else whether the composers' SMS) are booked so.
-    void tellLost(int requests, bool composed);
+    // requests and composers' SMS are booked so (`wholeDay`: every SMS the
+    // composers send today).
+    void tellLost(const Held& held, bool wholeDay);
     // The values of Begun and BegunComposed for what this run hands over:
     // while the booking of a run whose marks were lost has not landed, that
     // run's number (its loss is found again should this run's booking not
@@ -217,6 +246,7 @@ private:
     qint64 lostRequestsUpTo_ = 0;  // of a run whose marks were lost, until its booking lands
     qint64 lostBegun_ = 0;         // that run's number, until its booking lands
     bool lostComposed_ = false;
+    bool lostRecorded_ = false;  // that run held its composers' SMS in the database
     QDate composedDay_, lostComposedDay_;  // the days they were composed for
     bool recovering_ = false;      // units made now book what lost marks left
     QDate heldBackDay_, heldBackRunDay_;
@@ -230,5 +260,6 @@ private:
     QSet<qint64> replayedRequests_;
     QSet<qint64> handled_;
     QSet<QString> sentHere_;  // occasions this run sent whole, by hand too (DxKeyFound)
+    QHash<qint64, QString> handing_;  // marks row -> DxHandingKey of its composer's SMS
     bool damageTold_ = false;
 };

@@ -5,12 +5,15 @@
 
 #include "sms/engine.h"
 #include "sms/gateway_send.h"
+#include "sms/note_sms.h"
 #include "sms/queue.h"
 #include "sms/routes.h"
 #include "sms/send_journal.h"
 #include "sms/send_marks.h"
 
 #include "fakes/fake_dx_hist_port.h"
+#include "notes/notes_services.h"
+#include "support/note_occurrence.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,12 +42,14 @@ struct Crashes {
     int unknown = 0;  // greetings left of unknown outcome by a crash
 };
 
-// Runs the composer in a child that dies at write n, then once more here.
-// Checks after each that no part went out twice, and that every greeting is
-// either sent (every part accepted, recorded once, flag set) or of unknown
-// outcome (recorded so, flag unset, never sent again).
+// Runs the composer in a child that dies at write n, then once more here
+// (with `marksLost`, its marks file removed first). Checks after each that
+// no part went out twice, and that every greeting is either sent (every
+// part accepted, recorded once, flag set) or of unknown outcome (recorded
+// so, flag unset, never sent again): only the one in flight when the
+// program died, or with its marks lost one the dead run handed over.
 template <class Script>
-void killAtEveryWrite(Script script, Crashes& result)
+void killAtEveryWrite(Script script, Crashes& result, bool marksLost = false)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     for (int n = 1; n < 200 && !result.finished; ++n) {
@@ -71,6 +76,11 @@ void killAtEveryWrite(Script script, Crashes& result)
         else
             ASSERT_EQ(WEXITSTATUS(status), 99);
         ++result.crashes;
+        int handedOver = 0;  // greetings of which the dead run handed a part over
+        for (int i = 0; i < kContacts; ++i)
+            handedOver += lines(log).filter(Tel(i)).isEmpty() ? 0 : 1;
+        if (marksLost)
+            QFile::remove(DxMarksPath(path));
 
         for (int run = 0; run < 2; ++run) {  // the restart, and a later run that sends nothing more
             ScriptedGateway gw;  // the gateway accepts everything now
@@ -95,8 +105,9 @@ void killAtEveryWrite(Script script, Crashes& result)
                 ++unknown;
             }
         }
-        // Only the part in flight when the program died can be unknown.
-        EXPECT_LE(unknown, 1) << "after a crash at write " << n;
+        // Only the part in flight when the program died can be unknown, or
+        // what the dead run may have handed over when its marks were lost.
+        EXPECT_LE(unknown, marksLost ? handedOver + 1 : 1) << "after a crash at write " << n;
         result.unknown += unknown;
     }
 }
@@ -109,6 +120,15 @@ TEST(GreetingsAcrossAKill, NothingGoesOutTwiceAndNothingUnansweredIsBookedAsSent
     EXPECT_GT(r.crashes, 6);
     EXPECT_GT(r.unknown, 0);  // a death between a part's mark and its answer's
     EXPECT_LT(r.unknown, r.crashes / 2);
+}
+
+// The same, the marks of the run that died lost before the restart.
+TEST(GreetingsAcrossAKill, MarksLostAfterADeathAtAnyWriteHoldBackOnlyWhatWasHandedOver)
+{
+    Crashes r;
+    killAtEveryWrite([](ScriptedGateway&) {}, r, true);
+    EXPECT_TRUE(r.finished);
+    EXPECT_GT(r.crashes, 6);
 }
 
 TEST(GreetingsAcrossAKill, ARefusedPartIsSentLaterWithoutRepeatingTheOthers)
@@ -618,7 +638,9 @@ private:
 };
 
 // The bookkeeping of a run fails as a whole (the disk refuses the master's
-// file): the next run records every greeting that went out and sends none again.
+// file once the first greeting went): the greetings after it wait, the file
+// not holding them before they would go; the next run records the one that
+// went out, sends it not again, and sends those that waited.
 TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
@@ -632,15 +654,18 @@ TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
         composerRun(path, gw);
         DbFault::disarm();
     }
-    ASSERT_EQ(lines(log).size(), 2 * kContacts);
+    ASSERT_EQ(lines(log), lines(log).filter(Tel(0)));
+    ASSERT_EQ(lines(log).size(), 2);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory")).toInt(), 0);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), 0);
 
     ScriptedGateway gw;
     gw.acceptedLog = log;
     composerRun(path, gw);
-    EXPECT_TRUE(gw.sends().isEmpty());
-    EXPECT_EQ(lines(log).size(), 2 * kContacts);
+    EXPECT_TRUE(gw.sends().filter(Tel(0)).isEmpty());
+    const QStringList accepted = lines(log);
+    EXPECT_EQ(accepted.size(), 2 * kContacts);
+    EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt(),
               kContacts);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), kContacts);
@@ -1018,38 +1043,51 @@ TEST(RelayAcrossAKill, RequestsOfAPassWhoseMarksWereLostStayUnsentThoughTheirBoo
     }
 }
 
-// The master dies inside a run of the composers, then the marks of what it
-// handed over are lost, found first by a relay pass. Every greeting that run
-// could send that day is of unknown outcome, none goes to the gateway again,
-// that day or later, and the start that books them says so too; a contact
-// added after that run is greeted.
-TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
-{
-    for (const MarksLoss& loss : kMarksLosses) {
-        SCOPED_TRACE(loss.name);
+// The note SMS the notes list: `occs`, whatever the day.
+class ListedNotes : public NullNotesServices {
+public:
+    bool GetJsTxDx(std::vector<JsTxOccRec>& out) override
+    {
+        out = occs;
+        return !out.empty();
+    }
+    std::vector<JsTxOccRec> occs;
+};
+
+// What the composers send besides the greetings of a run that died: set up
+// before that run or after its marks were lost.
+struct Besides {
+    const char* name;
+    bool beforeTheRun;
+    std::function<void(Db&, ListedNotes&)> add;
+    QString accepted;  // a text of each of its parts the gateway accepts
+    int parts;
+    QString tel, kind;  // its history row's
+};
+
+// A master's file with the greetings of kContacts contacts due, on which a
+// composers' run dies in its third call at 10:00 on 2015-06-19 (die()): the
+// first greeting went whole, the second's first part was in flight.
+struct DeadComposersRun {
+    void die(const std::function<void(Db&)>& before = {})
+    {
         fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
-        TestFolder folder;
-        const QString path = folder.newDb(QStringLiteral("master"));
         ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
-        const QString log = folder.path(QStringLiteral("accepted.log"));
-        // The first greeting went whole, the second's first part is in flight.
-        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
-        ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
-        {
-            ScriptedGateway gw;
-            relayPass(path, log, gw);
-        }
-        {
+        if (before) {
             Db db;
             ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
-            AddContact(db, TestContact(QStringLiteral("客9"))
-                               .set(QStringLiteral("Tel"), Tel(9))
-                               .set(QStringLiteral("strSr"), GlDateText(QDate(1980, 6, 19))));
+            before(db);
         }
-
-        QString warning;
-        const QDateTime next(QDate(2015, 6, 19), QTime(10, 3));
-        for (const QDateTime& t : {next, QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
+        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+    }
+    // The composers' greetings and notes at the starts after that: 10:03,
+    // 10:06 and the next day. The parts handed over at each; `warning` gets
+    // panel 1's warning of the first that tells one, if still empty.
+    QList<qsizetype> startsAfter(QString& warning)
+    {
+        QList<qsizetype> sends;
+        for (const QDateTime& t : {QDateTime(QDate(2015, 6, 19), QTime(10, 3)),
+                                   QDateTime(QDate(2015, 6, 19), QTime(10, 6)),
                                    QDateTime(QDate(2015, 6, 20), QTime(10, 0))}) {
             fakes().clock.set(t);
             ScriptedGateway gw;
@@ -1058,43 +1096,145 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostAreOfUnknownOutcome)
                 s.gDxSetup.DxTxFlags[0] = "1";
                 s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
                 ProcSrDx();
+                SendJsDx(true);
                 if (warning.isEmpty())
                     warning = s.gStandingWarning;
             });
-            EXPECT_EQ(gw.sends().size(), t == next ? 2 : 0);
+            sends << gw.sends().size();
         }
-        const bool firstRead = loss.how == MarksLoss::LaterFrame;
-        EXPECT_EQ(lines(log).size(), 5);
-        EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
-        for (int i = 0; i < kContacts; ++i) {
-            const bool sent = i == 0 && firstRead;
-            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "
-                                                   "WHERE strTel = ?"),
-                              {Tel(i)})
-                          .toString(),
-                      sent ? QStringLiteral("发送成功|") : QStringLiteral("发送结果未知|发送中断,发送标记文件丢失或损坏"))
-                << i;
-            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {Tel(i)}).toString(),
-                      sent ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-        EXPECT_EQ(warning, MarksLostWarning(path, QStringLiteral("今天自动发送的短信")));
+        return sends;
     }
+    TestFolder folder;
+    const QString path = folder.newDb(QStringLiteral("master"));
+    const QString log = folder.path(QStringLiteral("accepted.log"));
+};
+
+// Adds contact 客`i`, of mobile Tel(i), born on `birthday`.
+void AddContactBorn(Db& db, int i, const QDate& birthday)
+{
+    AddContact(db, TestContact(QStringLiteral("客%1").arg(i))
+                       .set(QStringLiteral("Tel"), Tel(i))
+                       .set(QStringLiteral("strSr"), GlDateText(birthday)));
+}
+
+// The master dies inside a run of the composers, then the marks of what it
+// handed over are lost, found first by a relay pass. The greetings that run
+// held in the database before they went are of unknown outcome, none goes
+// to the gateway again, that day or later, and the start that books them
+// says how many; what it never reached goes once: a contact it had not come
+// to, a greeting due in three days that the gateway is given today, a
+// contact added later, a note added later for a contact it greeted.
+TEST(GreetingsAcrossAKill, OnlyTheGreetingsARunWhoseMarksWereLostHandedOverAreOfUnknownOutcome)
+{
+    const Besides besides[] = {
+        {"a contact the run did not come to", true, [](Db&, ListedNotes&) {}, Tel(2), 2, Tel(2), DxKindSr()},
+        {"a greeting due in three days", true,
+         [](Db& db, ListedNotes&) { AddContactBorn(db, 5, QDate(1980, 6, 22)); }, Tel(5), 2, Tel(5), DxKindSr()},
+        {"a contact added later", false, [](Db& db, ListedNotes&) { AddContactBorn(db, 9, QDate(1980, 6, 19)); },
+         Tel(9), 2, Tel(9), DxKindSr()},
+        {"a note added later", false,
+         [](Db&, ListedNotes& notes) {
+             notes.occs = {NoteOccurrence(3, QDate(2015, 6, 19), QStringLiteral("15:00"), QStringLiteral("客1"),
+                                          QStringLiteral("2"), Tel(1), QStringLiteral("{姓名}下午开会"))};
+         },
+         QStringLiteral("下午开会"), 1, Tel(1), QStringLiteral("记事短信")},
+    };
+    for (const Besides& b : besides)
+        for (const MarksLoss& loss : kMarksLosses) {
+            SCOPED_TRACE(std::string(b.name) + ", " + loss.name);
+            DeadComposersRun dead;
+            const QString &path = dead.path, &log = dead.log;
+            ListedNotes notes;
+            SetNotesServices(&notes);
+            auto add = [&](Db& db) { b.add(db, notes); };
+            ASSERT_NO_FATAL_FAILURE(dead.die(b.beforeTheRun ? std::function<void(Db&)>(add) : nullptr));
+            ASSERT_NO_FATAL_FAILURE(LoseMarks(path, loss));
+            // The start that books what that run handed over tells it.
+            QString warning;
+            {
+                ScriptedGateway gw;
+                gw.acceptedLog = log;
+                onMaster(path, gw, [&warning](Station& s) {
+                    ProcCsJsdx();
+                    warning = s.gStandingWarning;
+                });
+            }
+            if (!b.beforeTheRun) {
+                Db db;
+                ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+                add(db);
+            }
+            const QList<qsizetype> sends = dead.startsAfter(warning);
+            SetNotesServices(nullptr);
+            EXPECT_EQ(sends.mid(1), QList<qsizetype>({0, 0}));
+            const bool firstRead = loss.how == MarksLoss::LaterFrame;
+            const QStringList accepted = lines(log);
+            EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+            EXPECT_EQ(accepted.filter(b.accepted).size(), b.parts);
+            EXPECT_EQ(accepted.filter(Tel(2)).size(), 2);
+            for (int i = 0; i < kContacts; ++i) {
+                const bool sent = i == 2 || (i == 0 && firstRead);
+                EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus || '|' || strFor) FROM dxhistory "
+                                                       "WHERE strTel = ? AND strType = '生日短信'"),
+                                  {Tel(i)})
+                              .toString(),
+                          sent ? QStringLiteral("发送成功|")
+                               : QStringLiteral("发送结果未知|发送中断,发送标记文件丢失或损坏"))
+                    << i;
+                EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT DxSend FROM birthday WHERE Tel = ?"), {Tel(i)}).toString(),
+                          sent ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(strStatus) FROM dxhistory WHERE strTel = ? "
+                                                   "AND strType = ?"),
+                              {b.tel, b.kind})
+                          .toString(),
+                      QStringLiteral("发送成功"));
+            EXPECT_EQ(warning, MarksLostWarning(path, firstRead ? QStringLiteral("1条自动发送的短信")
+                                                                : QStringLiteral("2条自动发送的短信")));
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM DxSendJournal WHERE strKey LIKE 'DxHanding%'"))
+                          .toInt(),
+                      0);
+        }
+}
+
+// The same, of a run an earlier version began, which did not hold its
+// greetings in the database: every greeting the composers would send that
+// day to a contact there then is of unknown outcome; a contact added later
+// is greeted.
+TEST(GreetingsAcrossAKill, GreetingsOfARunAnEarlierVersionBeganWhoseMarksWereLostAreOfUnknownOutcome)
+{
+    DeadComposersRun dead;
+    const QString &path = dead.path, &log = dead.log;
+    ASSERT_NO_FATAL_FAILURE(dead.die());
+    ExecOn(path, QStringLiteral("DELETE FROM DxSendRun WHERE Id = 11"));
+    ExecOn(path, QStringLiteral("DELETE FROM DxSendJournal WHERE strKey LIKE 'DxHanding%'"));
+    ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
+    {
+        Db db;
+        ASSERT_TRUE(db.open(path, QStringLiteral("913748")));
+        AddContactBorn(db, 9, QDate(1980, 6, 19));
+    }
+    QString warning;
+    EXPECT_EQ(dead.startsAfter(warning), QList<qsizetype>({2, 0, 0}));
+    EXPECT_EQ(lines(log).size(), 5);
+    EXPECT_EQ(Status(path, Tel(9)), QStringLiteral("发送成功"));
+    for (int i = 0; i < kContacts; ++i)
+        EXPECT_EQ(Status(path, Tel(i)), QStringLiteral("发送结果未知")) << i;
+    EXPECT_EQ(warning, MarksLostWarning(path, QStringLiteral("今天自动发送的短信")));
 }
 
 // The same, the loss found by a master whose clock is a month ahead (a clerk
-// looking at next month) or a year behind, then put right: the greetings of
-// the day the run died are of unknown outcome, none goes again.
+// looking at next month) or a year behind, then put right: the greetings
+// that run handed over are of unknown outcome, none goes again; the one it
+// never reached goes once.
 TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostStayUnsentWhateverTheClockFindingIt)
 {
     const QDateTime died(QDate(2015, 6, 19), QTime(10, 0));
     for (const QDateTime& found : {died.addDays(30), died.addYears(-1)}) {
         SCOPED_TRACE(found.toString(Qt::ISODate).toStdString());
-        fakes().clock.set(died);
-        TestFolder folder;
-        const QString path = folder.newDb(QStringLiteral("master"));
-        ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
-        const QString log = folder.path(QStringLiteral("accepted.log"));
-        ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, [&](ScriptedGateway& gw) { composerRun(path, gw); }));
+        DeadComposersRun dead;
+        const QString &path = dead.path, &log = dead.log;
+        ASSERT_NO_FATAL_FAILURE(dead.die());
         ASSERT_NO_FATAL_FAILURE(LoseMarks(path, kMarksLosses[0]));
         // The relay pass of that clock is the first to hand anything over.
         fakes().clock.set(found);
@@ -1117,16 +1257,19 @@ TEST(GreetingsAcrossAKill, GreetingsOfARunWhoseMarksWereLostStayUnsentWhateverTh
                 s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
                 ProcSrDx();
             });
-            EXPECT_TRUE(gw.sends().isEmpty());
+            for (const QString& send : gw.sends())
+                EXPECT_TRUE(send.contains(Tel(2))) << send.toStdString();
         }
-        EXPECT_EQ(lines(log).size(), 4);
-        // A clock behind greets that year's occasion, of unknown outcome too.
+        const QStringList accepted = lines(log);
+        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+        EXPECT_EQ(accepted.filter(Tel(2)).size(), 2);
+        // A clock behind greets that year's occasion, kept as the run kept it.
         for (int i = 0; i < kContacts; ++i)
             EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT group_concat(DISTINCT strStatus) FROM dxhistory "
                                                    "WHERE strTel = ?"),
                               {Tel(i)})
                           .toString(),
-                      QStringLiteral("发送结果未知"))
+                      i == 2 ? QStringLiteral("发送成功") : QStringLiteral("发送结果未知"))
                 << i;
     }
 }
