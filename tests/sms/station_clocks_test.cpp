@@ -211,7 +211,9 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
 // year: that is the greeting of that year's occasion. Started again with the
 // clock right the same day, this year's is greeted at once, next year's on
 // its day; when the far year comes the gateway's SMS goes and no composer
-// sends another. The history tells both as they went.
+// sends another. The history tells both as they went. The journal tells it
+// with the history cleared meanwhile, and the history with a journal booked
+// before it kept its schedule.
 TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGreeting)
 {
     const QDateTime today = now();
@@ -222,10 +224,15 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
         const char* column;  // the contact's date
         const char* flag;    // and its sent flag
         QString tpl;
+        const char* meanwhile = nullptr;  // done to the master's file before the clock is put right
     } const cases[] = {
         {"a birthday", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐")},
         {"a wedding day", 8, "strHr", "DxSendHr", QStringLiteral("{姓名}结婚纪念日快乐")},
         {"an extra date", 20, "strSrFj0", "DxSendFj0", QStringLiteral("{姓名}{提醒名称}快乐")},
+        {"a birthday, the history cleared", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐"),
+         "DELETE FROM dxhistory"},
+        {"a birthday booked without its schedule", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐"),
+         "UPDATE DxSendJournal SET strSegs = '[\"\"]'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,13 +264,18 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
         const QStringList far = masterAt(730, 0, 1, "today, the clock two years ahead");
         ASSERT_EQ(far.size(), 1);
         EXPECT_TRUE(far.first().endsWith(QStringLiteral("|20170619090000")));
+        EXPECT_EQ(history(QStringLiteral("strYyDate, strStatus")),
+                  QStringList{QStringLiteral("2017/06/19 09:00:00|发送成功")});
         EXPECT_EQ(flagOf(a, QLatin1String(c.flag)), QStringLiteral("1"));
+        if (c.meanwhile)
+            ExecOn(pair.masterPath, QLatin1String(c.meanwhile));
+        QStringList went = history(QStringLiteral("strYyDate, strStatus"));
+        went << QStringLiteral("|发送成功");
         // The clock put right the same day: this year's goes at once, once.
         const QStringList right = masterAt(0, 3600, 1, "today, the clock put right");
         EXPECT_TRUE(right.last().startsWith(QStringLiteral("SendSMS ")));
         masterAt(0, 3780, 0, "three minutes later");
-        EXPECT_EQ(history(QStringLiteral("strYyDate, strStatus")),
-                  (QStringList{QStringLiteral("2017/06/19 09:00:00|发送成功"), QStringLiteral("|发送成功")}));
+        EXPECT_EQ(history(QStringLiteral("strYyDate, strStatus")), went);
         masterAt(20, 3600, 0, "20 days later");
         masterAt(366, 3600, 1, "next year's day");
         masterAt(386, 3600, 0, "20 days after it");
