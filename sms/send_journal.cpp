@@ -371,13 +371,14 @@ bool DxRedateAhead(Db& db)
             QString parts, text;
         };
         QList<Row> ahead;
-        // Begun that far ahead, or booked whole for a schedule that far ahead
-        // (its text, as DxBook keeps it, is read below), or held.
+        // Begun that far ahead, or booked whole for a schedule that far ahead,
+        // or held. DxBook keeps the schedule text as the one part's: those of
+        // days from `far` on sort from its start to the first letter.
+        const QString scheduleFrom = segsText({far.toString(QStringLiteral("yyyy年MM月dd日"))}).chopped(2);
         Query q(db,
                 QStringLiteral("SELECT Id, strKey, datFirst, strParts, strSegs FROM DxSendJournal WHERE datFirst >= ? "
                                "OR (strParts = ? AND strSegs >= ? AND strSegs < ?) OR strKey LIKE ? || '%'"),
-                {from, QString(QChar(DxPart::Accepted)), segsText({far.toString(QStringLiteral("yyyy年MM月dd日"))}).chopped(2),
-                 QStringLiteral("[\"A"), kHeldPrefix});
+                {from, QString(QChar(DxPart::Accepted)), scheduleFrom, QStringLiteral("[\"A"), kHeldPrefix});
         while (q.next())
             ahead.append({q.integer(0), q.textOrEmpty(1), DbParseDateTime(q.textOrEmpty(2)), q.textOrEmpty(3),
                           segsOf(q.textOrEmpty(4)).value(0)});
