@@ -69,6 +69,10 @@ int heldByContact(Db& db, const DxRecipient& r)
 const QString kResentPrefix = QStringLiteral("DxResent") + kSep;
 const QString kHandedPrefix = QStringLiteral("DxHanded") + kSep;
 const QString kHandingPrefix = QStringLiteral("DxHanding") + kSep;
+// Where the journal of a yearly greeting waits that the gateway was given for
+// a day years ahead (a clock gone wrong for a start): apart from the
+// occasions greeted before that day comes near (DxRedateAhead).
+const QString kHeldPrefix = QStringLiteral("DxHeld") + kSep;
 // Since when this master has seen journals or note marks that a clock gone
 // ahead dated (DxRedateAhead).
 const QString kAheadSeenKey = QStringLiteral("DxAheadSeen");
@@ -358,25 +362,91 @@ bool DxRedateAhead(Db& db)
         return found;
     };
     QList<QPair<qint64, QDateTime>> journals;
-    QList<QPair<qint64, QDate>> marks;
+    QList<QPair<qint64, DxRecipient>> held;  // kept apart from this year's occasion
+    QList<std::tuple<qint64, QString, QDateTime>> near;  // held ones whose occasion is near now
     {
-        QList<std::tuple<qint64, QString, QDateTime>> ahead;
-        Query q(db, QStringLiteral("SELECT Id, strKey, datFirst FROM DxSendJournal WHERE datFirst >= ?"), {from});
+        struct Row {
+            qint64 id;
+            QString key;
+            QDateTime first;
+            QString parts, text;
+        };
+        QList<Row> ahead;
+        // Begun that far ahead, or booked whole for a schedule that far ahead,
+        // or held. DxBook keeps the schedule text as the one part's: those of
+        // days from `far` on sort from its start to the first letter.
+        const QString scheduleFrom = segsText({far.toString(QStringLiteral("yyyy年MM月dd日"))}).chopped(2);
+        Query q(db,
+                QStringLiteral("SELECT Id, strKey, datFirst, strParts, strSegs FROM DxSendJournal WHERE datFirst >= ? "
+                               "OR (strParts = ? AND strSegs >= ? AND strSegs < ?) OR strKey LIKE ? || '%'"),
+                {from, QString(QChar(DxPart::Accepted)), scheduleFrom, QStringLiteral("[\"A"), kHeldPrefix});
         while (q.next())
-            ahead.append({q.integer(0), q.textOrEmpty(1), DbParseDateTime(q.textOrEmpty(2))});
+            ahead.append({q.integer(0), q.textOrEmpty(1), DbParseDateTime(q.textOrEmpty(2)), q.textOrEmpty(3),
+                          segsOf(q.textOrEmpty(4)).value(0)});
         if (!q.ok())
             return false;
-        for (const auto& [id, key, first] : ahead) {
-            const QDateTime begun = DxJournalBegun(key, first, today);
-            DxRecipient r;
-            if (begun == first || !DxRecipient::fromKey(occasionKey(key), r) ||
-                scheduled(QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
-                                         "instr(',' || strTel || ',', ',' || ? || ',') > 0))"),
-                          {r.kind, r.SrId, r.tel}))
+        for (const Row& row : ahead) {
+            const QDateTime schedule = YyDateTime(row.text);
+            if (row.key.startsWith(kHeldPrefix, Qt::CaseInsensitive)) {
+                const QDateTime goes = schedule.isValid() ? schedule : row.first;
+                if (goes.isValid() && goes.date() < far)
+                    near.append({row.id, row.key.mid(kHeldPrefix.size()), goes});
                 continue;
-            journals.append({id, begun});
+            }
+            DxRecipient r;
+            // The occasion's own journal, booked whole (not a mark about it).
+            const bool booked = row.parts == QString(QChar(DxPart::Accepted)) && yearlyKey(row.key) &&
+                                !row.key.startsWith(kResentPrefix, Qt::CaseInsensitive) &&
+                                DxRecipient::fromKey(row.key, r);
+            if (booked && schedule.isValid() && schedule.date() >= far) {
+                held.append({row.id, r});
+                continue;
+            }
+            const QDateTime begun = DxJournalBegun(row.key, row.first, today);
+            if (begun == row.first || !DxRecipient::fromKey(occasionKey(row.key), r))
+                continue;
+            // Booked before its schedule was kept with it: as the history tells.
+            if (scheduled(QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
+                                         "instr(',' || strTel || ',', ',' || ? || ',') > 0))"),
+                          {r.kind, r.SrId, r.tel})) {
+                if (booked && row.text.isEmpty())
+                    held.append({row.id, r});
+                continue;
+            }
+            journals.append({row.id, begun});
         }
     }
+    if (scheduledRead < 0)
+        return false;
+    // The flag that booking set spoke for the occasion of that year: this
+    // year's is greeted on its day, and that year's journal is kept apart
+    // until its day comes near; then it holds that occasion under its key
+    // again, once nothing kept there counts any more (last year's occasion).
+    QList<std::tuple<qint64, QString, QDateTime>> back;
+    for (const auto& [id, key, goes] : near) {
+        SendJournal kept;
+        const int found = DxJournalRead(db, key, kept, now);
+        if (found < 0)
+            return false;
+        if (found == 0)
+            back.append({id, key, goes});
+    }
+    auto moveHeld = [&] {
+        for (const auto& [id, r] : held)
+            if (!db.exec(QStringLiteral("UPDATE DxSendJournal SET strKey = ? WHERE Id = ?"),
+                         {QString(kHeldPrefix + r.key()), id}) ||
+                !UnbookDxSend(r.kind, r.SrId, r.JsId))
+                return false;
+        for (const auto& [id, key, goes] : back)
+            if (!db.exec(QStringLiteral("DELETE FROM DxSendJournal WHERE strKey = ? COLLATE NOCASE"), {key}) ||
+                !db.exec(QStringLiteral("UPDATE DxSendJournal SET strKey = ?, datFirst = ? WHERE Id = ?"),
+                         {key, goes, id}))
+                return false;
+        return true;
+    };
+    if ((!held.isEmpty() || !back.isEmpty()) && !DxAtomically(db, moveHeld))
+        return false;
+    QList<QPair<qint64, QDate>> marks;
     {
         QList<std::tuple<qint64, int32_t, QDate, QString, int32_t>> ahead;
         Query q(db, QStringLiteral("SELECT rowid, JsId, StartDate, Time, SrId FROM JsTxFlag WHERE StartDate >= ?"),
@@ -584,14 +654,14 @@ int DxBooked(const DxRecipient& r, const QDateTime& at, qint64 row)
     return found < 0 ? -1 : int(found == 1 && j.complete());
 }
 
-bool DxBook(const QList<DxRecipient>& recipients)
+bool DxBook(const QList<DxRecipient>& recipients, const QString& strYyDate)
 {
     Db& db = g().gCnLocal;
     for (const DxRecipient& r : recipients) {
         const int held = heldByContact(db, r);
         if (held < 0)
             return false;
-        SendJournal whole({r.key()}, {QString()});
+        SendJournal whole({r.key()}, {strYyDate.trimmed()});
         whole.set(0, DxPart::Accepted);
         if (held == 0) {
             // No flag to take: its occasion is kept as accepted whole, as

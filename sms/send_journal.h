@@ -117,8 +117,13 @@ QDateTime DxJournalBegun(const QString& key, const QDateTime& first, const QDate
 // (DxJournalBegun, DxDayOfNearYear) while they are still seen ahead, so that
 // the occasion of the wrong clock's year is greeted when its day comes. Only
 // once this clock has seen them ahead for DxJournalDays, and not those whose
-// SMS the history shows given to the gateway for a day that far ahead: it
-// goes on that day. False when a read or a write failed.
+// SMS was given to the gateway for a day that far ahead (as the schedule
+// DxBook kept with it tells, else the history): it goes on that day, and is
+// the greeting of that day's occasion, not of this year's. Such a yearly
+// greeting's journal is kept apart at once and the sent flag its booking set
+// put back, so that this year's occasion is greeted; once its day is no
+// longer that far ahead it holds its occasion under its key again. False
+// when a read or a write failed.
 bool DxRedateAhead(Db& db);
 
 // The parts of one SMS and what became of them, kept under its keys: the
@@ -269,9 +274,11 @@ QString DxHandingKey(const QString& key);
 // Books what went out whole: each recipient's sent flag (also in the cached
 // contact) or the note's sent mark, and removes any row queued for it; its
 // journal goes, but a yearly greeting's, and one no contact holds, is kept as
-// accepted whole instead. On gCnLocal, after the journal of what went was
-// settled. False when a write failed.
-bool DxBook(const QList<DxRecipient>& recipients);
+// accepted whole instead, its one part's text the schedule text `strYyDate`
+// it went with (empty: at once), which tells the occasion it went for. On
+// gCnLocal, after the journal of what went was settled. False when a write
+// failed.
+bool DxBook(const QList<DxRecipient>& recipients, const QString& strYyDate = QString());
 
 // Runs `writes` as one unit: all of them or none (a savepoint inside a
 // transaction, else a transaction of its own). Its result, false when rolled

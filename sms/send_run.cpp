@@ -833,8 +833,8 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
                 spare.insert(note.sms.request);
                 QList<DxRecipient> booked = note.sms.recipients;
                 booked << note.sms.named;
-                ok = ok && j.settle(db) && DxBook(note.sms.recipients) && DxBookResent(db, note.sms.named) &&
-                     DxHandRequestsOvertaken(db, booked, spare);
+                ok = ok && j.settle(db) && DxBook(note.sms.recipients, note.sms.strYyDate) &&
+                     DxBookResent(db, note.sms.named) && DxHandRequestsOvertaken(db, booked, spare);
             }
             else
                 ok = ok && (!j.continued() || j.keep(db));

@@ -15,19 +15,28 @@
 #include <QStringList>
 #include <optional>
 
-bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids)
+namespace {
+
+bool writeFlag(const QString& column, const QString& value, const std::vector<int32_t>& ids)
 {
     if (ids.empty())
         return true;
     QStringList marks;
-    QVariantList params;
+    QVariantList params{value};
     for (int32_t id : ids) {
         marks << QStringLiteral("?");
         params << id;
     }
-    return g().gCnLocal.exec(QStringLiteral("UPDATE birthday SET ") + column + QStringLiteral(" = '1' WHERE Id IN (") +
+    return g().gCnLocal.exec(QStringLiteral("UPDATE birthday SET ") + column + QStringLiteral(" = ? WHERE Id IN (") +
                                  marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                              params);
+}
+
+}  // namespace
+
+bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids)
+{
+    return writeFlag(column, QStringLiteral("1"), ids);
 }
 
 bool SetDxSend(const std::vector<int32_t>& ids) { return WriteDxSendFlag(QStringLiteral("DxSend"), ids) || true; }
@@ -83,15 +92,20 @@ SentFlag sentFlagOf(const QString& strType, int32_t CzDxId, BirthRec* rec)
     return {};
 }
 
+BirthRec* cachedContact(int32_t BirthId)
+{
+    Station& s = g();
+    const int pos = GetBirthIndexById(BirthId);
+    if (pos >= 0 && size_t(pos) < s.gBirth.size() && s.gBirth[size_t(pos)].Id == BirthId)
+        return &s.gBirth[size_t(pos)];
+    return nullptr;
+}
+
 }  // namespace
 
 bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
 {
-    Station& s = g();
-    BirthRec* rec = nullptr;
-    const int pos = GetBirthIndexById(BirthId);
-    if (pos >= 0 && size_t(pos) < s.gBirth.size() && s.gBirth[size_t(pos)].Id == BirthId)
-        rec = &s.gBirth[size_t(pos)];
+    BirthRec* rec = cachedContact(BirthId);
     const SentFlag f = sentFlagOf(strType, CzDxId, rec);
     if (f.growth) {
         // Never back to an earlier entry (one resent late by hand from the
@@ -107,6 +121,16 @@ bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
     if (f.cached)
         *f.cached = "1";
     return WriteDxSendFlag(f.column, {BirthId});
+}
+
+bool UnbookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId)
+{
+    const SentFlag f = sentFlagOf(strType, CzDxId, cachedContact(BirthId));
+    if (f.column.isEmpty() || f.growth)
+        return true;
+    if (f.cached)
+        *f.cached = "0";
+    return writeFlag(f.column, QStringLiteral("0"), {BirthId});
 }
 
 int DxSendBooked(Db& db, const QString& strType, int32_t BirthId, int32_t CzDxId)

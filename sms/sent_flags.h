@@ -27,6 +27,12 @@ bool WriteDxSendFlag(const QString& column, const std::vector<int32_t>& ids);
 // CzDxId). The write's real result; true for a kind without a flag.
 bool BookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId);
 
+// The flag BookDxSend set for a greeting of kind `strType` spoke for another
+// year's occasion (one the gateway was given for a day years ahead): back to
+// "0" in the cached contact and its row, so that this year's is greeted. The
+// write's real result; true for a kind without a text flag.
+bool UnbookDxSend(const QString& strType, int32_t BirthId, int32_t CzDxId);
+
 // Whether a greeting of kind `strType` for contact BirthId (of growth day or
 // extra date CzDxId) is booked as sent on `db`, as BookDxSend books it: 1
 // booked, 0 not (also for a kind without a flag), -1 unreadable.

@@ -159,9 +159,9 @@ TEST_F(StationClocksTest, AJournalAheadOfTheComposersClockHoldsItsGreeting)
 // goes on the new day. A master started once with its clock a year ahead
 // greets today's birthdays at once: that is this year's greeting, and next
 // year's goes on its day; one whose greeting the gateway was given for the
-// day of next year's birthday is that year's greeting. One started with its
-// clock a year behind changes nothing. Next year every birthday is greeted
-// once.
+// day of next year's birthday is that year's greeting, and this year's goes
+// on its day. One started with its clock a year behind changes nothing. Next
+// year every birthday is greeted once.
 TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAgain)
 {
     slot(0, QStringLiteral("{姓名}生日快乐"));
@@ -188,7 +188,7 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
          3, 2},
         {"the clock a year ahead for the first start", 366, [] {}, 2, 2},
         {"the clock a year behind for a start", 0, [&] { masterAt(today.addDays(-365)); }, 2, 2},
-        {"the clock 356 days ahead for the first start, 客A's greeting given for next year's day", 356, [] {}, 1, 2},
+        {"the clock 356 days ahead for the first start, 客A's greeting given for next year's day", 356, [] {}, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +203,86 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
             masterAt(today.addDays(day).addSecs(3600));
         EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000001")).size(), c.toA);
         EXPECT_EQ(gw.sends().filter(QStringLiteral("13900000002")).size(), c.toB);
+    }
+}
+
+// A master started once with its clock two years ahead hands today's
+// birthday, wedding day or extra date to the gateway for the day of that
+// year: that is the greeting of that year's occasion. Started again with the
+// clock right the same day, this year's is greeted at once, next year's on
+// its day; when the far year comes the gateway's SMS goes and no composer
+// sends another. The history tells both as they went. The journal tells it
+// with the history cleared meanwhile, and the history with a journal booked
+// before it kept its schedule.
+TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGreeting)
+{
+    const QDateTime today = now();
+    const QString tel = QStringLiteral("13900000001");
+    struct Case {
+        const char* name;
+        int slot;
+        const char* column;  // the contact's date
+        const char* flag;    // and its sent flag
+        QString tpl;
+        const char* meanwhile = nullptr;  // done to the master's file before the clock is put right
+    } const cases[] = {
+        {"a birthday", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐")},
+        {"a wedding day", 8, "strHr", "DxSendHr", QStringLiteral("{姓名}结婚纪念日快乐")},
+        {"an extra date", 20, "strSrFj0", "DxSendFj0", QStringLiteral("{姓名}{提醒名称}快乐")},
+        {"a birthday, the history cleared", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐"),
+         "DELETE FROM dxhistory"},
+        {"a birthday booked without its schedule", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐"),
+         "UPDATE DxSendJournal SET strSegs = '[\"\"]'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DxSendJournal", "dxhistory", "birthday"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        for (int k : {0, 8, 20})
+            pair.master.gDxSetup.DxTxFlags[size_t(k)] = "0";
+        slot(c.slot, c.tpl);
+        const qint64 a = add(TestContact(QStringLiteral("客A"))
+                                 .set(QStringLiteral("Tel"), tel)
+                                 .set(QStringLiteral("AboutFj0"), QStringLiteral("开业"))
+                                 .set(QLatin1String(c.column), gl(2010, 6, 19)));
+        load();
+        gw.reset();
+        int sent = 0;
+        auto masterAt = [&](qint64 days, qint64 secs, int sends, const char* what) {
+            SCOPED_TRACE(what);
+            setNow(today.addDays(days).addSecs(secs));
+            run(ResetDxSendFlags);
+            run(ProcSrDx);
+            run(ProcHrDx);
+            run(ProcFjDx);
+            const QStringList all = gw.sends().filter(tel);
+            EXPECT_EQ(all.size() - sent, sends);
+            sent = int(all.size());
+            return all;
+        };
+        // Today, the clock 730 days ahead: the day of that year.
+        const QStringList far = masterAt(730, 0, 1, "today, the clock two years ahead");
+        ASSERT_EQ(far.size(), 1);
+        EXPECT_TRUE(far.first().endsWith(QStringLiteral("|20170619090000")));
+        EXPECT_EQ(history(QStringLiteral("strYyDate, strStatus")),
+                  QStringList{QStringLiteral("2017/06/19 09:00:00|发送成功")});
+        EXPECT_EQ(flagOf(a, QLatin1String(c.flag)), QStringLiteral("1"));
+        if (c.meanwhile)
+            ExecOn(pair.masterPath, QLatin1String(c.meanwhile));
+        QStringList went = history(QStringLiteral("strYyDate, strStatus"));
+        went << QStringLiteral("|发送成功");
+        // The clock put right the same day: this year's goes at once, once.
+        const QStringList right = masterAt(0, 3600, 1, "today, the clock put right");
+        EXPECT_TRUE(right.last().startsWith(QStringLiteral("SendSMS ")));
+        masterAt(0, 3780, 0, "three minutes later");
+        EXPECT_EQ(history(QStringLiteral("strYyDate, strStatus")), went);
+        masterAt(20, 3600, 0, "20 days later");
+        masterAt(366, 3600, 1, "next year's day");
+        masterAt(386, 3600, 0, "20 days after it");
+        // The far year: the gateway sends what it holds, nobody else.
+        masterAt(717, 3600, 0, "14 days before the far year's day");
+        masterAt(731, 3600, 0, "the far year's day");
+        masterAt(751, 3600, 0, "20 days after it");
     }
 }
 
