@@ -27,12 +27,23 @@ bool DelOldDxHist()
     const int keep = s.gDxSetup.DxTxRetryNums;
     if (keep == 0)
         return false;
-    const QDate cut = DxHistCutOff(keep, ClockToday());
+    Db& cn = s.gCnLocal;
+    // A clock gone far ahead for a start (a year typed wrong) would take the
+    // whole history with it: the rows' own newest day is then today.
+    QDate today = ClockToday();
+    {
+        Query q(cn, QStringLiteral("SELECT datSdDate FROM dxhistory ORDER BY ID DESC LIMIT 1"));
+        const QDate newest = q.next() ? DbParseDateTime(q.textOrEmpty(0)).date() : QDate();
+        if (!q.ok())
+            return false;
+        if (newest.isValid() && newest.daysTo(today) > DxClockAheadDays)
+            today = newest;
+    }
+    const QDate cut = DxHistCutOff(keep, today);
     if (!cut.isValid())
         return true;  // an unknown keep period deletes nothing
     // Stored as "YYYY-MM-DD HH:MM:SS": the text order is the time order.
     const QString midnight = DbDateTimeText(QDateTime(cut, QTime(0, 0)));
-    Db& cn = s.gCnLocal;
     if (!cn.exec(QStringLiteral("DELETE FROM dxhistory WHERE datSdDate <= ?"), {midnight}))
         return false;
     return cn.exec(QStringLiteral("DELETE FROM DxRcvHist WHERE datRcvDate <= ?"), {midnight});

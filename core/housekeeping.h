@@ -9,7 +9,8 @@
 QDate DxHistCutOff(int retryNums, const QDate& today);
 
 // Deletes the dxhistory and DxRcvHist rows at or before the cut-off through
-// gCnLocal. False when the setting keeps everything, on a slave, or when a
+// gCnLocal, by today, or by the day of the newest history row (the last
+// written) where today lies more than DxClockAheadDays beyond it. False when the setting keeps everything, on a slave, or when a
 // statement failed (a failure of the first skips the second).
 bool DelOldDxHist();
 // Days a day written as a station's today, or as the day of an occasion it

@@ -361,6 +361,37 @@ bool DxRedateAhead(Db& db)
             scheduledRead = -1;
         return found;
     };
+    // Whether the history shows this clock behind rather than the one that
+    // wrote a recipient's rows that far ahead, by the rows' own order: rows a
+    // clock gone ahead wrote follow rows of days before theirs that lie no
+    // further than now; rows written by clocks that were right follow rows of
+    // their own days, and those of a time before lie ahead of a clock put
+    // back too. No rows before them: nothing tells it.
+    const QString recipientRows = QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
+                                                 "instr(',' || strTel || ',', ',' || ? || ',') > 0))");
+    auto thisClockBehind = [&](const DxRecipient& r) {
+        Query last(db,
+                   QStringLiteral("SELECT ID, datSdDate FROM dxhistory WHERE datSdDate >= ? AND ") + recipientRows +
+                       QStringLiteral(" ORDER BY ID DESC LIMIT 1"),
+                   {from, r.kind, r.SrId, r.tel});
+        const bool found = last.next();
+        const qint64 row = found ? last.integer(0) : 0;
+        const QDateTime written = found ? DbParseDateTime(last.textOrEmpty(1)) : QDateTime();
+        if (!last.ok())
+            scheduledRead = -1;
+        if (!found || !written.isValid())
+            return false;
+        Query any(db, QStringLiteral("SELECT 1 FROM dxhistory WHERE ID < ? LIMIT 1"), {row});
+        const bool earlier = any.next();
+        Query before(db, QStringLiteral("SELECT datSdDate FROM dxhistory WHERE ID < ? AND datSdDate < ? "
+                                        "ORDER BY ID DESC LIMIT 1"),
+                     {row, DbDateTimeText(written.addDays(-DxClockAheadDays))});
+        const bool other = before.next();
+        const bool behind = earlier && (!other || DbParseDateTime(before.textOrEmpty(0)) > now.addDays(1));
+        if (!any.ok() || !before.ok())
+            scheduledRead = -1;
+        return behind;
+    };
     QList<QPair<qint64, QDateTime>> journals;
     QList<QPair<qint64, DxRecipient>> held;  // kept apart from this year's occasion
     QList<std::tuple<qint64, QString, QDateTime>> near;  // held ones whose occasion is near now
@@ -399,17 +430,16 @@ bool DxRedateAhead(Db& db)
                                 !row.key.startsWith(kResentPrefix, Qt::CaseInsensitive) &&
                                 DxRecipient::fromKey(row.key, r);
             if (booked && schedule.isValid() && schedule.date() >= far) {
-                held.append({row.id, r});
+                if (!thisClockBehind(r))
+                    held.append({row.id, r});
                 continue;
             }
             const QDateTime begun = DxJournalBegun(row.key, row.first, today);
             if (begun == row.first || !DxRecipient::fromKey(occasionKey(row.key), r))
                 continue;
             // Booked before its schedule was kept with it: as the history tells.
-            if (scheduled(QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
-                                         "instr(',' || strTel || ',', ',' || ? || ',') > 0))"),
-                          {r.kind, r.SrId, r.tel})) {
-                if (booked && row.text.isEmpty())
+            if (scheduled(recipientRows, {r.kind, r.SrId, r.tel})) {
+                if (booked && row.text.isEmpty() && !thisClockBehind(r))
                     held.append({row.id, r});
                 continue;
             }

@@ -121,9 +121,11 @@ QDateTime DxJournalBegun(const QString& key, const QDateTime& first, const QDate
 // DxBook kept with it tells, else the history): it goes on that day, and is
 // the greeting of that day's occasion, not of this year's. Such a yearly
 // greeting's journal is kept apart at once and the sent flag its booking set
-// put back, so that this year's occasion is greeted; once its day is no
-// longer that far ahead it holds its occasion under its key again. False
-// when a read or a write failed.
+// put back, so that this year's occasion is greeted, unless the history
+// shows this clock behind instead (the rows written before that SMS's, of a
+// time before it, lie ahead of now too): a start with its clock put back
+// leaves it as it is. Once its day is no longer that far ahead it holds its
+// occasion under its key again. False when a read or a write failed.
 bool DxRedateAhead(Db& db);
 
 // The parts of one SMS and what became of them, kept under its keys: the

@@ -134,6 +134,35 @@ TEST_F(HousekeepingTest, EveryKeepPeriodHasItsCutOff)
     }
 }
 
+// A start with the clock a year or two ahead keeps the history a clock put
+// right keeps; days of nothing sent go by today's clock.
+TEST_F(HousekeepingTest, AClockFarAheadPurgesByTheNewestRowsDay)
+{
+    struct Case {
+        const char* name;
+        QDate today;
+        int rowsLeft;
+    } const cases[] = {
+        {"the clock right", QDate(2014, 5, 15), 2},
+        {"ten days since the last row", QDate(2014, 5, 25), 1},
+        {"the clock a year ahead", QDate(2015, 5, 15), 2},
+        {"the clock two years ahead", QDate(2016, 5, 16), 2},
+    };
+    StationScope on(master);
+    master.gDxSetup.DxTxRetryNums = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecOn(masterPath, QStringLiteral("DELETE FROM dxhistory"));
+        ExecOn(masterPath, QStringLiteral("DELETE FROM DxRcvHist"));
+        for (const char* t : {"2014-04-10 12:00:00", "2014-04-20 12:00:00", "2014-05-15 08:00:00"})
+            addHistory(masterPath, QLatin1String(t));
+        fakes().clock.set(QDateTime(c.today, QTime(8, 30)));
+        EXPECT_TRUE(DelOldDxHist());
+        EXPECT_EQ(left(masterPath, "dxhistory", "datSdDate").size(), c.rowsLeft);
+        EXPECT_EQ(left(masterPath, "DxRcvHist", "datRcvDate").size(), c.rowsLeft);
+    }
+}
+
 TEST_F(HousekeepingTest, ASlaveNeverPurgesEvenOnline)
 {
     for (const QString& db : {masterPath, slavePath}) {

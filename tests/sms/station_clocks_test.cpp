@@ -192,7 +192,8 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
+        for (const char* table : {"DxSendJournal", "dxhistory"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         ExecOn(pair.masterPath, QStringLiteral("UPDATE birthday SET DxSend = '0', strSr = ? WHERE Id = ?"),
                {gl(1980, 6, 19), a});
         load();
@@ -225,6 +226,7 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
         const char* flag;    // and its sent flag
         QString tpl;
         const char* meanwhile = nullptr;  // done to the master's file before the clock is put right
+        bool earlier = false;  // the history holds a row of a day before
     } const cases[] = {
         {"a birthday", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐")},
         {"a wedding day", 8, "strHr", "DxSendHr", QStringLiteral("{姓名}结婚纪念日快乐")},
@@ -233,6 +235,10 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
          "DELETE FROM dxhistory"},
         {"a birthday booked without its schedule", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐"),
          "UPDATE DxSendJournal SET strSegs = '[\"\"]'"},
+        {"a birthday after rows of days before", 0, "strSr", "DxSend", QStringLiteral("{姓名}生日快乐"), nullptr,
+         true},
+        {"a birthday booked without its schedule, after rows of days before", 0, "strSr", "DxSend",
+         QStringLiteral("{姓名}生日快乐"), "UPDATE DxSendJournal SET strSegs = '[\"\"]'", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +253,13 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
                                  .set(QLatin1String(c.column), gl(2010, 6, 19)));
         load();
         gw.reset();
+        QStringList before;
+        if (c.earlier) {
+            ExecOn(pair.masterPath, QStringLiteral("INSERT INTO dxhistory (datSdDate, strType, BirthId, strStatus) "
+                                                   "VALUES ('%1', '生日短信', -1, '发送成功')")
+                                        .arg(DbDateTimeText(today.addDays(-3))));
+            before << QStringLiteral("|发送成功");
+        }
         int sent = 0;
         auto masterAt = [&](qint64 days, qint64 secs, int sends, const char* what) {
             SCOPED_TRACE(what);
@@ -265,7 +278,7 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
         ASSERT_EQ(far.size(), 1);
         EXPECT_TRUE(far.first().endsWith(QStringLiteral("|20170619090000")));
         EXPECT_EQ(history(QStringLiteral("strYyDate, strStatus")),
-                  QStringList{QStringLiteral("2017/06/19 09:00:00|发送成功")});
+                  before + QStringList{QStringLiteral("2017/06/19 09:00:00|发送成功")});
         EXPECT_EQ(flagOf(a, QLatin1String(c.flag)), QStringLiteral("1"));
         if (c.meanwhile)
             ExecOn(pair.masterPath, QLatin1String(c.meanwhile));
@@ -287,3 +300,50 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
 }
 
 }  // namespace
+
+// A start whose clock runs a year behind finds the greetings the gateway was
+// given for the next days a year ahead of it, as it would find those a clock
+// gone ahead gave it: the history, written in order, tells which clock went
+// wrong. Rows of a year written before them stand ahead of this clock too:
+// the greeting waits at the gateway for its day and goes once.
+TEST_F(StationClocksTest, AStartWithItsClockAYearBehindSendsNoGreetingTheGatewayHolds)
+{
+    const QDateTime today = now();
+    const QString tel = QStringLiteral("13900000001");
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    struct Case {
+        qint64 behind;  // days
+        qint64 history;  // days the history before reaches back
+    } const cases[] = {{365, 180}, {362, 180}, {2 * 365, 180}, {365, 300}, {2 * 365, 300}};
+    for (const Case& c : cases) {
+        const qint64 behind = c.behind;
+        SCOPED_TRACE(behind);
+        SCOPED_TRACE(c.history);
+        for (const char* table : {"DxSendJournal", "dxhistory", "birthday"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        for (const qint64 days : {c.history, qint64(1)})
+            ExecOn(pair.masterPath, QStringLiteral("INSERT INTO dxhistory (datSdDate, strType, BirthId, strStatus) "
+                                                   "VALUES ('%1', '生日短信', -1, '发送成功')")
+                                        .arg(DbDateTimeText(today.addDays(-days))));
+        const QDate day = today.date().addDays(3);
+        const qint64 a = add(QStringLiteral("客A"), tel, gl(2010, day.month(), day.day()));
+        load();
+        gw.reset();
+        int sent = 0;
+        auto masterAt = [&](const QDateTime& at, int sends, const char* what) {
+            SCOPED_TRACE(what);
+            setNow(at);
+            run(ResetDxSendFlags);
+            run(ProcSrDx);
+            const int all = int(gw.sends().filter(tel).size());
+            EXPECT_EQ(all - sent, sends) << gw.sends().join(QLatin1Char('\n')).toStdString();
+            sent = all;
+        };
+        masterAt(today, 1, "given to the gateway for its day");
+        EXPECT_EQ(flagOf(a, QStringLiteral("DxSend")), QStringLiteral("1"));
+        masterAt(today.addDays(-behind).addSecs(3600), 0, "the clock behind for a start");
+        EXPECT_EQ(flagOf(a, QStringLiteral("DxSend")), QStringLiteral("1"));
+        masterAt(today.addSecs(7200), 0, "the clock put right");
+        masterAt(today.addDays(3).addSecs(7200), 0, "its day");
+    }
+}
