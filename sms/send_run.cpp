@@ -578,11 +578,19 @@ qint64 DxRun::contactsValue() const
 
 bool DxRun::durably(const std::function<bool()>& writes)
 {
+    // A file another station held is not waited for again in this run:
+    // what is left waits for the next.
+    if (!heldOut_.isEmpty()) {
+        beginFailure_ = heldOut_;
+        return false;
+    }
     // No transaction of the run is open meanwhile: it ends before each
     // gateway call.
     bool ok = !db_.inTransaction() || db_.commit();
     ok = ok && DxAtomically(db_, writes);
     beginFailure_ = ok ? QString() : UpgradeFailure(db_.errors());
+    if (!ok && DbIsHeld(db_.errors()))
+        heldOut_ = beginFailure_;
     if (!ok && db_.inTransaction())
         db_.rollback();
     return ok;
@@ -922,6 +930,7 @@ bool DxRun::finish()
     composedDay_ = lostComposedDay_ = QDate();
     contactsUpTo_ = lostContactsUpTo_ = 0;
     beginFailure_.clear();
+    heldOut_.clear();
     requestsUpTo_ = lostRequestsUpTo_ = lostBegun_ = 0;
     return ok;
 }

@@ -241,6 +241,7 @@ private:
     qint64 run_ = 0;           // this run's number once it marked a part
     bool begunWritten_ = false;
     QString beginFailure_;
+    QString heldOut_;  // why a write before a part met a held file: the rest of the run waits
     bool composed_ = false;  // its SMS are a composer's
     qint64 requestsUpTo_ = 0;
     qint64 lostRequestsUpTo_ = 0;  // of a run whose marks were lost, until its booking lands

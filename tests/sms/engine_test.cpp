@@ -7,6 +7,8 @@
 #include "main_window/main_logic.h"
 #include "support/released_later.h"
 
+#include <optional>
+
 namespace {
 
 class EngineTest : public GreetingFixture {
@@ -134,6 +136,46 @@ TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
         ExecOn(pair.masterPath, QStringLiteral("DELETE FROM DxSendJournal"));
         ASSERT_EQ(GetBirthFromMdb(), 1);
     }
+}
+
+// A file another station takes while the composers hand their greetings to
+// the gateway is waited for a moment once: the rest of the run waits for the
+// next, which greets each of them once, and the one that went goes no more.
+TEST_F(EngineTest, TheComposersMeetingAFileTakenInTheirRunWaitOnceAndGreetTheRestAtTheNext)
+{
+    constexpr int kContacts = 30;
+    QStringList texts;
+    for (int i = 0; i < kContacts; ++i) {
+        add(QStringLiteral("寿星%1").arg(i), QStringLiteral("139000%1").arg(i, 5, 10, QLatin1Char('0')),
+            gl(1980, 6, 19));
+        texts << QStringLiteral("寿星%1生日快乐").arg(i);
+    }
+    texts.sort();
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    load();
+    StationScope scope(pair.master);
+    Db other;
+    ASSERT_TRUE(other.open(pair.masterPath, pair.master.dbKey));
+    std::optional<ReleasedLater> releaser;
+    gw.onSend = [&] {
+        if (releaser)
+            return;
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        releaser.emplace(other);
+    };
+    const qint64 heldBefore = pair.master.gCnLocal.heldCount();
+    engine.ProcSrDx();
+    ASSERT_TRUE(releaser.has_value());
+    EXPECT_EQ(gw.sends().size(), 1);
+    EXPECT_LE(pair.master.gCnLocal.heldCount() - heldBefore, 2) << "waited for the file more than once";
+    releaser.reset();
+    gw.onSend = nullptr;
+    engine.ProcSrDx();
+    QStringList went;
+    for (const QString& sent : gw.sends())
+        went << sent.section(QLatin1Char('|'), 2);
+    went.sort();
+    EXPECT_EQ(went, texts);
 }
 
 // While the composers' greetings wait for a file another station held at
