@@ -327,34 +327,33 @@ void BirthBackup::finish()
     // turn's file holds: the start on a new database that the advice for
     // two damaged ones asks for keeps the text backup the advice names. A
     // list that lost a few contacts replaces it as usual.
-    constexpr int kFewLost = 10;
     // A contact's line holds at least its 49 TABs and CR LF: a file too
     // short to hold that many more lines is not read at all.
     constexpr qint64 kLeastLineBytes = 51;
-    const int enough = rows_ == 0 ? 1 : 2 * rows_ + 1;
-    const int needed = std::max(enough, rows_ + kFewLost);
+    // Counted as far as it tells whether the file holds many more.
+    const int needed = std::max(2 * rows_ + 1, rows_ + kFewContactsLost);
     const QFileInfo old(target_);
     const int held = old.isFile() && (rows_ == 0 || old.size() / kLeastLineBytes >= needed)
                          ? BirthBackupContacts(target_, needed)
                          : 0;
+    // The kept file and its count first, where a narrow panel shows them.
     const auto keptWords = [this]() -> QString {
-        return QStringLiteral(",未覆盖") + QFileInfo(target_).fileName() + QStringLiteral("(存有") +
-               QString::number(BirthBackupContacts(target_)) + QStringLiteral("个联系人)");
+        return QStringLiteral("生日自动备份:未覆盖") + QFileInfo(target_).fileName() + QStringLiteral("(存有") +
+               QString::number(BirthBackupContacts(target_)) + QStringLiteral("个联系人),");
     };
     if (held > 0 && rows_ == 0) {
         abandon();
-        SetPanel(1, QStringLiteral("生日自动备份:联系人为空") + keptWords());
+        SetPanel(1, keptWords() + QStringLiteral("联系人为空"));
         return;
     }
-    if (held >= enough && held - rows_ >= kFewLost) {
+    if (HoldsManyMoreContacts(held, rows_)) {
         const QString beside = BirthBackupBeside(target_);
         if (IsDatabaseFile(beside) || !file_.commit(beside)) {
             fail();
             return;
         }
         on_ = false;
-        SetPanel(1, QStringLiteral("生日自动备份:") + QString::number(rows_) + QStringLiteral("个联系人写入") +
-                        QFileInfo(beside).fileName() + keptWords());
+        SetPanel(1, keptWords() + QString::number(rows_) + QStringLiteral("个联系人写入") + QFileInfo(beside).fileName());
         return;
     }
     if (!file_.commit()) {

@@ -30,6 +30,14 @@ int BirthBackupContacts(const QString& path, int enough = INT_MAX);
 // The name a backup is written under when its turn's file holds many more
 // contacts (see BirthBackup): "…_新.txt" beside it.
 QString BirthBackupBeside(const QString& turnFile);
+// Whether a list of `held` contacts holds many more than one of `than`: more
+// than twice as many and at least kFewContactsLost more, as the shop's list
+// against the one a new or emptied database gives.
+constexpr int kFewContactsLost = 10;
+constexpr bool HoldsManyMoreContacts(qint64 held, qint64 than)
+{
+    return held > 2 * than && held - than >= kFewContactsLost;
+}
 
 // One backup, alive for one load. Written to a temporary file beside the
 // target and renamed over it only when complete, so a failed write or a failed

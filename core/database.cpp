@@ -1,6 +1,6 @@
 #include "database.h"
 
-#include "contact_backup.h"
+#include "contact_backup_choice.h"
 #include "station.h"
 
 #include <QDateTime>
@@ -116,12 +116,14 @@ MdbCheck CheckMdb(const QString& path, const QString& key)
     return probeSchema(db) ? MdbCheck::Sound : MdbCheck::Damaged;
 }
 
-QString BackupTime(const QString& bakPath)
+QString BackupTime(const QString& bakPath, bool seconds)
 {
     const QFileInfo bak(bakPath);
     if (!bak.isFile())
         return QString();
-    return QStringLiteral("(备份于") + bak.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(')');
+    return QStringLiteral("(备份于") +
+           bak.lastModified().toString(seconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QLatin1Char(')');
 }
 
 namespace {
@@ -150,12 +152,12 @@ MdbCheck backupCheck(const QString& bak)
 
 // The backup's time, unless it is the copy this run's start made: a warning
 // never points at an older copy as if it were that one.
-QString olderBackupTime(const QString& bakPath)
+QString olderBackupTime(const QString& bakPath, bool seconds)
 {
     const QDateTime started = g().gStartedAt;
     if (!started.isValid() || QFileInfo(bakPath).lastModified() >= started.addSecs(-2))
         return QString();
-    return BackupTime(bakPath);
+    return BackupTime(bakPath, seconds);
 }
 
 }  // namespace
@@ -172,49 +174,37 @@ QString DamageWarning(const QString& dbPath, const QString& failed, bool withPat
     const MdbCheck check = backupCheck(bak);
     if (check == MdbCheck::Sound)
         return text + QStringLiteral("完好的备份在") +
-               (withPath ? bak : (own ? QString() : QStringLiteral("主站的")) + DbBakFileName()) + olderBackupTime(bak);
+               (withPath ? bak : (own ? QString() : QStringLiteral("主站的")) + DbBakFileName()) + olderBackupTime(bak, withPath);
     return text + (own ? QStringLiteral("它的备份") : QStringLiteral("主站的备份")) + (withPath ? bak : DbBakFileName()) +
            (check == MdbCheck::Damaged ? QStringLiteral("也已损坏") : QStringLiteral("也打不开"));
 }
-
-namespace {
-
-// The newest of the contact list's text backups in the data folder `dir`
-// (the names the program writes there in turn) that holds a contact, empty
-// when there is none. A start on a new or emptied database never replaces
-// it (BirthBackup), so the advice that names it names a file its step keeps.
-QString newestContactTextBackup(const QString& dir)
-{
-    const QString base = QDir(dir).filePath(QStringLiteral("生日自动备份.txt"));
-    QString newest;
-    QDateTime newestTime;
-    for (int turn = 0; turn <= 5; ++turn) {
-        const QFileInfo f(BirthBackupFileOfTurn(base, turn));
-        if (f.isFile() && BirthBackupContacts(f.filePath(), 1) > 0 && (newest.isEmpty() || f.lastModified() > newestTime)) {
-            newest = f.filePath();
-            newestTime = f.lastModified();
-        }
-    }
-    return newest;
-}
-
-}  // namespace
 
 QString StartAnewAdvice(const QString& dir, const QString& keepAside)
 {
     // A new database, made by a start without a command line once neither
     // file is in its place, into which the contacts' text backup can be
-    // imported. The files kept aside hold everything else.
-    const QString textBackup = newestContactTextBackup(dir);
-    const QString fromText = textBackup.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral("联系人的文本备份") + textBackup + BackupTime(textBackup);
-    if (!g().gCommandLine.isEmpty())
-        return fromText.isEmpty() ? QString() : QStringLiteral("    ") + fromText + QStringLiteral("还在。");
+    // imported. The files kept aside hold everything else. A start on a new
+    // or emptied database never replaces a text backup that holds contacts
+    // (BirthBackup), so the files named here outlive the step.
+    const TextBackupChoice choice = ChooseContactTextBackup(dir);
+    const bool commandLine = !g().gCommandLine.isEmpty();
+    QString fromText, fuller;
+    if (choice.newest)
+        fromText = QStringLiteral("联系人最新的文本备份") + choice.newest->path + TextBackupCountAndTime(*choice.newest);
+    if (choice.fuller)
+        fuller = QStringLiteral("    较早的文本备份") + choice.fuller->path + TextBackupCountAndTime(*choice.fuller) +
+                 QStringLiteral("中的联系人比最新的备份多得多") +
+                 (commandLine ? QStringLiteral("。")
+                              : QStringLiteral(":如果联系人并不是有意删减的(例如最新的备份不完整),请改为导入该文件。"));
+    if (commandLine)
+        return fromText.isEmpty() ? QString()
+                                  : QStringLiteral("    ") + fromText + QStringLiteral("还在。") +
+                                        (fuller.isEmpty() ? QString() : QLatin1Char('\n') + fuller);
     QString text = QStringLiteral("    可以把") + keepAside + QStringLiteral("后重新启动,程序会新建一个空的数据库");
     if (!fromText.isEmpty())
         text += QStringLiteral(",再用菜单“文件→从外部文件导入生日记录”导入") + fromText;
-    return text + QStringLiteral("。");
+    text += QStringLiteral("。");
+    return fuller.isEmpty() ? text : text + QLatin1Char('\n') + fuller;
 }
 
 QString KeepDbAside() { return QStringLiteral("该文件改名保存(例如改为natus5_damaged.db)"); }
@@ -252,6 +242,13 @@ QString DamageStopsStart(const QString& dbPath, const QString& failed)
 {
     return QStringLiteral("    严重警告:数据库") + dbPath + QStringLiteral("已损坏,") + failed + QStringLiteral("!") +
            QLatin1Char('\n') + DamageAdvice(dbPath);
+}
+
+QString HeldStopsStart(const QString& dbPath)
+{
+    return QStringLiteral("    本地生日数据库文件:") + dbPath +
+           QStringLiteral("正被其他站点占用(例如正在导入联系人或保存大量记录),程序等待后仍无法打开它!") + QLatin1Char('\n') +
+           QStringLiteral("    请稍候,等其他站点的这项操作完成后重新启动。");
 }
 
 QString TellDamage(Db& cn, const QString& failed, bool box)

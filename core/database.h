@@ -63,9 +63,10 @@ inline QString HeldMasterFileText() { return QStringLiteral("主站数据库文�
 enum class MdbCheck { Sound, NotADatabase, Damaged, Fails };
 MdbCheck CheckMdb(const QString& path, const QString& key);
 
-// "(备份于yyyy-MM-dd HH:mm)" of the backup file `bakPath`, as its file
+// "(备份于yyyy-MM-dd HH:mm:ss)" of the backup file `bakPath`, as its file
 // tells: how old the copy is that a warning points at (empty for no file).
-QString BackupTime(const QString& bakPath);
+// Without `seconds`, to the minute, for a status panel.
+QString BackupTime(const QString& bakPath, bool seconds = true);
 // What a read or a change that failed on a damaged page of the database file
 // at `dbPath` says, wherever it is told: the database is damaged, what failed
 // (`failed`, such as "生日记录读取失败") and, when there is one, the backup
@@ -84,9 +85,10 @@ QString DamageAdvice(const QString& dbPath);
 // the contacts, one line beginning with four blanks: to keep the files
 // aside (`keepAside`, such as KeepBothAside) and start again on the new
 // empty database the program then makes, and to import the newest text
-// backup of the contacts there, named with its time, when there is one.
-// With a command line (no file is made) only that the text backup is there,
-// or the empty text.
+// backup of the contacts there, named with its count and time, when there
+// is one; then, on a line of its own, an older one that holds many more
+// (ChooseContactTextBackup). With a command line (no file is made) only
+// that the text backups are there, or the empty text.
 QString StartAnewAdvice(const QString& dir, const QString& keepAside);
 // "该文件改名保存(例如改为natus5_damaged.db)", for the database alone.
 QString KeepDbAside();
@@ -95,6 +97,10 @@ QString KeepBothAside();
 // The box of a damage that stops the start: the file, what failed, then
 // DamageAdvice.
 QString DamageStopsStart(const QString& dbPath, const QString& failed);
+// The box of a start that stops because another station holds the database
+// file at `dbPath` longer than the start waits for it (its import or a long
+// write): the file, the cause and the step, to start again once that is done.
+QString HeldStopsStart(const QString& dbPath);
 // Tells a failed operation of `cn` that met a damaged page of its file: its
 // warning goes on panel 1 of the main window, where the first one met stands
 // from then on, and with `box` it is shown in a box the first time it is met.

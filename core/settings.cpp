@@ -79,6 +79,10 @@ bool GetSetupFromMdb()
         s.gCnLocal.clearErrors();
         for (const DbError& e : errors)
             s.gCnLocal.recordError(e.code, e.message);
+        if (DbIsHeld(errors)) {
+            svc().prompter->msgBox(HeldStopsStart(s.gCnLocal.path()), AppTitle(), MsgIcon::Critical);
+            return false;
+        }
         svc().prompter->msgBox(QStringLiteral("读取本地数据库设置信息失败 ") + AdoErrorList(s.gCnLocal), AppTitle());
         return false;
     }

@@ -230,6 +230,11 @@ QString openFailureText(const QString& programDir, const Db& failed, const QStri
                (folder ? QStringLiteral("文件夹") : QStringLiteral("文件")) + QStringLiteral("改名或移到别处后重新启动。");
     }
 
+    // Another station's import or long write outlasted the wait: the file
+    // is whole, and a later start opens it.
+    if (DbIsHeld(failed.errors()))
+        return HeldStopsStart(path);
+
     const auto notOurs = [&]() -> QString {
         return head + QStringLiteral("不是生日数据库文件!") + QLatin1Char('\n') +
                (s.gCommandLine.isEmpty() ? DamageAdvice(path)

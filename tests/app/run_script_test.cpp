@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return Lines({QStringLiteral("严重警告:数据库") + r.dataFolder() +
                                               QStringLiteral("/natus5.db已损坏,设置信息读取失败,程序无法启动!"),
                                           QStringLiteral("完好的备份在") + bak + QStringLiteral("(备份于") +
-                                              QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                              QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                                               QStringLiteral("):请先把损坏的文件改名保存(例如改为natus5_damaged.db),"
                                                              "再把该备份复制为natus5.db,然后重新启动。")});
                         }},

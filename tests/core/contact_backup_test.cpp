@@ -723,14 +723,14 @@ TEST_F(ContactBackupTest, AFileThatHoldsContactsIsNeverReplacedByAnEmptyOrMuchSm
         EXPECT_EQ(bytes(turnFile(1)), full);
         EXPECT_EQ(BirthBackupContacts(beside), 5);
         EXPECT_EQ(panels.constLast(),
-                  QStringLiteral("1:生日自动备份:5个联系人写入生日自动备份1_新.txt,未覆盖生日自动备份1.txt(存有30个联系人)"));
+                  QStringLiteral("1:生日自动备份:未覆盖生日自动备份1.txt(存有30个联系人),5个联系人写入生日自动备份1_新.txt"));
 
         ExecOn(path, QStringLiteral("DELETE FROM birthday"));
         QFile::remove(beside);
         load(putOff);
         EXPECT_EQ(bytes(turnFile(1)), full);
         EXPECT_FALSE(QFileInfo::exists(beside));
-        EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份:联系人为空,未覆盖生日自动备份1.txt(存有30个联系人)"));
+        EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份:未覆盖生日自动备份1.txt(存有30个联系人),联系人为空"));
         EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(1)).fileName()}) << "no temporary file left";
         for (int i = 0; i < 30; ++i)
             AddContact(g().gCnLocal, GeneratedContact(i));

@@ -85,8 +85,9 @@ TEST_F(DamageTest, ABackupOlderThanTheStartIsNamedWithItsTime)
     dated(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
     EXPECT_EQ(DamageWarning(path, failed),
               QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在natus5_bak.db(备份于2026-01-02 03:04)"));
+    // A box gives the time to the second.
     EXPECT_EQ(DamageWarning(path, failed, true), QStringLiteral("严重警告:数据库已损坏,生日记录读取失败!完好的备份在") + bak +
-                                                     QStringLiteral("(备份于2026-01-02 03:04)"));
+                                                     QStringLiteral("(备份于2026-01-02 03:04:00)"));
 }
 
 // The first damage met stands: a later one is shown in its turn, a cleared

@@ -100,9 +100,27 @@ TEST_F(SettingsTest, ADamagedRowIsToldAsDamageWithTheStartsWholeAdvice)
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_EQ(fakes().prompter.calls[0].text,
               QStringLiteral("    严重警告:数据库") + path + QStringLiteral("已损坏,设置信息读取失败,程序无法启动!\n    完好的备份在") +
-                  bak + QStringLiteral("(备份于") + QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                  bak + QStringLiteral("(备份于") + QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                   QStringLiteral("):请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为") +
                   QFileInfo(path).fileName() + QStringLiteral(",然后重新启动。"));
+    EXPECT_EQ(fakes().prompter.calls[0].icon, MsgIcon::Critical);
+}
+
+// A hold that begins after the open and outlasts the read's wait: the file
+// is named as held, with the step that loses nothing, never SQLite's words.
+TEST_F(SettingsTest, ARowAnotherStationHoldsIsToldAsHeld)
+{
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    g().gCnLocal.setBusyTimeout(50);
+    EXPECT_FALSE(GetSetupFromMdb());
+    other.rollback();
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(fakes().prompter.calls[0].text,
+              QStringLiteral("    本地生日数据库文件:") + path +
+                  QStringLiteral("正被其他站点占用(例如正在导入联系人或保存大量记录),程序等待后仍无法打开它!\n"
+                                 "    请稍候,等其他站点的这项操作完成后重新启动。"));
     EXPECT_EQ(fakes().prompter.calls[0].icon, MsgIcon::Critical);
 }
 

@@ -15,9 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 #include <cstring>
 #include <sys/socket.h>
@@ -27,6 +32,8 @@
 #include <unistd.h>
 
 namespace {
+
+QByteArray fileBytes(const QString& path);
 
 class StartupTest : public testing::Test {
 protected:
@@ -247,7 +254,7 @@ QString KeepAsideThenCopy(const QString& dir)
 {
     const QString bak = dir + QStringLiteral("natus5_bak.db");
     return QStringLiteral("    完好的备份在") + bak + QStringLiteral("(备份于") +
-           QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
            QStringLiteral("):请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为natus5.db,然后重新启动。");
 }
 QString NotOurs(const QString& path) { return FileHead(path) + QStringLiteral("不是生日数据库文件!\n"); }
@@ -433,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const QString& p, const QString& dir, const QString&) -> QString {
                     const QString bak = dir + QStringLiteral("natus5_bak.db");
                     return Damaged(p) + QStringLiteral("    它的备份") + bak + QStringLiteral("(备份于") +
-                           QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                           QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                            QStringLiteral(")也已损坏,不能用来恢复!请保留这两个文件,不要删除或覆盖它们。");
                 }},
         BadPath{"damaged_first_page_without_backup",
@@ -500,7 +507,7 @@ TEST_P(DamagedPairs, PointAtTheBackupOnlyWhenItIsSound)
     DamageRootPage(db, QString::fromLatin1(GetParam().db));
     if (GetParam().bak)
         DamageRootPage(bak, QString::fromLatin1(GetParam().bak));
-    const QString when = QStringLiteral("(备份于") + QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+    const QString when = QStringLiteral("(备份于") + QFileInfo(bak).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          QLatin1Char(')');
     const QString advice =
         GetParam().bak ? QStringLiteral("    它的备份") + bak + when +
@@ -539,32 +546,79 @@ INSTANTIATE_TEST_SUITE_P(Tables, DamagedPairs,
                          });
 
 // The starts a shop meets, one case a row: which database file is damaged
-// (and where) or missing, which of the contacts' text backups is the
-// newest. The box's advice is followed word for word, and the start after it
-// (with the main window's first load of the contacts) has every contact
-// back: in the database, or in the text backup the advice names to import,
-// which that start keeps. No start leaves a text backup with fewer contacts.
+// (and where) or missing, which of the contacts' text backups are there: of
+// which list, in which encoding, how old (copies of one age have the same
+// time, as a copy of the folder that does not keep file times gives them).
+// The box's advice is followed word for word, and the start after it (with
+// the main window's first load of the contacts) has the newest contacts back:
+// in the database, or in the text backup the advice names to import, which
+// that start keeps whole. An older copy that holds many more is named too.
+// No start leaves a text backup with fewer contacts.
 enum class FileState { Sound, Missing, FirstPage, Settings, CutInHalf };
+// The lists of the text backups, of the contacts L0 … L42 of the database:
+// all of them; the first 10 (an older list); the shop's list before it was
+// cut on purpose (L0 … L39) and the one after (L0 … L9 and the 3 added
+// since, L40 … L42); a copy broken off in the line of L12.
+enum class List { All, Few, BeforeCut, AfterCut, BrokenOff };
+enum class Encoding { Gb18030, Utf8, Utf8Bom, Utf16Le, Utf16Be };
+struct TextCopy {
+    int turn;
+    bool beside;  // the turn's …_新.txt
+    List list;
+    int minutesOld;
+    Encoding encoding = Encoding::Gb18030;
+};
 struct StartCase {
     const char* name;
     FileState db, bak;
-    int newestTurn;  // the text backup written last, 0 for 生日自动备份.txt
-    bool advised;    // the first start stops with a box
+    std::vector<TextCopy> copies;
+    int named;  // the copy whose import the advice asks for, -1 for none
+    std::optional<List> fuller = {};  // the list of the older copy named beside it
+    bool advised = true;  // the first start stops with a box
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
+// Turn `newest` holds every contact, the other turns' older files fewer.
+std::vector<TextCopy> NewestTurnOfAll(int newest)
+{
+    std::vector<TextCopy> copies;
+    for (int turn = 0; turn <= 5; ++turn)
+        copies.push_back(turn == newest ? TextCopy{turn, false, List::All, 1} : TextCopy{turn, false, List::Few, 60 * (turn + 2)});
+    return copies;
+}
+// Every turn of the list before the cut, written by a run an hour at least
+// before; `after` the loads since the cut, of the same run a minute apart.
+std::vector<TextCopy> AfterACut(std::initializer_list<int> after, int age = 0)
+{
+    std::vector<TextCopy> copies;
+    for (int turn = 0; turn <= 5; ++turn)
+        copies.push_back({turn, false, List::BeforeCut, age ? age : 600 - 60 * (turn == 0 ? 6 : turn)});
+    int minutes = int(after.size());
+    for (const int turn : after)
+        copies.push_back({turn, true, List::AfterCut, age ? age : minutes--});
+    return copies;
+}
+
 class AdviceFollowed : public StartupTest, public testing::WithParamInterface<StartCase> {
 protected:
-    static constexpr int kContacts = 40;
-    QString turnFile(int turn) const
+    static constexpr int kContacts = 43;
+    QString copyFile(int turn, bool beside) const
     {
-        return file(turn == 0 ? QStringLiteral("生日自动备份.txt") : QStringLiteral("生日自动备份%1.txt").arg(turn));
+        const QString name = turn == 0 ? QStringLiteral("生日自动备份") : QStringLiteral("生日自动备份%1").arg(turn);
+        return file(name + (beside ? QStringLiteral("_新.txt") : QStringLiteral(".txt")));
+    }
+    QStringList copyFiles() const
+    {
+        QStringList all;
+        for (int turn = 0; turn <= 5; ++turn)
+            all << copyFile(turn, false) << copyFile(turn, true);
+        return all;
     }
     QList<int> counts() const
     {
         QList<int> n;
-        for (int turn = 0; turn <= 5; ++turn)
-            n << BirthBackupContacts(turnFile(turn));
+        for (const QString& f : copyFiles())
+            n << BirthBackupContacts(f);
         return n;
     }
     // The main window's first load of the contacts, its backup put off and
@@ -587,9 +641,53 @@ protected:
         case FileState::CutInHalf: QFile(path).resize(QFileInfo(path).size() / 2); break;
         }
     }
+    static QByteArray listText(const QList<QByteArray>& lines, List list)
+    {
+        // lines[0] is the title line; each line ends in its CR.
+        QList<QByteArray> take{lines[0]};
+        const auto contacts = [&](int from, int to) {
+            for (int i = from; i <= to; ++i)
+                take << lines[i + 1];
+        };
+        switch (list) {
+        case List::All: contacts(0, kContacts - 1); break;
+        case List::Few: contacts(0, 9); break;
+        case List::BeforeCut: contacts(0, 39); break;
+        case List::AfterCut:
+            contacts(0, 9);
+            contacts(40, kContacts - 1);
+            break;
+        case List::BrokenOff:
+            contacts(0, 11);
+            take << lines[13].left(lines[13].size() / 2);
+            return take.join('\n');
+        }
+        return take.join('\n') + '\n';
+    }
+    static QByteArray encoded(const QByteArray& ansi, Encoding e)
+    {
+        const QString text = FromAnsi(ansi);
+        switch (e) {
+        case Encoding::Gb18030: return ansi;
+        case Encoding::Utf8: return text.toUtf8();
+        case Encoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be: {
+            const bool little = e == Encoding::Utf16Le;
+            QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF", 2);
+            for (const QChar c : text) {
+                const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+                out += little ? lo : hi;
+                out += little ? hi : lo;
+            }
+            return out;
+        }
+        }
+        return ansi;
+    }
 };
 
-TEST_P(AdviceFollowed, BringsEveryContactBack)
+TEST_P(AdviceFollowed, BringsTheNewestContactsBack)
 {
     const StartCase& c = GetParam();
     const QString db = file(QStringLiteral("natus5.db"));
@@ -601,34 +699,36 @@ TEST_P(AdviceFollowed, BringsEveryContactBack)
         ASSERT_TRUE(AddGeneratedContacts(cn, kContacts));
     }
     ASSERT_TRUE(QFile::copy(db, bak));
-    // The text backups: the newest holds every contact, the older ones fewer.
+    // The contacts' lines, as the program writes them.
     OpenStation(g(), db);
     ASSERT_EQ(GetBirthFromMdb(), 1);
     g().gCnLocal.close();
     g().gBkupTurn = 0;  // a new program starts with turn 1 again
-    QFile written(turnFile(1));
+    QFile written(copyFile(1, false));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');
     written.close();
-    for (int turn = 5; turn >= 0; --turn) {
-        QFile f(turnFile(turn));
+    ASSERT_TRUE(written.remove());
+    ASSERT_EQ(lines.size(), kContacts + 2);
+    const QDateTime now = QDateTime::currentDateTime();
+    QMap<QString, QByteArray> kept;
+    for (const TextCopy& t : c.copies) {
+        const QString path = copyFile(t.turn, t.beside);
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const qsizetype n = turn == c.newestTurn ? lines.size() : 11;
-        for (qsizetype i = 0; i < n; ++i)
-            f.write(lines[i] + (i + 1 < lines.size() ? "\n" : ""));
+        kept[path] = encoded(listText(lines, t.list), t.encoding);
+        ASSERT_EQ(f.write(kept[path]), kept[path].size());
         ASSERT_TRUE(f.flush());
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(turn == c.newestTurn ? -60 : -3600 * (turn + 2)),
-                                  QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-60 * t.minutesOld), QFileDevice::FileModificationTime));
     }
-    ASSERT_EQ(BirthBackupContacts(turnFile(c.newestTurn)), kContacts);
     spoil(db, c.db);
     spoil(bak, c.bak);
-    QList<int> before = counts();
+    const QList<int> before = counts();
 
     // The first start: its box, or a start on a new database.
     const bool started = run();
     EXPECT_EQ(started, !c.advised);
-    QString importFrom;
+    QString importFrom, fuller;
     if (c.advised) {
         ASSERT_EQ(fakes().prompter.calls.size(), 1);
         const QString advice = lastBox().text;
@@ -651,11 +751,22 @@ TEST_P(AdviceFollowed, BringsEveryContactBack)
         } else {
             FAIL() << "no step the test knows";
         }
-        const QString importWords = QStringLiteral("导入联系人的文本备份");
-        if (const qsizetype at = advice.indexOf(importWords); at >= 0) {
-            importFrom = advice.mid(at + importWords.size());
-            importFrom.truncate(importFrom.indexOf(QStringLiteral("(备份于")));
-        }
+        // Each file named with its count and time, to the second.
+        const auto named = [&advice](const QString& words) {
+            const qsizetype at = advice.indexOf(words);
+            if (at < 0)
+                return QString();
+            QString path = advice.mid(at + words.size());
+            const qsizetype end = path.indexOf(QStringLiteral("(存有"));
+            const QString counted = path.mid(end);
+            path.truncate(end);
+            EXPECT_TRUE(counted.startsWith(QStringLiteral("(存有") + QString::number(BirthBackupContacts(path)) +
+                                           QStringLiteral("个联系人,备份于") +
+                                           QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss)"))));
+            return path;
+        };
+        importFrom = named(QStringLiteral("导入联系人最新的文本备份"));
+        fuller = named(QStringLiteral("较早的文本备份"));
         fakes().prompter.calls.clear();
         g().gBkupTurn = 0;
         ASSERT_TRUE(run());
@@ -663,34 +774,76 @@ TEST_P(AdviceFollowed, BringsEveryContactBack)
     EXPECT_TRUE(fakes().prompter.calls.isEmpty());
     firstLoad();
     const QList<int> after = counts();
-    for (int turn = 0; turn <= 5; ++turn)
-        EXPECT_GE(after[turn], before[turn]) << "text backup of turn " << turn;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_GE(after[i], before[i]) << copyFiles()[i].toStdString();
 
-    if (importFrom.isEmpty() && c.advised) {
-        EXPECT_EQ(g().gBirth.size(), size_t(kContacts));
-    } else {
-        // On a new database: the text backup to import is the newest, kept
-        // whole by the start.
-        EXPECT_TRUE(g().gBirth.empty());
-        if (c.advised) {
-            EXPECT_EQ(importFrom, turnFile(c.newestTurn));
+    if (c.named < 0) {
+        EXPECT_TRUE(importFrom.isEmpty());
+        EXPECT_EQ(g().gBirth.size(), size_t(c.advised ? kContacts : 0));
+        return;
+    }
+    // On a new database: the text backup to import holds the newest list and
+    // is kept whole by the start; so is every other one.
+    EXPECT_TRUE(g().gBirth.empty());
+    const TextCopy& newest = c.copies[size_t(c.named)];
+    if (c.advised) {
+        EXPECT_EQ(importFrom, copyFile(newest.turn, newest.beside));
+        if (c.fuller) {
+            const auto copy = std::find_if(c.copies.cbegin(), c.copies.cend(), [&](const TextCopy& t) {
+                return copyFile(t.turn, t.beside) == fuller;
+            });
+            ASSERT_NE(copy, c.copies.cend()) << fuller.toStdString();
+            EXPECT_EQ(copy->list, *c.fuller);
+        } else {
+            EXPECT_TRUE(fuller.isEmpty()) << fuller.toStdString();
         }
-        EXPECT_EQ(BirthBackupContacts(turnFile(c.newestTurn)), kContacts);
+    }
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        QFile f(it.key());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdviceFollowed,
-    testing::Values(StartCase{"settings_damaged_backup_sound", FileState::Settings, FileState::Sound, 1, true},
-                    StartCase{"first_page_damaged_backup_sound", FileState::FirstPage, FileState::Sound, 1, true},
-                    StartCase{"missing_backup_sound", FileState::Missing, FileState::Sound, 3, true},
-                    StartCase{"both_settings_damaged", FileState::Settings, FileState::Settings, 1, true},
-                    StartCase{"both_first_pages_damaged", FileState::FirstPage, FileState::FirstPage, 1, true},
-                    StartCase{"cut_backup_first_page_damaged", FileState::CutInHalf, FileState::FirstPage, 0, true},
-                    StartCase{"missing_backup_damaged", FileState::Missing, FileState::Settings, 1, true},
-                    StartCase{"settings_damaged_no_backup", FileState::Settings, FileState::Missing, 5, true},
-                    StartCase{"first_page_damaged_no_backup", FileState::FirstPage, FileState::Missing, 1, true},
-                    StartCase{"neither_file_text_backups_only", FileState::Missing, FileState::Missing, 1, false}),
+    testing::Values(
+        StartCase{"settings_damaged_backup_sound", FileState::Settings, FileState::Sound, NewestTurnOfAll(1), -1},
+        StartCase{"first_page_damaged_backup_sound", FileState::FirstPage, FileState::Sound, NewestTurnOfAll(1), -1},
+        StartCase{"missing_backup_sound", FileState::Missing, FileState::Sound, NewestTurnOfAll(3), -1},
+        StartCase{"both_settings_damaged", FileState::Settings, FileState::Settings, NewestTurnOfAll(1), 1},
+        StartCase{"both_first_pages_damaged", FileState::FirstPage, FileState::FirstPage, NewestTurnOfAll(1), 1},
+        StartCase{"cut_backup_first_page_damaged", FileState::CutInHalf, FileState::FirstPage, NewestTurnOfAll(0), 0},
+        StartCase{"missing_backup_damaged", FileState::Missing, FileState::Settings, NewestTurnOfAll(1), 1},
+        StartCase{"settings_damaged_no_backup", FileState::Settings, FileState::Missing, NewestTurnOfAll(5), 5},
+        StartCase{"first_page_damaged_no_backup", FileState::FirstPage, FileState::Missing, NewestTurnOfAll(1), 1},
+        StartCase{"neither_file_text_backups_only", FileState::Missing, FileState::Missing, NewestTurnOfAll(1), 1,
+                  std::nullopt, false},
+        // The list cut on purpose, written beside the older one since: the
+        // newest is the …_新.txt, and the list before the cut is named too.
+        StartCase{"list_cut_on_purpose", FileState::Settings, FileState::Settings, AfterACut({1}), 6, List::BeforeCut},
+        StartCase{"two_loads_since_the_cut", FileState::FirstPage, FileState::Settings, AfterACut({1, 2}), 7,
+                  List::BeforeCut},
+        StartCase{"cut_list_no_backup", FileState::Settings, FileState::Missing, AfterACut({1, 2, 3}), 8, List::BeforeCut},
+        StartCase{"neither_file_after_the_cut", FileState::Missing, FileState::Missing, AfterACut({1}), 6,
+                  List::BeforeCut, false},
+        // A folder copied without its files' times: the order the program
+        // writes them in tells.
+        StartCase{"times_copied_after_the_cut", FileState::Settings, FileState::Settings, AfterACut({1}, 5), 6,
+                  List::BeforeCut},
+        StartCase{"times_copied_one_run",
+                  FileState::Settings,
+                  FileState::FirstPage,
+                  {{4, false, List::Few, 7}, {5, false, List::Few, 7}, {0, false, List::Few, 7}, {1, false, List::All, 7}},
+                  3},
+        // The newest cut short (a copy broken off): named with its count,
+        // the older whole one beside it.
+        StartCase{"newest_broken_off",
+                  FileState::Settings,
+                  FileState::Settings,
+                  {{1, false, List::BrokenOff, 1}, {2, false, List::All, 61}},
+                  0,
+                  List::All}),
     [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 // With a command line the program makes no new file: the box names what is
@@ -707,12 +860,94 @@ TEST_F(StartupTest, BothFilesDamagedOnTheCommandLineNamesTheTextBackup)
     EXPECT_FALSE(run(db));
     ASSERT_EQ(fakes().prompter.calls.size(), 1);
     EXPECT_TRUE(lastBox().text.endsWith(QStringLiteral("也已损坏,不能用来恢复!请保留这两个文件,不要删除或覆盖它们。\n"
-                                                       "    联系人的文本备份") +
-                                        text + QStringLiteral("(备份于") +
-                                        QFileInfo(text).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                                       "    联系人最新的文本备份") +
+                                        text + QStringLiteral("(存有1个联系人,备份于") +
+                                        QFileInfo(text).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                                         QStringLiteral(")还在。")))
         << lastBox().text.toStdString();
 }
+
+// A database another station holds at the start (its import, a long write,
+// a long read) is waited for: the start goes on once it is free, without
+// the start's backup when the hold outlasted its wait. A file nobody can
+// read for longer than the start waits is named as held, with the step
+// that loses nothing: wait, and start again. Real holds of a second
+// connection, of each kind of lock.
+struct HoldCase {
+    const char* name;
+    const char* lock;      // the statement that takes it
+    int releasedAfterMs;   // -1: once the start is over
+    bool starts;
+    bool backupRefreshed;
+};
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldAtTheStart : public StartupTest, public testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HeldAtTheStart, IsWaitedForOrNamedWithItsStep)
+{
+    const HoldCase& c = GetParam();
+    const QString db = folder.newDb();
+    const QString bak = file(QStringLiteral("natus5_bak.db"));
+    ASSERT_TRUE(QFile::copy(db, bak));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile b(bak);
+        ASSERT_TRUE(b.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(b.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QByteArray dbBefore = fileBytes(db), bakBefore = fileBytes(bak);
+
+    Db other;
+    ASSERT_TRUE(other.open(db, DbDefaultKey()));
+    ASSERT_TRUE(other.exec(QString::fromLatin1(c.lock)));
+    {
+        // A read inside the transaction holds its shared lock to its end.
+        Query q(other, QStringLiteral("SELECT count(*) FROM birthday"));
+        ASSERT_TRUE(q.next());
+    }
+    std::jthread release;
+    if (c.releasedAfterMs >= 0)
+        release = std::jthread([&other, ms = c.releasedAfterMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            other.rollback();
+        });
+    const bool started = run();
+    if (release.joinable())
+        release.join();
+    else
+        other.rollback();
+    EXPECT_EQ(started, c.starts);
+    if (c.starts) {
+        EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+        EXPECT_EQ(StartBackupWarning(), c.backupRefreshed ? QString()
+                                                          : QStringLiteral("严重警告:备份仍是") +
+                                                                old.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                                                QStringLiteral("的,启动时备份失败:被其他站点占用!"));
+        EXPECT_EQ(QFileInfo(bak).lastModified() > old.addSecs(60), c.backupRefreshed);
+        return;
+    }
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("    本地生日数据库文件:") + db +
+                                  QStringLiteral("正被其他站点占用(例如正在导入联系人或保存大量记录),程序等待后仍无法打开它!\n"
+                                                 "    请稍候,等其他站点的这项操作完成后重新启动。"));
+    EXPECT_EQ(lastBox().icon, MsgIcon::Critical);
+    EXPECT_EQ(fileBytes(db), dbBefore);
+    EXPECT_EQ(fileBytes(bak), bakBefore);
+    // The advice followed: once the other station is done, the start goes on.
+    fakes().prompter.calls.clear();
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    EXPECT_TRUE(StartBackupWarning().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, HeldAtTheStart,
+    testing::Values(HoldCase{"written_2s", "BEGIN EXCLUSIVE", 2000, true, true},
+                    HoldCase{"written_past_the_start", "BEGIN EXCLUSIVE", -1, false, false},
+                    HoldCase{"write_begun_past_the_start", "BEGIN IMMEDIATE", -1, true, false},
+                    HoldCase{"read_past_the_start", "BEGIN", -1, true, false}),
+    [](const testing::TestParamInfo<HoldCase>& i) { return std::string(i.param.name); });
 
 // Without a command line there is no path to check: what stands in the
 // database's place is named, with the step that moves it aside.
