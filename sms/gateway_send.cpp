@@ -51,6 +51,11 @@ QString DxNotYetPanel(const QString& kind, const QString& why)
     return QLatin1Char('[') + kind + QStringLiteral("]暂未发送:") + why;
 }
 
+QString DxGreetingWaitPanel(const QString& kind, const QString& why)
+{
+    return DxNotYetPanel(kind, why == HeldFileCause() ? QStringLiteral("数据库被其他站点占用") : why);
+}
+
 QString DxCancelledPanel(const QString& kind, const QString& why, int count)
 {
     return QLatin1Char('[') + kind + QLatin1Char(']') + DxStatusCancelled() + QLatin1Char(':') + why +
@@ -137,7 +142,7 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
     // no part could be marked nor the SMS booked (no run keeps the file).
     auto notYet = [&](const QString& why) {
         if (why == HeldFileCause() && DxComposed(m))
-            TellGreetingWait(DxNotYetPanel(m.strType, why));
+            TellGreetingWait(DxGreetingWaitPanel(m.strType, why));
         else
             SetPanel(3, DxNotYetPanel(m.strType, why));
         return DxSent::NotYet;

@@ -78,6 +78,10 @@ bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, 
 // Status panel 3 for an SMS of `kind` that did not go and waits for its
 // sender's next call, and why.
 QString DxNotYetPanel(const QString& kind, const QString& why);
+// The composers' wait (TellGreetingWait) for greetings of `kind`: as
+// DxNotYetPanel, a file another station holds in words short enough for the
+// panel to show whole.
+QString DxGreetingWaitPanel(const QString& kind, const QString& why);
 // Status panel 3 for `count` SMS of `kind` that will not go, and why (the
 // last one's).
 QString DxCancelledPanel(const QString& kind, const QString& why, int count);

@@ -144,7 +144,7 @@ void TellGreetingHeld(qint64 heldBefore, const QString& kind)
 {
     const Db& db = *g().gCnWork;
     if (db.heldCount() != heldBefore)
-        TellGreetingWait(DxNotYetPanel(kind, UpgradeFailure(db.errors())));
+        TellGreetingWait(DxGreetingWaitPanel(kind, UpgradeFailure(db.errors())));
 }
 
 void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int first, int last,

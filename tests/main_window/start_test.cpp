@@ -2,13 +2,17 @@
 #include "main_window/frmGet_start.h"
 #include "main_window/main_logic.h"
 
+#include "core/contact_backup.h"
 #include "core/lunar.h"
+#include "core/schema_upgrade.h"
 #include "core/startup.h"
 #include "core/station.h"
 #include "core/tab_type.h"
 #include "fakes/fake_main_port.h"
 #include "fakes/fake_services.h"
 #include "fakes/recording_neighbours.h"
+#include "platform/ansi_codec.h"
+#include "sms/gateway_send.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
 #include "ui/forms.h"
@@ -244,6 +248,46 @@ TEST_F(StartBackupFailed, ShowsTheBackupsTimeOnPanelOne)
         w.setPanelText(1, StartBackupWarning());
         EXPECT_EQ(panel->shownText(), panel->text()) << cause;
     }
+    QApplication::setFont(before);
+}
+
+// At the program's font and the main window's width, a text backup kept
+// from a much smaller list shows its name and count on panel 1, and the
+// composers' wait for a held file shows its cause on panel 3.
+TEST_F(StartBackupFailed, TheKeptTextBackupAndTheHeldFileShowOnTheirPanels)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    const QString db = folder.path(QStringLiteral("natus5.db"));
+    MakeTestDb(db);
+    for (int i = 0; i < 5; ++i)
+        AddContactOn(db, GeneratedContact(i));
+    {
+        QFile f(folder.path(QStringLiteral("生日自动备份1.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QString text = BirthBackupTitles().join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        for (int i = 0; i < 2400; ++i)
+            text += QStringLiteral("名%1").arg(i) + QString(49, QLatin1Char('\t')) + QStringLiteral("\r\n");
+        f.write(ToAnsi(text));
+    }
+    FrmGet& w = start();
+    w.TimerStartBkup_Timer();
+    w.show();
+    QApplication::sendPostedEvents();
+    auto* panel1 = w.findChild<StatusPanel*>(QStringLiteral("Panel1"));
+    auto* panel3 = w.findChild<StatusPanel*>(QStringLiteral("Panel3"));
+    ASSERT_NE(panel1, nullptr);
+    ASSERT_NE(panel3, nullptr);
+    EXPECT_EQ(w.panelText(1), QStringLiteral("生日自动备份:未覆盖生日自动备份1.txt(存有2400个联系人),5个联系人写入生日自动备份1_新.txt"));
+    EXPECT_TRUE(panel1->shownText().startsWith(QStringLiteral("生日自动备份:未覆盖生日自动备份1.txt(存有2400个联系人),")))
+        << qPrintable(panel1->shownText());
+    w.setPanelText(1, QStringLiteral("生日自动备份:未覆盖生日自动备份1.txt(存有2400个联系人),联系人为空"));
+    EXPECT_EQ(panel1->shownText(), panel1->text());
+    for (const char* kind : {"生日短信", "附加短信", "成长短信", "记事短信"}) {
+        w.setPanelText(3, DxGreetingWaitPanel(QString::fromUtf8(kind), HeldFileCause()));
+        EXPECT_EQ(panel3->shownText(), panel3->text());
+    }
+    EXPECT_EQ(panel3->text(), QStringLiteral("[记事短信]暂未发送:数据库被其他站点占用"));
     QApplication::setFont(before);
 }
 

@@ -321,7 +321,7 @@ TEST_F(EarlierRecordsTest, SmsWaitWhileTheFileIsHeldOrCannotBeWritten)
         // upgrade's text shows as it is.
         {
             ComposersRun run;
-            TellGreetingWait(QStringLiteral("[生日短信]暂未发送:数据库文件正被其他站点占用"));
+            TellGreetingWait(QStringLiteral("[生日短信]暂未发送:数据库被其他站点占用"));
         }
         EXPECT_TRUE(DxSchemaReady());
         EXPECT_EQ(SchemaVersion(pair.master.gCnLocal), LatestSchemaVersion());

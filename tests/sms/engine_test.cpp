@@ -110,7 +110,7 @@ TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
             logic[modemMode].Timer1_Timer();  // the flag reset first
             for (const char* kind : {"生日短信", "附加短信", "成长短信"})
                 EXPECT_TRUE(panel3.contains(
-                    QStringLiteral("[%1]暂未发送:数据库文件正被其他站点占用").arg(QString::fromUtf8(kind))))
+                    QStringLiteral("[%1]暂未发送:数据库被其他站点占用").arg(QString::fromUtf8(kind))))
                     << kind << ": " << panel3.join(QLatin1Char('/')).toStdString();
         }
     }
@@ -188,7 +188,7 @@ TEST_F(EngineTest, TheGreetingsWaitForAHeldFileStandsOnPanel3UntilTheComposersGe
     add(QStringLiteral("寿星"), QStringLiteral("13900000001"), gl(1980, 6, 19));
     slot(0, QStringLiteral("{姓名}生日快乐"));
     load();
-    const QString wait = QStringLiteral("[生日短信]暂未发送:数据库文件正被其他站点占用");
+    const QString wait = QStringLiteral("[生日短信]暂未发送:数据库被其他站点占用");
     auto relayed = [&] {
         {
             StationScope scope(pair.slave);

@@ -383,7 +383,7 @@ TEST_F(SendWlDxTest, AnSmsWhoseFileIsHeldDoesNotGoAndSaysWhy)
         EXPECT_FALSE(composer.keeps());
         EXPECT_EQ(greet(QStringLiteral("生日快乐")), DxSent::NotYet);
     }
-    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]暂未发送:数据库文件正被其他站点占用"));
+    EXPECT_EQ(panel3.last(), QStringLiteral("[生日短信]暂未发送:数据库被其他站点占用"));
     EXPECT_TRUE(gw.calls.isEmpty());
     other.rollback();
     EXPECT_TRUE(history().isEmpty());
