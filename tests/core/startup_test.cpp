@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
+#include "support/user_text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -540,7 +541,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, DamagedPairs,
 
 // The starts a shop meets, one case a row: which database file is damaged
 // (and where) or missing, which of the contacts' text backups is the
-// newest. The box's advice is followed word for word, and the start after it
+// newest and in which encoding an editor saved it again. The box's advice
+// is followed word for word, and the start after it
 // (with the main window's first load of the contacts) has every contact
 // back: in the database, or in the text backup the advice names to import,
 // which that start keeps. No start leaves a text backup with fewer contacts.
@@ -550,6 +552,7 @@ struct StartCase {
     FileState db, bak;
     int newestTurn;  // the text backup written last, 0 for 生日自动备份.txt
     bool advised;    // the first start stops with a box
+    const char* encoding = "GB18030";  // of the newest text backup
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
@@ -614,8 +617,10 @@ TEST_P(AdviceFollowed, BringsEveryContactBack)
         QFile f(turnFile(turn));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const qsizetype n = turn == c.newestTurn ? lines.size() : 11;
+        QByteArray text;
         for (qsizetype i = 0; i < n; ++i)
-            f.write(lines[i] + (i + 1 < lines.size() ? "\n" : ""));
+            text += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+        f.write(turn == c.newestTurn ? InEncoding(FromAnsi(text), QString::fromLatin1(c.encoding)) : text);
         ASSERT_TRUE(f.flush());
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(turn == c.newestTurn ? -60 : -3600 * (turn + 2)),
                                   QFileDevice::FileModificationTime));
@@ -690,7 +695,13 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"missing_backup_damaged", FileState::Missing, FileState::Settings, 1, true},
                     StartCase{"settings_damaged_no_backup", FileState::Settings, FileState::Missing, 5, true},
                     StartCase{"first_page_damaged_no_backup", FileState::FirstPage, FileState::Missing, 1, true},
-                    StartCase{"neither_file_text_backups_only", FileState::Missing, FileState::Missing, 1, false}),
+                    StartCase{"neither_file_text_backups_only", FileState::Missing, FileState::Missing, 1, false},
+                    StartCase{"both_first_pages_damaged_utf8", FileState::FirstPage, FileState::FirstPage, 2, true, "UTF-8"},
+                    StartCase{"both_settings_damaged_utf8_bom", FileState::Settings, FileState::Settings, 1, true,
+                              "UTF-8 BOM"},
+                    StartCase{"missing_backup_damaged_utf16le", FileState::Missing, FileState::Settings, 4, true,
+                              "UTF-16LE BOM"},
+                    StartCase{"neither_file_utf16be", FileState::Missing, FileState::Missing, 1, false, "UTF-16BE BOM"}),
     [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 // With a command line the program makes no new file: the box names what is
