@@ -3,17 +3,18 @@
 #include "backup_target.h"
 #include "contact_cache.h"
 #include "date_text.h"
+#include "helpers.h"
 #include "station.h"
 #include "text_file.h"
 
 #include "platform/ansi_codec.h"
 #include "platform/db.h"
+#include "platform/text_lines.h"
 #include "platform/services.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -207,54 +208,59 @@ void AppendBirthBackupLine(QString& line, const BirthRow& r, const QString& sep)
         w.solarDate(r.strHfr);
 }
 
+namespace {
+
+// Whether a line's first field holds a name: a character other than a
+// blank or a comma, which no name keeps.
+bool holdsName(QStringView field)
+{
+    return std::any_of(field.begin(), field.end(), [](QChar c) { return c != u',' && !IsBlankOrSpace(c); });
+}
+
+}  // namespace
+
 int BirthBackupContacts(const QString& path, int enough)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
+    // Read as the import reads it: in the encoding it chooses, by the same
+    // lines. A text of UTF-8 or the code page is split as its bytes, and
+    // only the starts of its lines are read as text.
+    const QByteArray bytes = f.readAll();
+    const UserTextCoding how = ChooseUserTextCoding(bytes);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(how.mark);
     // The settings sections of a full export come before the title line.
-    static const QByteArray title = ToAnsi(BirthBackupTitles().first() + QLatin1Char('\t'));
-    // Read in pieces and only looked at for its line ends: a reload's
-    // backup costs little more for the count.
-    constexpr qint64 kPiece = 1 << 20;
+    const QString title = BirthBackupTitles().first() + QLatin1Char('\t');
     bool titled = false;
     int n = 0;
-    QByteArray head;       // the start of the line, until the title is found
-    qint64 length = 0;     // the bytes of the line so far
-    char last = 0;         // its last byte
-    const auto lineEnds = [&] {
-        const qint64 content = length - (last == '\r' ? 1 : 0);
+    const auto take = [&](QStringView head, bool named) {
         if (!titled)
             titled = head.startsWith(title);
-        else if (content > 0)
+        else if (named)
             ++n;
-        head.clear();
-        length = 0;
-        last = 0;
+        return n < enough;
     };
-    while (n < enough) {
-        const QByteArray piece = f.read(kPiece);
-        if (piece.isEmpty())
-            break;
-        const char* p = piece.constData();
-        const char* const end = p + piece.size();
-        while (p < end && n < enough) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            const char* stop = nl ? nl : end;
-            if (!titled && head.size() < title.size())
-                head.append(p, std::min<qsizetype>(stop - p, title.size() - head.size()));
-            if (stop > p)
-                last = stop[-1];
-            length += stop - p;
-            p = stop;
-            if (nl) {
-                lineEnds();
-                ++p;
-            }
-        }
+    if (how.coding == TextCoding::Utf16LE || how.coding == TextCoding::Utf16BE) {
+        const QString text = DecodeUserText(body, how.coding);
+        ForEachTextLine(QStringView(text), [&](QStringView line) {
+            const qsizetype tab = line.indexOf(u'\t');
+            return take(line, holdsName(tab < 0 ? line : line.first(tab)));
+        });
+        return n;
     }
-    if (length > 0 && n < enough)
-        lineEnds();  // a last line without its end
+    // Enough of a line's start for the title: at most four bytes a character.
+    const qsizetype titleBytes = 4 * title.size();
+    ForEachTextLine(body, [&](QByteArrayView line) {
+        const qsizetype tab = line.indexOf('\t');
+        const QByteArrayView field = tab < 0 ? line : line.first(tab);
+        // A field of printable characters of the first 128 is looked at as
+        // it is; any other is read as text.
+        const bool plain = std::all_of(field.begin(), field.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+        const bool named = plain ? std::any_of(field.begin(), field.end(), [](char c) { return c != ' ' && c != ','; })
+                                 : holdsName(DecodeUserText(field, how.coding));
+        return take(titled ? QString() : DecodeUserText(line.first(std::min(line.size(), titleBytes)), how.coding), named);
+    });
     return n;
 }
 
@@ -336,14 +342,13 @@ void BirthBackup::finish()
     const int held = old.isFile() && (rows_ == 0 || old.size() / kLeastLineBytes >= needed)
                          ? BirthBackupContacts(target_, needed)
                          : 0;
-    // The kept file and its count first, where a narrow panel shows them.
     const auto keptWords = [this]() -> QString {
-        return QStringLiteral("生日自动备份:未覆盖") + QFileInfo(target_).fileName() + QStringLiteral("(存有") +
-               QString::number(BirthBackupContacts(target_)) + QStringLiteral("个联系人),");
+        return QStringLiteral("未覆盖") + QFileInfo(target_).fileName() + QStringLiteral("(存有") +
+               QString::number(BirthBackupContacts(target_)) + QStringLiteral("个联系人)");
     };
     if (held > 0 && rows_ == 0) {
         abandon();
-        SetPanel(1, keptWords() + QStringLiteral("联系人为空"));
+        SetPanel(1, QStringLiteral("生日自动备份:联系人为空,") + keptWords());
         return;
     }
     if (HoldsManyMoreContacts(held, rows_)) {
@@ -353,7 +358,9 @@ void BirthBackup::finish()
             return;
         }
         on_ = false;
-        SetPanel(1, keptWords() + QString::number(rows_) + QStringLiteral("个联系人写入") + QFileInfo(beside).fileName());
+        // The kept file and its count first, where a narrow panel shows them.
+        SetPanel(1, QStringLiteral("生日自动备份:") + keptWords() + QLatin1Char(',') + QString::number(rows_) +
+                        QStringLiteral("个联系人写入") + QFileInfo(beside).fileName());
         return;
     }
     if (!file_.commit()) {

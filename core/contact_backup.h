@@ -23,9 +23,11 @@ QString BirthBackupFileOfTurn(const QString& base, int turn);
 QString BirthBackupDateSeparator();
 // Appends the 50 fields of a row, trimmed, joined by TAB (no line end).
 void AppendBirthBackupLine(QString& line, const BirthRow& row, const QString& separator);
-// The contacts the contact text file at `path` holds: its lines after the
-// title line that are not empty (counted up to `enough`). 0 for a file that
-// is not there, cannot be read or has no title line.
+// The contacts the contact text file at `path` holds as the import reads it
+// (in the encoding and by the lines the import reads it in, whatever
+// encoding an editor saved it in again): its lines after the title line
+// whose name is not empty (counted up to `enough`). 0 for a file that is
+// not there, cannot be read or has no title line.
 int BirthBackupContacts(const QString& path, int enough = INT_MAX);
 // The name a backup is written under when its turn's file holds many more
 // contacts (see BirthBackup): "…_新.txt" beside it.

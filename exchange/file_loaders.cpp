@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "platform/ansi_codec.h"
 #include "platform/services.h"
+#include "platform/text_lines.h"
 
 #include <QFile>
 #include <QHash>
@@ -346,109 +347,6 @@ QString LoaderTitle(FileVersion v)
     if (v == FileVersion::V10)
         return QStringLiteral("从v1.0生日文件(natus.txt)导入生日记录");
     return QStringLiteral("从") + SourceWords(v) + QStringLiteral("(*.txt)导入生日记录");
-}
-
-namespace {
-
-// Hands each line of a text whose lines end at a CR to `each` (see
-// SplitCrLines); stops when `each` answers false.
-template <typename Each>
-void forEachCrLine(QStringView text, Each&& each)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r')
-            continue;
-        if (!each(text.sliced(start, i - start)))
-            return;
-        if (i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        each(text.sliced(start));
-}
-
-}  // namespace
-
-QStringList SplitCrLines(const QString& text)
-{
-    QStringList lines;
-    forEachCrLine(text, [&](QStringView line) {
-        lines << line.toString();
-        return true;
-    });
-    return lines;
-}
-
-namespace {
-
-// Where a field that a spreadsheet quoted ends: `from` is the '"' that
-// begins it; the place of the '"' that ends it, each quote between doubled,
-// which a TAB, the text's end or (`lines`) a line break follows. -1 when
-// there is none: the quote is then a character of the field.
-qsizetype quotedFieldEnd(QStringView text, qsizetype from, bool lines)
-{
-    for (qsizetype i = from + 1; i < text.size(); ++i) {
-        if (text[i] != u'"')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == u'"') {
-            ++i;
-            continue;
-        }
-        if (i + 1 == text.size() || text[i + 1] == u'\t' || (lines && (text[i + 1] == u'\n' || text[i + 1] == u'\r')))
-            return i;
-        return -1;
-    }
-    return -1;
-}
-
-}  // namespace
-
-void ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each)
-{
-    // A CR outside quoted cells tells a file of CR lines (a CR within a
-    // quoted cell of a file of LF lines is the cell's): the whole text is
-    // read so, as the program writes it. The text is passed over once to
-    // find one, and once more for its lines.
-    const auto scan = [&](bool emit) {
-        qsizetype start = 0;
-        bool fieldStart = true;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (fieldStart && c == u'"') {
-                fieldStart = false;
-                if (const qsizetype end = quotedFieldEnd(text, i, true); end >= 0)
-                    i = end;
-                continue;
-            }
-            if (c == u'\r')
-                return true;
-            fieldStart = c == u'\t' || c == u'\n';
-            if (c == u'\n' && emit) {
-                if (!each(text.sliced(start, i - start)))
-                    return false;
-                start = i + 1;
-            }
-        }
-        if (emit && start < text.size())
-            each(text.sliced(start));
-        return false;
-    };
-    if (scan(false))
-        forEachCrLine(text, each);
-    else
-        scan(true);
-}
-
-QStringList SplitTextLines(const QString& text)
-{
-    QStringList lines;
-    ForEachTextLine(text, [&](QStringView line) {
-        lines << line.toString();
-        return true;
-    });
-    return lines;
 }
 
 namespace {
@@ -1144,7 +1042,7 @@ public:
         // Room for every text taken out of quotes, so that none moves.
         own_.reserve(line.size());
         for (qsizetype at = 0;; ++at) {
-            qsizetype end = quoted && at < line.size() && line[at] == u'"' ? quotedFieldEnd(line, at, false) : -1;
+            qsizetype end = quoted && at < line.size() && line[at] == u'"' ? QuotedCellEnd(line, at, false) : -1;
             if (end >= 0) {
                 const qsizetype from = own_.size();
                 for (qsizetype i = at + 1; i < end; ++i) {

@@ -114,19 +114,6 @@ QString LoaderTitle(FileVersion v);
 // "失败!".
 QString TooMuchText();
 
-// The lines of a text: each ends at a CR (an LF right after it belongs to the
-// line end); a lone LF stays in the line. A last line without an end counts.
-QStringList SplitCrLines(const QString& text);
-// The lines of a text file: those of SplitCrLines when its lines end at a CR
-// (the program's own files, and those of Windows programs); else each ends
-// at an LF (as programs on Linux write them) but for one within a cell that
-// a spreadsheet quoted (from a '"' that begins a field to the one that ends
-// it, each quote between doubled), where a CR is the cell's too.
-QStringList SplitTextLines(const QString& text);
-// The same lines handed to `each` one at a time, as views of the text, until
-// it answers false.
-void ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each);
-
 // Reads a text file of the version (the code page). False with `out.error`
 // set on failure; a file with settings lines but no contact is no failure,
 // nor is one whose damaged settings block is all it holds (cfgDamaged).

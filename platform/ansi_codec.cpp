@@ -41,13 +41,13 @@ namespace {
 
 // Runs iconv over the whole input. `onBad` handles a byte it cannot convert
 // (and returns what to write for it); the output grows as needed.
-QByteArray convert(iconv_t cd, const QByteArray& input, qsizetype guess, const char* (*onBad)(unsigned char))
+QByteArray convert(iconv_t cd, QByteArrayView input, qsizetype guess, const char* (*onBad)(unsigned char))
 {
-    QByteArray in = input;
     QByteArray out(guess + 8, Qt::Uninitialized);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* ip = in.data();
-    size_t il = size_t(in.size());
+    // iconv's input is not written to, whatever its type says.
+    char* ip = const_cast<char*>(input.data());
+    size_t il = size_t(input.size());
     qsizetype used = 0;
     while (true) {
         char* op = out.data() + used;
@@ -168,7 +168,9 @@ QString FromAnsi(const QByteArray& bytes)
     return FromAnsi(bytes, undecodable);
 }
 
-QString FromAnsi(const QByteArray& bytes, bool& undecodable)
+namespace {
+
+QString fromAnsi(QByteArrayView bytes, bool& undecodable)
 {
     undecodable = false;
     if (bytes.isEmpty())
@@ -185,6 +187,13 @@ QString FromAnsi(const QByteArray& bytes, bool& undecodable)
     }));
     undecodable = bad;
     return text;
+}
+
+}  // namespace
+
+QString FromAnsi(const QByteArray& bytes, bool& undecodable)
+{
+    return fromAnsi(bytes, undecodable);
 }
 
 namespace {
@@ -235,32 +244,70 @@ Utf8Scan scanUtf8(QByteArrayView b)
 
 }  // namespace
 
-UserText ReadUserText(const QByteArray& bytes)
+namespace {
+
+UserTextCoding choose(QByteArrayView bytes, Utf8Scan& s)
 {
-    UserText t;
-    const auto decoded = [&](QStringConverter::Encoding e, qsizetype mark) {
-        QStringDecoder decode(e, QStringDecoder::Flag::Stateless);
-        return QString(decode(QByteArrayView(bytes).sliced(mark)));
-    };
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        t.encoding = QStringLiteral("UTF-16");
-        t.text = decoded(bytes.startsWith("\xFF") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, 2);
-        return t;
-    }
+    if (bytes.startsWith("\xFF\xFE"))
+        return {TextCoding::Utf16LE, 2};
+    if (bytes.startsWith("\xFE\xFF"))
+        return {TextCoding::Utf16BE, 2};
     const bool mark = bytes.startsWith("\xEF\xBB\xBF");
-    const Utf8Scan s = scanUtf8(QByteArrayView(bytes).sliced(mark ? 3 : 0));
+    s = scanUtf8(bytes.sliced(mark ? 3 : 0));
     // Text of the code page holds few byte sequences that are sound UTF-8,
     // and many that are not: a Chinese character of it is one in some seven.
     // UTF-8 that is so but for a stray byte here and there holds many.
-    if (mark || (s.multiByte > 0 && s.multiByte >= 4 * s.bad)) {
-        t.encoding = QStringLiteral("UTF-8");
-        t.text = decoded(QStringConverter::Utf8, mark ? 3 : 0);
+    if (mark || (s.multiByte > 0 && s.multiByte >= 4 * s.bad))
+        return {TextCoding::Utf8, mark ? 3 : 0};
+    return {TextCoding::Gb18030, 0};
+}
+
+QString encodingName(TextCoding c)
+{
+    switch (c) {
+    case TextCoding::Utf8: return QStringLiteral("UTF-8");
+    case TextCoding::Utf16LE:
+    case TextCoding::Utf16BE: return QStringLiteral("UTF-16");
+    default: return QStringLiteral("GB18030");
+    }
+}
+
+}  // namespace
+
+UserTextCoding ChooseUserTextCoding(QByteArrayView bytes)
+{
+    Utf8Scan s;
+    return choose(bytes, s);
+}
+
+QString DecodeUserText(QByteArrayView bytes, TextCoding coding)
+{
+    const auto decoded = [&](QStringConverter::Encoding e) {
+        QStringDecoder decode(e, QStringDecoder::Flag::Stateless);
+        return QString(decode(bytes));
+    };
+    switch (coding) {
+    case TextCoding::Utf8: return decoded(QStringConverter::Utf8);
+    case TextCoding::Utf16LE: return decoded(QStringConverter::Utf16LE);
+    case TextCoding::Utf16BE: return decoded(QStringConverter::Utf16BE);
+    default: {
+        bool bad = false;
+        return fromAnsi(bytes, bad);
+    }
+    }
+}
+
+UserText ReadUserText(const QByteArray& bytes)
+{
+    Utf8Scan s;
+    const UserTextCoding how = choose(bytes, s);
+    UserText t;
+    t.encoding = encodingName(how.coding);
+    t.text = DecodeUserText(QByteArrayView(bytes).sliced(how.mark), how.coding);
+    if (how.coding == TextCoding::Utf8) {
         t.badBytes = s.bad;
         t.badLines = s.badLines;
-        return t;
     }
-    t.encoding = QStringLiteral("GB18030");
-    t.text = FromAnsi(bytes);
     return t;
 }
 

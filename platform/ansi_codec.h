@@ -30,5 +30,17 @@ struct UserText {
     QList<qint64> badLines;  // the lines (from 1) of the first three, each once
 };
 UserText ReadUserText(const QByteArray& bytes);
+// The encoding ReadUserText reads `bytes` in, and the bytes of the byte
+// order mark they begin with: every reader of a user's text file chooses
+// by it.
+enum class TextCoding : uint8_t { Gb18030, Utf8, Utf16LE, Utf16BE };
+struct UserTextCoding {
+    TextCoding coding = TextCoding::Gb18030;
+    qsizetype mark = 0;
+};
+UserTextCoding ChooseUserTextCoding(QByteArrayView bytes);
+// Text in such an encoding (without its mark), each byte that is no
+// character read as ReadUserText reads it.
+QString DecodeUserText(QByteArrayView bytes, TextCoding coding);
 // Width of a text in bytes of the code page (a Chinese character counts 2).
 int AnsiWidth(const QString& text);

@@ -8,6 +8,7 @@
 #include "platform/ansi_codec.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
+#include "support/user_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -730,7 +731,7 @@ TEST_F(ContactBackupTest, AFileThatHoldsContactsIsNeverReplacedByAnEmptyOrMuchSm
         load(putOff);
         EXPECT_EQ(bytes(turnFile(1)), full);
         EXPECT_FALSE(QFileInfo::exists(beside));
-        EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份:未覆盖生日自动备份1.txt(存有30个联系人),联系人为空"));
+        EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份:联系人为空,未覆盖生日自动备份1.txt(存有30个联系人)"));
         EXPECT_EQ(backupFiles(), QStringList{QFileInfo(turnFile(1)).fileName()}) << "no temporary file left";
         for (int i = 0; i < 30; ++i)
             AddContact(g().gCnLocal, GeneratedContact(i));
@@ -751,6 +752,33 @@ TEST_F(ContactBackupTest, AFileThatHoldsContactsIsNeverReplacedByAnEmptyOrMuchSm
     EXPECT_FALSE(QFileInfo::exists(beside));
 }
 
+// A turn's file saved again by an editor in another encoding holds its
+// contacts all the same: a new or emptied database leaves it as it is, and
+// the panel counts them.
+TEST_F(ContactBackupTest, ABackupSavedAgainInAnotherEncodingIsKeptFromAnEmptyList)
+{
+    for (int i = 0; i < 30; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QString text = FromAnsi(bytes(turnFile(1)));
+    ExecOn(path, QStringLiteral("DELETE FROM birthday"));
+    for (const QString& encoding : UserTextEncodings()) {
+        SCOPED_TRACE(encoding.toStdString());
+        const QByteArray saved = InEncoding(text, encoding);
+        {
+            QFile f(turnFile(1));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(saved);
+        }
+        ASSERT_EQ(BirthBackupContacts(turnFile(1)), 30);
+        g().gBkupTurn = 0;
+        panels.clear();
+        ASSERT_EQ(GetBirthFromMdb(), 1);
+        EXPECT_EQ(bytes(turnFile(1)), saved);
+        EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份:联系人为空,未覆盖生日自动备份1.txt(存有30个联系人)"));
+    }
+}
+
 TEST_F(ContactBackupTest, SlaveAdvancesTheTurnButWritesNothing)
 {
     g().gSetup.strC_S = QStringLiteral("C");
@@ -761,9 +789,10 @@ TEST_F(ContactBackupTest, SlaveAdvancesTheTurnButWritesNothing)
     EXPECT_TRUE(panels.isEmpty());
 }
 
-// The contacts a text backup holds: its lines after the title line that are
-// not empty, whatever comes before it (a full export's settings) and
-// whether or not the last line has its end.
+// The contacts a text backup holds: its lines after the title line whose
+// name is not empty, whatever comes before it (a full export's settings)
+// and whether or not the last line has its end; in each encoding an editor
+// saves it in again, as the import reads it.
 TEST(ContactBackupNames, ContactsCountedAfterTheTitleLine)
 {
     TestFolder folder;
@@ -777,18 +806,20 @@ TEST(ContactBackupNames, ContactsCountedAfterTheTitleLine)
         {"two", title + QStringLiteral("\r\n甲\t\r\n乙\t\r\n"), 2},
         {"last line without its end", title + QStringLiteral("\r\n甲\t\r\n乙\t"), 2},
         {"blank lines", title + QStringLiteral("\r\n\r\n甲\t\r\n\r\n"), 1},
+        {"no name", title + QStringLiteral("\r\n 　,\t客户\r\nab\t\r\n\t\t\r\n"), 1},
         {"settings first", QStringLiteral("[设置]\r\n甲=1\r\n") + title + QStringLiteral("\r\n乙\t\r\n"), 1},
         {"no title", QStringLiteral("甲\t\r\n乙\t\r\n"), 0},
         {"empty", QString(), 0},
     };
-    for (const auto& c : cases) {
-        const QString path = folder.path(QStringLiteral("b.txt"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(ToAnsi(c.text));
-        f.close();
-        EXPECT_EQ(BirthBackupContacts(path), c.contacts) << c.name;
-    }
+    for (const QString& encoding : UserTextEncodings())
+        for (const auto& c : cases) {
+            const QString path = folder.path(QStringLiteral("b.txt"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(InEncoding(c.text, encoding));
+            f.close();
+            EXPECT_EQ(BirthBackupContacts(path), c.contacts) << c.name << " " << encoding.toStdString();
+        }
     EXPECT_EQ(BirthBackupContacts(folder.path(QStringLiteral("none.txt"))), 0);
     EXPECT_EQ(BirthBackupBeside(QStringLiteral("/d/生日自动备份1.txt")), QStringLiteral("/d/生日自动备份1_新.txt"));
 }

@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "support/test_contacts.h"
 #include "support/test_db.h"
+#include "support/user_text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -560,13 +561,12 @@ enum class FileState { Sound, Missing, FirstPage, Settings, CutInHalf };
 // cut on purpose (L0 … L39) and the one after (L0 … L9 and the 3 added
 // since, L40 … L42); a copy broken off in the line of L12.
 enum class List { All, Few, BeforeCut, AfterCut, BrokenOff };
-enum class Encoding { Gb18030, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 struct TextCopy {
     int turn;
     bool beside;  // the turn's …_新.txt
     List list;
     int minutesOld;
-    Encoding encoding = Encoding::Gb18030;
+    const char* encoding = "GB18030";  // as an editor saved it again (UserTextEncodings)
 };
 struct StartCase {
     const char* name;
@@ -588,6 +588,12 @@ std::vector<TextCopy> NewestTurnOfAll(int newest)
 }
 // Every turn of the list before the cut, written by a run an hour at least
 // before; `after` the loads since the cut, of the same run a minute apart.
+std::vector<TextCopy> WithEncoding(std::vector<TextCopy> copies, const char* encoding)
+{
+    for (TextCopy& t : copies)
+        t.encoding = encoding;
+    return copies;
+}
 std::vector<TextCopy> AfterACut(std::initializer_list<int> after, int age = 0)
 {
     std::vector<TextCopy> copies;
@@ -664,27 +670,6 @@ protected:
         }
         return take.join('\n') + '\n';
     }
-    static QByteArray encoded(const QByteArray& ansi, Encoding e)
-    {
-        const QString text = FromAnsi(ansi);
-        switch (e) {
-        case Encoding::Gb18030: return ansi;
-        case Encoding::Utf8: return text.toUtf8();
-        case Encoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        case Encoding::Utf16Le:
-        case Encoding::Utf16Be: {
-            const bool little = e == Encoding::Utf16Le;
-            QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF", 2);
-            for (const QChar c : text) {
-                const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
-                out += little ? lo : hi;
-                out += little ? hi : lo;
-            }
-            return out;
-        }
-        }
-        return ansi;
-    }
 };
 
 TEST_P(AdviceFollowed, BringsTheNewestContactsBack)
@@ -716,7 +701,7 @@ TEST_P(AdviceFollowed, BringsTheNewestContactsBack)
         const QString path = copyFile(t.turn, t.beside);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        kept[path] = encoded(listText(lines, t.list), t.encoding);
+        kept[path] = InEncoding(FromAnsi(listText(lines, t.list)), QString::fromLatin1(t.encoding));
         ASSERT_EQ(f.write(kept[path]), kept[path].size());
         ASSERT_TRUE(f.flush());
         ASSERT_TRUE(f.setFileTime(now.addSecs(-60 * t.minutesOld), QFileDevice::FileModificationTime));
@@ -836,6 +821,23 @@ INSTANTIATE_TEST_SUITE_P(
                   FileState::FirstPage,
                   {{4, false, List::Few, 7}, {5, false, List::Few, 7}, {0, false, List::Few, 7}, {1, false, List::All, 7}},
                   3},
+        // Text backups saved again by an editor in another encoding: each
+        // one is a copy of the contacts, the newest named and kept.
+        StartCase{"both_first_pages_damaged_utf8", FileState::FirstPage, FileState::FirstPage,
+                  WithEncoding(NewestTurnOfAll(2), "UTF-8"), 2},
+        StartCase{"both_settings_damaged_utf8_bom", FileState::Settings, FileState::Settings,
+                  WithEncoding(NewestTurnOfAll(1), "UTF-8 BOM"), 1},
+        StartCase{"missing_backup_damaged_utf16le", FileState::Missing, FileState::Settings,
+                  WithEncoding(NewestTurnOfAll(4), "UTF-16LE BOM"), 4},
+        StartCase{"neither_file_utf16be", FileState::Missing, FileState::Missing, WithEncoding(NewestTurnOfAll(1), "UTF-16BE BOM"),
+                  1, std::nullopt, false},
+        StartCase{"after_a_cut_all_utf16le", FileState::Settings, FileState::Settings,
+                  WithEncoding(AfterACut({1, 2}), "UTF-16LE BOM"), 7, List::BeforeCut},
+        StartCase{"newest_only_utf8_among_gb18030",
+                  FileState::FirstPage,
+                  FileState::Missing,
+                  {{1, false, List::Few, 300}, {2, false, List::Few, 200}, {3, false, List::All, 100, "UTF-8"}},
+                  2},
         // The newest cut short (a copy broken off): named with its count,
         // the older whole one beside it.
         StartCase{"newest_broken_off",

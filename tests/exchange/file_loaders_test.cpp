@@ -4,7 +4,13 @@
 #include "exchange/section_lines.h"
 
 #include "platform/ansi_codec.h"
+#include "core/contact_backup.h"
+#include "core/contact_cache.h"
+#include "core/station.h"
+#include "core/tab_type.h"
+#include "support/test_contacts.h"
 #include "support/test_db.h"
+#include "support/user_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,33 +43,6 @@ QStringList names(const LoadedFile& f)
 }
 
 }  // namespace
-
-TEST(SplitCrLines, CrEndsALineAndALoneLfStaysInIt)
-{
-    EXPECT_EQ(SplitCrLines("a\r\nb\rc\nd"), (QStringList{"a", "b", "c\nd"}));
-    EXPECT_EQ(SplitCrLines("a\r\n\r\n"), (QStringList{"a", ""}));
-}
-
-// Lines end at an LF in a text whose first line does not end at a CR (as
-// programs on Linux write it), and never within a cell a spreadsheet quoted.
-TEST(SplitTextLines, AnLfEndsALineOfATextWithoutCrOutsideQuotes)
-{
-    const struct {
-        const char* text;
-        QStringList lines;
-    } cases[] = {
-        {"a\r\nb\nc\r\n", {"a", "b\nc"}},
-        {"a\tb\nc\n\nd", {"a\tb", "c", "", "d"}},
-        {"a\t\"x\ny\"\tb\n\"1\n\"\"2\"\"\"\nc", {"a\t\"x\ny\"\tb", "\"1\n\"\"2\"\"\"", "c"}},
-        // A quote that closes no cell is a character: no line is swallowed.
-        {"\"a\nb\"c\nd\n\"e", {"\"a", "b\"c", "d", "\"e"}},
-        {"a\"\nb\"\n", {"a\"", "b\""}},
-        // A cell of CR LF lines in a file of LF lines.
-        {"a\t\"x\r\ny\"\nb\n", {"a\t\"x\r\ny\"", "b"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SplitTextLines(QString::fromUtf8(c.text)), c.lines) << c.text;
-}
 
 TEST(LoadContactLines, KeepsCheckedSettingsLinesAndTakesNamedContacts)
 {
@@ -224,6 +203,43 @@ TEST(LoadContactFile, VersionOneNameEndingAndFileFixture)
     EXPECT_EQ(f.records.size(), 9u);
     EXPECT_FALSE(LoadContactFile(FileVersion::V52, dir.filePath("none.txt"), kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!"));
+}
+
+// A text backup of the contacts is read one way: the start counts as many
+// contacts in it as the import reads, in whatever encoding an editor saved
+// it again, lines without a name and all.
+TEST(LoadContactFile, ATextBackupHoldsTheContactsTheImportReadsInEveryEncoding)
+{
+    TestFolder folder;
+    const QString db = folder.newDb();
+    Station station;
+    StationScope scope(station);
+    ASSERT_NO_FATAL_FAILURE(OpenStation(station, db));
+    {
+        Db cn;
+        ASSERT_TRUE(cn.open(db, DbDefaultKey()));
+        ASSERT_TRUE(AddGeneratedContacts(cn, 25));
+    }
+    ASSERT_EQ(GetTabTypeFromMdb(), 1);
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    const QString written = BirthBackupFileOfTurn(BirthBackupBase(), 1);
+    QFile backup(written);
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    const QString text = FromAnsi(backup.readAll());
+    backup.close();
+    const QString noName = QStringLiteral(" 　\t客户\t\t13900000000") + QString(46, QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (const QString& encoding : UserTextEncodings())
+        for (const QString& saved : QStringList{text, text + noName + QStringLiteral("\t\t\r\n") + text.section(QStringLiteral("\r\n"), 1)}) {
+            const QString path = folder.path(QStringLiteral("生日自动备份1.txt"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(InEncoding(saved, encoding));
+            f.close();
+            LoadedFile loaded;
+            ASSERT_TRUE(LoadContactFile(FileVersion::V52, path, kLoadNow, loaded)) << loaded.error.toStdString();
+            EXPECT_EQ(BirthBackupContacts(path), int(loaded.records.size())) << encoding.toStdString();
+            EXPECT_GE(loaded.records.size(), 25u) << encoding.toStdString();
+        }
 }
 
 // A version-5.2 list saved as text by a spreadsheet: its caption and titles

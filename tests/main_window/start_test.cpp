@@ -281,7 +281,7 @@ TEST_F(StartBackupFailed, TheKeptTextBackupAndTheHeldFileShowOnTheirPanels)
     EXPECT_EQ(w.panelText(1), QStringLiteral("生日自动备份:未覆盖生日自动备份1.txt(存有2400个联系人),5个联系人写入生日自动备份1_新.txt"));
     EXPECT_TRUE(panel1->shownText().startsWith(QStringLiteral("生日自动备份:未覆盖生日自动备份1.txt(存有2400个联系人),")))
         << qPrintable(panel1->shownText());
-    w.setPanelText(1, QStringLiteral("生日自动备份:未覆盖生日自动备份1.txt(存有2400个联系人),联系人为空"));
+    w.setPanelText(1, QStringLiteral("生日自动备份:联系人为空,未覆盖生日自动备份1.txt(存有2400个联系人)"));
     EXPECT_EQ(panel1->shownText(), panel1->text());
     for (const char* kind : {"生日短信", "附加短信", "成长短信", "记事短信"}) {
         w.setPanelText(3, DxGreetingWaitPanel(QString::fromUtf8(kind), HeldFileCause()));
