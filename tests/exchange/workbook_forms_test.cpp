@@ -31,6 +31,16 @@ protected:
         svc().excel = excel.get();
     }
 
+    // The workbook's bytes written under `name` and imported.
+    void load(const QString& name, const QByteArray& bytes, LoadedFile& in)
+    {
+        const QString path = folder.path(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
+    }
+
     const std::unique_ptr<Excel> excel{MakeRealExcel()};
     TestFolder folder;
 };
@@ -247,12 +257,8 @@ TEST_F(WorkbookFormsTest, ATitleMergedOverTheRowBelowGivesItNoName)
                                                 {QStringLiteral("header.xls"), xlsOf(cells, {{0, 1, 0}})}};
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name.toStdString());
-        const QString path = folder.path(name);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-        f.close();
         LoadedFile in;
-        ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(load(name, bytes, in));
         ASSERT_EQ(in.records.size(), 1u);
         EXPECT_EQ(in.records[0].columns[0], QStringLiteral("张三"));
         EXPECT_EQ(in.records[0].doubt, RowDoubt::None);
@@ -278,12 +284,8 @@ TEST_F(WorkbookFormsTest, ANumberThatIsNotFiniteLeavesTheRestOfTheSheetRead)
                                                 {QStringLiteral("nan.xls"), xlsOf(cells, {})}};
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name.toStdString());
-        const QString path = folder.path(name);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-        f.close();
         LoadedFile in;
-        ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(load(name, bytes, in));
         ASSERT_EQ(in.records.size(), 12u);
         EXPECT_EQ(in.records[0].columns[4], QString());
         EXPECT_TRUE(RowsNotice(in).contains(QStringLiteral("有3个单元格是错误值(如#N/A),未能读出(第2行\"其他电话\"、第2行第61列、第3行\"积分/金额\")!")))

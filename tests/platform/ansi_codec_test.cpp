@@ -172,3 +172,27 @@ TEST(AnsiCodec, EachReadingIsWeighedByWhatItGives)
         EXPECT_EQ(TextLinesAt(QByteArrayView(c.bytes).sliced(t.mark), false, t.badAt, 3), c.lines) << c.what;
     }
 }
+
+// A byte that is no character never takes a line end, a TAB or a quote
+// with it: a text's lines are those of its bytes, in either encoding.
+TEST(AnsiCodec, ABadByteKeepsTheLineEndAfterIt)
+{
+    const QByteArray tail = "\xE5\xAE\n\xE5\r\n\xFF\"x\"\t\xC3\n\x81\n\x81\"\r\xF0\x9F\x98\n";
+    for (const QByteArray& bytes : QList<QByteArray>{QStringLiteral("张三\t客户\r\n").repeated(20).toUtf8() + tail,
+                                    ToAnsi(QStringLiteral("张三\t客户\r\n").repeated(2)) + tail}) {
+        const UserText t = ReadUserText(bytes);
+        EXPECT_TRUE(t.coding == TextCoding::Utf8 || t.coding == TextCoding::Gb18030);
+        for (const bool quoted : {false, true}) {
+            QStringList fromText, fromBytes;
+            ForEachTextLine(QStringView(t.text), quoted, [&](QStringView l) {
+                fromText << l.toString().remove(QChar(0xFFFD));
+                return true;
+            });
+            ForEachTextLine(QByteArrayView(bytes).sliced(t.mark), quoted, [&](QByteArrayView l) {
+                fromBytes << DecodeUserText(l, t.coding).remove(QChar(0xFFFD));
+                return true;
+            });
+            EXPECT_EQ(fromText, fromBytes) << int(t.coding) << quoted;
+        }
+    }
+}
