@@ -350,7 +350,8 @@ QString encodingName(TextCoding c)
 
 QString decoded(QByteArrayView bytes, QStringConverter::Encoding e)
 {
-    QStringDecoder decode(e, QStringDecoder::Flag::Stateless);
+    // The byte order mark is taken off before: a second one is a character.
+    QStringDecoder decode(e, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return QString(decode(bytes));
 }
 

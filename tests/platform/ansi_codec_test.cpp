@@ -72,6 +72,9 @@ TEST(AnsiCodec, UserTextIsReadInItsWritersEncoding)
         be += char(ch.unicode() >> 8) + QByteArray(1, char(ch.unicode() & 0xFF));
     EXPECT_EQ(FromUserText(be), text) << "UTF-16BE with its mark";
     EXPECT_EQ(FromUserText("abc\t1"), "abc\t1");
+    // The mark is taken off once: a second is a character of the text.
+    EXPECT_EQ(FromUserText("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), QStringLiteral("\uFEFFa"));
+    EXPECT_EQ(FromUserText(QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6)), QStringLiteral("\uFEFFa"));
     // Bytes that are no UTF-8 are the code page's, its rules for bad bytes too.
     EXPECT_EQ(FromUserText(QByteArray("\xC9\xFA\x80")), QStringLiteral("生€"));
 }
@@ -127,7 +130,7 @@ TEST(AnsiCodec, EachReadingIsWeighedByWhatItGives)
     QByteArray latin1Remark = list.toUtf8();
     // More bad bytes than a quarter of the sound characters, all in one line.
     latin1Remark.insert(latin1Remark.indexOf("\r\n", 40),
-                        "\t" + QByteArray("Caf\xE9 cr\xE8me br\xFBl\xE9e \xE0 la fa\xE7on du chef, tr\xE8s appr\xE9ci\xE9e. ").repeated(3));
+                        "\t" + QByteArray("Caf\xE9 cr\xE8me br\xFBl\xE9" "e \xE0 la fa\xE7on du chef, tr\xE8s appr\xE9" "ci\xE9" "e. ").repeated(3));
     const auto utf16 = [](const QString& text, bool big) {
         QByteArray b;
         for (const QChar c : text) {
