@@ -6,9 +6,9 @@
 // 400,000 contacts of a name and a mobile (9.6 MB), 3,300,000 lines of
 // a letter in the second column, no name (9.9 MB); one line of 10,000,000
 // TABs (10 MB), alone and as a settings line; 400,000 contacts whose lines
-// end in LF and CR LF by turns (9.6 MB); 230,000 lines of comma-separated
-// values whose quoted cells hold TABs (9.8 MB, refused); and 1,600,000
-// fields of a quote followed by doubled quotes (9.6 MB).
+// end in LF and CR LF by turns (9.4 MB); 230,000 lines of comma-separated
+// values whose quoted cells hold TABs (8.3 MB, refused); and 1,600,000
+// fields of a quote followed by doubled quotes (8 MB).
 #include "core/lunar.h"
 #include "exchange/file_loaders.h"
 #include "exchange/preview_rows.h"
