@@ -3,8 +3,12 @@
 // or the file is refused. Targets: under 3 s, and under 400 MB (decimal) of
 // memory at most while it runs. The files: 4,900,000 lines of one letter
 // (9.8 MB), 2,000,000 lines of "小计" (10,000,000 bytes of GB18030), and
-// 400,000 contacts of a name and a mobile (9.6 MB), and 3,300,000 lines of
-// a letter in the second column, no name (9.9 MB).
+// 400,000 contacts of a name and a mobile (9.6 MB), 3,300,000 lines of
+// a letter in the second column, no name (9.9 MB); one line of 10,000,000
+// TABs (10 MB), alone and as a settings line; 400,000 contacts whose lines
+// end in LF and CR LF by turns (9.4 MB); 230,000 lines of comma-separated
+// values whose quoted cells hold TABs (8.3 MB, refused); and 1,600,000
+// fields of a quote followed by doubled quotes (8 MB).
 #include "core/lunar.h"
 #include "exchange/file_loaders.h"
 #include "exchange/preview_rows.h"
@@ -39,7 +43,24 @@ struct TextFiles {
         QByteArray nameless;
         for (int i = 0; i < 3'300'000; ++i)
             nameless += '\t', nameless += char('a' + i % 26), nameless += '\n';
-        ok = write(namelessPath, QStringLiteral("nameless.txt"), nameless) && write(lettersPath, QStringLiteral("letters.txt"), letters) &&
+        // One line of TABs: split no further than the columns read.
+        const QByteArray tabs(10'000'000 - 1, '\t');
+        const QByteArray sectionTabs = "[khclass]" + QByteArray(10'000'000 - 10, '\t');
+        QByteArray mixed;
+        for (int i = 0; i < 400'000; ++i)
+            mixed += QByteArray("\xBF\xCD\xBB\xA7") + QByteArray::number(100000 + i) + "\t138" +
+                     QByteArray::number(10000000 + i) + (i % 2 ? "\r\n" : "\n");
+        QByteArray csv;
+        for (int i = 0; i < 230'000; ++i)
+            csv += "name" + QByteArray::number(100000 + i) + ",\"3\tfloor\",138" + QByteArray::number(10000000 + i) + ",x\r\n";
+        QByteArray quotes;
+        for (int i = 0; i < 1'600'000; ++i)
+            quotes += "\t\"\"\"x";
+        ok = write(tabsPath, QStringLiteral("tabs.txt"), tabs + "\n") &&
+             write(sectionTabsPath, QStringLiteral("section.txt"), sectionTabs + "\n") &&
+             write(mixedPath, QStringLiteral("mixed.txt"), mixed) && write(csvPath, QStringLiteral("csv.txt"), csv) &&
+             write(quotesPath, QStringLiteral("quotes.txt"), quotes) &&
+             write(namelessPath, QStringLiteral("nameless.txt"), nameless) && write(lettersPath, QStringLiteral("letters.txt"), letters) &&
              write(totalsPath, QStringLiteral("totals.txt"), totals) &&
              write(contactsPath, QStringLiteral("contacts.txt"), contacts);
     }
@@ -51,7 +72,7 @@ struct TextFiles {
     }
 
     TestFolder folder;
-    QString lettersPath, totalsPath, contactsPath, namelessPath;
+    QString lettersPath, totalsPath, contactsPath, namelessPath, tabsPath, sectionTabsPath, mixedPath, csvPath, quotesPath;
     bool ok = false;
 };
 
@@ -104,5 +125,20 @@ BENCHMARK(BM_TextImport400000Contacts)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_TextImport3300000LinesWithoutAName(benchmark::State& state) { importText(state, &TextFiles::namelessPath); }
 BENCHMARK(BM_TextImport3300000LinesWithoutAName)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextImportALineOf10000000Tabs(benchmark::State& state) { importText(state, &TextFiles::tabsPath); }
+BENCHMARK(BM_TextImportALineOf10000000Tabs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextImportASettingsLineOf10000000Tabs(benchmark::State& state) { importText(state, &TextFiles::sectionTabsPath); }
+BENCHMARK(BM_TextImportASettingsLineOf10000000Tabs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextImport400000ContactsOfMixedLineEnds(benchmark::State& state) { importText(state, &TextFiles::mixedPath); }
+BENCHMARK(BM_TextImport400000ContactsOfMixedLineEnds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextImportCommaSeparatedWithQuotedTabs(benchmark::State& state) { importText(state, &TextFiles::csvPath); }
+BENCHMARK(BM_TextImportCommaSeparatedWithQuotedTabs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextImport1600000FieldsOfQuotes(benchmark::State& state) { importText(state, &TextFiles::quotesPath); }
+BENCHMARK(BM_TextImport1600000FieldsOfQuotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

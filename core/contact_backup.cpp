@@ -225,10 +225,14 @@ int BirthBackupContacts(const QString& path, int enough)
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     // Read as the import reads it: in the encoding it chooses, by the same
-    // lines. A text of UTF-8 or the code page is split as its bytes, and
-    // only the starts of its lines are read as text.
-    const QByteArray bytes = f.readAll();
+    // lines (the program's own file quotes no cell). A text of UTF-8 or the
+    // code page is split as its bytes, and only the starts of its lines are
+    // read as text. Of a file larger than the import reads, the part it
+    // would read, so that none of what the file holds is taken for less.
+    const QByteArray bytes = f.read(kImportTextFileBytes);
     const UserTextCoding how = ChooseUserTextCoding(bytes);
+    if (how.coding == TextCoding::Workbook)
+        return 0;
     const QByteArrayView body = QByteArrayView(bytes).sliced(how.mark);
     // The settings sections of a full export come before the title line.
     const QString title = BirthBackupTitles().first() + QLatin1Char('\t');
@@ -243,7 +247,7 @@ int BirthBackupContacts(const QString& path, int enough)
     };
     if (how.coding == TextCoding::Utf16LE || how.coding == TextCoding::Utf16BE) {
         const QString text = DecodeUserText(body, how.coding);
-        ForEachTextLine(QStringView(text), [&](QStringView line) {
+        ForEachTextLine(QStringView(text), false, [&](QStringView line) {
             const qsizetype tab = line.indexOf(u'\t');
             return take(line, holdsName(tab < 0 ? line : line.first(tab)));
         });
@@ -251,7 +255,7 @@ int BirthBackupContacts(const QString& path, int enough)
     }
     // Enough of a line's start for the title: at most four bytes a character.
     const qsizetype titleBytes = 4 * title.size();
-    ForEachTextLine(body, [&](QByteArrayView line) {
+    ForEachTextLine(body, false, [&](QByteArrayView line) {
         const qsizetype tab = line.indexOf('\t');
         const QByteArrayView field = tab < 0 ? line : line.first(tab);
         // A field of printable characters of the first 128 is looked at as

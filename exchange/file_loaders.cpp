@@ -17,6 +17,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -620,11 +621,6 @@ public:
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
-        if (!sheet_ && values > 0) {
-            ++filledLines_;
-            wideLines_ += values > 1 ? 1 : 0;
-            commaLines_ += values == 1 && one.count(u',') >= 2 ? 1 : 0;
-        }
         // A row whose only values are such formulas is none, as a sheet
         // shows a formula filled down past the list's last row: it is only
         // told of, with its cells.
@@ -769,12 +765,6 @@ public:
     {
         if (fault_.isEmpty() && header_ == Header::Refused)
             fault_ = headerFault_;
-        // A text file whose lines part their values with commas and never
-        // with a TAB is no list of this kind: each of its lines would be a
-        // name alone.
-        if (fault_.isEmpty() && wideLines_ == 0 && commaLines_ > 0 && commaLines_ * 2 >= filledLines_)
-            fault_ = QStringLiteral("文件中各列以逗号分隔,不是制表符分隔的文本文件!请用Excel或LibreOffice打开后,"
-                                    "另存为\"文本文件(制表符分隔)\"再导入!");
         if (fault_.isEmpty())
             judgeByTheList();
     }
@@ -1024,37 +1014,44 @@ private:
     QStringList extraTitles_;
     QString fault_;
     bool tooMany_ = false;
-    // Of a text file: its lines that hold a value, more than one, or one
-    // that commas part.
-    qint64 filledLines_ = 0, wideLines_ = 0, commaLines_ = 0;
 };
 
-// The cells of a line of a version-5.2 text file, each up to the next TAB.
-// With `quoted` (a file a spreadsheet wrote), a cell it quoted is read as
-// it was: without its quotes, a doubled quote within it one, its TABs and
-// line breaks its own.
+// The cells of a line of a version-5.2 text file, each up to the next TAB,
+// as many as a sheet is read for (kWorkbookReadColumns): those after them
+// that hold a value are only counted (`outside`), as a workbook's are. With
+// `quoted` (a file a spreadsheet wrote), a cell it quoted is read as it
+// was: without its quotes, a doubled quote within it one, its TABs and line
+// breaks its own.
 class LineCells {
 public:
-    std::span<const QStringView> split(QStringView line, bool quoted)
+    std::span<const QStringView> split(QStringView line, bool quoted, int& outside)
     {
         cells_.clear();
         own_.clear();
+        outside = 0;
         // Room for every text taken out of quotes, so that none moves.
         own_.reserve(line.size());
         for (qsizetype at = 0;; ++at) {
+            const bool read = cells_.size() < size_t(kWorkbookReadColumns);
             qsizetype end = quoted && at < line.size() && line[at] == u'"' ? QuotedCellEnd(line, at, false) : -1;
             if (end >= 0) {
                 const qsizetype from = own_.size();
-                for (qsizetype i = at + 1; i < end; ++i) {
+                for (qsizetype i = at + 1; read && i < end; ++i) {
                     own_ += line[i];
                     i += line[i] == u'"' ? 1 : 0;
                 }
-                cells_.push_back(QStringView(own_).sliced(from));
+                if (read)
+                    cells_.push_back(QStringView(own_).sliced(from));
+                else
+                    outside += holdsValue(line.sliced(at + 1, end - at - 1)) ? 1 : 0;
                 at = end + 1;
             } else {
                 end = line.indexOf(u'\t', at);
                 end = end < 0 ? line.size() : end;
-                cells_.push_back(line.sliced(at, end - at));
+                if (read)
+                    cells_.push_back(line.sliced(at, end - at));
+                else
+                    outside += holdsValue(line.sliced(at, end - at)) ? 1 : 0;
                 at = end;
             }
             if (at >= line.size())
@@ -1063,6 +1060,8 @@ public:
     }
 
 private:
+    static bool holdsValue(QStringView cell) { return !std::all_of(cell.begin(), cell.end(), IsBlankOrSpace); }
+
     std::vector<QStringView> cells_;
     QString own_;
 };
@@ -1071,14 +1070,99 @@ private:
 
 namespace {
 
+// Whether the values of a text are parted by commas (a CSV file named .txt):
+// most of its lines that hold a value part them so, outside the cells it
+// quotes as CSV quotes them (which may hold commas, TABs and line breaks),
+// and few of those hold a TAB outside such cells (a TAB typed into a
+// remark). A list of TABs is none, however many of its values hold commas.
+bool commaSeparated(QStringView text)
+{
+    qint64 filled = 0, commaLines = 0, tabLines = 0;
+    bool value = false, comma = false, tab = false, fieldStart = true;
+    const auto lineEnds = [&] {
+        filled += value ? 1 : 0;
+        commaLines += value && comma ? 1 : 0;
+        tabLines += value && tab ? 1 : 0;
+        value = comma = tab = false;
+        fieldStart = true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (fieldStart && c == u'"') {
+            if (const qsizetype end = QuotedCellEnd(text, i, true, u','); end >= 0) {
+                value = value || end > i + 1;
+                fieldStart = false;
+                i = end;
+                continue;
+            }
+        }
+        fieldStart = c == u',';
+        if (c == u',') {
+            comma = true;
+        } else if (c == u'\t') {
+            tab = true;
+        } else if (c == u'\r' || c == u'\n') {
+            i += c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 1 : 0;
+            lineEnds();
+        } else if (!IsBlankOrSpace(c)) {
+            value = true;
+        }
+    }
+    lineEnds();
+    return commaLines * 2 > filled && tabLines * 4 < commaLines;
+}
+
+// Whether a version-5 text holds the program's own row of titles ("[姓名]"
+// and on) in its header, as ContactLines reads it: the file is one the
+// program wrote, whose values hold no line break.
+bool ownTitled(QStringView text)
+{
+    bool own = false;
+    QString tag, line;
+    QStringList values;
+    ForEachTextLine(text, false, [&](QStringView l) {
+        line = l.toString();
+        if (!ParseCfgLine(line, tag, values))
+            return false;
+        own = tag == QStringLiteral("[姓名]");
+        return !own;
+    });
+    return own;
+}
+
+// Why a workbook named as a text file is not read, and what to do.
+QString workbookNamedText(FileVersion v, QByteArrayView bytes)
+{
+    const QString kind = bytes.startsWith("PK") ? QStringLiteral(".xlsx") : QStringLiteral(".xls");
+    const QString what = QStringLiteral("文件不是文本文件,而是Excel工作簿(%1)").arg(kind) +
+                         (bytes.startsWith("PK") ? QStringLiteral("或其他压缩文件") : QString());
+    if (v == FileVersion::V52)
+        return what + QStringLiteral("!如果是本软件导出的Excel工作簿,请把文件名末尾的.txt改为%1,"
+                                     "在文件类型中选\"Excel文件\"后再导入!")
+                          .arg(kind);
+    return what + QStringLiteral("!请用Excel或LibreOffice打开后,另存为\"文本文件(制表符分隔)\"再导入!");
+}
+
+}  // namespace
+
+namespace {
+
 // LoadContactLines over the lines `forEachLine` hands on, one at a time, as
 // long as its callback answers true.
+// `commas`: the text's values are parted by commas (commaSeparated), which
+// refuses it before any line is read.
 template <typename ForEachLine>
 bool loadLines(FileVersion v, ForEachLine&& forEachLine, bool headerPhase, const QString& path,
-               const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words)
+               const QDateTime& now, LoadedFile& out, const TextSink& progress, const QString& words, bool commas)
 {
     ContactLines taker(v, headerPhase, now, out, progress, words);
     const QString failed = LoaderTitle(v) + QStringLiteral("失败!");
+    if (commas) {
+        out = LoadedFile();
+        out.error = failed + QStringLiteral("文件中各列以逗号分隔,不是制表符分隔的文本文件!请用Excel或LibreOffice打开后,"
+                                            "另存为\"文本文件(制表符分隔)\"再导入!");
+        return false;
+    }
     if (v != FileVersion::V52) {
         // A line is copied for its parser; a file of more contacts than an
         // import takes is read no further.
@@ -1110,7 +1194,9 @@ bool loadLines(FileVersion v, ForEachLine&& forEachLine, bool headerPhase, const
         }
         if (taker.ownTitles())
             rows.titled();
-        return rows.take(SheetRow{cells.split(line, !taker.ownTitles()), number, false, {}}) && rows.fault().isEmpty();
+        SheetRow row{{}, number, false, {}};
+        row.cells = cells.split(line, !taker.ownTitles(), row.outside);
+        return rows.take(row) && rows.fault().isEmpty();
     });
     rows.end();
     if (!rows.fault().isEmpty()) {
@@ -1137,7 +1223,40 @@ bool LoadContactLines(FileVersion v, const QStringList& lines, bool headerPhase,
             if (!each(QStringView(line)))
                 return;
     };
-    return loadLines(v, forEachLine, headerPhase, path, now, out, progress, words);
+    return loadLines(v, forEachLine, headerPhase, path, now, out, progress, words,
+                     commaSeparated(lines.join(QLatin1Char('\n'))));
+}
+
+QString LineEndsText(const TextLineEnds& ends)
+{
+    if (!ends.mixed())
+        return {};
+    // The most common way first, then the others with the first line of each.
+    struct Kind {
+        qint64 count, first;
+        const char* name;
+    };
+    std::array<Kind, 3> kinds{Kind{ends.crlf, ends.firstCrlf, "CR LF"}, Kind{ends.lf, ends.firstLf, "LF"},
+                              Kind{ends.cr, ends.firstCr, "CR"}};
+    std::sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) {
+        return a.count != b.count ? a.count > b.count : a.first < b.first;
+    });
+    QStringList parts;
+    for (const Kind& k : kinds)
+        if (k.count > 0)
+            parts << QStringLiteral("%1行以%2结尾").arg(k.count).arg(QLatin1String(k.name)) +
+                         (parts.isEmpty() ? QString() : QStringLiteral(",如第%1行").arg(k.first));
+    return QStringLiteral("文件中各行的换行符不一致(%1),每个换行符都已读作一行的结束;如有单元格的文字本身含有换行,"
+                          "它已被分成了几行,请核对!")
+        .arg(parts.join(QLatin1Char(';')));
+}
+
+QString TooLargeTextFile(qint64 bytes)
+{
+    constexpr qint64 kMB = 1024 * 1024;
+    return QStringLiteral("文件有%1MB,超出了可导入的文本文件的上限%2MB(65536行、每行256列的表格所能容纳的大小),未读入!")
+        .arg((bytes + kMB - 1) / kMB)
+        .arg((kImportTextFileBytes + kMB - 1) / kMB);
 }
 
 bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,
@@ -1150,25 +1269,52 @@ bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, L
         out.error = QStringLiteral("v1.0生日文件应该是natus.txt,导入失败!");
         return false;
     }
+    const QString failed = LoaderTitle(v) + QStringLiteral("失败!");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        out.error = LoaderTitle(v) + QStringLiteral("失败!");
+        out.error = failed;
+        return false;
+    }
+    // A file larger than any list an import holds is refused by its size,
+    // before it is read (a file that grows meanwhile, by what was read).
+    if (f.size() > kImportTextFileBytes) {
+        out.error = failed + TooLargeTextFile(f.size());
         return false;
     }
     Tell(progress, QStringLiteral("对") + SourceWords(v) + QStringLiteral("数据分析提取中,请稍候..."));
-    const UserText read = ReadUserText(f.readAll());
+    const QByteArray bytes = f.read(kImportTextFileBytes + 1);
+    if (bytes.size() > kImportTextFileBytes) {
+        out.error = failed + TooLargeTextFile(std::max(f.size(), qint64(bytes.size())));
+        return false;
+    }
+    const UserText read = ReadUserText(bytes);
+    if (read.coding == TextCoding::Workbook) {
+        out.error = failed + workbookNamedText(v, bytes);
+        return false;
+    }
     const QString& text = read.text;
-    // The lines are handed on as views of the text: a short line costs no
-    // text of its own.
-    const auto forEachLine = [&](auto&& each) { ForEachTextLine(text, each); };
-    const bool loaded = v == FileVersion::V10 ? LoadV10Text(text, out, progress)
-                                              : loadLines(v, forEachLine, IsV5(v), path, now, out, progress, QString());
-    if (loaded) {
+    if (v == FileVersion::V10) {
+        if (!LoadV10Text(text, out, progress))
+            return false;
         out.encoding = read.encoding;
         out.badBytes = read.badBytes;
-        out.badLines = read.badLines;
+        out.badLines = TextLinesAt(QByteArrayView(bytes).sliced(read.mark), true, read.badAt, UnreadCells::kNamed);
+        return true;
     }
-    return loaded;
+    // The program's own files quote no cell: a quote is a character there.
+    const bool quoted = !(IsV5(v) && ownTitled(text));
+    // The lines are handed on as views of the text: a short line costs no
+    // text of its own.
+    TextLineEnds ends;
+    const auto forEachLine = [&](auto&& each) { ends = ForEachTextLine(QStringView(text), quoted, each); };
+    if (!loadLines(v, forEachLine, IsV5(v), path, now, out, progress, QString(), commaSeparated(text)))
+        return false;
+    out.encoding = read.encoding;
+    out.badBytes = read.badBytes;
+    // Named by the lines the rows are named by.
+    out.badLines = TextLinesAt(QByteArrayView(bytes).sliced(read.mark), quoted, read.badAt, UnreadCells::kNamed);
+    out.lineEnds = ends;
+    return true;
 }
 
 bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, const TextSink& progress)

@@ -7,6 +7,7 @@
 
 #include "core/text_sink.h"
 #include "platform/services.h"
+#include "platform/text_lines.h"
 
 #include <QDateTime>
 #include <QString>
@@ -97,7 +98,10 @@ struct LoadedFile {
     // character there (ReadUserText).
     QString encoding;
     qint64 badBytes = 0;
-    QList<qint64> badLines;
+    QList<qint64> badLines;  // the lines of the first few, as its rows are numbered
+    // How its lines ended: where in more than one way, every line end is
+    // one, and the preview says so.
+    TextLineEnds lineEnds;
     // A workbook's sheet read, and its other worksheets that hold values,
     // which are not read (ExcelReader::otherSheets).
     QString sheet;
@@ -114,7 +118,19 @@ QString LoaderTitle(FileVersion v);
 // "失败!".
 QString TooMuchText();
 
-// Reads a text file of the version (the code page). False with `out.error`
+// What the preview says of a file whose lines ended in more than one way;
+// empty for one of one way.
+QString LineEndsText(const TextLineEnds& ends);
+
+// Why a text file larger than any import holds (kImportTextFileBytes) is
+// refused, after its title's "失败!".
+QString TooLargeTextFile(qint64 bytes);
+
+// Reads a text file of the version, in the encoding its writer used
+// (ReadUserText), by its lines (ForEachTextLine; the cells of a file
+// without the program's own titles may be quoted). Refused before its
+// lines are read: a file larger than any import holds, a workbook named
+// as a text file, one whose values commas part. False with `out.error`
 // set on failure; a file with settings lines but no contact is no failure,
 // nor is one whose damaged settings block is all it holds (cfgDamaged).
 bool LoadContactFile(FileVersion v, const QString& path, const QDateTime& now, LoadedFile& out,

@@ -125,7 +125,8 @@ QStringList UnreadCellsTexts(const UnreadCells& unread)
     auto places = [&](const UnreadCells::Tally& t) -> QString {
         QStringList named;
         for (const UnreadCells::Place& p : t.first)
-            named << QStringLiteral("第%1行\"%2\"").arg(p.row).arg(titles.value(p.column));
+            named << (p.column < titles.size() ? QStringLiteral("第%1行\"%2\"").arg(p.row).arg(titles[p.column])
+                                                : QStringLiteral("第%1行第%2列").arg(p.row).arg(p.column + 1));
         return FirstNamed(named, t.count);
     };
     QStringList texts;
@@ -439,7 +440,7 @@ QString EncodingText(const LoadedFile& file)
     } else {
         text += QStringLiteral("。");
     }
-    return text;
+    return text + LineEndsText(file.lineEnds);
 }
 
 QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows)

@@ -52,13 +52,16 @@ bool ParseCfgLine(const QString& line, QString& tag, QStringList& values)
 {
     if (line.isEmpty())
         return false;
-    const QStringList fields = line.split(QLatin1Char('\t'));
-    tag = trimBlanks(fields.first());
+    // The tag first: a line of no section is not split.
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    tag = trimBlanks(QStringView(line).first(tab < 0 ? line.size() : tab));
     if (tag.isEmpty())
         return false;
     if (sectionTags().contains(tag)) {
-        if (fields.size() > 1)
-            values = fields.mid(1);
+        if (tab >= 0) {
+            const QStringView rest = QStringView(line).sliced(tab + 1);
+            values = rest.count(u'\t') < kCfgLineValues ? rest.toString().split(QLatin1Char('\t')) : QStringList();
+        }
         return true;
     }
     return tag == QStringLiteral("[姓名]");

@@ -12,6 +12,9 @@ QString GetXorChk(const QString& text);
 // every further field untrimmed. True for a section line and for the title
 // line ("[姓名]", values left alone); false otherwise. The list is replaced
 // only when the line has at least one value.
+// A line of more values than kCfgLineValues (no list of the settings holds
+// as many) is not split: it has none, and fails every check.
+constexpr qsizetype kCfgLineValues = 65536;
 bool ParseCfgLine(const QString& line, QString& tag, QStringList& values);
 
 // n > 0: the list becomes exactly n items (cut, or lengthened with empty

@@ -183,6 +183,13 @@ constexpr int kSheetMaxRows = 65536;
 // row a reader hands on holds more text of its own than this: a row of more
 // is refused (TooLarge), as the import would refuse it.
 constexpr qint64 kImportTextChars = qint64(65535) * 1024;
+// The bytes of a text file an import reads at most: 256 MB, an Excel
+// 97-2003 sheet's 65,536 rows of 256 columns at 16 bytes a cell, its TAB
+// included (five Chinese characters of UTF-8). No list an import holds
+// takes more: its remarks and card histories (kImportTextChars, some 200 MB
+// of UTF-8 Chinese) and the other fields of 65,535 contacts. A larger file
+// is refused by its size, before it is read.
+constexpr qint64 kImportTextFileBytes = qint64(65536) * 256 * 16;
 
 // A cell whose value a reader cannot give, handed on empty: a formula its
 // writer saved without its result (leaving the computing to the program that

@@ -6,12 +6,9 @@ namespace {
 char16_t unit(QChar c) { return c.unicode(); }
 char16_t unit(char c) { return char16_t(uchar(c)); }
 
-// Where a field that a spreadsheet quoted ends: `from` is the '"' that
-// begins it; the place of the '"' that ends it, each quote between doubled,
-// which a TAB, the text's end or (`lines`) a line break follows. -1 when
-// there is none: the quote is then a character of the field.
+// Where a field that a spreadsheet quoted ends (see QuotedCellEnd).
 template <typename View>
-qsizetype quotedFieldEnd(View text, qsizetype from, bool lines)
+qsizetype quotedFieldEnd(View text, qsizetype from, bool lines, char16_t separator = u'\t')
 {
     for (qsizetype i = from + 1; i < text.size(); ++i) {
         if (unit(text[i]) != u'"')
@@ -20,7 +17,7 @@ qsizetype quotedFieldEnd(View text, qsizetype from, bool lines)
             ++i;
             continue;
         }
-        if (i + 1 == text.size() || unit(text[i + 1]) == u'\t' ||
+        if (i + 1 == text.size() || unit(text[i + 1]) == separator ||
             (lines && (unit(text[i + 1]) == u'\n' || unit(text[i + 1]) == u'\r')))
             return i;
         return -1;
@@ -28,80 +25,83 @@ qsizetype quotedFieldEnd(View text, qsizetype from, bool lines)
     return -1;
 }
 
-// Each line of a text whose lines end at a CR.
 template <typename View, typename Each>
-void forEachCrLine(View text, Each&& each)
+TextLineEnds forEachLine(View text, bool quoted, Each&& each)
 {
+    TextLineEnds ends;
+    qint64 line = 1;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (unit(text[i]) != u'\r')
+    bool fieldStart = true;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = unit(text[i]);
+        if (quoted && fieldStart && c == u'"') {
+            fieldStart = false;
+            if (const qsizetype end = quotedFieldEnd(text, i, true); end >= 0)
+                i = end;
             continue;
-        if (!each(text.sliced(start, i - start)))
-            return;
-        if (i + 1 < text.size() && unit(text[i + 1]) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        each(text.sliced(start));
-}
-
-template <typename View, typename Each>
-void forEachLine(View text, Each&& each)
-{
-    // The text is passed over once to find a CR outside quoted cells, and
-    // once more for its lines.
-    const auto scan = [&](bool emit) {
-        qsizetype start = 0;
-        bool fieldStart = true;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = unit(text[i]);
-            if (fieldStart && c == u'"') {
-                fieldStart = false;
-                if (const qsizetype end = quotedFieldEnd(text, i, true); end >= 0)
-                    i = end;
-                continue;
-            }
-            if (c == u'\r')
-                return true;
-            fieldStart = c == u'\t' || c == u'\n';
-            if (c == u'\n' && emit) {
-                if (!each(text.sliced(start, i - start)))
-                    return false;
-                start = i + 1;
-            }
         }
-        if (emit && start < text.size())
-            each(text.sliced(start));
-        return false;
-    };
-    if (scan(false))
-        forEachCrLine(text, each);
-    else
-        scan(true);
+        if (c != u'\r' && c != u'\n') {
+            fieldStart = c == u'\t';
+            continue;
+        }
+        const bool crlf = c == u'\r' && i + 1 < n && unit(text[i + 1]) == u'\n';
+        qint64& count = crlf ? ends.crlf : c == u'\n' ? ends.lf : ends.cr;
+        qint64& first = crlf ? ends.firstCrlf : c == u'\n' ? ends.firstLf : ends.firstCr;
+        if (count++ == 0)
+            first = line;
+        if (!each(text.sliced(start, i - start)))
+            return ends;
+        i += crlf ? 1 : 0;
+        start = i + 1;
+        fieldStart = true;
+        ++line;
+    }
+    if (start < n)
+        each(text.sliced(start));
+    return ends;
 }
 
 }  // namespace
 
-void ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each)
+TextLineEnds ForEachTextLine(QStringView text, bool quoted, const std::function<bool(QStringView)>& each)
 {
-    forEachLine(text, each);
+    return forEachLine(text, quoted, each);
 }
 
-void ForEachTextLine(QByteArrayView text, const std::function<bool(QByteArrayView)>& each)
+TextLineEnds ForEachTextLine(QByteArrayView text, bool quoted, const std::function<bool(QByteArrayView)>& each)
 {
-    forEachLine(text, each);
+    return forEachLine(text, quoted, each);
 }
 
-qsizetype QuotedCellEnd(QStringView text, qsizetype from, bool lines)
+QList<qint64> TextLinesAt(QByteArrayView text, bool quoted, const QList<qint64>& places, int named)
 {
-    return quotedFieldEnd(text, from, lines);
+    QList<qint64> lines;
+    qsizetype next = 0;  // the first place not yet placed
+    qint64 line = 0;
+    const auto placeBefore = [&](qint64 end) {
+        for (; next < places.size() && places[next] < end; ++next)
+            if (line > 0 && (lines.isEmpty() || lines.back() != line) && lines.size() < named)
+                lines << line;
+    };
+    ForEachTextLine(text, quoted, [&](QByteArrayView l) {
+        placeBefore(l.data() - text.data());
+        ++line;
+        return next < places.size() && lines.size() < named;
+    });
+    placeBefore(text.size() + 1);
+    return lines;
 }
 
-QStringList SplitTextLines(QStringView text)
+qsizetype QuotedCellEnd(QStringView text, qsizetype from, bool lines, QChar separator)
+{
+    return quotedFieldEnd(text, from, lines, separator.unicode());
+}
+
+QStringList SplitTextLines(QStringView text, bool quoted)
 {
     QStringList lines;
-    ForEachTextLine(text, [&](QStringView line) {
+    ForEachTextLine(text, quoted, [&](QStringView line) {
         lines << line.toString();
         return true;
     });

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -27,6 +28,18 @@ int significantDigits(const QString& text)
 }
 
 }  // namespace
+
+bool NotFiniteNumber(QByteArrayView text)
+{
+    const QByteArrayView t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    // from_chars takes no '+'; a sign is no part of the question.
+    const qsizetype at = t.front() == '+' || t.front() == '-' ? 1 : 0;
+    double value = 0;
+    const auto [end, error] = std::from_chars(t.data() + at, t.data() + t.size(), value);
+    return end == t.data() + t.size() && (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value)));
+}
 
 QString NumberText(double value)
 {

@@ -75,6 +75,11 @@ constexpr int kWholeNumberDigits = 21;
 // digits the file does not hold.
 constexpr double kWholeExactBelow = 9007199254740992.0;
 
+// Whether a number cell's text is a number no spreadsheet holds, as some
+// programs write one: NaN, an infinity (INF, -inf, Infinity), or one past
+// the range of a double (1e400, 1e-400).
+bool NotFiniteNumber(QByteArrayView text);
+
 // A number as a cell shows it without a style: a whole one below
 // kWholeExactBelow as its digits (6222021234567891, 1000000000000000), any
 // other in its shortest form of at most 15 significant digits.

@@ -524,9 +524,12 @@ bool SheetCells::widen(int column)
 
 SheetRead SheetCells::number(uint16_t row, uint16_t column, int xf, double value)
 {
-    // A number is finite: Excel has no other.
-    if (!widen(column) || xf >= int(styles_) || !std::isfinite(value))
+    if (!widen(column) || xf >= int(styles_))
         return SheetRead::Damaged;
+    // A number Excel has none of (NaN, an infinity), as other programs may
+    // write one: a cell of no value, named as an error value is.
+    if (!std::isfinite(value))
+        return faulty(row, column, Cell::Error);
     if (column >= columns_)
         return SheetRead::Ok;
     const int show = xf >= 0 ? shows(uint16_t(xf)) : kShowNumber;

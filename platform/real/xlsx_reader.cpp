@@ -880,6 +880,15 @@ SheetRead ReadSheetXml(const ByteSource& more, const XlsxBook& book, RowFeed& fe
                 } else if (kind == Kind::Number && !v.isEmpty()) {
                     bool ok = false;
                     const double number = v.toDouble(&ok);
+                    // A number no spreadsheet holds, as some programs
+                    // write one (NaN, INF, 1e400): a cell of no value,
+                    // named as an error value is; the rest of the sheet
+                    // is read.
+                    if ((!ok || !std::isfinite(number)) && NotFiniteNumber(v)) {
+                        own.truncate(text);
+                        feed.faulty(column, CellFault::Error);
+                        return SheetRead::Ok;
+                    }
                     if (!ok || !std::isfinite(number))
                         return SheetRead::Damaged;
                     own += shows == kShowDate     ? DateSerialText(number, book.date1904)

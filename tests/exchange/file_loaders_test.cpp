@@ -13,6 +13,7 @@
 #include "support/user_text.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -381,6 +382,195 @@ TEST(LoadContactFile, AFileOfUtf8ButForAByteIsUtf8AndThePreviewSaysSo)
         EXPECT_EQ(names(f).mid(0, 2), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")})) << c.notice;
         EXPECT_TRUE(RowsNotices(f).contains(QString::fromUtf8(c.notice))) << RowsNotice(f).toStdString();
     }
+}
+
+namespace {
+
+// A text file's bytes, loaded as version 5.2.
+bool loadBytes(const QByteArray& bytes, LoadedFile& f, FileVersion v = FileVersion::V52)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return LoadContactFile(v, path, kLoadNow, f);
+}
+
+// Lines of contacts "王<i>" with a mobile, each ended by `end(i)`.
+QByteArray contactLines(int from, int to, const std::function<const char*(int)>& end)
+{
+    QByteArray b;
+    for (int i = from; i < to; ++i)
+        b += QStringLiteral("王%1\t客户\t\t1390000%2").arg(i).arg(i, 4, 10, QLatin1Char('0')).toUtf8() + end(i);
+    return b;
+}
+
+}  // namespace
+
+// The line ends a text file holds, as written: every line a person or a
+// program wrote is a row (LibreOffice reads each of these files so), a line
+// break a spreadsheet quoted within a cell is the cell's, and a file whose
+// lines ended in more than one way says so, naming how many of each.
+TEST(LoadContactFile, EachLineEndAsWrittenIsARow)
+{
+    const auto lf = [](int) { return "\n"; };
+    const auto crlf = [](int) { return "\r\n"; };
+    const QByteArray exportTitles = BirthXlsColumns().join(QLatin1Char('\t')).toUtf8();
+    const QByteArray ownTitles = BirthBackupTitles().join(QLatin1Char('\t')).toUtf8();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int rows;               // contacts read, named 王0 and on in order
+        const char* said;       // in the notice; empty: nothing of line ends
+        QStringList values;     // of a quoted cell: the first row's remark
+    } cases[] = {
+        {"LF lines, one of CR LF", contactLines(0, 100, [](int i) { return i == 49 ? "\r\n" : "\n"; }), 100,
+         "文件中各行的换行符不一致(99行以LF结尾;1行以CR LF结尾,如第50行),每个换行符都已读作一行的结束", {}},
+        {"two lists joined, LF then CR LF", contactLines(0, 50, lf) + contactLines(50, 100, crlf), 100,
+         "(50行以LF结尾;50行以CR LF结尾,如第51行)", {}},
+        {"the first of 1,000 lines CR LF", contactLines(0, 1000, [](int i) { return i == 0 ? "\r\n" : "\n"; }), 1000,
+         "(999行以LF结尾;1行以CR LF结尾,如第1行)", {}},
+        {"a bare CR in a file of LF lines", contactLines(0, 10, [](int i) { return i == 4 ? "\r" : "\n"; }), 10,
+         "(9行以LF结尾;1行以CR结尾,如第5行)", {}},
+        {"a lone LF in a file of CR LF lines", contactLines(0, 10, [](int i) { return i == 4 ? "\n" : "\r\n"; }), 10,
+         "(9行以CR LF结尾;1行以LF结尾,如第5行)", {}},
+        {"the export's titles, LF and one CR LF",
+         exportTitles + "\n" + contactLines(0, 100, [](int i) { return i == 49 ? "\r\n" : "\n"; }), 100,
+         "(100行以LF结尾;1行以CR LF结尾,如第51行)", {}},
+        {"the program's own titles, CR LF and LF",
+         ownTitles + "\r\n" + contactLines(0, 20, [](int i) { return i < 10 ? "\r\n" : "\n"; }), 20,
+         "(11行以CR LF结尾;10行以LF结尾,如第12行)", {}},
+        {"CR LF lines", contactLines(0, 10, crlf), 10, "", {}},
+        {"LF lines", contactLines(0, 10, lf), 10, "", {}},
+        {"CR lines", contactLines(0, 10, [](int) { return "\r"; }), 10, "", {}},
+        // A value's line break as a spreadsheet writes it: within quotes.
+        {"Excel's text: CR LF lines, an LF within a quoted cell",
+         exportTitles + "\r\n" + QStringLiteral("王0\t客户\t\t13900000000").toUtf8() + QByteArray(21, '\t') +
+             "\"第一行\n第二行\"\r\n" + contactLines(1, 3, crlf),
+         3, "", {QStringLiteral("第一行>>第二行")}},
+        {"LF lines, a CR LF within a quoted cell",
+         exportTitles + "\n" + QStringLiteral("王0\t客户\t\t13900000000").toUtf8() + QByteArray(21, '\t') +
+             "\"第一行\r\n第二行\"\n" + contactLines(1, 3, lf),
+         3, "", {QStringLiteral("第一行>>第二行")}},
+    };
+    for (const auto& c : cases) {
+        LoadedFile f;
+        ASSERT_TRUE(loadBytes(c.bytes, f)) << c.what << " " << f.error.toStdString();
+        QStringList expected;
+        for (int i = 0; i < c.rows; ++i)
+            expected << QStringLiteral("王%1").arg(i);
+        EXPECT_EQ(names(f), expected) << c.what;
+        for (const ImportRecord& r : f.records)
+            EXPECT_TRUE(r.beizhu.isEmpty() || !c.values.isEmpty()) << c.what << " " << r.beizhu.toStdString();
+        if (!c.values.isEmpty() && !f.records.empty()) {
+            EXPECT_TRUE(f.records[0].beizhu.contains(c.values[0])) << c.what << " " << f.records[0].beizhu.toStdString();
+        }
+        const QString notice = RowsNotice(f);
+        if (*c.said) {
+            EXPECT_TRUE(notice.contains(QString::fromUtf8(c.said))) << c.what << " " << notice.toStdString();
+        } else {
+            EXPECT_FALSE(notice.contains(QStringLiteral("换行符"))) << c.what << " " << notice.toStdString();
+        }
+    }
+}
+
+// A list whose values commas part is refused, saying so, whatever TABs its
+// quoted cells or a few of its lines hold; a list of TABs whose values
+// hold commas is read.
+TEST(LoadContactFile, CommaSeparatedTextIsRefusedSayingSo)
+{
+    const QString refused = QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!文件中各列以逗号分隔,"
+                                           "不是制表符分隔的文本文件!请用Excel或LibreOffice打开后,另存为\"文本文件(制表符分隔)\"再导入!");
+    QByteArray quotedTabs = "姓名,备注,手机\r\n", tabOnATenth = "姓名,手机\r\n", nameAndMobile = "姓名,手机\r\n";
+    for (int i = 0; i < 50; ++i) {
+        quotedTabs += QStringLiteral("王%1,\"秀\t客户\",1390000%2\r\n").arg(i).arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+        tabOnATenth += QStringLiteral("王%1%2,1390000%3\r\n").arg(i).arg(i % 10 == 0 ? "\t" : "").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+        nameAndMobile += QStringLiteral("王%1,1390000%2\n").arg(i).arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+    }
+    QByteArray tabsWithCommas;
+    for (int i = 0; i < 10; ++i)
+        tabsWithCommas += QStringLiteral("王%1\t客户\t\t13900000000\t\t\t\t\t\t\t\t\t2024-01-05,购物,,+100,\r\n").arg(i).toUtf8();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"quoted cells holding a TAB", quotedTabs, false},
+        {"a TAB on one line in ten", tabOnATenth, false},
+        {"姓名,手机", nameAndMobile, false},
+        {"姓名,手机 in the code page", ToAnsi(QString::fromUtf8(nameAndMobile)), false},
+        {"a list of TABs whose values hold commas", tabsWithCommas, true},
+        {"names and a note of commas", QStringLiteral("张三\n李四\n王五\n注:张三,李四,王五为新会员\n").toUtf8(), true},
+    };
+    for (const auto& c : cases) {
+        LoadedFile f;
+        EXPECT_EQ(loadBytes(c.bytes, f), c.read) << c.what;
+        EXPECT_EQ(f.error, c.read ? QString() : refused) << c.what;
+        // Every version of text files says the same.
+        if (!c.read) {
+            EXPECT_FALSE(loadBytes(c.bytes, f, FileVersion::V31)) << c.what;
+            EXPECT_EQ(f.error, QString(refused).replace(QStringLiteral("v5.2"), QStringLiteral("v3.1"))) << c.what;
+        }
+    }
+}
+
+// What a text file is before its lines are read: UTF-16 without its mark
+// read as UTF-16; a workbook named .txt refused, naming it and what to do;
+// a file larger than any list an import holds refused by its size, unread.
+TEST(LoadContactFile, WhatAFileIsIsToldBeforeItsLinesAreRead)
+{
+    const QString list = QStringLiteral("张三\t客户\t\t13900000000\r\n李四\t同事\r\n");
+    QByteArray le;
+    for (const QChar c : list)
+        le += char(c.unicode() & 0xFF), le += char(c.unicode() >> 8);
+    LoadedFile f;
+    ASSERT_TRUE(loadBytes(le, f)) << f.error.toStdString();
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+    EXPECT_EQ(f.encoding, QStringLiteral("UTF-16"));
+
+    const QString title = QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!");
+    EXPECT_FALSE(loadBytes(QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml", f));
+    EXPECT_EQ(f.error, title + QStringLiteral("文件不是文本文件,而是Excel工作簿(.xlsx)或其他压缩文件!如果是本软件导出的Excel工作簿,"
+                                              "请把文件名末尾的.txt改为.xlsx,在文件类型中选\"Excel文件\"后再导入!"));
+    EXPECT_FALSE(loadBytes(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10), f, FileVersion::V4x));
+    EXPECT_EQ(f.error, QStringLiteral("从v4.x导出的制表符分割的文本文件(*.txt)导入生日记录失败!文件不是文本文件,而是Excel工作簿(.xls)!"
+                                      "请用Excel或LibreOffice打开后,另存为\"文本文件(制表符分隔)\"再导入!"));
+
+    // A file of holes takes no room: its size alone refuses it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.txt");
+    QFile large(path);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(kImportTextFileBytes + 1));
+    large.close();
+    EXPECT_FALSE(LoadContactFile(FileVersion::V52, path, kLoadNow, f));
+    EXPECT_EQ(f.error, title + QStringLiteral("文件有257MB,超出了可导入的文本文件的上限256MB(65536行、每行256列的表格所能容纳的大小),未读入!"));
+}
+
+// A text line's cells past the 256 read are counted and told, as a
+// workbook's are; a line of very many is split no further than that. Bad
+// bytes are named by the lines the rows are named by.
+TEST(LoadContactFile, CellsPastTheColumnsReadAndBadBytesAreToldByTheirRows)
+{
+    QByteArray wide = QStringLiteral("张三\t客户").toUtf8();
+    for (int c = 2; c < 300; ++c)
+        wide += c % 2 ? "\tx" : "\t";
+    LoadedFile f;
+    ASSERT_TRUE(loadBytes(wide + "\n" + QByteArray(100000, '\t') + "\n李四\n", f)) << f.error.toStdString();
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+    EXPECT_EQ(f.outside, 22);
+    EXPECT_TRUE(RowsNotice(f).contains(QStringLiteral("另有22个单元格在第256列之后,本软件只读入前256列,未能导入!")))
+        << RowsNotice(f).toStdString();
+
+    // The row of 王五 is the third: the line break in the quoted cell above
+    // it is its value's.
+    const QByteArray quoted = QStringLiteral("张三\t\"甲\n乙\"\n李四\n王五\t").toUtf8() + "\xFF\n" +
+                              QStringLiteral("赵六\n").toUtf8().repeated(30);
+    ASSERT_TRUE(loadBytes(quoted, f)) << f.error.toStdString();
+    EXPECT_EQ(f.records[2].row, 3);
+    EXPECT_EQ(f.badLines, QList<qint64>{3});
 }
 
 // The same list as LibreOffice and Python's csv module save it as text.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -28,6 +29,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenStation(g(), folder.newDb()));
         ASSERT_EQ(GetTabTypeFromMdb(), 1);
         svc().excel = excel.get();
+    }
+
+    // The workbook's bytes written under `name` and imported.
+    void load(const QString& name, const QByteArray& bytes, LoadedFile& in)
+    {
+        const QString path = folder.path(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
     }
 
     const std::unique_ptr<Excel> excel{MakeRealExcel()};
@@ -246,16 +257,39 @@ TEST_F(WorkbookFormsTest, ATitleMergedOverTheRowBelowGivesItNoName)
                                                 {QStringLiteral("header.xls"), xlsOf(cells, {{0, 1, 0}})}};
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name.toStdString());
-        const QString path = folder.path(name);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-        f.close();
         LoadedFile in;
-        ASSERT_TRUE(LoadWorkbook52(path, QDateTime(QDate(2026, 5, 10), QTime(9, 0)), in)) << in.error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(load(name, bytes, in));
         ASSERT_EQ(in.records.size(), 1u);
         EXPECT_EQ(in.records[0].columns[0], QStringLiteral("张三"));
         EXPECT_EQ(in.records[0].doubt, RowDoubt::None);
         EXPECT_EQ(in.nameless, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A number cell written NaN or as an infinity (as some programs write one),
+// in a column read or past the fifty: the workbook is read whole, the cell
+// of no value named as an error value is.
+TEST_F(WorkbookFormsTest, ANumberThatIsNotFiniteLeavesTheRestOfTheSheetRead)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    QList<Cell> cells{{1, 0, QStringLiteral("张三")}, {1, 4, nan},  {1, 60, inf},
+                      {2, 0, QStringLiteral("李四")}, {2, 11, -inf}, {3, 0, QStringLiteral("王五")}};
+    for (int row = 4; row <= 12; ++row)
+        cells << Cell{row, 0, QStringLiteral("客%1").arg(row)};
+    const QPair<QString, QByteArray> files[] = {{QStringLiteral("nan.xlsx"), xlsxOf(cells, {})},
+                                                {QStringLiteral("nan.xls"), xlsOf(cells, {})}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        LoadedFile in;
+        ASSERT_NO_FATAL_FAILURE(load(name, bytes, in));
+        ASSERT_EQ(in.records.size(), 12u);
+        EXPECT_EQ(in.records[0].columns[4], QString());
+        EXPECT_TRUE(RowsNotice(in).contains(QStringLiteral("有3个单元格是错误值(如#N/A),未能读出(第2行\"其他电话\"、第2行第61列、第3行\"积分/金额\")!")))
+            << RowsNotice(in).toStdString();
     }
 }
 

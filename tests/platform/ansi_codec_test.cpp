@@ -1,4 +1,5 @@
 #include "platform/ansi_codec.h"
+#include "platform/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,9 @@ TEST(AnsiCodec, UserTextIsReadInItsWritersEncoding)
         be += char(ch.unicode() >> 8) + QByteArray(1, char(ch.unicode() & 0xFF));
     EXPECT_EQ(FromUserText(be), text) << "UTF-16BE with its mark";
     EXPECT_EQ(FromUserText("abc\t1"), "abc\t1");
+    // The mark is taken off once: a second is a character of the text.
+    EXPECT_EQ(FromUserText("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), QStringLiteral("\uFEFFa"));
+    EXPECT_EQ(FromUserText(QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6)), QStringLiteral("\uFEFFa"));
     // Bytes that are no UTF-8 are the code page's, its rules for bad bytes too.
     EXPECT_EQ(FromUserText(QByteArray("\xC9\xFA\x80")), QStringLiteral("生€"));
 }
@@ -93,7 +97,9 @@ TEST(AnsiCodec, UserTextThatIsUtf8ButForAFewBytesIsUtf8)
         {"a Latin-1 é", names + "Ren\xE9\r\n", "UTF-8", 1, {4}, QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n李四\t同事\r\nRen\uFFFD\r\n")},
         {"a last character cut", names + QByteArray("王五").chopped(1), "UTF-8", 2, {4}, {}},
         {"bytes on four lines", "\xFF\n" + names + names + names + "\xFF\xFE x\n\xFF\n\xFF", "UTF-8", 5, {1, 11, 12}, {}},
-        {"as many bad bytes as the code page has", names + "\xFF\xFF\xFF\xFF", "GB18030", 0, {}, {}},
+        // So many bad bytes in a line of their own: the code page's, whose
+        // bad bytes are named too.
+        {"as many bad bytes as the code page has", names + "\xFF\xFF\xFF\xFF", "GB18030", 4, {4}, {}},
         {"with its mark", "\xEF\xBB\xBF" + names + "\xFF", "UTF-8", 1, {4}, {}},
         {"the code page", ToAnsi(QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n")), "GB18030", 0, {},
          QStringLiteral("[姓名]\t[类别]\r\n张三\t客户\r\n")},
@@ -103,12 +109,93 @@ TEST(AnsiCodec, UserTextThatIsUtf8ButForAFewBytesIsUtf8)
         const UserText t = ReadUserText(c.bytes);
         EXPECT_EQ(t.encoding, QLatin1String(c.encoding)) << c.what;
         EXPECT_EQ(t.badBytes, c.bad) << c.what;
-        EXPECT_EQ(t.badLines, c.lines) << c.what;
+        EXPECT_EQ(TextLinesAt(QByteArrayView(c.bytes).sliced(t.mark), false, t.badAt, 3), c.lines) << c.what;
         if (!c.text.isEmpty()) {
             EXPECT_EQ(t.text, c.text) << c.what;
         } else if (t.encoding == QLatin1String("UTF-8")) {
             EXPECT_TRUE(t.text.contains(QStringLiteral("张三\t客户"))) << c.what;
             EXPECT_EQ(t.text.count(QChar(0xFFFD)), c.bad) << c.what;
+        }
+    }
+}
+
+// The encoding a text is read in is the one whose reading makes sense of
+// it: a few Chinese names of the code page that happen to be UTF-8 stay
+// Chinese; UTF-8 of other scripts stays UTF-8; a remark pasted in another
+// encoding is named, not the whole file misread; UTF-16 without its mark
+// is told by its NUL bytes; a workbook is no text.
+TEST(AnsiCodec, EachReadingIsWeighedByWhatItGives)
+{
+    const QString list = QStringLiteral("[姓名]\t[类别]\r\n") + QStringLiteral("张三\t客户\r\n").repeated(20);
+    QByteArray latin1Remark = list.toUtf8();
+    // More bad bytes than a quarter of the sound characters, all in one line.
+    latin1Remark.insert(latin1Remark.indexOf("\r\n", 40),
+                        "\t" + QByteArray("Caf\xE9 cr\xE8me br\xFBl\xE9" "e \xE0 la fa\xE7on du chef, tr\xE8s appr\xE9" "ci\xE9" "e. ").repeated(3));
+    const auto utf16 = [](const QString& text, bool big) {
+        QByteArray b;
+        for (const QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            b += big ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+        }
+        return b;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        TextCoding coding;
+        QString text;  // empty: not looked at
+        qint64 bad;
+        QList<qint64> lines;
+    } cases[] = {
+        {"谢平 of the code page", ToAnsi(QStringLiteral("谢平\t13900000000\r\n")), TextCoding::Gb18030,
+         QStringLiteral("谢平\t13900000000\r\n"), 0, {}},
+        {"毛平 and 卢伟", ToAnsi(QStringLiteral("毛平\t13900000000\r\n卢伟\t13900000001\r\n")), TextCoding::Gb18030,
+         QStringLiteral("毛平\t13900000000\r\n卢伟\t13900000001\r\n"), 0, {}},
+        {"a Latin name of UTF-8", QStringLiteral("José\t13900000000\r\nZoë\r\n").toUtf8(), TextCoding::Utf8,
+         QStringLiteral("José\t13900000000\r\nZoë\r\n"), 0, {}},
+        {"a Cyrillic name of UTF-8", QStringLiteral("Сайхан Болд\t13900000000\r\n").toUtf8(), TextCoding::Utf8,
+         QStringLiteral("Сайхан Болд\t13900000000\r\n"), 0, {}},
+        {"a Greek name of UTF-8", QStringLiteral("Νίκος\r\n").toUtf8(), TextCoding::Utf8, QStringLiteral("Νίκος\r\n"), 0, {}},
+        {"a remark of Latin-1 in a list of UTF-8", latin1Remark, TextCoding::Utf8, {}, 27, {3}},
+        {"bad bytes of the code page", ToAnsi(QStringLiteral("张三\r\n李四")) + "\xFF\r\n\xFF", TextCoding::Gb18030,
+         QStringLiteral("张三\r\n李四\uFFFD\r\n\uFFFD"), 2, {2, 3}},
+        {"UTF-16LE without its mark", utf16(list, false), TextCoding::Utf16LE, list, 0, {}},
+        {"UTF-16BE without its mark", utf16(list, true), TextCoding::Utf16BE, list, 0, {}},
+        {"an .xlsx", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml", TextCoding::Workbook, {}, 0, {}},
+        {"an .xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10), TextCoding::Workbook, {}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const UserText t = ReadUserText(c.bytes);
+        EXPECT_EQ(int(t.coding), int(c.coding)) << c.what;
+        EXPECT_EQ(int(ChooseUserTextCoding(c.bytes).coding), int(c.coding)) << c.what;
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(t.text, c.text) << c.what;
+        }
+        EXPECT_EQ(t.badBytes, c.bad) << c.what;
+        EXPECT_EQ(TextLinesAt(QByteArrayView(c.bytes).sliced(t.mark), false, t.badAt, 3), c.lines) << c.what;
+    }
+}
+
+// A byte that is no character never takes a line end, a TAB or a quote
+// with it: a text's lines are those of its bytes, in either encoding.
+TEST(AnsiCodec, ABadByteKeepsTheLineEndAfterIt)
+{
+    const QByteArray tail = "\xE5\xAE\n\xE5\r\n\xFF\"x\"\t\xC3\n\x81\n\x81\"\r\xF0\x9F\x98\n";
+    for (const QByteArray& bytes : QList<QByteArray>{QStringLiteral("张三\t客户\r\n").repeated(20).toUtf8() + tail,
+                                    ToAnsi(QStringLiteral("张三\t客户\r\n").repeated(2)) + tail}) {
+        const UserText t = ReadUserText(bytes);
+        EXPECT_TRUE(t.coding == TextCoding::Utf8 || t.coding == TextCoding::Gb18030);
+        for (const bool quoted : {false, true}) {
+            QStringList fromText, fromBytes;
+            ForEachTextLine(QStringView(t.text), quoted, [&](QStringView l) {
+                fromText << l.toString().remove(QChar(0xFFFD));
+                return true;
+            });
+            ForEachTextLine(QByteArrayView(bytes).sliced(t.mark), quoted, [&](QByteArrayView l) {
+                fromBytes << DecodeUserText(l, t.coding).remove(QChar(0xFFFD));
+                return true;
+            });
+            EXPECT_EQ(fromText, fromBytes) << int(t.coding) << quoted;
         }
     }
 }

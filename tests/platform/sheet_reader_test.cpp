@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <xlsxwriter.h>
 
@@ -286,8 +287,12 @@ TEST(ReadSheetXml, KeepsOnlyTheCellsThatHoldAValueInTheirOrder)
          R"(<row r="2"><c r="A2"><v>-12</v></c><c r="B2"><v> 15 </v></c><c r="C2"><v>1234567890123456</v></c></row>)",
          SheetRead::Ok, {{"150", "0", "7"}, {"-12", "15", "1234567890123456"}}},
         {"a number that is none", R"(<row r="1"><c r="A1"><v>12a</v></c></row>)", SheetRead::Damaged, {}},
-        {"a number that is not finite", R"(<row r="1"><c r="A1"><v>NaN</v></c></row>)", SheetRead::Damaged, {}},
-        {"a number past the largest", R"(<row r="1"><c r="A1"><v>1e400</v></c></row>)", SheetRead::Damaged, {}},
+        // A number no spreadsheet holds, as some programs write one: no
+        // value, named as an error value is; the rest of the sheet is read.
+        {"numbers that are not finite or past the largest",
+         R"(<row r="1"><c r="A1"><v>NaN</v></c><c r="B1"><v>INF</v></c><c r="C1"><v> -INF </v></c></row>)"
+         R"(<row r="2"><c r="A2"><v>1e400</v></c><c r="B2" s="1"><v>-Infinity</v></c><c r="C2"><v>7</v></c></row>)",
+         SheetRead::Ok, {{"<error>", "<error>", "<error>"}, {"<error>", "<error>", "7"}}},
         {"a style past the workbook's reads as General",
          R"(<row r="1"><c r="A1" s="3"><v>29285</v></c><c r="B1" s="4294967295"><v>2</v></c></row>)",
          SheetRead::Ok, {{"29285", "2", ""}}},
@@ -2019,6 +2024,24 @@ TEST(ReadSheet, AWholeNumberIsReadAsItsDigits)
                                               "-1e+20", "150", "1.15292150460685e+18"}}));
 }
 
+// A number Excel has none of (NaN, an infinity) in an .xls, as other
+// programs may write one: no value, named as an error value is, left of the
+// columns read or right of them; the rest of the sheet is read.
+TEST(ReadXlsStream, ANumberThatIsNotFiniteIsACellOfNoValue)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    QList<QVariant> wide{QStringLiteral("李四"), 5.0};
+    while (wide.size() < 60)
+        wide << QVariant();
+    wide << nan;
+    XlsSheet sheet{QStringLiteral("Sheet1"), {{QStringLiteral("张三"), nan, -inf}, wide, {QStringLiteral("王五"), 7.0}}, {}, {}};
+    Kept kept;
+    RowFeed feed(3, kept.sink());
+    int width = 0;
+    ASSERT_EQ(ReadXlsStream(XlsStream(XlsBook{{sheet}, {}, 8224}), QStringLiteral("Sheet1"), feed, width), SheetRead::Ok);
+    EXPECT_EQ(kept.rows, (QList<QStringList>{{"张三", "<error>", "<error>"}, {"李四", "5", ""}, {"王五", "7", ""}}));
+}
+
 // A number cell gives what its format shows: a date the whole day it holds,
 // whatever of it the format shows; a number its format pads with zeros
 // padded; one marked as text ("@") as General shows it. In an .xlsx and an
@@ -2615,8 +2638,9 @@ TEST(ReadXlsStream, ARecordShorterThanWhatItHoldsIsRefused)
 }
 
 // A cell record is whole and names what the workbook has: a length other
-// than its kind's, a shared string or style that is none, or a number that
-// is none is a damaged file, whose other records would be read astray.
+// than its kind's or a shared string or style that is none is a damaged
+// file, whose other records would be read astray. A number that is not
+// finite is a cell of no value (ANumberThatIsNotFiniteIsACellOfNoValue).
 TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
 {
     struct Case {
@@ -2637,8 +2661,8 @@ TEST(ReadXlsStream, ACellOfAnotherSizeOrNamingWhatIsNoneIsRefused)
         {"a short number with bytes after it", cell(0x027E, "0a000000 00"), SheetRead::Damaged},
         {"an empty cell with bytes after it", cell(0x0201, "00"), SheetRead::Damaged},
         {"a truth value with two bytes after it", cell(0x0205, "0100 0000"), SheetRead::Damaged},
-        {"a number that is not finite", cell(0x0203, "000000000000f87f"), SheetRead::Damaged},
-        {"an endless number in short form", cell(0x027E, "0000f07f"), SheetRead::Damaged},
+        {"a number that is not finite", cell(0x0203, "000000000000f87f"), SheetRead::Ok},
+        {"an endless number in short form", cell(0x027E, "0000f07f"), SheetRead::Ok},
         {"a style the workbook has not", cell(0x0203, "0000000000003e40", 3), SheetRead::Damaged},
         {"a style the workbook has not in a row of numbers", cell(0x00BD, "0a000000 0300 0e000000 0100"),
          SheetRead::Damaged},

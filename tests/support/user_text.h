@@ -10,7 +10,7 @@
 // The encodings, by the names these tests use.
 inline const QStringList& UserTextEncodings()
 {
-    static const QStringList names{"GB18030", "UTF-8", "UTF-8 BOM", "UTF-16LE BOM", "UTF-16BE BOM"};
+    static const QStringList names{"GB18030", "UTF-8", "UTF-8 BOM", "UTF-16LE BOM", "UTF-16BE BOM", "UTF-16LE"};
     return names;
 }
 
