@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <deque>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <tuple>
 
@@ -1237,3 +1238,84 @@ TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
 }
 
 }  // namespace
+
+// A yearly note is an occasion as a yearly greeting is: its day decides. A
+// start whose clock runs a year ahead sends the occurrence its clock calls
+// today's; that went on this year's day, and the clock put right the same day
+// sends this year's no more, however the SMS went (through the gateway, by
+// the cards at once or after the clock was put right, relayed for a slave).
+// Once
+// the clock put right has run a month, next year's goes on its day, once.
+TEST_F(NoteSmsTest, AYearlyNoteGoesOnceADayWhateverOneStartsClockSaid)
+{
+    const QDate day(2015, 6, 19);
+    std::vector<JsTxOccRec> yearly;
+    for (int years = -1; years <= 2; ++years) {
+        JsTxOccRec o = notes.lists[&pair.master][0];
+        o.OccDate = day.addYears(years);
+        yearly.push_back(o);
+    }
+    notes.ahead = 3;
+    struct Case {
+        const char* name;
+        bool slave, modem;
+        bool lastYear = false;    // last year's occurrence went, from this database
+        bool cardsLater = false;  // the cards send what the wrong clock queued after the clock is put right
+    } const cases[] = {
+        {"the master through the gateway, a new database", false, false},
+        {"the master through the gateway, last year's gone", false, false, true},
+        {"the master's cards", false, true},
+        {"the master's cards, sending once the clock is right", false, true, false, true},
+        {"a slave relayed", true, false},
+        {"a slave's cards", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "CS_jsdx", "JsTxFlag", "dxhistory", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        for (Station* s : {&pair.master, &pair.slave}) {
+            notes.lists[s] = yearly;
+            s->gDxSetup.DxUserCom = c.modem ? QStringLiteral("/dev/ttyUSB0") : QString();
+        }
+        Station& owner = c.slave ? pair.slave : pair.master;
+        int sent = 0;
+        auto cardsSend = [&] {  // as the cards book what they sent
+            QList<DxRecipient> queued;
+            for (const QString& row : rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strTel, StartDate")))
+                queued << DxRecipient::note(owner.gComputer, 5, DbParseDate(row.section(QLatin1Char('|'), 2)),
+                                            QStringLiteral("08:10"), row.section(QLatin1Char('|'), 0, 0).toInt(),
+                                            row.section(QLatin1Char('|'), 1, 1));
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DxAtomically(pair.master.gCnLocal, [&] { return DxBook(queued); }));
+            sent += int(queued.size());
+        };
+        auto pass = [&](const QDateTime& t, bool cards = true) {
+            setNow(t);
+            note(owner, !c.slave);
+            StationScope scope(pair.master);
+            ProcCsJsdx();
+            if (c.modem && cards)
+                cardsSend();
+        };
+        auto masterStart = [&](const QDateTime& t) {
+            setNow(t);
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DelOldJsTxFlag());
+            ResetDxSendFlags();
+        };
+        if (c.lastYear)
+            pass(QDateTime(day.addYears(-1), QTime(9, 0)));
+        const int before = sent + int(gw.sends().size());
+        pass(QDateTime(day.addDays(366), QTime(9, 0)), !c.cardsLater);
+        for (const QTime t : {QTime(9, 30), QTime(9, 33)})
+            pass(QDateTime(day, t));
+        EXPECT_EQ(sent + gw.sends().size() - before, 2) << gw.sends().join(QLatin1Char('\n')).toStdString();
+        // Next year, the clock right for a month since.
+        masterStart(QDateTime(day, QTime(10, 0)));
+        masterStart(QDateTime(day.addDays(30), QTime(10, 0)));
+        pass(QDateTime(day.addDays(366), QTime(9, 0)));
+        pass(QDateTime(day.addDays(366), QTime(9, 3)));
+        EXPECT_EQ(sent + gw.sends().size() - before, 4) << gw.sends().join(QLatin1Char('\n')).toStdString();
+    }
+}
