@@ -213,9 +213,11 @@ void SendJsDx(bool isMaster)
                 }
                 const QString yy = MinutesBetween(now, T) < 17 ? QString() : YyDateText(T);
                 if (isMaster) {
-                    const DxSent sent = SendWlDxAs({s.gComputer, kKind, n.SrId, o.Id, o.OccDate, o.strTime, n.type,
-                                                    n.name, n.tel, 1, n.text, yy, {whom}, 0, false});
-                    handed = (sent != DxSent::NotYet || !due) && handed;
+                    // Sent in turn once the pass has looked at every one (the
+                    // run's end, below).
+                    DxCompose({s.gComputer, kKind, n.SrId, o.Id, o.OccDate, o.strTime, n.type, n.name, n.tel, 1,
+                               n.text, yy, {whom}, 0, false},
+                              [&handed, due](DxSent sent) { handed = (sent != DxSent::NotYet || !due) && handed; });
                 } else {
                     const DxHandOn on = DxHandOnUnbooked({whom}, {}, [&] {
                         const int asked = MyCsJsdxHave(s.gComputer, kKind, n.type, n.name, n.tel, 1, n.text, o.Id,
