@@ -31,14 +31,15 @@ namespace {
 class RelayTest : public SmsFixture {
 protected:
     // A request written by the slave at `written`.
-    void request(const QString& kind, const QString& yy, const QDateTime& written, int32_t jsId = -1)
+    void request(const QString& kind, const QString& yy, const QDateTime& written, int32_t jsId = -1,
+                 const QString& content = QStringLiteral("内容"))
     {
         const QDateTime keep = now();
         setNow(written);
         StationScope scope(pair.slave);
         const bool note = kind == QStringLiteral("记事短信");
         EXPECT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, kind, QStringLiteral("客户"), QStringLiteral("张三"),
-                                 QStringLiteral("13912345678"), 1, QStringLiteral("内容"), yy, jsId, note ? 7 : -1,
+                                 QStringLiteral("13912345678"), 1, content, yy, jsId, note ? 7 : -1,
                                  note ? QDate(2015, 6, 19) : QDate(2012, 1, 1), note ? QStringLiteral("08:00") : QString(),
                                  QStringLiteral("0")),
                   1);
@@ -105,9 +106,18 @@ TEST_F(RelayTest, ASlaveIsToldOfItsRequestsTheMasterCancelled)
         {"a day behind, scheduled", {QDate(2015, 6, 20), QTime(10, 0)},
          {{QStringLiteral("记事短信"), QStringLiteral("2015年06月19日18时00分")}},
          QStringLiteral("[记事短信]取消发送:预约时间过期")},
-        {"two of them, the newest told", {QDate(2015, 6, 20), QTime(10, 0)},
+        {"two of them, each kind told", {QDate(2015, 6, 20), QTime(10, 0)},
          {{QStringLiteral("积分短信"), QString()}, {QStringLiteral("群发短信"), QStringLiteral("2015年06月19日18时00分")}},
-         QStringLiteral("[群发短信]取消发送:预约时间过期(共2条)")},
+         QStringLiteral("[积分短信]取消发送:12小时前的短信不处理；[群发短信]取消发送:预约时间过期")},
+        {"six of three kinds", {QDate(2015, 6, 20), QTime(10, 0)},
+         {{QStringLiteral("群发短信"), QString()},
+          {QStringLiteral("积分短信"), QString()},
+          {QStringLiteral("储值短信"), QString()},
+          {QStringLiteral("群发短信"), QString()},
+          {QStringLiteral("积分短信"), QString()},
+          {QStringLiteral("储值短信"), QString()}},
+         QStringLiteral("[群发短信]取消发送:12小时前的短信不处理(共2条)；[积分短信]取消发送:12小时前的短信不处理(共2条)；"
+                        "[储值短信]取消发送:12小时前的短信不处理(共2条)")},
         {"12 hours behind: sent", {QDate(2015, 6, 19), QTime(22, 59)}, {{QStringLiteral("群发短信"), QString()}}, ""},
     };
     auto look = [&] {
@@ -124,8 +134,9 @@ TEST_F(RelayTest, ASlaveIsToldOfItsRequestsTheMasterCancelled)
     EXPECT_TRUE(slavePanel3.isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int n = 0;
         for (const auto& [kind, yy] : c.requests)
-            request(kind, yy, slaveNow, kind == QStringLiteral("记事短信") ? 5 : -1);
+            request(kind, yy, slaveNow, kind == QStringLiteral("记事短信") ? 5 : -1, QStringLiteral("内容%1").arg(++n));
         // Another station's request cancelled meanwhile.
         {
             const QDateTime keep = now();
