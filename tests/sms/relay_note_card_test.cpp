@@ -1010,6 +1010,77 @@ TEST_F(NoteSmsTest, OnlyWhatNoPassHandedOverIsTold)
     }
 }
 
+// A station's first note pass tells nothing of the days before it, whatever
+// its clock said: a slave first started with its clock a month behind, then
+// right, tells none of its notes of the month before as missed, as the master
+// passes every day meanwhile; nor when the master's history is all there is
+// to go by. One closed for ten days after a pass tells the days its next
+// pass does not make up.
+TEST_F(NoteSmsTest, AStationsFirstPassTellsNothingOfTheDaysBeforeItWhateverItsClock)
+{
+    const QDate day(2015, 6, 19);
+    std::vector<JsTxOccRec> daily;
+    for (int d = -40; d <= 0; ++d) {
+        JsTxOccRec o = notes.lists[&pair.slave][0];
+        o.OccDate = day.addDays(d);
+        daily.push_back(o);
+    }
+    notes.ahead = 0;
+    struct Pass {
+        QDate real;   // the day it ran on
+        QDateTime at;  // by its clock
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pass> slavePasses;  // before the one at `day` 10:00
+        bool masterPasses;              // the master's pass every day, else one SMS in its history
+        int told;
+    } const cases[] = {
+        {"first started a month behind", {{day, QDateTime(day.addDays(-30), QTime(9, 0))}}, true, 0},
+        {"first started a month behind, the history alone", {{day, QDateTime(day.addDays(-30), QTime(9, 0))}},
+         false, 0},
+        {"first started a month behind ten days ago, then right",
+         {{day.addDays(-10), QDateTime(day.addDays(-40), QTime(9, 0))},
+          {day.addDays(-10), QDateTime(day.addDays(-10), QTime(9, 5))}},
+         true, 2 * 8},
+        {"a pass ten days before", {{day.addDays(-10), QDateTime(day.addDays(-10), QTime(9, 0))}}, true, 2 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "CS_jsdx", "JsTxFlag", "dxhistory", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        notes.lists[&pair.slave] = daily;
+        notes.lists[&pair.master].clear();
+        QDate masterDay = day.addDays(-40);
+        auto masterUpTo = [&](const QDate& to) {  // the master's passes, each day to `to`
+            for (; masterDay <= to; masterDay = masterDay.addDays(1)) {
+                setNow(QDateTime(masterDay, QTime(0, 5)));
+                if (c.masterPasses) {
+                    note(pair.master, true);
+                } else if (masterDay == to) {
+                    StationScope scope(pair.master);
+                    SaveDxHist(QStringLiteral("MASTER"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
+                               QStringLiteral("客户"), QStringLiteral("某"), QStringLiteral("13900000001"), 1,
+                               QStringLiteral("开业"), 1, QStringLiteral("acct"), QString(), DxStatusOk(), QString());
+                }
+            }
+        };
+        for (const Pass& p : c.slavePasses) {
+            masterUpTo(p.real);
+            setNow(p.at);
+            note(pair.slave, false);
+        }
+        masterUpTo(day);
+        slavePanel3.clear();
+        const qsizetype before = history().size();
+        setNow(QDateTime(day, QTime(10, 0)));
+        note(pair.slave, false);
+        EXPECT_EQ(history().mid(before).filter(QStringLiteral("提醒时间过期")).size(), c.told)
+            << history().mid(before).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(slavePanel3.filter(QStringLiteral("提醒时间过期")).size(), c.told > 0 ? 1 : 0);
+    }
+}
+
 // ---- card SMS -------------------------------------------------------------------
 
 class CardSmsTest : public SmsFixture {
