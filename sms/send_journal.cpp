@@ -371,15 +371,17 @@ bool DxRedateAhead(Db& db)
     // were right follow rows of their own days, and those of a time before
     // lie ahead of a clock put back too. No rows of days before them (a new
     // database, whose first rows that start wrote): nothing tells it.
-    const QString recipientRows = QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
+    const QString recipientRows = QStringLiteral("CzId = ? AND strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
                                                  "instr(',' || strTel || ',', ',' || ? || ',') > 0))");
+    auto recipient = [](const DxRecipient& r) { return QVariantList{r.JsId, r.kind, r.SrId, r.tel}; };
     auto leftAsItIs = [&](const DxRecipient& r) {
         Query gone(db,
                    QStringLiteral("SELECT 1 FROM dxhistory WHERE datSdDate >= ? AND datSdDate <= ? AND strStatus IN "
                                   "(?, ?) AND ") +
                        recipientRows + QStringLiteral(" LIMIT 1"),
-                   {DbDateTimeText(now.addDays(-DxJournalDays)), DbDateTimeText(now.addDays(DxJournalDays)), DxStatusOk(),
-                    DxStatusUnknown(), r.kind, r.SrId, r.tel});
+                   QVariantList{DbDateTimeText(now.addDays(-DxJournalDays)), DbDateTimeText(now.addDays(DxJournalDays)),
+                                DxStatusOk(), DxStatusUnknown()} +
+                       recipient(r));
         const bool greeted = gone.next();
         if (!gone.ok())
             scheduledRead = -1;
@@ -388,7 +390,7 @@ bool DxRedateAhead(Db& db)
         Query last(db,
                    QStringLiteral("SELECT ID, datSdDate FROM dxhistory WHERE datSdDate >= ? AND ") + recipientRows +
                        QStringLiteral(" ORDER BY ID DESC LIMIT 1"),
-                   {from, r.kind, r.SrId, r.tel});
+                   QVariantList{from} + recipient(r));
         const bool found = last.next();
         const qint64 row = found ? last.integer(0) : 0;
         const QDateTime written = found ? DbParseDateTime(last.textOrEmpty(1)) : QDateTime();
@@ -455,7 +457,7 @@ bool DxRedateAhead(Db& db)
             if (begun == row.first || !DxRecipient::fromKey(occasionKey(row.key), r))
                 continue;
             // Booked before its schedule was kept with it: as the history tells.
-            if (scheduled(recipientRows, {r.kind, r.SrId, r.tel})) {
+            if (scheduled(recipientRows, recipient(r))) {
                 if (booked && row.text.isEmpty() && !leftAsItIs(r))
                     held.append({row.id, r});
                 continue;
