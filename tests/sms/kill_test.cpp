@@ -918,6 +918,21 @@ void CopyFolder(const QString& from, const QString& to)
         ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));
 }
 
+// The marks log `wal` cut after its frame `k`, or that frame damaged (a disk
+// error, the folder copied while the program ran).
+void HarmLogAt(const QString& wal, qint64 k, bool damaged)
+{
+    constexpr qint64 frame = 24 + kDxMarksPageSize;
+    QFile f(wal);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    if (damaged) {
+        ASSERT_TRUE(f.seek(32 + k * frame + 24 + 100));
+        f.write(QByteArray(64, 'x'));
+    } else {
+        ASSERT_TRUE(f.resize(32 + k * frame));
+    }
+}
+
 // The master dies inside each call of a relay pass, the gateway having
 // accepted the part; then its marks log is cut after each of its frames, or
 // one of its frames is damaged (a disk error, the folder copied while the
@@ -958,16 +973,7 @@ TEST(RelayAcrossAKill, AMarksLogThatLostLaterFramesSendsNothingTwice)
                 if (QFileInfo::exists(keptLog)) {
                     ASSERT_TRUE(QFile::copy(keptLog, log));
                 }
-                {
-                    QFile f(wal);
-                    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                    if (damaged) {
-                        ASSERT_TRUE(f.seek(32 + k * frame + 24 + 100));
-                        f.write(QByteArray(64, 'x'));
-                    } else {
-                        ASSERT_TRUE(f.resize(32 + k * frame));
-                    }
-                }
+                ASSERT_NO_FATAL_FAILURE(HarmLogAt(wal, k, damaged));
                 for (int pass = 0; pass < 2; ++pass) {
                     ScriptedGateway gw;
                     relayPass(path, log, gw);
@@ -1084,16 +1090,7 @@ TEST(GreetingsAcrossAKill, AMarksLogCutOrDamagedBesideAHarmedCountSendsNothingTw
                     ASSERT_NO_FATAL_FAILURE(CopyFolder(kept, dir));
                     QFile::remove(log);
                     ASSERT_TRUE(QFile::copy(keptLog, log));
-                    {
-                        QFile f(wal);
-                        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                        if (damaged) {
-                            ASSERT_TRUE(f.seek(32 + k * frame + 24 + 100));
-                            f.write(QByteArray(64, 'x'));
-                        } else {
-                            ASSERT_TRUE(f.resize(32 + k * frame));
-                        }
-                    }
+                    ASSERT_NO_FATAL_FAILURE(HarmLogAt(wal, k, damaged));
                     const qint64 leavingInLog =
                         MarksValue(path, QStringLiteral("SELECT coalesce(max(lngLeaving), 0) FROM DxSms")).toLongLong();
                     if (harm.how == CountHarm::OneBehind && leavingInLog == 0)

@@ -510,6 +510,16 @@ protected:
         StationScope scope(s);
         SendJsDx(master);
     }
+    // The note of the fixture on each of `days`.
+    std::vector<JsTxOccRec> onDays(const QList<QDate>& days)
+    {
+        std::vector<JsTxOccRec> out;
+        for (const QDate& d : days) {
+            out.push_back(notes.lists[&pair.master].front());
+            out.back().OccDate = d;
+        }
+        return out;
+    }
 };
 
 TEST_F(NoteSmsTest, TheMasterSendsEachRecipientOnceBy17MinuteRule)
@@ -1019,12 +1029,10 @@ TEST_F(NoteSmsTest, OnlyWhatNoPassHandedOverIsTold)
 TEST_F(NoteSmsTest, AStationsFirstPassTellsNothingOfTheDaysBeforeItWhateverItsClock)
 {
     const QDate day(2015, 6, 19);
-    std::vector<JsTxOccRec> daily;
-    for (int d = -40; d <= 0; ++d) {
-        JsTxOccRec o = notes.lists[&pair.slave][0];
-        o.OccDate = day.addDays(d);
-        daily.push_back(o);
-    }
+    QList<QDate> days;
+    for (int d = -40; d <= 0; ++d)
+        days << day.addDays(d);
+    const std::vector<JsTxOccRec> daily = onDays(days);
     notes.ahead = 0;
     struct Pass {
         QDate real;   // the day it ran on
@@ -1326,17 +1334,12 @@ TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
 // today's; that went on this year's day, and the clock put right the same day
 // sends this year's no more, however the SMS went (through the gateway, by
 // the cards at once or after the clock was put right, relayed for a slave).
-// Once
-// the clock put right has run a month, next year's goes on its day, once.
+// Once the clock put right has run a month, next year's goes on its day,
+// once.
 TEST_F(NoteSmsTest, AYearlyNoteGoesOnceADayWhateverOneStartsClockSaid)
 {
     const QDate day(2015, 6, 19);
-    std::vector<JsTxOccRec> yearly;
-    for (int years = -1; years <= 2; ++years) {
-        JsTxOccRec o = notes.lists[&pair.master][0];
-        o.OccDate = day.addYears(years);
-        yearly.push_back(o);
-    }
+    const std::vector<JsTxOccRec> yearly = onDays({day.addYears(-1), day, day.addYears(1), day.addYears(2)});
     notes.ahead = 3;
     struct Case {
         const char* name;
