@@ -113,9 +113,7 @@ Reach readReach(const QString& countPath)
     r.leaving = qFromLittleEndian<qint64>(p + 8);
     if (b.size() == kReachSize) {
         r.reached = qFromLittleEndian<qint64>(p + 16);
-        // Each SMS reached had a mark that said a part was leaving.
-        if ((r.run ^ r.leaving ^ r.reached ^ kReachCheck) != qFromLittleEndian<qint64>(p + 24) || r.reached < 0 ||
-            r.reached > r.leaving)
+        if ((r.run ^ r.leaving ^ r.reached ^ kReachCheck) != qFromLittleEndian<qint64>(p + 24) || r.reached < 0)
             return {};
     }
     if (r.run <= 0 || r.leaving < (b.size() == kReachSize ? 0 : 1) || r.leaving > (qint64(1) << 62))
