@@ -81,7 +81,7 @@ void ProcFjDx()
                     TellGreetingHeld(held, DxKindFj());
                 continue;
             }
-            SendWlDxAs({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text, GreetYyDate(now, c),
+            DxCompose({s.gComputer, DxKindFj(), id, n, NoneDate(), label, type, name, tel, 1, text, GreetYyDate(now, c),
                         {r}, 0, false});
         }
     }

@@ -126,6 +126,59 @@ int journalOf(Db& db, const QStringList& keys, const DxGatewaySms& m, const QStr
 
 }  // namespace
 
+namespace {
+
+// What keeps an SMS from being handed over now, once looked at.
+enum class Look {
+    Go,          // its missing parts go
+    Blank,       // nothing to send
+    NoRun,       // no run keeps the file
+    Unreadable,  // what went out of it before cannot be read
+    Refused,     // a composer's batch one of whose occasions keeps anything
+    Unknown,     // a part went without answer before: not sent again by itself
+    Accepted,    // accepted whole before
+    HeldBack,    // a composers' run whose marks were lost may have sent it today
+};
+
+// Looks at `sms` as it would go (`m`, its journal `j`) in the run that keeps
+// the master's file.
+Look look(const DxGatewaySms& sms, DxGatewaySms& m, SendJournal& j)
+{
+    m = sms;
+    if (sms.strContent.trimmed().isEmpty())
+        return Look::Blank;
+    Db& db = g().gCnLocal;
+    DxRun* run = DxRun::keeper(db);
+    if (!run)
+        return Look::NoRun;
+    if (m.byHand) {
+        m.named = sms.recipients;
+        if (DxResentOccasions(db, sms.recipients, m.recipients) < 0)
+            return Look::Unreadable;
+    }
+    const int continued = journalOf(db, DxJournalKeys(m), m, DxParts(m.strContent, DxSignature()), j);
+    if (continued < 0)
+        return Look::Unreadable;
+    if (continued == 0)
+        return Look::Refused;
+    if (j.has(DxPart::Unknown) || j.has(DxPart::InFlight))
+        return Look::Unknown;
+    if (j.complete())
+        return Look::Accepted;
+    return run->holdsBack(m) ? Look::HeldBack : Look::Go;
+}
+
+}  // namespace
+
+bool DxHandsOver(const DxGatewaySms& sms, SendJournal& j, DxSmsNote& note)
+{
+    DxGatewaySms m;
+    if (look(sms, m, j) != Look::Go)
+        return false;
+    note = {m, g().gDxSetup.DxUser.trimmed(), j.segs(), j.keys()};
+    return true;
+}
+
 DxSent SendWlDxAs(const DxGatewaySms& sms)
 {
     Station& s = g();
@@ -147,40 +200,38 @@ DxSent SendWlDxAs(const DxGatewaySms& sms)
             SetPanel(3, DxNotYetPanel(m.strType, why));
         return DxSent::NotYet;
     };
-    if (!run)
-        return notYet(own.whyNot().isEmpty() ? QStringLiteral("发送状态保存失败") : own.whyNot());
-    const QString unreadable = QStringLiteral("短信发送状态读取失败");
-    if (m.byHand) {
-        m.named = sms.recipients;
-        if (DxResentOccasions(db, sms.recipients, m.recipients) < 0)
-            return notYet(unreadable);
-    }
-
     SendJournal j;
-    const int continued = journalOf(db, DxJournalKeys(m), m, DxParts(m.strContent, DxSignature()), j);
-    if (continued < 0)
-        return notYet(unreadable);
-    if (continued == 0)
-        return DxSent::NotSent;  // tried again by a later call
+    const Look seen = look(sms, m, j);
     auto requestDone = [&db, request = m.request] {
         if (request != 0)
             DxRun::later(db, [&db, request] { return DxRequestDone(db, request); });
     };
-    // An earlier call handed a part over and no answer came: the SMS may have
-    // reached its recipient, so nothing goes out again by itself.
-    if (j.has(DxPart::Unknown) || j.has(DxPart::InFlight)) {
+    switch (seen) {
+    case Look::Blank:
+        return DxSent::NotSent;
+    case Look::NoRun:
+        return notYet(own.whyNot().isEmpty() ? QStringLiteral("发送状态保存失败") : own.whyNot());
+    case Look::Unreadable:
+        return notYet(QStringLiteral("短信发送状态读取失败"));
+    case Look::Refused:
+        return DxSent::NotSent;  // tried again by a later call
+    case Look::Unknown:
+        // An earlier call handed a part over and no answer came: the SMS may
+        // have reached its recipient, so nothing goes out again by itself.
         requestDone();
         return DxSent::Unknown;
-    }
-    if (j.complete()) {  // accepted whole before, booked by the run that knew it
+    case Look::Accepted:  // accepted whole before, booked by the run that knew it
         requestDone();
         return DxSent::Accepted;
+    case Look::HeldBack:
+    case Look::Go:
+        break;
     }
 
     const DxSmsNote note{m, account, j.segs(), j.keys()};
     // A run of the composers whose marks were lost may have sent it today:
     // of unknown outcome, it is not sent again by itself.
-    if (run->holdsBack(m)) {
+    if (seen == Look::HeldBack) {
         for (int k : j.missing())
             j.set(k, DxPart::Unknown);
         DxRun::ended(db, note, j, {DxStatusUnknown(), DxReasonMarksLost(), DxStatusUnknown()}, 0);

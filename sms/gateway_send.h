@@ -69,6 +69,12 @@ bool DxComposed(const DxGatewaySms& m);
 // waits (NotYet) stays for a later call.
 DxSent SendWlDxAs(const DxGatewaySms& sms);
 
+// Whether SendWlDxAs, called now in the run that keeps the master's file,
+// would hand parts of `sms` over: nothing kept of it stops it. `j` and
+// `note` as they would go.
+struct DxSmsNote;
+bool DxHandsOver(const DxGatewaySms& sms, SendJournal& j, DxSmsNote& note);
+
 // An SMS of its own (card SMS, a hand send): true when the gateway accepted
 // every part.
 bool SendWlDx(const QString& strComputer, const QString& strType, int32_t SrId, int32_t JsId,

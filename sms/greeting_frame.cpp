@@ -1,6 +1,7 @@
 #include "greeting_frame.h"
 
 #include "gateway_send.h"
+#include "send_run.h"
 #include "queue.h"
 #include "routes.h"
 
@@ -170,7 +171,7 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
     // occasion's outcome is unknown or it is being sent, SendWlDxAs).
     auto sendOne = [&](const GreetCand& c, const QString& text, const QString& yy) {
         const BirthRec& b = s.gBirth[c.pos];
-        SendWlDxAs({computer, kind, b.Id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
+        DxCompose({computer, kind, b.Id, -1, NoneDate(), QString(), b.Type.trimmed(), b.About.trimmed(),
                     b.Tel.trimmed(), 1, text, yy, {recipient(c)}, 0, false});
     };
 
@@ -245,7 +246,7 @@ void WorkGreetSlots(const QString& kind, const QString& numberPlaceholder, int f
                 }
                 const QString firstType = s.gBirth[group[at]->pos].Type.trimmed();
                 const QString type = s.gBirth[group[end - 1]->pos].Type.trimmed() == firstType ? firstType : QString();
-                SendWlDxAs({computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
+                DxCompose({computer, kind, -1, -1, NoneDate(), QString(), type, names.join(QLatin1Char(',')),
                             tels.join(QLatin1Char(',')), int(recipients.size()), tpl, GreetYyDate(now, offset),
                             recipients, 0, false});
             }

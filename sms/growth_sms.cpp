@@ -109,7 +109,7 @@ void ProcCzDx()
             continue;
         if (!run)
             run.emplace(s.gCnLocal);
-        SendWlDxAs({s.gComputer, DxKindCz(), b.Id, day, NoneDate(), QString(), type, name, tel, 1, text,
+        DxCompose({s.gComputer, DxKindCz(), b.Id, day, NoneDate(), QString(), type, name, tel, 1, text,
                     GreetYyDate(now, until), {DxRecipient::greeting(DxKindCz(), b.Id, day, tel)}, 0, false});
     }
 }

@@ -3,6 +3,7 @@
 #include "routes.h"
 
 #include "core/fixed_text.h"
+#include "core/housekeeping.h"
 #include "core/station.h"
 
 #include "platform/services.h"
@@ -141,14 +142,50 @@ bool AddJsTxFlagToMdb(const QString& strComputer, int32_t JsId, const QDate& Sta
         {CutToWidth(strComputer, 64), JsId, StartDate, CutToWidth(Time, 5), SrId});
 }
 
+int DxNoteGivenFar(Db& db, const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
+                   int32_t SrId, const QDate& today)
+{
+    const QDate far = today.addDays(DxClockAheadDays + 1);
+    Query q(db,
+            QStringLiteral("SELECT 1 FROM dxhistory WHERE CzId = ? AND BirthId = ? AND strType = ? AND "
+                           "strComputer = ? COLLATE NOCASE AND date(StartDate) = date(?) AND Time = ? AND "
+                           "datSdDate >= ? AND strYyDate >= ? LIMIT 1"),
+            {JsId, SrId, QStringLiteral("记事短信"), CutToWidth(strComputer, 64), StartDate, CutToWidth(Time, 22),
+             DbDateText(far), HistYyDate(far.toString(QStringLiteral("yyyy年MM月dd日00时00分")))});
+    const bool found = q.next();
+    return q.ok() ? int(found) : -1;
+}
+
 int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
                    int32_t SrId)
 {
-    Query q(*g().gCnWork,
-            QStringLiteral("SELECT 1 FROM JsTxFlag WHERE strComputer = ? COLLATE NOCASE AND JsId = ? AND "
-                           "date(StartDate) = date(?) AND Time = ? AND SrId = ? LIMIT 1"),
-            {CutToWidth(strComputer, 64), JsId, StartDate, CutToWidth(Time, 5), SrId});
-    if (q.next())
-        return q.ok() ? 1 : -1;
-    return q.ok() ? 0 : -1;
+    Db& db = *g().gCnWork;
+    const QDate today = ClockToday();
+    // The occurrence's own mark, and those of days a clock gone wrong for a
+    // start took for today or the next days (DxDayOfNearYear): such an SMS
+    // went on a day of this year, for this year's occurrence, unless the
+    // gateway was given it for its time that far ahead.
+    QList<QDate> far;
+    {
+        Query q(db,
+                QStringLiteral("SELECT StartDate FROM JsTxFlag WHERE strComputer = ? COLLATE NOCASE AND JsId = ? AND "
+                               "Time = ? AND SrId = ? AND (date(StartDate) = date(?) OR StartDate > ?)"),
+                {CutToWidth(strComputer, 64), JsId, CutToWidth(Time, 5), SrId, StartDate,
+                 DbDateText(today.addDays(DxClockAheadDays))});
+        while (q.next()) {
+            const QDate day = DbParseDate(q.textOrEmpty(0));
+            if (day == StartDate)
+                return q.ok() ? 1 : -1;
+            if (DxDayOfNearYear(day, today) == StartDate)
+                far << day;
+        }
+        if (!q.ok())
+            return -1;
+    }
+    for (const QDate& day : far) {
+        const int given = DxNoteGivenFar(db, strComputer, JsId, day, Time, SrId, today);
+        if (given <= 0)
+            return given < 0 ? -1 : 1;
+    }
+    return 0;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+class Db;
+
 // History statuses.
 inline QString DxStatusOk() { return QStringLiteral("发送成功"); }
 inline QString DxStatusNetErr() { return QStringLiteral("网络故障"); }
@@ -60,9 +62,19 @@ bool AddDxRcvToMdb(const QDateTime& datRcvDate, const QString& strBirthType, con
 // Category and name of the first contact whose mobile is `tel`: 1 found, 0 none, -1 on error.
 int GetTypeAboutByTel(const QString& tel, QString& strBirthType, QString& strTitle);
 
+// Whether the history shows the note SMS of that occasion, whose day lies
+// more than DxClockAheadDays ahead of `today`, given to the gateway for a
+// time that far ahead: it goes then, that day's. 1, 0 not, -1 unreadable.
+int DxNoteGivenFar(Db& db, const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
+                   int32_t SrId, const QDate& today);
+
 // Sent marks of note SMS, on gCnWork.
 bool AddJsTxFlagToMdb(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
                       int32_t SrId);
-// 1 marked, 0 not, -1 on error.
+// 1 marked, 0 not, -1 on error. A mark of a day more than DxClockAheadDays
+// ahead of this station's today, which a clock gone wrong for a start wrote,
+// is that of the day of the year nearest today (DxDayOfNearYear): what went
+// then went on a day of this year, unless the gateway was given it for its
+// time that far ahead (DxNoteGivenFar).
 int MyJsTxFlagHave(const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
                    int32_t SrId);

@@ -213,9 +213,11 @@ void SendJsDx(bool isMaster)
                 }
                 const QString yy = MinutesBetween(now, T) < 17 ? QString() : YyDateText(T);
                 if (isMaster) {
-                    const DxSent sent = SendWlDxAs({s.gComputer, kKind, n.SrId, o.Id, o.OccDate, o.strTime, n.type,
-                                                    n.name, n.tel, 1, n.text, yy, {whom}, 0, false});
-                    handed = (sent != DxSent::NotYet || !due) && handed;
+                    // Sent in turn once the pass has looked at every one (the
+                    // run's end, below).
+                    DxCompose({s.gComputer, kKind, n.SrId, o.Id, o.OccDate, o.strTime, n.type, n.name, n.tel, 1,
+                               n.text, yy, {whom}, 0, false},
+                              [&handed, due](DxSent sent) { handed = (sent != DxSent::NotYet || !due) && handed; });
                 } else {
                     const DxHandOn on = DxHandOnUnbooked({whom}, {}, [&] {
                         const int asked = MyCsJsdxHave(s.gComputer, kKind, n.type, n.name, n.tel, 1, n.text, o.Id,
@@ -244,9 +246,25 @@ void SendJsDx(bool isMaster)
     const int found = DxJournalRead(db, key, last, passAt);
     if (found < 0 || (found == 1 && last.first().date() == passAt.date()))
         return;
+    // Kept with the pass: the latest time the master's file shows had come
+    // by then (its newest history row, the passes of the stations). A pass
+    // whose clock was behind came no earlier than that.
+    QDateTime came;
+    {
+        const QString passes = DxNotePassKey(QString());
+        Query q(db,
+                QStringLiteral("SELECT (SELECT datSdDate FROM dxhistory ORDER BY ID DESC LIMIT 1), (SELECT "
+                               "max(datFirst) FROM DxSendJournal WHERE strKey >= ? COLLATE NOCASE AND strKey < ? "
+                               "COLLATE NOCASE)"),
+                QVariantList{passes, QString(passes + QChar(0xffff))});
+        if (!q.next() || !q.ok())
+            return;
+        came = qMax(DbParseDateTime(q.textOrEmpty(0)), DbParseDateTime(q.textOrEmpty(1)));
+    }
     const QDateTime until(yesterday, QTime(0, 0));
-    const QDateTime since = found == 1 ? qMax(last.first(), until.addDays(-kToldDays)) : until;
+    const QDateTime since =
+        found == 1 ? qMax(qMax(last.first(), DbParseDateTime(last.segs().value(0))), until.addDays(-kToldDays)) : until;
     if (since < until && !tellMissed(since, until))
         return;
-    DxMarkDone(db, key, QString(), passAt);
+    DxMarkDone(db, key, came.isValid() ? DbDateTimeText(came) : QString(), passAt);
 }

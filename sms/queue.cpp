@@ -3,6 +3,7 @@
 #include "routes.h"
 
 #include "core/database.h"
+#include "core/housekeeping.h"
 #include "core/station.h"
 
 #include "platform/services.h"
@@ -87,17 +88,34 @@ bool MySjDxStackHave(int32_t BirthId, int32_t CzDxId, const QString& strComputer
 
 namespace {
 
-// The rows queued for a recipient's occasion, whatever their text.
-QString occasionRows(const DxRecipient& r, QVariantList& params)
+// The rows queued for a recipient's occasion, whatever their text (but those
+// a person asked for, with `composersOnly`): 1 with their StackIds, -1
+// unreadable. A note's are those of its station, time and day, and of a day
+// more than DxClockAheadDays ahead that a clock gone wrong for a start took
+// for that day (DxDayOfNearYear): they go on a day of this year.
+int occasionRows(Db& db, const DxRecipient& r, bool composersOnly, QList<qint64>& ids)
 {
     const SjDxStackRow t = rowTexts(r.station, r.kind, r.Time, QString(), QString(), r.tel);
-    QString where = QStringLiteral(" FROM SjDxStack WHERE strType = ? AND BirthId = ? AND CzDxId = ? AND strTel = ?");
-    params = {t.strType.str(), r.SrId, r.JsId, t.strTel.str()};
-    if (!r.station.isEmpty()) {  // a note: of its station, day and time
-        where += QStringLiteral(" AND strComputer = ? AND date(StartDate) = date(?) AND Time = ?");
-        params << t.strComputer.str() << r.StartDate << t.Time.str();
+    QString where = QStringLiteral("SELECT StackId, StartDate FROM SjDxStack WHERE strType = ? AND BirthId = ? AND "
+                                   "CzDxId = ? AND strTel = ?");
+    QVariantList params{t.strType.str(), r.SrId, r.JsId, t.strTel.str()};
+    const bool note = !r.station.isEmpty();
+    const QDate today = ClockToday();
+    if (note) {
+        where += QStringLiteral(" AND strComputer = ? AND Time = ? AND (date(StartDate) = date(?) OR StartDate > ?)");
+        params << t.strComputer.str() << t.Time.str() << r.StartDate << DbDateText(today.addDays(DxClockAheadDays));
     }
-    return where;
+    if (composersOnly) {
+        where += QStringLiteral(" AND coalesce(CsId, -1) <> ?");
+        params << DxQueuedByHand;
+    }
+    Query q(db, where, params);
+    while (q.next()) {
+        const QDate day = DbParseDate(q.textOrEmpty(1));
+        if (!note || day == r.StartDate || DxDayOfNearYear(day, today) == r.StartDate)
+            ids << q.integer(0);
+    }
+    return q.ok() ? 1 : -1;
 }
 
 }  // namespace
@@ -107,21 +125,19 @@ bool DxMayQueue(const DxRecipient& r)
     Db& db = *g().gCnWork;
     if (!DxMaySend(DxOccasionOf(db, r)))
         return false;
-    QVariantList params;
-    const QString rows = occasionRows(r, params);
-    Query q(db, QStringLiteral("SELECT 1") + rows + QStringLiteral(" LIMIT 1"), params);
-    return !q.next() && q.ok();
+    QList<qint64> ids;
+    return occasionRows(db, r, false, ids) == 1 && ids.isEmpty();
 }
 
 bool DelSjDxStackOf(Db& db, const DxRecipient& r, bool composersOnly)
 {
-    QVariantList params;
-    QString rows = occasionRows(r, params);
-    if (composersOnly) {
-        rows += QStringLiteral(" AND coalesce(CsId, -1) <> ?");
-        params << DxQueuedByHand;
-    }
-    return db.exec(QStringLiteral("DELETE") + rows, params);
+    QList<qint64> ids;
+    if (occasionRows(db, r, composersOnly, ids) < 0)
+        return false;
+    for (const qint64 id : ids)
+        if (!db.exec(QStringLiteral("DELETE FROM SjDxStack WHERE StackId = ?"), {id}))
+            return false;
+    return true;
 }
 
 bool GetSjDxStackFromMdb(SjDxStackRow& row)

@@ -365,8 +365,9 @@ void DxTellCancelledRequests()
     const QString columns = QStringLiteral("SELECT ID, datSdDate, strType, strStatus, strFor FROM dxhistory WHERE ");
     const QString me = s.gComputer.trimmed();
     QMap<qint64, Watched> next = watched;
-    int told = 0;
-    QString kind, why;
+    // Each kind with each reason told, in the order first found, and how many.
+    QList<std::pair<QString, QString>> told;
+    QList<int> counts;
     auto read = [&](Query& q, bool isNew) {
         while (q.next()) {
             const qint64 id = q.integer(0);
@@ -376,9 +377,14 @@ void DxTellCancelledRequests()
                                                                          before->status != w.status ||
                                                                          before->why != w.why));
             if (!first && changed && cancelledForItsTime(w.status, w.why)) {
-                ++told;
-                kind = q.textOrEmpty(2).trimmed();
-                why = w.why;
+                const std::pair<QString, QString> what{q.textOrEmpty(2).trimmed(), w.why};
+                const qsizetype at = told.indexOf(what);
+                if (at < 0) {
+                    told << what;
+                    counts << 1;
+                } else {
+                    ++counts[at];
+                }
             }
             if (mayBecomeCancelled(w.status))
                 next.insert(id, w);
@@ -408,8 +414,12 @@ void DxTellCancelledRequests()
     while (next.size() > 256)
         next.erase(next.begin());
     watched = next;
-    if (told > 0)
-        SetPanel(3, DxCancelledPanel(kind, why, told) + QStringLiteral(",请核对本站与主站的日期时间"));
+    if (!told.isEmpty()) {
+        QStringList texts;
+        for (qsizetype i = 0; i < told.size(); ++i)
+            texts << DxCancelledPanel(told[i].first, told[i].second, counts[i]);
+        SetPanel(3, texts.join(QStringLiteral("；")) + QStringLiteral(",请核对本站与主站的日期时间"));
+    }
     // Should this fail, they are told again by the next look.
     DxPutRunRow(s.gCnLocal, DxRunRow::CancelsToldUpTo, top);
 }

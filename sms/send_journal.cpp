@@ -361,19 +361,36 @@ bool DxRedateAhead(Db& db)
             scheduledRead = -1;
         return found;
     };
-    // Whether the history shows this clock behind rather than the one that
-    // wrote a recipient's rows that far ahead, by the rows' own order: rows a
-    // clock gone ahead wrote follow rows of days before theirs that lie no
-    // further than now; rows written by clocks that were right follow rows of
-    // their own days, and those of a time before lie ahead of a clock put
-    // back too. No rows before them: nothing tells it.
-    const QString recipientRows = QStringLiteral("strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
+    // Whether a recipient's booking that far ahead is left as it is: this
+    // year's occasion of the recipient has gone already (the history holds a
+    // row of it sent, or of unknown outcome, written within the longest span
+    // of one occasion from now), or the history shows this clock behind rather
+    // than the one that wrote the recipient's rows that far ahead, by the
+    // rows' own order: rows a clock gone ahead wrote follow rows of days
+    // before theirs that lie no further than now; rows written by clocks that
+    // were right follow rows of their own days, and those of a time before
+    // lie ahead of a clock put back too. No rows of days before them (a new
+    // database, whose first rows that start wrote): nothing tells it.
+    const QString recipientRows = QStringLiteral("CzId = ? AND strType = ? AND (BirthId = ? OR (BirthId = -1 AND "
                                                  "instr(',' || strTel || ',', ',' || ? || ',') > 0))");
-    auto thisClockBehind = [&](const DxRecipient& r) {
+    auto recipient = [](const DxRecipient& r) { return QVariantList{r.JsId, r.kind, r.SrId, r.tel}; };
+    auto leftAsItIs = [&](const DxRecipient& r) {
+        Query gone(db,
+                   QStringLiteral("SELECT 1 FROM dxhistory WHERE datSdDate >= ? AND datSdDate <= ? AND strStatus IN "
+                                  "(?, ?) AND ") +
+                       recipientRows + QStringLiteral(" LIMIT 1"),
+                   QVariantList{DbDateTimeText(now.addDays(-DxJournalDays)), DbDateTimeText(now.addDays(DxJournalDays)),
+                                DxStatusOk(), DxStatusUnknown()} +
+                       recipient(r));
+        const bool greeted = gone.next();
+        if (!gone.ok())
+            scheduledRead = -1;
+        if (greeted)
+            return true;
         Query last(db,
                    QStringLiteral("SELECT ID, datSdDate FROM dxhistory WHERE datSdDate >= ? AND ") + recipientRows +
                        QStringLiteral(" ORDER BY ID DESC LIMIT 1"),
-                   {from, r.kind, r.SrId, r.tel});
+                   QVariantList{from} + recipient(r));
         const bool found = last.next();
         const qint64 row = found ? last.integer(0) : 0;
         const QDateTime written = found ? DbParseDateTime(last.textOrEmpty(1)) : QDateTime();
@@ -381,7 +398,9 @@ bool DxRedateAhead(Db& db)
             scheduledRead = -1;
         if (!found || !written.isValid())
             return false;
-        Query any(db, QStringLiteral("SELECT 1 FROM dxhistory WHERE ID < ? LIMIT 1"), {row});
+        // The rows the same start wrote before it are no rows of days before.
+        Query any(db, QStringLiteral("SELECT 1 FROM dxhistory WHERE ID < ? AND datSdDate < ? LIMIT 1"),
+                  {row, DbDateTimeText(written.addDays(-1))});
         const bool earlier = any.next();
         Query before(db, QStringLiteral("SELECT datSdDate FROM dxhistory WHERE ID < ? AND datSdDate < ? "
                                         "ORDER BY ID DESC LIMIT 1"),
@@ -430,7 +449,7 @@ bool DxRedateAhead(Db& db)
                                 !row.key.startsWith(kResentPrefix, Qt::CaseInsensitive) &&
                                 DxRecipient::fromKey(row.key, r);
             if (booked && schedule.isValid() && schedule.date() >= far) {
-                if (!thisClockBehind(r))
+                if (!leftAsItIs(r))
                     held.append({row.id, r});
                 continue;
             }
@@ -438,8 +457,8 @@ bool DxRedateAhead(Db& db)
             if (begun == row.first || !DxRecipient::fromKey(occasionKey(row.key), r))
                 continue;
             // Booked before its schedule was kept with it: as the history tells.
-            if (scheduled(recipientRows, {r.kind, r.SrId, r.tel})) {
-                if (booked && row.text.isEmpty() && !thisClockBehind(r))
+            if (scheduled(recipientRows, recipient(r))) {
+                if (booked && row.text.isEmpty() && !leftAsItIs(r))
                     held.append({row.id, r});
                 continue;
             }
@@ -478,19 +497,24 @@ bool DxRedateAhead(Db& db)
         return false;
     QList<QPair<qint64, QDate>> marks;
     {
-        QList<std::tuple<qint64, int32_t, QDate, QString, int32_t>> ahead;
-        Query q(db, QStringLiteral("SELECT rowid, JsId, StartDate, Time, SrId FROM JsTxFlag WHERE StartDate >= ?"),
+        QList<std::tuple<qint64, QString, int32_t, QDate, QString, int32_t>> ahead;
+        Query q(db, QStringLiteral("SELECT rowid, strComputer, JsId, StartDate, Time, SrId FROM JsTxFlag "
+                                   "WHERE StartDate >= ?"),
                 {from});
         while (q.next())
-            ahead.append({q.integer(0), int32_t(q.integer(1)), DbParseDate(q.textOrEmpty(2)), q.textOrEmpty(3),
-                          int32_t(q.integer(4))});
+            ahead.append({q.integer(0), q.textOrEmpty(1), int32_t(q.integer(2)), DbParseDate(q.textOrEmpty(3)),
+                          q.textOrEmpty(4), int32_t(q.integer(5))});
         if (!q.ok())
             return false;
-        for (const auto& [row, JsId, day, time, SrId] : ahead)
-            if (day.isValid() && !scheduled(QStringLiteral("strType = ? AND CzId = ? AND BirthId = ? AND "
-                                                             "date(StartDate) = date(?) AND Time = ?"),
-                                            {kNote, JsId, SrId, DbDateText(day), time}))
+        for (const auto& [row, station, JsId, day, time, SrId] : ahead) {
+            if (!day.isValid())
+                continue;
+            const int given = DxNoteGivenFar(db, station, JsId, day, time, SrId, today);
+            if (given < 0)
+                return false;
+            if (given == 0)
                 marks.append({row, DxDayOfNearYear(day, today)});
+        }
     }
     if (scheduledRead < 0)
         return false;

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <unistd.h>
+
 namespace {
 
 bool hasTable(Db& marks, const QString& table, bool& has)
@@ -80,16 +82,22 @@ bool loadOld(Db& marks, qint64 after, QList<DxOldMark>& old, qint64& lastRun)
 }
 
 // How far the log reached: the run and the number of its last mark that
-// said a part was leaving, written beside the file once that mark is on
-// the disk and before the part goes. SQLite reads a log only up to a damaged
-// frame or where it was cut (a disk error, a copy taken while the program
-// ran), and the marks after that point cannot tell themselves missing; the
-// count beside it can. It is not flushed on its own: a killed program leaves
-// it to the system, and a power cut can leave it behind the log it counts,
-// never ahead of it.
+// said a part was leaving, and the place of the last composers' SMS held in
+// the database in its run's order a part of which left (DxMarkPut), written
+// beside the file and synced once that mark is on the disk, before the part
+// goes. SQLite reads a log only up to a damaged frame or where it was cut (a
+// disk error, a copy taken while the program ran), and the marks after that
+// point cannot tell themselves missing; the count can, and tells how far the
+// run got should the marks be lost. Synced, it is never behind the log but
+// when something else harmed it. A check word tells a count this program
+// wrote whole; an earlier version's has no place nor check (16 bytes).
 struct Reach {
-    qint64 run = 0, leaving = 0;
+    bool read = false;
+    qint64 run = 0, leaving = 0, reached = -1;  // reached -1: not told
 };
+
+constexpr qint64 kReachCheck = 0x4e4154555335434eLL;
+constexpr qint64 kEarlierReachSize = 16, kReachSize = 32;
 
 Reach readReach(const QString& countPath)
 {
@@ -97,33 +105,44 @@ Reach readReach(const QString& countPath)
     Reach r;
     if (!f.open(QIODevice::ReadOnly))
         return r;
-    const QByteArray b = f.read(16);
-    if (b.size() < 16)
+    const QByteArray b = f.read(kReachSize + 1);
+    if (b.size() != kReachSize && b.size() != kEarlierReachSize)
         return r;
     const auto* p = reinterpret_cast<const uchar*>(b.constData());
     r.run = qFromLittleEndian<qint64>(p);
     r.leaving = qFromLittleEndian<qint64>(p + 8);
-    if (r.leaving < 0 || r.leaving > (qint64(1) << 62))
+    if (b.size() == kReachSize) {
+        r.reached = qFromLittleEndian<qint64>(p + 16);
+        if ((r.run ^ r.leaving ^ r.reached ^ kReachCheck) != qFromLittleEndian<qint64>(p + 24) || r.reached < 0)
+            return {};
+    }
+    if (r.run <= 0 || r.leaving < (b.size() == kReachSize ? 0 : 1) || r.leaving > (qint64(1) << 62))
         return {};  // no count this program wrote
+    r.read = true;
     return r;
 }
 
 bool writeReach(const QString& countPath, const Reach& r)
 {
-    QByteArray b(16, '\0');
+    QByteArray b(kReachSize, '\0');
     qToLittleEndian<qint64>(r.run, b.data());
     qToLittleEndian<qint64>(r.leaving, b.data() + 8);
+    qToLittleEndian<qint64>(r.reached, b.data() + 16);
+    qToLittleEndian<qint64>(r.run ^ r.leaving ^ r.reached ^ kReachCheck, b.data() + 24);
     QFile f(countPath);
-    return f.open(QIODevice::ReadWrite) && f.write(b) == b.size() && f.flush();
+    return f.open(QIODevice::ReadWrite) && f.write(b) == b.size() && f.flush() && f.resize(kReachSize) &&
+           ::fdatasync(f.handle()) == 0;
 }
 
 bool leaving(const QString& parts) { return parts.contains(QChar(DxPart::InFlight)); }
 
-// The number of run `run`'s next mark that says a part is leaving.
-qint64 nextLeaving(Db& marks, qint64 run)
+// The count after one more mark of run `run` that says a part of the SMS of
+// place `place` (0: none) is leaving.
+Reach nextReach(Db& marks, qint64 run, qint64 place)
 {
     const Reach r = readReach(DbMarksCountPathOf(marks.path()));
-    return (r.run == run ? r.leaving : 0) + 1;
+    const bool same = r.read && r.run == run;
+    return {true, run, (same ? r.leaving : 0) + 1, qMax(same ? qMax<qint64>(r.reached, 0) : 0, place)};
 }
 
 quint32 word(const uchar* p, bool bigEndian)
@@ -214,20 +233,20 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
     return true;
 }
 
-bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m)
+bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m, qint64 place)
 {
     if (!open(marks, mainPath, true))
         return false;
-    const qint64 n = leaving(m.parts) ? nextLeaving(marks, m.run) : 0;
+    const Reach n = leaving(m.parts) ? nextReach(marks, m.run, place) : Reach{};
     if (!marks.exec(QStringLiteral("INSERT INTO DxSms (lngRun, datFirst, strParts, strNote, strEnd, lngLeaving) "
                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                    {m.run, m.first, m.parts, m.note, m.end, n}))
+                    {m.run, m.first, m.parts, m.note, m.end, n.leaving}))
         return false;
     m.id = marks.lastInsertId();
-    return n == 0 || writeReach(DbMarksCountPathOf(marks.path()), {m.run, n});
+    return !n.read || writeReach(DbMarksCountPathOf(marks.path()), n);
 }
 
-bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end)
+bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end, qint64 place)
 {
     if (!marks.isOpen())
         return false;
@@ -241,21 +260,47 @@ bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end)
             return false;
         run = q.integer(0);
     }
-    const qint64 n = nextLeaving(marks, run);
+    const Reach n = nextReach(marks, run, place);
     return marks.exec(QStringLiteral("UPDATE DxSms SET strParts = ?, strEnd = ?, lngLeaving = ? WHERE Id = ?"),
-                      {parts, end, n, id}) &&
-           marks.changes() == 1 && writeReach(DbMarksCountPathOf(marks.path()), {run, n});
+                      {parts, end, n.leaving, id}) &&
+           marks.changes() == 1 && writeReach(DbMarksCountPathOf(marks.path()), n);
 }
 
-qint64 DxMarksBehind(Db& marks, const QString& mainPath, qint64 after)
+bool DxMarksCountFrom(Db& marks, qint64 run, bool onlyWhenNone)
+{
+    const QString path = DbMarksCountPathOf(marks.path());
+    return (onlyWhenNone && QFileInfo::exists(path)) || writeReach(path, {true, run, 0, 0});
+}
+
+DxMarksCount DxMarksCounted(Db& marks, const QString& mainPath, qint64 run)
 {
     const Reach r = readReach(DbMarksCountPath(mainPath));
-    if (r.run <= after || r.leaving <= 0)
-        return 0;
-    if (!(marks.isOpen() && marks.path() == DxMarksPath(mainPath)) && !open(marks, mainPath, false))
-        return r.run;  // no file: nothing of the run is there
-    Query q(marks, QStringLiteral("SELECT max(lngLeaving) FROM DxSms WHERE lngRun = ?"), {r.run});
-    return !q.next() || !q.ok() || q.isNull(0) || q.integer(0) < r.leaving ? r.run : 0;
+    DxMarksCount c;
+    c.run = r.run;
+    if (!r.read || r.run > run)
+        return c;  // nothing tells how far the run got
+    // The highest number of the run's marks that said a part was leaving.
+    qint64 inLog = 0;
+    if ((marks.isOpen() && marks.path() == DxMarksPath(mainPath)) || open(marks, mainPath, false)) {
+        Query q(marks, QStringLiteral("SELECT max(lngLeaving) FROM DxSms WHERE lngRun = ?"), {run});
+        if (!q.next() || !q.ok())
+            return c;
+        inLog = q.isNull(0) ? 0 : q.integer(0);
+    }
+    if (r.run < run) {
+        // Counted up to an earlier run: none of this run's marks said a part
+        // was leaving, or the count lost them.
+        if (inLog == 0) {
+            c.state = DxMarksCount::Whole;
+            c.reached = 0;
+        }
+        return c;
+    }
+    if (inLog > r.leaving)
+        return c;  // the count behind the log it counts: harmed
+    c.state = inLog == r.leaving ? DxMarksCount::Whole : DxMarksCount::Short;
+    c.reached = r.reached;
+    return c;
 }
 
 bool DxMarksMove(Db& marks, const QList<qint64>& ids, qint64 run)
@@ -264,8 +309,9 @@ bool DxMarksMove(Db& marks, const QList<qint64>& ids, qint64 run)
         return true;
     if (!marks.isOpen() || !marks.begin())
         return false;
+    // None of them is one of that run's marks that said a part was leaving.
     for (qint64 id : ids)
-        if (!marks.exec(QStringLiteral("UPDATE DxSms SET lngRun = ? WHERE Id = ?"), {run, id})) {
+        if (!marks.exec(QStringLiteral("UPDATE DxSms SET lngRun = ?, lngLeaving = 0 WHERE Id = ?"), {run, id})) {
             marks.rollback();
             return false;
         }

@@ -53,18 +53,35 @@ bool DxMarksLoad(Db& marks, const QString& mainPath, qint64 after, QList<DxSmsMa
 // frame that fails its checksum with a whole commit after it. A log cut
 // short while a mark was written lost nothing: that mark never returned.
 bool DxMarksLogDamaged(const QString& mainPath);
-// The run after `after` of which the marks file holds fewer marks that said
-// a part was leaving than went to the disk before their parts went (its log
-// lost later frames: damaged, cut short); 0 when none. Such a mark's count
-// is kept beside the file (DbMarksCountPath) once the mark is on the disk.
-qint64 DxMarksBehind(Db& marks, const QString& mainPath, qint64 after);
-// Writes a new row (its id set); on the disk when it returns.
-bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m);
+// What the count beside the marks file (DbMarksCountPath) tells of the
+// marks of run `run`, the last one the database holds began:
+struct DxMarksCount {
+    enum State {
+        Whole,     // every mark it counts that said a part was leaving is in the log
+        Short,     // the log lost some of them (damaged, cut short)
+        Unproven,  // nothing tells: no count of that run (removed, emptied, cut,
+                   // damaged, of a later run), or one behind the log
+    } state = Unproven;
+    qint64 run = 0;      // the run it counts (0: none read)
+    qint64 reached = -1;  // Whole, Short: the place of the last composers' SMS
+                          // a part of which left (0: none; -1: not told)
+};
+DxMarksCount DxMarksCounted(Db& marks, const QString& mainPath, qint64 run);
+// The count beside the marks file `marks` (open) counts run `run` from now
+// on, none of its marks having said a part was leaving (`onlyWhenNone`: only
+// when there is no count file); on the disk when it returns.
+bool DxMarksCountFrom(Db& marks, qint64 run, bool onlyWhenNone = false);
+// Writes a new row (its id set); on the disk when it returns. A row that
+// says a part is leaving is counted beside the file, with `place`, the
+// place of its SMS in its run's order when the database held it so (0:
+// none).
+bool DxMarkPut(Db& marks, const QString& mainPath, DxSmsMark& m, qint64 place = 0);
 // Rewrites the parts' states of row `id` and how it ended; on the disk when
-// it returns.
-bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end = QString());
+// it returns (counted as DxMarkPut counts).
+bool DxMarkParts(Db& marks, qint64 id, const QString& parts, const QString& end = QString(), qint64 place = 0);
 // The rows `ids` belong to run `run` from now on (so that the next run
-// replays them); on the disk when it returns.
+// replays them), none of them counted as one of its marks that said a part
+// was leaving; on the disk when it returns.
 bool DxMarksMove(Db& marks, const QList<qint64>& ids, qint64 run);
 // Drops the marks of runs up to `run` (their state is in the database) and
 // what an earlier version left.

@@ -182,7 +182,10 @@ QString DxSmsNote::toText() const
                         {QStringLiteral("dxUser"), strDxUser},
                         {QStringLiteral("segs"), QJsonArray::fromStringList(segs)},
                         {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    QJsonObject text = o;
+    if (place > 0)
+        text.insert(QStringLiteral("place"), place);
+    return QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact));
 }
 
 QString DxSmsEnd::toText() const
@@ -236,6 +239,7 @@ DxSmsNote DxSmsNote::fromText(const QString& text)
     n.strDxUser = value("dxUser").toString();
     n.segs = list("segs");
     n.keys = list("keys");
+    n.place = qint64(value("place").toDouble());
     return n;
 }
 
@@ -367,12 +371,15 @@ bool DxRun::load()
     if (!DxMarksLoad(g().gCnDxMarks, db_.path(), committedRun_, marks, old, lastRun_))
         return false;
     // A run began after the last one that landed, and its marks are not all
-    // there: the marks file or its log was removed or damaged meanwhile. The
+    // there: the marks file or its log was removed or damaged meanwhile, or
+    // the count beside it does not show them whole (it counts fewer than the
+    // log holds, or none of that run: removed, emptied, cut, damaged). The
     // marks of a later run are no sign of its own: that run may have found
     // it lost and handed over more before its booking could land.
-    const qint64 behind = DxMarksBehind(g().gCnDxMarks, db_.path(), committedRun_);
+    const DxMarksCount count =
+        begun > committedRun_ ? DxMarksCounted(g().gCnDxMarks, db_.path(), begun) : DxMarksCount{};
     const bool lost = begun > committedRun_ &&
-                      (logDamaged || behind != 0 ||
+                      (logDamaged || count.state != DxMarksCount::Whole ||
                        std::none_of(marks.cbegin(), marks.cend(), [begun](const DxSmsMark& m) { return m.run == begun; }));
     marksLookedAt().insert(db_.path());
     lastRun_ = qMax(lastRun_, committedRun_);
@@ -396,9 +403,13 @@ bool DxRun::load()
     lastRun_ = qMax(lastRun_, begun);  // a lost run's number is not given again
     Held held;  // booked of unknown outcome for the loss
     // The composers' SMS of the runs not landed are held in the database
-    // before their first part went; not so when an earlier version began
+    // before their first part went: each on its own (the row holds the
+    // run's number), or together before the run's first part went, each in
+    // its place in the order the run hands them over (the number negated),
+    // the count telling how far it got; not so when an earlier version began
     // the run (the row then holds the number of an earlier one, or none).
-    const bool handingHeld = recorded == begun;
+    const bool planned = begun > 0 && recorded == -begun;
+    const bool handingHeld = recorded == begun || planned;
     if (lost) {
         QSet<qint64> marked;  // the requests of the marks that are there
         QSet<QString> handed;  // their composers' SMS
@@ -408,7 +419,8 @@ bool DxRun::load()
             if (DxComposed(note.sms))
                 handed.insert(handingKey(note));
         }
-        if (!bookLost(requestsUpTo, composed, handingHeld, composedDay, composedContacts, marked, handed,
+        const qint64 reached = planned && count.state != DxMarksCount::Unproven ? count.reached : -1;
+        if (!bookLost(requestsUpTo, composed, handingHeld, reached, composedDay, composedContacts, marked, handed,
                       held))
             return false;
         lostBegun_ = begun;
@@ -416,13 +428,13 @@ bool DxRun::load()
     // The marks there of the run whose marks were lost, or of the one whose
     // log fell short, may have lost their later states.
     for (const DxSmsMark& m : marks)
-        replay(m, lost && (m.run == begun || m.run == behind), held);
+        replay(m, lost && (m.run == begun || (count.run > committedRun_ && m.run == count.run)), held);
     if (lost)
         tellLost(held, composed && !handingHeld);
     return true;
 }
 
-bool DxRun::bookLost(qint64 requestsUpTo, bool composed, bool recorded, const QDate& composedDay,
+bool DxRun::bookLost(qint64 requestsUpTo, bool composed, bool recorded, qint64 reached, const QDate& composedDay,
                      qint64 composedContacts, const QSet<qint64>& marked, const QSet<QString>& markedHanding,
                      Held& held)
 {
@@ -436,6 +448,8 @@ bool DxRun::bookLost(qint64 requestsUpTo, bool composed, bool recorded, const QD
             if (markedHanding.contains(DxKeyFound(q.textOrEmpty(0))))
                 continue;  // its marks tell
             const DxSmsNote n = DxSmsNote::fromText(q.textOrEmpty(3));
+            if (reached >= 0 && n.place > reached)
+                continue;  // the run never came to it: it goes as ever
             SendJournal j(n.keys, n.segs);
             if (j.continueFrom(q.textOrEmpty(2), n.segs, DbParseDateTime(q.textOrEmpty(1))))
                 composedNotes.emplace_back(n, j);
@@ -559,13 +573,13 @@ qint64 DxRun::composedValue() const
 
 qint64 DxRun::begunValue() const { return lostBegun_ != 0 ? lostBegun_ : run_; }
 
-bool DxRun::putBegun(qint64 begun)
+bool DxRun::putBegun(qint64 begun, bool planned)
 {
     return DxPutRunRow(db_, DxRunRow::Begun, begun) &&
            DxPutRunRow(db_, DxRunRow::RequestsUpTo, qMax(requestsUpTo_, lostRequestsUpTo_)) &&
            DxPutRunRow(db_, DxRunRow::BegunComposed, composedValue()) &&
            DxPutRunRow(db_, DxRunRow::BegunContactsUpTo, contactsValue()) &&
-           DxPutRunRow(db_, DxRunRow::BegunRecorded, lostComposed_ && !lostRecorded_ ? 0 : begun);
+           DxPutRunRow(db_, DxRunRow::BegunRecorded, lostComposed_ && !lostRecorded_ ? 0 : planned ? -begun : begun);
 }
 
 qint64 DxRun::contactsValue() const
@@ -641,8 +655,34 @@ bool DxRun::writeBegun(const SendJournal& j, const DxSmsNote& note)
         Query q(db_, QStringLiteral("SELECT max(Id) FROM birthday"));
         contactsUpTo_ = q.next() && q.ok() && !q.isNull(0) ? q.integer(0) : 0;
     }
+    // The composers' SMS of the run that go from this one on, in their
+    // order: held together with the begin, each in its place (counted
+    // beside the marks as its part leaves).
+    std::vector<std::pair<SendJournal, DxSmsNote>> held;
+    if (composed && sendingComposed_ && sending_ < toSend_.size()) {
+        for (size_t i = sending_; i < toSend_.size(); ++i) {
+            SendJournal pj = j;
+            DxSmsNote pn = note;
+            if (i != sending_ && !DxHandsOver(toSend_[i].sms, pj, pn))
+                continue;
+            pn.place = qint64(held.size()) + 1;
+            held.emplace_back(pj, pn);
+        }
+    }
     // On the disk before the first part goes, with that part's SMS.
-    begunWritten_ = durably([&] { return putBegun(begunValue()) && (!composed || keepHanding(j, note)); });
+    begunWritten_ = durably([&] {
+        if (!putBegun(begunValue(), !held.empty()))
+            return false;
+        if (held.empty())
+            return !composed || keepHanding(j, note);
+        for (const auto& [pj, pn] : held)
+            if (!keepHanding(pj, pn))
+                return false;
+        return true;
+    });
+    if (begunWritten_)
+        for (const auto& [pj, pn] : held)
+            places_.insert(handingKey(pn), pn.place);
     return begunWritten_;
 }
 
@@ -782,17 +822,19 @@ bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const
         run_ = lastRun_ + 1;
     marked_ = true;
     const QString end = refused.status.isEmpty() ? QString() : refused.toText();
+    const bool composed = DxComposed(note.sms);
+    // Its place among the composers' SMS held together (0: none).
+    const qint64 place = composed ? places_.value(handingKey(note)) : 0;
     if (row != 0)
-        return DxMarkParts(marks, row, j.states(), end);
+        return DxMarkParts(marks, row, j.states(), end, place);
     // A composer's SMS is held in the database before its first part goes:
     // should the marks be lost, what the composers send is of unknown
-    // outcome only where it is held.
-    const bool composed = DxComposed(note.sms);
+    // outcome only where it is held (and the count shows it reached).
     if (begunWritten_) {
-        if (composed && !durably([&] { return keepHanding(j, note); }))
+        if (composed && place == 0 && !durably([&] { return keepHanding(j, note); }))
             return false;
         DxSmsMark m{0, run_, j.first(), j.states(), note.toText(), end};
-        if (!DxMarkPut(marks, db_.path(), m))
+        if (!DxMarkPut(marks, db_.path(), m, place))
             return false;
         row = m.id;
         if (composed)
@@ -812,7 +854,11 @@ bool DxRun::mark(qint64& row, const SendJournal& j, const DxSmsNote& note, const
     row = m.id;
     if (composed)
         handing_.insert(row, handingKey(note));
-    return writeBegun(j, note) && (none == j.states() || DxMarkParts(marks, row, j.states(), end));
+    // The count beside the marks counts this run once the database holds
+    // that it began: until then it is that of the run before (and one is
+    // there should it be the first).
+    return DxMarksCountFrom(marks, run_, true) && writeBegun(j, note) && DxMarksCountFrom(marks, run_) &&
+           (none == j.states() || DxMarkParts(marks, row, j.states(), end, places_.value(handingKey(note))));
 }
 
 bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxSmsEnd& end, qint64 mark)
@@ -862,10 +908,37 @@ bool DxRun::ended(Db& db, const DxSmsNote& note, const SendJournal& j, const DxS
         mark);
 }
 
+void DxCompose(const DxGatewaySms& sms, std::function<void(DxSent)> done)
+{
+    if (DxRun* run = DxRun::keeper(g().gCnLocal)) {
+        run->toSend_.push_back({sms, std::move(done)});
+        return;
+    }
+    const DxSent sent = SendWlDxAs(sms);
+    if (done)
+        done(sent);
+}
+
+void DxRun::sendComposed()
+{
+    if (sendingComposed_)
+        return;
+    sendingComposed_ = true;
+    for (sending_ = 0; sending_ < toSend_.size(); ++sending_) {
+        const DxSent sent = SendWlDxAs(toSend_[sending_].sms);
+        if (toSend_[sending_].done)
+            toSend_[sending_].done(sent);
+    }
+    toSend_.clear();
+    sending_ = 0;
+    sendingComposed_ = false;
+}
+
 bool DxRun::finish()
 {
     if (!own_)
         return true;
+    sendComposed();
     // The first run of a file in this process looks for marks of a run that died.
     if (!loaded_ && &db_ == &g().gCnLocal && !marksLookedAt().contains(db_.path()) &&
         QFileInfo::exists(DxMarksPath(db_.path())))
@@ -907,7 +980,7 @@ bool DxRun::finish()
     // before it books them.
     if (ok && marked_)
         ok = DxMarksMove(g().gCnDxMarks, failed, upTo + 1) && DxPutRunRow(db_, DxRunRow::Landed, upTo) &&
-             (failed.isEmpty() || putBegun(upTo + 1)) && dropHanding(failed);
+             (failed.isEmpty() || putBegun(upTo + 1, false)) && dropHanding(failed);
     ok = ok && db_.commit();
     if (!ok) {
         tellDamage(kRecordsSaved);
@@ -925,6 +998,7 @@ bool DxRun::finish()
     handled_.clear();
     sentHere_.clear();
     handing_.clear();
+    places_.clear();
     damageTold_ = false;
     begunWritten_ = composed_ = lostComposed_ = lostRecorded_ = recovering_ = false;
     composedDay_ = lostComposedDay_ = QDate();

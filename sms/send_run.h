@@ -15,17 +15,20 @@
 // that fails is booked again by the next run from its marks; the others stay.
 //
 // Before the first part of a run goes, after its first mark, the database
-// holds that the run began (DxRunRow); before the first part of each
-// composer's SMS goes, it holds that SMS too (DxHandingKey), until the
-// run's bookkeeping lands. Should the marks of that run be lost (the marks
-// file or its log removed or damaged after it died, or its log short of
-// marks counted beside it, DxMarksBehind), what it may have handed over is
-// booked of unknown outcome, never sent again by itself: each SMS whose
-// marks are there and do not read accepted whole, the relay requests it
-// could hand over, and the composers' SMS the database holds whose marks
-// are not there (for a run an earlier version began, every SMS the
-// composers would send the day this is found). What it never reached goes
-// as ever. Panel 1 tells how many.
+// holds that the run began (DxRunRow), and the composers' SMS the run hands
+// over from then on, together, each in its place in their order
+// (DxHandingKey); a composer's SMS sent on its own is held so before its
+// first part goes. They stay until the run's bookkeeping lands; the count
+// beside the marks tells how far the run got. Should the marks of that run
+// be lost (the marks file or its log removed or damaged after it died, its
+// log short of the marks counted beside it, or that count not there whole,
+// DxMarksCounted), what it may have handed over is booked of unknown
+// outcome, never sent again by itself: each SMS whose marks are there and do
+// not read accepted whole, the relay requests it could hand over, and the
+// composers' SMS the database holds whose marks are not there and which the
+// count shows reached, all of them without a count (for a run an earlier
+// version began, every SMS the composers would send the day this is found).
+// What it never reached goes as ever. Panel 1 tells how many.
 #include "gateway_send.h"
 #include "send_journal.h"
 #include "send_marks.h"
@@ -48,7 +51,8 @@ class Db;
 // composed for by the clock then (1: a day not told), the highest contact
 // Id when it began, and its number once more when the composers' SMS of the
 // runs not landed are held in the database before they go (DxHandingKey;
-// not so when an earlier version began it); the days (yyyymmdd) on which
+// negated when those of the run are held together, in their places; not so
+// when an earlier version began it); the days (yyyymmdd) on which
 // the composers' SMS are booked of unknown outcome instead of going, the
 // marks of such a run (an earlier version's) having been lost: the day that
 // was found, and the day that run composed for, and the highest contact Id
@@ -81,6 +85,10 @@ struct DxSmsNote {
     QString strDxUser;
     QStringList segs;
     QStringList keys;
+    // Held in the database together with the other composers' SMS of its run
+    // before the first of them went: its place in the order the run hands
+    // them over (1 the first; 0 held on its own, or not held).
+    qint64 place = 0;
 
     QString toText() const;
     static DxSmsNote fromText(const QString& text);
@@ -106,7 +114,14 @@ bool DxRequestDone(Db& db, qint64 request);
 // of which a part went before is left as it is. False when a write failed.
 bool DxHandRequestsOvertaken(Db& db, const QList<DxRecipient>& booked, const QSet<qint64>& spare);
 
+// A composer's SMS: sent in its turn by the run that keeps the master's
+// file (DxRun::sendComposed, at the latest when that run finishes), else
+// now. `done` (when given) learns how it went.
+void DxCompose(const DxGatewaySms& sms, std::function<void(DxSent)> done = {});
+
 class DxRun {
+    friend void DxCompose(const DxGatewaySms& sms, std::function<void(DxSent)> done);
+
 public:
     explicit DxRun(Db& db);
     ~DxRun();
@@ -136,7 +151,12 @@ public:
     // Why the database could not hold that this run began, in words; empty
     // when it did, or was not asked.
     const QString& beginFailure() const { return beginFailure_; }
-    // Writes the bookkeeping now; false when it did not land.
+    // Sends the composers' SMS composed in this run so far (DxCompose), in
+    // their order. Once the first part of any of them goes, the database
+    // holds every one that goes from then on, together (DxHandsOver).
+    void sendComposed();
+    // Writes the bookkeeping now (the composed SMS sent first); false when
+    // it did not land.
     bool finish();
 
     // The journal of `key` as this run knows it: its own SMS and those it
@@ -203,7 +223,7 @@ private:
     // composers' SMS the database holds, but those whose marks are there
     // (`marked`, `markedHanding`: their requests, DxHandingKey); a
     // composers' run that did not, every SMS they send today.
-    bool bookLost(qint64 requestsUpTo, bool composed, bool recorded, const QDate& composedDay,
+    bool bookLost(qint64 requestsUpTo, bool composed, bool recorded, qint64 reached, const QDate& composedDay,
                   qint64 composedContacts, const QSet<qint64>& marked, const QSet<QString>& markedHanding,
                   Held& held);
     // Panel 1 tells that the marks of a run were lost, and how many relay
@@ -220,8 +240,9 @@ private:
     // whose marks were lost may greet (0: not told).
     qint64 contactsValue() const;
     // Writes the begin rows of run `begun`: its number, the highest request
-    // it may hand over, what it composed.
-    bool putBegun(qint64 begun);
+    // it may hand over, what it composed, and how its composers' SMS are held
+    // (`planned`: together, in their places).
+    bool putBegun(qint64 begun, bool planned);
     bool retire(const DxOldMark& m);
     // A failure of the run's reads or writes that met a damaged page of the
     // file: its warning on panel 1, the first of the run only.
@@ -262,5 +283,13 @@ private:
     QSet<qint64> handled_;
     QSet<QString> sentHere_;  // occasions this run sent whole, by hand too (DxKeyFound)
     QHash<qint64, QString> handing_;  // marks row -> DxHandingKey of its composer's SMS
+    QHash<QString, qint64> places_;   // DxHandingKey -> place, of the composers' SMS held together
+    struct ToSend {
+        DxGatewaySms sms;
+        std::function<void(DxSent)> done;
+    };
+    std::vector<ToSend> toSend_;  // composed, to go in this order
+    size_t sending_ = 0;          // the one going while sendComposed runs
+    bool sendingComposed_ = false;
     bool damageTold_ = false;
 };

@@ -139,9 +139,10 @@ TEST_F(EngineTest, TheComposersDoNotWaitForAHeldFileAndGreetAtTheirNextRun)
 }
 
 // A file another station takes while the composers hand their greetings to
-// the gateway is waited for a moment once: the rest of the run waits for the
-// next, which greets each of them once, and the one that went goes no more.
-TEST_F(EngineTest, TheComposersMeetingAFileTakenInTheirRunWaitOnceAndGreetTheRestAtTheNext)
+// the gateway: the file held every one of them before the first went, so the
+// rest go on; the run's bookkeeping waits for the file a moment once, and
+// the next run books each of them once and greets none of them again.
+TEST_F(EngineTest, TheComposersMeetingAFileTakenInTheirRunWaitOnceAndBookAtTheNext)
 {
     constexpr int kContacts = 30;
     QStringList texts;
@@ -166,11 +167,14 @@ TEST_F(EngineTest, TheComposersMeetingAFileTakenInTheirRunWaitOnceAndGreetTheRes
     const qint64 heldBefore = pair.master.gCnLocal.heldCount();
     engine.ProcSrDx();
     ASSERT_TRUE(releaser.has_value());
-    EXPECT_EQ(gw.sends().size(), 1);
+    EXPECT_EQ(gw.sends().size(), kContacts);
     EXPECT_LE(pair.master.gCnLocal.heldCount() - heldBefore, 2) << "waited for the file more than once";
     releaser.reset();
     gw.onSend = nullptr;
     engine.ProcSrDx();
+    EXPECT_EQ(ValueOn(pair.masterPath, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'"))
+                  .toInt(),
+              kContacts);
     QStringList went;
     for (const QString& sent : gw.sends())
         went << sent.section(QLatin1Char('|'), 2);

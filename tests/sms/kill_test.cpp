@@ -3,6 +3,7 @@
 // and never hands the gateway a part twice.
 #include "kill_support.h"
 
+#include "core/db_files.h"
 #include "sms/engine.h"
 #include "sms/gateway_send.h"
 #include "sms/note_sms.h"
@@ -16,6 +17,7 @@
 #include "support/note_occurrence.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QFileInfo>
 #include <QSet>
 
@@ -638,9 +640,9 @@ private:
 };
 
 // The bookkeeping of a run fails as a whole (the disk refuses the master's
-// file once the first greeting went): the greetings after it wait, the file
-// not holding them before they would go; the next run records the one that
-// went out, sends it not again, and sends those that waited.
+// file once the first greeting went): the greetings after it go all the same,
+// the file having held every one of them before the first went; the next run
+// records what went out and sends none of it again.
 TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
@@ -654,15 +656,14 @@ TEST(GreetingsAcrossAFault, ARunWhoseBookkeepingFailedIsRecordedByTheNext)
         composerRun(path, gw);
         DbFault::disarm();
     }
-    ASSERT_EQ(lines(log), lines(log).filter(Tel(0)));
-    ASSERT_EQ(lines(log).size(), 2);
+    ASSERT_EQ(lines(log).size(), 2 * kContacts);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory")).toInt(), 0);
     EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM birthday WHERE DxSend = '1'")).toInt(), 0);
 
     ScriptedGateway gw;
     gw.acceptedLog = log;
     composerRun(path, gw);
-    EXPECT_TRUE(gw.sends().filter(Tel(0)).isEmpty());
+    EXPECT_TRUE(gw.sends().isEmpty());
     const QStringList accepted = lines(log);
     EXPECT_EQ(accepted.size(), 2 * kContacts);
     EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
@@ -917,6 +918,21 @@ void CopyFolder(const QString& from, const QString& to)
         ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));
 }
 
+// The marks log `wal` cut after its frame `k`, or that frame damaged (a disk
+// error, the folder copied while the program ran).
+void HarmLogAt(const QString& wal, qint64 k, bool damaged)
+{
+    constexpr qint64 frame = 24 + kDxMarksPageSize;
+    QFile f(wal);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    if (damaged) {
+        ASSERT_TRUE(f.seek(32 + k * frame + 24 + 100));
+        f.write(QByteArray(64, 'x'));
+    } else {
+        ASSERT_TRUE(f.resize(32 + k * frame));
+    }
+}
+
 // The master dies inside each call of a relay pass, the gateway having
 // accepted the part; then its marks log is cut after each of its frames, or
 // one of its frames is damaged (a disk error, the folder copied while the
@@ -957,16 +973,7 @@ TEST(RelayAcrossAKill, AMarksLogThatLostLaterFramesSendsNothingTwice)
                 if (QFileInfo::exists(keptLog)) {
                     ASSERT_TRUE(QFile::copy(keptLog, log));
                 }
-                {
-                    QFile f(wal);
-                    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                    if (damaged) {
-                        ASSERT_TRUE(f.seek(32 + k * frame + 24 + 100));
-                        f.write(QByteArray(64, 'x'));
-                    } else {
-                        ASSERT_TRUE(f.resize(32 + k * frame));
-                    }
-                }
+                ASSERT_NO_FATAL_FAILURE(HarmLogAt(wal, k, damaged));
                 for (int pass = 0; pass < 2; ++pass) {
                     ScriptedGateway gw;
                     relayPass(path, log, gw);
@@ -986,6 +993,150 @@ TEST(RelayAcrossAKill, AMarksLogThatLostLaterFramesSendsNothingTwice)
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(logs, 0);
+}
+
+// How the count beside the marks file was left after a death.
+struct CountHarm {
+    const char* name;
+    enum { Kept, Removed, Zeroed, Cut, OneBehind } how;
+};
+const CountHarm kCountHarms[] = {
+    {"the count whole", CountHarm::Kept},   {"the count removed", CountHarm::Removed},
+    {"the count zeroed", CountHarm::Zeroed}, {"the count cut", CountHarm::Cut},
+    {"the count one behind the log", CountHarm::OneBehind},
+};
+
+void HarmCount(const QString& path, const CountHarm& harm, qint64 leavingInLog)
+{
+    const QString count = DbMarksCountPath(path);
+    if (harm.how == CountHarm::Kept)
+        return;
+    if (harm.how == CountHarm::Removed) {
+        QFile::remove(count);
+        return;
+    }
+    QFile f(count);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    ASSERT_EQ(b.size(), 32);
+    if (harm.how == CountHarm::Zeroed) {
+        b.fill('\0');
+    } else if (harm.how == CountHarm::Cut) {
+        b.truncate(12);
+    } else {
+        // As the program wrote it a mark earlier: run, leaving, reached, check.
+        auto* p = reinterpret_cast<uchar*>(b.data());
+        const qint64 run = qFromLittleEndian<qint64>(p), reached = qFromLittleEndian<qint64>(p + 16);
+        const qint64 leaving = leavingInLog - 1;
+        qToLittleEndian<qint64>(leaving, p + 8);
+        qToLittleEndian<qint64>(run ^ leaving ^ reached ^ 0x4e4154555335434eLL, p + 24);
+    }
+    ASSERT_TRUE(f.resize(0));
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+// The master dies inside a composers' run or a relay pass, each SMS of two
+// parts (the first whole, the second's first part in flight; a third never
+// reached); then the marks log is cut after each of its frames, or one of
+// its frames is damaged, and the count beside it is kept, removed, zeroed,
+// cut or left one behind the log. Nothing goes to the gateway twice; each SMS
+// is booked once, sent only when the gateway accepted its every part, else of
+// unknown outcome. With the count whole, a greeting the dead run never
+// reached goes as ever; without it nothing tells what went: every SMS the
+// dead run held or could hand over is of unknown outcome, and panel 1 says
+// so.
+TEST(GreetingsAcrossAKill, AMarksLogCutOrDamagedBesideAHarmedCountSendsNothingTwice)
+{
+    constexpr qint64 frame = 24 + kDxMarksPageSize;
+    int variants = 0;
+    for (const bool relay : {false, true})
+        for (const CountHarm& harm : kCountHarms) {
+            TestFolder folder;
+            const QString path = folder.newDb(QStringLiteral("master"));
+            const QString log = folder.path(QStringLiteral("accepted.log"));
+            fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
+            auto work = [&](ScriptedGateway& gw) {
+                if (relay)
+                    relayPass(path, log, gw);
+                else
+                    composerRun(path, gw);
+            };
+            if (relay) {
+                for (int i = 0; i < kContacts; ++i)
+                    TwoPartRequest(path, Tel(i));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(prepareContacts(path));
+            }
+            ASSERT_NO_FATAL_FAILURE(killedInCall(log, 3, work));
+            const QString dir = QFileInfo(path).absolutePath(), kept = folder.path(QStringLiteral("kept"));
+            const QString wal = DxMarksPath(path) + QStringLiteral("-wal");
+            ASSERT_NO_FATAL_FAILURE(CopyFolder(dir, kept));
+            const QString keptLog = folder.path(QStringLiteral("accepted.kept"));
+            ASSERT_TRUE(QFile::copy(log, keptLog));
+            const qint64 frames = (QFileInfo(wal).size() - 32) / frame;
+            ASSERT_GT(frames, 2);
+            for (qint64 k = 0; k <= frames; ++k)
+                for (const bool damaged : {false, true}) {
+                    if (damaged && k == frames)
+                        continue;
+                    SCOPED_TRACE(QStringLiteral("%1, %2, log %3 at frame %4")
+                                     .arg(relay ? QStringLiteral("relay") : QStringLiteral("composers"))
+                                     .arg(QLatin1String(harm.name))
+                                     .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("cut"))
+                                     .arg(k)
+                                     .toStdString());
+                    ++variants;
+                    ASSERT_NO_FATAL_FAILURE(CopyFolder(kept, dir));
+                    QFile::remove(log);
+                    ASSERT_TRUE(QFile::copy(keptLog, log));
+                    ASSERT_NO_FATAL_FAILURE(HarmLogAt(wal, k, damaged));
+                    const qint64 leavingInLog =
+                        MarksValue(path, QStringLiteral("SELECT coalesce(max(lngLeaving), 0) FROM DxSms")).toLongLong();
+                    if (harm.how == CountHarm::OneBehind && leavingInLog == 0)
+                        continue;  // no count was behind a log without such marks
+                    ASSERT_NO_FATAL_FAILURE(HarmCount(path, harm, leavingInLog));
+                    QString warning;
+                    for (int run = 0; run < 2; ++run) {
+                        ScriptedGateway gw;
+                        gw.acceptedLog = log;
+                        if (relay) {
+                            relayPass(path, log, gw);
+                            continue;
+                        }
+                        onMaster(path, gw, [&warning](Station& s) {
+                            s.gDxSetup.DxTxFlags[0] = "1";
+                            s.gDxSetup.DxTxContent[0] = QStringLiteral("{姓名}") + QString(70, QChar(0x798f));
+                            ProcSrDx();
+                            if (warning.isEmpty())
+                                warning = s.gStandingWarning;
+                        });
+                    }
+                    const QStringList accepted = lines(log);
+                    EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size());
+                    for (int i = 0; i < kContacts; ++i) {
+                        const QString status = Status(path, Tel(i));
+                        EXPECT_TRUE(status == QStringLiteral("发送成功") || status == QStringLiteral("发送结果未知"))
+                            << i << " " << status.toStdString();
+                        if (status == QStringLiteral("发送成功")) {
+                            EXPECT_EQ(accepted.filter(Tel(i)).size(), 2) << i;
+                        }
+                    }
+                    // The greeting the dead run never reached goes with the
+                    // count whole (the relay holds back each request the pass
+                    // could hand over); without it, nothing tells that it did
+                    // not.
+                    if (harm.how != CountHarm::Kept || !relay) {
+                        EXPECT_EQ(Status(path, Tel(2)), harm.how == CountHarm::Kept ? QStringLiteral("发送成功")
+                                                                                   : QStringLiteral("发送结果未知"));
+                    }
+                    if (!relay && harm.how != CountHarm::Kept) {
+                        EXPECT_TRUE(warning.contains(QStringLiteral("记为发送结果未知"))) << warning.toStdString();
+                    }
+                    EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+                }
+        }
+    EXPECT_GT(variants, 60);
 }
 
 // The pass that finds the marks of a dead pass lost books its requests of

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <deque>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <tuple>
 
@@ -30,14 +31,15 @@ namespace {
 class RelayTest : public SmsFixture {
 protected:
     // A request written by the slave at `written`.
-    void request(const QString& kind, const QString& yy, const QDateTime& written, int32_t jsId = -1)
+    void request(const QString& kind, const QString& yy, const QDateTime& written, int32_t jsId = -1,
+                 const QString& content = QStringLiteral("内容"))
     {
         const QDateTime keep = now();
         setNow(written);
         StationScope scope(pair.slave);
         const bool note = kind == QStringLiteral("记事短信");
         EXPECT_EQ(AddCsJsdxToMdb(pair.slave.gComputer, kind, QStringLiteral("客户"), QStringLiteral("张三"),
-                                 QStringLiteral("13912345678"), 1, QStringLiteral("内容"), yy, jsId, note ? 7 : -1,
+                                 QStringLiteral("13912345678"), 1, content, yy, jsId, note ? 7 : -1,
                                  note ? QDate(2015, 6, 19) : QDate(2012, 1, 1), note ? QStringLiteral("08:00") : QString(),
                                  QStringLiteral("0")),
                   1);
@@ -104,9 +106,18 @@ TEST_F(RelayTest, ASlaveIsToldOfItsRequestsTheMasterCancelled)
         {"a day behind, scheduled", {QDate(2015, 6, 20), QTime(10, 0)},
          {{QStringLiteral("记事短信"), QStringLiteral("2015年06月19日18时00分")}},
          QStringLiteral("[记事短信]取消发送:预约时间过期")},
-        {"two of them, the newest told", {QDate(2015, 6, 20), QTime(10, 0)},
+        {"two of them, each kind told", {QDate(2015, 6, 20), QTime(10, 0)},
          {{QStringLiteral("积分短信"), QString()}, {QStringLiteral("群发短信"), QStringLiteral("2015年06月19日18时00分")}},
-         QStringLiteral("[群发短信]取消发送:预约时间过期(共2条)")},
+         QStringLiteral("[积分短信]取消发送:12小时前的短信不处理；[群发短信]取消发送:预约时间过期")},
+        {"six of three kinds", {QDate(2015, 6, 20), QTime(10, 0)},
+         {{QStringLiteral("群发短信"), QString()},
+          {QStringLiteral("积分短信"), QString()},
+          {QStringLiteral("储值短信"), QString()},
+          {QStringLiteral("群发短信"), QString()},
+          {QStringLiteral("积分短信"), QString()},
+          {QStringLiteral("储值短信"), QString()}},
+         QStringLiteral("[群发短信]取消发送:12小时前的短信不处理(共2条)；[积分短信]取消发送:12小时前的短信不处理(共2条)；"
+                        "[储值短信]取消发送:12小时前的短信不处理(共2条)")},
         {"12 hours behind: sent", {QDate(2015, 6, 19), QTime(22, 59)}, {{QStringLiteral("群发短信"), QString()}}, ""},
     };
     auto look = [&] {
@@ -123,8 +134,9 @@ TEST_F(RelayTest, ASlaveIsToldOfItsRequestsTheMasterCancelled)
     EXPECT_TRUE(slavePanel3.isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int n = 0;
         for (const auto& [kind, yy] : c.requests)
-            request(kind, yy, slaveNow, kind == QStringLiteral("记事短信") ? 5 : -1);
+            request(kind, yy, slaveNow, kind == QStringLiteral("记事短信") ? 5 : -1, QStringLiteral("内容%1").arg(++n));
         // Another station's request cancelled meanwhile.
         {
             const QDateTime keep = now();
@@ -497,6 +509,16 @@ protected:
     {
         StationScope scope(s);
         SendJsDx(master);
+    }
+    // The note of the fixture on each of `days`.
+    std::vector<JsTxOccRec> onDays(const QList<QDate>& days)
+    {
+        std::vector<JsTxOccRec> out;
+        for (const QDate& d : days) {
+            out.push_back(notes.lists[&pair.master].front());
+            out.back().OccDate = d;
+        }
+        return out;
     }
 };
 
@@ -998,6 +1020,75 @@ TEST_F(NoteSmsTest, OnlyWhatNoPassHandedOverIsTold)
     }
 }
 
+// A station's first note pass tells nothing of the days before it, whatever
+// its clock said: a slave first started with its clock a month behind, then
+// right, tells none of its notes of the month before as missed, as the master
+// passes every day meanwhile; nor when the master's history is all there is
+// to go by. One closed for ten days after a pass tells the days its next
+// pass does not make up.
+TEST_F(NoteSmsTest, AStationsFirstPassTellsNothingOfTheDaysBeforeItWhateverItsClock)
+{
+    const QDate day(2015, 6, 19);
+    QList<QDate> days;
+    for (int d = -40; d <= 0; ++d)
+        days << day.addDays(d);
+    const std::vector<JsTxOccRec> daily = onDays(days);
+    notes.ahead = 0;
+    struct Pass {
+        QDate real;   // the day it ran on
+        QDateTime at;  // by its clock
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pass> slavePasses;  // before the one at `day` 10:00
+        bool masterPasses;              // the master's pass every day, else one SMS in its history
+        int told;
+    } const cases[] = {
+        {"first started a month behind", {{day, QDateTime(day.addDays(-30), QTime(9, 0))}}, true, 0},
+        {"first started a month behind, the history alone", {{day, QDateTime(day.addDays(-30), QTime(9, 0))}},
+         false, 0},
+        {"first started a month behind ten days ago, then right",
+         {{day.addDays(-10), QDateTime(day.addDays(-40), QTime(9, 0))},
+          {day.addDays(-10), QDateTime(day.addDays(-10), QTime(9, 5))}},
+         true, 2 * 8},
+        {"a pass ten days before", {{day.addDays(-10), QDateTime(day.addDays(-10), QTime(9, 0))}}, true, 2 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "CS_jsdx", "JsTxFlag", "dxhistory", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        notes.lists[&pair.slave] = daily;
+        notes.lists[&pair.master].clear();
+        QDate masterDay = day.addDays(-40);
+        auto masterUpTo = [&](const QDate& to) {  // the master's passes, each day to `to`
+            for (; masterDay <= to; masterDay = masterDay.addDays(1)) {
+                setNow(QDateTime(masterDay, QTime(0, 5)));
+                if (c.masterPasses) {
+                    note(pair.master, true);
+                } else if (masterDay == to) {
+                    StationScope scope(pair.master);
+                    SaveDxHist(QStringLiteral("MASTER"), QStringLiteral("群发短信"), -1, -1, NoneDate(), QString(),
+                               QStringLiteral("客户"), QStringLiteral("某"), QStringLiteral("13900000001"), 1,
+                               QStringLiteral("开业"), 1, QStringLiteral("acct"), QString(), DxStatusOk(), QString());
+                }
+            }
+        };
+        for (const Pass& p : c.slavePasses) {
+            masterUpTo(p.real);
+            setNow(p.at);
+            note(pair.slave, false);
+        }
+        masterUpTo(day);
+        slavePanel3.clear();
+        const qsizetype before = history().size();
+        setNow(QDateTime(day, QTime(10, 0)));
+        note(pair.slave, false);
+        EXPECT_EQ(history().mid(before).filter(QStringLiteral("提醒时间过期")).size(), c.told)
+            << history().mid(before).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(slavePanel3.filter(QStringLiteral("提醒时间过期")).size(), c.told > 0 ? 1 : 0);
+    }
+}
+
 // ---- card SMS -------------------------------------------------------------------
 
 class CardSmsTest : public SmsFixture {
@@ -1237,3 +1328,79 @@ TEST_F(CardSmsTest, AKeptFileRemovedOrDamagedIsToldAndNewRequestsGoOn)
 }
 
 }  // namespace
+
+// A yearly note is an occasion as a yearly greeting is: its day decides. A
+// start whose clock runs a year ahead sends the occurrence its clock calls
+// today's; that went on this year's day, and the clock put right the same day
+// sends this year's no more, however the SMS went (through the gateway, by
+// the cards at once or after the clock was put right, relayed for a slave).
+// Once the clock put right has run a month, next year's goes on its day,
+// once.
+TEST_F(NoteSmsTest, AYearlyNoteGoesOnceADayWhateverOneStartsClockSaid)
+{
+    const QDate day(2015, 6, 19);
+    const std::vector<JsTxOccRec> yearly = onDays({day.addYears(-1), day, day.addYears(1), day.addYears(2)});
+    notes.ahead = 3;
+    struct Case {
+        const char* name;
+        bool slave, modem;
+        bool lastYear = false;    // last year's occurrence went, from this database
+        bool cardsLater = false;  // the cards send what the wrong clock queued after the clock is put right
+    } const cases[] = {
+        {"the master through the gateway, a new database", false, false},
+        {"the master through the gateway, last year's gone", false, false, true},
+        {"the master's cards", false, true},
+        {"the master's cards, sending once the clock is right", false, true, false, true},
+        {"a slave relayed", true, false},
+        {"a slave's cards", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "CS_jsdx", "JsTxFlag", "dxhistory", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        for (Station* s : {&pair.master, &pair.slave}) {
+            notes.lists[s] = yearly;
+            s->gDxSetup.DxUserCom = c.modem ? QStringLiteral("/dev/ttyUSB0") : QString();
+        }
+        Station& owner = c.slave ? pair.slave : pair.master;
+        int sent = 0;
+        auto cardsSend = [&] {  // as the cards book what they sent
+            QList<DxRecipient> queued;
+            for (const QString& row : rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strTel, StartDate")))
+                queued << DxRecipient::note(owner.gComputer, 5, DbParseDate(row.section(QLatin1Char('|'), 2)),
+                                            QStringLiteral("08:10"), row.section(QLatin1Char('|'), 0, 0).toInt(),
+                                            row.section(QLatin1Char('|'), 1, 1));
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DxAtomically(pair.master.gCnLocal, [&] { return DxBook(queued); }));
+            sent += int(queued.size());
+        };
+        auto pass = [&](const QDateTime& t, bool cards = true) {
+            setNow(t);
+            note(owner, !c.slave);
+            StationScope scope(pair.master);
+            ProcCsJsdx();
+            if (c.modem && cards)
+                cardsSend();
+        };
+        auto masterStart = [&](const QDateTime& t) {
+            setNow(t);
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DelOldJsTxFlag());
+            ResetDxSendFlags();
+        };
+        if (c.lastYear)
+            pass(QDateTime(day.addYears(-1), QTime(9, 0)));
+        const int before = sent + int(gw.sends().size());
+        pass(QDateTime(day.addDays(366), QTime(9, 0)), !c.cardsLater);
+        for (const QTime t : {QTime(9, 30), QTime(9, 33)})
+            pass(QDateTime(day, t));
+        EXPECT_EQ(sent + gw.sends().size() - before, 2) << gw.sends().join(QLatin1Char('\n')).toStdString();
+        // Next year, the clock right for a month since.
+        masterStart(QDateTime(day, QTime(10, 0)));
+        masterStart(QDateTime(day.addDays(30), QTime(10, 0)));
+        pass(QDateTime(day.addDays(366), QTime(9, 0)));
+        pass(QDateTime(day.addDays(366), QTime(9, 3)));
+        EXPECT_EQ(sent + gw.sends().size() - before, 4) << gw.sends().join(QLatin1Char('\n')).toStdString();
+    }
+}

@@ -347,3 +347,136 @@ TEST_F(StationClocksTest, AStartWithItsClockAYearBehindSendsNoGreetingTheGateway
         masterAt(today.addDays(3).addSecs(7200), 0, "its day");
     }
 }
+
+
+// Last year's occasions greeted, then no row in the history for more than
+// half a year: a start with its clock put back a year finds the greetings
+// an earlier start handed to the gateway for today or the next days a year
+// ahead of it, as it would find those a clock gone ahead gave it, and the
+// history's order cannot tell which. These are this year's occasions all the
+// same: their flags stay, that start greets nothing, and the clock put right
+// greets nothing again (birthday, wedding day, extra date, lunar birthday).
+TEST_F(StationClocksTest, AStartWithItsClockPutBackAYearAfterAQuietHalfYearGreetsNothingAgain)
+{
+    const QDate today = now().date();
+    const QString tel = QStringLiteral("13900000001");
+    struct Kind {
+        const char* name;
+        int slot;
+        const char* column;
+        QString date, tpl;
+        QDate lastYears;  // the day of last year's occasion
+    } const kinds[] = {
+        {"a birthday", 0, "strSr", gl(2010, 6, 19), QStringLiteral("{姓名}生日快乐"), today.addYears(-1)},
+        {"a wedding day", 8, "strHr", gl(2010, 6, 19), QStringLiteral("{姓名}结婚纪念日快乐"), today.addYears(-1)},
+        {"an extra date", 20, "strSrFj0", gl(2010, 6, 19), QStringLiteral("{姓名}{提醒名称}快乐"), today.addYears(-1)},
+        // 五月初四: 2015-06-19, 2014-06-01.
+        {"a lunar birthday", 0, "strSr", QStringLiteral("农历1985年 05月04日"), QStringLiteral("{姓名}生日快乐"),
+         QDate(2014, 6, 1)},
+    };
+    for (const Kind& k : kinds)
+        for (const qint64 behind : {365, 366})
+            for (const QTime wrongAt : {QTime(8, 30), QTime(10, 0)}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 days behind at %3")
+                                 .arg(QLatin1String(k.name))
+                                 .arg(behind)
+                                 .arg(wrongAt.toString())
+                                 .toStdString());
+                for (const char* table : {"DxSendJournal", "dxhistory", "birthday"})
+                    ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+                for (int s : {0, 8, 20})
+                    pair.master.gDxSetup.DxTxFlags[size_t(s)] = "0";
+                slot(k.slot, k.tpl);
+                add(TestContact(QStringLiteral("客A"))
+                                         .set(QStringLiteral("Tel"), tel)
+                                         .set(QStringLiteral("AboutFj0"), QStringLiteral("开业"))
+                                         .set(QLatin1String(k.column), k.date));
+                load();
+                gw.reset();
+                auto masterAt = [&](const QDate& day, const QTime& t) {
+                    setNow(QDateTime(day, t));
+                    run(ResetDxSendFlags);
+                    run(ProcSrDx);
+                    run(ProcHrDx);
+                    run(ProcFjDx);
+                    return gw.sends().filter(tel).size();
+                };
+                ASSERT_EQ(masterAt(k.lastYears, QTime(8, 30)), 1);
+                masterAt(k.lastYears.addDays(30), QTime(8, 30));
+                ASSERT_EQ(masterAt(today, QTime(8, 30)), 2);  // given to the gateway for 09:00
+                EXPECT_EQ(masterAt(today.addDays(-behind), wrongAt), 2);
+                EXPECT_EQ(masterAt(today, QTime(11, 0)), 2);
+                EXPECT_EQ(masterAt(today, QTime(11, 3)), 2);
+                EXPECT_EQ(masterAt(today.addDays(3), QTime(11, 0)), 2);
+            }
+}
+
+// A new database whose first start runs with its clock two years ahead:
+// every greeting due then is handed to the gateway for its day of that year,
+// the gateway's. Started again with the clock right, each occasion of this
+// year and of next year is greeted on its day, and none goes in the far year
+// but the gateway's: birthdays today, in six days and tomorrow, a wedding
+// day, an extra date, and a lunar birthday whose day this year is three weeks
+// on.
+TEST_F(StationClocksTest, ANewDatabaseFirstStartedTwoYearsAheadGreetsEachOccasionOnItsDay)
+{
+    const QDate today = now().date();
+    for (const char* table : {"DxSendJournal", "dxhistory", "birthday"})
+        ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    slot(0, QStringLiteral("{姓名}生日快乐"));
+    slot(8, QStringLiteral("{姓名}结婚纪念日快乐"));
+    slot(20, QStringLiteral("{姓名}{提醒名称}快乐"));
+    struct Contact {
+        const char* column;
+        QString date;
+        QList<QDate> days;  // its occasions this year and next
+    } const contacts[] = {
+        {"strSr", gl(2010, 6, 19), {QDate(2015, 6, 19), QDate(2016, 6, 19)}},
+        {"strSr", gl(2010, 6, 25), {QDate(2015, 6, 25), QDate(2016, 6, 25)}},
+        {"strSr", gl(2010, 6, 20), {QDate(2015, 6, 20), QDate(2016, 6, 20)}},
+        {"strHr", gl(2010, 6, 19), {QDate(2015, 6, 19), QDate(2016, 6, 19)}},
+        {"strSrFj0", gl(2010, 6, 19), {QDate(2015, 6, 19), QDate(2016, 6, 19)}},
+        // 五月廿五: 2015-07-10, 2016-06-29, 2017-06-19.
+        {"strSr", QStringLiteral("农历1985年 05月25日"), {QDate(2015, 7, 10), QDate(2016, 6, 29)}},
+    };
+    QStringList tels;
+    for (const Contact& c : contacts) {
+        tels << QStringLiteral("1390000000%1").arg(tels.size());
+        add(TestContact(QStringLiteral("客%1").arg(tels.size()))
+                .set(QStringLiteral("Tel"), tels.last())
+                .set(QStringLiteral("AboutFj0"), QStringLiteral("开业"))
+                .set(QLatin1String(c.column), c.date));
+    }
+    load();
+    gw.reset();
+    // The day each greeting goes on: its schedule's, else the run's.
+    QList<QList<QDate>> goes(tels.size());
+    auto masterAt = [&](const QDateTime& at) {
+        setNow(at);
+        const qsizetype before = gw.sends().size();
+        run(ResetDxSendFlags);
+        run(ProcSrDx);
+        run(ProcHrDx);
+        run(ProcFjDx);
+        for (const QString& call : gw.sends().mid(before)) {
+            const QStringList f = call.split(QLatin1Char('|'));
+            const QDate day = f.size() > 3 ? QDate::fromString(f[3].left(8), QStringLiteral("yyyyMMdd")) : at.date();
+            for (qsizetype i = 0; i < tels.size(); ++i)
+                if (f.value(1) == tels[i])
+                    goes[i] << day;
+        }
+    };
+    // The first start: each given to the gateway for that year's day.
+    masterAt(QDateTime(today.addDays(730), QTime(10, 0)));
+    for (qsizetype i = 0; i < tels.size(); ++i) {
+        ASSERT_EQ(goes[i].size(), 1) << i;
+        EXPECT_EQ(goes[i][0].year(), 2017) << i;
+        goes[i].clear();
+    }
+    // The clock put right, every day of the two years: each occasion on its
+    // day, none in the far year.
+    for (QDate day = today; day <= today.addDays(760); day = day.addDays(1))
+        masterAt(QDateTime(day, QTime(11, 0)));
+    for (qsizetype i = 0; i < tels.size(); ++i)
+        EXPECT_EQ(goes[i], contacts[i].days) << i;
+}
