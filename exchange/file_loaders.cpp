@@ -1,6 +1,7 @@
 #include "file_loaders.h"
 
 #include "contact_xls_out.h"
+#include "list_judgement.h"
 #include "preview_rows.h"
 #include "row_reading.h"
 #include "section_lines.h"
@@ -173,6 +174,7 @@ public:
         return keep(line_, hidden, merged);
     }
     ImportRecord& record(size_t i) { return out_.records[i]; }
+    std::deque<ImportRecord>& records() { return out_.records; }
 
     // Passes over the last `n` contacts taken.
     void dropLast(size_t n)
@@ -712,13 +714,16 @@ public:
                                        [](const FaultyCell& f) { return f.fault != CellFault::Stale; })),
             titles = 0;
         QStringView one;
-        for (const QStringView c : cells) {
+        uint64_t filled = 0;  // the columns that hold a value, those past the 63rd as the 63rd
+        for (size_t at = 0; at < cells.size(); ++at) {
+            const QStringView c = cells[at];
             if (c.isEmpty())
                 continue;
             const auto first = std::find_if_not(c.begin(), c.end(), IsBlankOrSpace);
             if (first == c.end())
                 continue;
             ++values;
+            filled |= uint64_t(1) << std::min<size_t>(at, 63);
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
@@ -754,7 +759,7 @@ public:
             return true;
         }
         if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0]))))
-            return takeTitles(cells);
+            return takeTitles(cells, row.number);
         if (header_ == Header::Refused) {
             fault_ = headerFault_;
             return true;
@@ -772,16 +777,17 @@ public:
         }
         // What the row reads as: judged where it holds a name beside other
         // values, or a name alone.
-        RowReading reading = RowReading::Contact;
+        RowRead read;
         // A formula's result to be computed again is judged as the file
         // holds it.
         if (values == 1 && !cells.empty() && !cells[0].isEmpty() &&
             std::all_of(row.faulty.begin(), row.faulty.end(), [](const FaultyCell& f) { return f.fault == CellFault::Stale; }))
-            reading = ReadNameAlone(cells[0]);
+            read = ReadNameAlone(cells[0]);
         else if (values > 1)
-            reading = ReadRowOfValues(cells, row.faulty);
+            read = ReadRowOfValues(cells, row.faulty);
         if (row.totals)
-            reading = RowReading::Total;
+            read = {RowReading::Total, RowWhy::TotalsRow};
+        const RowReading reading = read.reading;
         // A row of one value is taken as a contact until the row after it
         // shows whether it is a caption; no more of them are held than
         // contacts.
@@ -797,14 +803,18 @@ public:
             if (alone_ && reading == RowReading::Contact) {
                 ImportRecord& r = lines_.record(*alone_);
                 if (r.doubt == RowDoubt::None && NamesGroupOf(r.columns.view(0), cells.size() > 1 ? cells[1] : QStringView(),
-                                                              cells.size() > 2 ? cells[2] : QStringView()))
+                                                              cells.size() > 2 ? cells[2] : QStringView())) {
                     r.doubt = RowDoubt::Group;
+                    r.why = RowWhy::GroupTitle;
+                }
             }
             alone_.reset();
         }
         if (values > 1 && reading == RowReading::Contact) {
-            for (const size_t i : std::as_const(gapNotes_))
+            for (const size_t i : std::as_const(gapNotes_)) {
                 lines_.record(i).doubt = RowDoubt::None;
+                lines_.record(i).why = RowWhy::None;
+            }
             gapNotes_.clear();
             gapSince_ = false;
         }
@@ -828,10 +838,17 @@ public:
             ImportRecord& r = lines_.record(before);
             r.row = row.number;
             r.doubt = doubtOf(reading);
+            r.why = r.doubt == RowDoubt::None ? RowWhy::None : read.why;
             r.values = uint8_t(std::min(values, 255));
             r.exported = values > 1 && IsExportRow(cells);
+            r.filled = filled;
+            for (const FaultyCell& f : row.faulty)
+                if (f.fault != CellFault::Stale && f.column >= 0)
+                    r.unread |= uint64_t(1) << std::min(f.column, 63);
+            r.filled |= r.unread;
             if (values == 1 && reading == RowReading::Contact && gapSince_) {
                 r.doubt = RowDoubt::Note;
+                r.why = RowWhy::AfterGap;
                 gapNotes_.push_back(before);
             }
             if (values == 1 && r.doubt == RowDoubt::None)
@@ -909,70 +926,14 @@ public:
     }
 
 private:
-    // What only the whole list tells. In a list of names alone a group's
-    // word is a name (陈金卡, 王建部, 工商银行): only a count makes a row no
-    // contact. Under the last contact a group's title with its count is a
-    // total ("本月寿星共6位", "VIP会员 | 2人"); and where most contacts
-    // hold a phone number or a date, a row of a name and one value
-    // that holds none, nor a category or department another contact has or
-    // that is a kind of contacts, nor a remark of its own, is a footer: a
-    // label and its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日"),
-    // and above the first contact a heading. A row of three values or more,
-    // or as the export writes it, is a contact there.
+    // What only the whole list tells (JudgeByTheList).
     void judgeByTheList()
     {
-        const size_t n = lines_.taken();
-        if (!contactSeen_)
-            for (size_t i = 0; i < n; ++i) {
-                ImportRecord& r = lines_.record(i);
-                if (r.doubt == RowDoubt::Group && r.values == 1)
-                    r.doubt = CountsGroup(r.columns.view(0)) ? RowDoubt::Total : RowDoubt::None;
-            }
-        // A person's fields: a phone number, a birthday, a wedding day.
-        const auto personal = [](const ImportRecord& r) {
-            return IsPhoneNumber(r.columns.view(3)) || IsPhoneNumber(r.columns.view(4)) || !r.columns.view(5).isEmpty() ||
-                   !r.columns.view(7).isEmpty();
-        };
-        int contacts = 0, filled = 0;
-        QHash<QStringView, int> kinds;  // categories and departments, "其他" aside
-        for (size_t i = 0; i < n; ++i) {
-            const ImportRecord& r = lines_.record(i);
-            if (r.doubt != RowDoubt::None || r.values < 2)
-                continue;
-            ++contacts;
-            filled += personal(r) ? 1 : 0;
-            for (const int c : {1, 2})
-                if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
-                    ++kinds[r.columns.view(c)];
-        }
-        const bool persons = contacts >= 3 && filled * 2 > contacts;
-        const auto person = [&](const ImportRecord& r) {
-            return !persons || r.exported || r.values > 2 || personal(r) || kinds.value(r.columns.view(1)) > 1 ||
-                   kinds.value(r.columns.view(2)) > 1 || (r.columns.view(1) != u"其他" && NamesAKind(r.columns.view(1))) ||
-                   (!r.beizhu.isEmpty() && r.keptValues == 0);
-        };
-        // Above the first contact, the same row is the sheet's heading (a
-        // list without titles, or one whose heading lies under them).
-        for (size_t i = 0; i < n; ++i) {
-            ImportRecord& r = lines_.record(i);
-            if (r.doubt != RowDoubt::None || r.values < 2)
-                continue;
-            if (person(r))
-                break;
-            r.doubt = RowDoubt::Heading;
-        }
-        for (size_t i = n; i-- > 0;) {
-            ImportRecord& r = lines_.record(i);
-            if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(0)))) {
-                r.doubt = RowDoubt::Total;
-                continue;
-            }
-            if (r.doubt != RowDoubt::None || r.values < 2)
-                continue;
-            if (person(r))
-                return;
-            r.doubt = RowDoubt::Note;
-        }
+        ListShape shape;
+        shape.firstAfterTitles = firstAfterTitles_;
+        shape.pageTitles = pageTitles_;
+        shape.contactSeen = contactSeen_;
+        JudgeByTheList(lines_.records(), shape);
     }
 
     RowDoubt doubtOf(RowReading reading) const
@@ -988,13 +949,13 @@ private:
     // A row of titles. Of rows of titles next to each other, the one that
     // holds the export's is taken, the others passed over; where none does,
     // the list is refused by the one that holds most of them in order.
-    bool takeTitles(std::span<const QStringView> cells)
+    bool takeTitles(std::span<const QStringView> cells, qint64 number)
     {
         alone_.reset();
         if (header_ == Header::Taken)
             return true;
         int at = 0;
-        const QString fault = titleFault(cells, at);
+        const QString fault = titleFault(cells, number, at);
         if (!fault.isEmpty()) {
             if (header_ == Header::None || at > headerFaultAt_) {
                 headerFault_ = fault;
@@ -1018,14 +979,18 @@ private:
             anyContact_ = false;
             for (size_t i = 0; i < lines_.taken(); ++i) {
                 ImportRecord& r = lines_.record(i);
-                if (r.doubt == RowDoubt::Note || (r.doubt == RowDoubt::None && !r.exported))
+                if (r.doubt == RowDoubt::Note || r.doubt == RowDoubt::Heading || (r.doubt == RowDoubt::None && !r.exported)) {
                     r.doubt = RowDoubt::Heading;
+                    r.why = RowWhy::AboveTitles;
+                }
                 anyContact_ = anyContact_ || r.doubt == RowDoubt::None;
             }
             contactSeen_ = anyContact_;
+            firstAfterTitles_ = lines_.taken();
         } else {
             lines_.dropLast(caption_);
             nameless_ -= namelessCaption_;
+            pageTitles_.push_back(lines_.taken());
         }
         captions_ += captionRows_;
         for (const QString& t : std::as_const(captionTexts_))
@@ -1046,7 +1011,7 @@ private:
     }
     // Why titles are not the export's, naming the first column that differs
     // (`at`); empty when they are.
-    QString titleFault(std::span<const QStringView> cells, int& at) const
+    QString titleFault(std::span<const QStringView> cells, qint64 number, int& at) const
     {
         const QStringList& titles = BirthXlsColumns();
         for (int c = 0; c < kWorkbookColumns; ++c) {
@@ -1054,7 +1019,7 @@ private:
             if (titleColumn(titleKey(cell)) == c)
                 continue;
             at = c;
-            const QString place = columnPlace(c, sheet_);
+            const QString place = QStringLiteral("第%1行").arg(number) + columnPlace(c, sheet_);
             const QString should = QStringLiteral(",应为本软件导出的\"%1\",各列须按导出时的顺序排列!").arg(titles[c]);
             return cell.isEmpty() ? place + QStringLiteral("没有标题") + should
                                   : place + QStringLiteral("的标题是\"%1\"").arg(cell) + should;
@@ -1119,6 +1084,8 @@ private:
     std::vector<size_t> gapNotes_;
     bool contactSeen_ = false, gapSince_ = false;
     bool anyContact_ = false;  // a row read as a contact was taken
+    size_t firstAfterTitles_ = 0;     // the first record after the first titles
+    std::vector<size_t> pageTitles_;  // the records before each row of titles repeated
     // The last row taken, a name alone, until the row after it tells
     // whether it is a group's title.
     std::optional<size_t> alone_;

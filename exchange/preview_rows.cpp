@@ -376,16 +376,10 @@ QString QuotedName(const ImportRecord& r)
 {
     const QString name = r.columns.at(0);
     const QString title = BirthBackupTitles().first().mid(1, 2) + QLatin1Char(':');  // "[姓名]"
-    const auto plain = [](QStringView v) {
-        QString out;
-        for (const QChar c : v)
-            if (!c.isSpace() && c != u',' && c != u'，')
-                out += c;
-        return out;
-    };
     for (const QStringView part : QStringView(r.beizhu).split(u">>"))
         if (part.startsWith(title)) {
-            const QString whole = plain(part.sliced(title.size()));
+            QString own;
+            const QStringView whole = NameText(part.sliced(title.size()), own);
             if (whole.size() > name.size() && whole.startsWith(name))
                 return name + QStringLiteral("…");
         }

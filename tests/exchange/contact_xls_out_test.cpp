@@ -342,7 +342,7 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
     LoadedFile in;
     EXPECT_FALSE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in));
     EXPECT_EQ(in.error,
-              QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第13列(M列)没有标题,"
+              QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第2行第13列(M列)没有标题,"
                              "应为本软件导出的\"积分_储值记录\",各列须按导出时的顺序排列!"));
 }
 

@@ -270,7 +270,7 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
     LoadedFile f;
     EXPECT_FALSE(LoadContactLines(FileVersion::V52, {QStringLiteral("序号\t") + titles, QStringLiteral("1\t") + zhang},
                                   true, "p", kLoadNow, f));
-    EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!第1列的标题是\"序号\","
+    EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!第1行第1列的标题是\"序号\","
                                       "应为本软件导出的\"姓名\",各列须按导出时的顺序排列!"));
     EXPECT_FALSE(LoadContactLines(FileVersion::V52, {titles, nameless}, true, "p", kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("p中的1行都没有姓名,没有可导入的生日记录!"));
@@ -470,6 +470,64 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
          "丽人坊?|陈金卡|王建部", 0, ""},
         {"a list of names alone counted by its title", {titles, "甲", "乙", "本月寿星共2位"}, "甲|乙|本月寿星共2位?", 0, ""},
         {"a note under a list without titles", {contact("甲"), "", "王五", "注:共1人"}, "甲|王五?|注:共1人?", 0, ""},
+        // A footer is a block under the last person, whatever the width of
+        // each of its lines: none of it holds what the people hold.
+        {"a footer of three cells right under the list",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "本店地址\t杭州市西湖区文三路1号\t地铁2号线B口"},
+         "王芳|李娜|张伟|本店地址?", 0, ""},
+        {"a footer of three cells after an empty row",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "", "扫码关注\t领取生日礼\t到店出示"},
+         "王芳|李娜|张伟|扫码关注?", 0, ""},
+        {"a footer of three cells after three empty rows",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "", "", "", "会员权益\t生日当月8折\t积分双倍"},
+         "王芳|李娜|张伟|会员权益?", 0, ""},
+        {"a footer block whose last line has three cells",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "", "微信号\tlirenfang888", "QQ群\t123456789",
+          "生日礼品\t到店领取", "会员权益\t生日当月8折\t积分双倍"},
+         "王芳|李娜|张伟|微信号?|QQ群?|生日礼品?|会员权益?", 0, ""},
+        {"a heading of three cells right under the titles",
+         {titles, "丽人坊\t西湖店\t2024年5月寿星", contact("王芳"), contact("李娜"), contact("张伟")},
+         "丽人坊?|王芳|李娜|张伟", 0, ""},
+        // A printed list repeats its heading above the titles of each page.
+        {"a printed list's page headings",
+         {"丽人坊会员生日一览", "丽人坊\t会员生日一览\t第1页", titles, contact("王芳"), contact("李娜"), contact("张伟"),
+          "丽人坊\t会员生日一览\t第2页", titles, contact("刘洋"), contact("陈静"), "丽人坊美容院\t打印人：王丽\t第3页",
+          titles, contact("杨帆"), "Member list\tPrinted 2024-05-01\tPage 4", titles, contact("赵敏")},
+         "丽人坊?|王芳|李娜|张伟|丽人坊?|刘洋|陈静|丽人坊美容院?|杨帆|Member list?|赵敏", 1, "丽人坊会员生日一览"},
+        // People with a name and one value at either end of a list are
+        // people: a value only a person has, or a name that reads as one.
+        {"thin people at the end of a list sorted by mobile",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), line({{0, "刘洋"}, {16, "女"}}),
+          line({{0, "陈静"}, {19, "12345678"}}), line({{0, "杨帆"}, {22, "330106198001011234"}}),
+          line({{0, "赵敏"}, {20, "杭州华信科技有限公司"}}), line({{0, "黄磊"}, {21, "文三路1号"}}),
+          line({{0, "周杰"}, {18, "先生"}}), line({{0, "吴刚"}, {17, "小吴"}}), line({{0, "徐静"}, {2, "财务部"}}),
+          line({{0, "孙丽"}, {1, "批发"}}), line({{0, "马超"}, {9, "8800"}})},
+         "王芳|李娜|张伟|刘洋|陈静|杨帆|赵敏|黄磊|周杰|吴刚|徐静|孙丽|马超", 0, ""},
+        {"thin people at the top of a list",
+         {titles, line({{0, "刘洋"}, {16, "女"}}), line({{0, "陈静"}, {19, "12345678"}}),
+          line({{0, "赵敏"}, {20, "杭州华信科技有限公司"}}), line({{0, "孙丽"}, {1, "批发"}}), contact("王芳"), contact("李娜"),
+          contact("张伟")},
+         "刘洋|陈静|赵敏|孙丽|王芳|李娜|张伟", 0, ""},
+        // Dates and notes are no people, wherever they stand.
+        {"dates in the name cell",
+         {titles, contact("王芳"), "2024-05-01\t星期三", contact("李娜"), "20240501\t五一", contact("张伟"),
+          "2024-05-01\t2024-05-31"},
+         "王芳|2024-05-01?|李娜|20240501?|张伟|2024-05-01?", 0, ""},
+        {"notes between members",
+         {titles, contact("王芳"), "活动\t五一特惠", contact("李娜"), "新品推荐\t玻尿酸补水", contact("张伟"),
+          "VIP专区\t8折", contact("刘洋"), "会员须知", contact("陈静")},
+         "王芳|活动?|李娜|新品推荐?|张伟|VIP专区?|刘洋|会员须知?|陈静", 0, ""},
+        {"group titles over rows that leave the category empty",
+         {titles, "美甲", contact("王芳"), contact("李娜"), "纹绣", contact("张伟"), "足疗", contact("刘洋"), "第一批",
+          contact("陈静")},
+         "美甲?|王芳|李娜|纹绣?|张伟|足疗?|刘洋|第一批?|陈静", 0, ""},
+        {"lines of one cell under the list",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "小结", "Σ=8", "微信 lirenfang888", "高德地图搜 丽人坊",
+          "店长 王丽 13900001111"},
+         "王芳|李娜|张伟|小结?|Σ=8?|微信 lirenfang888?|高德地图搜丽人坊?|店长王丽 13900001111?", 0, ""},
+        {"a list of names alone with firms and a name like a subtotal",
+         {titles, "王芳", "亨得利钟表", "宏达仪表", "博雅信息", "王小计", "李娜"},
+         "王芳|亨得利钟表|宏达仪表|博雅信息|王小计|李娜", 0, ""},
     };
     for (const Case& c : cases) {
         LoadedFile f;
@@ -728,7 +786,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"a person named as a subtotal, with a mobile", Between, {{0, "王小计"}, {3, "13900001236"}},
          "王小计|其他||13900001236||#"},
         {"a nickname for a name", Between, {{0, "Let it Go。"}, {3, "13900001237"}},
-         "LetitGo。|其他||13900001237||#姓名:Let it Go。"},
+         "Let it Go。|其他||13900001237||#"},
         {"a title for a name", Between, {{0, "先生"}, {1, "客户"}, {3, "13900001238"}}, "先生|客户||13900001238||#"},
         {"a mobile for a name", Between, {{0, "13802828820"}, {1, "客户"}, {5, "1980-03-05"}},
          "13802828820|客户||||1980-03-05#"},
@@ -736,9 +794,9 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
          "김민준|其他||13900001239||1990-01-02#"},
         {"a Korean name alone", Between, {{0, "김민준"}}, "김민준|其他||||#"},
         {"a Japanese name in kana", Between, {{0, "やまだ はなこ"}, {3, "13900001240"}},
-         "やまだはなこ|其他||13900001240||#姓名:やまだ はなこ"},
+         "やまだ はなこ|其他||13900001240||#"},
         {"a Russian name", Between, {{0, "Иван Петров"}, {5, "1990-01-02"}},
-         "ИванПетров|其他||||1990-01-02#姓名:Иван Петров"},
+         "Иван Петров|其他||||1990-01-02#"},
         {"a Uyghur name", Between, {{0, "ئەخمەت"}, {3, "13900001241"}}, "ئەخمەت|其他||13900001241||#"},
         {"a Tibetan name", Between, {{0, "བཀྲ་ཤིས"}, {1, "客户"}}, "བཀྲ་ཤིས|客户||||#"},
         {"a name of a rarer Han block", Between, {{0, "𠀀𠀁"}, {1, "客户"}}, "𠀀𠀁|客户||||#"},

@@ -225,7 +225,7 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
         r.removeLast();
     fakes().excel.books[path]["Sheet1"] = narrow;
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1第50列(AX列)没有标题,"
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1第1行第50列(AX列)没有标题,"
                                          "应为本软件导出的\"回访日期\",各列须按导出时的顺序排列!"));
 
     fakes().excel.books[path]["Sheet1"] = {sheet[0]};
@@ -330,21 +330,21 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
         {"no title row: the first row is a contact", {contact("甲"), contact("乙")}, {"甲", "乙"}, {}},
         {"titles as the text file writes them", {textFile, contact("甲")}, {"甲"}, {}},
         {"titles of its own", {QStringList(50, QStringLiteral("名字")), contact("甲")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"名字\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第1行第1列(A列)的标题是\"名字\",应为本软件导出的\"姓名\"") + order},
         {"a numbering column in front", {caption, numbered, contact("甲")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第2行第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
         {"a column inserted", {inserted, contact("甲")}, {},
-         refused + QStringLiteral("第5列(E列)的标题是\"微信\",应为本软件导出的\"其它电话\"") + order},
+         refused + QStringLiteral("第1行第5列(E列)的标题是\"微信\",应为本软件导出的\"其它电话\"") + order},
         {"a title left out", {caption, lastMissing, contact("甲")}, {},
-         refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
+         refused + QStringLiteral("第2行第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
         {"other titles further down", {contact("甲"), numbered, contact("乙")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第2行第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
         {"a row grouping the titles above them", {caption, grouping, titles, contact("甲")}, {"甲"}, {}},
         {"the title of names merged over two rows", {titles, nameBelow, contact("甲")}, {"甲"}, {}},
         {"two rows of titles, neither the export's", {grouping, lastMissing, contact("甲")}, {},
-         refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
+         refused + QStringLiteral("第2行第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
         {"other titles after an empty row under the titles", {titles, {}, numbered, contact("甲")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第3行第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
     };
     for (const auto& c : cases) {
         QList<QStringList> rows = c.rows;
@@ -397,7 +397,7 @@ TEST_F(RunImportTest, AnEmptyOrCutSheetSaysWhy)
     cut << QStringList{QStringLiteral("甲")};
     fakes().excel.books[path] = {{QStringLiteral("Sheet1"), cut}};
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第26列(Z列)的标题是"
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第1行第26列(Z列)的标题是"
                                          "\"回访日期\",应为本软件导出的\"附加提醒1名称\",各列须按导出时的顺序排列!"));
 }
 
@@ -621,7 +621,7 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
         {"nothing but such rows", {titles, {}}, {{1, {noMobile}}}, {},
          path + QStringLiteral("中没有可导入的生日记录!有1") + unread + QStringLiteral("第2行\"移动电话\"") + rowsOfThem},
         {"titles that cannot be read are told as missing", {titles, fiftyCells("乙")}, {{0, {noMobile}}}, {},
-         QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第4列(D列)没有标题,"
+         QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第1行第4列(D列)没有标题,"
                         "应为本软件导出的\"移动电话\",各列须按导出时的顺序排列!")},
         {"a name beside such a cell is no caption",
          {titles, named, titles, fiftyCells("乙")}, {{1, {noMobile}}}, {"甲", "乙"},

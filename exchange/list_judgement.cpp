@@ -1,0 +1,196 @@
+#include "list_judgement.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthday = 5, kWedding = 7, kCard = 9,
+              kSex = 16, kChenhu = 18, kQQ = 19, kId = 22, kExtra = 25;
+// The columns a line typed by hand across the sheet's first cells fills:
+// the name, the category and the department.
+constexpr uint64_t kFirstThree = 0b111;
+
+bool filledAt(const ImportRecord& r, int column) { return (r.filled >> column) & 1U; }
+
+class Judge {
+public:
+    Judge(std::deque<ImportRecord>& records, const ListShape& shape) : records_(records), shape_(shape)
+    {
+        int count = 0, holding = 0;
+        for (const ImportRecord& r : records_) {
+            if (r.doubt != RowDoubt::None)
+                continue;
+            ++count;
+            holding += HoldsWhatPersonsHold(r) ? 1 : 0;
+            if (r.values < 2)
+                continue;
+            for (const int c : {kType, kClass})
+                if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
+                    ++kinds_[r.columns.view(c)];
+        }
+        persons_ = count >= 3 && holding * 2 > count;
+    }
+
+    void run()
+    {
+        const size_t n = records_.size();
+        if (!shape_.contactSeen)
+            namesAlone();
+        pageHeadings();
+        // Above the first person under the titles: the list's heading.
+        size_t first = shape_.firstAfterTitles;
+        for (; first < n; ++first) {
+            ImportRecord& r = records_[first];
+            if (r.doubt != RowDoubt::None)
+                continue;
+            if (person(r))
+                break;
+            if (r.values == 1 && personFollows(first))
+                mark(r, RowDoubt::Group, RowWhy::GroupTitle);
+            else
+                mark(r, RowDoubt::Heading, RowWhy::BeforePeople);
+        }
+        // Under the last person: the footer, however wide each of its lines.
+        size_t last = n;
+        while (last > first) {
+            ImportRecord& r = records_[last - 1];
+            if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(kName)))) {
+                mark(r, RowDoubt::Total, RowWhy::GroupCount);
+            } else if (r.doubt == RowDoubt::None) {
+                if (person(r))
+                    break;
+                mark(r, RowDoubt::Note, RowWhy::AfterPeople);
+            }
+            --last;
+        }
+        // Between people who hold a phone, a date or a card.
+        if (persons_)
+            for (size_t i = first + 1; i + 1 < last; ++i) {
+                ImportRecord& r = records_[i];
+                if (r.doubt != RowDoubt::None || person(r))
+                    continue;
+                if (r.values == 1)
+                    mark(r, personFollows(i) ? RowDoubt::Group : RowDoubt::Note,
+                         personFollows(i) ? RowWhy::GroupTitle : RowWhy::BetweenPeople);
+                else if ((r.filled & ~kFirstThree) == 0)
+                    mark(r, RowDoubt::Note, RowWhy::BetweenPeople);
+            }
+        if (persons_)
+            for (ImportRecord& r : records_)
+                r.thin = r.doubt == RowDoubt::None && !r.exported && !HoldsWhatPersonsHold(r) && !HoldsAPersonsOwn(r);
+    }
+
+private:
+    static void mark(ImportRecord& r, RowDoubt doubt, RowWhy why)
+    {
+        r.doubt = doubt;
+        r.why = why;
+    }
+
+    // A row that reads as a person by what it holds or by its name. Where
+    // most of the list's people hold no phone, date or card, a name alone
+    // is one too, and so is a row with a value past the first three
+    // columns: such a list is told by no phone.
+    bool person(const ImportRecord& r, bool strict = false) const
+    {
+        if (r.exported || HoldsAPersonsOwn(r) || HoldsWhatPersonsHold(r))
+            return true;
+        const QStringView type = r.columns.view(kType), cls = r.columns.view(kClass);
+        if (kinds_.value(type) > 1 || kinds_.value(cls) > 1 || (type != u"其他" && NamesAKind(type)))
+            return true;
+        // A remark of its own, not values kept there.
+        if (!r.beizhu.isEmpty() && r.keptValues == 0)
+            return true;
+        if (ReadsAsPersonName(r.columns.view(kName)))
+            return true;
+        return !strict && !persons_ && (r.values == 1 || (r.filled & ~kFirstThree) != 0);
+    }
+
+    // The record after `i` is the row right below it, and a person.
+    bool personFollows(size_t i) const
+    {
+        if (i + 1 >= records_.size())
+            return false;
+        const ImportRecord& next = records_[i + 1];
+        return next.row == records_[i].row + 1 && next.doubt == RowDoubt::None && person(next);
+    }
+
+    // In a list of names alone, a name between two names that reads as a
+    // sheet's title is a name too (亨得利钟表, 宏达仪表): a sheet has its title
+    // above its list. A group's word is a name there; only a count is not.
+    void namesAlone()
+    {
+        const size_t n = records_.size();
+        for (size_t i = 0; i < n; ++i) {
+            ImportRecord& r = records_[i];
+            if (r.doubt == RowDoubt::Group && r.values == 1) {
+                if (CountsGroup(r.columns.view(kName)))
+                    mark(r, RowDoubt::Total, RowWhy::GroupCount);
+                else
+                    mark(r, RowDoubt::None, RowWhy::None);
+            }
+        }
+        const auto title = [&](size_t i) { return records_[i].why == RowWhy::SheetTitle && records_[i].values == 1; };
+        for (size_t i = shape_.firstAfterTitles; i < n;) {
+            if (!title(i)) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < n && title(end))
+                ++end;
+            const bool nameBefore = i > shape_.firstAfterTitles && records_[i - 1].doubt == RowDoubt::None;
+            if (nameBefore && end < n && records_[end].doubt == RowDoubt::None)
+                for (size_t k = i; k < end; ++k)
+                    mark(records_[k], RowDoubt::None, RowWhy::None);
+            i = end;
+        }
+    }
+
+    // Above each row of titles repeated further down, up to the person
+    // above it: that page's heading, where only a row as the export writes
+    // it is a contact.
+    void pageHeadings()
+    {
+        for (const size_t at : shape_.pageTitles)
+            for (size_t i = std::min(at, records_.size()); i-- > shape_.firstAfterTitles;) {
+                ImportRecord& r = records_[i];
+                if (r.exported || (r.doubt == RowDoubt::None && person(r, true)))
+                    break;
+                if (r.doubt == RowDoubt::None || r.doubt == RowDoubt::Note)
+                    mark(r, RowDoubt::Heading, RowWhy::PageHeading);
+            }
+    }
+
+    std::deque<ImportRecord>& records_;
+    const ListShape& shape_;
+    QHash<QStringView, int> kinds_;  // categories and departments of rows of more values, "其他" aside
+    bool persons_ = false;           // most people hold a phone, a date or a card
+};
+
+}  // namespace
+
+bool HoldsWhatPersonsHold(const ImportRecord& r)
+{
+    const PreviewCells& c = r.columns;
+    // A phone or a date whose value cannot be read is not judged.
+    constexpr uint64_t phonesAndDates = 1U << kMobile | 1U << kOther | 1U << kBirthday | 1U << kWedding;
+    if ((r.unread & phonesAndDates) != 0 || IsPhoneNumber(c.view(kMobile)) || IsPhoneNumber(c.view(kOther)))
+        return true;
+    if (!c.view(kBirthday).isEmpty() || !c.view(kWedding).isEmpty() || filledAt(r, kBirthday) || filledAt(r, kWedding))
+        return true;
+    for (int k = 0; k < 8; ++k)
+        if (!c.view(kExtra + 1 + 3 * k).isEmpty())
+            return true;
+    return !c.view(kCard).isEmpty();
+}
+
+bool HoldsAPersonsOwn(const ImportRecord& r)
+{
+    constexpr int own[] = {kCard, kSex, kChenhu, kQQ, kId};
+    return std::any_of(std::begin(own), std::end(own), [&](int c) { return filledAt(r, c); });
+}
+
+void JudgeByTheList(std::deque<ImportRecord>& records, const ListShape& shape) { Judge(records, shape).run(); }
