@@ -18,19 +18,32 @@ class Judge {
 public:
     Judge(std::deque<ImportRecord>& records, const ListShape& shape) : records_(records), shape_(shape)
     {
-        int count = 0, holding = 0;
+        int count = 0, holding = 0, owning = 0;
         for (const ImportRecord& r : records_) {
             if (r.doubt != RowDoubt::None)
                 continue;
             ++count;
             holding += HoldsWhatPersonsHold(r) ? 1 : 0;
-            if (r.values < 2)
+            owning += HoldsWhatPersonsHold(r) || HoldsAPersonsOwn(r) ? 1 : 0;
+        }
+        persons_ = count >= 3 && holding * 2 > count;
+        // The categories and departments of the people: of those that hold
+        // what persons hold where there are some, so that a heading each
+        // page repeats shares none with itself; else of every row of more
+        // values but those right above a row of titles repeated.
+        std::vector<bool> aboveTitles(records_.size());
+        for (const size_t at : shape_.pageTitles)
+            if (at > 0 && at <= records_.size())
+                aboveTitles[at - 1] = true;
+        for (size_t i = 0; i < records_.size(); ++i) {
+            const ImportRecord& r = records_[i];
+            if (r.doubt != RowDoubt::None || r.values < 2 ||
+                (owning >= 3 ? !HoldsWhatPersonsHold(r) && !HoldsAPersonsOwn(r) : bool(aboveTitles[i])))
                 continue;
             for (const int c : {kType, kClass})
                 if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
                     ++kinds_[r.columns.view(c)];
         }
-        persons_ = count >= 3 && holding * 2 > count;
     }
 
     void run()
@@ -166,7 +179,7 @@ private:
 
     std::deque<ImportRecord>& records_;
     const ListShape& shape_;
-    QHash<QStringView, int> kinds_;  // categories and departments of rows of more values, "其他" aside
+    QHash<QStringView, int> kinds_;  // categories and departments of the people, "其他" aside
     bool persons_ = false;           // most people hold a phone, a date or a card
 };
 

@@ -419,6 +419,9 @@ TEST_F(ContactXlsOutTest, ADateCellGivesTheDateItHolds)
 TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
 {
     const QString error = QStringLiteral("有1个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\")!");
+    // 李四 holds no phone, date or card where the others do.
+    const QString thin = QStringLiteral("有1行没有电话、日期或卡号(本表多数记录都有),已列出并选中,请核对是否是生日记录,"
+                                        "如果不是,请取消选择(第4行\"李四\")!");
     const struct {
         const char* file;
         QStringList contacts;  // name|mobile|other phone|birthday|remark
@@ -439,14 +442,14 @@ TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
         {"xlsxwriter-3.0/contacts_unread.xlsx",
          {QStringLiteral("张三||0||公历/农历生日:0>>生日提醒方式:按公历提醒"), QStringLiteral("0|13900001111|||"),
           QStringLiteral("李四||||0")},
-         QStringLiteral("文件要求打开时重新计算公式,有4个公式单元格读入的是文件中保存的结果,可能不是最新值(第2行\"移动电话\"、"
+         thin + QStringLiteral("文件要求打开时重新计算公式,有4个公式单元格读入的是文件中保存的结果,可能不是最新值(第2行\"移动电话\"、"
                         "第2行\"公/农历生日\"、第3行\"姓名\"等),请核对,或用Excel打开并保存该文件后再导入!")},
         {"libreoffice-7.4/contacts_unread.xlsx",
          {QStringLiteral("张三|13800138000|||"), QStringLiteral("客户乙|13900001111|||"), QStringLiteral("李四||||张三李四")},
-         error},
+         thin + error},
         {"libreoffice-7.4/contacts_unread.xls",
          {QStringLiteral("张三|13800138000|||"), QStringLiteral("客户乙|13900001111|||"), QStringLiteral("李四||||张三李四")},
-         error},
+         thin + error},
     };
     for (const auto& c : cases) {
         LoadedFile in;

@@ -4,6 +4,7 @@
 #include "exchange/section_lines.h"
 
 #include "platform/ansi_codec.h"
+#include "support/none_held.h"
 #include "support/test_db.h"
 
 #include <QFile>
@@ -497,17 +498,16 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
         // People with a name and one value at either end of a list are
         // people: a value only a person has, or a name that reads as one.
         {"thin people at the end of a list sorted by mobile",
-         {titles, contact("王芳"), contact("李娜"), contact("张伟"), line({{0, "刘洋"}, {16, "女"}}),
-          line({{0, "陈静"}, {19, "12345678"}}), line({{0, "杨帆"}, {22, "330106198001011234"}}),
-          line({{0, "赵敏"}, {20, "杭州华信科技有限公司"}}), line({{0, "黄磊"}, {21, "文三路1号"}}),
-          line({{0, "周杰"}, {18, "先生"}}), line({{0, "吴刚"}, {17, "小吴"}}), line({{0, "徐静"}, {2, "财务部"}}),
-          line({{0, "孙丽"}, {1, "批发"}}), line({{0, "马超"}, {9, "8800"}})},
-         "王芳|李娜|张伟|刘洋|陈静|杨帆|赵敏|黄磊|周杰|吴刚|徐静|孙丽|马超", 0, ""},
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), contact("王磊"), contact("刘洋"), contact("陈静"),
+          contact("杨帆"), contact("赵敏"), line({{0, "黄磊"}, {16, "女"}}), line({{0, "周杰"}, {19, "12345678"}}),
+          line({{0, "吴刚"}, {22, "330106198001011234"}}), line({{0, "徐静"}, {20, "杭州华信科技有限公司"}}),
+          line({{0, "孙丽"}, {21, "文三路1号"}}), line({{0, "马超"}, {17, "小马"}})},
+         "王芳|李娜|张伟|王磊|刘洋|陈静|杨帆|赵敏|黄磊|周杰|吴刚|徐静|孙丽|马超", 0, ""},
         {"thin people at the top of a list",
-         {titles, line({{0, "刘洋"}, {16, "女"}}), line({{0, "陈静"}, {19, "12345678"}}),
-          line({{0, "赵敏"}, {20, "杭州华信科技有限公司"}}), line({{0, "孙丽"}, {1, "批发"}}), contact("王芳"), contact("李娜"),
-          contact("张伟")},
-         "刘洋|陈静|赵敏|孙丽|王芳|李娜|张伟", 0, ""},
+         {titles, line({{0, "黄磊"}, {18, "先生"}}), line({{0, "周杰"}, {2, "财务部"}}), line({{0, "吴刚"}, {1, "批发"}}),
+          line({{0, "徐静"}, {9, "8800"}}), contact("王芳"), contact("李娜"), contact("张伟"), contact("王磊"),
+          contact("刘洋")},
+         "黄磊|周杰|吴刚|徐静|王芳|李娜|张伟|王磊|刘洋", 0, ""},
         // Dates and notes are no people, wherever they stand.
         {"dates in the name cell",
          {titles, contact("王芳"), "2024-05-01\t星期三", contact("李娜"), "20240501\t五一", contact("张伟"),
@@ -571,7 +571,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
     const QString titles = BirthXlsColumns().join(QLatin1Char('\t'));
     const QString first = line({{0, "张甲"}, {1, "客户"}, {3, "13900001111"}}),
                   second = line({{0, "李乙"}, {1, "客户"}, {2, "华东"}, {3, "13900002222"}});
-    enum Where { Above, Between, Under, AfterEmpty };
+    enum Where { Above, First, Between, Under, AfterEmpty };
     struct Row {
         const char* what;
         Where where;
@@ -801,6 +801,50 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"a Tibetan name", Between, {{0, "བཀྲ་ཤིས"}, {1, "客户"}}, "བཀྲ་ཤིས|客户||||#"},
         {"a name of a rarer Han block", Between, {{0, "𠀀𠀁"}, {1, "客户"}}, "𠀀𠀁|客户||||#"},
         {"a name of a rarer Han block alone", Under, {{0, "㐀㐁"}}, "㐀㐁|其他||||#"},
+        // A person with a name and one value, first or last: by a value
+        // only a person has, or by a name that reads as a person's.
+        {"a person with a sex, last", Under, {{0, "刘洋"}, {16, "女"}}, "刘洋|其他||||"},
+        {"a person with a QQ number, last", Under, {{0, "陈静"}, {19, "12345678"}}, "陈静|其他||||"},
+        {"a person with an ID number, last", Under, {{0, "杨帆"}, {22, "330106198001011234"}}, "杨帆|其他||||"},
+        {"a person with a company, last", Under, {{0, "赵敏"}, {20, "杭州华信科技有限公司"}}, "赵敏|其他||||"},
+        {"a person with an address, last", Under, {{0, "黄磊"}, {21, "文三路1号"}}, "黄磊|其他||||"},
+        {"a person with a form of address, last", Under, {{0, "周杰"}, {18, "先生"}}, "周杰|其他||||"},
+        {"a person with a nickname, last", Under, {{0, "吴刚"}, {17, "小吴"}}, "吴刚|其他||||"},
+        {"a person with a department, last", Under, {{0, "徐静"}, {2, "财务部"}}, "徐静|其他|财务部|||"},
+        {"a person with a category no other row has, last", Under, {{0, "孙丽"}, {1, "批发"}}, "孙丽|批发||||"},
+        {"a person with a card, last", Under, {{0, "马超"}, {9, "8800"}}, "马超|其他||||#卡号:8800"},
+        {"a person with a WeChat id for a mobile, last", Under, {{0, "Coco"}, {3, "coco_88"}}, "Coco|其他|||coco_88|"},
+        {"a person with a company, first", First, {{0, "赵敏"}, {20, "杭州华信科技有限公司"}}, "赵敏|其他||||"},
+        {"a person with a category no other row has, first", First, {{0, "孙丽"}, {1, "批发"}}, "孙丽|批发||||"},
+        {"a person with a QQ number, first", First, {{0, "陈静"}, {19, "12345678"}}, "陈静|其他||||"},
+        {"a person named with a title, first", First, {{0, "王女士"}, {1, "批发"}}, "王女士|批发||||"},
+        {"a person with an English name, last", Under, {{0, "Kim Minsu"}, {20, "Samsung"}}, "Kim Minsu|其他||||"},
+        // A line a shop added, first or last: a heading or a footer,
+        // however many cells it fills.
+        {"the shop's address in three cells, last", Under, {{0, "本店地址"}, {1, "杭州市文三路1号"}, {2, "地铁2号线B口"}},
+         "Note"},
+        {"what members are offered in three cells, after an empty row", AfterEmpty,
+         {{0, "会员权益"}, {1, "生日当月8折"}, {2, "积分双倍"}}, "Note"},
+        {"the shop's WeChat, last", Under, {{0, "微信号"}, {1, "lirenfang888"}}, "Note"},
+        {"the shop's QQ group, last", Under, {{0, "QQ群"}, {1, "123456789"}}, "Note"},
+        {"the shop's public account, last", Under, {{0, "公众号"}, {1, "丽人坊美容"}}, "Note"},
+        {"the shop, its branch and the month, first", First, {{0, "丽人坊"}, {1, "西湖店"}, {2, "2024年5月寿星"}},
+         "Heading"},
+        {"a day in the name cell, between", Between, {{0, "2024-05-01"}, {1, "星期三"}}, "Note"},
+        {"a day in digits in the name cell, between", Between, {{0, "20240501"}, {1, "五一"}}, "Note"},
+        {"two days, last", Under, {{0, "2024-05-01"}, {1, "2024-05-31"}}, "Note"},
+        {"an offer between members", Between, {{0, "活动"}, {1, "五一特惠"}}, "Note"},
+        {"a member's zone between members", Between, {{0, "VIP专区"}, {1, "8折"}}, "Note"},
+        {"what members should know, between", Between, {{0, "会员须知"}}, "Note"},
+        {"a group title over rows of no category", Between, {{0, "美甲"}}, "Group"},
+        {"a batch's title", Between, {{0, "第一批"}}, "Group"},
+        {"a summary under the list", Under, {{0, "小结"}}, "Total"},
+        {"a sum under the list", Under, {{0, "Σ=8"}}, "Total"},
+        {"the shop's WeChat in one cell", Under, {{0, "微信 lirenfang888"}}, "Note"},
+        {"how to find the shop", Under, {{0, "高德地图搜 丽人坊"}}, "Note"},
+        {"the manager and her mobile in one cell", Under, {{0, "店长 王丽 13900001111"}}, "Note"},
+        {"a name of bytes no encoding reads", Between, {{0, "\uFFFD\uFFFD"}, {3, "13900001111"}}, "Note"},
+        {"a name of such bytes alone", Under, {{0, "\uFFFD\uFFFD\uFFFD"}}, "Note"},
     };
     const QMap<QString, RowDoubt> doubts{{"Heading", RowDoubt::Heading}, {"Note", RowDoubt::Note},
                                          {"Total", RowDoubt::Total}, {"Group", RowDoubt::Group}};
@@ -810,6 +854,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         QStringList lines;
         switch (r.where) {
         case Above: lines = {written, titles, first, second}; break;
+        case First: lines = {titles, written, first, second}; break;
         case Between: lines = {titles, first, written, second}; break;
         case Under: lines = {titles, first, second, written}; break;
         case AfterEmpty: lines = {titles, first, second, QString(), written}; break;
@@ -890,8 +935,46 @@ TEST(LoadContactLines, RowsListedUntickedAreNamedByTheirRows)
          line({{0, "制表:"}, {1, "李会计"}})},
         true, "p", kLoadNow, f));
     EXPECT_EQ(RowsNotice(f),
-              QStringLiteral("有1行像是表头的标题或说明(第1行\"统计人\"),已列出但未选中,如果是生日记录,请选中后再导入!"
-                             "有1行像是说明文字或签名(第9行\"制表:\"),已列出但未选中,如果是生日记录,请选中后再导入!"
-                             "有1行像是小计或合计(第7行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
-                             "有2行像是分组标题(第3行\"销售部\"、第5行\"技术部\"),已列出但未选中,如果是生日记录,请选中后再导入!"));
+              QStringLiteral("有1行像是表头的标题或说明(在栏目标题行上方:第1行\"统计人\"),已列出但未选中,如果是生日记录,"
+                             "请选中后再导入!"
+                             "有1行像是说明文字或签名(是标签、说明文字或签名:第9行\"制表:\"),已列出但未选中,"
+                             "如果是生日记录,请选中后再导入!"
+                             "有1行像是小计或合计(是小计、合计或人数:第7行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+                             "有2行像是分组标题(是其下记录的分组标题:第3行\"销售部\"、第5行\"技术部\"),已列出但未选中,"
+                             "如果是生日记录,请选中后再导入!"));
+
+    // Every page's heading of a printed list, each row under its own
+    // reason, however many; a row listed ticked that holds nothing of what
+    // the others hold is named too, and the list tells each row's reason
+    // where it shows the row.
+    QStringList printed{line({{0, "丽人坊"}, {1, "会员生日一览"}, {2, "第1页"}}), BirthXlsColumns().join('\t')};
+    for (int page = 2; page <= 5; ++page)
+        printed << line({{0, "王芳"}, {3, "13900001111"}}) << line({{0, "李娜"}, {5, "1990-01-02"}})
+                << QStringLiteral("丽人坊\t会员生日一览\t第%1页").arg(page) << BirthXlsColumns().join('\t');
+    printed << line({{0, "张伟"}, {3, "13900002222"}}) << line({{0, "刘洋"}, {20, "华信公司"}})
+            << line({{0, "陈静"}, {3, "13900003333"}}) << line({{0, "扫码关注"}, {1, "领取生日礼"}, {2, "到店出示"}});
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, printed, true, "p", kLoadNow, f));
+    EXPECT_EQ(RowsNotice(f),
+              QStringLiteral("有5行像是表头的标题或说明(在栏目标题行上方:第1行\"丽人坊\";在重复的栏目标题行上方,是该页的表头:"
+                             "第5行\"丽人坊\"、第9行\"丽人坊\"、第13行\"丽人坊\"、第17行\"丽人坊\"),已列出但未选中,"
+                             "如果是生日记录,请选中后再导入!"
+                             "有1行像是说明文字或签名(在最后一条记录下方,没有电话、日期或卡号,姓名也不像人名:第22行\"扫码关注\"),"
+                             "已列出但未选中,如果是生日记录,请选中后再导入!"
+                             "有1行没有电话、日期或卡号(本表多数记录都有),已列出并选中,请核对是否是生日记录,如果不是,"
+                             "请取消选择(第20行\"刘洋\")!"));
+    PreviewRows rows;
+    NoneHeld none;
+    QString error;
+    ASSERT_TRUE(rows.fill(f, FileVersion::V52, none, QString(), error));
+    QStringList tips;
+    for (const PreviewRow& r : rows.rows())
+        if (!RowTip(r).isEmpty())
+            tips << r.columns.at(0) + QLatin1Char('=') + RowTip(r);
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("丽人坊=未选中:在栏目标题行上方"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("刘洋=没有电话、日期或卡号(本表多数记录都有),请核对是否是生日记录"),
+                                 QStringLiteral("扫码关注=未选中:在最后一条记录下方,没有电话、日期或卡号,姓名也不像人名")}));
 }

@@ -578,7 +578,7 @@ TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("注:以上为2024年会员共2人")}));
     EXPECT_EQ(port.unticked, QStringList{QStringLiteral("注:以上为2024年会员共2人")});
-    EXPECT_EQ(port.notice, QStringLiteral("有1行像是说明文字或签名(第6行\"注:以上为2024年会员共2人\"),已列出但未选中,"
+    EXPECT_EQ(port.notice, QStringLiteral("有1行像是说明文字或签名(是标签、说明文字或签名:第6行\"注:以上为2024年会员共2人\"),已列出但未选中,"
                                           "如果是生日记录,请选中后再导入!"
                                           "栏目标题行上方的1行说明文字(2026年客户名单)不是生日记录,未列出!"));
 }
@@ -615,7 +615,8 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
         {"a formula filled down past the last contact, a name alone after it",
          {titles, fiftyCells("乙"), {}, {}, {QStringLiteral("王五")}}, {{2, {noMobile}}, {3, {noMobile, noName}}},
          {"乙", "王五"},
-         QStringLiteral("有1行像是说明文字或签名(第5行\"王五\"),已列出但未选中,如果是生日记录,请选中后再导入!有3") + unread +
+         QStringLiteral("有1行像是说明文字或签名(在最后一条记录下方的空行之后,只有姓名:第5行\"王五\"),已列出但未选中,"
+                        "如果是生日记录,请选中后再导入!有3") + unread +
              QStringLiteral("第3行\"移动电话\"、第4行\"移动电话\"、第4行\"姓名\"") +
              QStringLiteral(");有2行只有这样的公式,已按空行处理,未列出") + toDo},
         {"nothing but such rows", {titles, {}}, {{1, {noMobile}}}, {},
@@ -665,7 +666,8 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
          {titles, fiftyCells("乙"), fiftyCells("丙"), {QStringLiteral("共2人")},
           {QStringLiteral("合计"), {}, {}, QStringLiteral("2")}},
          {{3, {staleName}}, {4, {{3, CellFault::Stale}}}}, {"乙", "丙", "共2人", "合计"},
-         QStringLiteral("有2行像是小计或合计(第4行\"共2人\"、第5行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+         QStringLiteral("有2行像是小计或合计(是小计、合计或人数:第4行\"共2人\"、第5行\"合计\"),已列出但未选中,"
+                        "如果是生日记录,请选中后再导入!"
                         "文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
                         "(第4行\"姓名\"、第5行\"移动电话\"),请核对,或用Excel打开并保存该文件后再导入!")},
         {"no name could be read", {titles, fiftyCells(QString())}, {{1, {noName}}}, {},
