@@ -1269,10 +1269,19 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     // many it has.
     if (read == SheetRead::Ok && !rows.fault().isEmpty())
         return refuse(QStringLiteral("工作表") + sheet + rows.fault());
+    // A sheet without a contact names the other sheets that hold values.
+    const QStringList others = read == SheetRead::Ok ? reader->otherSheets() : QStringList();
+    const QString elsewhere =
+        QStringLiteral(",工作簿中的其他工作表(%1%2)有数据!本软件只导入名为Sheet1的工作表中的生日记录,"
+                       "请把要导入的记录复制到工作表%3中后再导入!")
+            .arg(others.mid(0, UnreadCells::kNamed).join(QStringLiteral("、")))
+            .arg(others.size() > UnreadCells::kNamed ? QStringLiteral("等") : QString())
+            .arg(sheet);
     if (read == SheetRead::Ok && width == 0)
-        return refuse(QStringLiteral("工作表%1是空的!本软件只导入名为Sheet1的工作表中的生日记录,"
-                                     "请确认要导入的记录在该工作表中!")
-                          .arg(sheet));
+        return refuse(others.isEmpty() ? QStringLiteral("工作表%1是空的!本软件只导入名为Sheet1的工作表中的生日记录,"
+                                                        "请确认要导入的记录在该工作表中!")
+                                             .arg(sheet)
+                                       : QStringLiteral("工作表%1是空的").arg(sheet) + elsewhere);
     if (read == SheetRead::Ok && width < kWorkbookColumns)
         return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
     rows.tell(out);
@@ -1280,6 +1289,9 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return refuse(tooManyText(QStringLiteral("工作表") + sheet));
     if (read != SheetRead::Ok && !lines.tooLarge())
         return refuse(workbookFault(read));
+    if (out.records.empty() && out.nameless == 0 && out.unread.noResultRows + out.unread.staleRows == 0 &&
+        !others.isEmpty())
+        return refuse(QStringLiteral("工作表%1中没有生日记录").arg(sheet) + elsewhere);
     out.sheet = sheet;
     out.otherSheets = reader->otherSheets();
     return lines.finish(path, WorkbookTitle(path));

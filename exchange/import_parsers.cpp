@@ -1045,11 +1045,18 @@ void readType(Parse& p)
     if (!w.word.isEmpty())
         p.r().Type.assign(w.word);
 }
+// A text field of one line (a company, an address): a value written on
+// several lines takes them joined by a blank, and is kept as written too,
+// its lines as the remark's own.
 template <int W>
 void readPlain(Parse& p, FixedText<W>& into, int column)
 {
     QString joined;
-    p.fit(into, plainView(p.f.next(), joined), column);
+    const QStringView v = p.f.next(), value = plainView(v, joined);
+    p.fit(into, value, column);
+    const QStringView written = trimmedBlanks(v);
+    if (value.size() <= W && std::any_of(written.begin(), written.end(), [](QChar c) { return c == u'\r' || c == u'\n'; }))
+        KeepLinesInRemark(p.out, columnTitle(column), written);
 }
 template <int W>
 void readKey(Parse& p, FixedText<W>& into, int column)
@@ -1666,6 +1673,15 @@ bool ChkJifenProc(QStringView history, int32_t balance)
         if (!at.take(u','))
             return sum == balance;
     }
+}
+
+void KeepLinesInRemark(ImportLine& line, QStringView title, QStringView value)
+{
+    value = trimmedBlanks(value);
+    while (!value.isEmpty() && (value.back() == u'\r' || value.back() == u'\n'))
+        value.chop(1);
+    if (spendRoom(line, 2 + title.size() + 1 + valueSize(value, 2, true)))
+        line.kept << title + QLatin1Char(':') + TrimBlanks(valueText(value, u">>"));
 }
 
 void KeepInRemark(ImportLine& line, QStringView title, QStringView value)

@@ -33,6 +33,8 @@ struct ImportLine {
 // Keeps a value of the file that no field takes as it is written: whole (its
 // line breaks and TABs a blank each) under `title`, to follow the remark.
 void KeepInRemark(ImportLine& line, QStringView title, QStringView value);
+// The same, its lines as the remark's own (">>").
+void KeepLinesInRemark(ImportLine& line, QStringView title, QStringView value);
 
 // The line parsers of the contact files of every version. None refuses a line:
 // a value that breaks its rule is dropped, and an empty rec.About tells the

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -167,8 +168,10 @@ private:
     // it is a contact.
     void pageHeadings()
     {
+        // Each page's heading lies under the titles of the page before it.
+        size_t from = shape_.firstAfterTitles;
         for (const size_t at : shape_.pageTitles)
-            for (size_t i = std::min(at, records_.size()); i-- > shape_.firstAfterTitles;) {
+            for (size_t i = std::min(at, records_.size()), top = std::exchange(from, std::max(from, i)); i-- > top;) {
                 ImportRecord& r = records_[i];
                 if (r.exported || (r.doubt == RowDoubt::None && person(r, true)))
                     break;

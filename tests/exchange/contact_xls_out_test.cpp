@@ -322,12 +322,12 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
         QStringList got;
         for (const ImportRecord& r : in.records)
             got << r.columns[0] + '|' + r.columns[3] + '|' + r.columns[4] + '|' + r.columns[21] + '|' + r.beizhu;
-        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678||文三路1号 2楼|第一行>>第二行"),
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678||文三路1号 2楼|第一行>>第二行>>地址:文三路1号>>2楼"),
                                     QStringLiteral("李四|13900001111|0571-88888888||"),
                                     QStringLiteral("王五||0571-87654321||"),
                                     QStringLiteral("赵六||0571-88888888||移动电话:0571-87654321")}))
             << w.writer;
-        EXPECT_EQ(in.keptValues, 1) << w.writer;
+        EXPECT_EQ(in.keptValues, 2) << w.writer;
         EXPECT_EQ(in.nameless, 1) << w.writer << ": a row of values without a name is told";
     }
 

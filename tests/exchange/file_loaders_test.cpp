@@ -249,10 +249,10 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
         int nameless;
     };
     const Case cases[] = {
-        {"titles of a sheet", {titles, zhang, li}, "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 0},
+        {"titles of a sheet", {titles, zhang, li}, "张三||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|;李四|\"甲\"公司|||小李", 0},
         {"a caption above", {QStringLiteral("2026年客户名单"), titles, zhang, nameless, li},
-         "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 1},
-        {"no titles", {zhang, li}, "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 0},
+         "张三||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|;李四|\"甲\"公司|||小李", 1},
+        {"no titles", {zhang, li}, "张三||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|;李四|\"甲\"公司|||小李", 0},
         {"the program's own titles",
          {QStringLiteral("[姓名]\t[类别]"), line({{0, "张三"}, {24, "\"老客户\"\"\""}}), li},
          "张三|||\"老客户\"\"\"|;李四|\"甲\"公司|||\"小李\"", 0},
@@ -381,7 +381,7 @@ TEST(LoadContactFile, ListsSavedAsTextByOtherPrograms)
             got << QStringList{r.columns[0], r.columns[3], r.columns[5], r.columns[9], r.columns[11], r.columns[20],
                                r.columns[21], r.beizhu, r.jifenProc}
                        .join('|');
-        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678|1980-03-05||0||文三路1号 2楼|他说\"好\"|"),
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678|1980-03-05||0||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|"),
                                     QStringLiteral("李四|||C1|150||||2024-01-05 10:00:00,购物,,+100,"
                                                    "2024-02-01 11:00:00,购物,,+50"),
                                     QStringLiteral("王五||||0|\"甲\"公司|||")}))

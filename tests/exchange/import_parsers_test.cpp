@@ -374,7 +374,8 @@ TEST(ParseBirthLine, PhonesAsPeopleTypeThemAreAllKept)
 // A workbook's cell may hold line breaks (CR LF, LF or CR) and, from an
 // escape, a NUL or a TAB: the lines of a remark stay apart as the program's
 // own ">>", those of any other field as a blank, and a NUL is no character.
-// A field without blanks takes its first line, and is kept whole.
+// A field without blanks takes its first line, and is kept whole; a company
+// or an address takes its lines joined, and is kept with its lines.
 TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
 {
     QStringList cells(50);
@@ -387,12 +388,13 @@ TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
     ImportLine l;
     ParseBirthRowV52(RowViews(cells), l, kParseNow);
     EXPECT_EQ(describe(l), fields("About=张三|Type=客户|intNums=7|Duanxin=否|QQ_MSN=qq1|Company=杭州 某某公司|"
-                                  "Address=文三路 1号 2楼|remark=第一行>>第二行>>第三行>>第四行>>姓名:张三 李四>>类别:客户 VIP"));
+                                  "Address=文三路 1号 2楼|remark=第一行>>第二行>>第三行>>第四行>>姓名:张三 李四>>类别:客户 VIP>>"
+                                  "公司名称:杭州>>某某公司>>地址:文三路>>1号>>2楼"));
     // A text file's line may hold a lone LF in a field, read alike.
     ImportLine t;
     ParseBirthLineV52(QStringLiteral("李四\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t杭州\n某某公司\t\t\t\t甲\n乙"), t, kParseNow);
     EXPECT_EQ(t.rec.Company.str(), QStringLiteral("杭州 某某公司"));
-    EXPECT_EQ(t.beizhu, QStringLiteral("甲>>乙"));
+    EXPECT_EQ(t.beizhu, QStringLiteral("甲>>乙>>公司名称:杭州>>某某公司"));
 }
 
 // What a line may hold of remark (set before it is read) counts the remark

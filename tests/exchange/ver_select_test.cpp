@@ -345,6 +345,10 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
          refused + QStringLiteral("第2行第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
         {"other titles after an empty row under the titles", {titles, {}, numbered, contact("甲")}, {},
          refused + QStringLiteral("第3行第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+        {"a sign-in sheet's second page pasted under the list",
+         {titles, contact("甲"), contact("乙"), {QStringLiteral("姓名"), QStringLiteral("签到时间"), QStringLiteral("签名")},
+          contact("丙")},
+         {}, refused + QStringLiteral("第4行第2列(B列)的标题是\"签到时间\",应为本软件导出的\"类别\"") + order},
     };
     for (const auto& c : cases) {
         QList<QStringList> rows = c.rows;
@@ -390,8 +394,16 @@ TEST_F(RunImportTest, AnEmptyOrCutSheetSaysWhy)
     fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {}},
                                  {QStringLiteral("Sheet2"), {BirthXlsColumns(), fiftyCells(QStringLiteral("甲"))}}};
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1是空的!"
-                                         "本软件只导入名为Sheet1的工作表中的生日记录,请确认要导入的记录在该工作表中!"));
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1是空的,"
+                                         "工作簿中的其他工作表(Sheet2)有数据!本软件只导入名为Sheet1的工作表中的生日记录,"
+                                         "请把要导入的记录复制到工作表Sheet1中后再导入!"));
+    // Sheet1 holding only the titles, the list on Sheet2.
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {BirthXlsColumns()}},
+                                 {QStringLiteral("Sheet2"), {BirthXlsColumns(), fiftyCells(QStringLiteral("甲"))}}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1中没有生日记录,"
+                                         "工作簿中的其他工作表(Sheet2)有数据!本软件只导入名为Sheet1的工作表中的生日记录,"
+                                         "请把要导入的记录复制到工作表Sheet1中后再导入!"));
 
     QList<QStringList> cut{BirthXlsColumns().mid(0, 25) + BirthXlsColumns().mid(49)};
     cut << QStringList{QStringLiteral("甲")};
