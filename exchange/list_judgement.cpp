@@ -19,15 +19,9 @@ class Judge {
 public:
     Judge(std::deque<ImportRecord>& records, const ListShape& shape) : records_(records), shape_(shape)
     {
-        int count = 0, holding = 0, owning = 0;
-        for (const ImportRecord& r : records_) {
-            if (r.doubt != RowDoubt::None)
-                continue;
-            ++count;
-            holding += HoldsWhatPersonsHold(r) ? 1 : 0;
-            owning += HoldsWhatPersonsHold(r) || HoldsAPersonsOwn(r) ? 1 : 0;
-        }
-        persons_ = count >= 3 && holding * 2 > count;
+        int owning = 0;
+        for (const ImportRecord& r : records_)
+            owning += r.doubt == RowDoubt::None && (HoldsWhatPersonsHold(r) || HoldsAPersonsOwn(r)) ? 1 : 0;
         // The categories and departments of the people: of those that hold
         // what persons hold where there are some, so that a heading each
         // page repeats shares none with itself; else of every row of more
@@ -45,6 +39,18 @@ public:
                 if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
                     ++kinds_[r.columns.view(c)];
         }
+        // Whether most people hold a phone, a date or a card, of the rows
+        // listed ticked: a line typed across the first three cells that
+        // reads as no person in any way is no person to count, however many
+        // a footer holds.
+        int count = 0, holding = 0;
+        for (const ImportRecord& r : records_) {
+            if (r.doubt != RowDoubt::None || (r.values > 1 && (r.filled & ~kFirstThree) == 0 && !person(r, true)))
+                continue;
+            ++count;
+            holding += HoldsWhatPersonsHold(r) ? 1 : 0;
+        }
+        persons_ = holding >= 2 && holding * 2 > count;
     }
 
     void run()

@@ -13,7 +13,7 @@ namespace {
 
 // The columns of the export whose values are judged.
 constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthday = 5, kWedding = 7, kCard = 9,
-              kBalance = 11, kDays = 14, kGreeting = 15;
+              kBalance = 11, kDays = 14, kGreeting = 15, kRemark = 24;
 
 // A cell's text as its words are compared: without blanks of any kind
 // (people write "合　计"), full-width letters, digits and marks as their
@@ -653,7 +653,17 @@ RowRead ReadRowOfValues(std::span<const QStringView> cells, std::span<const Faul
         return {};
     if (countsAlone(cells, isGroupName(name.view())))
         return {RowReading::Group, RowWhy::GroupTitle};
-    return readsAsName(name) ? RowRead{} : note(whyNoName(bare));
+    if (readsAsName(name))
+        return {};
+    // A name of a sheet's title's words beside a person's field past the
+    // first three (博雅信息 | … | 博雅信息技术有限公司) is a firm's.
+    const RowWhy why = whyNoName(bare);
+    const auto personsField = [&](size_t c) { return c > size_t(kClass) && c != size_t(kRemark) && !Key(cells[c]).empty(); };
+    if (why == RowWhy::SheetTitle && !name.longer())
+        for (size_t c = 0; c < cells.size() && c < 50; ++c)
+            if (personsField(c))
+                return {};
+    return note(why);
 }
 
 RowRead ReadNameAlone(QStringView name)
