@@ -250,6 +250,11 @@ private:
         out_.records.push_back(TakenRecord(rec, v_));
         out_.records.back().hidden = hidden;
         out_.records.back().merged = merged;
+        // A name of bytes the file's encoding does not read is none.
+        if (NameUnreadable(out_.records.back().columns.view(0))) {
+            out_.records.back().doubt = RowDoubt::Note;
+            out_.records.back().why = RowWhy::Unreadable;
+        }
         out_.records.back().keptValues = int(rec.kept.size());
         if (progress_)
             progress_(CountedText(taking_, qint64(out_.records.size())));
@@ -990,7 +995,8 @@ private:
         } else {
             lines_.dropLast(caption_);
             nameless_ -= namelessCaption_;
-            pageTitles_.push_back(lines_.taken());
+            if (pageTitles_.empty() || pageTitles_.back() != lines_.taken())
+                pageTitles_.push_back(lines_.taken());
         }
         captions_ += captionRows_;
         for (const QString& t : std::as_const(captionTexts_))

@@ -691,6 +691,8 @@ RowRead ReadNameAlone(QStringView name)
     return {};
 }
 
+bool NameUnreadable(QStringView name) { return unreadable(withoutRemark(nameKey(name).view())); }
+
 bool ReadsAsPersonName(QStringView name)
 {
     const Key key = nameKey(name);

@@ -54,6 +54,9 @@ bool IsExportRow(std::span<const QStringView> cells);
 RowRead ReadRowOfValues(std::span<const QStringView> cells, std::span<const FaultyCell> faulty = {});
 // A row whose one value is the name.
 RowRead ReadNameAlone(QStringView name);
+// A name of nothing but the character that stands for bytes the file's
+// encoding does not read ("�"), and marks.
+bool NameUnreadable(QStringView name);
 // A phone number: one of seven digits or more, as people write it.
 bool IsPhoneNumber(QStringView value);
 // A name as people write a person's: a Chinese name (a surname of the

@@ -894,6 +894,22 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
     }
 }
 
+// A name of nothing but bytes the file's encoding does not read is listed
+// unticked, with its reason, in the file of every version.
+TEST(LoadContactLines, ANameOfBytesNoEncodingReadsIsListedUnticked)
+{
+    for (const FileVersion v : {FileVersion::V52, FileVersion::V51, FileVersion::V50, FileVersion::V31, FileVersion::V20}) {
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(v, {QStringLiteral("张三"), QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("王\uFFFD")},
+                                     true, "p", kLoadNow, f));
+        ASSERT_EQ(f.records.size(), 3u);
+        EXPECT_EQ(f.records[0].doubt, RowDoubt::None);
+        EXPECT_EQ(f.records[1].doubt, RowDoubt::Note);
+        EXPECT_EQ(f.records[1].why, RowWhy::Unreadable);
+        EXPECT_EQ(f.records[2].doubt, RowDoubt::None) << "a name with a character read is a name";
+    }
+}
+
 // A row named by a name cut to its field ends in "…": the preview quotes
 // no cut text as if it were whole.
 TEST(LoadContactLines, ARowNamedByACutNameEndsInAnEllipsis)
