@@ -51,6 +51,14 @@ public:
             holding += HoldsWhatPersonsHold(r) ? 1 : 0;
         }
         persons_ = holding >= 2 && holding * 2 > count;
+        // Whether most rows of more values are named as persons are.
+        int wide = 0, named = 0;
+        for (const ImportRecord& r : records_)
+            if (r.doubt == RowDoubt::None && r.values > 1) {
+                ++wide;
+                named += ReadsAsPersonName(r.columns.view(kName)) ? 1 : 0;
+            }
+        namedList_ = named * 2 > wide;
     }
 
     void run()
@@ -112,7 +120,8 @@ private:
     // A row that reads as a person by what it holds or by its name. Where
     // most of the list's people hold no phone, date or card, a name alone
     // is one too, and so is a row with a value past the first three
-    // columns: such a list is told by no phone.
+    // columns, and any row where the names are mostly no persons' (a list
+    // of firms): such a list is told by no phone.
     bool person(const ImportRecord& r, bool strict = false) const
     {
         if (r.exported || HoldsAPersonsOwn(r) || HoldsWhatPersonsHold(r))
@@ -125,7 +134,7 @@ private:
             return true;
         if (ReadsAsPersonName(r.columns.view(kName)))
             return true;
-        return !strict && !persons_ && (r.values == 1 || (r.filled & ~kFirstThree) != 0);
+        return !strict && !persons_ && (r.values == 1 || (r.filled & ~kFirstThree) != 0 || !namedList_);
     }
 
     // The record after `i` is the row right below it, and a person.
@@ -137,9 +146,7 @@ private:
         return next.row == records_[i].row + 1 && next.doubt == RowDoubt::None && person(next);
     }
 
-    // In a list of names alone, a name between two names that reads as a
-    // sheet's title is a name too (亨得利钟表, 宏达仪表): a sheet has its title
-    // above its list. A group's word is a name there; only a count is not.
+    // In a list of names alone a group's word is a name; only a count is not.
     void namesAlone()
     {
         const size_t n = records_.size();
@@ -147,25 +154,10 @@ private:
             ImportRecord& r = records_[i];
             if (r.doubt == RowDoubt::Group && r.values == 1) {
                 if (CountsGroup(r.columns.view(kName)))
-                    mark(r, RowDoubt::Total, RowWhy::GroupCount);
+                    mark(r, RowDoubt::Total, RowWhy::Total);
                 else
                     mark(r, RowDoubt::None, RowWhy::None);
             }
-        }
-        const auto title = [&](size_t i) { return records_[i].why == RowWhy::SheetTitle && records_[i].values == 1; };
-        for (size_t i = shape_.firstAfterTitles; i < n;) {
-            if (!title(i)) {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            while (end < n && title(end))
-                ++end;
-            const bool nameBefore = i > shape_.firstAfterTitles && records_[i - 1].doubt == RowDoubt::None;
-            if (nameBefore && end < n && records_[end].doubt == RowDoubt::None)
-                for (size_t k = i; k < end; ++k)
-                    mark(records_[k], RowDoubt::None, RowWhy::None);
-            i = end;
         }
     }
 
@@ -190,6 +182,7 @@ private:
     const ListShape& shape_;
     QHash<QStringView, int> kinds_;  // categories and departments of the people, "其他" aside
     bool persons_ = false;           // most people hold a phone, a date or a card
+    bool namedList_ = false;         // most rows of more values are named as persons are
 };
 
 }  // namespace

@@ -159,7 +159,16 @@ bool holdsNoWord(QStringView k)
 }
 
 // The words a sheet's title ends with.
-constexpr QStringView kTitleWords[] = {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细", u"档案", u"通讯录", u"花名册", u"记录"};
+constexpr QStringView kTitleWords[] = {u"名单", u"清单", u"一览", u"通讯录", u"花名册"};
+// The words a sheet's title ends with that also end a firm's name (博雅信息,
+// 华夏档案): a title's when what they are of comes before them.
+constexpr QStringView kTitleWordsOf[] = {u"资料", u"信息", u"明细", u"档案", u"记录"};
+constexpr QStringView kWhatTitlesAreOf[] = {u"会员", u"客户", u"顾客", u"员工", u"职工", u"人员", u"用户", u"学员", u"学生",
+                                            u"家长", u"联系人", u"个人", u"基本", u"生日", u"通讯", u"联系", u"消费",
+                                            u"积分", u"充值", u"登记", u"寿星", u"年", u"月"};
+// Things that a word ending in 表 names other than a table: 钟表, 仪表, 代表.
+constexpr QStringView kNotTables[] = {u"代表", u"钟表", u"仪表", u"手表", u"电表", u"水表", u"腕表", u"名表",
+                                      u"气表", u"油表", u"码表", u"外表", u"发表", u"怀表"};
 
 // A label that names the value beside it: it ends with a colon.
 bool isLabel(QStringView k) { return k.endsWith(u':'); }
@@ -167,7 +176,8 @@ bool isLabel(QStringView k) { return k.endsWith(u':'); }
 // The title of a sheet: "XX美容院会员生日表", "会员资料", "2024年客户名单",
 // "客户信息登记", "会员通讯录(2024)". Its word ends it, but for a year or a
 // number and marks after it: a company named by such a word (华信信息科技,
-// 市档案馆) is a contact, and a representative (刘代表, 客户代表) a person.
+// 市档案馆, 博雅信息, 宏达仪表) is a contact, and a representative (刘代表,
+// 客户代表) a person.
 bool isSheetTitle(QStringView k)
 {
     if (k.size() < 3)
@@ -175,8 +185,13 @@ bool isSheetTitle(QStringView k)
     while (!k.isEmpty() && !isLatin(k.back()) && (!isHan(k.back()) || QStringView(u"年月版").contains(k.back())))
         k.chop(1);
     const auto ends = [](QStringView t) {
-        return (t.endsWith(u'表') && !t.endsWith(u"代表")) ||
-               std::any_of(std::begin(kTitleWords), std::end(kTitleWords), [&](QStringView w) { return t.endsWith(w); });
+        if (t.endsWith(u'表'))
+            return !std::any_of(std::begin(kNotTables), std::end(kNotTables), [&](QStringView w) { return t.endsWith(w); });
+        for (const QStringView w : kTitleWordsOf)
+            if (t.endsWith(w))
+                return std::any_of(std::begin(kWhatTitlesAreOf), std::end(kWhatTitlesAreOf),
+                                   [&](QStringView of) { return t.chopped(w.size()).endsWith(of); });
+        return std::any_of(std::begin(kTitleWords), std::end(kTitleWords), [&](QStringView w) { return t.endsWith(w); });
     };
     if (ends(k))
         return true;
@@ -388,6 +403,7 @@ constexpr QStringView kCompoundSurnames[] = {
 // What people call a person by after the name: 王女士, 李老师, 张总.
 constexpr QStringView kTitlesAfter[] = {u"女士", u"先生", u"小姐", u"老师", u"师傅", u"经理", u"总监", u"主任", u"医生",
                                         u"大夫", u"律师", u"阿姨", u"老板", u"太太", u"夫人", u"同学", u"院长", u"校长",
+                                        u"护士", u"教授", u"老总", u"师兄", u"师姐", u"妈妈", u"爸爸", u"宝妈",
                                         u"书记", u"部长", u"科长", u"处长", u"局长", u"总", u"姐", u"哥", u"叔", u"姨",
                                         u"婶", u"伯", u"嫂", u"工", u"董", u"处", u"局"};
 // The last character of a place or of a shop's part, which ends no given
@@ -426,6 +442,9 @@ bool hanName(QStringView k)
                        return !p.isEmpty() && std::all_of(p.begin(), p.end(), isHan);
                    });
         }
+    // A number after a name tells two of it apart: 王芳2.
+    while (k.size() > 2 && isDigit(k.back()))
+        k.chop(1);
     if (!std::all_of(k.begin(), k.end(), isHan))
         return false;
     // The rarer blocks hold characters kept for names.
@@ -456,8 +475,8 @@ constexpr QStringView kSheetWordsEn[] = {
 
 // A name of letters of another script than Han, as words (Kim Minsu,
 // Nguyễn Thị Hoa, Иван Петров, たなか ゆい): each word letters and marks,
-// with a dot, a hyphen or an apostrophe within it; a Latin one begun with a
-// capital.
+// with a dot, a hyphen or an apostrophe within it; no Latin word of a
+// sheet's own.
 bool lettersName(QStringView name)
 {
     const auto words = name.split(u' ', Qt::SkipEmptyParts);
@@ -470,8 +489,6 @@ bool lettersName(QStringView name)
             if (isHan(c) || !(c.isLetter() || c.isMark() || QStringView(u".-'\u2019").contains(c)))
                 return false;
         if (w.front().script() == QChar::Script_Latin) {
-            if (!w.front().isUpper())
-                return false;
             QString lower = w.toString().toLower();
             while (lower.endsWith(u'.') || lower.endsWith(u'-'))
                 lower.chop(1);
