@@ -43,18 +43,22 @@ public:
         // listed ticked: a line typed across the first three cells that
         // reads as no person in any way is no person to count, however many
         // a footer holds.
-        int count = 0, holding = 0;
+        // The program's own export is such a list whatever its contacts
+        // hold: a row it did not write is weighed against its rows.
+        int count = 0, holding = 0, exported = 0;
         for (const ImportRecord& r : records_) {
             if (r.doubt != RowDoubt::None || (r.values > 1 && (r.filled & ~kFirstThree) == 0 && !person(r, true)))
                 continue;
             ++count;
             holding += HoldsWhatPersonsHold(r) ? 1 : 0;
+            exported += r.exported ? 1 : 0;
         }
-        persons_ = holding >= 2 && holding * 2 > count;
-        // Whether most rows of more values are named as persons are.
+        persons_ = (holding >= 2 && holding * 2 > count) || (exported >= 2 && exported * 2 > count);
+        // Whether most rows of more values are named as persons are, where
+        // it counts.
         int wide = 0, named = 0;
         for (const ImportRecord& r : records_)
-            if (r.doubt == RowDoubt::None && r.values > 1) {
+            if (!persons_ && r.doubt == RowDoubt::None && r.values > 1) {
                 ++wide;
                 named += ReadsAsPersonName(r.columns.view(kName)) ? 1 : 0;
             }
