@@ -4,7 +4,6 @@
 #include "exchange/section_lines.h"
 
 #include "platform/ansi_codec.h"
-#include "support/none_held.h"
 #include "support/test_db.h"
 
 #include <QFile>
@@ -997,8 +996,13 @@ TEST(LoadContactLines, RowsListedUntickedAreNamedByTheirRows)
                              "已列出但未选中,如果是生日记录,请选中后再导入!"
                              "有1行没有电话、日期或卡号(本表多数记录都有),已列出并选中,请核对是否是生日记录,如果不是,"
                              "请取消选择(第20行\"刘洋\")!"));
+    // A database and a main window that hold none of the rows.
+    struct : DuplicateProbes {
+        int MyNoHave(const QString&) override { return -1; }
+        int MyTelHave(const QString&) override { return -1; }
+        bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
+    } none;
     PreviewRows rows;
-    NoneHeld none;
     QString error;
     ASSERT_TRUE(rows.fill(f, FileVersion::V52, none, QString(), error));
     QStringList tips;
