@@ -19,9 +19,13 @@ class Judge {
 public:
     Judge(std::deque<ImportRecord>& records, const ListShape& shape) : records_(records), shape_(shape)
     {
+        // What each row holds, weighed once.
+        facts_.reserve(records_.size());
         int owning = 0;
-        for (const ImportRecord& r : records_)
-            owning += r.doubt == RowDoubt::None && (HoldsWhatPersonsHold(r) || HoldsAPersonsOwn(r)) ? 1 : 0;
+        for (const ImportRecord& r : records_) {
+            facts_.push_back(uint8_t((HoldsWhatPersonsHold(r) ? kHolds : 0) | (HoldsAPersonsOwn(r) ? kOwn : 0)));
+            owning += r.doubt == RowDoubt::None && facts_.back() != 0 ? 1 : 0;
+        }
         // The categories and departments of the people: of those that hold
         // what persons hold where there are some, so that a heading each
         // page repeats shares none with itself; else of every row of more
@@ -32,8 +36,7 @@ public:
                 aboveTitles[at - 1] = true;
         for (size_t i = 0; i < records_.size(); ++i) {
             const ImportRecord& r = records_[i];
-            if (r.doubt != RowDoubt::None || r.values < 2 ||
-                (owning >= 3 ? !HoldsWhatPersonsHold(r) && !HoldsAPersonsOwn(r) : bool(aboveTitles[i])))
+            if (r.doubt != RowDoubt::None || r.values < 2 || (owning >= 3 ? facts_[i] == 0 : bool(aboveTitles[i])))
                 continue;
             for (const int c : {kType, kClass})
                 if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
@@ -46,11 +49,12 @@ public:
         // The program's own export is such a list whatever its contacts
         // hold: a row it did not write is weighed against its rows.
         int count = 0, holding = 0, exported = 0;
-        for (const ImportRecord& r : records_) {
-            if (r.doubt != RowDoubt::None || (r.values > 1 && (r.filled & ~kFirstThree) == 0 && !person(r, true)))
+        for (size_t i = 0; i < records_.size(); ++i) {
+            const ImportRecord& r = records_[i];
+            if (r.doubt != RowDoubt::None || (r.values > 1 && (r.filled & ~kFirstThree) == 0 && !person(i, true)))
                 continue;
             ++count;
-            holding += HoldsWhatPersonsHold(r) ? 1 : 0;
+            holding += facts_[i] & kHolds ? 1 : 0;
             exported += r.exported ? 1 : 0;
         }
         persons_ = (holding >= 2 && holding * 2 > count) || (exported >= 2 && exported * 2 > count);
@@ -77,7 +81,7 @@ public:
             ImportRecord& r = records_[first];
             if (r.doubt != RowDoubt::None)
                 continue;
-            if (person(r))
+            if (person(first))
                 break;
             if (r.values == 1 && personFollows(first))
                 mark(r, RowDoubt::Group, RowWhy::GroupTitle);
@@ -91,7 +95,7 @@ public:
             if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(kName)))) {
                 mark(r, RowDoubt::Total, RowWhy::GroupCount);
             } else if (r.doubt == RowDoubt::None) {
-                if (person(r))
+                if (person(last - 1))
                     break;
                 mark(r, RowDoubt::Note, RowWhy::AfterPeople);
             }
@@ -101,7 +105,7 @@ public:
         if (persons_)
             for (size_t i = first + 1; i + 1 < last; ++i) {
                 ImportRecord& r = records_[i];
-                if (r.doubt != RowDoubt::None || person(r))
+                if (r.doubt != RowDoubt::None || person(i))
                     continue;
                 if (r.values == 1)
                     mark(r, personFollows(i) ? RowDoubt::Group : RowDoubt::Note,
@@ -110,8 +114,8 @@ public:
                     mark(r, RowDoubt::Note, RowWhy::BetweenPeople);
             }
         if (persons_)
-            for (ImportRecord& r : records_)
-                r.thin = r.doubt == RowDoubt::None && !r.exported && !HoldsWhatPersonsHold(r) && !HoldsAPersonsOwn(r);
+            for (size_t i = 0; i < n; ++i)
+                records_[i].thin = records_[i].doubt == RowDoubt::None && !records_[i].exported && facts_[i] == 0;
     }
 
 private:
@@ -126,9 +130,10 @@ private:
     // is one too, and so is a row with a value past the first three
     // columns, and any row where the names are mostly no persons' (a list
     // of firms): such a list is told by no phone.
-    bool person(const ImportRecord& r, bool strict = false) const
+    bool person(size_t i, bool strict = false) const
     {
-        if (r.exported || HoldsAPersonsOwn(r) || HoldsWhatPersonsHold(r))
+        const ImportRecord& r = records_[i];
+        if (r.exported || facts_[i] != 0)
             return true;
         const QStringView type = r.columns.view(kType), cls = r.columns.view(kClass);
         if (kinds_.value(type) > 1 || kinds_.value(cls) > 1 || (type != u"其他" && NamesAKind(type)))
@@ -147,7 +152,7 @@ private:
         if (i + 1 >= records_.size())
             return false;
         const ImportRecord& next = records_[i + 1];
-        return next.row == records_[i].row + 1 && next.doubt == RowDoubt::None && person(next);
+        return next.row == records_[i].row + 1 && next.doubt == RowDoubt::None && person(i + 1);
     }
 
     // In a list of names alone a group's word is a name; only a count is not.
@@ -175,7 +180,7 @@ private:
         for (const size_t at : shape_.pageTitles)
             for (size_t i = std::min(at, records_.size()), top = std::exchange(from, std::max(from, i)); i-- > top;) {
                 ImportRecord& r = records_[i];
-                if (r.exported || (r.doubt == RowDoubt::None && person(r, true)))
+                if (r.exported || (r.doubt == RowDoubt::None && person(i, true)))
                     break;
                 if (r.doubt == RowDoubt::None || r.doubt == RowDoubt::Note)
                     mark(r, RowDoubt::Heading, RowWhy::PageHeading);
@@ -184,6 +189,8 @@ private:
 
     std::deque<ImportRecord>& records_;
     const ListShape& shape_;
+    enum : uint8_t { kHolds = 1, kOwn = 2 };
+    std::vector<uint8_t> facts_;  // of each record: HoldsWhatPersonsHold, HoldsAPersonsOwn
     QHash<QStringView, int> kinds_;  // categories and departments of the people, "其他" aside
     bool persons_ = false;           // most people hold a phone, a date or a card
     bool namedList_ = false;         // most rows of more values are named as persons are

@@ -708,7 +708,10 @@ RowRead ReadNameAlone(QStringView name)
     return {};
 }
 
-bool NameUnreadable(QStringView name) { return unreadable(withoutRemark(nameKey(name).view())); }
+bool NameUnreadable(QStringView name)
+{
+    return name.contains(u'\uFFFD') && unreadable(withoutRemark(nameKey(name).view()));
+}
 
 bool ReadsAsPersonName(QStringView name)
 {
