@@ -1403,8 +1403,10 @@ void readCard5(Parse& p)
             p.keep(kColJsNo, js);
         return;
     }
+    // What is kept is as the file writes it.
+    QString written;
     if (!no.isEmpty())
-        p.keep(kColNo, no);
+        p.keep(kColNo, keyView(noField, written));
     if (!type.isEmpty())
         p.keep(kColNoType, type);
     if (!balance.isEmpty() && balanceDigits(balance) != u"0")
@@ -1412,7 +1414,7 @@ void readCard5(Parse& p)
     if (!history.isEmpty())
         p.keep(kColHistory, historyField);
     if (!js.isEmpty())
-        p.keep(kColJsNo, js);
+        p.keep(kColJsNo, keyView(jsField, written));
 }
 
 // Version 5.0: card number and balance.
@@ -1420,12 +1422,13 @@ void readCard50(Parse& p, const QDateTime& now)
 {
     ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    QString joined;
-    const QString no = cardNumber(p.f.next(), joined).toString();
+    QString joined, written;
+    const QStringView field = p.f.next();
+    const QString no = cardNumber(field, joined).toString();
     const QStringView balance = TrimAnyBlanks(p.f.next());
     if (no.isEmpty() || no.size() > FixedText<12>::width || !isBalance(balance)) {
         if (!no.isEmpty())
-            p.keep(kColNo, no);
+            p.keep(kColNo, keyView(field, written));
         if (!balance.isEmpty() && balanceDigits(balance) != u"0")
             p.keep(kColJifen, balance);
         return;
@@ -1440,8 +1443,12 @@ void readCard50(Parse& p, const QDateTime& now)
 void readCard31(Parse& p)
 {
     BirthRec& r = p.r();
-    QString own;
-    p.fit(r.No, cardNumber(p.f.next(), own), kColNo);
+    const QStringView field = p.f.next();
+    QString own, written;
+    if (const QStringView no = cardNumber(field, own); no.size() <= FixedText<12>::width)
+        r.No.assign(no);
+    else
+        p.keep(kColNo, keyView(field, written));
     if (!r.No.isEmpty())
         r.NoType.assign(u"积分卡");
 }
