@@ -672,8 +672,8 @@ QString captionText(QStringView cell)
 // is judged after its last row (JudgeByTheList: the footer, the heading,
 // each printed page's heading, notes between people). A row of one name
 // after an empty row below the last contact of more values is a note too,
-// unless contacts follow; a list of names alone stays a list of contacts. A row of values without a name is
-// counted. A cell whose value cannot be read is a value: it is counted
+// unless contacts follow; a list of names alone stays a list of contacts.
+// A row of values without a name is counted. A cell whose value cannot be read is a value: it is counted
 // (UnreadCells) where its row is taken or counted; a row whose only values
 // are formulas whose results are not known (saved without them, or as a
 // writer's 0) is an empty one, counted apart.
