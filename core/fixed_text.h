@@ -3,19 +3,25 @@
 // on assignment (the way the records of the original kept their widths).
 #include <QString>
 #include <QStringView>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <utility>
 
-// How many units of a text a field of width w keeps.
+// How many units of a text a field of width w keeps: never a character as
+// a reader sees it split (a letter and the marks over it, as Thai writes a
+// vowel or a tone, a pair of surrogates).
 inline qsizetype KeptWidth(QStringView s, int w)
 {
     if (s.size() <= w)
         return s.size();
-    int n = w;
-    if (n > 0 && s.at(n - 1).isHighSurrogate())
-        --n;  // never split a character in two
-    return n;
+    if (w <= 0)
+        return 0;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s.data(), s.size());
+    f.setPosition(w);
+    if (f.isAtBoundary())
+        return w;
+    return std::max<qsizetype>(0, f.toPreviousBoundary());
 }
 
 inline QString CutToWidth(const QString& s, int w)

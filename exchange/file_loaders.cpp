@@ -1,6 +1,7 @@
 #include "file_loaders.h"
 
 #include "contact_xls_out.h"
+#include "list_judgement.h"
 #include "preview_rows.h"
 #include "row_reading.h"
 #include "section_lines.h"
@@ -175,6 +176,7 @@ public:
         return keep(line_, hidden, merged);
     }
     ImportRecord& record(size_t i) { return out_.records[i]; }
+    std::deque<ImportRecord>& records() { return out_.records; }
 
     // Passes over the last `n` contacts taken.
     void dropLast(size_t n)
@@ -250,6 +252,11 @@ private:
         out_.records.push_back(TakenRecord(rec, v_));
         out_.records.back().hidden = hidden;
         out_.records.back().merged = merged;
+        // A name of bytes the file's encoding does not read is none.
+        if (NameUnreadable(out_.records.back().columns.view(0))) {
+            out_.records.back().doubt = RowDoubt::Note;
+            out_.records.back().why = RowWhy::Unreadable;
+        }
         out_.records.back().keptValues = int(rec.kept.size());
         if (progress_)
             progress_(CountedText(taking_, qint64(out_.records.size())));
@@ -561,10 +568,11 @@ QString captionText(QStringView cell)
 // where it reads as the sheet's heading, a note or signature, a total or a
 // group's title. Above the first titles only a row as the export writes it
 // is a contact, any other row their heading; what only the whole list tells
-// is judged after its last row (judgeByTheList). A row of one name after an empty row below the last
-// contact of more values is a note too, unless contacts follow; a list of
-// names alone stays a list of contacts. A row of values without a name is
-// counted. A cell whose value cannot be read is a value: it is counted
+// is judged after its last row (JudgeByTheList: the footer, the heading,
+// each printed page's heading, notes between people). A row of one name
+// after an empty row below the last contact of more values is a note too,
+// unless contacts follow; a list of names alone stays a list of contacts.
+// A row of values without a name is counted. A cell whose value cannot be read is a value: it is counted
 // (UnreadCells) where its row is taken or counted; a row whose only values
 // are formulas whose results are not known (saved without them, or as a
 // writer's 0) is an empty one, counted apart.
@@ -611,13 +619,16 @@ public:
                                        [](const FaultyCell& f) { return f.fault != CellFault::Stale; })),
             titles = 0;
         QStringView one;
-        for (const QStringView c : cells) {
+        uint64_t filled = 0;  // the columns that hold a value, those past the 63rd as the 63rd
+        for (size_t at = 0; at < cells.size(); ++at) {
+            const QStringView c = cells[at];
             if (c.isEmpty())
                 continue;
             const auto first = std::find_if_not(c.begin(), c.end(), IsBlankOrSpace);
             if (first == c.end())
                 continue;
             ++values;
+            filled |= uint64_t(1) << std::min<size_t>(at, 63);
             one = c;
             titles += beginsTitle(*first) && titleColumn(titleKey(c)) >= 0 ? 1 : 0;
         }
@@ -648,7 +659,7 @@ public:
             return true;
         }
         if (titles >= 2 || (!cells.empty() && cells[0].contains(u'名') && nameTitle(titleKey(cells[0]))))
-            return takeTitles(cells);
+            return takeTitles(cells, row.number);
         if (header_ == Header::Refused) {
             fault_ = headerFault_;
             return true;
@@ -666,16 +677,17 @@ public:
         }
         // What the row reads as: judged where it holds a name beside other
         // values, or a name alone.
-        RowReading reading = RowReading::Contact;
+        RowRead read;
         // A formula's result to be computed again is judged as the file
         // holds it.
         if (values == 1 && !cells.empty() && !cells[0].isEmpty() &&
             std::all_of(row.faulty.begin(), row.faulty.end(), [](const FaultyCell& f) { return f.fault == CellFault::Stale; }))
-            reading = ReadNameAlone(cells[0]);
+            read = ReadNameAlone(cells[0]);
         else if (values > 1)
-            reading = ReadRowOfValues(cells, row.faulty);
+            read = ReadRowOfValues(cells, row.faulty);
         if (row.totals)
-            reading = RowReading::Total;
+            read = {RowReading::Total, RowWhy::TotalsRow};
+        const RowReading reading = read.reading;
         // A row of one value is taken as a contact until the row after it
         // shows whether it is a caption; no more of them are held than
         // contacts.
@@ -691,14 +703,18 @@ public:
             if (alone_ && reading == RowReading::Contact) {
                 ImportRecord& r = lines_.record(*alone_);
                 if (r.doubt == RowDoubt::None && NamesGroupOf(r.columns.view(0), cells.size() > 1 ? cells[1] : QStringView(),
-                                                              cells.size() > 2 ? cells[2] : QStringView()))
+                                                              cells.size() > 2 ? cells[2] : QStringView())) {
                     r.doubt = RowDoubt::Group;
+                    r.why = RowWhy::GroupTitle;
+                }
             }
             alone_.reset();
         }
         if (values > 1 && reading == RowReading::Contact) {
-            for (const size_t i : std::as_const(gapNotes_))
+            for (const size_t i : std::as_const(gapNotes_)) {
                 lines_.record(i).doubt = RowDoubt::None;
+                lines_.record(i).why = RowWhy::None;
+            }
             gapNotes_.clear();
             gapSince_ = false;
         }
@@ -722,10 +738,17 @@ public:
             ImportRecord& r = lines_.record(before);
             r.row = row.number;
             r.doubt = doubtOf(reading);
+            r.why = r.doubt == RowDoubt::None ? RowWhy::None : read.why;
             r.values = uint8_t(std::min(values, 255));
             r.exported = values > 1 && IsExportRow(cells);
+            r.filled = filled;
+            for (const FaultyCell& f : row.faulty)
+                if (f.fault != CellFault::Stale && f.column >= 0)
+                    r.unread |= uint64_t(1) << std::min(f.column, 63);
+            r.filled |= r.unread;
             if (values == 1 && reading == RowReading::Contact && gapSince_) {
                 r.doubt = RowDoubt::Note;
+                r.why = RowWhy::AfterGap;
                 gapNotes_.push_back(before);
             }
             if (values == 1 && r.doubt == RowDoubt::None)
@@ -797,70 +820,14 @@ public:
     }
 
 private:
-    // What only the whole list tells. In a list of names alone a group's
-    // word is a name (陈金卡, 王建部, 工商银行): only a count makes a row no
-    // contact. Under the last contact a group's title with its count is a
-    // total ("本月寿星共6位", "VIP会员 | 2人"); and where most contacts
-    // hold a phone number or a date, a row of a name and one value
-    // that holds none, nor a category or department another contact has or
-    // that is a kind of contacts, nor a remark of its own, is a footer: a
-    // label and its value ("生日礼品 | 到店领取", "5月寿星 | 5月1日-5月31日"),
-    // and above the first contact a heading. A row of three values or more,
-    // or as the export writes it, is a contact there.
+    // What only the whole list tells (JudgeByTheList).
     void judgeByTheList()
     {
-        const size_t n = lines_.taken();
-        if (!contactSeen_)
-            for (size_t i = 0; i < n; ++i) {
-                ImportRecord& r = lines_.record(i);
-                if (r.doubt == RowDoubt::Group && r.values == 1)
-                    r.doubt = CountsGroup(r.columns.view(0)) ? RowDoubt::Total : RowDoubt::None;
-            }
-        // A person's fields: a phone number, a birthday, a wedding day.
-        const auto personal = [](const ImportRecord& r) {
-            return IsPhoneNumber(r.columns.view(3)) || IsPhoneNumber(r.columns.view(4)) || !r.columns.view(5).isEmpty() ||
-                   !r.columns.view(7).isEmpty();
-        };
-        int contacts = 0, filled = 0;
-        QHash<QStringView, int> kinds;  // categories and departments, "其他" aside
-        for (size_t i = 0; i < n; ++i) {
-            const ImportRecord& r = lines_.record(i);
-            if (r.doubt != RowDoubt::None || r.values < 2)
-                continue;
-            ++contacts;
-            filled += personal(r) ? 1 : 0;
-            for (const int c : {1, 2})
-                if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
-                    ++kinds[r.columns.view(c)];
-        }
-        const bool persons = contacts >= 3 && filled * 2 > contacts;
-        const auto person = [&](const ImportRecord& r) {
-            return !persons || r.exported || r.values > 2 || personal(r) || kinds.value(r.columns.view(1)) > 1 ||
-                   kinds.value(r.columns.view(2)) > 1 || (r.columns.view(1) != u"其他" && NamesAKind(r.columns.view(1))) ||
-                   (!r.beizhu.isEmpty() && r.keptValues == 0);
-        };
-        // Above the first contact, the same row is the sheet's heading (a
-        // list without titles, or one whose heading lies under them).
-        for (size_t i = 0; i < n; ++i) {
-            ImportRecord& r = lines_.record(i);
-            if (r.doubt != RowDoubt::None || r.values < 2)
-                continue;
-            if (person(r))
-                break;
-            r.doubt = RowDoubt::Heading;
-        }
-        for (size_t i = n; i-- > 0;) {
-            ImportRecord& r = lines_.record(i);
-            if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(0)))) {
-                r.doubt = RowDoubt::Total;
-                continue;
-            }
-            if (r.doubt != RowDoubt::None || r.values < 2)
-                continue;
-            if (person(r))
-                return;
-            r.doubt = RowDoubt::Note;
-        }
+        ListShape shape;
+        shape.firstAfterTitles = firstAfterTitles_;
+        shape.pageTitles = pageTitles_;
+        shape.contactSeen = contactSeen_;
+        JudgeByTheList(lines_.records(), shape);
     }
 
     RowDoubt doubtOf(RowReading reading) const
@@ -876,13 +843,13 @@ private:
     // A row of titles. Of rows of titles next to each other, the one that
     // holds the export's is taken, the others passed over; where none does,
     // the list is refused by the one that holds most of them in order.
-    bool takeTitles(std::span<const QStringView> cells)
+    bool takeTitles(std::span<const QStringView> cells, qint64 number)
     {
         alone_.reset();
         if (header_ == Header::Taken)
             return true;
         int at = 0;
-        const QString fault = titleFault(cells, at);
+        const QString fault = titleFault(cells, number, at);
         if (!fault.isEmpty()) {
             if (header_ == Header::None || at > headerFaultAt_) {
                 headerFault_ = fault;
@@ -906,14 +873,19 @@ private:
             anyContact_ = false;
             for (size_t i = 0; i < lines_.taken(); ++i) {
                 ImportRecord& r = lines_.record(i);
-                if (r.doubt == RowDoubt::Note || (r.doubt == RowDoubt::None && !r.exported))
+                if (r.doubt == RowDoubt::Note || r.doubt == RowDoubt::Heading || (r.doubt == RowDoubt::None && !r.exported)) {
                     r.doubt = RowDoubt::Heading;
+                    r.why = RowWhy::AboveTitles;
+                }
                 anyContact_ = anyContact_ || r.doubt == RowDoubt::None;
             }
             contactSeen_ = anyContact_;
+            firstAfterTitles_ = lines_.taken();
         } else {
             lines_.dropLast(caption_);
             nameless_ -= namelessCaption_;
+            if (pageTitles_.empty() || pageTitles_.back() != lines_.taken())
+                pageTitles_.push_back(lines_.taken());
         }
         captions_ += captionRows_;
         for (const QString& t : std::as_const(captionTexts_))
@@ -934,7 +906,7 @@ private:
     }
     // Why titles are not the export's, naming the first column that differs
     // (`at`); empty when they are.
-    QString titleFault(std::span<const QStringView> cells, int& at) const
+    QString titleFault(std::span<const QStringView> cells, qint64 number, int& at) const
     {
         const QStringList& titles = BirthXlsColumns();
         for (int c = 0; c < kWorkbookColumns; ++c) {
@@ -942,7 +914,7 @@ private:
             if (titleColumn(titleKey(cell)) == c)
                 continue;
             at = c;
-            const QString place = columnPlace(c, sheet_);
+            const QString place = QStringLiteral("第%1行").arg(number) + columnPlace(c, sheet_);
             const QString should = QStringLiteral(",应为本软件导出的\"%1\",各列须按导出时的顺序排列!").arg(titles[c]);
             return cell.isEmpty() ? place + QStringLiteral("没有标题") + should
                                   : place + QStringLiteral("的标题是\"%1\"").arg(cell) + should;
@@ -1007,6 +979,8 @@ private:
     std::vector<size_t> gapNotes_;
     bool contactSeen_ = false, gapSince_ = false;
     bool anyContact_ = false;  // a row read as a contact was taken
+    size_t firstAfterTitles_ = 0;     // the first record after the first titles
+    std::vector<size_t> pageTitles_;  // the records before each row of titles repeated
     // The last row taken, a name alone, until the row after it tells
     // whether it is a group's title.
     std::optional<size_t> alone_;
@@ -1346,10 +1320,19 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
     // many it has.
     if (read == SheetRead::Ok && !rows.fault().isEmpty())
         return refuse(QStringLiteral("工作表") + sheet + rows.fault());
+    // A sheet without a contact names the other sheets that hold values.
+    const QStringList others = read == SheetRead::Ok ? reader->otherSheets() : QStringList();
+    const QString elsewhere =
+        QStringLiteral(",工作簿中的其他工作表(%1%2)有数据!本软件只导入名为Sheet1的工作表中的生日记录,"
+                       "请把要导入的记录复制到工作表%3中后再导入!")
+            .arg(others.mid(0, UnreadCells::kNamed).join(QStringLiteral("、")))
+            .arg(others.size() > UnreadCells::kNamed ? QStringLiteral("等") : QString())
+            .arg(sheet);
     if (read == SheetRead::Ok && width == 0)
-        return refuse(QStringLiteral("工作表%1是空的!本软件只导入名为Sheet1的工作表中的生日记录,"
-                                     "请确认要导入的记录在该工作表中!")
-                          .arg(sheet));
+        return refuse(others.isEmpty() ? QStringLiteral("工作表%1是空的!本软件只导入名为Sheet1的工作表中的生日记录,"
+                                                        "请确认要导入的记录在该工作表中!")
+                                             .arg(sheet)
+                                       : QStringLiteral("工作表%1是空的").arg(sheet) + elsewhere);
     if (read == SheetRead::Ok && width < kWorkbookColumns)
         return refuse(QStringLiteral("工作表%1只有%2列,少于本软件导出的%3列!").arg(sheet).arg(width).arg(kWorkbookColumns));
     rows.tell(out);
@@ -1357,6 +1340,9 @@ bool LoadWorkbook52(const QString& path, const QDateTime& now, LoadedFile& out, 
         return refuse(tooManyText(QStringLiteral("工作表") + sheet));
     if (read != SheetRead::Ok && !lines.tooLarge())
         return refuse(workbookFault(read));
+    if (out.records.empty() && out.nameless == 0 && out.unread.noResultRows + out.unread.staleRows == 0 &&
+        !others.isEmpty())
+        return refuse(QStringLiteral("工作表%1中没有生日记录").arg(sheet) + elsewhere);
     out.sheet = sheet;
     out.otherSheets = reader->otherSheets();
     return lines.finish(path, WorkbookTitle(path));

@@ -4,6 +4,7 @@
 // that holds a contact, with its greeting switch settled.
 #include "import_record.h"
 #include "preview_cells.h"
+#include "row_reading.h"
 
 #include "core/text_sink.h"
 #include "platform/services.h"
@@ -41,6 +42,12 @@ struct ImportRecord {
     qint64 row = 0;       // its row in the sheet, or its line in the file, from 1
     uint8_t values = 0;     // how many values its row holds, up to 255
     bool exported = false;  // a row as the program's export writes it (IsExportRow)
+    RowWhy why = RowWhy::None;  // why it is listed unticked (doubt)
+    // Listed ticked, it holds nothing of what most of the list's people
+    // hold (a phone, a date, a card): the preview names it.
+    bool thin = false;
+    uint64_t filled = 0;  // the columns of the export (bit c for column c) its row holds a value in
+    uint64_t unread = 0;  // those of them whose value could not be read (CellFault)
 };
 // The record of a parsed line of a version's file.
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v);

@@ -64,6 +64,10 @@ QVariant PreviewListModel::data(const QModelIndex& index, int role) const
             if (const auto c = DupMarkColour(list_.row(index.row()).mark))
                 return QBrush(QColor((*c)[0], (*c)[1], (*c)[2]));
         return {};
+    case Qt::ToolTipRole: {
+        const QString tip = RowTip(list_.row(index.row()));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default: return {};
     }
 }

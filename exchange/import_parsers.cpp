@@ -951,13 +951,77 @@ bool changedWord(QStringView field, QStringView word)
     return !word.isEmpty() && word.size() != field.size();
 }
 
+// A character of no width: nothing a reader sees.
+bool noWidth(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x200B && u <= 0x200D) || u == 0x2060 || u == 0xFEFF || u == 0x180E || u == 0x00AD;
+}
+
+// A Han character, by its code point.
+bool hanCode(char32_t u)
+{
+    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0x20000 && u <= 0x3FFFF);
+}
+
+// The character that ends at `end` (exclusive), or begins at `at`, of a text.
+char32_t codeBefore(QStringView t, qsizetype end)
+{
+    if (end >= 2 && t[end - 1].isLowSurrogate() && t[end - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(t[end - 2], t[end - 1]);
+    return end >= 1 ? t[end - 1].unicode() : 0;
+}
+char32_t codeAt(QStringView t, qsizetype at)
+{
+    if (at + 1 < t.size() && t[at].isHighSurrogate() && t[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(t[at], t[at + 1]);
+    return at < t.size() ? t[at].unicode() : 0;
+}
+
+}  // namespace
+
+QStringView NameText(QStringView line, QString& own)
+{
+    QString joined;
+    line = TrimAnyBlanks(plainView(line, joined));
+    if (std::none_of(line.begin(), line.end(), [](QChar c) { return c == u',' || IsAnyBlank(c); }))
+        return joined.isNull() ? line : (own = line.toString());
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size();) {
+        const QChar c = line[i];
+        if (c == u',') {
+            ++i;
+            continue;
+        }
+        if (!IsAnyBlank(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // A run of blanks: none between two Han characters (王 芳), nor of
+        // no width; one blank between words of other scripts (Kim Minsu).
+        bool seen = false;
+        for (; i < line.size() && (IsAnyBlank(line[i]) || line[i] == u','); ++i)
+            seen = seen || (line[i] != u',' && !noWidth(line[i]));
+        if (seen && !out.isEmpty() && i < line.size() && !(hanCode(codeBefore(out, out.size())) && hanCode(codeAt(line, i))))
+            out += u' ';
+    }
+    own = std::move(out);
+    return own;
+}
+
+namespace {
+
 // Rule of the name column; false when the line holds no contact. A name too
 // long for its field is cut there, and kept whole.
 bool readName(Parse& p)
 {
     const QStringView v = p.f.next();
     QString own;
-    const Word w = oneWord(v, kBlankComma, INT_MAX, own);
+    bool more = false;
+    Word w{NameText(WordLine(v, kBlankComma, more), own), more};
     if (w.word.isEmpty())
         return false;
     if (w.keep || w.word.size() > 16 || changedWord(v, w.word))
@@ -981,11 +1045,18 @@ void readType(Parse& p)
     if (!w.word.isEmpty())
         p.r().Type.assign(w.word);
 }
+// A text field of one line (a company, an address): a value written on
+// several lines takes them joined by a blank, and is kept as written too,
+// its lines as the remark's own.
 template <int W>
 void readPlain(Parse& p, FixedText<W>& into, int column)
 {
     QString joined;
-    p.fit(into, plainView(p.f.next(), joined), column);
+    const QStringView v = p.f.next(), value = plainView(v, joined);
+    p.fit(into, value, column);
+    const QStringView written = trimmedBlanks(v);
+    if (value.size() <= W && std::any_of(written.begin(), written.end(), [](QChar c) { return c == u'\r' || c == u'\n'; }))
+        KeepLinesInRemark(p.out, columnTitle(column), written);
 }
 template <int W>
 void readKey(Parse& p, FixedText<W>& into, int column)
@@ -1286,6 +1357,23 @@ QString openingEntry(const QDateTime& now, int jifen)
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(",,,+") + QString::number(jifen);
 }
 
+// A card's number as a card reader and the card editor give it: full-width
+// letters and digits as their ASCII, no blank of any width within it (people
+// write "８８００", "8800 1234"), as a mobile is read. A view of the field,
+// or of `own`.
+QStringView cardNumber(QStringView field, QString& own)
+{
+    QString joined;
+    const QStringView v = keyView(field, joined);
+    if (std::none_of(v.begin(), v.end(), [](QChar c) { return IsAnyBlank(c) || (c >= u'\uFF01' && c <= u'\uFF5E'); }))
+        return joined.isNull() ? v : (own = v.toString());
+    own.clear();
+    for (const QChar c : v)
+        if (!IsAnyBlank(c))
+            own += QChar(folded(c.unicode()));
+    return own;
+}
+
 // Versions 5.2 and 5.1: card number, type, balance, history, introducer. A
 // card whose number and type are sound is a card: a blank balance is 0, a
 // balance without a history is its opening entry. One whose balance is no
@@ -1298,8 +1386,8 @@ void readCard5(Parse& p)
     const QStringView noField = p.f.next(), typeField = p.f.next(), balance = TrimAnyBlanks(p.f.next()),
                       historyField = p.f.next(), jsField = p.f.next();
     QString joinedNo, joinedType, joinedJs;
-    const QStringView no = keyView(noField, joinedNo), type = keyView(typeField, joinedType),
-                      js = keyView(jsField, joinedJs);
+    const QStringView no = cardNumber(noField, joinedNo), type = keyView(typeField, joinedType),
+                      js = cardNumber(jsField, joinedJs);
     QString history = historyText(historyField);
     const bool points = type == u"积分卡";
     const int jifen = balanceDigits(balance).toInt();
@@ -1315,8 +1403,10 @@ void readCard5(Parse& p)
             p.keep(kColJsNo, js);
         return;
     }
+    // What is kept is as the file writes it.
+    QString written;
     if (!no.isEmpty())
-        p.keep(kColNo, no);
+        p.keep(kColNo, keyView(noField, written));
     if (!type.isEmpty())
         p.keep(kColNoType, type);
     if (!balance.isEmpty() && balanceDigits(balance) != u"0")
@@ -1324,7 +1414,7 @@ void readCard5(Parse& p)
     if (!history.isEmpty())
         p.keep(kColHistory, historyField);
     if (!js.isEmpty())
-        p.keep(kColJsNo, js);
+        p.keep(kColJsNo, keyView(jsField, written));
 }
 
 // Version 5.0: card number and balance.
@@ -1332,12 +1422,13 @@ void readCard50(Parse& p, const QDateTime& now)
 {
     ImportLine& out = p.out;
     BirthRec& r = out.rec;
-    QString joined;
-    const QString no = keyView(p.f.next(), joined).toString();
+    QString joined, written;
+    const QStringView field = p.f.next();
+    const QString no = cardNumber(field, joined).toString();
     const QStringView balance = TrimAnyBlanks(p.f.next());
     if (no.isEmpty() || no.size() > FixedText<12>::width || !isBalance(balance)) {
         if (!no.isEmpty())
-            p.keep(kColNo, no);
+            p.keep(kColNo, keyView(field, written));
         if (!balance.isEmpty() && balanceDigits(balance) != u"0")
             p.keep(kColJifen, balance);
         return;
@@ -1352,7 +1443,12 @@ void readCard50(Parse& p, const QDateTime& now)
 void readCard31(Parse& p)
 {
     BirthRec& r = p.r();
-    readKey(p, r.No, kColNo);
+    const QStringView field = p.f.next();
+    QString own, written;
+    if (const QStringView no = cardNumber(field, own); no.size() <= FixedText<12>::width)
+        r.No.assign(no);
+    else
+        p.keep(kColNo, keyView(field, written));
     if (!r.No.isEmpty())
         r.NoType.assign(u"积分卡");
 }
@@ -1584,6 +1680,15 @@ bool ChkJifenProc(QStringView history, int32_t balance)
         if (!at.take(u','))
             return sum == balance;
     }
+}
+
+void KeepLinesInRemark(ImportLine& line, QStringView title, QStringView value)
+{
+    value = trimmedBlanks(value);
+    while (!value.isEmpty() && (value.back() == u'\r' || value.back() == u'\n'))
+        value.chop(1);
+    if (spendRoom(line, 2 + title.size() + 1 + valueSize(value, 2, true)))
+        line.kept << title + QLatin1Char(':') + TrimBlanks(valueText(value, u">>"));
 }
 
 void KeepInRemark(ImportLine& line, QStringView title, QStringView value)

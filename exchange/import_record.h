@@ -33,6 +33,8 @@ struct ImportLine {
 // Keeps a value of the file that no field takes as it is written: whole (its
 // line breaks and TABs a blank each) under `title`, to follow the remark.
 void KeepInRemark(ImportLine& line, QStringView title, QStringView value);
+// The same, its lines as the remark's own (">>").
+void KeepLinesInRemark(ImportLine& line, QStringView title, QStringView value);
 
 // The line parsers of the contact files of every version. None refuses a line:
 // a value that breaks its rule is dropped, and an empty rec.About tells the
@@ -58,6 +60,11 @@ QStringView WordLine(QStringView field, QStringView chars, bool& more);
 // The line of a name's cell that the name is read from: the first that holds
 // a character other than blanks and commas.
 QStringView NameLine(QStringView cell);
+// A name as its field takes it from the line it is read from: without
+// commas, and without blanks between two Han characters (王 芳 is 王芳) or of
+// no width; blanks of every width between words of other scripts one blank
+// (Kim Minsu, Nguyễn Thị Hoa). A view of the line, or of `own`.
+QStringView NameText(QStringView line, QString& own);
 
 // A card history that is sound (groups of four items, a date first, a signed
 // amount of 1..8 digits last, the first one added) and sums to the balance.

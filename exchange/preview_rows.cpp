@@ -363,6 +363,8 @@ bool PreviewRows::fill(const LoadedFile& file, FileVersion v, DuplicateProbes& d
         mark |= numbers ? earlier : earlier & kDupName;
         rows_.back().mark = mark;
         rows_.back().ticked = mark == kDupNone && file.records[n].doubt == RowDoubt::None;
+        rows_.back().why = file.records[n].why;
+        rows_.back().thin = file.records[n].thin;
         if (progress)
             progress(CountedText(progressText, qint64(n)));
     }
@@ -377,16 +379,10 @@ QString QuotedName(const ImportRecord& r)
 {
     const QString name = r.columns.at(0);
     const QString title = BirthBackupTitles().first().mid(1, 2) + QLatin1Char(':');  // "[姓名]"
-    const auto plain = [](QStringView v) {
-        QString out;
-        for (const QChar c : v)
-            if (!c.isSpace() && c != u',' && c != u'，')
-                out += c;
-        return out;
-    };
     for (const QStringView part : QStringView(r.beizhu).split(u">>"))
         if (part.startsWith(title)) {
-            const QString whole = plain(part.sliced(title.size()));
+            QString own;
+            const QStringView whole = NameText(part.sliced(title.size()), own);
             if (whole.size() > name.size() && whole.startsWith(name))
                 return name + QStringLiteral("…");
         }
@@ -406,23 +402,91 @@ QString NamedRows(const LoadedFile& file, Pick pick, const QString& text)
     return count > 0 ? text.arg(count).arg(FirstNamed(names, count)) : QString();
 }
 
-// The rows listed unticked for what they read as, each named by its row
-// and what the list shows of it.
+// How many rows a notice names, each with its reason: every one of a list a
+// shop keeps, a bounded text for one that holds tens of thousands.
+constexpr int kRowsNamed = 1000;
+
+// The rows listed unticked for what they read as, each named by its row and
+// what the list shows of it, under its own reason, the reasons in the order
+// their first rows stand.
 QString DoubtedRows(const LoadedFile& file, RowDoubt doubt, const QString& what)
 {
     int count = 0;
+    std::vector<std::pair<RowWhy, QStringList>> byWhy;
+    for (const ImportRecord& r : file.records) {
+        if (r.doubt != doubt || ++count > kRowsNamed)
+            continue;
+        auto at = std::find_if(byWhy.begin(), byWhy.end(), [&](const auto& w) { return w.first == r.why; });
+        if (at == byWhy.end())
+            at = byWhy.insert(byWhy.end(), {r.why, {}});
+        at->second << QStringLiteral("第%1行\"%2\"").arg(r.row).arg(QuotedName(r));
+    }
+    if (count == 0)
+        return {};
+    QStringList parts;
+    for (const auto& [why, named] : byWhy) {
+        const QString reason = RowWhyText(why);
+        parts << (reason.isEmpty() ? QString() : reason + QLatin1Char(':')) + named.join(QStringLiteral("、"));
+    }
+    return QStringLiteral("有%1行%2(%3%4),已列出但未选中,如果是生日记录,请选中后再导入!")
+        .arg(count)
+        .arg(what)
+        .arg(parts.join(QLatin1Char(';')))
+        .arg(count > kRowsNamed ? QStringLiteral("等") : QString());
+}
+
+// The rows listed ticked that hold nothing of what most of the list's
+// people hold, each named by its row.
+QString ThinRows(const LoadedFile& file, std::span<const PreviewRow> rows)
+{
+    int count = 0;
     QStringList named;
-    for (const ImportRecord& r : file.records)
-        if (r.doubt == doubt && ++count <= UnreadCells::kNamed)
+    for (size_t n = 0; n < file.records.size(); ++n) {
+        const ImportRecord& r = file.records[n];
+        const bool ticked = n < rows.size() ? rows[n].ticked : r.doubt == RowDoubt::None;
+        if (r.thin && ticked && ++count <= kRowsNamed)
             named << QStringLiteral("第%1行\"%2\"").arg(r.row).arg(QuotedName(r));
-    return count > 0 ? QStringLiteral("有%1行%2(%3),已列出但未选中,如果是生日记录,请选中后再导入!")
+    }
+    return count > 0 ? QStringLiteral("有%1行没有电话、日期或卡号(本表多数记录都有),已列出并选中,请核对是否是生日记录,"
+                                      "如果不是,请取消选择(%2)!")
                            .arg(count)
-                           .arg(what)
                            .arg(FirstNamed(named, count))
                      : QString();
 }
 
 }  // namespace
+
+QString RowWhyText(RowWhy why)
+{
+    switch (why) {
+    case RowWhy::None: break;
+    case RowWhy::Label: return QStringLiteral("是标签、说明文字或签名");
+    case RowWhy::SheetTitle: return QStringLiteral("像是表格的标题");
+    case RowWhy::DateOrNumber: return QStringLiteral("姓名栏是日期或数字");
+    case RowWhy::Closes: return QStringLiteral("是表格结尾的标记");
+    case RowWhy::Total: return QStringLiteral("是小计、合计或人数");
+    case RowWhy::TotalsRow: return QStringLiteral("是Excel表格的汇总行");
+    case RowWhy::GroupTitle: return QStringLiteral("是其下记录的分组标题");
+    case RowWhy::GroupCount: return QStringLiteral("在最后一条记录下方,是分组名称及其人数");
+    case RowWhy::Unreadable: return QStringLiteral("姓名是文件中不能按其编码读出的字节");
+    case RowWhy::AboveTitles: return QStringLiteral("在栏目标题行上方");
+    case RowWhy::PageHeading: return QStringLiteral("在重复的栏目标题行上方,是该页的表头");
+    case RowWhy::BeforePeople: return QStringLiteral("在第一条记录上方,没有电话、日期或卡号,姓名也不像人名");
+    case RowWhy::AfterPeople: return QStringLiteral("在最后一条记录下方,没有电话、日期或卡号,姓名也不像人名");
+    case RowWhy::AfterGap: return QStringLiteral("在最后一条记录下方的空行之后,只有姓名");
+    case RowWhy::BetweenPeople: return QStringLiteral("在记录之间,没有电话、日期或卡号,姓名也不像人名");
+    }
+    return {};
+}
+
+QString RowTip(const PreviewRow& row)
+{
+    if (row.why != RowWhy::None)
+        return QStringLiteral("未选中:") + RowWhyText(row.why);
+    if (row.thin)
+        return QStringLiteral("没有电话、日期或卡号(本表多数记录都有),请核对是否是生日记录");
+    return {};
+}
 
 QString EncodingText(const LoadedFile& file)
 {
@@ -469,6 +533,7 @@ QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows
     add(DoubtedRows(file, RowDoubt::Note, QStringLiteral("像是说明文字或签名")));
     add(DoubtedRows(file, RowDoubt::Total, QStringLiteral("像是小计或合计")));
     add(DoubtedRows(file, RowDoubt::Group, QStringLiteral("像是分组标题")));
+    add(ThinRows(file, rows));
     if (file.captions > 0)
         add(QStringLiteral("栏目标题行上方的%1行说明文字(%2)不是生日记录,未列出!")
                 .arg(file.captions)

@@ -105,6 +105,8 @@ struct PreviewRow {
     PreviewCells columns;  // 50
     int mark = kDupNone;
     bool ticked = true;
+    RowWhy why = RowWhy::None;  // why its loader listed it unticked
+    bool thin = false;          // ImportRecord::thin
     // A column's text without the blanks around it.
     QString cell(int i) const { return TrimBlanks(columns.at(i)); }
 };
@@ -152,6 +154,13 @@ private:
     PreviewIndex index_;
 };
 
+// Why a row is listed unticked, as the preview says it beside the row.
+QString RowWhyText(RowWhy why);
+// What the list tells of a row where the pointer rests on it: why it is
+// unticked, or that it holds nothing of what most of the list's people
+// hold; empty for any other row.
+QString RowTip(const PreviewRow& row);
+
 // The encoding a text file was read in, and the bytes that are no character
 // of it, by their lines; empty for a workbook.
 QString EncodingText(const LoadedFile& file);
@@ -159,8 +168,9 @@ QString EncodingText(const LoadedFile& file);
 // (whether the list ticks them: `rows` are the preview's rows of the
 // file's records, in order; without them, a row is ticked where it reads as
 // a contact), of those listed unticked for what they read as (a heading, a
-// note, a total, a group's title), each named by its row, of those it does
-// not list (captions above the titles, and rows holding values but no
+// note, a total, a group's title), each named by its row under its own
+// reason, of those listed ticked that hold nothing of what most of the
+// list's people hold, each named by its row, of those it does not list (captions above the titles, and rows holding values but no
 // name), of the cells past the columns read, of a text file's encoding and
 // of the cells that could not be read.
 QStringList RowsNotices(const LoadedFile& file, std::span<const PreviewRow> rows = {});

@@ -13,7 +13,7 @@ namespace {
 
 // The columns of the export whose values are judged.
 constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthday = 5, kWedding = 7, kCard = 9,
-              kBalance = 11, kDays = 14, kGreeting = 15;
+              kBalance = 11, kDays = 14, kGreeting = 15, kRemark = 24;
 
 // A cell's text as its words are compared: without blanks of any kind
 // (people write "合　计"), full-width letters, digits and marks as their
@@ -58,17 +58,26 @@ bool isHan(QChar c)
 bool isLetter(QChar c) { return isLatin(c) || isHan(c) || (c.unicode() >= 0x80 && c.isLetter()); }
 bool isNumeral(QChar c) { return QStringView(u"一二三四五六七八九十").contains(c); }
 
-bool oneOf(QStringView k, std::initializer_list<QStringView> words)
+bool oneOf(QStringView k, std::span<const QStringView> words)
 {
     return std::find(words.begin(), words.end(), k) != words.end();
 }
-bool startsWithOneOf(QStringView k, std::initializer_list<QStringView> words)
+bool startsWithOneOf(QStringView k, std::span<const QStringView> words)
 {
     return std::any_of(words.begin(), words.end(), [&](QStringView w) { return k.startsWith(w); });
 }
-bool containsOneOf(QStringView k, std::initializer_list<QStringView> words)
+bool containsOneOf(QStringView k, std::span<const QStringView> words)
 {
     return std::any_of(words.begin(), words.end(), [&](QStringView w) { return k.contains(w); });
+}
+bool oneOf(QStringView k, std::initializer_list<QStringView> words) { return oneOf(k, std::span(words.begin(), words.size())); }
+bool startsWithOneOf(QStringView k, std::initializer_list<QStringView> words)
+{
+    return startsWithOneOf(k, std::span(words.begin(), words.size()));
+}
+bool containsOneOf(QStringView k, std::initializer_list<QStringView> words)
+{
+    return containsOneOf(k, std::span(words.begin(), words.size()));
 }
 
 // Where a count of people or rows at the start of a text ends ("16人",
@@ -102,16 +111,23 @@ qsizetype countStart(QStringView k)
 bool countsPeople(QStringView k) { return countStart(k) == 0; }
 
 // The words of a total: "小计", "会员总数", "共有会员", "Total".
+constexpr QStringView kTotalWords[] = {u"小计", u"合计", u"总计", u"共计", u"汇总",
+                                      u"平均", u"总数", u"总人数", u"累计", u"小结"};
 bool isTotalWord(QStringView k)
 {
-    return containsOneOf(k, {u"小计", u"合计", u"总计", u"共计", u"汇总", u"平均", u"总数", u"总人数", u"累计"}) ||
-           startsWithOneOf(k, {u"人数", u"共有"}) || k.startsWith(u"total", Qt::CaseInsensitive);
+    return containsOneOf(k, kTotalWords) || startsWithOneOf(k, {u"人数", u"共有", u"Σ", u"∑"}) ||
+           k.startsWith(u"total", Qt::CaseInsensitive);
 }
 
+bool personNameShape(QStringView k);
+
 // A subtotal, a total or an average of a list: "小计", "合计 16人", "共7人",
-// "共16位会员", "汇总", "会员总数 6", "共有会员6人".
+// "共16位会员", "汇总", "会员总数 6", "共有会员6人". A person's name that
+// holds such a word after the surname (王小计) is none.
 bool isTotal(QStringView k)
 {
+    if (personNameShape(k) && !startsWithOneOf(k, kTotalWords))
+        return false;
     const qsizetype count = countStart(k);
     return isTotalWord(k) || count == 0 || (count > 0 && k.startsWith(u'共')) || (k.startsWith(u'共') && countEnd(k) > 0);
 }
@@ -130,7 +146,8 @@ QStringView withoutMarks(QStringView k)
 
 // A sentence rather than a name: it ends or parts with a full stop, an
 // exclamation or a question.
-bool isSentence(QStringView k) { return containsOneOf(k, {u"。", u"!", u"?", u";"}); }
+// An equation ("Σ=8") is none either.
+bool isSentence(QStringView k) { return containsOneOf(k, {u"。", u"!", u"?", u";", u"="}); }
 
 // A text without a letter of any script: a number, a date written in digits
 // ("2024-05-01", "2024年5月1日"), marks alone.
@@ -142,7 +159,16 @@ bool holdsNoWord(QStringView k)
 }
 
 // The words a sheet's title ends with.
-constexpr QStringView kTitleWords[] = {u"名单", u"清单", u"一览", u"资料", u"信息", u"明细", u"档案", u"通讯录", u"花名册", u"记录"};
+constexpr QStringView kTitleWords[] = {u"名单", u"清单", u"一览", u"通讯录", u"花名册"};
+// The words a sheet's title ends with that also end a firm's name (博雅信息,
+// 华夏档案): a title's when what they are of comes before them.
+constexpr QStringView kTitleWordsOf[] = {u"资料", u"信息", u"明细", u"档案", u"记录"};
+constexpr QStringView kWhatTitlesAreOf[] = {u"会员", u"客户", u"顾客", u"员工", u"职工", u"人员", u"用户", u"学员", u"学生",
+                                            u"家长", u"联系人", u"个人", u"基本", u"生日", u"通讯", u"联系", u"消费",
+                                            u"积分", u"充值", u"登记", u"寿星", u"年", u"月"};
+// Things that a word ending in 表 names other than a table: 钟表, 仪表, 代表.
+constexpr QStringView kNotTables[] = {u"代表", u"钟表", u"仪表", u"手表", u"电表", u"水表", u"腕表", u"名表",
+                                      u"气表", u"油表", u"码表", u"外表", u"发表", u"怀表"};
 
 // A label that names the value beside it: it ends with a colon.
 bool isLabel(QStringView k) { return k.endsWith(u':'); }
@@ -150,7 +176,8 @@ bool isLabel(QStringView k) { return k.endsWith(u':'); }
 // The title of a sheet: "XX美容院会员生日表", "会员资料", "2024年客户名单",
 // "客户信息登记", "会员通讯录(2024)". Its word ends it, but for a year or a
 // number and marks after it: a company named by such a word (华信信息科技,
-// 市档案馆) is a contact, and a representative (刘代表, 客户代表) a person.
+// 市档案馆, 博雅信息, 宏达仪表) is a contact, and a representative (刘代表,
+// 客户代表) a person.
 bool isSheetTitle(QStringView k)
 {
     if (k.size() < 3)
@@ -158,8 +185,13 @@ bool isSheetTitle(QStringView k)
     while (!k.isEmpty() && !isLatin(k.back()) && (!isHan(k.back()) || QStringView(u"年月版").contains(k.back())))
         k.chop(1);
     const auto ends = [](QStringView t) {
-        return (t.endsWith(u'表') && !t.endsWith(u"代表")) ||
-               std::any_of(std::begin(kTitleWords), std::end(kTitleWords), [&](QStringView w) { return t.endsWith(w); });
+        if (t.endsWith(u'表'))
+            return !std::any_of(std::begin(kNotTables), std::end(kNotTables), [&](QStringView w) { return t.endsWith(w); });
+        for (const QStringView w : kTitleWordsOf)
+            if (t.endsWith(w))
+                return std::any_of(std::begin(kWhatTitlesAreOf), std::end(kWhatTitlesAreOf),
+                                   [&](QStringView of) { return t.chopped(w.size()).endsWith(of); });
+        return std::any_of(std::begin(kTitleWords), std::end(kTitleWords), [&](QStringView w) { return t.endsWith(w); });
     };
     if (ends(k))
         return true;
@@ -248,7 +280,8 @@ bool isLabelWord(QStringView k)
     // A line to sign ("店长签字", "盖章"), that says the rest is empty
     // ("此页以下空白", "以下无数据"), until when it holds ("数据截止…"), or
     // that greets ("祝所有会员生日快乐").
-    if (containsOneOf(k, {u"签字", u"签名", u"盖章", u"以下", u"空白", u"无数据", u"截止", u"截至", u"快乐", u"欢迎"}))
+    if (containsOneOf(k, {u"签字", u"签名", u"盖章", u"以下", u"空白", u"无数据", u"截止", u"截至", u"快乐", u"欢迎",
+                          u"须知"}))
         return true;
     // A page's number: "第1页", "共3页", "本表共3页".
     return numbersPage(k);
@@ -348,6 +381,124 @@ bool isGroupName(QStringView k)
     return k.size() == 1 && k[0] >= u'A' && k[0] <= u'Z';
 }
 
+// The surnames people bear, of one character: those of the old rhyme that
+// lists them and the commoner ones it lacks, less those that are mostly
+// words (有, 都, 能).
+constexpr QStringView kSurnames =
+    u"赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜戚谢邹喻柏水窦章云苏潘葛奚范彭郎鲁韦昌马苗凤花方"
+    u"俞任袁柳酆鲍史唐费廉岑薛雷贺倪汤滕殷罗毕郝邬安常乐于时傅皮卞齐康伍余元卜顾孟平黄和穆萧尹姚邵湛汪祁毛禹狄米贝明臧"
+    u"计伏成戴谈宋茅庞熊纪舒屈项祝董梁杜阮蓝闵席季麻强贾路娄危江童颜郭梅盛林刁钟徐邱骆高夏蔡田樊胡凌霍虞万支柯昝管卢莫"
+    u"经房裘缪干解应宗丁宣贲邓郁单杭洪包诸左石崔吉钮龚程嵇邢滑裴陆荣翁荀羊於惠甄曲家封芮羿储靳汲邴糜松井段富巫乌焦巴弓"
+    u"牧隗山谷车侯宓蓬全郗班仰秋仲伊宫宁仇栾暴甘钭厉戎祖武符刘景詹束龙叶幸司韶郜黎蓟薄印宿白怀蒲邰从鄂索咸籍赖卓蔺屠蒙"
+    u"池乔阴鬱胥苍双闻莘党翟谭贡劳逄姬申扶堵冉宰郦雍郤璩桑桂濮牛寿边扈燕冀郏浦尚农温庄晏柴瞿阎充慕连茹习宦艾鱼容向古"
+    u"易慎戈廖庾暨居衡步耿满弘匡国文寇广禄阙东欧殳沃利蔚越夔隆师巩厍聂晁勾敖融冷訾辛阚简饶曾沙鞠丰巢关蒯查荆红游竺权"
+    u"逯盖益桓晋楚闫汝鄢涂钦岳帅缑亢况郈琴佘佴商牟墨哈谯笪年阳佟福覃冼邝区禤谌隋亓粟邸敬仝续檀付肖银栗郄苑修盘展豆庹"
+    u"赫眭兰练迟宇苟植辜丘畅稽";
+// The surnames of two characters.
+constexpr QStringView kCompoundSurnames[] = {
+    u"欧阳", u"司马", u"上官", u"诸葛", u"东方", u"皇甫", u"尉迟", u"公孙", u"慕容", u"长孙", u"宇文", u"司徒", u"夏侯",
+    u"轩辕", u"令狐", u"端木", u"独孤", u"南宫", u"西门", u"百里", u"呼延", u"澹台", u"申屠", u"闻人", u"钟离", u"第五",
+    u"万俟", u"赫连", u"公羊", u"公冶", u"宗政", u"濮阳", u"淳于", u"单于", u"太叔", u"仲孙", u"鲜于", u"闾丘", u"司空",
+    u"拓跋", u"左丘", u"东郭", u"南门", u"羊舌", u"微生", u"梁丘", u"乐正", u"漆雕", u"颛孙", u"巫马", u"公西", u"谷梁"};
+// What people call a person by after the name: 王女士, 李老师, 张总.
+constexpr QStringView kTitlesAfter[] = {u"女士", u"先生", u"小姐", u"老师", u"师傅", u"经理", u"总监", u"主任", u"医生",
+                                        u"大夫", u"律师", u"阿姨", u"老板", u"太太", u"夫人", u"同学", u"院长", u"校长",
+                                        u"护士", u"教授", u"老总", u"师兄", u"师姐", u"妈妈", u"爸爸", u"宝妈",
+                                        u"书记", u"部长", u"科长", u"处长", u"局长", u"总", u"姐", u"哥", u"叔", u"姨",
+                                        u"婶", u"伯", u"嫂", u"工", u"董", u"处", u"局"};
+// The last character of a place or of a shop's part, which ends no given
+// name: 杭州, 西湖店, 财务部.
+constexpr QStringView kPlaceEnds = u"州省市区县镇乡村路街巷店部号楼层室厅馆院厂司场站坊";
+// Words a shop's sheet says that begin as a surname does.
+constexpr QStringView kShopWords[] = {u"全部", u"全体", u"全年", u"全场", u"金额", u"时间", u"明细", u"单位", u"单价",
+                                      u"高级", u"和平", u"文明", u"国庆", u"红包", u"福利", u"关注", u"包邮", u"方式",
+                                      u"方法", u"东区", u"华东", u"华南", u"华北", u"华中", u"江南", u"万元", u"平台",
+                                      u"公众号", u"公告", u"花絮", u"年费", u"年度", u"车位", u"石材", u"金牌", u"银牌",
+                                      u"银卡", u"金卡", u"宋体", u"黄金", u"白金", u"钻石", u"蓝色", u"红色", u"黄色",
+                                      u"安全", u"常用", u"成人", u"成员", u"成本", u"高端", u"向导", u"门店"};
+
+bool isRarerHan(QChar c) { return (c >= u'\u3400' && c <= u'\u4DBF') || c.isSurrogate(); }
+
+// A Chinese name by its shape alone: a surname and one or two characters,
+// a compound surname and one or two.
+bool personNameShape(QStringView k)
+{
+    if (k.size() < 2 || k.size() > 4 || !std::all_of(k.begin(), k.end(), isHan))
+        return false;
+    for (const QStringView s : kCompoundSurnames)
+        if (k.startsWith(s))
+            return k.size() >= 3;
+    return k.size() <= 3 && kSurnames.contains(k.front());
+}
+
+// A Chinese name as people write it (see ReadsAsPersonName).
+bool hanName(QStringView k)
+{
+    // A name of a minority, its parts parted by a dot: 买买提·艾力.
+    for (const QChar dot : {QChar(u'\u00B7'), QChar(u'\u30FB'), QChar(u'\u2022'), QChar(u'\u2027'), QChar(u'.')})
+        if (k.contains(dot) && k.size() <= 16) {
+            const auto parts = k.split(dot);
+            return parts.size() >= 2 && std::all_of(parts.begin(), parts.end(), [](QStringView p) {
+                       return !p.isEmpty() && std::all_of(p.begin(), p.end(), isHan);
+                   });
+        }
+    // A number after a name tells two of it apart: 王芳2.
+    while (k.size() > 2 && isDigit(k.back()))
+        k.chop(1);
+    if (!std::all_of(k.begin(), k.end(), isHan))
+        return false;
+    // The rarer blocks hold characters kept for names.
+    if (k.size() <= 4 && std::any_of(k.begin(), k.end(), isRarerHan))
+        return true;
+    // 老王, 小美, 阿玲.
+    if (k.size() == 2 && QStringView(u"老小阿").contains(k.front()))
+        return true;
+    for (const QStringView t : kTitlesAfter)
+        if (k.size() > t.size() && k.endsWith(t)) {
+            const QStringView name = k.chopped(t.size());
+            if (name.size() == 1 ? kSurnames.contains(name.front()) : hanName(name))
+                return true;
+        }
+    if (oneOf(k, kShopWords) || kPlaceEnds.contains(k.back()))
+        return false;
+    return personNameShape(k);
+}
+
+// Words of a sheet's own in English, which no name holds.
+constexpr QStringView kSheetWordsEn[] = {
+    u"member", u"members", u"list", u"page", u"printed", u"print", u"total", u"subtotal", u"sum", u"note", u"notes",
+    u"remark", u"remarks", u"tel", u"phone", u"mobile", u"address", u"email", u"wechat", u"qq", u"vip", u"shop", u"store",
+    u"thanks", u"thank", u"welcome", u"end", u"date", u"time", u"name", u"customer", u"customers", u"birthday",
+    u"birthdays", u"gift", u"summary", u"count", u"contact", u"contacts", u"sheet", u"report", u"updated", u"update",
+    u"by", u"of", u"and", u"the", u"for", u"to", u"group", u"staff", u"sales", u"dept", u"department", u"service",
+    u"hotline", u"website", u"office", u"company", u"promotion", u"offer", u"discount", u"free", u"open"};
+
+// A name of letters of another script than Han, as words (Kim Minsu,
+// Nguyễn Thị Hoa, Иван Петров, たなか ゆい): each word letters and marks,
+// with a dot, a hyphen or an apostrophe within it; no Latin word of a
+// sheet's own.
+bool lettersName(QStringView name)
+{
+    const auto words = name.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 4)
+        return false;
+    for (const QStringView w : words) {
+        if (!w.front().isLetter())
+            return false;
+        for (const QChar c : w)
+            if (isHan(c) || !(c.isLetter() || c.isMark() || QStringView(u".-'\u2019").contains(c)))
+                return false;
+        if (w.front().script() == QChar::Script_Latin) {
+            QString lower = w.toString().toLower();
+            while (lower.endsWith(u'.') || lower.endsWith(u'-'))
+                lower.chop(1);
+            if (oneOf(lower, kSheetWordsEn))
+                return false;
+        }
+    }
+    return true;
+}
+
 // A phone as people write it: digits, with marks and a few words (手机,
 // 电话, 转, ext) between them; at least three digits, and no more other
 // letters than digits.
@@ -363,10 +514,33 @@ bool readsAsPhone(QStringView k)
     return digits >= 3 && letters <= digits;
 }
 
-// A phone number: a phone of seven digits or more.
+// A day written in digits: "2024-05-01", "2024/5/1", "2024.05.01",
+// "2024年05月01日", "20240501" (a month and day that are one).
+bool readsAsDay(QStringView k)
+{
+    int digits = 0, marks = 0;
+    for (const QChar c : k) {
+        if (isDigit(c))
+            ++digits;
+        else if (QStringView(u"-/.年月日号").contains(c))
+            ++marks;
+        else
+            return false;
+    }
+    if (digits < 6 || digits > 8)
+        return false;
+    if (marks > 0)
+        return k.size() > 4 && isDigit(k[0]) && isDigit(k[3]) && !isDigit(k[4]);
+    const int month = k.sliced(4, 2).toInt(), day = k.sliced(6).toInt();
+    return digits == 8 && (k.startsWith(u"19") || k.startsWith(u"20")) && month >= 1 && month <= 12 && day >= 1 &&
+           day <= 31;
+}
+
+// A phone number: a phone of seven digits or more, no day.
 bool isPhoneNumber(QStringView k)
 {
-    return readsAsPhone(k) && std::count_if(k.begin(), k.end(), [](QChar c) { return isDigit(c); }) >= 7;
+    return readsAsPhone(k) && std::count_if(k.begin(), k.end(), [](QChar c) { return isDigit(c); }) >= 7 &&
+           !readsAsDay(k);
 }
 
 // A name without what its maker noted after it in brackets ("张三(介绍人:李四)").
@@ -425,59 +599,139 @@ bool countsAlone(std::span<const QStringView> cells, bool groupName)
 
 bool IsExportRow(std::span<const QStringView> cells) { return exportRow(cells); }
 
-RowReading ReadRowOfValues(std::span<const QStringView> cells, std::span<const FaultyCell> faulty)
+namespace {
+
+// A name's cell that holds a label, a blank, then its value: "微信 lirenfang888",
+// "店长 王丽 13900001111".
+bool labelBeforeValue(QStringView cell)
 {
+    const QStringView line = TrimAnyBlanks(NameLine(cell));
+    const auto blank = std::find_if(line.begin(), line.end(), IsAnyBlank);
+    if (blank == line.end())
+        return false;
+    const Key label(line.first(blank - line.begin()));
+    return !label.empty() && (isRole(label.view()) || isLabelWord(label.view()));
+}
+
+// A name of nothing but the character that stands for bytes no encoding
+// reads, and marks.
+bool unreadable(QStringView k)
+{
+    return k.contains(u'\uFFFD') && std::none_of(k.begin(), k.end(), [](QChar c) { return c != u'\uFFFD' && isLetter(c); });
+}
+
+// Why a name alone, or beside other values, is no name: its words.
+RowWhy whyNoName(QStringView k)
+{
+    if (unreadable(k))
+        return RowWhy::Unreadable;
+    if (holdsNoWord(k) || namesYear(k))
+        return RowWhy::DateOrNumber;
+    if (closesList(k))
+        return RowWhy::Closes;
+    if (!isLabelWord(k) && !isLabelWord(withoutMarks(k)) && (isSheetTitle(k) || isSheetTitle(withoutMarks(k))))
+        return RowWhy::SheetTitle;
+    return RowWhy::Label;
+}
+
+}  // namespace
+
+RowRead ReadRowOfValues(std::span<const QStringView> cells, std::span<const FaultyCell> faulty)
+{
+    const auto note = [](RowWhy why) { return RowRead{RowReading::Note, why}; };
     if (exportRow(cells))
-        return RowReading::Contact;
+        return {};
     // A name whose value cannot be read is not judged; a formula's result to
     // be computed again is, as the file holds it.
     if (std::any_of(faulty.begin(), faulty.end(),
                     [](const FaultyCell& f) { return f.column == kName && f.fault != CellFault::Stale; }))
-        return RowReading::Contact;
+        return {};
     const Key name = nameKey(cellAt(cells, kName));
     const QStringView bare = withoutRemark(name.view());
-    // A label with its value ("单位:xx店", "制表: | 李会计").
-    if (bare.contains(u':'))
-        return RowReading::Note;
+    if (unreadable(bare))
+        return note(RowWhy::Unreadable);
+    // A label with its value ("单位:xx店", "制表: | 李会计", "微信 lirenfang888").
+    if (bare.contains(u':') || labelBeforeValue(cellAt(cells, kName)))
+        return note(RowWhy::Label);
     // A role filed under a kind of contacts is one saved by it (老板 | 同事);
     // beside any other value it is a label (店长 | 王丽).
     if (isRole(bare))
-        return isKind(Key(NameLine(cellAt(cells, kType))).view()) ? RowReading::Contact : RowReading::Note;
+        return isKind(Key(NameLine(cellAt(cells, kType))).view()) ? RowRead{} : note(RowWhy::Label);
     // A phone is a person's, whatever the name reads as (王小计, 亨得利钟表,
     // 13802828820), but beside a label of the sheet ("门店 | 西湖店 | 店长 |
     // 139…"); values no field takes go to the remark.
     const bool phone = isPhoneNumber(Key(cellAt(cells, kMobile)).view()) ||
                        isPhoneNumber(Key(cellAt(cells, kOther)).view()) || isPhoneNumber(bare);
     if (!phone && isTotal(name.view()))
-        return RowReading::Total;
+        return {RowReading::Total, RowWhy::Total};
     if (isLabelWord(bare))
-        return RowReading::Note;
+        return note(RowWhy::Label);
     if (phone)
-        return RowReading::Contact;
+        return {};
     if (countsAlone(cells, isGroupName(name.view())))
-        return RowReading::Group;
-    return readsAsName(name) ? RowReading::Contact : RowReading::Note;
+        return {RowReading::Group, RowWhy::GroupTitle};
+    if (readsAsName(name))
+        return {};
+    // A name of a sheet's title's words beside a person's field past the
+    // first three (博雅信息 | … | 博雅信息技术有限公司) is a firm's.
+    const RowWhy why = whyNoName(bare);
+    const auto personsField = [&](size_t c) { return c > size_t(kClass) && c != size_t(kRemark) && !Key(cells[c]).empty(); };
+    if (why == RowWhy::SheetTitle && !name.longer())
+        for (size_t c = 0; c < cells.size() && c < 50; ++c)
+            if (personsField(c))
+                return {};
+    return note(why);
 }
 
-RowReading ReadNameAlone(QStringView name)
+RowRead ReadNameAlone(QStringView name)
 {
+    const auto note = [](RowWhy why) { return RowRead{RowReading::Note, why}; };
     const Key key = nameKey(name);
     const QStringView k = key.view(), bare = withoutRemark(k);
+    if (unreadable(bare))
+        return note(RowWhy::Unreadable);
     if (isTotal(k))
-        return RowReading::Total;
+        return {RowReading::Total, RowWhy::Total};
     if (countsGroup(k))
-        return RowReading::Group;
+        return {RowReading::Group, RowWhy::GroupTitle};
     // A group's title numbered as the groups are: "一、VIP客户", "(二)普通客户".
     if (const qsizetype at = afterNumbering(k); at > 0 && at < k.size() && isGroupName(k.sliced(at)))
-        return RowReading::Group;
-    if (key.longer() || k.isEmpty() || looksLikeNote(bare) || isSheetWord(bare) || isSentence(bare) ||
-        isSheetWord(withoutMarks(bare)) || closesList(k))
-        return RowReading::Note;
+        return {RowReading::Group, RowWhy::GroupTitle};
+    if (key.longer() || k.isEmpty() || looksLikeNote(bare) || isSentence(bare) || labelBeforeValue(name))
+        return note(RowWhy::Label);
+    if (isSheetWord(bare) || isSheetWord(withoutMarks(bare)) || closesList(k))
+        return note(whyNoName(bare));
     if (isGroupName(k))
-        return RowReading::Group;
+        return {RowReading::Group, RowWhy::GroupTitle};
     if (holdsNoWord(bare) || namesYear(bare))
-        return RowReading::Note;
-    return RowReading::Contact;
+        return note(RowWhy::DateOrNumber);
+    return {};
+}
+
+bool NameUnreadable(QStringView name)
+{
+    return name.contains(u'\uFFFD') && unreadable(withoutRemark(nameKey(name).view()));
+}
+
+bool ReadsAsPersonName(QStringView name)
+{
+    const Key key = nameKey(name);
+    if (key.empty() || key.longer())
+        return false;
+    if (hanName(withoutRemark(key.view())))
+        return true;
+    // Words of letters, their blanks of every width as one, full-width
+    // letters as their ASCII.
+    QString words;
+    for (const QChar c : TrimAnyBlanks(NameLine(name))) {
+        if (IsAnyBlank(c))
+            words += u' ';
+        else
+            words += c >= u'\uFF01' && c <= u'\uFF5E' ? QChar(c.unicode() - 0xFEE0) : c;
+    }
+    if (const qsizetype open = words.indexOf(u'('); open > 0 && words.endsWith(u')'))
+        words.truncate(open);
+    return lettersName(words.simplified());
 }
 
 bool IsPhoneNumber(QStringView value) { return isPhoneNumber(Key(value).view()); }

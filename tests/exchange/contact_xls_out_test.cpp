@@ -322,12 +322,12 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
         QStringList got;
         for (const ImportRecord& r : in.records)
             got << r.columns[0] + '|' + r.columns[3] + '|' + r.columns[4] + '|' + r.columns[21] + '|' + r.beizhu;
-        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678||文三路1号 2楼|第一行>>第二行"),
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678||文三路1号 2楼|第一行>>第二行>>地址:文三路1号>>2楼"),
                                     QStringLiteral("李四|13900001111|0571-88888888||"),
                                     QStringLiteral("王五||0571-87654321||"),
                                     QStringLiteral("赵六||0571-88888888||移动电话:0571-87654321")}))
             << w.writer;
-        EXPECT_EQ(in.keptValues, 1) << w.writer;
+        EXPECT_EQ(in.keptValues, 2) << w.writer;
         EXPECT_EQ(in.nameless, 1) << w.writer << ": a row of values without a name is told";
     }
 
@@ -342,7 +342,7 @@ TEST_F(ContactXlsOutTest, ListsAsPeopleMakeThemReadFieldByField)
     LoadedFile in;
     EXPECT_FALSE(LoadWorkbook52(out, QDateTime(QDate(2026, 12, 14), QTime(9, 0)), in));
     EXPECT_EQ(in.error,
-              QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第13列(M列)没有标题,"
+              QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第2行第13列(M列)没有标题,"
                              "应为本软件导出的\"积分_储值记录\",各列须按导出时的顺序排列!"));
 }
 
@@ -419,6 +419,9 @@ TEST_F(ContactXlsOutTest, ADateCellGivesTheDateItHolds)
 TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
 {
     const QString error = QStringLiteral("有1个单元格是错误值(如#N/A),未能读出(第2行\"公/农历生日\")!");
+    // 李四 holds no phone, date or card where the others do.
+    const QString thin = QStringLiteral("有1行没有电话、日期或卡号(本表多数记录都有),已列出并选中,请核对是否是生日记录,"
+                                        "如果不是,请取消选择(第4行\"李四\")!");
     const struct {
         const char* file;
         QStringList contacts;  // name|mobile|other phone|birthday|remark
@@ -439,14 +442,14 @@ TEST_F(ContactXlsOutTest, CellsThatCannotBeReadAsSpreadsheetsWriteThem)
         {"xlsxwriter-3.0/contacts_unread.xlsx",
          {QStringLiteral("张三||0||公历/农历生日:0>>生日提醒方式:按公历提醒"), QStringLiteral("0|13900001111|||"),
           QStringLiteral("李四||||0")},
-         QStringLiteral("文件要求打开时重新计算公式,有4个公式单元格读入的是文件中保存的结果,可能不是最新值(第2行\"移动电话\"、"
+         thin + QStringLiteral("文件要求打开时重新计算公式,有4个公式单元格读入的是文件中保存的结果,可能不是最新值(第2行\"移动电话\"、"
                         "第2行\"公/农历生日\"、第3行\"姓名\"等),请核对,或用Excel打开并保存该文件后再导入!")},
         {"libreoffice-7.4/contacts_unread.xlsx",
          {QStringLiteral("张三|13800138000|||"), QStringLiteral("客户乙|13900001111|||"), QStringLiteral("李四||||张三李四")},
-         error},
+         thin + error},
         {"libreoffice-7.4/contacts_unread.xls",
          {QStringLiteral("张三|13800138000|||"), QStringLiteral("客户乙|13900001111|||"), QStringLiteral("李四||||张三李四")},
-         error},
+         thin + error},
     };
     for (const auto& c : cases) {
         LoadedFile in;

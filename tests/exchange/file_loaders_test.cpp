@@ -265,10 +265,10 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
         int nameless;
     };
     const Case cases[] = {
-        {"titles of a sheet", {titles, zhang, li}, "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 0},
+        {"titles of a sheet", {titles, zhang, li}, "张三||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|;李四|\"甲\"公司|||小李", 0},
         {"a caption above", {QStringLiteral("2026年客户名单"), titles, zhang, nameless, li},
-         "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 1},
-        {"no titles", {zhang, li}, "张三||文三路1号 2楼|他说\"好\"|;李四|\"甲\"公司|||小李", 0},
+         "张三||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|;李四|\"甲\"公司|||小李", 1},
+        {"no titles", {zhang, li}, "张三||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|;李四|\"甲\"公司|||小李", 0},
         {"the program's own titles",
          {QStringLiteral("[姓名]\t[类别]"), line({{0, "张三"}, {24, "\"老客户\"\"\""}}), li},
          "张三|||\"老客户\"\"\"|;李四|\"甲\"公司|||\"小李\"", 0},
@@ -287,7 +287,7 @@ TEST(LoadContactLines, AListSavedAsTextReadsLikeItsWorkbook)
     LoadedFile f;
     EXPECT_FALSE(LoadContactLines(FileVersion::V52, {QStringLiteral("序号\t") + titles, QStringLiteral("1\t") + zhang},
                                   true, "p", kLoadNow, f));
-    EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!第1列的标题是\"序号\","
+    EXPECT_EQ(f.error, QStringLiteral("从v5.2导出的制表符分割的文本文件(*.txt)导入生日记录失败!第1行第1列的标题是\"序号\","
                                       "应为本软件导出的\"姓名\",各列须按导出时的顺序排列!"));
     EXPECT_FALSE(LoadContactLines(FileVersion::V52, {titles, nameless}, true, "p", kLoadNow, f));
     EXPECT_EQ(f.error, QStringLiteral("p中的1行都没有姓名,没有可导入的生日记录!"));
@@ -586,7 +586,7 @@ TEST(LoadContactFile, ListsSavedAsTextByOtherPrograms)
             got << QStringList{r.columns[0], r.columns[3], r.columns[5], r.columns[9], r.columns[11], r.columns[20],
                                r.columns[21], r.beizhu, r.jifenProc}
                        .join('|');
-        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678|1980-03-05||0||文三路1号 2楼|他说\"好\"|"),
+        EXPECT_EQ(got, (QStringList{QStringLiteral("张三|13812345678|1980-03-05||0||文三路1号 2楼|他说\"好\">>地址:文三路1号>>2楼|"),
                                     QStringLiteral("李四|||C1|150||||2024-01-05 10:00:00,购物,,+100,"
                                                    "2024-02-01 11:00:00,购物,,+50"),
                                     QStringLiteral("王五||||0|\"甲\"公司|||")}))
@@ -676,6 +676,82 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
          "丽人坊?|陈金卡|王建部", 0, ""},
         {"a list of names alone counted by its title", {titles, "甲", "乙", "本月寿星共2位"}, "甲|乙|本月寿星共2位?", 0, ""},
         {"a note under a list without titles", {contact("甲"), "", "王五", "注:共1人"}, "甲|王五?|注:共1人?", 0, ""},
+        // A footer is a block under the last person, whatever the width of
+        // each of its lines: none of it holds what the people hold.
+        {"a footer of three cells right under the list",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "本店地址\t杭州市西湖区文三路1号\t地铁2号线B口"},
+         "王芳|李娜|张伟|本店地址?", 0, ""},
+        {"a footer of three cells after an empty row",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "", "扫码关注\t领取生日礼\t到店出示"},
+         "王芳|李娜|张伟|扫码关注?", 0, ""},
+        {"a footer of three cells after three empty rows",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "", "", "", "会员权益\t生日当月8折\t积分双倍"},
+         "王芳|李娜|张伟|会员权益?", 0, ""},
+        {"a footer block whose last line has three cells",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "", "微信号\tlirenfang888", "QQ群\t123456789",
+          "生日礼品\t到店领取", "会员权益\t生日当月8折\t积分双倍"},
+         "王芳|李娜|张伟|微信号?|QQ群?|生日礼品?|会员权益?", 0, ""},
+        {"a heading of three cells right under the titles",
+         {titles, "丽人坊\t西湖店\t2024年5月寿星", contact("王芳"), contact("李娜"), contact("张伟")},
+         "丽人坊?|王芳|李娜|张伟", 0, ""},
+        // A printed list repeats its heading above the titles of each page.
+        {"a printed list's page headings",
+         {"丽人坊会员生日一览", "丽人坊\t会员生日一览\t第1页", titles, contact("王芳"), contact("李娜"), contact("张伟"),
+          "丽人坊\t会员生日一览\t第2页", titles, contact("刘洋"), contact("陈静"), "丽人坊美容院\t打印人：王丽\t第3页",
+          titles, contact("杨帆"), "Member list\tPrinted 2024-05-01\tPage 4", titles, contact("赵敏")},
+         "丽人坊?|王芳|李娜|张伟|丽人坊?|刘洋|陈静|丽人坊美容院?|杨帆|Member list?|赵敏", 1, "丽人坊会员生日一览"},
+        // People with a name and one value at either end of a list are
+        // people: a value only a person has, or a name that reads as one.
+        {"thin people at the end of a list sorted by mobile",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), contact("王磊"), contact("刘洋"), contact("陈静"),
+          contact("杨帆"), contact("赵敏"), line({{0, "黄磊"}, {16, "女"}}), line({{0, "周杰"}, {19, "12345678"}}),
+          line({{0, "吴刚"}, {22, "330106198001011234"}}), line({{0, "徐静"}, {20, "杭州华信科技有限公司"}}),
+          line({{0, "孙丽"}, {21, "文三路1号"}}), line({{0, "马超"}, {17, "小马"}})},
+         "王芳|李娜|张伟|王磊|刘洋|陈静|杨帆|赵敏|黄磊|周杰|吴刚|徐静|孙丽|马超", 0, ""},
+        {"thin people at the top of a list",
+         {titles, line({{0, "黄磊"}, {18, "先生"}}), line({{0, "周杰"}, {2, "财务部"}}), line({{0, "吴刚"}, {1, "批发"}}),
+          line({{0, "徐静"}, {9, "8800"}}), contact("王芳"), contact("李娜"), contact("张伟"), contact("王磊"),
+          contact("刘洋")},
+         "黄磊|周杰|吴刚|徐静|王芳|李娜|张伟|王磊|刘洋", 0, ""},
+        // Dates and notes are no people, wherever they stand.
+        {"dates in the name cell",
+         {titles, contact("王芳"), "2024-05-01\t星期三", contact("李娜"), "20240501\t五一", contact("张伟"),
+          "2024-05-01\t2024-05-31"},
+         "王芳|2024-05-01?|李娜|20240501?|张伟|2024-05-01?", 0, ""},
+        {"notes between members",
+         {titles, contact("王芳"), "活动\t五一特惠", contact("李娜"), "新品推荐\t玻尿酸补水", contact("张伟"),
+          "VIP专区\t8折", contact("刘洋"), "会员须知", contact("陈静")},
+         "王芳|活动?|李娜|新品推荐?|张伟|VIP专区?|刘洋|会员须知?|陈静", 0, ""},
+        {"group titles over rows that leave the category empty",
+         {titles, "美甲", contact("王芳"), contact("李娜"), "纹绣", contact("张伟"), "足疗", contact("刘洋"), "第一批",
+          contact("陈静")},
+         "美甲?|王芳|李娜|纹绣?|张伟|足疗?|刘洋|第一批?|陈静", 0, ""},
+        {"lines of one cell under the list",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "小结", "Σ=8", "微信 lirenfang888", "高德地图搜 丽人坊",
+          "店长 王丽 13900001111"},
+         "王芳|李娜|张伟|小结?|Σ=8?|微信 lirenfang888?|高德地图搜丽人坊?|店长王丽 13900001111?", 0, ""},
+        // Where the people hold no phone, date or card, a line typed across
+        // the first three cells is a footer where the names are persons',
+        // and a firm where they are firms'.
+        {"a staff list of departments and its footer",
+         {titles, line({{0, "张三"}, {2, "销售部"}}), line({{0, "李四"}, {2, "技术部"}}), line({{0, "王五"}, {2, "财务部"}}),
+          line({{0, "赵六"}, {2, "销售部"}}), "本店地址\t杭州市文三路1号\t地铁2号线B口"},
+         "张三|李四|王五|赵六|本店地址?", 0, ""},
+        {"a list of firms and their trades",
+         {titles, "华信科技\t电子", "宏达仪表\t仪表", "博雅文化\t图书", "东方五金\t五金"},
+         "华信科技|宏达仪表|博雅文化|东方五金", 0, ""},
+        {"names as people tell two apart and write them small",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), contact("刘洋"), line({{0, "王芳2"}, {1, "批发"}}),
+          line({{0, "lily chen"}, {20, "华信"}})},
+         "王芳|李娜|张伟|刘洋|王芳2|lily chen", 0, ""},
+        {"the program's export of contacts without a phone, with a shop's lines added",
+         {titles, line({{0, "王芳"}, {1, "客户"}, {11, "0"}, {14, "7"}, {15, "否"}}),
+          line({{0, "李娜"}, {1, "同事"}, {11, "0"}, {14, "7"}, {15, "否"}}),
+          line({{0, "张伟"}, {1, "朋友"}, {11, "0"}, {14, "3"}, {15, "否"}}), "生日礼品\t到店领取", "丽人坊美容会所"},
+         "王芳|李娜|张伟|生日礼品?|丽人坊美容会所?", 0, ""},
+        {"a list of names alone with firms and a name like a subtotal",
+         {titles, "王芳", "亨得利钟表", "宏达仪表", "博雅信息", "王小计", "李娜"},
+         "王芳|亨得利钟表|宏达仪表|博雅信息|王小计|李娜", 0, ""},
     };
     for (const Case& c : cases) {
         LoadedFile f;
@@ -719,7 +795,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
     const QString titles = BirthXlsColumns().join(QLatin1Char('\t'));
     const QString first = line({{0, "张甲"}, {1, "客户"}, {3, "13900001111"}}),
                   second = line({{0, "李乙"}, {1, "客户"}, {2, "华东"}, {3, "13900002222"}});
-    enum Where { Above, Between, Under, AfterEmpty };
+    enum Where { Above, First, Between, Under, AfterEmpty };
     struct Row {
         const char* what;
         Where where;
@@ -934,7 +1010,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         {"a person named as a subtotal, with a mobile", Between, {{0, "王小计"}, {3, "13900001236"}},
          "王小计|其他||13900001236||#"},
         {"a nickname for a name", Between, {{0, "Let it Go。"}, {3, "13900001237"}},
-         "LetitGo。|其他||13900001237||#姓名:Let it Go。"},
+         "Let it Go。|其他||13900001237||#"},
         {"a title for a name", Between, {{0, "先生"}, {1, "客户"}, {3, "13900001238"}}, "先生|客户||13900001238||#"},
         {"a mobile for a name", Between, {{0, "13802828820"}, {1, "客户"}, {5, "1980-03-05"}},
          "13802828820|客户||||1980-03-05#"},
@@ -942,13 +1018,57 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
          "김민준|其他||13900001239||1990-01-02#"},
         {"a Korean name alone", Between, {{0, "김민준"}}, "김민준|其他||||#"},
         {"a Japanese name in kana", Between, {{0, "やまだ はなこ"}, {3, "13900001240"}},
-         "やまだはなこ|其他||13900001240||#姓名:やまだ はなこ"},
+         "やまだ はなこ|其他||13900001240||#"},
         {"a Russian name", Between, {{0, "Иван Петров"}, {5, "1990-01-02"}},
-         "ИванПетров|其他||||1990-01-02#姓名:Иван Петров"},
+         "Иван Петров|其他||||1990-01-02#"},
         {"a Uyghur name", Between, {{0, "ئەخمەت"}, {3, "13900001241"}}, "ئەخمەت|其他||13900001241||#"},
         {"a Tibetan name", Between, {{0, "བཀྲ་ཤིས"}, {1, "客户"}}, "བཀྲ་ཤིས|客户||||#"},
         {"a name of a rarer Han block", Between, {{0, "𠀀𠀁"}, {1, "客户"}}, "𠀀𠀁|客户||||#"},
         {"a name of a rarer Han block alone", Under, {{0, "㐀㐁"}}, "㐀㐁|其他||||#"},
+        // A person with a name and one value, first or last: by a value
+        // only a person has, or by a name that reads as a person's.
+        {"a person with a sex, last", Under, {{0, "刘洋"}, {16, "女"}}, "刘洋|其他||||"},
+        {"a person with a QQ number, last", Under, {{0, "陈静"}, {19, "12345678"}}, "陈静|其他||||"},
+        {"a person with an ID number, last", Under, {{0, "杨帆"}, {22, "330106198001011234"}}, "杨帆|其他||||"},
+        {"a person with a company, last", Under, {{0, "赵敏"}, {20, "杭州华信科技有限公司"}}, "赵敏|其他||||"},
+        {"a person with an address, last", Under, {{0, "黄磊"}, {21, "文三路1号"}}, "黄磊|其他||||"},
+        {"a person with a form of address, last", Under, {{0, "周杰"}, {18, "先生"}}, "周杰|其他||||"},
+        {"a person with a nickname, last", Under, {{0, "吴刚"}, {17, "小吴"}}, "吴刚|其他||||"},
+        {"a person with a department, last", Under, {{0, "徐静"}, {2, "财务部"}}, "徐静|其他|财务部|||"},
+        {"a person with a category no other row has, last", Under, {{0, "孙丽"}, {1, "批发"}}, "孙丽|批发||||"},
+        {"a person with a card, last", Under, {{0, "马超"}, {9, "8800"}}, "马超|其他||||#卡号:8800"},
+        {"a person with a WeChat id for a mobile, last", Under, {{0, "Coco"}, {3, "coco_88"}}, "Coco|其他|||coco_88|"},
+        {"a person with a company, first", First, {{0, "赵敏"}, {20, "杭州华信科技有限公司"}}, "赵敏|其他||||"},
+        {"a person with a category no other row has, first", First, {{0, "孙丽"}, {1, "批发"}}, "孙丽|批发||||"},
+        {"a person with a QQ number, first", First, {{0, "陈静"}, {19, "12345678"}}, "陈静|其他||||"},
+        {"a person named with a title, first", First, {{0, "王女士"}, {1, "批发"}}, "王女士|批发||||"},
+        {"a person with an English name, last", Under, {{0, "Kim Minsu"}, {20, "Samsung"}}, "Kim Minsu|其他||||"},
+        // A line a shop added, first or last: a heading or a footer,
+        // however many cells it fills.
+        {"the shop's address in three cells, last", Under, {{0, "本店地址"}, {1, "杭州市文三路1号"}, {2, "地铁2号线B口"}},
+         "Note"},
+        {"what members are offered in three cells, after an empty row", AfterEmpty,
+         {{0, "会员权益"}, {1, "生日当月8折"}, {2, "积分双倍"}}, "Note"},
+        {"the shop's WeChat, last", Under, {{0, "微信号"}, {1, "lirenfang888"}}, "Note"},
+        {"the shop's QQ group, last", Under, {{0, "QQ群"}, {1, "123456789"}}, "Note"},
+        {"the shop's public account, last", Under, {{0, "公众号"}, {1, "丽人坊美容"}}, "Note"},
+        {"the shop, its branch and the month, first", First, {{0, "丽人坊"}, {1, "西湖店"}, {2, "2024年5月寿星"}},
+         "Heading"},
+        {"a day in the name cell, between", Between, {{0, "2024-05-01"}, {1, "星期三"}}, "Note"},
+        {"a day in digits in the name cell, between", Between, {{0, "20240501"}, {1, "五一"}}, "Note"},
+        {"two days, last", Under, {{0, "2024-05-01"}, {1, "2024-05-31"}}, "Note"},
+        {"an offer between members", Between, {{0, "活动"}, {1, "五一特惠"}}, "Note"},
+        {"a member's zone between members", Between, {{0, "VIP专区"}, {1, "8折"}}, "Note"},
+        {"what members should know, between", Between, {{0, "会员须知"}}, "Note"},
+        {"a group title over rows of no category", Between, {{0, "美甲"}}, "Group"},
+        {"a batch's title", Between, {{0, "第一批"}}, "Group"},
+        {"a summary under the list", Under, {{0, "小结"}}, "Total"},
+        {"a sum under the list", Under, {{0, "Σ=8"}}, "Total"},
+        {"the shop's WeChat in one cell", Under, {{0, "微信 lirenfang888"}}, "Note"},
+        {"how to find the shop", Under, {{0, "高德地图搜 丽人坊"}}, "Note"},
+        {"the manager and her mobile in one cell", Under, {{0, "店长 王丽 13900001111"}}, "Note"},
+        {"a name of bytes no encoding reads", Between, {{0, "\uFFFD\uFFFD"}, {3, "13900001111"}}, "Note"},
+        {"a name of such bytes alone", Under, {{0, "\uFFFD\uFFFD\uFFFD"}}, "Note"},
     };
     const QMap<QString, RowDoubt> doubts{{"Heading", RowDoubt::Heading}, {"Note", RowDoubt::Note},
                                          {"Total", RowDoubt::Total}, {"Group", RowDoubt::Group}};
@@ -958,6 +1078,7 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         QStringList lines;
         switch (r.where) {
         case Above: lines = {written, titles, first, second}; break;
+        case First: lines = {titles, written, first, second}; break;
         case Between: lines = {titles, first, written, second}; break;
         case Under: lines = {titles, first, second, written}; break;
         case AfterEmpty: lines = {titles, first, second, QString(), written}; break;
@@ -994,6 +1115,22 @@ TEST(LoadContactLines, EachRowIsReadAsWhatItHolds)
         if (expected.contains(QLatin1Char('#')))
             got += '#' + listed->beizhu;
         EXPECT_EQ(got, expected);
+    }
+}
+
+// A name of nothing but bytes the file's encoding does not read is listed
+// unticked, with its reason, in the file of every version.
+TEST(LoadContactLines, ANameOfBytesNoEncodingReadsIsListedUnticked)
+{
+    for (const FileVersion v : {FileVersion::V52, FileVersion::V51, FileVersion::V50, FileVersion::V31, FileVersion::V20}) {
+        LoadedFile f;
+        ASSERT_TRUE(LoadContactLines(v, {QStringLiteral("张三"), QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("王\uFFFD")},
+                                     true, "p", kLoadNow, f));
+        ASSERT_EQ(f.records.size(), 3u);
+        EXPECT_EQ(f.records[0].doubt, RowDoubt::None);
+        EXPECT_EQ(f.records[1].doubt, RowDoubt::Note);
+        EXPECT_EQ(f.records[1].why, RowWhy::Unreadable);
+        EXPECT_EQ(f.records[2].doubt, RowDoubt::None) << "a name with a character read is a name";
     }
 }
 
@@ -1038,8 +1175,51 @@ TEST(LoadContactLines, RowsListedUntickedAreNamedByTheirRows)
          line({{0, "制表:"}, {1, "李会计"}})},
         true, "p", kLoadNow, f));
     EXPECT_EQ(RowsNotice(f),
-              QStringLiteral("有1行像是表头的标题或说明(第1行\"统计人\"),已列出但未选中,如果是生日记录,请选中后再导入!"
-                             "有1行像是说明文字或签名(第9行\"制表:\"),已列出但未选中,如果是生日记录,请选中后再导入!"
-                             "有1行像是小计或合计(第7行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
-                             "有2行像是分组标题(第3行\"销售部\"、第5行\"技术部\"),已列出但未选中,如果是生日记录,请选中后再导入!"));
+              QStringLiteral("有1行像是表头的标题或说明(在栏目标题行上方:第1行\"统计人\"),已列出但未选中,如果是生日记录,"
+                             "请选中后再导入!"
+                             "有1行像是说明文字或签名(是标签、说明文字或签名:第9行\"制表:\"),已列出但未选中,"
+                             "如果是生日记录,请选中后再导入!"
+                             "有1行像是小计或合计(是小计、合计或人数:第7行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+                             "有2行像是分组标题(是其下记录的分组标题:第3行\"销售部\"、第5行\"技术部\"),已列出但未选中,"
+                             "如果是生日记录,请选中后再导入!"));
+
+    // Every page's heading of a printed list, each row under its own
+    // reason, however many; a row listed ticked that holds nothing of what
+    // the others hold is named too, and the list tells each row's reason
+    // where it shows the row.
+    QStringList printed{line({{0, "丽人坊"}, {1, "会员生日一览"}, {2, "第1页"}}), BirthXlsColumns().join('\t')};
+    for (int page = 2; page <= 5; ++page)
+        printed << line({{0, "王芳"}, {3, "13900001111"}}) << line({{0, "李娜"}, {5, "1990-01-02"}})
+                << QStringLiteral("丽人坊\t会员生日一览\t第%1页").arg(page) << BirthXlsColumns().join('\t');
+    printed << line({{0, "张伟"}, {3, "13900002222"}}) << line({{0, "刘洋"}, {20, "华信公司"}})
+            << line({{0, "陈静"}, {3, "13900003333"}}) << line({{0, "扫码关注"}, {1, "领取生日礼"}, {2, "到店出示"}});
+    ASSERT_TRUE(LoadContactLines(FileVersion::V52, printed, true, "p", kLoadNow, f));
+    EXPECT_EQ(RowsNotice(f),
+              QStringLiteral("有5行像是表头的标题或说明(在栏目标题行上方:第1行\"丽人坊\";在重复的栏目标题行上方,是该页的表头:"
+                             "第5行\"丽人坊\"、第9行\"丽人坊\"、第13行\"丽人坊\"、第17行\"丽人坊\"),已列出但未选中,"
+                             "如果是生日记录,请选中后再导入!"
+                             "有1行像是说明文字或签名(在最后一条记录下方,没有电话、日期或卡号,姓名也不像人名:第22行\"扫码关注\"),"
+                             "已列出但未选中,如果是生日记录,请选中后再导入!"
+                             "有1行没有电话、日期或卡号(本表多数记录都有),已列出并选中,请核对是否是生日记录,如果不是,"
+                             "请取消选择(第20行\"刘洋\")!"));
+    // A database and a main window that hold none of the rows.
+    struct : DuplicateProbes {
+        int MyNoHave(const QString&) override { return -1; }
+        int MyTelHave(const QString&) override { return -1; }
+        bool MyAboutHave(const QString&, const QString&, const QString&) override { return false; }
+    } none;
+    PreviewRows rows;
+    QString error;
+    ASSERT_TRUE(rows.fill(f, FileVersion::V52, none, QString(), error));
+    QStringList tips;
+    for (const PreviewRow& r : rows.rows())
+        if (!RowTip(r).isEmpty())
+            tips << r.columns.at(0) + QLatin1Char('=') + RowTip(r);
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("丽人坊=未选中:在栏目标题行上方"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("丽人坊=未选中:在重复的栏目标题行上方,是该页的表头"),
+                                 QStringLiteral("刘洋=没有电话、日期或卡号(本表多数记录都有),请核对是否是生日记录"),
+                                 QStringLiteral("扫码关注=未选中:在最后一条记录下方,没有电话、日期或卡号,姓名也不像人名")}));
 }

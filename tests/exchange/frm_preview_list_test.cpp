@@ -195,6 +195,23 @@ TEST(PreviewListModel, ShowsTheRowsTheirTicksAndTheColoursOfTheirMarks)
     EXPECT_FALSE(model.setData(model.index(0, 1), Qt::Checked, Qt::CheckStateRole));
     EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("改"), Qt::EditRole));
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("0-0"));
+    for (int c = 0; c < 50; ++c)
+        EXPECT_FALSE(model.index(0, c).data(Qt::ToolTipRole).isValid()) << c;
+
+    // Where the pointer rests on a row its loader listed unticked, or
+    // ticked holding nothing of what most of the list's people hold, the
+    // list tells why, over each of its columns.
+    rows[0].why = RowWhy::PageHeading;
+    rows[0].ticked = false;
+    rows[1].thin = true;
+    rows[1].ticked = true;
+    model.setRows(rows);
+    for (const int c : {0, 7, 49}) {
+        EXPECT_EQ(model.index(0, c).data(Qt::ToolTipRole).toString(),
+                  QStringLiteral("未选中:在重复的栏目标题行上方,是该页的表头"));
+        EXPECT_EQ(model.index(1, c).data(Qt::ToolTipRole).toString(),
+                  QStringLiteral("没有电话、日期或卡号(本表多数记录都有),请核对是否是生日记录"));
+    }
 }
 
 // The space bar ticks the current row as a click on its box does, and the

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "About=李四|Type=其他|intNums=7|Duanxin=否",
                   "",
                   "",
-                  "About=ABC|Type=其他|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否|No=C2|NoType=储值卡|"
-                  "Jifen=100|remark=姓名:A B C>>类别:客户客户客户客户客户客户>>公历/农历生日:2-29>>介绍卡号:J1>>提醒天数:3.7|"
+                  "About=A B C|Type=其他|gdTel=88888888|strSr=公历2024-2-29|intNums=3|Duanxin=否|No=C2|NoType=储值卡|"
+                  "Jifen=100|remark=类别:客户客户客户客户客户客户>>公历/农历生日:2-29>>介绍卡号:J1>>提醒天数:3.7|"
                   "history=2026-05-10 10:00:00,,,+100",
                   "About=赵六|Type=其他|intNums=7|Duanxin=否|No=C3|NoType=储值卡|remark=介绍卡号:J2>>提醒天数:15",
                   "About=钱七|Type=其他|intNums=7|Duanxin=否|remark=卡号:C4>>卡型:积分卡>>积分/金额:0100",
@@ -374,7 +374,8 @@ TEST(ParseBirthLine, PhonesAsPeopleTypeThemAreAllKept)
 // A workbook's cell may hold line breaks (CR LF, LF or CR) and, from an
 // escape, a NUL or a TAB: the lines of a remark stay apart as the program's
 // own ">>", those of any other field as a blank, and a NUL is no character.
-// A field without blanks takes its first line, and is kept whole.
+// A field without blanks takes its first line, and is kept whole; a company
+// or an address takes its lines joined, and is kept with its lines.
 TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
 {
     QStringList cells(50);
@@ -387,12 +388,13 @@ TEST(ParseBirthRow, LineBreaksStayApartAndNoNulReachesAField)
     ImportLine l;
     ParseBirthRowV52(RowViews(cells), l, kParseNow);
     EXPECT_EQ(describe(l), fields("About=张三|Type=客户|intNums=7|Duanxin=否|QQ_MSN=qq1|Company=杭州 某某公司|"
-                                  "Address=文三路 1号 2楼|remark=第一行>>第二行>>第三行>>第四行>>姓名:张三 李四>>类别:客户 VIP"));
+                                  "Address=文三路 1号 2楼|remark=第一行>>第二行>>第三行>>第四行>>姓名:张三 李四>>类别:客户 VIP>>"
+                                  "公司名称:杭州>>某某公司>>地址:文三路>>1号>>2楼"));
     // A text file's line may hold a lone LF in a field, read alike.
     ImportLine t;
     ParseBirthLineV52(QStringLiteral("李四\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t杭州\n某某公司\t\t\t\t甲\n乙"), t, kParseNow);
     EXPECT_EQ(t.rec.Company.str(), QStringLiteral("杭州 某某公司"));
-    EXPECT_EQ(t.beizhu, QStringLiteral("甲>>乙"));
+    EXPECT_EQ(t.beizhu, QStringLiteral("甲>>乙>>公司名称:杭州>>某某公司"));
 }
 
 // What a line may hold of remark (set before it is read) counts the remark
@@ -786,11 +788,31 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{{{14, "半个月"}}, "remark=提醒天数:半个月"},
         CellCase{{{21, "\u3000\u3000北京路1号"}}, "Address=\u3000\u3000北京路1号"},
         // A name or a category its rule changed keeps its written form.
-        CellCase{{{0, "Mary Smith"}}, "About=MarySmith|remark=姓名:Mary Smith"},
+        // Blanks go from between Han characters alone: a name of other
+        // scripts keeps its words apart, blanks of every width as one.
+        CellCase{{{0, "Mary Smith"}}, "About=Mary Smith"},
+        CellCase{{{0, "王 芳"}}, "About=王芳|remark=姓名:王 芳"},
+        CellCase{{{0, "王\u3000芳"}}, "About=王芳|remark=姓名:王\u3000芳"},
+        CellCase{{{0, "Nguyễn Thị Hoa"}}, "About=Nguyễn Thị Hoa"},
+        CellCase{{{0, "Kim\u3000Minsu"}}, "About=Kim Minsu"},
+        CellCase{{{0, "Mr. Wang"}}, "About=Mr. Wang"},
+        CellCase{{{0, "たなか ゆい"}}, "About=たなか ゆい"},
+        CellCase{{{0, "Сайхан Болд"}}, "About=Сайхан Болд"},
+        CellCase{{{0, "王 Fang"}}, "About=王 Fang"},
+        CellCase{{{0, "Wang,Fang"}}, "About=WangFang|remark=姓名:Wang,Fang"},
+        // A name too long for its field is cut between characters as a
+        // reader sees them, never between a letter and its marks.
+        CellCase{{{0, "กิตติศักดิ์ ศรีสุวรรณ"}}, "About=กิตติศักดิ์ ศรี|remark=姓名:กิตติศักดิ์ ศรีสุวรรณ"},
         CellCase{{{1, "VIP,客户"}}, "Type=VIP客户|remark=类别:VIP,客户"},
         // A card with a sound number and type: a blank balance is 0, a
         // balance without a history its opening entry.
         CellCase{{{9, "C1"}, {10, "储值卡"}}, "No=C1|NoType=储值卡"},
+        // A card's number as a mobile's is read: its full-width digits as
+        // ASCII, no blank of any width within it.
+        CellCase{{{9, "００８８"}, {10, "储值卡"}}, "No=0088|NoType=储值卡"},
+        CellCase{{{9, "8800\u30001235"}, {10, "储值卡"}}, "No=88001235|NoType=储值卡"},
+        CellCase{{{9, "8800 1234"}, {10, "积分卡"}, {13, "8800 ０００１"}}, "No=88001234|NoType=积分卡|jsNo=88000001"},
+        CellCase{{{9, "８８００"}}, "remark=卡号:８８００"},
         CellCase{{{9, "C1"}, {10, "储值卡"}, {11, "100"}},
                  "No=C1|NoType=储值卡|Jifen=100|history=2026-05-10 10:00:00,,,+100"},
         CellCase{{{9, "C1"}, {10, "积分卡"}, {11, "20"}, {13, "C0"}},

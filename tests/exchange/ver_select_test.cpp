@@ -225,7 +225,7 @@ TEST_F(RunImportTest, AWorkbookIsReadRowByRowAfterItsTitles)
         r.removeLast();
     fakes().excel.books[path]["Sheet1"] = narrow;
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1第50列(AX列)没有标题,"
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xls)导入生日记录失败!工作表Sheet1第1行第50列(AX列)没有标题,"
                                          "应为本软件导出的\"回访日期\",各列须按导出时的顺序排列!"));
 
     fakes().excel.books[path]["Sheet1"] = {sheet[0]};
@@ -330,21 +330,25 @@ TEST_F(RunImportTest, TitleRowsCaptionsAndContactsOfAWorkbook)
         {"no title row: the first row is a contact", {contact("甲"), contact("乙")}, {"甲", "乙"}, {}},
         {"titles as the text file writes them", {textFile, contact("甲")}, {"甲"}, {}},
         {"titles of its own", {QStringList(50, QStringLiteral("名字")), contact("甲")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"名字\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第1行第1列(A列)的标题是\"名字\",应为本软件导出的\"姓名\"") + order},
         {"a numbering column in front", {caption, numbered, contact("甲")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第2行第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
         {"a column inserted", {inserted, contact("甲")}, {},
-         refused + QStringLiteral("第5列(E列)的标题是\"微信\",应为本软件导出的\"其它电话\"") + order},
+         refused + QStringLiteral("第1行第5列(E列)的标题是\"微信\",应为本软件导出的\"其它电话\"") + order},
         {"a title left out", {caption, lastMissing, contact("甲")}, {},
-         refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
+         refused + QStringLiteral("第2行第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
         {"other titles further down", {contact("甲"), numbered, contact("乙")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第2行第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
         {"a row grouping the titles above them", {caption, grouping, titles, contact("甲")}, {"甲"}, {}},
         {"the title of names merged over two rows", {titles, nameBelow, contact("甲")}, {"甲"}, {}},
         {"two rows of titles, neither the export's", {grouping, lastMissing, contact("甲")}, {},
-         refused + QStringLiteral("第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
+         refused + QStringLiteral("第2行第50列(AX列)没有标题,应为本软件导出的\"回访日期\"") + order},
         {"other titles after an empty row under the titles", {titles, {}, numbered, contact("甲")}, {},
-         refused + QStringLiteral("第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+         refused + QStringLiteral("第3行第1列(A列)的标题是\"序号\",应为本软件导出的\"姓名\"") + order},
+        {"a sign-in sheet's second page pasted under the list",
+         {titles, contact("甲"), contact("乙"), {QStringLiteral("姓名"), QStringLiteral("签到时间"), QStringLiteral("签名")},
+          contact("丙")},
+         {}, refused + QStringLiteral("第4行第2列(B列)的标题是\"签到时间\",应为本软件导出的\"类别\"") + order},
     };
     for (const auto& c : cases) {
         QList<QStringList> rows = c.rows;
@@ -390,14 +394,22 @@ TEST_F(RunImportTest, AnEmptyOrCutSheetSaysWhy)
     fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {}},
                                  {QStringLiteral("Sheet2"), {BirthXlsColumns(), fiftyCells(QStringLiteral("甲"))}}};
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1是空的!"
-                                         "本软件只导入名为Sheet1的工作表中的生日记录,请确认要导入的记录在该工作表中!"));
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1是空的,"
+                                         "工作簿中的其他工作表(Sheet2)有数据!本软件只导入名为Sheet1的工作表中的生日记录,"
+                                         "请把要导入的记录复制到工作表Sheet1中后再导入!"));
+    // Sheet1 holding only the titles, the list on Sheet2.
+    fakes().excel.books[path] = {{QStringLiteral("Sheet1"), {BirthXlsColumns()}},
+                                 {QStringLiteral("Sheet2"), {BirthXlsColumns(), fiftyCells(QStringLiteral("甲"))}}};
+    RunImport(0, true, path, kVerNow, port);
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1中没有生日记录,"
+                                         "工作簿中的其他工作表(Sheet2)有数据!本软件只导入名为Sheet1的工作表中的生日记录,"
+                                         "请把要导入的记录复制到工作表Sheet1中后再导入!"));
 
     QList<QStringList> cut{BirthXlsColumns().mid(0, 25) + BirthXlsColumns().mid(49)};
     cut << QStringList{QStringLiteral("甲")};
     fakes().excel.books[path] = {{QStringLiteral("Sheet1"), cut}};
     RunImport(0, true, path, kVerNow, port);
-    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第26列(Z列)的标题是"
+    EXPECT_EQ(port.panel, QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第1行第26列(Z列)的标题是"
                                          "\"回访日期\",应为本软件导出的\"附加提醒1名称\",各列须按导出时的顺序排列!"));
 }
 
@@ -578,7 +590,7 @@ TEST_F(RunImportTest, NotesAndCaptionsAreNamedInThePreview)
     RunImport(0, true, path, kVerNow, port);
     EXPECT_EQ(port.names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("注:以上为2024年会员共2人")}));
     EXPECT_EQ(port.unticked, QStringList{QStringLiteral("注:以上为2024年会员共2人")});
-    EXPECT_EQ(port.notice, QStringLiteral("有1行像是说明文字或签名(第6行\"注:以上为2024年会员共2人\"),已列出但未选中,"
+    EXPECT_EQ(port.notice, QStringLiteral("有1行像是说明文字或签名(是标签、说明文字或签名:第6行\"注:以上为2024年会员共2人\"),已列出但未选中,"
                                           "如果是生日记录,请选中后再导入!"
                                           "栏目标题行上方的1行说明文字(2026年客户名单)不是生日记录,未列出!"));
 }
@@ -615,13 +627,14 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
         {"a formula filled down past the last contact, a name alone after it",
          {titles, fiftyCells("乙"), {}, {}, {QStringLiteral("王五")}}, {{2, {noMobile}}, {3, {noMobile, noName}}},
          {"乙", "王五"},
-         QStringLiteral("有1行像是说明文字或签名(第5行\"王五\"),已列出但未选中,如果是生日记录,请选中后再导入!有3") + unread +
+         QStringLiteral("有1行像是说明文字或签名(在最后一条记录下方的空行之后,只有姓名:第5行\"王五\"),已列出但未选中,"
+                        "如果是生日记录,请选中后再导入!有3") + unread +
              QStringLiteral("第3行\"移动电话\"、第4行\"移动电话\"、第4行\"姓名\"") +
              QStringLiteral(");有2行只有这样的公式,已按空行处理,未列出") + toDo},
         {"nothing but such rows", {titles, {}}, {{1, {noMobile}}}, {},
          path + QStringLiteral("中没有可导入的生日记录!有1") + unread + QStringLiteral("第2行\"移动电话\"") + rowsOfThem},
         {"titles that cannot be read are told as missing", {titles, fiftyCells("乙")}, {{0, {noMobile}}}, {},
-         QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第4列(D列)没有标题,"
+         QStringLiteral("从v5.2导出的Excel文件(*.xlsx)导入生日记录失败!工作表Sheet1第1行第4列(D列)没有标题,"
                         "应为本软件导出的\"移动电话\",各列须按导出时的顺序排列!")},
         {"a name beside such a cell is no caption",
          {titles, named, titles, fiftyCells("乙")}, {{1, {noMobile}}}, {"甲", "乙"},
@@ -665,7 +678,8 @@ TEST_F(RunImportTest, TheCellsThatCouldNotBeReadAreCountedWhereTheirRowsCount)
          {titles, fiftyCells("乙"), fiftyCells("丙"), {QStringLiteral("共2人")},
           {QStringLiteral("合计"), {}, {}, QStringLiteral("2")}},
          {{3, {staleName}}, {4, {{3, CellFault::Stale}}}}, {"乙", "丙", "共2人", "合计"},
-         QStringLiteral("有2行像是小计或合计(第4行\"共2人\"、第5行\"合计\"),已列出但未选中,如果是生日记录,请选中后再导入!"
+         QStringLiteral("有2行像是小计或合计(是小计、合计或人数:第4行\"共2人\"、第5行\"合计\"),已列出但未选中,"
+                        "如果是生日记录,请选中后再导入!"
                         "文件要求打开时重新计算公式,有2个公式单元格读入的是文件中保存的结果,可能不是最新值"
                         "(第4行\"姓名\"、第5行\"移动电话\"),请核对,或用Excel打开并保存该文件后再导入!")},
         {"no name could be read", {titles, fiftyCells(QString())}, {{1, {noName}}}, {},
