@@ -94,8 +94,8 @@ QString StartAnewAdvice(const QString& dir, const QString& keepAside);
 QString KeepDbAside();
 // "这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)".
 QString KeepBothAside();
-// The box of a damage that stops the start: the file, what failed, then
-// DamageAdvice.
+// The box of a damage met at the start (one that stops it, or the contacts
+// that cannot be read): the file, what failed, then DamageAdvice.
 QString DamageStopsStart(const QString& dbPath, const QString& failed);
 // The box of a start that stops because another station holds the database
 // file at `dbPath` longer than the start waits for it (its import or a long

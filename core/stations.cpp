@@ -61,15 +61,36 @@ bool StationSyncs() { return g().isMaster() || g().gOnLine; }
 void AddComputerToMdb()
 {
     Db& cn = *g().gCnWork;
-    if (cn.exec(QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES (?, '0', '0', '0', '0')"),
-                {MyStationName()}))
-        return;
-    // The row exists already: registering again keeps its flags, silently.
-    for (const DbError& e : cn.errors())
-        if (e.code == DbCode::ConstraintUnique || e.code == DbCode::ConstraintPrimaryKey)
+    // A station registered before writes nothing: its start neither waits
+    // for nor fails on a file that another station is writing meanwhile.
+    bool read = false;
+    {
+        Query q(cn, QStringLiteral("SELECT 1 FROM computers WHERE name = ?"), {MyStationName()});
+        if (q.next())
             return;
-    if (TellDamage(cn, QStringLiteral("注册本机名失败"), true).isEmpty())
-        svc().prompter->msgBox(QStringLiteral("注册本机名失败! ") + AdoErrorList(cn), AppTitle());
+        read = q.ok();
+    }
+    if (read || !DbIsHeld(cn.errors())) {
+        if (cn.exec(QStringLiteral("INSERT INTO computers (name, flag0, flag1, flag2, flag3) VALUES (?, '0', '0', '0', '0')"),
+                    {MyStationName()}))
+            return;
+        // The row exists already: registering again keeps its flags, silently.
+        for (const DbError& e : cn.errors())
+            if (e.code == DbCode::ConstraintUnique || e.code == DbCode::ConstraintPrimaryKey)
+                return;
+    }
+    if (!TellDamage(cn, QStringLiteral("注册本机名失败"), true).isEmpty())
+        return;
+    if (DbIsHeld(cn.errors())) {
+        // Without its row the station hears of no other station's changes;
+        // whether it has one could not be read.
+        svc().prompter->msgBox(QStringLiteral("注册本机名失败:数据库文件") + cn.path() +
+                                   QStringLiteral("正被其他站点占用(例如正在导入联系人或保存大量记录)!") + QLatin1Char('\n') +
+                                   QStringLiteral("请等其他站点的这项操作完成后重新启动,否则本站这次运行时可能不会随其他站点的修改自动刷新。"),
+                               AppTitle());
+        return;
+    }
+    svc().prompter->msgBox(QStringLiteral("注册本机名失败! ") + AdoErrorList(cn), AppTitle());
 }
 
 int GetMyFlags(std::array<bool, 4>& flags)

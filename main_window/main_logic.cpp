@@ -76,6 +76,12 @@ void MainLogic::ProcInit(bool load)
         SetPanel(1, BirthLoadFailure());
     else if (r == -2)
         ProcOffLine();
+    // The contacts of the station's own file cannot be read: the start says
+    // so once, with the steps that bring them back, as for a damaged file
+    // that stops it; the program runs on, its lists empty.
+    if (load && r == -1 && s.gBirthDamaged && s.gCnWork == &s.gCnLocal)
+        svc().prompter->msgBox(DamageStopsStart(s.gCnLocal.path(), QStringLiteral("生日记录读取失败")), AppTitle(),
+                               MsgIcon::Critical);
     port_.MyDisplayBirth();
 
     r = GetDxSetupFromMdb();

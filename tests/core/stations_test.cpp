@@ -56,6 +56,58 @@ TEST_F(StationsTest, AFailedRegistrationOtherThanARepeatIsShown)
     EXPECT_EQ(fakes().prompter.calls[0].title, QStringLiteral("云雀生日提醒v5.2"));
 }
 
+// The start registers the station while another station writes the file
+// (its import, a long save): a station registered before has nothing to
+// write and goes on silently; one that cannot register is told so in the
+// program's words, with the step that loses nothing. Real holds of a second
+// connection.
+struct RegisterHeldCase {
+    const char* name;
+    bool registered;
+    const char* lock;  // the statement the other station began with
+};
+void PrintTo(const RegisterHeldCase& c, std::ostream* os) { *os << c.name; }
+
+class RegisterWhileHeld : public StationsTest, public testing::WithParamInterface<RegisterHeldCase> {};
+
+TEST_P(RegisterWhileHeld, IsSilentOrToldWithItsStep)
+{
+    const RegisterHeldCase& c = GetParam();
+    if (c.registered)
+        addRow(QStringLiteral("SHOP-PC"), QStringLiteral("0100"));
+    Db other;
+    ASSERT_TRUE(other.open(path, DbDefaultKey()));
+    ASSERT_TRUE(other.exec(QString::fromLatin1(c.lock)));
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE birthday SET About = About")));
+    g().gCnWork->setBusyTimeout(50);
+    AddComputerToMdb();
+    other.rollback();
+    const bool known = c.registered && QByteArray(c.lock) != "BEGIN EXCLUSIVE";
+    if (known) {
+        EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    } else {
+        ASSERT_EQ(fakes().prompter.calls.size(), 1);
+        EXPECT_EQ(fakes().prompter.calls[0].text,
+                  QStringLiteral("注册本机名失败:数据库文件") + path +
+                      QStringLiteral("正被其他站点占用(例如正在导入联系人或保存大量记录)!\n"
+                                     "请等其他站点的这项操作完成后重新启动,否则本站这次运行时可能不会随其他站点的修改自动刷新。"));
+    }
+    EXPECT_EQ(flagsOf(QStringLiteral("SHOP-PC")), c.registered ? QStringLiteral("0100") : QString());
+    // The step followed: the next start registers the station.
+    fakes().prompter.calls.clear();
+    AddComputerToMdb();
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    EXPECT_EQ(flagsOf(QStringLiteral("SHOP-PC")), c.registered ? QStringLiteral("0100") : QStringLiteral("0000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, RegisterWhileHeld,
+    testing::Values(RegisterHeldCase{"registered_write_under_way", true, "BEGIN IMMEDIATE"},
+                    RegisterHeldCase{"new_write_under_way", false, "BEGIN IMMEDIATE"},
+                    RegisterHeldCase{"registered_file_held_whole", true, "BEGIN EXCLUSIVE"},
+                    RegisterHeldCase{"new_file_held_whole", false, "BEGIN EXCLUSIVE"}),
+    [](const testing::TestParamInfo<RegisterHeldCase>& i) { return std::string(i.param.name); });
+
 // A damaged table is told as damage, not by SQLite's words.
 TEST_F(StationsTest, ARegistrationOnADamagedTableIsToldAsDamage)
 {

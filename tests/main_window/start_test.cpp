@@ -47,7 +47,7 @@ struct DamageCase {
     const char* panel;  // panel 1 after the start and after its contact backup
 };
 
-class StartTest : public testing::TestWithParam<DamageCase> {
+class StartFixture : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -75,7 +75,8 @@ protected:
     std::unique_ptr<QWidget> main;
 };
 
-class StartBackupFailed : public StartTest {};
+class StartTest : public StartFixture, public testing::WithParamInterface<DamageCase> {};
+class StartBackupFailed : public StartFixture {};
 
 // The forms of address are read only by the windows that offer them, never
 // by the start. A damaged page there leaves the start as it is, but the
@@ -129,6 +130,91 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DamagedCategories", "TabType", 8, true,
                    "严重警告:数据库已损坏,生日类别读取失败!完好的备份在natus5_bak.db"}),
     [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
+
+// A start whose contacts cannot be read (a damaged page of the contact
+// table) runs on with its lists empty, and says so once in a box with the
+// steps that bring them back; followed word for word, the next start has
+// them: from the backup when it is sound, else from the text backup the box
+// names to import, which that start keeps whole.
+struct UnreadableCase {
+    const char* name;
+    bool backupDamaged;
+};
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactsUnreadable : public StartFixture, public testing::WithParamInterface<UnreadableCase> {
+protected:
+    static constexpr int kContacts = 30;
+    // A new program: a station of its own, nothing kept from the last run.
+    void restart()
+    {
+        TearDown();
+        g().gCnLocal.close();
+        runs.push_back(std::make_unique<Station>());
+        SetCurrentStation(runs.back().get());
+        fakes().prompter.calls.clear();
+        start().TimerStartBkup_Timer();
+    }
+    void TearDown() override
+    {
+        StartFixture::TearDown();
+        WaitForStartBackup();
+    }
+    std::vector<std::unique_ptr<Station>> runs;
+};
+
+TEST_P(ContactsUnreadable, AreToldWithTheStepsThatBringThemBack)
+{
+    const QString db = folder.path(QStringLiteral("natus5.db"));
+    const QString bak = folder.path(QStringLiteral("natus5_bak.db"));
+    MakeTestDb(db);
+    {
+        Db cn;
+        ASSERT_TRUE(cn.open(db, DbDefaultKey()));
+        ASSERT_TRUE(AddGeneratedContacts(cn, kContacts));
+    }
+    // A sound start: the backup and the text backup of every contact.
+    start().TimerStartBkup_Timer();
+    ASSERT_EQ(g().gBirth.size(), size_t(kContacts));
+    const QString text = folder.path(QStringLiteral("生日自动备份1.txt"));
+    ASSERT_EQ(BirthBackupContacts(text), kContacts);
+    TearDown();
+    DamageRootPage(db, QStringLiteral("birthday"), 8);
+    if (GetParam().backupDamaged)
+        DamageRootPage(bak, QStringLiteral("birthday"), 8);
+
+    restart();
+    EXPECT_TRUE(g().gBirth.empty());
+    ASSERT_EQ(fakes().prompter.calls.size(), 1);
+    const QString advice = fakes().prompter.calls[0].text;
+    SCOPED_TRACE(advice.toStdString());
+    EXPECT_TRUE(advice.startsWith(QStringLiteral("    严重警告:数据库") + db + QStringLiteral("已损坏,生日记录读取失败!\n")));
+    EXPECT_EQ(fakes().prompter.calls[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(BirthBackupContacts(text), kContacts);
+    const auto says = [&advice](const char* words) { return advice.contains(QString::fromUtf8(words)); };
+    const QString named = QStringLiteral("导入联系人最新的文本备份") + text + QStringLiteral("(存有30个联系人,备份于");
+    if (says("请先把损坏的文件改名保存(例如改为natus5_damaged.db),再把该备份复制为natus5.db,然后重新启动。")) {
+        EXPECT_FALSE(GetParam().backupDamaged);
+        ASSERT_TRUE(QFile::rename(db, folder.path(QStringLiteral("natus5_damaged.db"))));
+        ASSERT_TRUE(QFile::copy(bak, db));
+    } else {
+        ASSERT_TRUE(says("可以把这两个文件改名保存(例如改为natus5_damaged.db和natus5_bak_damaged.db)后重新启动,"
+                         "程序会新建一个空的数据库"));
+        EXPECT_TRUE(GetParam().backupDamaged);
+        EXPECT_TRUE(advice.contains(named));
+        ASSERT_TRUE(QFile::rename(db, folder.path(QStringLiteral("natus5_damaged.db"))));
+        ASSERT_TRUE(QFile::rename(bak, folder.path(QStringLiteral("natus5_bak_damaged.db"))));
+    }
+
+    restart();
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+    EXPECT_EQ(g().gBirth.size(), GetParam().backupDamaged ? 0u : size_t(kContacts));
+    EXPECT_EQ(BirthBackupContacts(text), kContacts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, ContactsUnreadable,
+                         testing::Values(UnreadableCase{"sound", false}, UnreadableCase{"damaged_too", true}),
+                         [](const testing::TestParamInfo<UnreadableCase>& i) { return std::string(i.param.name); });
 
 // Runs `act` once, the moment a connection opened while it is arming has
 // read TabType and then ended a transaction (its locks given up): where
