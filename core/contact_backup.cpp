@@ -1,4 +1,5 @@
 #include "contact_backup.h"
+#include "contact_backup_choice.h"
 
 #include "backup_target.h"
 #include "contact_cache.h"
@@ -295,6 +296,7 @@ bool BirthBackup::begin(int turn)
             return false;
         }
     }
+    base_ = base;
     target_ = BirthBackupFileOfTurn(base, turn);
     s.gTxStatus[1].clear();
     if (IsDatabaseFile(base) || IsDatabaseFile(target_) || IsDatabaseFile(target_ + QStringLiteral(".tmp"))) {
@@ -352,7 +354,15 @@ void BirthBackup::finish()
     };
     if (held > 0 && rows_ == 0) {
         abandon();
-        SetPanel(1, QStringLiteral("生日自动备份:联系人为空,") + keptWords());
+        // After a list cut on purpose the newest contacts are in a …_新.txt
+        // (or another turn's file): named first, so that a database found
+        // missing is not refilled from the list before the cut.
+        QString newest;
+        const TextBackupChoice choice = ChooseContactTextBackupOf(base_);
+        if (choice.newest && QFileInfo(choice.newest->path) != QFileInfo(target_))
+            newest = QStringLiteral("最新的文本备份是") + QFileInfo(choice.newest->path).fileName() +
+                     QStringLiteral("(存有") + QString::number(choice.newest->contacts) + QStringLiteral("个联系人),");
+        SetPanel(1, QStringLiteral("生日自动备份:联系人为空,") + newest + keptWords());
         return;
     }
     if (HoldsManyMoreContacts(held, rows_)) {

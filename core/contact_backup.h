@@ -73,6 +73,7 @@ private:
     void fail();
 
     bool on_ = false;
+    QString base_;    // the file of turn 0
     QString target_;
     QString sep_;
     AnsiTextWriter file_;

@@ -65,7 +65,11 @@ const Candidate* newestOf(QList<const Candidate*> all)
 
 TextBackupChoice ChooseContactTextBackup(const QString& dir)
 {
-    const QString base = QDir(dir).filePath(QStringLiteral("生日自动备份.txt"));
+    return ChooseContactTextBackupOf(QDir(dir).filePath(QStringLiteral("生日自动备份.txt")));
+}
+
+TextBackupChoice ChooseContactTextBackupOf(const QString& base)
+{
     QList<Candidate> found;
     for (int turn = 0; turn <= 5; ++turn) {
         const QString file = BirthBackupFileOfTurn(base, turn);

@@ -28,6 +28,8 @@ struct TextBackupChoice {
 // the program writes them in: a run writes turn 1, 2 … 5, 0, 1 …, and a
 // turn's …_新.txt only after its own file, which was then kept.
 TextBackupChoice ChooseContactTextBackup(const QString& dir);
+// The same for the turns of the backup file `base` (a chosen backup path).
+TextBackupChoice ChooseContactTextBackupOf(const QString& base);
 constexpr qint64 kSameBackupTimeMs = 2000;  // and FAT keeps times to 2 s
 
 // "(存有N个联系人,备份于yyyy-MM-dd HH:mm:ss)".

@@ -752,6 +752,28 @@ TEST_F(ContactBackupTest, AFileThatHoldsContactsIsNeverReplacedByAnEmptyOrMuchSm
     EXPECT_FALSE(QFileInfo::exists(beside));
 }
 
+// After a list cut on purpose the newest contacts are in the …_新.txt: an
+// emptied database names it before the older list it keeps.
+TEST_F(ContactBackupTest, AnEmptyListNamesTheNewestCopyBeforeTheOlderListItKeeps)
+{
+    for (int i = 0; i < 30; ++i)
+        AddContact(g().gCnLocal, GeneratedContact(i));
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    ExecOn(path, QStringLiteral("DELETE FROM birthday WHERE ID NOT IN (SELECT ID FROM birthday ORDER BY ID LIMIT 5)"));
+    g().gBkupTurn = 0;
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    ASSERT_EQ(BirthBackupContacts(file(QStringLiteral("生日自动备份1_新.txt"))), 5);
+
+    ExecOn(path, QStringLiteral("DELETE FROM birthday"));
+    g().gBkupTurn = 0;
+    panels.clear();
+    ASSERT_EQ(GetBirthFromMdb(), 1);
+    EXPECT_EQ(panels.constLast(), QStringLiteral("1:生日自动备份:联系人为空,最新的文本备份是生日自动备份1_新.txt(存有5个联系人),"
+                                                 "未覆盖生日自动备份1.txt(存有30个联系人)"));
+    EXPECT_EQ(BirthBackupContacts(turnFile(1)), 30);
+    EXPECT_EQ(BirthBackupContacts(file(QStringLiteral("生日自动备份1_新.txt"))), 5);
+}
+
 // A turn's file saved again by an editor in another encoding holds its
 // contacts all the same: a new or emptied database leaves it as it is, and
 // the panel counts them.
