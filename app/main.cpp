@@ -4,6 +4,7 @@
 #include "install_subsystems.h"
 #include "main_window/frmGet.h"
 #include "main_window/frmGet_start.h"
+#include "platform/db.h"
 #include "platform/real/heap_reserve.h"
 #include "platform/real/start_report.h"
 #include "platform/real_services.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     InstallRealServices();
     StartReport* report = StartReport::fromEnvironment(*svc().prompter);
     svc().prompter = report;
+    DbSetLongWaitNotice([report](const QString& path) { report->noteWait(path); });
     InstallSubsystems();
     // The lock file goes last, after the main window and its work are gone
     // and the start's backup is in place.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -204,7 +205,7 @@ Db::~Db() { close(); }
 
 Db::Db(Db&& o) noexcept
     : db_(o.db_), path_(std::move(o.path_)), errors_(std::move(o.errors_)), kept_(std::move(o.kept_)),
-      busyTimeout_(o.busyTimeout_), shortWaits_(o.shortWaits_), held_(o.held_)
+      busyTimeout_(o.busyTimeout_), wait_(std::move(o.wait_)), shortWaits_(o.shortWaits_), held_(o.held_)
 {
     o.db_ = nullptr;
     o.kept_.clear();
@@ -219,6 +220,7 @@ Db& Db::operator=(Db&& o) noexcept
         errors_ = std::move(o.errors_);
         kept_ = std::move(o.kept_);
         busyTimeout_ = o.busyTimeout_;
+        wait_ = std::move(o.wait_);
         shortWaits_ = o.shortWaits_;
         held_ = o.held_;
         o.db_ = nullptr;
@@ -489,11 +491,56 @@ bool Db::metDamage()
     return any([](int code) { return code == SQLITE_ERROR; }) && !checkWhole() && any(DbIsDamaged);
 }
 
+namespace {
+
+std::function<void(const QString&)>& longWaitNotice()
+{
+    static std::function<void(const QString&)> notice;
+    return notice;
+}
+
+}  // namespace
+
+void DbSetLongWaitNotice(std::function<void(const QString& path)> notice) { longWaitNotice() = std::move(notice); }
+
+// SQLite's own busy timeout, with the same steps, and the long wait told.
+int Db::busyWait(void* wait, int count)
+{
+    Wait& w = *static_cast<Wait*>(wait);
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (count == 0) {
+        w.sinceMs = now;
+        w.told = false;
+    }
+    const qint64 waited = now - w.sinceMs;
+    if (waited >= w.timeoutMs)
+        return 0;
+    if (!w.told && waited >= kDbLongWaitMs) {
+        w.told = true;
+        if (longWaitNotice())
+            longWaitNotice()(w.path);
+    }
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int step = count < int(std::size(kSteps)) ? kSteps[count] : 100;
+    sqlite3_sleep(int(std::min<qint64>(step, w.timeoutMs - waited)));
+    return 1;
+}
+
 void Db::setBusyTimeout(int ms)
 {
     busyTimeout_ = ms;
-    if (db_)
-        sqlite3_busy_timeout(db_, ms);
+    if (!db_)
+        return;
+    if (!wait_)
+        wait_ = std::make_unique<Wait>();
+    wait_->path = path_;
+    wait_->timeoutMs = ms;
+    if (ms > 0)
+        sqlite3_busy_handler(db_, &Db::busyWait, wait_.get());
+    else
+        sqlite3_busy_handler(db_, nullptr, nullptr);
 }
 
 bool DbIsHeld(const QList<DbError>& errors)

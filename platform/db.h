@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -56,6 +58,11 @@ constexpr int kDbPageSize = 4096;
 constexpr int kDbEarlierPageSize = 1024;
 // How long a statement waits for another connection's lock before it fails.
 constexpr int kDbBusyTimeoutMs = 5000;
+// A wait for another connection's lock that has lasted this long is told,
+// once per wait, to the notice set with DbSetLongWaitNotice, with the file's
+// path: a start that waits for another station says so on the terminal.
+constexpr int kDbLongWaitMs = 1000;
+void DbSetLongWaitNotice(std::function<void(const QString& path)> notice);
 
 class Db {
 public:
@@ -139,6 +146,15 @@ private:
     QList<DbError> errors_;
     std::vector<Kept> kept_;
     int busyTimeout_ = kDbBusyTimeoutMs;
+    // What SQLite's busy handler reads; kept apart so that a moved Db keeps it.
+    struct Wait {
+        QString path;
+        int timeoutMs = 0;
+        qint64 sinceMs = 0;
+        bool told = false;
+    };
+    static int busyWait(void* wait, int count);
+    std::unique_ptr<Wait> wait_;
     int shortWaits_ = 0;  // ShortBusyWait scopes open on it
     qint64 held_ = 0;
     friend class ShortBusyWait;

@@ -67,3 +67,9 @@ void StartReport::note(const QString& text)
     std::fputs(line.constData(), terminal_);
     std::fflush(terminal_);
 }
+
+void StartReport::noteWait(const QString& path)
+{
+    if (!started_)
+        note(QStringLiteral("数据库文件") + path + QStringLiteral("正被其他站点占用,正在等待它完成这项操作..."));
+}

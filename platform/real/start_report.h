@@ -30,6 +30,9 @@ public:
     void started();
     // A line for the terminal alone.
     void note(const QString& text);
+    // Until the start is done: the database file `path` is held by another
+    // station and the start waits for it.
+    void noteWait(const QString& path);
 
 private:
     Prompter& shown_;

@@ -914,12 +914,16 @@ TEST_P(HeldAtTheStart, IsWaitedForOrNamedWithItsStep)
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             other.rollback();
         });
+    QStringList toldWaits;
+    DbSetLongWaitNotice([&toldWaits](const QString& path) { toldWaits << path; });
     const bool started = run();
+    DbSetLongWaitNotice({});
     if (release.joinable())
         release.join();
     else
         other.rollback();
     EXPECT_EQ(started, c.starts);
+    EXPECT_TRUE(toldWaits.contains(db)) << "the wait is told on the terminal";
     if (c.starts) {
         EXPECT_TRUE(fakes().prompter.calls.isEmpty());
         EXPECT_EQ(StartBackupWarning(), c.backupRefreshed ? QString()

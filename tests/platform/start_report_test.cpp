@@ -97,4 +97,16 @@ TEST_F(StartReportTest, AfterTheStartBoxesAreOnlyShown)
     EXPECT_EQ(ended, 0);
 }
 
+// A start that waits for a file another station holds says so on the
+// terminal; once the start is done the program's panels tell it.
+TEST_F(StartReportTest, AWaitForAHeldFileIsToldUntilTheStartIsDone)
+{
+    StartReport r = make(false);
+    r.noteWait(QStringLiteral("/d/natus5.db"));
+    r.started();
+    r.noteWait(QStringLiteral("/d/natus5.db"));
+    EXPECT_EQ(written(), QStringLiteral("natus5: 数据库文件/d/natus5.db正被其他站点占用,正在等待它完成这项操作...\n"));
+    EXPECT_TRUE(fakes().prompter.calls.isEmpty());
+}
+
 }  // namespace
