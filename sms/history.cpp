@@ -145,13 +145,15 @@ bool AddJsTxFlagToMdb(const QString& strComputer, int32_t JsId, const QDate& Sta
 int DxNoteGivenFar(Db& db, const QString& strComputer, int32_t JsId, const QDate& StartDate, const QString& Time,
                    int32_t SrId, const QDate& today)
 {
+    // By the schedule alone: the master that gave a slave's request to the
+    // gateway wrote the row by its own clock, which may have been right.
     const QDate far = today.addDays(DxClockAheadDays + 1);
     Query q(db,
             QStringLiteral("SELECT 1 FROM dxhistory WHERE CzId = ? AND BirthId = ? AND strType = ? AND "
                            "strComputer = ? COLLATE NOCASE AND date(StartDate) = date(?) AND Time = ? AND "
-                           "datSdDate >= ? AND strYyDate >= ? LIMIT 1"),
+                           "strYyDate >= ? LIMIT 1"),
             {JsId, SrId, QStringLiteral("记事短信"), CutToWidth(strComputer, 64), StartDate, CutToWidth(Time, 22),
-             DbDateText(far), HistYyDate(far.toString(QStringLiteral("yyyy年MM月dd日00时00分")))});
+             HistYyDate(far.toString(QStringLiteral("yyyy年MM月dd日00时00分")))});
     const bool found = q.next();
     return q.ok() ? int(found) : -1;
 }

@@ -1404,3 +1404,129 @@ TEST_F(NoteSmsTest, AYearlyNoteGoesOnceADayWhateverOneStartsClockSaid)
         EXPECT_EQ(sent + gw.sends().size() - before, 4) << gw.sends().join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// A note due at 23:58, one-off or yearly, and one start of the master or a
+// slave whose clock is wrong in either direction by minutes across midnight,
+// a month, a year or two: each recipient gets that day's note once, on its
+// day or earlier by what the wrong clock took for it; what the wrong clock
+// tells as missed goes on its day all the same, and what it gave the gateway
+// for a day a year ahead is that year's.
+TEST_F(NoteSmsTest, ANoteNearMidnightGoesOnceWhateverOneStartsClockSaid)
+{
+    const QDate day(2015, 6, 19);
+    const QTime at(23, 58);
+    std::vector<JsTxOccRec> once, yearly;
+    for (int years = -1; years <= 2; ++years) {
+        JsTxOccRec o = notes.lists[&pair.master][0];
+        o.OccDate = day.addYears(years);
+        o.strTime = at.toString(QStringLiteral("HH:mm"));
+        yearly.push_back(o);
+        if (years == 0)
+            once.push_back(o);
+    }
+    notes.ahead = 0;  // the day's notes only
+    struct Case {
+        const char* name;
+        bool slave, yearly;
+        qint64 secs;  // how far the wrong start's clock runs ahead (behind when negative)
+        bool lastYear = false;  // last year's occurrence went, from this database
+    } const cases[] = {
+        {"the master's, one-off, 35 minutes ahead across midnight", false, false, 35 * 60},
+        {"the master's, one-off, 35 minutes behind", false, false, -35 * 60},
+        {"the master's, one-off, a month ahead", false, false, 30 * 86400},
+        {"the master's, one-off, a month behind", false, false, -30 * 86400},
+        {"the master's, one-off, a year ahead", false, false, 366 * 86400},
+        {"the master's, one-off, two years ahead", false, false, 730 * 86400},
+        {"the master's, one-off, a year behind", false, false, -366 * 86400},
+        {"the master's, yearly, 35 minutes ahead across midnight", false, true, 35 * 60},
+        {"the master's, yearly, a month ahead", false, true, 30 * 86400},
+        {"the master's, yearly, a month behind", false, true, -30 * 86400},
+        {"the master's, yearly, a year ahead", false, true, 366 * 86400},
+        {"the master's, yearly, two years ahead", false, true, 730 * 86400},
+        {"the master's, yearly, a year behind, last year's gone", false, true, -365 * 86400, true},
+        {"a slave's, one-off, a month ahead", true, false, 30 * 86400},
+        {"a slave's, one-off, a year ahead", true, false, 366 * 86400},
+        {"a slave's, yearly, a month ahead", true, true, 30 * 86400},
+        {"a slave's, yearly, a month behind", true, true, -30 * 86400},
+        {"a slave's, yearly, a year ahead", true, true, 366 * 86400},
+        {"a slave's, yearly, two years ahead", true, true, 730 * 86400},
+        {"a slave's, yearly, a year behind, last year's gone", true, true, -365 * 86400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"SjDxStack", "CS_jsdx", "JsTxFlag", "dxhistory", "DxSendJournal"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        gw.reset();
+        Station& owner = c.slave ? pair.slave : pair.master;
+        notes.lists[&pair.master].clear();
+        notes.lists[&pair.slave].clear();
+        notes.lists[&owner] = c.yearly ? yearly : once;
+        // Each SMS the gateway was given, by the year of the occurrence it
+        // went for: its schedule's, else the real day's it went on.
+        QStringList went;
+        qsizetype seen = 0;
+        auto given = [&](const QDate& real) {
+            for (const QString& call : gw.sends().mid(seen)) {
+                const QString schedule = call.section(QLatin1Char('|'), 3);
+                went << call.section(QLatin1Char('|'), 1, 1) + QLatin1Char('|') +
+                            (schedule.isEmpty() ? QString::number(real.year()) : schedule.left(4));
+            }
+            seen = gw.sends().size();
+        };
+        auto right = [&](const QDateTime& t) {
+            setNow(t);
+            if (c.slave)
+                note(owner, false);
+            note(pair.master, true);
+            StationScope scope(pair.master);
+            ProcCsJsdx();
+            given(t.date());
+        };
+        if (c.lastYear)
+            right(QDateTime(day.addYears(-1), at.addSecs(60)));
+        right(QDateTime(day.addDays(-1), QTime(20, 0)));
+        went.clear();
+        // The wrong start, at 23:30 of the note's day.
+        const QDateTime real(day, QTime(23, 30));
+        if (c.slave) {
+            setNow(real.addSecs(c.secs));
+            note(pair.slave, false);
+            setNow(real);
+            StationScope scope(pair.master);
+            ProcCsJsdx();
+        } else {
+            setNow(real.addSecs(c.secs));
+            {
+                StationScope scope(pair.master);
+                EXPECT_TRUE(DelOldJsTxFlag());
+                ResetDxSendFlags();
+            }
+            note(pair.master, true);
+        }
+        given(day);
+        for (const QDateTime& t : {QDateTime(day, QTime(23, 40)), QDateTime(day, at), QDateTime(day, QTime(23, 59)),
+                                   QDateTime(day.addDays(1), QTime(0, 3)), QDateTime(day.addDays(1), QTime(8, 0)),
+                                   QDateTime(day.addDays(2), QTime(8, 0))})
+            right(t);
+        QStringList expected{QStringLiteral("13900000007|2015"), QStringLiteral("13900000008|2015")};
+        if (c.yearly) {
+            // Next year, the clock right for a month since.
+            for (const QDate& d : {day, day.addDays(30)}) {
+                setNow(QDateTime(d, QTime(10, 0)));
+                StationScope scope(pair.master);
+                EXPECT_TRUE(DelOldJsTxFlag());
+                ResetDxSendFlags();
+            }
+            const QDate next = day.addYears(1);
+            for (const QDateTime& t : {QDateTime(next, QTime(23, 40)), QDateTime(next, at),
+                                       QDateTime(next.addDays(1), QTime(8, 0))})
+                right(t);
+            expected << QStringLiteral("13900000007|2016") << QStringLiteral("13900000008|2016");
+        }
+        // What the gateway holds for two years on goes then, that year's.
+        went.removeIf([](const QString& w) { return w.endsWith(QStringLiteral("|2017")); });
+        went.sort();
+        expected.sort();
+        EXPECT_EQ(went, expected);
+    }
+}
