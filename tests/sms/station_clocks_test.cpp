@@ -5,6 +5,8 @@
 // over once.
 #include "greeting_fixture.h"
 
+#include "calendar/anniversaries.h"
+#include "core/housekeeping.h"
 #include "sms/card_sms.h"
 #include "sms/greetings.h"
 #include "sms/relay_waiting.h"
@@ -479,4 +481,122 @@ TEST_F(StationClocksTest, ANewDatabaseFirstStartedTwoYearsAheadGreetsEachOccasio
         masterAt(QDateTime(day, QTime(11, 0)));
     for (qsizetype i = 0; i < tels.size(); ++i)
         EXPECT_EQ(goes[i], contacts[i].days) << i;
+}
+
+// A new database whose first start runs with its clock wrong once, ahead or
+// behind by a month, a year or two: each occasion of every kind (birthdays,
+// a lunar birthday, a wedding day, an extra date, a baby's 满月, 百天 and
+// 半岁) is greeted once for its day. A greeting the wrong start sent at once
+// is of the occasion its clock took for today, a year's clock error taken
+// back; one it gave the gateway goes on its schedule's day, which is that
+// occasion's. The clock put right runs every day of the two years after.
+TEST_F(StationClocksTest, ANewDatabaseFirstStartedWithItsClockWrongGreetsEachOccasionOnce)
+{
+    const QDate today = now().date();
+    struct Contact {
+        const char* column;
+        QString date;
+    } const contacts[] = {
+        {"strSr", gl(2010, 6, 19)},  {"strSr", gl(2010, 6, 25)}, {"strSr", gl(2010, 6, 20)},
+        {"strSr", gl(2010, 7, 19)},  {"strHr", gl(2010, 6, 19)}, {"strSrFj0", gl(2010, 6, 19)},
+        {"strSr", gl(2010, 5, 21)},
+        // 五月廿五: 2015-07-10, 2016-06-29, 2017-06-19.
+        {"strSr", QStringLiteral("农历1985年 05月25日")},
+        // Babies: 满月 in days, 百天 and 半岁 later; 百天 in days; 半岁 in days.
+        {"strSr", GlDateText(today.addDays(-25))},
+        {"strSr", GlDateText(today.addDays(-95))},
+        {"strSr", GlDateText(today.addDays(-175))},
+    };
+    const QDate last = today.addDays(760);
+    const QDate reach = last.addDays(14);  // the gateway is given greetings up to 14 days ahead
+    // Each greeting's text tells its kind; the days it is due in the two years.
+    const QString birthday = QStringLiteral("生日快乐"), wedding = QStringLiteral("结婚纪念日快乐"),
+                  extra = QStringLiteral("开业快乐"), month = QStringLiteral("满月"), hundred = QStringLiteral("百天"),
+                  half = QStringLiteral("半岁");
+    auto due = [&](const Contact& c, const QDate& from) {
+        QStringList out;
+        const QString what = QLatin1String(c.column) == QLatin1String("strHr")      ? wedding
+                             : QLatin1String(c.column) == QLatin1String("strSrFj0") ? extra
+                                                                                     : birthday;
+        if (c.date.startsWith(QStringLiteral("农历"))) {
+            for (const QDate d : {QDate(2015, 7, 10), QDate(2016, 6, 29), QDate(2017, 6, 19)})
+                if (d >= from && d <= reach)
+                    out << what + d.toString(Qt::ISODate);
+            return out;
+        }
+        const QDate born = GlTextToDate(c.date);
+        for (int y = from.year(); y <= last.year(); ++y) {
+            const QDate d(y, born.month(), born.day());
+            if (d >= from && d <= reach && d >= born)
+                out << what + d.toString(Qt::ISODate);
+        }
+        if (born.daysTo(today) < 365) {
+            for (const auto& [kind, d] :
+                 {std::pair{month, GetMyDate(true, c.date)}, std::pair{hundred, Get100Date(c.date)},
+                  std::pair{half, GetBsDate(c.date)}})
+                if (d >= from)
+                    out << kind + d.toString(Qt::ISODate);
+        }
+        out.sort();
+        return out;
+    };
+    struct Case {
+        const char* name;
+        qint64 days;  // the first start's clock ahead of the right one (behind when negative)
+        QTime at;
+    } const cases[] = {
+        {"two years ahead", 730, QTime(10, 0)},   {"a year ahead", 366, QTime(10, 0)},
+        {"a year ahead, before the send time", 366, QTime(8, 0)},
+        {"a month ahead", 30, QTime(10, 0)},      {"a month behind", -30, QTime(10, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DxSendJournal", "dxhistory", "birthday"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        slot(0, QStringLiteral("{姓名}") + birthday);
+        slot(8, QStringLiteral("{姓名}") + wedding);
+        slot(20, QStringLiteral("{姓名}{提醒名称}快乐"));
+        slot(16, QStringLiteral("{姓名}") + month);
+        slot(17, QStringLiteral("{姓名}") + hundred);
+        slot(18, QStringLiteral("{姓名}") + half);
+        QStringList tels;
+        for (const Contact& k : contacts) {
+            tels << QStringLiteral("139000000%1").arg(tels.size(), 2, 10, QLatin1Char('0'));
+            add(TestContact(QStringLiteral("客%1").arg(tels.size()))
+                    .set(QStringLiteral("Tel"), tels.last())
+                    .set(QStringLiteral("AboutFj0"), QStringLiteral("开业"))
+                    .set(QLatin1String(k.column), k.date));
+        }
+        load();
+        gw.reset();
+        QList<QStringList> goes(tels.size());
+        auto masterAt = [&](const QDateTime& at, const QDate& real) {
+            setNow(at);
+            const qsizetype before = gw.sends().size();
+            run(ResetDxSendFlags);
+            for (void (*proc)() : {ProcSrDx, ProcHrDx, ProcFjDx, ProcMyDx, Proc100Dx, ProcBsDx})
+                run(proc);
+            for (const QString& call : gw.sends().mid(before)) {
+                const QStringList f = call.split(QLatin1Char('|'));
+                const QDate day = f.size() > 3 ? QDate::fromString(f[3].left(8), QStringLiteral("yyyyMMdd"))
+                                               : DxDayOfNearYear(at.date(), real);
+                for (qsizetype i = 0; i < tels.size(); ++i)
+                    if (f.value(1) == tels[i]) {
+                        const QString text = f.value(2);
+                        for (const QString& kind : {birthday, wedding, extra, month, hundred, half})
+                            if (text.endsWith(kind))
+                                goes[i] << kind + day.toString(Qt::ISODate);
+                    }
+            }
+        };
+        masterAt(QDateTime(today.addDays(c.days), c.at), today);
+        for (QDate day = today; day <= last; day = day.addDays(1))
+            masterAt(QDateTime(day, QTime(11, 0)), day);
+        for (qsizetype i = 0; i < tels.size(); ++i) {
+            goes[i].sort();
+            // A clock behind greets what was due in the days it took for its
+            // own, once.
+            EXPECT_EQ(goes[i], due(contacts[i], qMin(today, today.addDays(c.days)))) << i;
+        }
+    }
 }
