@@ -45,13 +45,15 @@ struct Crashes {
 };
 
 // Runs the composer in a child that dies at write n, then once more here
-// (with `marksLost`, its marks file removed first). Checks after each that
-// no part went out twice, and that every greeting is either sent (every
-// part accepted, recorded once, flag set) or of unknown outcome (recorded
-// so, flag unset, never sent again): only the one in flight when the
-// program died, or with its marks lost one the dead run handed over.
+// (with `marksLost`, its marks file removed first; `harm` done to the files
+// first). Checks after each that no part went out twice, and that every
+// greeting is either sent (every part accepted, recorded once, flag set) or
+// of unknown outcome (recorded so, flag unset, never sent again): only the
+// one in flight when the program died, or with its marks lost one the dead
+// run handed over (with `harm`, any the dead run held).
 template <class Script>
-void killAtEveryWrite(Script script, Crashes& result, bool marksLost = false)
+void killAtEveryWrite(Script script, Crashes& result, bool marksLost = false,
+                      const std::function<void(const QString&)>& harm = {})
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
     for (int n = 1; n < 200 && !result.finished; ++n) {
@@ -83,6 +85,9 @@ void killAtEveryWrite(Script script, Crashes& result, bool marksLost = false)
             handedOver += lines(log).filter(Tel(i)).isEmpty() ? 0 : 1;
         if (marksLost)
             QFile::remove(DxMarksPath(path));
+        if (harm) {
+            ASSERT_NO_FATAL_FAILURE(harm(path));
+        }
 
         for (int run = 0; run < 2; ++run) {  // the restart, and a later run that sends nothing more
             ScriptedGateway gw;  // the gateway accepts everything now
@@ -109,7 +114,9 @@ void killAtEveryWrite(Script script, Crashes& result, bool marksLost = false)
         }
         // Only the part in flight when the program died can be unknown, or
         // what the dead run may have handed over when its marks were lost.
-        EXPECT_LE(unknown, marksLost ? handedOver + 1 : 1) << "after a crash at write " << n;
+        if (!harm) {
+            EXPECT_LE(unknown, marksLost ? handedOver + 1 : 1) << "after a crash at write " << n;
+        }
         result.unknown += unknown;
     }
 }
@@ -1034,6 +1041,45 @@ void HarmCount(const QString& path, const CountHarm& harm, qint64 leavingInLog)
     ASSERT_TRUE(f.resize(0));
     ASSERT_TRUE(f.seek(0));
     ASSERT_EQ(f.write(b), b.size());
+}
+
+// A composers' run dies at any write, then the count beside its marks is
+// removed, zeroed, cut (to 12 bytes, or to the 16 an earlier version wrote)
+// or left one behind the log: nothing goes to the gateway twice, and each
+// greeting is sent whole or of unknown outcome.
+TEST(GreetingsAcrossAKill, ADeathAtAnyWriteBesideAHarmedCountSendsNothingTwice)
+{
+    for (const CountHarm& harm : kCountHarms) {
+        if (harm.how == CountHarm::Kept)
+            continue;
+        for (const bool earlierSize : {false, true}) {
+            if (earlierSize && harm.how != CountHarm::Cut)
+                continue;
+            SCOPED_TRACE(earlierSize ? "the count cut to an earlier version's size" : harm.name);
+            Crashes r;
+            int harmed = 0;
+            killAtEveryWrite([](ScriptedGateway&) {}, r, false, [&](const QString& path) {
+                const QString count = DbMarksCountPath(path);
+                if (!QFileInfo::exists(count) || !QFileInfo::exists(DxMarksPath(path)))
+                    return;
+                if (earlierSize) {
+                    QFile f(count);
+                    ASSERT_TRUE(f.resize(16));
+                    ++harmed;
+                    return;
+                }
+                const qint64 leaving =
+                    MarksValue(path, QStringLiteral("SELECT coalesce(max(lngLeaving), 0) FROM DxSms")).toLongLong();
+                if (harm.how != CountHarm::OneBehind || leaving > 0) {
+                    ASSERT_NO_FATAL_FAILURE(HarmCount(path, harm, leaving));
+                    ++harmed;
+                }
+            });
+            EXPECT_TRUE(r.finished);
+            EXPECT_GT(r.crashes, 6);
+            EXPECT_GT(harmed, 2);
+        }
+    }
 }
 
 // The master dies inside a composers' run or a relay pass, each SMS of two
