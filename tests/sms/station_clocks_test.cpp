@@ -600,3 +600,105 @@ TEST_F(StationClocksTest, ANewDatabaseFirstStartedWithItsClockWrongGreetsEachOcc
         }
     }
 }
+
+namespace {
+
+// The gateway during which the station's clock is set anew: after its
+// `after`-th part, the clock jumps by `secs`.
+class ClockJumpingGateway : public ScriptedGateway {
+public:
+    int SendSMS(const QString& account, const QString& numbers, const QString& text) override
+    {
+        return jump(ScriptedGateway::SendSMS(account, numbers, text));
+    }
+    int SendScheSMS(const QString& account, const QString& numbers, const QString& text,
+                    const QString& sendTime) override
+    {
+        return jump(ScriptedGateway::SendScheSMS(account, numbers, text, sendTime));
+    }
+    int after = 1;
+    qint64 secs = 0;
+
+private:
+    int jump(int code)
+    {
+        if (--after == 0)
+            fakes().clock.set(fakes().clock.now().addSecs(secs));
+        return code;
+    }
+};
+
+}  // namespace
+
+// The clock set anew inside a composers' run, after its first greeting went
+// (ahead or back by minutes across midnight, a month, a year, two), then put
+// right for the next run: birthdays, a wedding day and an extra date of today
+// are each greeted once this year, and once next year on their day; what a
+// later run of the jumped clock gave the gateway for a day two years on is
+// that year's.
+TEST_F(StationClocksTest, AClockSetAnewInsideARunGreetsEachOccasionOnce)
+{
+    const QDate today = now().date();
+    struct Case {
+        const char* name;
+        QTime at;     // the run's start, by the right clock
+        qint64 secs;  // the jump
+    } const cases[] = {
+        {"across midnight ahead", QTime(23, 58), 5 * 60},
+        {"a month ahead", QTime(10, 0), 30 * 86400},
+        {"a month back", QTime(10, 0), -30 * 86400},
+        {"a year ahead", QTime(10, 0), 366 * 86400},
+        {"a year back", QTime(10, 0), -365 * 86400},
+        {"two years ahead", QTime(10, 0), 730 * 86400},
+    };
+    ClockJumpingGateway jumping;
+    SetGateway(&jumping);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DxSendJournal", "dxhistory", "birthday"})
+            ExecOn(pair.masterPath, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        slot(0, QStringLiteral("{姓名}生日快乐"));
+        slot(8, QStringLiteral("{姓名}结婚纪念日快乐"));
+        slot(20, QStringLiteral("{姓名}{提醒名称}快乐"));
+        const char* const columns[] = {"strSr", "strSr", "strSr", "strHr", "strSrFj0"};
+        QStringList tels;
+        for (const char* column : columns) {
+            tels << QStringLiteral("1390000000%1").arg(tels.size());
+            add(TestContact(QStringLiteral("客%1").arg(tels.size()))
+                    .set(QStringLiteral("Tel"), tels.last())
+                    .set(QStringLiteral("AboutFj0"), QStringLiteral("开业"))
+                    .set(QLatin1String(column), gl(2010, 6, 19)));
+        }
+        load();
+        jumping.reset();
+        jumping.after = 1;
+        jumping.secs = c.secs;
+        auto masterAt = [&](const QDateTime& t) {
+            setNow(t);
+            run(ResetDxSendFlags);
+            run(ProcSrDx);
+            run(ProcHrDx);
+            run(ProcFjDx);
+        };
+        masterAt(QDateTime(today, c.at));
+        const qsizetype first = jumping.sends().size();
+        EXPECT_GE(first, 1);
+        for (const qint64 days : {0, 1, 3, 20, 30, 60})
+            masterAt(QDateTime(today.addDays(days), QTime(23, 59)));
+        // What the gateway was given for a day two years on is that year's.
+        auto to = [&](const QString& tel) {
+            QStringList out = jumping.sends().filter(tel);
+            out.removeIf([&](const QString& call) {
+                return call.section(QLatin1Char('|'), 3).left(4).toInt() == today.year() + 2;
+            });
+            return out.size();
+        };
+        for (const QString& tel : tels)
+            EXPECT_EQ(to(tel), 1) << tel.toStdString() << "\n" << jumping.sends().join(QLatin1Char('\n')).toStdString();
+        for (const qint64 days : {366, 367, 386})
+            masterAt(QDateTime(today.addDays(days), QTime(11, 0)));
+        for (const QString& tel : tels)
+            EXPECT_EQ(to(tel), 2) << tel.toStdString() << "\n" << jumping.sends().join(QLatin1Char('\n')).toStdString();
+    }
+    SetGateway(&gw);
+}
