@@ -118,6 +118,13 @@ TEST_F(RelayTest, ASlaveIsToldOfItsRequestsTheMasterCancelled)
           {QStringLiteral("储值短信"), QString()}},
          QStringLiteral("[群发短信]取消发送:12小时前的短信不处理(共2条)；[积分短信]取消发送:12小时前的短信不处理(共2条)；"
                         "[储值短信]取消发送:12小时前的短信不处理(共2条)")},
+        {"one kind for two reasons, a note between", {QDate(2015, 6, 20), QTime(10, 0)},
+         {{QStringLiteral("群发短信"), QString()},
+          {QStringLiteral("记事短信"), QStringLiteral("2015年06月19日18时00分")},
+          {QStringLiteral("群发短信"), QStringLiteral("2015年06月19日18时00分")},
+          {QStringLiteral("群发短信"), QString()}},
+         QStringLiteral("[群发短信]取消发送:12小时前的短信不处理(共2条)；[记事短信]取消发送:预约时间过期；"
+                        "[群发短信]取消发送:预约时间过期")},
         {"12 hours behind: sent", {QDate(2015, 6, 19), QTime(22, 59)}, {{QStringLiteral("群发短信"), QString()}}, ""},
     };
     auto look = [&] {
@@ -132,9 +139,9 @@ TEST_F(RelayTest, ASlaveIsToldOfItsRequestsTheMasterCancelled)
     ASSERT_EQ(history(QStringLiteral("strStatus")), QStringList{QStringLiteral("取消发送")});
     look();
     EXPECT_TRUE(slavePanel3.isEmpty());
+    int n = 0;  // each request an SMS of its own, not one asked again
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int n = 0;
         for (const auto& [kind, yy] : c.requests)
             request(kind, yy, slaveNow, kind == QStringLiteral("记事短信") ? 5 : -1, QStringLiteral("内容%1").arg(++n));
         // Another station's request cancelled meanwhile.
