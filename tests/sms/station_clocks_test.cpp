@@ -307,7 +307,9 @@ TEST_F(StationClocksTest, AGreetingScheduledYearsOutByAWrongClockIsThatYearsGree
 // given for the next days a year ahead of it, as it would find those a clock
 // gone ahead gave it: the history, written in order, tells which clock went
 // wrong. Rows of a year written before them stand ahead of this clock too:
-// the greeting waits at the gateway for its day and goes once.
+// the greeting waits at the gateway for its day and goes once. So it does
+// after a start with its clock a month or half a year behind, the booking
+// just within the reach of a clock gone ahead or just past it.
 TEST_F(StationClocksTest, AStartWithItsClockAYearBehindSendsNoGreetingTheGatewayHolds)
 {
     const QDateTime today = now();
@@ -316,7 +318,12 @@ TEST_F(StationClocksTest, AStartWithItsClockAYearBehindSendsNoGreetingTheGateway
     struct Case {
         qint64 behind;  // days
         qint64 history;  // days the history before reaches back
-    } const cases[] = {{365, 180}, {362, 180}, {2 * 365, 180}, {365, 300}, {2 * 365, 300}};
+        // Its flag left as it is; else put back as any reset outside the
+        // occasion's days puts it back, its journal holding the greeting.
+        bool flagKept = true;
+    } const cases[] = {{365, 180},        {362, 180},        {2 * 365, 180},    {365, 300},
+                       {2 * 365, 300},    {3 * 365, 180},    {30, 180, false},  {183, 180, false},
+                       {184, 180, false}, {200, 300, false}};
     for (const Case& c : cases) {
         const qint64 behind = c.behind;
         SCOPED_TRACE(behind);
@@ -344,7 +351,7 @@ TEST_F(StationClocksTest, AStartWithItsClockAYearBehindSendsNoGreetingTheGateway
         masterAt(today, 1, "given to the gateway for its day");
         EXPECT_EQ(flagOf(a, QStringLiteral("DxSend")), QStringLiteral("1"));
         masterAt(today.addDays(-behind).addSecs(3600), 0, "the clock behind for a start");
-        EXPECT_EQ(flagOf(a, QStringLiteral("DxSend")), QStringLiteral("1"));
+        EXPECT_EQ(flagOf(a, QStringLiteral("DxSend")), c.flagKept ? QStringLiteral("1") : QStringLiteral("0"));
         masterAt(today.addSecs(7200), 0, "the clock put right");
         masterAt(today.addDays(3).addSecs(7200), 0, "its day");
     }
