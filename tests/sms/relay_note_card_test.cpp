@@ -1437,6 +1437,7 @@ TEST_F(NoteSmsTest, ANoteNearMidnightGoesOnceWhateverOneStartsClockSaid)
         bool slave, yearly;
         qint64 secs;  // how far the wrong start's clock runs ahead (behind when negative)
         bool lastYear = false;  // last year's occurrence went, from this database
+        bool modem = false;     // queued for the cards, which send it after each pass
     } const cases[] = {
         {"the master's, one-off, 35 minutes ahead across midnight", false, false, 35 * 60},
         {"the master's, one-off, 35 minutes behind", false, false, -35 * 60},
@@ -1458,6 +1459,17 @@ TEST_F(NoteSmsTest, ANoteNearMidnightGoesOnceWhateverOneStartsClockSaid)
         {"a slave's, yearly, a year ahead", true, true, 366 * 86400},
         {"a slave's, yearly, two years ahead", true, true, 730 * 86400},
         {"a slave's, yearly, a year behind, last year's gone", true, true, -365 * 86400, true},
+        {"the master's cards, one-off, 35 minutes ahead across midnight", false, false, 35 * 60, false, true},
+        {"the master's cards, yearly, a year ahead", false, true, 366 * 86400, false, true},
+        {"the master's cards, yearly, a month behind", false, true, -30 * 86400, false, true},
+        {"a slave's cards, yearly, a year ahead", true, true, 366 * 86400, false, true},
+        {"a slave's cards, yearly, two years ahead", true, true, 730 * 86400, false, true},
+        {"a slave's cards, one-off, a month ahead", true, false, 30 * 86400, false, true},
+        // Past the note's time by the wrong clock: made up as the day before's.
+        {"the master's, yearly, a year and 35 minutes ahead", false, true, 366 * 86400 + 35 * 60},
+        {"a slave's, yearly, a year and 35 minutes ahead", true, true, 366 * 86400 + 35 * 60},
+        {"the master's cards, yearly, a year and 35 minutes ahead", false, true, 366 * 86400 + 35 * 60, false, true},
+        {"a slave's cards, yearly, a year and 35 minutes ahead", true, true, 366 * 86400 + 35 * 60, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1468,6 +1480,8 @@ TEST_F(NoteSmsTest, ANoteNearMidnightGoesOnceWhateverOneStartsClockSaid)
         notes.lists[&pair.master].clear();
         notes.lists[&pair.slave].clear();
         notes.lists[&owner] = c.yearly ? yearly : once;
+        for (Station* st : {&pair.master, &pair.slave})
+            st->gDxSetup.DxUserCom = c.modem ? QStringLiteral("/dev/ttyUSB0") : QString();
         // Each SMS the gateway was given, by the year of the occurrence it
         // went for: its schedule's, else the real day's it went on.
         QStringList went;
@@ -1479,6 +1493,16 @@ TEST_F(NoteSmsTest, ANoteNearMidnightGoesOnceWhateverOneStartsClockSaid)
                             (schedule.isEmpty() ? QString::number(real.year()) : schedule.left(4));
             }
             seen = gw.sends().size();
+            // The cards send what is queued, as they book it.
+            QList<DxRecipient> queued;
+            for (const QString& row : rows(QStringLiteral("SjDxStack"), QStringLiteral("BirthId, strTel, StartDate"))) {
+                const QStringList f = row.split(QLatin1Char('|'));
+                queued << DxRecipient::note(owner.gComputer, 5, DbParseDate(f.value(2)), at.toString(QStringLiteral("HH:mm")),
+                                            f.value(0).toInt(), f.value(1));
+                went << f.value(1) + QLatin1Char('|') + QString::number(real.year());
+            }
+            StationScope scope(pair.master);
+            EXPECT_TRUE(DxAtomically(pair.master.gCnLocal, [&] { return DxBook(queued); }));
         };
         auto right = [&](const QDateTime& t) {
             setNow(t);
