@@ -28,6 +28,47 @@ using namespace killed;
 
 void prepareContacts(const QString& path) { killed::prepare(path, kContacts); }
 
+// How the count beside the marks file was left after a death.
+struct CountHarm {
+    const char* name;
+    enum { Kept, Removed, Zeroed, Cut, OneBehind } how;
+};
+const CountHarm kCountHarms[] = {
+    {"the count whole", CountHarm::Kept},   {"the count removed", CountHarm::Removed},
+    {"the count zeroed", CountHarm::Zeroed}, {"the count cut", CountHarm::Cut},
+    {"the count one behind the log", CountHarm::OneBehind},
+};
+
+void HarmCount(const QString& path, const CountHarm& harm, qint64 leavingInLog)
+{
+    const QString count = DbMarksCountPath(path);
+    if (harm.how == CountHarm::Kept)
+        return;
+    if (harm.how == CountHarm::Removed) {
+        QFile::remove(count);
+        return;
+    }
+    QFile f(count);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    ASSERT_EQ(b.size(), 32);
+    if (harm.how == CountHarm::Zeroed) {
+        b.fill('\0');
+    } else if (harm.how == CountHarm::Cut) {
+        b.truncate(12);
+    } else {
+        // As the program wrote it a mark earlier: run, leaving, reached, check.
+        auto* p = reinterpret_cast<uchar*>(b.data());
+        const qint64 run = qFromLittleEndian<qint64>(p), reached = qFromLittleEndian<qint64>(p + 16);
+        const qint64 leaving = leavingInLog - 1;
+        qToLittleEndian<qint64>(leaving, p + 8);
+        qToLittleEndian<qint64>(run ^ leaving ^ reached ^ 0x4e4154555335434eLL, p + 24);
+    }
+    ASSERT_TRUE(f.resize(0));
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(b), b.size());
+}
+
 // Runs a relay pass in a child that dies at its n-th write to the file. True
 // when the pass ran to its end.
 bool relayDyingAtWrite(TestFolder& folder, const QString& path, const QString& log, int n)
@@ -189,49 +230,65 @@ TEST(GatewayAcrossAKill, AGroupSmsKilledInTheCallIsRecordedAsUnknown)
 }
 
 // A slave's note request relayed by the master: the process dies at each
-// write of the pass in turn; after a restart the note has gone out once and
-// carries its sent mark, or its outcome is unknown and it never goes out again.
+// write of the pass in turn, the count beside its marks then kept or harmed;
+// after a restart the note has gone out once and carries its sent mark, or
+// its outcome is unknown and it never goes out again.
 TEST(RelayAcrossAKill, ANoteRequestGoesOutOnceWithItsMark)
 {
     fakes().clock.set(QDateTime(QDate(2015, 6, 19), QTime(10, 0)));
-    bool finished = false;
-    int crashes = 0, unknown = 0;
-    for (int n = 1; n < 100 && !finished; ++n) {
-        TestFolder folder;
-        const QString path = folder.newDb(QStringLiteral("master"));
-        ExecOn(path, QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
-                                    "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
-                                    "VALUES ('SLAVE', '2015-06-19 09:59:00', '记事短信', '客户', '张三', "
-                                    "'13900000001', 1, ?, '', 5, 7, '2015-06-19', '10:30', '0')"),
-               {QString(100, QChar(0x4f1a))});  // two parts
-        const QString log = folder.path(QStringLiteral("accepted.log"));
-        finished = relayDyingAtWrite(folder, path, log, n);
-        if (!finished)
-            ++crashes;
-        ScriptedGateway gw;
-        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
-        ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
-        const QStringList accepted = lines(log);
-        EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size()) << "at write " << n;
-        EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
-        const int marks = ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE strComputer = 'SLAVE' "
-                                                       "AND JsId = 5 AND SrId = 7"))
-                              .toInt();
-        if (ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'")).toInt() == 1) {
-            EXPECT_EQ(accepted.size(), 2) << "after a crash at write " << n;
-            EXPECT_EQ(marks, 1) << "after a crash at write " << n;
-        } else {
-            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送结果未知'"))
-                          .toInt(),
-                      1)
-                << "after a crash at write " << n;
-            EXPECT_EQ(marks, 0) << "after a crash at write " << n;
-            ++unknown;
+    for (const CountHarm& harm : kCountHarms) {
+        SCOPED_TRACE(harm.name);
+        bool finished = false;
+        int crashes = 0, unknown = 0;
+        for (int n = 1; n < 100 && !finished; ++n) {
+            TestFolder folder;
+            const QString path = folder.newDb(QStringLiteral("master"));
+            ExecOn(path,
+                   QStringLiteral("INSERT INTO CS_jsdx (strComputer, datSendTime, strType, strBirthType, strTitle, "
+                                  "strTel, intTelNum, strContent, strYyDate, JsId, SrId, StartDate, Time, Flag) "
+                                  "VALUES ('SLAVE', '2015-06-19 09:59:00', '记事短信', '客户', '张三', "
+                                  "'13900000001', 1, ?, '', 5, 7, '2015-06-19', '10:30', '0')"),
+                   {QString(100, QChar(0x4f1a))});  // two parts
+            const QString log = folder.path(QStringLiteral("accepted.log"));
+            finished = relayDyingAtWrite(folder, path, log, n);
+            if (!finished)
+                ++crashes;
+            if (QFileInfo::exists(DbMarksCountPath(path)) && QFileInfo::exists(DxMarksPath(path))) {
+                const qint64 leaving =
+                    MarksValue(path, QStringLiteral("SELECT coalesce(max(lngLeaving), 0) FROM DxSms")).toLongLong();
+                if (harm.how != CountHarm::OneBehind || leaving > 0) {
+                    ASSERT_NO_FATAL_FAILURE(HarmCount(path, harm, leaving));
+                }
+            }
+            ScriptedGateway gw;
+            ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
+            ASSERT_NO_FATAL_FAILURE(relayPass(path, log, gw));
+            const QStringList accepted = lines(log);
+            EXPECT_EQ(accepted.size(), QSet<QString>(accepted.begin(), accepted.end()).size()) << "at write " << n;
+            EXPECT_EQ(ValueOn(path, QStringLiteral("SELECT count(*) FROM CS_jsdx")).toInt(), 0);
+            const int marks = ValueOn(path, QStringLiteral("SELECT count(*) FROM JsTxFlag WHERE strComputer = 'SLAVE' "
+                                                           "AND JsId = 5 AND SrId = 7"))
+                                  .toInt();
+            const QString sentRows = QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送成功'");
+            if (ValueOn(path, sentRows).toInt() == 1) {
+                EXPECT_EQ(accepted.size(), 2) << "after a crash at write " << n;
+                EXPECT_EQ(marks, 1) << "after a crash at write " << n;
+            } else {
+                EXPECT_EQ(ValueOn(path,
+                                  QStringLiteral("SELECT count(*) FROM dxhistory WHERE strStatus = '发送结果未知'"))
+                              .toInt(),
+                          1)
+                    << "after a crash at write " << n;
+                EXPECT_EQ(marks, 0) << "after a crash at write " << n;
+                ++unknown;
+            }
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_GT(crashes, 3);
+        if (harm.how == CountHarm::Kept) {
+            EXPECT_LT(unknown, crashes / 2 + 1);
         }
     }
-    EXPECT_TRUE(finished);
-    EXPECT_GT(crashes, 3);
-    EXPECT_LT(unknown, crashes / 2 + 1);
 }
 
 // A group request relayed by the master: the process dies at each write of
@@ -1000,47 +1057,6 @@ TEST(RelayAcrossAKill, AMarksLogThatLostLaterFramesSendsNothingTwice)
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(logs, 0);
-}
-
-// How the count beside the marks file was left after a death.
-struct CountHarm {
-    const char* name;
-    enum { Kept, Removed, Zeroed, Cut, OneBehind } how;
-};
-const CountHarm kCountHarms[] = {
-    {"the count whole", CountHarm::Kept},   {"the count removed", CountHarm::Removed},
-    {"the count zeroed", CountHarm::Zeroed}, {"the count cut", CountHarm::Cut},
-    {"the count one behind the log", CountHarm::OneBehind},
-};
-
-void HarmCount(const QString& path, const CountHarm& harm, qint64 leavingInLog)
-{
-    const QString count = DbMarksCountPath(path);
-    if (harm.how == CountHarm::Kept)
-        return;
-    if (harm.how == CountHarm::Removed) {
-        QFile::remove(count);
-        return;
-    }
-    QFile f(count);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray b = f.readAll();
-    ASSERT_EQ(b.size(), 32);
-    if (harm.how == CountHarm::Zeroed) {
-        b.fill('\0');
-    } else if (harm.how == CountHarm::Cut) {
-        b.truncate(12);
-    } else {
-        // As the program wrote it a mark earlier: run, leaving, reached, check.
-        auto* p = reinterpret_cast<uchar*>(b.data());
-        const qint64 run = qFromLittleEndian<qint64>(p), reached = qFromLittleEndian<qint64>(p + 16);
-        const qint64 leaving = leavingInLog - 1;
-        qToLittleEndian<qint64>(leaving, p + 8);
-        qToLittleEndian<qint64>(run ^ leaving ^ reached ^ 0x4e4154555335434eLL, p + 24);
-    }
-    ASSERT_TRUE(f.resize(0));
-    ASSERT_TRUE(f.seek(0));
-    ASSERT_EQ(f.write(b), b.size());
 }
 
 // A composers' run dies at any write, then the count beside its marks is
