@@ -163,7 +163,9 @@ TEST_F(StationClocksTest, AJournalAheadOfTheComposersClockHoldsItsGreeting)
 // year's goes on its day; one whose greeting the gateway was given for the
 // day of next year's birthday is that year's greeting, and this year's goes
 // on its day. One started with its clock a year behind changes nothing. Next
-// year every birthday is greeted once.
+// year every birthday is greeted once. So on a database that greeted last
+// year's birthdays, after a start with its clock a month or a year behind, or
+// one or two years ahead.
 TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAgain)
 {
     slot(0, QStringLiteral("{姓名}生日快乐"));
@@ -180,6 +182,7 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
         qint64 firstStart;  // days the clock of the master's first start is ahead
         std::function<void()> meanwhile;
         int toA, toB;  // greetings in all, next year's included
+        bool lastYear = false;  // last year's birthdays greeted before, from this database
     } const cases[] = {
         {"the clock a month ahead and back", 0, [&] { masterAt(today.addDays(30)); }, 2, 2},
         {"客A's birthday edited to 20 days later", 0,
@@ -191,6 +194,14 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
         {"the clock a year ahead for the first start", 366, [] {}, 2, 2},
         {"the clock a year behind for a start", 0, [&] { masterAt(today.addDays(-365)); }, 2, 2},
         {"the clock 356 days ahead for the first start, 客A's greeting given for next year's day", 356, [] {}, 2, 2},
+        {"last year's greeted, the clock a year ahead for a start", 0, [&] { masterAt(today.addDays(366)); }, 3, 3,
+         true},
+        {"last year's greeted, the clock a year behind for a start", 0, [&] { masterAt(today.addDays(-365)); }, 3, 3,
+         true},
+        {"last year's greeted, the clock two years ahead for a start", 0, [&] { masterAt(today.addDays(730)); }, 3,
+         3, true},
+        {"last year's greeted, the clock a month behind for a start", 0, [&] { masterAt(today.addDays(-30)); }, 3, 3,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +211,10 @@ TEST_F(StationClocksTest, AFlagPutBackByAClockGoneAheadAndBackSendsNoGreetingAga
                {gl(1980, 6, 19), a});
         load();
         gw.reset();
+        if (c.lastYear) {
+            masterAt(today.addYears(-1));
+            masterAt(today.addYears(-1).addDays(30));
+        }
         masterAt(today.addDays(c.firstStart));
         c.meanwhile();
         for (const int day : {0, 20, 30, 366, 386, 396})
