@@ -1,6 +1,7 @@
 #include "list_judgement.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -172,15 +173,21 @@ private:
 
     // Above each row of titles repeated further down, up to the person
     // above it: that page's heading, where only a row as the export writes
-    // it is a contact.
+    // it is a contact. A row named as a row of the first page's heading is
+    // that heading again, whatever it holds (丽人坊 | 第2页 | … | 2024-05-01).
     void pageHeadings()
     {
+        QSet<QStringView> firstHeading;
+        for (size_t i = 0; i < std::min(shape_.firstAfterTitles, records_.size()); ++i)
+            if (records_[i].doubt == RowDoubt::Heading)
+                firstHeading.insert(records_[i].columns.view(kName));
         // Each page's heading lies under the titles of the page before it.
         size_t from = shape_.firstAfterTitles;
         for (const size_t at : shape_.pageTitles)
             for (size_t i = std::min(at, records_.size()), top = std::exchange(from, std::max(from, i)); i-- > top;) {
                 ImportRecord& r = records_[i];
-                if (r.exported || (r.doubt == RowDoubt::None && person(i, true)))
+                if (r.exported ||
+                    (r.doubt == RowDoubt::None && person(i, true) && !firstHeading.contains(r.columns.view(kName))))
                     break;
                 if (r.doubt == RowDoubt::None || r.doubt == RowDoubt::Note)
                     mark(r, RowDoubt::Heading, RowWhy::PageHeading);

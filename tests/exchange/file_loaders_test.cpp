@@ -700,6 +700,13 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
           "丽人坊\t会员生日一览\t第2页", titles, contact("刘洋"), contact("陈静"), "丽人坊美容院\t打印人：王丽\t第3页",
           titles, contact("杨帆"), "Member list\tPrinted 2024-05-01\tPage 4", titles, contact("赵敏")},
          "丽人坊?|王芳|李娜|张伟|丽人坊?|刘洋|陈静|丽人坊美容院?|杨帆|Member list?|赵敏", 1, "丽人坊会员生日一览"},
+        {"a printed list's page headings that hold the day it was printed and the shop's phone",
+         {line({{0, "丽人坊"}, {1, "第1页"}, {5, "2024-05-01"}}), line({{0, "西湖店"}, {4, "0571-88886666"}}), titles,
+          contact("王芳"), contact("李娜"), line({{0, "丽人坊"}, {1, "第2页"}, {5, "2024-05-01"}}),
+          line({{0, "西湖店"}, {4, "0571-88886666"}}), titles, contact("张伟"), contact("刘洋"),
+          line({{0, "丽人坊"}, {1, "第3页"}, {5, "2024-05-01"}}), line({{0, "西湖店"}, {4, "0571-88886666"}}), titles,
+          contact("陈静")},
+         "丽人坊?|西湖店?|王芳|李娜|丽人坊?|西湖店?|张伟|刘洋|丽人坊?|西湖店?|陈静", 0, ""},
         // People with a name and one value at either end of a list are
         // people: a value only a person has, or a name that reads as one.
         {"thin people at the end of a list sorted by mobile",
