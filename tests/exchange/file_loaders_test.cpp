@@ -694,6 +694,20 @@ TEST(LoadContactLines, EveryRowFilledIsTakenOrTold)
         {"a heading of three cells right under the titles",
          {titles, "丽人坊\t西湖店\t2024年5月寿星", contact("王芳"), contact("李娜"), contact("张伟")},
          "丽人坊?|王芳|李娜|张伟", 0, ""},
+        // Words that reach the columns of the dates and the card number are
+        // no date and no card.
+        {"a footer of six cells, its last under the birthday",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"),
+          "本店地址\t杭州市西湖区文三路1号\t地铁2号线B口\t营业时间\t周一至周日\t欢迎光临"},
+         "王芳|李娜|张伟|本店地址?", 0, ""},
+        {"a footer of ten cells after an empty row, its last under the card number",
+         {titles, contact("王芳"), contact("李娜"), contact("张伟"), "",
+          "会员权益\t生日当月特惠\t积分双倍\t推荐有礼\t生日蛋糕\t免费护理\t详询前台\t谢谢惠顾\t欢迎再来\t下次光临"},
+         "王芳|李娜|张伟|会员权益?", 0, ""},
+        {"a heading of eight cells right under the titles",
+         {titles, "扫码关注\t领取生日礼\t到店出示\t会员权益\t生日当月特惠\t积分双倍\t充值送礼\t详询前台", contact("王芳"),
+          contact("李娜"), contact("张伟")},
+         "扫码关注?|王芳|李娜|张伟", 0, ""},
         // A printed list repeats its heading above the titles of each page.
         {"a printed list's page headings",
          {"丽人坊会员生日一览", "丽人坊\t会员生日一览\t第1页", titles, contact("王芳"), contact("李娜"), contact("张伟"),
