@@ -330,7 +330,9 @@ ImportRecord TakenRecord(const ImportLine& line, FileVersion v)
     // The remark and history are kept of their size: the line's grew by
     // appending, and a long import keeps one of each for every contact.
     auto compact = [](const QString& s) { return s.isEmpty() ? QString() : QString(s.constData(), s.size()); };
-    return {PreviewColumns(line, v), compact(line.beizhu), compact(line.jifenProc)};
+    ImportRecord r{PreviewColumns(line, v), compact(line.beizhu), compact(line.jifenProc)};
+    r.wordsOnly = line.wordsOnly;
+    return r;
 }
 
 QString TooMuchText() { return QStringLiteral("文件内容过多,超出可导入的范围!"); }

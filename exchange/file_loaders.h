@@ -48,6 +48,7 @@ struct ImportRecord {
     bool thin = false;
     uint64_t filled = 0;  // the columns of the export (bit c for column c) its row holds a value in
     uint64_t unread = 0;  // those of them whose value could not be read (CellFault)
+    uint64_t wordsOnly = 0;  // its columns of a date or a card number that hold words alone (ImportLine::wordsOnly)
 };
 // The record of a parsed line of a version's file.
 ImportRecord TakenRecord(const ImportLine& line, FileVersion v);

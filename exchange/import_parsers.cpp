@@ -783,6 +783,7 @@ void reset(ImportLine& out)
     out.jifenProc.clear();
     out.kept.clear();
     out.dateKept = false;
+    out.wordsOnly = 0;
     out.tooLarge = false;
 }
 
@@ -814,6 +815,19 @@ struct Parse {
             keep(column + 1, mode);
         out.dateKept = out.dateKept || occasion;
     }
+    // A kept value of a date column that no form of a date reads and that
+    // holds no number, as every date and a spreadsheet's day number do
+    // ("欢迎光临", not "1990-02-30", "3.5号" or "0").
+    void markUndated(WrittenDate::Kind kind, QStringView field, int column)
+    {
+        if (kind == WrittenDate::Other)
+            markWordsOnly(field, column);
+    }
+    void markWordsOnly(QStringView field, int column)
+    {
+        if (std::none_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); }))
+            out.wordsOnly |= uint64_t(1) << column;
+    }
     // A time of day that a workbook gives a date column as the number it
     // holds, a fraction of a day ("0.354166666666667"), kept as the sheet
     // shows it ("08:30"); false for any other text.
@@ -839,8 +853,10 @@ struct Parse {
             return {};
         const QStringView d = dateOf(w, year, dateText);
         if (d.isEmpty()) {
-            if (w.kind == WrittenDate::Date || !keepTimeOfDay(column, field, mode, occasion))
+            if (w.kind == WrittenDate::Date || !keepTimeOfDay(column, field, mode, occasion)) {
                 keepDate(column, field, mode, occasion);
+                markUndated(w.kind, field, column);
+            }
         } else if (!w.hasYear) {
             keep(column, field);
         }
@@ -853,9 +869,10 @@ struct Parse {
         const Mode m = readMode(mode);
         if (m != Mode::Other)
             return date(field, calendarOf(m), mode, year, column, occasion);
-        if (writtenDate(field, Calendar::Solar).kind != WrittenDate::None)
+        if (const WrittenDate::Kind kind = writtenDate(field, Calendar::Solar).kind; kind != WrittenDate::None) {
             keepDate(column, field, mode, occasion);
-        else
+            markUndated(kind, field, column);
+        } else
             keep(column + 1, mode);
         return {};
     }
@@ -1405,8 +1422,10 @@ void readCard5(Parse& p)
     }
     // What is kept is as the file writes it.
     QString written;
-    if (!no.isEmpty())
+    if (!no.isEmpty()) {
         p.keep(kColNo, keyView(noField, written));
+        p.markWordsOnly(no, kColNo);
+    }
     if (!type.isEmpty())
         p.keep(kColNoType, type);
     if (!balance.isEmpty() && balanceDigits(balance) != u"0")

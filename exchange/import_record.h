@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -21,6 +22,10 @@ struct ImportLine {
     // Among them a date the contact has (a birthday, a wedding day or an
     // extra date): its greeting is not switched off for want of one.
     bool dateKept = false;
+    // The columns of a date or a card number (bit c for column c) whose
+    // value, kept in the remark, is words without a number, which no date
+    // and no card number is ("欢迎光临", "金卡享折扣").
+    uint64_t wordsOnly = 0;
     // The characters of remark and card history the import may still hold,
     // set before the line is read: the remark, and each value kept whole in
     // it, count against it before they are copied. A line that would hold

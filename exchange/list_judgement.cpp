@@ -1,6 +1,7 @@
 #include "list_judgement.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -14,6 +15,8 @@ constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthd
 constexpr uint64_t kFirstThree = 0b111;
 
 bool filledAt(const ImportRecord& r, int column) { return (r.filled >> column) & 1U; }
+// Its column of a date or a card number holds a value of the kind, not words alone.
+bool holdsValue(const ImportRecord& r, int column) { return filledAt(r, column) && ((r.wordsOnly >> column) & 1U) == 0; }
 
 class Judge {
 public:
@@ -172,15 +175,21 @@ private:
 
     // Above each row of titles repeated further down, up to the person
     // above it: that page's heading, where only a row as the export writes
-    // it is a contact.
+    // it is a contact. A row named as a row of the first page's heading is
+    // that heading again, whatever it holds (丽人坊 | 第2页 | … | 2024-05-01).
     void pageHeadings()
     {
+        QSet<QStringView> firstHeading;
+        for (size_t i = 0; i < std::min(shape_.firstAfterTitles, records_.size()); ++i)
+            if (records_[i].doubt == RowDoubt::Heading)
+                firstHeading.insert(records_[i].columns.view(kName));
         // Each page's heading lies under the titles of the page before it.
         size_t from = shape_.firstAfterTitles;
         for (const size_t at : shape_.pageTitles)
             for (size_t i = std::min(at, records_.size()), top = std::exchange(from, std::max(from, i)); i-- > top;) {
                 ImportRecord& r = records_[i];
-                if (r.exported || (r.doubt == RowDoubt::None && person(i, true)))
+                if (r.exported ||
+                    (r.doubt == RowDoubt::None && person(i, true) && !firstHeading.contains(r.columns.view(kName))))
                     break;
                 if (r.doubt == RowDoubt::None || r.doubt == RowDoubt::Note)
                     mark(r, RowDoubt::Heading, RowWhy::PageHeading);
@@ -205,7 +214,9 @@ bool HoldsWhatPersonsHold(const ImportRecord& r)
     constexpr uint64_t phonesAndDates = 1U << kMobile | 1U << kOther | 1U << kBirthday | 1U << kWedding;
     if ((r.unread & phonesAndDates) != 0 || IsPhoneNumber(c.view(kMobile)) || IsPhoneNumber(c.view(kOther)))
         return true;
-    if (!c.view(kBirthday).isEmpty() || !c.view(kWedding).isEmpty() || filledAt(r, kBirthday) || filledAt(r, kWedding))
+    // A date kept in the remark counts, words in its column (营业时间 | … |
+    // 欢迎光临) do not.
+    if (!c.view(kBirthday).isEmpty() || !c.view(kWedding).isEmpty() || holdsValue(r, kBirthday) || holdsValue(r, kWedding))
         return true;
     for (int k = 0; k < 8; ++k)
         if (!c.view(kExtra + 1 + 3 * k).isEmpty())
@@ -215,8 +226,8 @@ bool HoldsWhatPersonsHold(const ImportRecord& r)
 
 bool HoldsAPersonsOwn(const ImportRecord& r)
 {
-    constexpr int own[] = {kCard, kSex, kChenhu, kQQ, kId};
-    return std::any_of(std::begin(own), std::end(own), [&](int c) { return filledAt(r, c); });
+    constexpr int own[] = {kSex, kChenhu, kQQ, kId};
+    return holdsValue(r, kCard) || std::any_of(std::begin(own), std::end(own), [&](int c) { return filledAt(r, c); });
 }
 
 void JudgeByTheList(std::deque<ImportRecord>& records, const ListShape& shape) { Judge(records, shape).run(); }

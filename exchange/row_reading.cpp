@@ -206,7 +206,7 @@ bool isSheetTitle(QStringView k)
 bool isRole(QStringView k)
 {
     return oneOf(k, {u"店长", u"经理", u"主管", u"店主", u"老板", u"顾问", u"客服", u"美容师", u"客户经理", u"业务员",
-                     u"销售员", u"收银", u"前台"});
+                     u"销售员", u"收银", u"收银员", u"前台", u"店员", u"会计", u"出纳"});
 }
 
 // The kinds of contacts people file them under, and name groups by: 客户,
@@ -267,8 +267,10 @@ bool isLabelWord(QStringView k)
                                u"标题", u"附件", u"落款", u"分组", u"类别", u"类型", u"QQ", u"微信", u"合计"}))
         return true;
     // Words no name begins with: what a sheet's labels name (the shop, its
-    // phone, who made the sheet and when) and what its notes say.
-    if (startsWithOneOf(k, {u"制表", u"填表", u"审核", u"统计", u"打印", u"导出", u"编制", u"说明",
+    // phone, who made, handled or checked the sheet and when) and what its
+    // notes say.
+    if (startsWithOneOf(k, {u"制表", u"填表", u"审核", u"统计", u"打印", u"导出", u"编制", u"制单", u"经手", u"收款",
+                            u"录入", u"登记", u"操作员", u"核对", u"复核", u"审批", u"说明",
                             u"备注", u"注意", u"更新于", u"日期", u"以上", u"如有", u"请", u"单位", u"门店", u"店名",
                             u"公司名", u"地址", u"电话", u"联系", u"负责", u"部门", u"经办", u"网址", u"网站", u"邮箱",
                             u"电子邮", u"邮编", u"传真", u"营业", u"开户", u"账号", u"帐号", u"税号", u"店铺",
