@@ -462,7 +462,7 @@ QString RowWhyText(RowWhy why)
     case RowWhy::None: break;
     case RowWhy::Label: return QStringLiteral("是标签、说明文字或签名");
     case RowWhy::SheetTitle: return QStringLiteral("像是表格的标题");
-    case RowWhy::DateOrNumber: return QStringLiteral("姓名栏是日期或数字");
+    case RowWhy::DateOrNumber: return QStringLiteral("姓名栏是日期、年份、数字或符号");
     case RowWhy::Closes: return QStringLiteral("是表格结尾的标记");
     case RowWhy::Total: return QStringLiteral("是小计、合计或人数");
     case RowWhy::TotalsRow: return QStringLiteral("是Excel表格的汇总行");

@@ -21,7 +21,7 @@ enum class RowWhy : uint8_t {
     None,
     Label,         // a label with its value, a note's or a signature's words
     SheetTitle,    // the sheet's title
-    DateOrNumber,  // a date or a number where the name goes
+    DateOrNumber,  // a date, a year, a number or marks alone where the name goes
     Closes,        // what closes a list: 以下空白, 完, END
     Total,         // a subtotal, a total, a count of people
     TotalsRow,     // the row a sheet's table names its totals row
