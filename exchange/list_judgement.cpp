@@ -1,4 +1,5 @@
 #include "list_judgement.h"
+#include "export_columns.h"
 
 #include <QHash>
 #include <QSet>
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthday = 5, kWedding = 7, kCard = 9,
-              kSex = 16, kChenhu = 18, kQQ = 19, kId = 22, kExtra = 25;
 // The columns a line typed by hand across the sheet's first cells fills:
 // the name, the category and the department.
 constexpr uint64_t kFirstThree = 0b111;
@@ -41,7 +40,7 @@ public:
             const ImportRecord& r = records_[i];
             if (r.doubt != RowDoubt::None || r.values < 2 || (owning >= 3 ? facts_[i] == 0 : bool(aboveTitles[i])))
                 continue;
-            for (const int c : {kType, kClass})
+            for (const int c : {kColType, kColClass})
                 if (!r.columns.view(c).isEmpty() && r.columns.view(c) != u"其他")
                     ++kinds_[r.columns.view(c)];
         }
@@ -67,7 +66,7 @@ public:
         for (const ImportRecord& r : records_)
             if (!persons_ && r.doubt == RowDoubt::None && r.values > 1) {
                 ++wide;
-                named += ReadsAsPersonName(r.columns.view(kName)) ? 1 : 0;
+                named += ReadsAsPersonName(r.columns.view(kColName)) ? 1 : 0;
             }
         namedList_ = named * 2 > wide;
     }
@@ -95,7 +94,7 @@ public:
         size_t last = n;
         while (last > first) {
             ImportRecord& r = records_[last - 1];
-            if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(kName)))) {
+            if (r.doubt == RowDoubt::Group && (r.values > 1 || CountsGroup(r.columns.view(kColName)))) {
                 mark(r, RowDoubt::Total, RowWhy::GroupCount);
             } else if (r.doubt == RowDoubt::None) {
                 if (person(last - 1))
@@ -138,13 +137,13 @@ private:
         const ImportRecord& r = records_[i];
         if (r.exported || facts_[i] != 0)
             return true;
-        const QStringView type = r.columns.view(kType), cls = r.columns.view(kClass);
+        const QStringView type = r.columns.view(kColType), cls = r.columns.view(kColClass);
         if (kinds_.value(type) > 1 || kinds_.value(cls) > 1 || (type != u"其他" && NamesAKind(type)))
             return true;
         // A remark of its own, not values kept there.
         if (!r.beizhu.isEmpty() && r.keptValues == 0)
             return true;
-        if (ReadsAsPersonName(r.columns.view(kName)))
+        if (ReadsAsPersonName(r.columns.view(kColName)))
             return true;
         return !strict && !persons_ && (r.values == 1 || (r.filled & ~kFirstThree) != 0 || !namedList_);
     }
@@ -165,7 +164,7 @@ private:
         for (size_t i = 0; i < n; ++i) {
             ImportRecord& r = records_[i];
             if (r.doubt == RowDoubt::Group && r.values == 1) {
-                if (CountsGroup(r.columns.view(kName)))
+                if (CountsGroup(r.columns.view(kColName)))
                     mark(r, RowDoubt::Total, RowWhy::Total);
                 else
                     mark(r, RowDoubt::None, RowWhy::None);
@@ -182,14 +181,14 @@ private:
         QSet<QStringView> firstHeading;
         for (size_t i = 0; i < std::min(shape_.firstAfterTitles, records_.size()); ++i)
             if (records_[i].doubt == RowDoubt::Heading)
-                firstHeading.insert(records_[i].columns.view(kName));
+                firstHeading.insert(records_[i].columns.view(kColName));
         // Each page's heading lies under the titles of the page before it.
         size_t from = shape_.firstAfterTitles;
         for (const size_t at : shape_.pageTitles)
             for (size_t i = std::min(at, records_.size()), top = std::exchange(from, std::max(from, i)); i-- > top;) {
                 ImportRecord& r = records_[i];
                 if (r.exported ||
-                    (r.doubt == RowDoubt::None && person(i, true) && !firstHeading.contains(r.columns.view(kName))))
+                    (r.doubt == RowDoubt::None && person(i, true) && !firstHeading.contains(r.columns.view(kColName))))
                     break;
                 if (r.doubt == RowDoubt::None || r.doubt == RowDoubt::Note)
                     mark(r, RowDoubt::Heading, RowWhy::PageHeading);
@@ -211,23 +210,24 @@ bool HoldsWhatPersonsHold(const ImportRecord& r)
 {
     const PreviewCells& c = r.columns;
     // A phone or a date whose value cannot be read is not judged.
-    constexpr uint64_t phonesAndDates = 1U << kMobile | 1U << kOther | 1U << kBirthday | 1U << kWedding;
-    if ((r.unread & phonesAndDates) != 0 || IsPhoneNumber(c.view(kMobile)) || IsPhoneNumber(c.view(kOther)))
+    constexpr uint64_t phonesAndDates = 1U << kColMobile | 1U << kColOther | 1U << kColBirth | 1U << kColWedding;
+    if ((r.unread & phonesAndDates) != 0 || IsPhoneNumber(c.view(kColMobile)) || IsPhoneNumber(c.view(kColOther)))
         return true;
     // A date kept in the remark counts, words in its column (营业时间 | … |
     // 欢迎光临) do not.
-    if (!c.view(kBirthday).isEmpty() || !c.view(kWedding).isEmpty() || holdsValue(r, kBirthday) || holdsValue(r, kWedding))
+    if (!c.view(kColBirth).isEmpty() || !c.view(kColWedding).isEmpty() || holdsValue(r, kColBirth) ||
+        holdsValue(r, kColWedding))
         return true;
     for (int k = 0; k < 8; ++k)
-        if (!c.view(kExtra + 1 + 3 * k).isEmpty())
+        if (!c.view(kColExtra + 1 + 3 * k).isEmpty())
             return true;
-    return !c.view(kCard).isEmpty();
+    return !c.view(kColNo).isEmpty();
 }
 
 bool HoldsAPersonsOwn(const ImportRecord& r)
 {
-    constexpr int own[] = {kSex, kChenhu, kQQ, kId};
-    return holdsValue(r, kCard) || std::any_of(std::begin(own), std::end(own), [&](int c) { return filledAt(r, c); });
+    constexpr int own[] = {kColSex, kColChenhu, kColQQ, kColSfzNo};
+    return holdsValue(r, kColNo) || std::any_of(std::begin(own), std::end(own), [&](int c) { return filledAt(r, c); });
 }
 
 void JudgeByTheList(std::deque<ImportRecord>& records, const ListShape& shape) { Judge(records, shape).run(); }

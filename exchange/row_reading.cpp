@@ -1,4 +1,5 @@
 #include "row_reading.h"
+#include "export_columns.h"
 
 #include "import_record.h"
 
@@ -10,10 +11,6 @@
 #include <initializer_list>
 
 namespace {
-
-// The columns of the export whose values are judged.
-constexpr int kName = 0, kType = 1, kClass = 2, kMobile = 3, kOther = 4, kBirthday = 5, kWedding = 7, kCard = 9,
-              kBalance = 11, kDays = 14, kGreeting = 15, kRemark = 24;
 
 // A cell's text as its words are compared: without blanks of any kind
 // (people write "合　计"), full-width letters, digits and marks as their
@@ -570,12 +567,12 @@ QStringView cellAt(std::span<const QStringView> cells, int c) { return c < int(c
 // category, a balance, the days ahead (0 to 14) and the greeting switch.
 bool exportRow(std::span<const QStringView> cells)
 {
-    const QStringView days = cellAt(cells, kDays).trimmed(), greeting = cellAt(cells, kGreeting).trimmed(),
-                      balance = cellAt(cells, kBalance).trimmed();
+    const QStringView days = cellAt(cells, kColNums).trimmed(), greeting = cellAt(cells, kColDuanxin).trimmed(),
+                      balance = cellAt(cells, kColJifen).trimmed();
     const bool dayCount = !days.isEmpty() && days.size() <= 2 && std::all_of(days.begin(), days.end(), isDigit) &&
                           days.toInt() <= 14;
     return dayCount && (greeting == u"是" || greeting == u"否") && !balance.isEmpty() &&
-           std::all_of(balance.begin(), balance.end(), isDigit) && !cellAt(cells, kType).trimmed().isEmpty();
+           std::all_of(balance.begin(), balance.end(), isDigit) && !cellAt(cells, kColType).trimmed().isEmpty();
 }
 
 // A row whose values besides the name are counts of people: a group's
@@ -646,24 +643,24 @@ RowRead ReadRowOfValues(std::span<const QStringView> cells, std::span<const Faul
     // A name whose value cannot be read is not judged; a formula's result to
     // be computed again is, as the file holds it.
     if (std::any_of(faulty.begin(), faulty.end(),
-                    [](const FaultyCell& f) { return f.column == kName && f.fault != CellFault::Stale; }))
+                    [](const FaultyCell& f) { return f.column == kColName && f.fault != CellFault::Stale; }))
         return {};
-    const Key name = nameKey(cellAt(cells, kName));
+    const Key name = nameKey(cellAt(cells, kColName));
     const QStringView bare = withoutRemark(name.view());
     if (unreadable(bare))
         return note(RowWhy::Unreadable);
     // A label with its value ("单位:xx店", "制表: | 李会计", "微信 lirenfang888").
-    if (bare.contains(u':') || labelBeforeValue(cellAt(cells, kName)))
+    if (bare.contains(u':') || labelBeforeValue(cellAt(cells, kColName)))
         return note(RowWhy::Label);
     // A role filed under a kind of contacts is one saved by it (老板 | 同事);
     // beside any other value it is a label (店长 | 王丽).
     if (isRole(bare))
-        return isKind(Key(NameLine(cellAt(cells, kType))).view()) ? RowRead{} : note(RowWhy::Label);
+        return isKind(Key(NameLine(cellAt(cells, kColType))).view()) ? RowRead{} : note(RowWhy::Label);
     // A phone is a person's, whatever the name reads as (王小计, 亨得利钟表,
     // 13802828820), but beside a label of the sheet ("门店 | 西湖店 | 店长 |
     // 139…"); values no field takes go to the remark.
-    const bool phone = isPhoneNumber(Key(cellAt(cells, kMobile)).view()) ||
-                       isPhoneNumber(Key(cellAt(cells, kOther)).view()) || isPhoneNumber(bare);
+    const bool phone = isPhoneNumber(Key(cellAt(cells, kColMobile)).view()) ||
+                       isPhoneNumber(Key(cellAt(cells, kColOther)).view()) || isPhoneNumber(bare);
     if (!phone && isTotal(name.view()))
         return {RowReading::Total, RowWhy::Total};
     if (isLabelWord(bare))
@@ -677,7 +674,9 @@ RowRead ReadRowOfValues(std::span<const QStringView> cells, std::span<const Faul
     // A name of a sheet's title's words beside a person's field past the
     // first three (博雅信息 | … | 博雅信息技术有限公司) is a firm's.
     const RowWhy why = whyNoName(bare);
-    const auto personsField = [&](size_t c) { return c > size_t(kClass) && c != size_t(kRemark) && !Key(cells[c]).empty(); };
+    const auto personsField = [&](size_t c) {
+        return c > size_t(kColClass) && c != size_t(kColRemark) && !Key(cells[c]).empty();
+    };
     if (why == RowWhy::SheetTitle && !name.longer())
         for (size_t c = 0; c < cells.size() && c < 50; ++c)
             if (personsField(c))
